@@ -1,5 +1,7 @@
 #include "shell/WindowTable.h"
 
+#include "workflows/frm签报流程设置.h"
+
 namespace {
 template <class T>
 WindowBinding bind(const char* command, Placement placement, bool busy)
@@ -11,6 +13,7 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frm签报流程设置>("签报流程设置", Placement::Child, /*busy pointer*/ true),
     };
     return table;
 }
