@@ -1,0 +1,296 @@
+-- Tables the Quillon console reads and writes (SQLite).
+-- Text is compared case-insensitively as on SQL Server (codes and names COLLATE NOCASE).
+-- Dates are TEXT 'yyyy-MM-dd HH:mm:ss', so comparisons and max() order them.
+-- The text stamps (Updatedate of [Group], GroupPrivilege, 报销审批路径设置 and
+-- 报销审批路径) hold the writers' text 'YYYY/MM/DD HH:mm:SS'.
+-- Rights and links are keyed by names and codes only: no foreign keys, no triggers.
+
+------------------------------------------------------------------------
+-- Organisation of the suite (maintained by other programs; read here)
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 职能部门类别 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    部门类别代号  TEXT COLLATE NOCASE NOT NULL,
+    部门类别名称  TEXT COLLATE NOCASE,
+    终止日期      TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_职能部门类别_代号 ON 职能部门类别 (部门类别代号);
+
+CREATE TABLE IF NOT EXISTS 职能部门new (
+    职能部门ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    职能部门编号    TEXT COLLATE NOCASE NOT NULL,
+    职能部门名称    TEXT COLLATE NOCASE,
+    职能部门类别代号 TEXT COLLATE NOCASE,
+    终止日期        TEXT,
+    序号            INTEGER,
+    显示协调位置    INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_职能部门new_编号 ON 职能部门new (职能部门编号);
+
+-- Dated parent links; the current parent is the row with the latest 起始日期.
+CREATE TABLE IF NOT EXISTS 上级部门new (
+    职能部门编号  TEXT COLLATE NOCASE NOT NULL,
+    上级部门编号  TEXT COLLATE NOCASE,
+    起始日期      TEXT,
+    终止日期      TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_上级部门new_部门 ON 上级部门new (职能部门编号, 起始日期);
+
+CREATE TABLE IF NOT EXISTS 岗位属性 (
+    岗位属性      TEXT COLLATE NOCASE NOT NULL,
+    岗位属性名称  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_岗位属性_代号 ON 岗位属性 (岗位属性);
+
+CREATE TABLE IF NOT EXISTS 岗位类别 (
+    岗位类别编号  TEXT COLLATE NOCASE NOT NULL,
+    岗位类别名称  TEXT COLLATE NOCASE,
+    岗位属性      TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_岗位类别_编号 ON 岗位类别 (岗位类别编号);
+
+CREATE TABLE IF NOT EXISTS 岗位信息new (
+    岗位代号      TEXT COLLATE NOCASE NOT NULL,
+    岗位名称      TEXT COLLATE NOCASE,
+    职能部门代号  TEXT COLLATE NOCASE,
+    岗位类别代号  TEXT COLLATE NOCASE,
+    工号          TEXT COLLATE NOCASE,
+    主要职责      TEXT,
+    起始日期      TEXT,
+    终止日期      TEXT,
+    备注          TEXT,
+    非本部门制单  INTEGER DEFAULT 0
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_岗位信息new_代号 ON 岗位信息new (岗位代号);
+CREATE INDEX IF NOT EXISTS IX_岗位信息new_部门 ON 岗位信息new (职能部门代号);
+CREATE INDEX IF NOT EXISTS IX_岗位信息new_工号 ON 岗位信息new (工号);
+
+CREATE TABLE IF NOT EXISTS 岗位员工new (
+    岗位代号  TEXT COLLATE NOCASE NOT NULL,
+    员工代号  TEXT COLLATE NOCASE NOT NULL,
+    主要岗位  INTEGER,
+    入岗日期  TEXT,
+    离岗日期  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_岗位员工new_员工 ON 岗位员工new (员工代号);
+CREATE INDEX IF NOT EXISTS IX_岗位员工new_岗位 ON 岗位员工new (岗位代号);
+
+CREATE TABLE IF NOT EXISTS 员工档案 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    工号      TEXT COLLATE NOCASE NOT NULL,
+    姓名      TEXT COLLATE NOCASE,
+    帐号密码  TEXT,
+    离职日期  TEXT,
+    岗位编号  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_员工档案_工号 ON 员工档案 (工号);
+CREATE INDEX IF NOT EXISTS IX_员工档案_姓名 ON 员工档案 (姓名);
+
+CREATE TABLE IF NOT EXISTS 合同信息 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    合同编号  TEXT COLLATE NOCASE,
+    合同名称  TEXT COLLATE NOCASE,
+    合同类型  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_合同信息_类型 ON 合同信息 (合同类型);
+
+CREATE TABLE IF NOT EXISTS 数据提供 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    提供数据编号  TEXT COLLATE NOCASE,
+    提供数据名称  TEXT COLLATE NOCASE
+);
+
+------------------------------------------------------------------------
+-- Menu rights
+------------------------------------------------------------------------
+
+-- One row per program (SuperiorModuleID NULL) and per menu command.
+CREATE TABLE IF NOT EXISTS ApplicationModule (
+    UniqueID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    SuperiorModuleID    TEXT COLLATE NOCASE,
+    Name                TEXT COLLATE NOCASE,
+    ApplicationModuleID TEXT COLLATE NOCASE,
+    Memo                TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_ApplicationModule_Memo ON ApplicationModule (Memo, Name);
+
+CREATE TABLE IF NOT EXISTS [Group] (
+    UniqueID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupID    TEXT COLLATE NOCASE NOT NULL,
+    GroupName  TEXT COLLATE NOCASE,
+    Memo       TEXT,
+    CzyDH      TEXT COLLATE NOCASE,
+    Updatedate TEXT,
+    FileLevel  INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_Group_GroupID ON [Group] (GroupID);
+
+CREATE TABLE IF NOT EXISTS GroupPrivilege (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupID    TEXT COLLATE NOCASE,
+    FormName   TEXT COLLATE NOCASE,
+    Memo       TEXT COLLATE NOCASE,
+    Popedom    INTEGER,
+    czydh      TEXT COLLATE NOCASE,
+    updatedate TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_GroupPrivilege_Group ON GroupPrivilege (GroupID, Memo, FormName);
+
+CREATE TABLE IF NOT EXISTS 岗位权限设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    组代号    TEXT COLLATE NOCASE,
+    岗位代号  TEXT COLLATE NOCASE,
+    授权      INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_岗位权限设置_组 ON 岗位权限设置 (组代号);
+CREATE INDEX IF NOT EXISTS IX_岗位权限设置_岗位 ON 岗位权限设置 (岗位代号);
+
+------------------------------------------------------------------------
+-- Special approval rights, cross-department makers, office grants
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 专项审核权限表 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    类型      TEXT COLLATE NOCASE,
+    部门代号  TEXT COLLATE NOCASE,
+    岗位代号  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_专项审核权限表_类型 ON 专项审核权限表 (类型);
+
+CREATE TABLE IF NOT EXISTS 报销部门设置 (
+    岗位编号  TEXT COLLATE NOCASE,
+    部门编号  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_报销部门设置_岗位 ON 报销部门设置 (岗位编号, 部门编号);
+
+CREATE TABLE IF NOT EXISTS 授权小区 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    工号        TEXT COLLATE NOCASE,
+    管理处代号  TEXT COLLATE NOCASE,
+    CzyDH       TEXT COLLATE NOCASE,
+    Updatedate  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_授权小区_工号 ON 授权小区 (工号, 管理处代号);
+
+------------------------------------------------------------------------
+-- Approval workflows
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 报销审批路径设置 (
+    ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+    审批路径代号     TEXT COLLATE NOCASE,
+    审批路径名称     TEXT COLLATE NOCASE,
+    报销部门类别代号 TEXT COLLATE NOCASE,
+    报销类别         TEXT COLLATE NOCASE,
+    金额下限         REAL,
+    金额上限         REAL,
+    起始日期         TEXT,
+    终止日期         TEXT,
+    本部门主管审批   INTEGER,
+    本部门审批岗位   TEXT COLLATE NOCASE,
+    层次             TEXT,
+    备注             TEXT,
+    CzyDH            TEXT COLLATE NOCASE,
+    Updatedate       TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_报销审批路径设置_代号 ON 报销审批路径设置 (审批路径代号);
+CREATE INDEX IF NOT EXISTS IX_报销审批路径设置_类别 ON 报销审批路径设置 (报销部门类别代号);
+
+CREATE TABLE IF NOT EXISTS 报销审批路径 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    报销审批ID    INTEGER,
+    审批环节序号  INTEGER,
+    部门代号      TEXT COLLATE NOCASE,
+    岗位代号      TEXT COLLATE NOCASE,
+    层次          TEXT,
+    起始日期      TEXT,
+    终止日期      TEXT,
+    备注          TEXT,
+    CzyDH         TEXT COLLATE NOCASE,
+    Updatedate    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_报销审批路径_路径 ON 报销审批路径 (报销审批ID, 审批环节序号);
+
+CREATE TABLE IF NOT EXISTS 签报流程 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    流程代号  TEXT COLLATE NOCASE NOT NULL,
+    流程名称  TEXT COLLATE NOCASE,
+    签报类别  TEXT COLLATE NOCASE,
+    部门类别  TEXT COLLATE NOCASE,
+    设置日期  TEXT,
+    终止日期  TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_签报流程_代号 ON 签报流程 (流程代号);
+CREATE INDEX IF NOT EXISTS IX_签报流程_类别 ON 签报流程 (签报类别);
+
+CREATE TABLE IF NOT EXISTS 签报流程设置 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    流程代号      TEXT COLLATE NOCASE,
+    部门编号      TEXT COLLATE NOCASE,
+    岗位编号      TEXT COLLATE NOCASE,
+    顺序          INTEGER,
+    备注          TEXT,
+    签报类型名称  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_签报流程设置_流程 ON 签报流程设置 (流程代号, 顺序);
+
+CREATE TABLE IF NOT EXISTS 奖金类审批流程设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    编号      TEXT COLLATE NOCASE NOT NULL,
+    提交部门  TEXT COLLATE NOCASE,
+    流水号    INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_奖金类审批流程设置_编号 ON 奖金类审批流程设置 (编号);
+
+CREATE TABLE IF NOT EXISTS 奖金类审批流程详细 (
+    ID    INTEGER PRIMARY KEY AUTOINCREMENT,
+    编号  TEXT COLLATE NOCASE,
+    序    INTEGER,
+    部门  TEXT COLLATE NOCASE,
+    岗位  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_奖金类审批流程详细_编号 ON 奖金类审批流程详细 (编号, 序);
+
+------------------------------------------------------------------------
+-- Management offices and expense categories
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 设置管理处 (
+    GYD_ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    GYD_DH          TEXT COLLATE NOCASE,
+    GYD_Name        TEXT COLLATE NOCASE,
+    GYD_Name_eng    TEXT COLLATE NOCASE,
+    GYD_fzrName     TEXT COLLATE NOCASE,
+    办公地址_eng    TEXT,
+    GYD_tel         TEXT,
+    GYD_wxtel       TEXT,
+    对应部门代号    TEXT COLLATE NOCASE,
+    传真            TEXT,
+    联系电话1       TEXT,
+    联系电话2       TEXT,
+    管理处基本情况  TEXT,
+    开始日期        TEXT,
+    终止日期        TEXT,
+    办公地址        TEXT,
+    单位名称        TEXT COLLATE NOCASE,
+    开户银行        TEXT COLLATE NOCASE,
+    银行账号        TEXT,
+    结帐差额基数    REAL,
+    czydh           TEXT COLLATE NOCASE,
+    Updatedate      TEXT,
+    商用物业        INTEGER,
+    接口调用        INTEGER,
+    编号字          TEXT COLLATE NOCASE,
+    起始编号        INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_设置管理处_DH ON 设置管理处 (GYD_DH);
+CREATE INDEX IF NOT EXISTS IX_设置管理处_部门 ON 设置管理处 (对应部门代号);
+
+CREATE TABLE IF NOT EXISTS 科目类别 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    类别      TEXT COLLATE NOCASE,
+    税额科目  TEXT COLLATE NOCASE,
+    终止      INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_科目类别_类别 ON 科目类别 (类别);

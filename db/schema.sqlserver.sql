@@ -1,0 +1,318 @@
+-- Tables the Quillon console reads and writes (SQL Server).
+-- Run in an empty database whose collation compares text case-insensitively
+-- (for example Chinese_PRC_CI_AS). The text stamps (Updatedate of [Group],
+-- GroupPrivilege and 报销审批路径设置) hold 'YYYY/MM/DD HH:mm:SS'.
+-- Rights and links are keyed by names and codes only: no foreign keys, no triggers.
+
+------------------------------------------------------------------------
+-- Organisation of the suite (maintained by other programs; read here)
+------------------------------------------------------------------------
+
+CREATE TABLE [职能部门类别] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [部门类别代号] nvarchar(50)  NOT NULL,
+    [部门类别名称] nvarchar(100) NULL,
+    [终止日期]     datetime      NULL
+);
+CREATE INDEX [IX_职能部门类别_代号] ON [职能部门类别] ([部门类别代号]);
+GO
+
+CREATE TABLE [职能部门new] (
+    [职能部门ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [职能部门编号]     nvarchar(50)  NOT NULL,
+    [职能部门名称]     nvarchar(100) NULL,
+    [职能部门类别代号] nvarchar(50)  NULL,
+    [终止日期]         datetime      NULL,
+    [序号]             int           NULL,
+    [显示协调位置]     int           NULL
+);
+CREATE UNIQUE INDEX [UX_职能部门new_编号] ON [职能部门new] ([职能部门编号]);
+GO
+
+CREATE TABLE [上级部门new] (
+    [职能部门编号] nvarchar(50) NOT NULL,
+    [上级部门编号] nvarchar(50) NULL,
+    [起始日期]     datetime     NULL,
+    [终止日期]     datetime     NULL
+);
+CREATE INDEX [IX_上级部门new_部门] ON [上级部门new] ([职能部门编号], [起始日期]);
+GO
+
+CREATE TABLE [岗位属性] (
+    [岗位属性]     nvarchar(50)  NOT NULL,
+    [岗位属性名称] nvarchar(100) NULL
+);
+CREATE INDEX [IX_岗位属性_代号] ON [岗位属性] ([岗位属性]);
+GO
+
+CREATE TABLE [岗位类别] (
+    [岗位类别编号] nvarchar(50)  NOT NULL,
+    [岗位类别名称] nvarchar(100) NULL,
+    [岗位属性]     nvarchar(50)  NULL
+);
+CREATE INDEX [IX_岗位类别_编号] ON [岗位类别] ([岗位类别编号]);
+GO
+
+CREATE TABLE [岗位信息new] (
+    [岗位代号]     nvarchar(50)  NOT NULL,
+    [岗位名称]     nvarchar(100) NULL,
+    [职能部门代号] nvarchar(50)  NULL,
+    [岗位类别代号] nvarchar(50)  NULL,
+    [工号]         nvarchar(50)  NULL,
+    [主要职责]     nvarchar(1000) NULL,
+    [起始日期]     datetime      NULL,
+    [终止日期]     datetime      NULL,
+    [备注]         nvarchar(500) NULL,
+    [非本部门制单] int           NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX [UX_岗位信息new_代号] ON [岗位信息new] ([岗位代号]);
+CREATE INDEX [IX_岗位信息new_部门] ON [岗位信息new] ([职能部门代号]);
+CREATE INDEX [IX_岗位信息new_工号] ON [岗位信息new] ([工号]);
+GO
+
+CREATE TABLE [岗位员工new] (
+    [岗位代号] nvarchar(50) NOT NULL,
+    [员工代号] nvarchar(50) NOT NULL,
+    [主要岗位] bit          NULL,
+    [入岗日期] datetime     NULL,
+    [离岗日期] datetime     NULL
+);
+CREATE INDEX [IX_岗位员工new_员工] ON [岗位员工new] ([员工代号]);
+CREATE INDEX [IX_岗位员工new_岗位] ON [岗位员工new] ([岗位代号]);
+GO
+
+CREATE TABLE [员工档案] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工号]     nvarchar(50)  NOT NULL,
+    [姓名]     nvarchar(50)  NULL,
+    [帐号密码] nvarchar(50)  NULL,
+    [离职日期] datetime      NULL,
+    [岗位编号] nvarchar(50)  NULL
+);
+CREATE INDEX [IX_员工档案_工号] ON [员工档案] ([工号]);
+CREATE INDEX [IX_员工档案_姓名] ON [员工档案] ([姓名]);
+GO
+
+CREATE TABLE [合同信息] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同编号] nvarchar(50)  NULL,
+    [合同名称] nvarchar(200) NULL,
+    [合同类型] nvarchar(50)  NULL
+);
+CREATE INDEX [IX_合同信息_类型] ON [合同信息] ([合同类型]);
+GO
+
+CREATE TABLE [数据提供] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [提供数据编号] nvarchar(50)  NULL,
+    [提供数据名称] nvarchar(100) NULL
+);
+GO
+
+------------------------------------------------------------------------
+-- Menu rights
+------------------------------------------------------------------------
+
+CREATE TABLE [ApplicationModule] (
+    [UniqueID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [SuperiorModuleID]    nvarchar(100) NULL,
+    [Name]                nvarchar(100) NULL,
+    [ApplicationModuleID] nvarchar(100) NULL,
+    [Memo]                nvarchar(100) NULL
+);
+CREATE INDEX [IX_ApplicationModule_Memo] ON [ApplicationModule] ([Memo], [Name]);
+GO
+
+CREATE TABLE [Group] (
+    [UniqueID]   int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [GroupID]    nvarchar(10)  NOT NULL,
+    [GroupName]  nvarchar(100) NULL,
+    [Memo]       nvarchar(500) NULL,
+    [CzyDH]      nvarchar(50)  NULL,
+    [Updatedate] nvarchar(20)  NULL,
+    [FileLevel]  int           NULL
+);
+CREATE UNIQUE INDEX [UX_Group_GroupID] ON [Group] ([GroupID]);
+GO
+
+CREATE TABLE [GroupPrivilege] (
+    [ID]         int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [GroupID]    nvarchar(10)  NULL,
+    [FormName]   nvarchar(100) NULL,
+    [Memo]       nvarchar(100) NULL,
+    [Popedom]    bit           NULL,
+    [czydh]      nvarchar(50)  NULL,
+    [updatedate] nvarchar(20)  NULL
+);
+CREATE INDEX [IX_GroupPrivilege_Group] ON [GroupPrivilege] ([GroupID], [Memo], [FormName]);
+GO
+
+CREATE TABLE [岗位权限设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [组代号]   nvarchar(10) NULL,
+    [岗位代号] nvarchar(50) NULL,
+    [授权]     int          NULL
+);
+CREATE INDEX [IX_岗位权限设置_组] ON [岗位权限设置] ([组代号]);
+CREATE INDEX [IX_岗位权限设置_岗位] ON [岗位权限设置] ([岗位代号]);
+GO
+
+------------------------------------------------------------------------
+-- Special approval rights, cross-department makers, office grants
+------------------------------------------------------------------------
+
+CREATE TABLE [专项审核权限表] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [类型]     nvarchar(100) NULL,
+    [部门代号] nvarchar(50)  NULL,
+    [岗位代号] nvarchar(50)  NULL
+);
+CREATE INDEX [IX_专项审核权限表_类型] ON [专项审核权限表] ([类型]);
+GO
+
+CREATE TABLE [报销部门设置] (
+    [岗位编号] nvarchar(50) NULL,
+    [部门编号] nvarchar(50) NULL
+);
+CREATE INDEX [IX_报销部门设置_岗位] ON [报销部门设置] ([岗位编号], [部门编号]);
+GO
+
+CREATE TABLE [授权小区] (
+    [ID]         int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工号]       nvarchar(50) NULL,
+    [管理处代号] nvarchar(50) NULL,
+    [CzyDH]      nvarchar(50) NULL,
+    [Updatedate] datetime     NULL
+);
+CREATE INDEX [IX_授权小区_工号] ON [授权小区] ([工号], [管理处代号]);
+GO
+
+------------------------------------------------------------------------
+-- Approval workflows
+------------------------------------------------------------------------
+
+CREATE TABLE [报销审批路径设置] (
+    [ID]               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [审批路径代号]     nvarchar(50)   NULL,
+    [审批路径名称]     nvarchar(100)  NULL,
+    [报销部门类别代号] nvarchar(50)   NULL,
+    [报销类别]         nvarchar(100)  NULL,
+    [金额下限]         decimal(18,2)  NULL,
+    [金额上限]         decimal(18,2)  NULL,
+    [起始日期]         datetime       NULL,
+    [终止日期]         datetime       NULL,
+    [本部门主管审批]   smallint       NULL,
+    [本部门审批岗位]   nvarchar(50)   NULL,
+    [层次]             nvarchar(50)   NULL,
+    [备注]             nvarchar(500)  NULL,
+    [CzyDH]            nvarchar(50)   NULL,
+    [Updatedate]       nvarchar(20)   NULL
+);
+CREATE INDEX [IX_报销审批路径设置_代号] ON [报销审批路径设置] ([审批路径代号]);
+CREATE INDEX [IX_报销审批路径设置_类别] ON [报销审批路径设置] ([报销部门类别代号]);
+GO
+
+CREATE TABLE [报销审批路径] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销审批ID]   int           NULL,
+    [审批环节序号] int           NULL,
+    [部门代号]     nvarchar(50)  NULL,
+    [岗位代号]     nvarchar(50)  NULL,
+    [层次]         nvarchar(50)  NULL,
+    [起始日期]     datetime      NULL,
+    [终止日期]     datetime      NULL,
+    [备注]         nvarchar(500) NULL,
+    [CzyDH]        nvarchar(50)  NULL,
+    [Updatedate]   datetime      NULL
+);
+CREATE INDEX [IX_报销审批路径_路径] ON [报销审批路径] ([报销审批ID], [审批环节序号]);
+GO
+
+CREATE TABLE [签报流程] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [流程代号] nvarchar(50)  NOT NULL,
+    [流程名称] nvarchar(100) NULL,
+    [签报类别] nvarchar(50)  NULL,
+    [部门类别] nvarchar(50)  NULL,
+    [设置日期] datetime      NULL,
+    [终止日期] datetime      NULL
+);
+CREATE UNIQUE INDEX [UX_签报流程_代号] ON [签报流程] ([流程代号]);
+CREATE INDEX [IX_签报流程_类别] ON [签报流程] ([签报类别]);
+GO
+
+CREATE TABLE [签报流程设置] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [流程代号]     nvarchar(50)  NULL,
+    [部门编号]     nvarchar(50)  NULL,
+    [岗位编号]     nvarchar(50)  NULL,
+    [顺序]         smallint      NULL,
+    [备注]         nvarchar(500) NULL,
+    [签报类型名称] nvarchar(50)  NULL
+);
+CREATE INDEX [IX_签报流程设置_流程] ON [签报流程设置] ([流程代号], [顺序]);
+GO
+
+CREATE TABLE [奖金类审批流程设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [编号]     nvarchar(50)  NOT NULL,
+    [提交部门] nvarchar(max) NULL,
+    [流水号]   int           NULL
+);
+CREATE UNIQUE INDEX [UX_奖金类审批流程设置_编号] ON [奖金类审批流程设置] ([编号]);
+GO
+
+CREATE TABLE [奖金类审批流程详细] (
+    [ID]   int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [编号] nvarchar(50) NULL,
+    [序]   int          NULL,
+    [部门] nvarchar(50) NULL,
+    [岗位] nvarchar(50) NULL
+);
+CREATE INDEX [IX_奖金类审批流程详细_编号] ON [奖金类审批流程详细] ([编号], [序]);
+GO
+
+------------------------------------------------------------------------
+-- Management offices and expense categories
+------------------------------------------------------------------------
+
+CREATE TABLE [设置管理处] (
+    [GYD_ID]         int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [GYD_DH]         nvarchar(50)   NULL,
+    [GYD_Name]       nvarchar(100)  NULL,
+    [GYD_Name_eng]   nvarchar(200)  NULL,
+    [GYD_fzrName]    nvarchar(50)   NULL,
+    [办公地址_eng]   nvarchar(200)  NULL,
+    [GYD_tel]        nvarchar(50)   NULL,
+    [GYD_wxtel]      nvarchar(50)   NULL,
+    [对应部门代号]   nvarchar(50)   NULL,
+    [传真]           nvarchar(50)   NULL,
+    [联系电话1]      nvarchar(50)   NULL,
+    [联系电话2]      nvarchar(50)   NULL,
+    [管理处基本情况] nvarchar(max)  NULL,
+    [开始日期]       datetime       NULL,
+    [终止日期]       datetime       NULL,
+    [办公地址]       nvarchar(200)  NULL,
+    [单位名称]       nvarchar(100)  NULL,
+    [开户银行]       nvarchar(100)  NULL,
+    [银行账号]       nvarchar(50)   NULL,
+    [结帐差额基数]   float          NULL,
+    [czydh]          nvarchar(50)   NULL,
+    [Updatedate]     datetime       NULL,
+    [商用物业]       smallint       NULL,
+    [接口调用]       bit            NULL,
+    [编号字]         nvarchar(10)   NULL,
+    [起始编号]       int            NULL
+);
+CREATE INDEX [IX_设置管理处_DH] ON [设置管理处] ([GYD_DH]);
+CREATE INDEX [IX_设置管理处_部门] ON [设置管理处] ([对应部门代号]);
+GO
+
+CREATE TABLE [科目类别] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [类别]     nvarchar(100) NULL,
+    [税额科目] nvarchar(50)  NULL,
+    [终止]     int           NULL DEFAULT 0
+);
+CREATE INDEX [IX_科目类别_类别] ON [科目类别] ([类别]);
+GO

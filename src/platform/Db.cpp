@@ -1,0 +1,450 @@
+#include "platform/Db.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace Db {
+
+namespace {
+constexpr int kGenericError = -2147467259;  // what the suite's programs show for an unspecified failure
+
+Error fromSql(const QSqlError& e)
+{
+    bool ok = false;
+    int n = e.nativeErrorCode().toInt(&ok);
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("数据库操作失败");
+    return Error(ok && n != 0 ? n : kGenericError, text);
+}
+
+// SQL Server's LEN: characters without trailing blanks.
+void sqliteLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    QString s = QString::fromUtf8(t ? t : "");
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    sqlite3_result_int64(ctx, s.toUcs4().size());
+}
+
+void sqliteGetdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+void registerSqliteFunctions(const QSqlDatabase& db)
+{
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* h = *static_cast<sqlite3* const*>(v.data());
+    if (!h)
+        return;
+    sqlite3_create_function(h, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteLen, nullptr, nullptr);
+    sqlite3_create_function(h, "getdate", 0, SQLITE_UTF8, nullptr, sqliteGetdate, nullptr, nullptr);
+}
+
+QString sqlServerDriver()
+{
+    QString d = qEnvironmentVariable("QUILLON_SQLSERVER_DRIVER");
+    return d.isEmpty() ? QStringLiteral("FreeTDS") : d;
+}
+
+void bindAll(QSqlQuery& q, const Params& params)
+{
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+}
+
+QSqlQuery run(const QString& sql, const Params& params)
+{
+    QSqlDatabase db = DbConnection().database();
+    if (!db.isOpen())
+        throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw fromSql(q.lastError());
+    bindAll(q, params);
+    if (!q.exec())
+        throw fromSql(q.lastError());
+    return q;
+}
+}  // namespace
+
+ConnectionParts ConnectionParts::parse(const QString& text)
+{
+    ConnectionParts parts;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        while (i < n && (text[i] == QLatin1Char(';') || text[i].isSpace()))
+            ++i;
+        if (i >= n)
+            break;
+        int eq = int(text.indexOf(QLatin1Char('='), i));
+        int semi = int(text.indexOf(QLatin1Char(';'), i));
+        if (eq < 0 || (semi >= 0 && semi < eq))
+            throw Error(kGenericError, QStringLiteral("连接字符串格式不正确"));
+        QString key = text.mid(i, eq - i).trimmed();
+        if (key.isEmpty())
+            throw Error(kGenericError, QStringLiteral("连接字符串格式不正确"));
+        i = eq + 1;
+        while (i < n && text[i] == QLatin1Char(' '))
+            ++i;
+        QString value;
+        if (i < n && (text[i] == QLatin1Char('\'') || text[i] == QLatin1Char('"'))) {
+            const QChar quote = text[i++];
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == quote) {
+                    if (i + 1 < n && text[i + 1] == quote) {  // doubled quote stands for itself
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text[i++];
+            }
+            if (!closed)
+                throw Error(kGenericError, QStringLiteral("连接字符串格式不正确"));
+            while (i < n && text[i] == QLatin1Char(' '))
+                ++i;
+            if (i < n && text[i] != QLatin1Char(';'))
+                throw Error(kGenericError, QStringLiteral("连接字符串格式不正确"));
+        } else {
+            int end = int(text.indexOf(QLatin1Char(';'), i));
+            if (end < 0)
+                end = n;
+            value = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        parts.items.append({key, value});
+    }
+    return parts;
+}
+
+QString ConnectionParts::value(const QString& key) const
+{
+    for (const auto& kv : items)
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+            return kv.second;
+    return QString();
+}
+
+bool ConnectionParts::has(const QString& key) const
+{
+    for (const auto& kv : items)
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString OdbcValue(const QString& v)
+{
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
+        v.contains(QLatin1Char('=')) || v != v.trimmed())
+        return QLatin1Char('{') + QString(v).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+    return v;
+}
+
+DriverTarget MapConnectionString(const QString& oledb)
+{
+    const ConnectionParts parts = ConnectionParts::parse(oledb);
+    const QString provider = parts.value(QStringLiteral("Provider")).trimmed().toLower();
+    DriverTarget t;
+    if (provider == QLatin1String("sqlite")) {
+        t.driver = QStringLiteral("QSQLITE");
+        t.databaseName = parts.value(QStringLiteral("Data Source"));
+        t.dialect = Dialect::SQLite;
+        return t;
+    }
+    if (provider.startsWith(QLatin1String("sqloledb")) || provider.startsWith(QLatin1String("sqlncli")) ||
+        provider.startsWith(QLatin1String("msoledbsql"))) {
+        QStringList odbc;
+        odbc << QStringLiteral("DRIVER={%1}").arg(sqlServerDriver());
+        odbc << QStringLiteral("SERVER=") + OdbcValue(parts.value(QStringLiteral("Data Source")));
+        if (parts.has(QStringLiteral("Initial Catalog")))
+            odbc << QStringLiteral("DATABASE=") + OdbcValue(parts.value(QStringLiteral("Initial Catalog")));
+        const QString sec = parts.value(QStringLiteral("Integrated Security"));
+        if (sec.compare(QLatin1String("SSPI"), Qt::CaseInsensitive) == 0 ||
+            sec.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            odbc << QStringLiteral("Trusted_Connection=Yes");
+        } else {
+            odbc << QStringLiteral("UID=") + OdbcValue(parts.value(QStringLiteral("User ID")));
+            // The password is always braced: it may hold any character.
+            odbc << QStringLiteral("PWD={") + QString(parts.value(QStringLiteral("Password"))).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+        }
+        // Without ClientCharset the driver gets narrow strings and Chinese text is lost.
+        odbc << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+        t.driver = QStringLiteral("QODBC");
+        t.databaseName = odbc.join(QLatin1Char(';'));
+        t.dialect = Dialect::SqlServer;
+        return t;
+    }
+    if (provider.isEmpty() || provider.startsWith(QLatin1String("msdasql"))) {
+        QStringList odbc;
+        for (const auto& kv : parts.items) {
+            const QString k = kv.first.trimmed();
+            if (k.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0 ||
+                k.compare(QLatin1String("Persist Security Info"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (k.compare(QLatin1String("Extended Properties"), Qt::CaseInsensitive) == 0) {
+                odbc << kv.second;  // already an ODBC connection string
+                continue;
+            }
+            QString key = k;
+            if (k.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+                key = QStringLiteral("DSN");
+            else if (k.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0)
+                key = QStringLiteral("UID");
+            else if (k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+                key = QStringLiteral("PWD");
+            else if (k.compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) == 0)
+                key = QStringLiteral("DATABASE");
+            odbc << key + QLatin1Char('=') + (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 && kv.second.startsWith(QLatin1Char('{')) ? kv.second : OdbcValue(kv.second));
+        }
+        t.driver = QStringLiteral("QODBC");
+        t.databaseName = odbc.join(QLatin1Char(';'));
+        t.dialect = Dialect::None;
+        return t;
+    }
+    throw Error(3706, QStringLiteral("未找到提供程序。该程序可能未正确安装。"));
+}
+
+void Connection::open(const QString& oledb)
+{
+    close();
+    if (!name_.isEmpty()) {
+        QSqlDatabase::removeDatabase(name_);
+        name_.clear();
+    }
+    dialect_ = Dialect::None;
+    lastString_ = oledb;
+    DriverTarget t = MapConnectionString(oledb);
+    if (!QSqlDatabase::isDriverAvailable(t.driver))
+        throw Error(3706, QStringLiteral("未找到数据库驱动程序 %1。").arg(t.driver));
+    name_ = QStringLiteral("quillon_%1").arg(++serial_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(t.driver, name_);
+    if (t.driver == QLatin1String("QSQLITE")) {
+        // Qt would create a missing file silently; a wrong path must fail instead.
+        if (t.databaseName.isEmpty() || !QFileInfo(t.databaseName).isFile())
+            throw Error(kGenericError, QStringLiteral("找不到数据库文件。"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=0"));
+    }
+    db.setDatabaseName(t.databaseName);
+    if (!db.open())
+        throw fromSql(db.lastError());
+    dialect_ = t.dialect;
+    if (dialect_ == Dialect::None) {
+        QSqlQuery probe(db);
+        dialect_ = probe.exec(QStringLiteral("select sqlite_version()")) ? Dialect::SQLite : Dialect::SqlServer;
+    }
+    if (t.driver == QLatin1String("QSQLITE"))
+        registerSqliteFunctions(db);
+}
+
+void Connection::close()
+{
+    if (name_.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen())
+        db.close();
+}
+
+void Connection::reopen()
+{
+    if (lastString_.isEmpty())
+        throw Error(3709, QStringLiteral("连接无法用于执行此操作。"));
+    open(lastString_);
+}
+
+bool Connection::isOpen() const
+{
+    return !name_.isEmpty() && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
+}
+
+Connection& DbConnection()
+{
+    static Connection c;
+    return c;
+}
+
+QVector<Row> Query(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    QVector<Row> rows;
+    while (q.next())
+        rows.append(q.record());
+    return rows;
+}
+
+QVariant Scalar(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Exists(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.next();
+}
+
+int Exec(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.numRowsAffected();
+}
+
+qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
+{
+    if (DbConnection().dialect() == Dialect::SqlServer) {
+        static const QRegularExpression values(QStringLiteral("\\)\\s*VALUES\\s*\\("),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QRegularExpressionMatch m = values.match(sql);
+        if (!m.hasMatch())
+            throw Error(kGenericError, QStringLiteral("INSERT 语句缺少 VALUES"));
+        QString withOutput = sql;
+        withOutput.insert(m.capturedStart() + 1, QStringLiteral(" OUTPUT INSERTED.[%1]").arg(idColumn));
+        QSqlQuery q = run(withOutput, params);
+        if (!q.next())
+            throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
+        return q.value(0).toLongLong();
+    }
+    Exec(sql, params);
+    return Scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+}
+
+QString Text(const Row& row, const QString& column)
+{
+    QVariant v = row.value(column);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double) {
+        double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+int Int(const Row& row, const QString& column) { return row.value(column).toInt(); }
+
+bool IsNull(const Row& row, const QString& column) { return row.value(column).isNull(); }
+
+QVariant DateValue(const QDateTime& when)
+{
+    if (!when.isValid())
+        return Null();
+    if (DbConnection().dialect() == Dialect::SqlServer)
+        return when;
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant DateValue(const QDate& day) { return DateValue(QDateTime(day, QTime(0, 0))); }
+
+QVariant Null() { return QVariant(QMetaType::fromType<QString>()); }
+
+QDateTime ToDateTime(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
+                          "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd", "yyyy-M-d H:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-M-d", "yyyy/M/d"}) {
+        QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
+}
+
+Transaction::Transaction()
+{
+    QSqlDatabase db = DbConnection().database();
+    if (!db.isOpen())
+        throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    if (!db.transaction())
+        throw fromSql(db.lastError());
+}
+
+Transaction::~Transaction()
+{
+    if (!done_)
+        DbConnection().database().rollback();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase db = DbConnection().database();
+    if (!db.commit()) {
+        Error e = fromSql(db.lastError());
+        db.rollback();
+        done_ = true;
+        throw e;
+    }
+    done_ = true;
+}
+
+BlobField BlobField::fromValue(const QVariant& v)
+{
+    BlobField f;
+    if (!v.isNull() && v.isValid()) {
+        f.null_ = false;
+        f.data_ = v.toByteArray();
+    }
+    return f;
+}
+
+QByteArray BlobField::GetChunk(qint64 n)
+{
+    if (null_ || n <= 0)
+        return QByteArray();
+    QByteArray piece = data_.mid(readPos_, n);
+    readPos_ += piece.size();
+    return piece;
+}
+
+void BlobField::AppendChunk(const QByteArray& bytes)
+{
+    if (!editing_) {
+        data_.clear();
+        editing_ = true;
+    }
+    data_.append(bytes);
+    null_ = false;
+}
+
+QVariant BlobField::value() const
+{
+    return null_ ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(data_);
+}
+
+}  // namespace Db

@@ -1,0 +1,128 @@
+#pragma once
+// The process-wide database connection over Qt SQL. It takes the suite's OLE DB
+// connection strings and maps the provider onto a Qt driver:
+//   SQLOLEDB / SQLOLEDB.1 -> ODBC with the SQL Server driver (FreeTDS unless configured)
+//   MSDASQL               -> ODBC, the rest of the string passed on
+//   SQLite                -> Qt's SQLite driver, Data Source is the file
+// Every value reaches SQL as a bound parameter: statements carry '?' placeholders.
+#include <QDateTime>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include "platform/Errors.h"
+
+namespace Db {
+
+// A failed statement or open. number is the driver's native error code where it has one.
+class Error : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// key=value pairs of an OLE DB connection string; keys compared case-insensitively.
+class ConnectionParts {
+public:
+    static ConnectionParts parse(const QString& text);  // throws Error on a malformed string
+    QString value(const QString& key) const;
+    bool has(const QString& key) const;
+    QList<QPair<QString, QString>> items;  // keys as written, values unquoted
+};
+
+enum class Dialect { None, SQLite, SqlServer };
+
+struct DriverTarget {
+    QString driver;        // "QSQLITE" or "QODBC"
+    QString databaseName;  // file name or ODBC connection string
+    Dialect dialect = Dialect::None;  // None: to be probed after open
+};
+// Maps an OLE DB connection string onto a Qt driver (throws Error).
+DriverTarget MapConnectionString(const QString& oledb);
+// Quotes a value for an ODBC connection string.
+QString OdbcValue(const QString& v);
+
+class Connection {
+public:
+    // Opens a new connection (time-out 30 s); throws Error. The previous one is released.
+    void open(const QString& oledb);
+    void close();
+    // Opens again with the string of the last open.
+    void reopen();
+    bool isOpen() const;
+    Dialect dialect() const { return dialect_; }
+    QSqlDatabase database() const;
+
+private:
+    QString name_;
+    QString lastString_;
+    Dialect dialect_ = Dialect::None;
+    int serial_ = 0;
+};
+
+// The process-wide connection, created on first use.
+Connection& DbConnection();
+
+using Row = QSqlRecord;
+using Params = QVariantList;
+
+QVector<Row> Query(const QString& sql, const Params& params = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant Scalar(const QString& sql, const Params& params = {});
+bool Exists(const QString& sql, const Params& params = {});
+// Runs a statement; returns the number of rows it changed.
+int Exec(const QString& sql, const Params& params = {});
+// Runs an INSERT ... VALUES statement and returns the identity the database assigned
+// to idColumn (last_insert_rowid() on SQLite, OUTPUT INSERTED on SQL Server).
+qint64 Insert(const QString& sql, const Params& params, const QString& idColumn);
+
+// Text of a column; empty for Null.
+QString Text(const Row& row, const QString& column);
+int Int(const Row& row, const QString& column);
+bool IsNull(const Row& row, const QString& column);
+
+// A date value as the connection stores it (canonical text on SQLite).
+QVariant DateValue(const QDateTime& when);
+QVariant DateValue(const QDate& day);
+QVariant Null();
+// Reads a stored date back (date value or canonical text); invalid for Null.
+QDateTime ToDateTime(const QVariant& v);
+
+// One transaction on the shared connection; rolled back unless committed.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    bool done_ = false;
+};
+
+// A blob column's value with the chunk operations of a recordset field.
+class BlobField {
+public:
+    BlobField() = default;
+    static BlobField fromValue(const QVariant& v);
+    bool isNull() const { return null_; }
+    qint64 ActualSize() const { return null_ ? 0 : data_.size(); }
+    // Next n bytes from the read position.
+    QByteArray GetChunk(qint64 n);
+    // The first piece after BeginEdit replaces the content; later pieces append.
+    void AppendChunk(const QByteArray& bytes);
+    void BeginEdit() { editing_ = false; }
+    // The value to bind when the row is saved.
+    QVariant value() const;
+    const QByteArray& bytes() const { return data_; }
+
+private:
+    QByteArray data_;
+    bool null_ = true;
+    qint64 readPos_ = 0;
+    bool editing_ = false;
+};
+
+}  // namespace Db

@@ -1,0 +1,78 @@
+#include "platform/Dialogs.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QPointer>
+
+namespace {
+ModalHandler& modalSlot()
+{
+    static ModalHandler h;
+    return h;
+}
+FileDialogHandler& fileSlot()
+{
+    static FileDialogHandler h;
+    return h;
+}
+
+// Ends a local event loop when the watched window closes or hides.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QEventLoop* loop) : loop_(loop) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            if (auto* w = qobject_cast<QWidget*>(o); w && (e->type() == QEvent::Close || !w->isVisible()))
+                loop_->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* loop_;
+};
+}  // namespace
+
+void SetModalHandler(ModalHandler handler) { modalSlot() = std::move(handler); }
+void SetFileDialogHandler(FileDialogHandler handler) { fileSlot() = std::move(handler); }
+
+void ShowModal(QWidget* window)
+{
+    QPointer<QWidget> w(window);
+    if (modalSlot()) {
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        modalSlot()(w);
+        if (w && w->isVisible())
+            w->close();
+        return;
+    }
+    if (auto* d = qobject_cast<QDialog*>(window)) {
+        d->exec();
+        return;
+    }
+    w->setWindowModality(Qt::ApplicationModal);
+    if (!(w->windowFlags() & Qt::Window))
+        w->setWindowFlag(Qt::Window, true);
+    QEventLoop loop;
+    CloseWatcher watcher(&loop);
+    w->installEventFilter(&watcher);
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (w->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (w)
+        w->removeEventFilter(&watcher);
+}
+
+QString AskFileName(QWidget* parent, const FileDialogRequest& r)
+{
+    if (fileSlot())
+        return fileSlot()(r);
+    return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.initialPath, r.filter)
+                  : QFileDialog::getOpenFileName(parent, r.title, r.initialPath, r.filter);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Seams for showing a window modally and for the file dialogs, so tests can act
+// inside a modal window or answer a dialog without a nested event loop.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Shows the window modally and returns when it is closed or hidden.
+void ShowModal(QWidget* window);
+
+// Tests: called instead of the modal loop, after the window is shown; the window
+// is closed afterwards unless the handler closed it already.
+using ModalHandler = std::function<void(QWidget*)>;
+void SetModalHandler(ModalHandler handler);
+
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;      // "Excel 文件 (*.xlsx)"
+    QString initialPath;
+};
+// Returns the chosen path, or empty text when the user cancels.
+QString AskFileName(QWidget* parent, const FileDialogRequest& request);
+
+using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
+void SetFileDialogHandler(FileDialogHandler handler);

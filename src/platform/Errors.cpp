@@ -1,0 +1,46 @@
+#include "platform/Errors.h"
+
+#include "platform/Messages.h"
+
+QString DefaultErrorTitle(ErrorWording wording)
+{
+    switch (wording) {
+    case ErrorWording::NumberDescription: return QStringLiteral("提示");
+    case ErrorWording::NumberSpaceText: return ProgramTitle();
+    case ErrorWording::TextOnly: return QStringLiteral("系统提示");
+    }
+    return ProgramTitle();
+}
+
+QString ErrorText(const AppError& e, ErrorWording wording)
+{
+    switch (wording) {
+    case ErrorWording::NumberDescription:
+        return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") + e.description();
+    case ErrorWording::NumberSpaceText:
+        return QString::number(e.number()) + QLatin1Char(' ') + e.description();
+    case ErrorWording::TextOnly:
+        return e.description();
+    }
+    return e.description();
+}
+
+void ReportError(const AppError& e, ErrorWording wording, const QString& title)
+{
+    MsgBox(ErrorText(e, wording), vb::vbInformation, title.isEmpty() ? DefaultErrorTitle(wording) : title);
+}
+
+bool Guard(const std::function<void()>& body, ErrorWording wording, const QString& title)
+{
+    try {
+        body();
+        return true;
+    } catch (const AppError& e) {
+        ReportError(e, wording, title);
+    } catch (const std::exception& e) {
+        ReportError(AppError(5, QString::fromUtf8(e.what())), wording, title);
+    } catch (...) {
+        ReportError(AppError(5, QStringLiteral("无效的过程调用或参数")), wording, title);
+    }
+    return false;
+}

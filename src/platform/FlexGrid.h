@@ -1,0 +1,130 @@
+#pragma once
+// A grid that speaks the flexible grid's language: rows and columns counted with
+// the fixed (header) rows and columns, TextMatrix, widths in twips, alignment codes
+// 0-9, FormatString, the current Row/Col and cell merging.
+#include <QColor>
+#include <QTableWidget>
+#include <QVector>
+
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Align {
+        flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
+        flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
+        flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8, flexAlignGeneral = 9,
+    };
+    enum Merge { flexMergeNever = 0, flexMergeFree = 1, flexMergeRestrictRows = 2,
+                 flexMergeRestrictColumns = 3, flexMergeRestrictAll = 4 };
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    int Rows() const { return rowCount(); }
+    void setRows(int n);
+    int Cols() const { return columnCount(); }
+    void setCols(int n);
+    int FixedRows() const { return fixedRows_; }
+    void setFixedRows(int n);
+    int FixedCols() const { return fixedCols_; }
+    void setFixedCols(int n);
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // Text of the current cell.
+    QString Text() const { return TextMatrix(Row(), Col()); }
+    void setText(const QString& text) { setTextMatrix(Row(), Col(), text); }
+
+    // Column width in twips; -1 means the default width.
+    double ColWidth(int col) const;
+    void setColWidth(int col, double twips);
+    double RowHeight(int row) const;
+    void setRowHeight(int row, double twips);
+
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int code);
+    int FixedAlignment(int col) const;
+    void setFixedAlignment(int col, int code);
+
+    // "<left|^centre|>right" (and ";rows" for the fixed column): columns, header texts, alignments.
+    QString FormatString() const { return formatString_; }
+    void setFormatString(const QString& format);
+
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    int RowSel() const;
+    int ColSel() const;
+    // The cell under the mouse at the last press.
+    int MouseRow() const { return mouseRow_; }
+    int MouseCol() const { return mouseCol_; }
+    int TopRow() const;
+    void setTopRow(int row);
+
+    QColor CellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& color);
+    QColor CellForeColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& color);
+    bool CellFontBold(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+    // Colours a whole row's cells from the first non-fixed column.
+    void setRowBackColor(int row, const QColor& color);
+
+    // Selection of whole rows (flexSelectionByRow) or of single cells.
+    void setSelectionByRow(bool byRow);
+
+    int MergeCells() const { return mergeCells_; }
+    void setMergeCells(int mode);
+    bool MergeCol(int col) const;
+    void setMergeCol(int col, bool merge);
+    bool MergeRow(int row) const;
+    void setMergeRow(int row, bool merge);
+
+    // Recomputes merged cells now (they are also recomputed after the event loop runs).
+    void Refresh() { refreshMerges(); }
+
+    // Empties every cell; rows and columns stay.
+    void Clear();
+    // Removes a row (not a fixed one).
+    void RemoveItem(int row);
+    // Adds a row with tab-separated texts, at the end or before index.
+    void AddItem(const QString& tabbedTexts, int index = -1);
+
+    bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    int alignmentOf(int row, int col) const;
+
+signals:
+    void Click();
+    void DblClick();
+    void RowColChange();
+    void SelChange();
+    void EnterCell();
+    void LeaveCell();
+    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void MouseUp(Qt::MouseButton button, const QPoint& pos);
+    void KeyPress(int key);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QTableWidgetItem* cell(int row, int col);
+    void refreshMerges();
+    void ensureVectors();
+
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    QVector<int> colAlign_;
+    QVector<int> fixedAlign_;
+    QVector<bool> mergeCol_;
+    QVector<bool> mergeRow_;
+    int mergeCells_ = flexMergeNever;
+    QString formatString_;
+    int mouseRow_ = -1;
+    int mouseCol_ = -1;
+    bool mergeDirty_ = false;
+    bool settingCell_ = false;
+};

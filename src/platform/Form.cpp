@@ -1,0 +1,99 @@
+#include "platform/Form.h"
+
+#include "platform/Errors.h"
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+Form::Form(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void Form::Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    Guard([this] { Form_Load(); });
+    emit Loaded();
+}
+
+QWidget* Form::frame() const
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return const_cast<Form*>(this);
+}
+
+void Form::setTwipsSize(double width, double height)
+{
+    QWidget* f = frame();
+    if (f == this) {
+        resize(twips::toPx(width), twips::toPx(height));
+    } else {
+        f->resize(twips::toPx(width), twips::toPx(height));
+    }
+}
+
+double Form::Width() const { return twips::fromPx(frame()->frameGeometry().width()); }
+double Form::Height() const { return twips::fromPx(frame()->frameGeometry().height()); }
+double Form::Left() const { return twips::fromPx(frame()->pos().x()); }
+double Form::Top() const { return twips::fromPx(frame()->pos().y()); }
+void Form::Move(double left, double top) { frame()->move(twips::toPx(left), twips::toPx(top)); }
+double Form::ScaleWidth() const { return twips::fromPx(width()); }
+double Form::ScaleHeight() const { return twips::fromPx(height()); }
+
+void Form::Unload()
+{
+    QWidget* f = frame();
+    f->close();
+}
+
+void Form::BringToFront()
+{
+    QWidget* f = frame();
+    if (f->isMinimized())
+        f->showNormal();
+    f->show();
+    f->raise();
+    f->activateWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f))
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    Load();
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (loaded_)
+        Guard([this] { Form_Resize(); });
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
+    bool cancel = false;
+    // A switch of user closes child windows without questions.
+    if (!property("closingWithoutQuestions").toBool())
+        Guard([&] { Form_QueryUnload(cancel); });
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    unloaded_ = true;
+    Guard([this] { Form_Unload(); });
+    emit Unloaded();
+    e->accept();
+}

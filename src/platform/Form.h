@@ -1,0 +1,61 @@
+#pragma once
+// Base of every window of the program. Form_Load runs once, when the window is
+// first shown (or loaded explicitly); sizes are in twips. A window may live in a
+// sub-window of the main window; frame() is then the widget that is positioned.
+#include <QWidget>
+
+// Gives a window class the name it is known by (its object name and its key in the
+// table of open windows); classes with non-ASCII names cannot carry Q_OBJECT.
+#define QUILLON_FORM(name) \
+public:                    \
+    static QString ClassName() { return QStringLiteral(#name); }
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // Runs Form_Load once, guarded.
+    void Load();
+    bool isLoaded() const { return loaded_; }
+
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    QString Caption() const { return windowTitle(); }
+    // Outer size of the window in twips (the sub-window frame when in the main window).
+    void setTwipsSize(double width, double height);
+    double Width() const;
+    double Height() const;
+    double Left() const;
+    double Top() const;
+    void Move(double left, double top);
+    // Inner (client) size in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // The widget that is the window on screen: the sub-window or the form itself.
+    QWidget* frame() const;
+    // Closes the window (its sub-window too); Form_QueryUnload may refuse.
+    void Unload();
+    // Brings the window to the front.
+    void BringToFront();
+
+    // A window of the program keeps the name its class has.
+    virtual void Form_Load() {}
+    virtual void Form_Resize() {}
+    // Set cancel to keep the window open.
+    virtual void Form_QueryUnload(bool& cancel) { Q_UNUSED(cancel); }
+    virtual void Form_Unload() {}
+
+signals:
+    void Loaded();
+    void Unloaded();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool loaded_ = false;
+    bool unloaded_ = false;
+};

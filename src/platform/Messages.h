@@ -1,0 +1,33 @@
+#pragma once
+// Every message box of the program goes through MsgBox, in the original's terms
+// (button set, icon and default-button flags added together; answers as numbers).
+// Tests install a handler that records each box and answers from a script.
+#include <QString>
+#include <functional>
+
+namespace vb {
+enum MsgBoxStyle : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+};
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+}  // namespace vb
+
+struct ShownMessage {
+    QString text;
+    QString title;
+    int style = 0;
+    int buttons() const { return style & 7; }
+    int icon() const { return style & 0x70; }
+};
+
+// The program's title, used when a box has no title of its own.
+QString ProgramTitle();
+
+// Shows a message box; returns one of vb::MsgBoxResult.
+int MsgBox(const QString& text, int style = vb::vbOKOnly, const QString& title = QString());
+
+// Replaces the real boxes (tests). Pass an empty function to restore them.
+using MessageHandler = std::function<int(const ShownMessage&)>;
+void SetMessageHandler(MessageHandler handler);

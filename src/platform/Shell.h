@@ -1,0 +1,31 @@
+#pragma once
+// The desktop shell as the program uses it: its own folder, opening a file with
+// its registered program, starting a program, the busy pointer and the beep.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The program's folder (the executable's, unless QUILLON_APP_PATH or SetAppPath says otherwise).
+QString AppPath();
+void SetAppPath(const QString& path);
+
+// Opens a file or address with the desktop's registered program; false when that fails.
+bool ShellOpen(const QString& fileOrUrl);
+// Starts a program detached; false when it cannot be started.
+bool StartProgram(const QString& program, const QStringList& arguments = {});
+
+// Tests: record instead of opening or starting anything.
+using ShellHandler = std::function<bool(const QString& what, const QStringList& arguments)>;
+void SetShellOpenHandler(ShellHandler handler);
+void SetStartProgramHandler(ShellHandler handler);
+
+// The hourglass while a window opens; restored when it goes out of scope.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+void Beep(int frequency = 600, int milliseconds = 50);

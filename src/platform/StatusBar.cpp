@@ -1,0 +1,45 @@
+#include "platform/StatusBar.h"
+
+#include "platform/Twips.h"
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+}
+
+void StatusBar::setPanels(const QVector<double>& widthsTwips)
+{
+    for (QLabel* l : panels_) {
+        removeWidget(l);
+        delete l;
+    }
+    panels_.clear();
+    for (int i = 0; i < widthsTwips.size(); ++i) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("Panels(%1)").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        if (widthsTwips[i] > 0)
+            l->setMinimumWidth(twips::toPx(widthsTwips[i]));
+        addWidget(l, widthsTwips[i] > 0 ? 0 : 1);
+        panels_.append(l);
+    }
+}
+
+void StatusBar::setPanelText(int index, const QString& text)
+{
+    while (panels_.size() < index) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("Panels(%1)").arg(panels_.size() + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        addWidget(l);
+        panels_.append(l);
+    }
+    panels_[index - 1]->setText(text);
+}
+
+QString StatusBar::PanelText(int index) const
+{
+    return index >= 1 && index <= panels_.size() ? panels_[index - 1]->text() : QString();
+}

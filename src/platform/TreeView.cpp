@@ -1,0 +1,184 @@
+#include "platform/TreeView.h"
+
+#include "platform/Errors.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+constexpr int KeyRole = Qt::UserRole + 101;
+}
+
+TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+        if (it)
+            emit NodeClick(it);
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
+        if (it)
+            emit NodeDblClick(it);
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
+        if (quiet_ == 0 && checkboxes_ && it)
+            emit NodeCheck(it);
+    });
+}
+
+QString TreeView::Key(const Node* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
+
+Node* TreeView::NodeByKey(const QString& key) const { return keys_.value(key, nullptr); }
+
+Node* TreeView::Add(const QString& relative, int relationship, const QString& key, const QString& text,
+                    const QIcon& image)
+{
+    Node* rel = nullptr;
+    if (!relative.isEmpty()) {
+        rel = NodeByKey(relative);
+        if (!rel)
+            throw AppError(35601, QStringLiteral("找不到元素"));
+    }
+    return Add(rel, relationship, key, text, image);
+}
+
+Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QString& text, const QIcon& image)
+{
+    if (!key.isEmpty() && keys_.contains(key))
+        throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, text);
+    node->setData(0, KeyRole, key);
+    if (!image.isNull())
+        node->setIcon(0, image);
+    ++quiet_;
+    if (checkboxes_) {
+        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+        node->setCheckState(0, Qt::Unchecked);
+    }
+    if (!rel) {
+        if (relationship == tvwFirst)
+            insertTopLevelItem(0, node);
+        else
+            addTopLevelItem(node);
+    } else if (relationship == tvwChild) {
+        rel->addChild(node);
+    } else {
+        QTreeWidgetItem* parent = rel->parent();
+        const int idx = parent ? parent->indexOfChild(rel) : indexOfTopLevelItem(rel);
+        int at = idx;
+        if (relationship == tvwNext)
+            at = idx + 1;
+        else if (relationship == tvwFirst)
+            at = 0;
+        else if (relationship == tvwLast)
+            at = parent ? parent->childCount() : topLevelItemCount();
+        if (parent)
+            parent->insertChild(at, node);
+        else
+            insertTopLevelItem(at, node);
+    }
+    --quiet_;
+    if (key.isEmpty())
+        ++unkeyed_;
+    else
+        keys_.insert(key, node);
+    return node;
+}
+
+void TreeView::forget(Node* node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        forget(node->child(i));
+    const QString k = Key(node);
+    if (k.isEmpty())
+        --unkeyed_;
+    else
+        keys_.remove(k);
+}
+
+void TreeView::Remove(Node* node)
+{
+    if (!node)
+        return;
+    forget(node);
+    delete node;
+}
+
+void TreeView::ClearNodes()
+{
+    keys_.clear();
+    unkeyed_ = 0;
+    clear();
+}
+
+void TreeView::setSelectedItem(Node* node)
+{
+    ++quiet_;
+    setCurrentItem(node);
+    if (node)
+        scrollToItem(node);
+    --quiet_;
+}
+
+void TreeView::setCheckboxes(bool on)
+{
+    checkboxes_ = on;
+    ++quiet_;
+    for (Node* n : AllNodes()) {
+        if (on) {
+            n->setFlags(n->flags() | Qt::ItemIsUserCheckable);
+            if (n->data(0, Qt::CheckStateRole).isNull())
+                n->setCheckState(0, Qt::Unchecked);
+        } else {
+            n->setFlags(n->flags() & ~Qt::ItemIsUserCheckable);
+            n->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+    --quiet_;
+}
+
+void TreeView::setChecked(Node* node, bool checked)
+{
+    if (!node)
+        return;
+    ++quiet_;
+    node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    --quiet_;
+}
+
+QList<Node*> TreeView::AllNodes() const
+{
+    QList<Node*> out;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        out.append(n);
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        walk(topLevelItem(i));
+    return out;
+}
+
+void TreeView::mousePressEvent(QMouseEvent* e)
+{
+    emit MouseDown(e->button(), e->position().toPoint());
+    QTreeWidget::mousePressEvent(e);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTreeWidget::mouseReleaseEvent(e);
+    emit MouseUp(e->button(), e->position().toPoint());
+}
+
+void TreeView::keyPressEvent(QKeyEvent* e)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(e);
+    if (currentItem() && currentItem() != before)
+        emit NodeClick(currentItem());
+}

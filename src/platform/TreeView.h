@@ -1,0 +1,64 @@
+#pragma once
+// A tree of keyed nodes: Add(relative, relationship, key, text) as the tree view
+// control of the original, keys unique across the tree, optional check boxes.
+// NodeClick and NodeCheck are raised by the user's actions only.
+#include <QHash>
+#include <QIcon>
+#include <QTreeWidget>
+
+using Node = QTreeWidgetItem;
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum Relationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+
+    explicit TreeView(QWidget* parent = nullptr);
+
+    // Adds a node; an empty relative adds at the top level. Throws AppError 35602 for a
+    // key already in the tree and 35601 for a relative that is not there.
+    Node* Add(const QString& relative, int relationship, const QString& key, const QString& text,
+              const QIcon& image = QIcon());
+    Node* Add(Node* relative, int relationship, const QString& key, const QString& text,
+              const QIcon& image = QIcon());
+    Node* NodeByKey(const QString& key) const;
+    bool HasKey(const QString& key) const { return keys_.contains(key); }
+    static QString Key(const Node* node);
+    static QString NodeText(const Node* node) { return node ? node->text(0) : QString(); }
+    void setNodeText(Node* node, const QString& text) { node->setText(0, text); }
+    int Count() const { return int(keys_.size()) + unkeyed_; }
+    void Remove(Node* node);
+    void ClearNodes();
+
+    Node* SelectedItem() const { return currentItem(); }
+    // Selects a node without raising NodeClick.
+    void setSelectedItem(Node* node);
+
+    bool Checkboxes() const { return checkboxes_; }
+    void setCheckboxes(bool on);
+    static bool Checked(const Node* node) { return node && node->checkState(0) == Qt::Checked; }
+    // Sets the check box without raising NodeCheck.
+    void setChecked(Node* node, bool checked);
+
+    // Visits every node depth-first in display order.
+    QList<Node*> AllNodes() const;
+
+signals:
+    void NodeClick(Node* node);
+    void NodeCheck(Node* node);
+    void NodeDblClick(Node* node);
+    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void MouseUp(Qt::MouseButton button, const QPoint& pos);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void forget(Node* node);
+    QHash<QString, Node*> keys_;
+    int unkeyed_ = 0;
+    bool checkboxes_ = false;
+    int quiet_ = 0;
+};

@@ -1,0 +1,128 @@
+#include "shell/ModuleProcedures.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/WindowHost.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QSaveFile>
+
+void CenterInMdi(Form* window)
+{
+    QMdiArea* area = MdiArea();
+    if (!area || !window)
+        return;
+    const float innerW = float(twips::fromPx(area->viewport()->width()));
+    const float innerH = float(twips::fromPx(area->viewport()->height()));
+    const float left = (innerW - float(window->Width())) / 2.0f;
+    const float top = (innerH - float(window->Height())) / 2.0f;
+    window->Move(left, top);
+}
+
+void AutoFitGridColumns(FlexGrid* grid, QWidget* fontWindow)
+{
+    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    for (int c = 0; c < grid->Cols(); ++c) {
+        double width = 0;
+        if (grid->FixedAlignment(c) != FlexGrid::flexAlignGeneral) {
+            for (int r = 0; r < grid->Rows(); ++r) {
+                const double w = twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(r, c))) + 90;
+                if (w > width)
+                    width = w;
+            }
+        }
+        if (width != 0)
+            grid->setColWidth(c, qRound(width));
+    }
+}
+
+int DigitKeyFilter(int keyAscii, QWidget*)
+{
+    if ((keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8 || keyAscii == 13 || keyAscii == 45)
+        return keyAscii;
+    MsgBox(QStringLiteral("只能输入数字"), vb::vbOKOnly);
+    return 0;
+}
+
+void ShowProcError(long number, const QString& procedureName, const QString&)
+{
+    MsgBox(QString::number(number) + QLatin1Char(' ') + procedureName, vb::vbOKOnly);
+}
+
+void SelectComboItem(QComboBox* combo, const QString& text)
+{
+    combo->setCurrentIndex(-1);
+    const QString wanted = text.trimmed();
+    if (text.isEmpty())
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).trimmed() == wanted) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void ClearGridRows(FlexGrid* grid)
+{
+    grid->setRows(1);
+    grid->setRows(2);
+}
+
+bool SaveFileToField(Db::BlobField& field, const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MsgBox(QStringLiteral("文件未找到"), vb::vbInformation, QStringLiteral("写图像数据出错!"));
+        return false;
+    }
+    if (f.size() == 0)
+        return true;
+    const QByteArray all = f.readAll();
+    if (all.size() != f.size()) {
+        MsgBox(f.errorString(), vb::vbInformation, QStringLiteral("写图像数据出错!"));
+        return false;
+    }
+    field.BeginEdit();
+    field.AppendChunk(all);
+    return true;
+}
+
+bool SaveFieldToFile(Db::BlobField& field, const QString& path)
+{
+    if (field.isNull())
+        return false;
+    const qint64 size = field.ActualSize();
+    if (size < 8)
+        return false;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        MsgBox(out.errorString(), vb::vbCritical, QStringLiteral("下载文件出错!"));
+        return false;
+    }
+    const qint64 rest = size % 2048;
+    bool ok = true;
+    if (rest > 0)
+        ok = out.write(field.GetChunk(rest)) == rest;
+    for (qint64 i = 0; ok && i < size / 2048; ++i)
+        ok = out.write(field.GetChunk(2048)) == 2048;
+    out.close();
+    if (!ok) {
+        MsgBox(out.errorString(), vb::vbCritical, QStringLiteral("下载文件出错!"));
+        return false;
+    }
+    return true;
+}
+
+bool GroupNameTaken(const QString& groupId, const QString& groupName)
+{
+    return Db::Exists(QStringLiteral("select * from [Group] where GroupName=? and GroupID<>?"), {groupName, groupId});
+}
+
+bool GroupIdExists(const QString& groupId)
+{
+    return Db::Exists(QStringLiteral("select * from [Group] where GroupID=?"), {groupId});
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Small procedures that windows of every subsystem share.
+#include "platform/Db.h"
+
+#include <QComboBox>
+#include <QString>
+
+class Form;
+class FlexGrid;
+class QWidget;
+
+// Centres a window in the main window's client area (negative when it is larger).
+void CenterInMdi(Form* window);
+// Widens each column whose fixed alignment is not general to its widest text + 90 twips.
+void AutoFitGridColumns(FlexGrid* grid, QWidget* fontWindow);
+// Digits, Backspace, Enter and "-" pass; any other key says so and is swallowed (0).
+int DigitKeyFilter(int keyAscii, QWidget* textBox = nullptr);
+void ShowProcError(long number, const QString& procedureName, const QString& unused = QString());
+void SelectComboItem(QComboBox* combo, const QString& text);
+// Leaves the header row and one empty row.
+void ClearGridRows(FlexGrid* grid);
+// The whole file into the blob field as one piece; an empty file leaves it as it was.
+bool SaveFileToField(Db::BlobField& field, const QString& path);
+// The field into the file in 2048-byte pieces; False for Null or 7 bytes or fewer.
+bool SaveFieldToFile(Db::BlobField& field, const QString& path);
+bool GroupNameTaken(const QString& groupId, const QString& groupName);
+bool GroupIdExists(const QString& groupId);

@@ -1,0 +1,76 @@
+#include "shell/WindowHost.h"
+
+#include <QMap>
+#include <QMdiSubWindow>
+
+namespace {
+QPointer<QMdiArea>& areaSlot()
+{
+    static QPointer<QMdiArea> a;
+    return a;
+}
+QMap<QString, QPointer<Form>>& instances()
+{
+    static QMap<QString, QPointer<Form>> m;
+    return m;
+}
+}  // namespace
+
+void SetMdiArea(QMdiArea* area) { areaSlot() = area; }
+QMdiArea* MdiArea() { return areaSlot(); }
+
+Form* OpenInstance(const QString& className)
+{
+    auto it = instances().find(className);
+    if (it == instances().end() || it->isNull())
+        return nullptr;
+    return *it;
+}
+
+Form* ShowForm(const QString& className, Placement placement, const std::function<Form*()>& make)
+{
+    if (Form* open = OpenInstance(className)) {
+        open->BringToFront();
+        return open;
+    }
+    Form* f = make();
+    f->setObjectName(className);
+    instances()[className] = f;
+    QMdiArea* area = MdiArea();
+    if (placement == Placement::Child && area) {
+        QMdiSubWindow* sub = area->addSubWindow(f);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(f->windowIcon());
+        // The sub-window takes the form's own size, as designed.
+        sub->resize(sub->sizeHint().expandedTo(f->size() + (sub->size() - sub->contentsRect().size())));
+        QObject::connect(f, &QObject::destroyed, sub, [sub] { sub->close(); });
+        sub->show();
+    } else {
+        if (!f->isWindow())
+            f->setWindowFlag(Qt::Window, true);
+        f->show();
+    }
+    f->BringToFront();
+    return f;
+}
+
+void CloseChildWindows()
+{
+    QMdiArea* area = MdiArea();
+    if (!area)
+        return;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (auto* f = qobject_cast<Form*>(sub->widget()))
+            f->setProperty("closingWithoutQuestions", true);
+        sub->close();
+    }
+}
+
+QList<Form*> OpenForms()
+{
+    QList<Form*> out;
+    for (const auto& p : instances())
+        if (!p.isNull())
+            out.append(p);
+    return out;
+}

@@ -1,0 +1,24 @@
+#include "shell/WindowTable.h"
+
+namespace {
+template <class T>
+WindowBinding bind(const char* command, Placement placement, bool busy)
+{
+    return {QString::fromUtf8(command), placement, busy, [placement] { return OpenForm<T>(placement); }};
+}
+}  // namespace
+
+const QList<WindowBinding>& WindowTable()
+{
+    static const QList<WindowBinding> table = {
+    };
+    return table;
+}
+
+const WindowBinding* FindWindowBinding(const QString& command)
+{
+    for (const WindowBinding& b : WindowTable())
+        if (b.command == command)
+            return &b;
+    return nullptr;
+}

@@ -1,0 +1,111 @@
+#include "support/Fixture.h"
+
+#include "platform/Errors.h"
+#include "platform/FlexGrid.h"
+#include "platform/TreeView.h"
+#include "platform/Twips.h"
+
+#include <QSignalSpy>
+
+using namespace testsupport;
+
+TEST(FlexGridTest, FormatStringSetsColumnsHeadersAndAlignment)
+{
+    FlexGrid g;
+    g.setFormatString("<部门|^岗位|>金额");
+    EXPECT_EQ(g.Cols(), 3);
+    EXPECT_EQ(g.TextMatrix(0, 1), "岗位");
+    EXPECT_EQ(g.ColAlignment(0), FlexGrid::flexAlignLeftCenter);
+    EXPECT_EQ(g.ColAlignment(1), FlexGrid::flexAlignCenterCenter);
+    EXPECT_EQ(g.ColAlignment(2), FlexGrid::flexAlignRightCenter);
+    g.setColWidth(2, 1500);
+    EXPECT_EQ(g.ColWidth(2), 1500);
+    g.setColWidth(1, 0);
+    EXPECT_EQ(g.ColWidth(1), 0);
+    EXPECT_THROW(g.TextMatrix(5, 0), std::out_of_range);
+}
+
+TEST(FlexGridTest, MergesEqualNeighboursInMergeableColumns)
+{
+    FlexGrid g;
+    g.setRows(5);
+    g.setCols(2);
+    const char* a[] = {"", "甲", "甲", "乙", "乙"};
+    const char* b[] = {"", "x", "x", "x", "y"};
+    for (int r = 0; r < 5; ++r) {
+        g.setTextMatrix(r, 0, a[r]);
+        g.setTextMatrix(r, 1, b[r]);
+    }
+    g.setMergeCol(0, true);
+    g.setMergeCol(1, true);
+    g.setMergeCells(FlexGrid::flexMergeRestrictColumns);
+    EXPECT_EQ(g.rowSpan(1, 0), 2);
+    EXPECT_EQ(g.rowSpan(3, 0), 2);
+    EXPECT_EQ(g.rowSpan(1, 1), 2);  // rows 1-2 share "甲" to the left
+    EXPECT_EQ(g.rowSpan(3, 1), 1);  // row 3 starts a new "乙" run on the left
+}
+
+TEST(FlexGridTest, ClickOnHeaderKeepsTheCurrentRow)
+{
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.resize(400, 200);
+    g.show();
+    g.setRow(2);
+    QSignalSpy clicks(&g, &FlexGrid::Click);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(0, 1)).center());
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.MouseRow(), 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(3, 2)).center());
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 2);
+}
+
+TEST(TreeViewTest, KeysRelationshipsAndChecks)
+{
+    TreeView t;
+    t.setCheckboxes(true);
+    t.Add("", TreeView::tvwLast, "$1", "1 总公司");
+    t.Add("$1", TreeView::tvwChild, "$2", "2 财务部");
+    t.Add("$2", TreeView::tvwPrevious, "$3", "3 工程部");
+    EXPECT_EQ(t.NodeByKey("$1")->child(0), t.NodeByKey("$3"));
+    EXPECT_EQ(TreeView::Key(t.NodeByKey("$2")), "$2");
+    try {
+        t.Add("$1", TreeView::tvwChild, "$2", "again");
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 35602);
+    }
+    EXPECT_THROW(t.Add("$9", TreeView::tvwChild, "$10", "x"), AppError);
+    QSignalSpy checks(&t, &TreeView::NodeCheck);
+    t.setChecked(t.NodeByKey("$2"), true);
+    EXPECT_EQ(checks.count(), 0);
+    EXPECT_TRUE(TreeView::Checked(t.NodeByKey("$2")));
+    t.NodeByKey("$3")->setCheckState(0, Qt::Checked);  // as the user's click does
+    EXPECT_EQ(checks.count(), 1);
+    t.Remove(t.NodeByKey("$1"));
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_FALSE(t.HasKey("$3"));
+}
+
+TEST(TwipsTest, FifteenTwipsAPixel)
+{
+    EXPECT_EQ(twips::toPx(5115), 341);
+    EXPECT_EQ(twips::fromPx(20), 300);
+}
+
+TEST(GuardTest, ReportsInTheChosenWording)
+{
+    MessageScript msgs;
+    EXPECT_FALSE(Guard([] { throw AppError(3021, "BOF 或 EOF 中有一个是“真”"); }));
+    EXPECT_FALSE(Guard([] { throw AppError(13, "类型不匹配"); }, ErrorWording::NumberSpaceText));
+    EXPECT_TRUE(Guard([] {}));
+    ASSERT_EQ(msgs.shown().size(), 2);
+    EXPECT_EQ(msgs.shown()[0].text, "错误号：3021\r\n错误描述：BOF 或 EOF 中有一个是“真”");
+    EXPECT_EQ(msgs.shown()[0].title, "提示");
+    EXPECT_EQ(msgs.shown()[0].icon(), vb::vbInformation);
+    EXPECT_EQ(msgs.shown()[1].text, "13 类型不匹配");
+    EXPECT_EQ(msgs.shown()[1].title, "Quillon");
+}

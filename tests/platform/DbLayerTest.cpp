@@ -1,0 +1,151 @@
+#include "support/Fixture.h"
+
+#include "platform/Db.h"
+#include "shell/Connection.h"
+#include "platform/Settings.h"
+
+#include <QFile>
+
+using namespace testsupport;
+
+TEST(ConnectionParts, QuotedValuesAndDoubledQuotes)
+{
+    auto p = Db::ConnectionParts::parse(
+        "Provider=SQLOLEDB.1;Password=p;Persist Security Info=False;User ID=sa;Initial Catalog='物业';Data Source='srv\\a'");
+    EXPECT_EQ(p.value("provider"), "SQLOLEDB.1");
+    EXPECT_EQ(p.value("Initial Catalog"), "物业");
+    EXPECT_EQ(p.value("Data Source"), "srv\\a");
+    auto q = Db::ConnectionParts::parse("Password=\"a;b\"\"c\";User ID='o''neil'");
+    EXPECT_EQ(q.value("Password"), "a;b\"c");
+    EXPECT_EQ(q.value("User ID"), "o'neil");
+    for (const char* bad : {"Provider", "=x", "Data Source='open", "a='b'c"})
+        EXPECT_THROW(Db::ConnectionParts::parse(QString::fromUtf8(bad)), Db::Error) << bad;
+}
+
+TEST(ConnectionMapping, ProvidersMapOntoDrivers)
+{
+    auto ss = Db::MapConnectionString(
+        "Provider=SQLOLEDB.1;Password=se}cret;Persist Security Info=False;User ID=sa;Initial Catalog='wy';Data Source='db1'");
+    EXPECT_EQ(ss.driver, "QODBC");
+    EXPECT_EQ(ss.dialect, Db::Dialect::SqlServer);
+    EXPECT_EQ(ss.databaseName,
+              "DRIVER={FreeTDS};SERVER=db1;DATABASE=wy;UID=sa;PWD={se}}cret};TDS_Version=7.4;ClientCharset=UTF-8");
+
+    auto odbc = Db::MapConnectionString("Provider=MSDASQL.1;DRIVER=SQLite3;Database=/tmp/a b.db");
+    EXPECT_EQ(odbc.driver, "QODBC");
+    EXPECT_EQ(odbc.databaseName, "DRIVER=SQLite3;Database=/tmp/a b.db");
+
+    auto lite = Db::MapConnectionString("Provider=SQLite;Data Source='/x/y.db'");
+    EXPECT_EQ(lite.driver, "QSQLITE");
+    EXPECT_EQ(lite.databaseName, "/x/y.db");
+
+    EXPECT_THROW(Db::MapConnectionString("Provider=Foo.Bar;Data Source=x"), Db::Error);
+}
+
+TEST(ConnectionMapping, SettingsBuildTheSuitesString)
+{
+    SaveSetting("Ortavo2011", "DBConfig", "Svr", "192.168.1.5");
+    SaveSetting("Ortavo2011", "DBConfig", "UID", "sa");
+    SaveSetting("Ortavo2011", "DBConfig", "PWD", "pw");
+    SaveSetting("Ortavo2011", "DBConfig", "DBname", "Ortavo");
+    EXPECT_EQ(ConnectionStringFromSettings(),
+              "Provider=SQLOLEDB.1;Password=pw;Persist Security Info=False;User ID=sa;Initial Catalog='Ortavo';"
+              "Data Source='192.168.1.5'");
+    // A password with a semicolon must not break the string apart.
+    SaveSetting("Ortavo2011", "DBConfig", "PWD", "a;b");
+    EXPECT_EQ(Db::ConnectionParts::parse(ConnectionStringFromSettings()).value("Password"), "a;b");
+    for (const char* k : {"Svr", "UID", "PWD", "DBname"})
+        SaveSetting("Ortavo2011", "DBConfig", k, "");
+}
+
+// The database layer on the native driver and on SQLite through ODBC.
+class DbLayer : public DbTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (GetParam()) {
+            ConnectionString = "Provider=MSDASQL;DRIVER=SQLite3;Database=" + dbPath();
+            ASSERT_TRUE(OpenConnection()) << msgs->last().toStdString();
+            ASSERT_EQ(Db::DbConnection().database().driverName(), "QODBC");
+        }
+        ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SQLite);
+    }
+};
+
+TEST_P(DbLayer, BoundValuesIdentityAndTransactions)
+{
+    const QString evil = "x' or '1'='1";
+    qint64 id1 = Db::Insert("insert into [Group] (GroupID, GroupName, Memo) values (?, ?, ?)", {"G1", evil, "备注"}, "UniqueID");
+    qint64 id2 = Db::Insert("insert into [Group] (GroupID, GroupName) values (?, ?)", {"G2", "第二组"}, "UniqueID");
+    EXPECT_GT(id1, 0);
+    EXPECT_EQ(id2, id1 + 1);
+    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where UniqueID=?", {id1}).toString(), evil);
+    EXPECT_FALSE(Db::Exists("select * from [Group] where GroupName=?", {"x"}));
+    EXPECT_EQ(Db::Exec("update [Group] set Memo=? where GroupID=?", {"新", "G2"}), 1);
+    {
+        Db::Transaction t;
+        Db::Exec("delete from [Group]");
+    }  // not committed
+    EXPECT_EQ(count("[Group]"), 2);
+    {
+        Db::Transaction t;
+        Db::Exec("delete from [Group] where GroupID=?", {"G1"});
+        t.commit();
+    }
+    EXPECT_EQ(count("[Group]"), 1);
+    EXPECT_THROW(Db::Exec("select * from NoSuchTable"), Db::Error);
+}
+
+TEST_P(DbLayer, DatesOrderAndBlobsRoundTrip)
+{
+    Db::Exec("insert into 上级部门new (职能部门编号, 上级部门编号, 起始日期) values (?, ?, ?)",
+             {"9", "1", Db::DateValue(QDateTime(QDate(2024, 12, 1), QTime(8, 0)))});
+    Db::Exec("insert into 上级部门new (职能部门编号, 上级部门编号, 起始日期) values (?, ?, ?)",
+             {"9", "2", Db::DateValue(QDate(2025, 2, 1))});
+    EXPECT_EQ(Db::ToDateTime(Db::Scalar("select max(起始日期) from 上级部门new")), QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(Db::Scalar("select count(*) from 上级部门new where 起始日期 <= ?", {Db::DateValue(QDate(2025, 1, 1))}).toInt(), 1);
+    QByteArray bytes(5000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    Db::Exec("create table Blobs (ID integer primary key, Data blob)");
+    Db::Exec("insert into Blobs (ID, Data) values (1, ?)", {bytes});
+    Db::BlobField f = Db::BlobField::fromValue(Db::Scalar("select Data from Blobs where ID=1"));
+    EXPECT_EQ(f.ActualSize(), 5000);
+    QByteArray back = f.GetChunk(904);
+    back += f.GetChunk(2048);
+    back += f.GetChunk(2048);
+    EXPECT_EQ(back, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DbLayer, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Odbc" : "Native"; });
+
+TEST_F(DbTest, SqliteHasLenAndGetdate)
+{
+    EXPECT_EQ(scalar("select len(?)", {"代号12  "}).toInt(), 4);
+    EXPECT_TRUE(scalar("select len(null)").isNull());
+    EXPECT_TRUE(Db::ToDateTime(scalar("select getdate()")).isValid());
+}
+
+TEST_F(DbTest, OpeningAMissingFileFailsWithoutShowingThePassword)
+{
+    ConnectionString = "Provider=SQLite;Password=topsecret;Data Source=" + tempPath("none.db");
+    EXPECT_FALSE(OpenConnection());
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->shown()[0].title, "信息文本");
+    EXPECT_TRUE(msgs->shown()[0].text.startsWith("错误信息："));
+    EXPECT_FALSE(msgs->shown()[0].text.contains("topsecret"));
+    EXPECT_FALSE(QFile::exists(tempPath("none.db")));
+}
+
+TEST_F(DbTest, EnsureConnectionKeepsAWorkingConnection)
+{
+    const QString before = Db::DbConnection().database().connectionName();
+    EXPECT_TRUE(EnsureConnection());
+    EXPECT_EQ(Db::DbConnection().database().connectionName(), before);
+    Db::DbConnection().close();
+    EXPECT_TRUE(EnsureConnection());
+    EXPECT_TRUE(Db::DbConnection().isOpen());
+    EXPECT_EQ(count("[Group]"), 0);
+}

@@ -1,0 +1,178 @@
+#include "support/Fixture.h"
+
+#include "platform/Dialogs.h"
+#include "shell/Connection.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace testsupport {
+
+MessageScript::MessageScript()
+{
+    SetMessageHandler([this](const ShownMessage& m) {
+        shown_.append(m);
+        if (!answers_.empty()) {
+            int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        }
+        switch (m.buttons()) {
+        case vb::vbOKCancel: return int(vb::vbOK);
+        case vb::vbAbortRetryIgnore: return int(vb::vbAbort);
+        case vb::vbYesNoCancel:
+        case vb::vbYesNo: return int(vb::vbYes);
+        case vb::vbRetryCancel: return int(vb::vbRetry);
+        default: return int(vb::vbOK);
+        }
+    });
+}
+
+MessageScript::~MessageScript() { SetMessageHandler({}); }
+
+QStringList MessageScript::texts() const
+{
+    QStringList out;
+    for (const ShownMessage& m : shown_)
+        out << m.text;
+    return out;
+}
+
+ModalScript::ModalScript()
+{
+    SetModalHandler([this](QWidget* w) {
+        ++shown_;
+        if (!actions_.empty()) {
+            auto a = std::move(actions_.front());
+            actions_.pop_front();
+            a(w);
+        }
+    });
+}
+
+ModalScript::~ModalScript() { SetModalHandler({}); }
+
+FileDialogScript::FileDialogScript()
+{
+    SetFileDialogHandler([this](const FileDialogRequest&) {
+        if (answers_.empty())
+            return QString();
+        QString a = answers_.front();
+        answers_.pop_front();
+        return a;
+    });
+}
+
+FileDialogScript::~FileDialogScript() { SetFileDialogHandler({}); }
+
+QString ReadDbFile(const QString& name)
+{
+    QFile f(QStringLiteral(QUILLON_SOURCE_DIR "/db/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read db/" + name.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+void ExecBatch(const QString& sql)
+{
+    QVariant v = Db::DbConnection().database().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw std::runtime_error("batch needs the SQLite driver");
+    sqlite3* h = *static_cast<sqlite3* const*>(v.data());
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string e = err ? err : "sqlite error";
+        sqlite3_free(err);
+        throw std::runtime_error(e);
+    }
+}
+
+void DbTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    {
+        // A fresh file from the schema.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &h), SQLITE_OK);
+        char* err = nullptr;
+        int rc = sqlite3_exec(h, ReadDbFile(QStringLiteral("schema.sql")).toUtf8().constData(), nullptr, nullptr, &err);
+        std::string e = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK) << e;
+    }
+    msgs = new MessageScript;
+    modal = new ModalScript;
+    files = new FileDialogScript;
+    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + dbPath();
+    ASSERT_TRUE(OpenConnection()) << msgs->last().toStdString();
+    CurrentUser.setFields({QStringLiteral("1001"), QStringLiteral("张伟"), QStringLiteral("0101"), QStringLiteral("财务部"),
+                           QStringLiteral("101"), QStringLiteral("财务经理"), QStringLiteral("01"), QStringLiteral("职能部门"),
+                           QStringLiteral("01"), QStringLiteral("管理岗")});
+}
+
+void DbTest::TearDown()
+{
+    for (Form* f : OpenForms()) {
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    Db::DbConnection().close();
+    delete files;
+    delete modal;
+    delete msgs;
+    files = nullptr;
+    modal = nullptr;
+    msgs = nullptr;
+}
+
+void DbTest::loadDemo() { ExecBatch(ReadDbFile(QStringLiteral("demo.sql"))); }
+
+int DbTest::count(const QString& table, const QString& where, const QVariantList& params)
+{
+    QString sql = QStringLiteral("select count(*) from ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return Db::Scalar(sql, params).toInt();
+}
+
+void Click(QWidget* button)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(button)) {
+        b->click();
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(QWidget* box, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        e->setFocus();
+        e->selectAll();
+        e->del();
+        e->insert(text);
+        return;
+    }
+    if (auto* t = qobject_cast<QTextEdit*>(box)) {
+        t->setPlainText(text);
+        return;
+    }
+    if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
+        t->setPlainText(text);
+        return;
+    }
+    ADD_FAILURE() << "cannot type into " << box->objectName().toStdString();
+}
+
+}  // namespace testsupport

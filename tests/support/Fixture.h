@@ -1,0 +1,103 @@
+#pragma once
+// Each test gets a fresh SQLite database built from db/schema.sql, a logged-in
+// CurrentUser, scripted message boxes, modal windows and file dialogs.
+#include "platform/Db.h"
+#include "platform/Messages.h"
+#include "shell/CurrentUser.h"
+#include "shell/WindowHost.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Records every message box and answers from a queue (an empty queue answers with
+// the box's first button: OK, or Yes).
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    void answer(int result) { answers_.push_back(result); }
+    const QVector<ShownMessage>& shown() const { return shown_; }
+    QStringList texts() const;
+    QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
+    void clear() { shown_.clear(); }
+
+private:
+    std::deque<int> answers_;
+    QVector<ShownMessage> shown_;
+};
+
+// Runs the queued actions inside windows shown modally, in order.
+class ModalScript {
+public:
+    ModalScript();
+    ~ModalScript();
+    void then(std::function<void(QWidget*)> action) { actions_.push_back(std::move(action)); }
+    int shownCount() const { return shown_; }
+
+private:
+    std::deque<std::function<void(QWidget*)>> actions_;
+    int shown_ = 0;
+};
+
+// Answers file dialogs from a queue (empty text = Cancel).
+class FileDialogScript {
+public:
+    FileDialogScript();
+    ~FileDialogScript();
+    void answer(const QString& path) { answers_.push_back(path); }
+
+private:
+    std::deque<QString> answers_;
+};
+
+// The text of db/schema.sql (or another file of db/).
+QString ReadDbFile(const QString& name);
+// Runs a batch of statements on the shared connection (SQLite only).
+void ExecBatch(const QString& sql);
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Fixture rows for a test.
+    void exec(const QString& sql, const QVariantList& params = {}) { Db::Exec(sql, params); }
+    void batch(const QString& sql) { ExecBatch(sql); }
+    void loadDemo();
+    QVector<Db::Row> rows(const QString& sql, const QVariantList& params = {}) { return Db::Query(sql, params); }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return Db::Scalar(sql, params); }
+    int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
+
+    QString dbPath() const { return dir_.filePath(QStringLiteral("test.db")); }
+    QString tempPath(const QString& name) const { return dir_.filePath(name); }
+
+    MessageScript* msgs = nullptr;
+    ModalScript* modal = nullptr;
+    FileDialogScript* files = nullptr;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Finds a named control of a window and fails the test when it is missing.
+template <class T>
+T* Find(QWidget* window, const QString& name)
+{
+    T* w = window->findChild<T*>(name);
+    if (!w)
+        ADD_FAILURE() << "no control " << name.toStdString() << " in " << window->objectName().toStdString();
+    return w;
+}
+
+// Presses a button as the user would.
+void Click(QWidget* button);
+// Replaces the text of a box as the user would type it.
+void Type(QWidget* box, const QString& text);
+
+}  // namespace testsupport
