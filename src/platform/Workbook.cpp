@@ -573,46 +573,20 @@ public:
         return docText(m_doc);
     }
 
+    // The style xf with the change applied; the same change of the same style
+    // is looked up, not built again.
     uint32_t derive(uint32_t xf, const StyleChange& ch)
     {
         if (xf >= m_xfNodes.size())
             xf = 0;
-        m_scratch.reset();
-        pugi::xml_node n = m_scratch.append_copy(m_xfNodes[xf]);
-        if (ch.numberFormat) {
-            setAttr(n, "numFmtId", std::to_string(formatId(ch.numberFormat->toStdString())));
-            setAttr(n, "applyNumberFormat", "1");
-        }
-        if (ch.font) {
-            setAttr(n, "fontId", std::to_string(fontWith(n.attribute("fontId").as_uint(), *ch.font)));
-            setAttr(n, "applyFont", "1");
-        }
-        if (ch.border) {
-            setAttr(n, "borderId",
-                    std::to_string(borderWith(n.attribute("borderId").as_uint(), *ch.border)));
-            setAttr(n, "applyBorder", "1");
-        }
-        if (ch.horizontal || ch.vertical) {
-            pugi::xml_node al = child(n, "alignment");
-            if (!al)
-                al = n.prepend_child((m_pfx + "alignment").c_str());
-            if (ch.horizontal) {
-                if (const char* v = hAlignName(*ch.horizontal))
-                    setAttr(al, "horizontal", v);
-                else
-                    al.remove_attribute("horizontal");
-            }
-            if (ch.vertical) {
-                if (const char* v = vAlignName(*ch.vertical))
-                    setAttr(al, "vertical", v);
-                else
-                    al.remove_attribute("vertical");
-            }
-            if (!al.first_attribute())
-                n.remove_child(al);
-            setAttr(n, "applyAlignment", "1");
-        }
-        return intern(n, m_cellXfs, m_xfNodes, m_xfKeys);
+        std::string key = changeKey(ch);
+        key += '#';
+        key += std::to_string(xf);
+        if (auto it = m_derived.find(key); it != m_derived.end())
+            return it->second;
+        uint32_t result = build(xf, ch);
+        m_derived.emplace(std::move(key), result);
+        return result;
     }
 
     bool isText(uint32_t xf)
@@ -670,6 +644,72 @@ public:
     double fontSize(uint32_t xf) const { return describe(xf).fontSize; }
 
 private:
+    static std::string changeKey(const StyleChange& ch)
+    {
+        std::string k;
+        if (ch.numberFormat)
+            k += "n" + ch.numberFormat->toStdString() + '\x1f';
+        if (ch.font) {
+            k += 'f';
+            if (ch.font->name)
+                k += ch.font->name->toStdString();
+            k += '\x1f';
+            if (ch.font->size)
+                k += numberText(*ch.font->size);
+            k += '\x1f';
+            if (ch.font->bold)
+                k += *ch.font->bold ? '1' : '0';
+            k += '\x1f';
+        }
+        if (ch.border)
+            k += "b" + std::to_string(int(*ch.border));
+        if (ch.horizontal)
+            k += "h" + std::to_string(int(*ch.horizontal));
+        if (ch.vertical)
+            k += "v" + std::to_string(int(*ch.vertical));
+        return k;
+    }
+
+    uint32_t build(uint32_t xf, const StyleChange& ch)
+    {
+        m_scratch.reset();
+        pugi::xml_node n = m_scratch.append_copy(m_xfNodes[xf]);
+        if (ch.numberFormat) {
+            setAttr(n, "numFmtId", std::to_string(formatId(ch.numberFormat->toStdString())));
+            setAttr(n, "applyNumberFormat", "1");
+        }
+        if (ch.font) {
+            setAttr(n, "fontId", std::to_string(fontWith(n.attribute("fontId").as_uint(), *ch.font)));
+            setAttr(n, "applyFont", "1");
+        }
+        if (ch.border) {
+            setAttr(n, "borderId",
+                    std::to_string(borderWith(n.attribute("borderId").as_uint(), *ch.border)));
+            setAttr(n, "applyBorder", "1");
+        }
+        if (ch.horizontal || ch.vertical) {
+            pugi::xml_node al = child(n, "alignment");
+            if (!al)
+                al = n.prepend_child((m_pfx + "alignment").c_str());
+            if (ch.horizontal) {
+                if (const char* v = hAlignName(*ch.horizontal))
+                    setAttr(al, "horizontal", v);
+                else
+                    al.remove_attribute("horizontal");
+            }
+            if (ch.vertical) {
+                if (const char* v = vAlignName(*ch.vertical))
+                    setAttr(al, "vertical", v);
+                else
+                    al.remove_attribute("vertical");
+            }
+            if (!al.first_attribute())
+                n.remove_child(al);
+            setAttr(n, "applyAlignment", "1");
+        }
+        return intern(n, m_cellXfs, m_xfNodes, m_xfKeys);
+    }
+
     pugi::xml_node section(const char* local)
     {
         pugi::xml_node root = m_doc.document_element();
@@ -839,6 +879,7 @@ private:
     std::map<int, std::string> m_customFormats;
     std::map<std::string, int> m_formatIds;
     std::vector<signed char> m_textFlags;
+    std::unordered_map<std::string, uint32_t> m_derived;
     bool m_dirty = false;
 };
 

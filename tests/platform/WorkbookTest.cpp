@@ -1,6 +1,6 @@
 #include "platform/Workbook.h"
 
-#include "../support/Openpyxl.h"
+#include "support/Openpyxl.h"
 
 #include <QDir>
 #include <QFile>
