@@ -250,66 +250,68 @@ bool isHex(char c)
 void appendEscapedText(std::string& out, std::string_view s)
 {
     static const char* hex = "0123456789ABCDEF";
+    size_t done = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '_')
+            continue;
+        if (c == '\n' || c == '\t')
+            continue;
+        if (c == '_'
+            && !(i + 6 < s.size() && s[i + 1] == 'x' && isHex(s[i + 2]) && isHex(s[i + 3])
+                 && isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == '_'))
+            continue;
+        out.append(s.data() + done, i - done);
+        done = i + 1;
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '\r': out += "&#13;"; break;
-        case '\n':
-        case '\t': out += char(c); break;
-        case '_':
-            if (i + 6 < s.size() && s[i + 1] == 'x' && isHex(s[i + 2]) && isHex(s[i + 3])
-                && isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == '_')
-                out += "_x005F_";
-            else
-                out += '_';
-            break;
+        case '_': out += "_x005F_"; break;
         default:
-            if (c < 0x20) {
-                out += "_x00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-                out += '_';
-            } else {
-                out += char(c);
-            }
+            out += "_x00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            out += '_';
         }
     }
+    out.append(s.data() + done, s.size() - done);
 }
 
 // Reads typed input as a spreadsheet does: "12", "-1,234.5", "1.5E3", "12%".
 std::optional<double> readNumber(const QString& input)
 {
-    const QString t = input.trimmed();
+    const QStringView t = QStringView(input).trimmed();
     if (t.isEmpty() || t.size() > 64)
         return std::nullopt;
-    std::string a;
-    a.reserve(t.size());
-    for (QChar ch : t) {
-        if (ch.unicode() > 127)
+    char a[65];
+    const size_t len = size_t(t.size());
+    for (size_t k = 0; k < len; ++k) {
+        const char16_t ch = t[qsizetype(k)].unicode();
+        if (ch > 127)
             return std::nullopt;
-        a += char(ch.unicode());
+        a[k] = char(ch);
     }
+    char clean[80];
+    size_t out = 0;
     size_t i = 0;
-    std::string clean;
     if (a[i] == '+' || a[i] == '-') {
         if (a[i] == '-')
-            clean += '-';
+            clean[out++] = '-';
         ++i;
     }
-    size_t groupStart = i;
     int groupLen = 0;
     bool sawComma = false;
     int intDigits = 0;
-    for (; i < a.size(); ++i) {
-        char c = a[i];
+    for (; i < len; ++i) {
+        const char c = a[i];
         if (c >= '0' && c <= '9') {
-            clean += c;
+            clean[out++] = c;
             ++groupLen;
             ++intDigits;
         } else if (c == ',') {
+            // Thousands separators only where they belong: 1,234,567.
             if (groupLen == 0 || (!sawComma && groupLen > 3) || (sawComma && groupLen != 3))
                 return std::nullopt;
             sawComma = true;
@@ -318,43 +320,41 @@ std::optional<double> readNumber(const QString& input)
             break;
         }
     }
-    (void)groupStart;
     if (sawComma && groupLen != 3)
         return std::nullopt;
     int fracDigits = 0;
-    if (i < a.size() && a[i] == '.') {
-        clean += '.';
-        ++i;
-        for (; i < a.size() && a[i] >= '0' && a[i] <= '9'; ++i) {
-            clean += a[i];
+    if (i < len && a[i] == '.') {
+        clean[out++] = '.';
+        for (++i; i < len && a[i] >= '0' && a[i] <= '9'; ++i) {
+            clean[out++] = a[i];
             ++fracDigits;
         }
     }
     if (intDigits + fracDigits == 0)
         return std::nullopt;
-    if (i < a.size() && (a[i] == 'e' || a[i] == 'E')) {
-        clean += 'e';
+    if (i < len && (a[i] == 'e' || a[i] == 'E')) {
+        clean[out++] = 'e';
         ++i;
-        if (i < a.size() && (a[i] == '+' || a[i] == '-'))
-            clean += a[i++];
+        if (i < len && (a[i] == '+' || a[i] == '-'))
+            clean[out++] = a[i++];
         int expDigits = 0;
-        for (; i < a.size() && a[i] >= '0' && a[i] <= '9'; ++i) {
-            clean += a[i];
+        for (; i < len && a[i] >= '0' && a[i] <= '9'; ++i) {
+            clean[out++] = a[i];
             ++expDigits;
         }
         if (expDigits == 0)
             return std::nullopt;
     }
     bool percent = false;
-    if (i < a.size() && a[i] == '%') {
+    if (i < len && a[i] == '%') {
         percent = true;
         ++i;
     }
-    if (i != a.size())
+    if (i != len)
         return std::nullopt;
     double v = 0;
-    auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
-    if (r.ec != std::errc() || r.ptr != clean.data() + clean.size() || !std::isfinite(v))
+    auto r = std::from_chars(clean, clean + out, v);
+    if (r.ec != std::errc() || r.ptr != clean + out || !std::isfinite(v))
         return std::nullopt;
     return percent ? v / 100.0 : v;
 }
@@ -422,6 +422,17 @@ struct StyleChange {
     std::optional<BorderLine> border;
     std::optional<HAlign> horizontal;
     std::optional<VAlign> vertical;
+
+    bool operator==(const StyleChange& o) const
+    {
+        auto sameFont = [](const std::optional<FontChange>& a, const std::optional<FontChange>& b) {
+            if (!a || !b)
+                return !a && !b;
+            return a->name == b->name && a->size == b->size && a->bold == b->bold;
+        };
+        return numberFormat == o.numberFormat && sameFont(font, o.font) && border == o.border
+            && horizontal == o.horizontal && vertical == o.vertical;
+    }
 };
 
 const char* hAlignName(HAlign a)
@@ -579,13 +590,14 @@ public:
     {
         if (xf >= m_xfNodes.size())
             xf = 0;
-        std::string key = changeKey(ch);
-        key += '#';
-        key += std::to_string(xf);
-        if (auto it = m_derived.find(key); it != m_derived.end())
+        if (!m_lastDerived || !(ch == m_lastChange)) {
+            m_lastDerived = &m_derived[changeKey(ch)];
+            m_lastChange = ch;
+        }
+        if (auto it = m_lastDerived->find(xf); it != m_lastDerived->end())
             return it->second;
-        uint32_t result = build(xf, ch);
-        m_derived.emplace(std::move(key), result);
+        const uint32_t result = build(xf, ch);
+        m_lastDerived->emplace(xf, result);
         return result;
     }
 
@@ -879,7 +891,10 @@ private:
     std::map<int, std::string> m_customFormats;
     std::map<std::string, int> m_formatIds;
     std::vector<signed char> m_textFlags;
-    std::unordered_map<std::string, uint32_t> m_derived;
+    // Styles made by a change, by the change and the style it was made from.
+    std::unordered_map<std::string, std::unordered_map<uint32_t, uint32_t>> m_derived;
+    std::unordered_map<uint32_t, uint32_t>* m_lastDerived = nullptr;
+    StyleChange m_lastChange;
     bool m_dirty = false;
 };
 
@@ -1031,6 +1046,9 @@ struct Worksheet::Impl {
     std::vector<CellRange> mergeList;
     bool dirty = false;
     bool hadFormulas = false;
+    Row* lastRow = nullptr;  // std::map keeps its elements where they are
+    int lastRowNo = 0;
+    size_t widestRow = 0;
 
     void load(const std::string& xml, const std::string& part)
     {
@@ -1162,12 +1180,29 @@ struct Worksheet::Impl {
 
     const Cell* findCell(int r, int c) const { return const_cast<Impl*>(this)->findCell(r, c); }
 
+    // Rows are written one after the other: the last one is looked up first,
+    // and a new row gets room for as many cells as the widest row so far.
+    Row& rowAt(int r)
+    {
+        if (lastRow && lastRowNo == r)
+            return *lastRow;
+        Row& row = rows[r];
+        if (row.cells.empty())
+            row.cells.reserve(widestRow);
+        lastRowNo = r;
+        lastRow = &row;
+        return row;
+    }
+
+    void noteWidth(const Row& row) { widestRow = std::max(widestRow, row.cells.size()); }
+
     Cell& ensureCell(int r, int c)
     {
-        Row& row = rows[r];
+        Row& row = rowAt(r);
         auto& v = row.cells;
         if (v.empty() || v.back().col < c) {
             v.push_back(Cell{c, baseStyle(row, c), Kind::Empty, {}});
+            noteWidth(row);
             return v.back();
         }
         auto it = std::lower_bound(v.begin(), v.end(), c,
@@ -1184,7 +1219,7 @@ struct Worksheet::Impl {
         if (range.rowCount() * range.colCount() > kMaxCellsPerCall)
             fail(QStringLiteral("单元格区域过大"));
         for (int r = range.firstRow; r <= range.lastRow; ++r) {
-            Row& row = rows[r];
+            Row& row = rowAt(r);
             auto& v = row.cells;
             auto it = std::lower_bound(v.begin(), v.end(), range.firstCol,
                                        [](const Cell& x, int col) { return x.col < col; });
@@ -1194,6 +1229,7 @@ struct Worksheet::Impl {
                     v.insert(v.begin() + long(i), Cell{c, baseStyle(row, c), Kind::Empty, {}});
                 fn(v[i]);
             }
+            noteWidth(row);
         }
     }
 
@@ -1491,6 +1527,7 @@ std::optional<CellRange> Worksheet::usedRange() const
 void Worksheet::clear(const CellRange& range)
 {
     checkRange(range);
+    d->lastRow = nullptr;
     for (auto it = d->rows.lower_bound(range.firstRow);
          it != d->rows.end() && it->first <= range.lastRow;) {
         Row& row = it->second;
