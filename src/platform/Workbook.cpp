@@ -1083,12 +1083,12 @@ struct Worksheet::Impl {
             root.remove_child(mc);
         }
 
-        int lastRow = 0;
+        int prevRow = 0;
         for (pugi::xml_node rn : sheetData.children()) {
             if (localName(rn.name()) != "row")
                 continue;
-            int r = rn.attribute("r").as_int(lastRow + 1);
-            lastRow = r;
+            int r = rn.attribute("r").as_int(prevRow + 1);
+            prevRow = r;
             Row& row = rows[r];
             for (pugi::xml_attribute a : rn.attributes()) {
                 std::string_view n = a.name();
