@@ -355,11 +355,16 @@ TEST_F(ToExcel, MissingInputsWriteNothing)
         const QString path = *c.path ? tempPath(QString::fromUtf8(c.path)) : QString();
         EXPECT_FALSE(exportTo(w, path));
         EXPECT_EQ(msgs->texts(), c.messages);
+        if (msgs->shown().size() == 2) {
+            EXPECT_EQ(msgs->shown()[0].style, int(vb::vbOKOnly));  // the writer's own box
+            EXPECT_EQ(msgs->shown()[1].icon(), int(vb::vbInformation));
+        }
         EXPECT_FALSE(QFile::exists(tempPath("x.xlsx")));
         Click(w->Command3);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_GE(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->shown()[0].style, int(vb::vbOKOnly));
+    EXPECT_EQ(msgs->shown()[0].title, ProgramTitle());
     EXPECT_EQ(QDir(QFileInfo(dbPath()).path()).entryList(QDir::Files), QStringList{"test.db"});
 }
 
