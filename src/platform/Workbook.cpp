@@ -920,7 +920,7 @@ struct Row {
     bool customFormat = false;
 };
 
-struct ColSpec {
+struct ColInfo {
     int min = 0;
     int max = 0;
     Attrs attrs;  // everything but min and max
@@ -1042,7 +1042,7 @@ struct Worksheet::Impl {
     pugi::xml_document doc;
     std::string pfx;
     std::map<int, Row> rows;
-    std::vector<ColSpec> cols;
+    std::vector<ColInfo> cols;
     std::vector<CellRange> mergeList;
     bool dirty = false;
     bool hadFormulas = false;
@@ -1065,14 +1065,14 @@ struct Worksheet::Impl {
             for (pugi::xml_node c : colsNode.children()) {
                 if (localName(c.name()) != "col")
                     continue;
-                ColSpec spec;
-                spec.min = c.attribute("min").as_int();
-                spec.max = c.attribute("max").as_int();
+                ColInfo info;
+                info.min = c.attribute("min").as_int();
+                info.max = c.attribute("max").as_int();
                 for (pugi::xml_attribute a : c.attributes())
                     if (std::strcmp(a.name(), "min") && std::strcmp(a.name(), "max"))
-                        spec.attrs.emplace_back(a.name(), a.value());
-                if (spec.min >= 1 && spec.max >= spec.min)
-                    cols.push_back(std::move(spec));
+                        info.attrs.emplace_back(a.name(), a.value());
+                if (info.min >= 1 && info.max >= info.min)
+                    cols.push_back(std::move(info));
             }
             root.remove_child(colsNode);
         }
@@ -1155,7 +1155,7 @@ struct Worksheet::Impl {
 
     uint32_t columnStyle(int col) const
     {
-        for (const ColSpec& c : cols)
+        for (const ColInfo& c : cols)
             if (col >= c.min && col <= c.max)
                 if (const std::string* s = findAttr(c.attrs, "style"))
                     return uint32_t(std::strtoul(s->c_str(), nullptr, 10));
@@ -1345,9 +1345,9 @@ struct Worksheet::Impl {
         pugi::xml_node colsNode;
         if (!cols.empty()) {
             std::sort(cols.begin(), cols.end(),
-                      [](const ColSpec& a, const ColSpec& b) { return a.min < b.min; });
+                      [](const ColInfo& a, const ColInfo& b) { return a.min < b.min; });
             colsNode = root.insert_child_before((pfx + "cols").c_str(), sheetData);
-            for (const ColSpec& c : cols) {
+            for (const ColInfo& c : cols) {
                 pugi::xml_node n = colsNode.append_child((pfx + "col").c_str());
                 n.append_attribute("min") = c.min;
                 n.append_attribute("max") = c.max;
@@ -1708,32 +1708,32 @@ void Worksheet::setColumnWidth(int col, double width)
             / 256.0;
     auto& cols = d->cols;
     auto it = std::find_if(cols.begin(), cols.end(),
-                           [&](const ColSpec& c) { return col >= c.min && col <= c.max; });
-    ColSpec spec;
+                           [&](const ColInfo& c) { return col >= c.min && col <= c.max; });
+    ColInfo info;
     if (it != cols.end()) {
-        ColSpec old = *it;
+        ColInfo old = *it;
         cols.erase(it);
         if (old.min < col) {
-            ColSpec left = old;
+            ColInfo left = old;
             left.max = col - 1;
             cols.push_back(left);
         }
         if (old.max > col) {
-            ColSpec right = old;
+            ColInfo right = old;
             right.min = col + 1;
             cols.push_back(right);
         }
-        spec = old;
+        info = old;
     }
-    spec.min = spec.max = col;
-    putAttr(spec.attrs, "width", numberText(stored));
-    putAttr(spec.attrs, "customWidth", "1");
-    dropAttr(spec.attrs, "bestFit");
+    info.min = info.max = col;
+    putAttr(info.attrs, "width", numberText(stored));
+    putAttr(info.attrs, "customWidth", "1");
+    dropAttr(info.attrs, "bestFit");
     if (width == 0)
-        putAttr(spec.attrs, "hidden", "1");
+        putAttr(info.attrs, "hidden", "1");
     else
-        dropAttr(spec.attrs, "hidden");
-    cols.push_back(std::move(spec));
+        dropAttr(info.attrs, "hidden");
+    cols.push_back(std::move(info));
     d->dirty = true;
 }
 
@@ -2274,15 +2274,12 @@ void Workbook::save(const QString& path)
 
     // Parts that change: rewritten text by name.
     std::map<std::string, std::string> changed;
-    bool anySheetChanged = false;
     for (auto& ref : d.sheets)
         if (ref.ws && ref.ws->d->dirty) {
             if (ref.ws->d->hadFormulas)
                 d.dropCalcChain();
             changed[ref.part] = ref.ws->d->serialize();
-            anySheetChanged = true;
         }
-    (void)anySheetChanged;
     if (d.styles && d.styles->dirty())
         changed[d.stylesPart] = d.styles->serialize();
     if (d.workbookDirty)

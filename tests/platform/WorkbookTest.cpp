@@ -255,6 +255,7 @@ TEST_F(WorkbookTest, ExistingWorkbookKeepsEveryOtherPart)
     ws.clear(CellRange::block(1, 1, used->lastRow, used->lastCol));
     EXPECT_FALSE(ws.usedRange());
     ws.setValue(1, 1, QStringLiteral("new"));
+    ws.setColumnWidth(3, 30);  // inside the file's entry for B:D
     const int added = wb.addSheet();
     wb.renameSheet(added, QStringLiteral("Added"));
     wb.sheet(added).setValue(2, 2, QStringLiteral("5"));
@@ -283,6 +284,10 @@ TEST_F(WorkbookTest, ExistingWorkbookKeepsEveryOtherPart)
     const QJsonObject target2 = sheetInfo(book, QStringLiteral("Target"));
     EXPECT_EQ(target2[QStringLiteral("cells")].toObject().keys(), QStringList{QStringLiteral("A1")});
     EXPECT_TRUE(target2[QStringLiteral("merged")].toArray().isEmpty());
+    const QJsonObject widths = target2[QStringLiteral("widths")].toObject();
+    EXPECT_EQ(widths[QStringLiteral("B")].toDouble(), 12);
+    EXPECT_EQ(widths[QStringLiteral("C")].toDouble(), 30.7109375);
+    EXPECT_EQ(widths[QStringLiteral("D")].toDouble(), 12);
     EXPECT_EQ(cells(book, QStringLiteral("Added"))[QStringLiteral("B2")].toObject()[QStringLiteral("v")].toInt(), 5);
 
     // The print area of Tail still belongs to Tail.

@@ -33,6 +33,9 @@ def mixed(path):
     target.merge_cells("B2:C2")
     target["D5"] = "=SUM(D3:D4)"
     target["F8"].font = Font(italic=True)
+    cols = target.column_dimensions["B"]  # one entry for the columns B to D
+    cols.width = 12
+    cols.min, cols.max = 2, 4
 
     tail = wb.create_sheet("Tail")
     tail["A1"] = "tail"
