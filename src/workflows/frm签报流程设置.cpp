@@ -353,21 +353,8 @@ int frm签报流程设置::rowOfShownFlow() const
 void frm签报流程设置::Command7_Click()
 {
     if (Command7->text() == QStringLiteral("新增")) {
-        Command7->setText(QStringLiteral("取消"));
-        Command6->setEnabled(true);
-        Command8->setEnabled(false);
-        Command9->setEnabled(false);
-        Combo2->setCurrentIndex(-1);
-        Combo2->setEnabled(true);
-        Text1->clear();
-        Text2->clear();
-        DTPicker1->setDate(QDate::currentDate());
-        Frame2->setEnabled(false);
-        clearLists();
-        Frame3->setEnabled(true);
-        Text1->setReadOnly(false);
-        Text1->setFocus();
-        shownFlowId_.clear();
+        clearEditor();
+        enterNewFlowState();
     } else {
         showCurrentFlow();
     }
@@ -437,7 +424,6 @@ void frm签报流程设置::Command6_Click()
     }
 }
 
-// The editor and the steps go back to nothing chosen.
 void frm签报流程设置::Command8_Click()
 {
     const QDate end = DTPicker2->date();
@@ -448,6 +434,13 @@ void frm签报流程设置::Command8_Click()
              {Db::DateValue(end), Text1->text()});
     MSFlexGrid1->setTextMatrix(rowOfShownFlow(), 4, DateText(end));
 
+    enterBrowsingState();
+    Frame2->setEnabled(false);
+}
+
+// Nothing chosen: only 新增 is offered.
+void frm签报流程设置::enterBrowsingState()
+{
     Command7->setText(QStringLiteral("新增"));
     Command8->setEnabled(false);
     Command9->setEnabled(false);
@@ -455,7 +448,6 @@ void frm签报流程设置::Command8_Click()
     clearEditor();
     clearLists();
     Frame3->setEnabled(false);
-    Frame2->setEnabled(false);
 }
 
 void frm签报流程设置::Command9_Click()
@@ -476,13 +468,7 @@ void frm签报流程设置::Command9_Click()
         MSFlexGrid1->RemoveItem(row);
         for (int r = row; r < MSFlexGrid1->Rows(); ++r)
             MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-        Command7->setText(QStringLiteral("新增"));
-        Command8->setEnabled(false);
-        Command9->setEnabled(false);
-        Command6->setEnabled(false);
-        clearEditor();
-        clearLists();
-        Frame3->setEnabled(false);
+        enterBrowsingState();
     } else {
         MSFlexGrid1->setRows(1);
         clearEditor();

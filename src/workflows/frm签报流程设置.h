@@ -96,6 +96,7 @@ private:
     void loadFlows();
     void showCurrentFlow();
     void enterNewFlowState();
+    void enterBrowsingState();
     void clearEditor();
     void clearLists();
     void writeFlowCells(int row, const Db::Row& flow);
