@@ -1,5 +1,6 @@
 #include "shell/WindowTable.h"
 
+#include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
 
 namespace {
@@ -14,6 +15,7 @@ const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
         bind<frm签报流程设置>("签报流程设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
     };
     return table;
 }

@@ -73,7 +73,7 @@ frm签报流程设置::frm签报流程设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("签报流程设置"));
     setTwipsSize(10980, 8115);
-    setFixedSize(size());
+    setFixedBorder();
 
     Frame1 = Named(new QGroupBox(this), "Frame1");
     twips::place(Frame1, 30, 0, 10830, 7140);
