@@ -37,26 +37,28 @@ T* Named(T* w, const char* name)
     return w;
 }
 
+template <class T>
+T* Placed(T* w, const char* name, double l, double t, double width, double height)
+{
+    twips::place(Named(w, name), l, t, width, height);
+    return w;
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, double l, double t, double w, double h)
 {
-    auto* b = Named(new QPushButton(caption, parent), name);
-    twips::place(b, l, t, w, h);
-    return b;
+    return Placed(new QPushButton(caption, parent), name, l, t, w, h);
 }
 
 QLabel* LabelAt(QWidget* parent, const char* name, const QString& text, double l, double t, double w)
 {
-    auto* label = Named(new QLabel(text, parent), name);
-    twips::place(label, l, t, w, 255);
-    return label;
+    return Placed(new QLabel(text, parent), name, l, t, w, 255);
 }
 
 QDateEdit* DatePicker(QWidget* parent, const char* name, double l, double t, double w)
 {
-    auto* d = Named(new QDateEdit(QDate::currentDate(), parent), name);
+    auto* d = Placed(new QDateEdit(QDate::currentDate(), parent), name, l, t, w, 330);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    twips::place(d, l, t, w, 330);
     return d;
 }
 
@@ -75,11 +77,9 @@ frm签报流程设置::frm签报流程设置()
     setTwipsSize(10980, 8115);
     setFixedBorder();
 
-    Frame1 = Named(new QGroupBox(this), "Frame1");
-    twips::place(Frame1, 30, 0, 10830, 7140);
+    Frame1 = Placed(new QGroupBox(this), "Frame1", 30, 0, 10830, 7140);
 
-    MSFlexGrid1 = Named(new FlexGrid(Frame1), "MSFlexGrid1");
-    twips::place(MSFlexGrid1, 37, 120, 10755, 1755);
+    MSFlexGrid1 = Placed(new FlexGrid(Frame1), "MSFlexGrid1", 37, 120, 10755, 1755);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setFormatString(
@@ -89,13 +89,10 @@ frm签报流程设置::frm签报流程设置()
     MSFlexGrid1->setRows(1);
 
     // The steps half.
-    Frame2 = Named(new QGroupBox(QStringLiteral("流转节点设置"), Frame1), "Frame2");
-    twips::place(Frame2, 60, 1935, 7665, 5145);
+    Frame2 = Placed(new QGroupBox(QStringLiteral("流转节点设置"), Frame1), "Frame2", 60, 1935, 7665, 5145);
     Label1 = LabelAt(Frame2, "Label1", QStringLiteral("职能部门及岗位"), 120, 270, 2400);
-    TreeView1 = Named(new TreeView(Frame2), "TreeView1");
-    twips::place(TreeView1, 120, 510, 3255, 2835);
-    List1 = Named(new QListWidget(Frame2), "List1");
-    twips::place(List1, 120, 3405, 3255, 1620);
+    TreeView1 = Placed(new TreeView(Frame2), "TreeView1", 120, 510, 3255, 2835);
+    List1 = Placed(new QListWidget(Frame2), "List1", 120, 3405, 3255, 1620);
     Command1 = Button(Frame2, "Command1", QStringLiteral("→"), 3480, 1080, 615, 435);
     Command2 = Button(Frame2, "Command2", QStringLiteral("←"), 3480, 1620, 615, 435);
     Command3 = Button(Frame2, "Command3", QStringLiteral("↑"), 3480, 2160, 615, 435);
@@ -103,21 +100,16 @@ frm签报流程设置::frm签报流程设置()
     Command4 = Button(Frame2, "Command4", QStringLiteral("↓"), 3480, 3240, 615, 435);
     Command10->setEnabled(false);
     Label2 = LabelAt(Frame2, "Label2", QStringLiteral("流转节点"), 4200, 270, 1500);
-    List2 = Named(new QListWidget(Frame2), "List2");
-    twips::place(List2, 4200, 510, 3345, 4515);
+    List2 = Placed(new QListWidget(Frame2), "List2", 4200, 510, 3345, 4515);
 
     // The flow editor.
-    Frame3 = Named(new QGroupBox(Frame1), "Frame3");
-    twips::place(Frame3, 7800, 1935, 2955, 2535);
+    Frame3 = Placed(new QGroupBox(Frame1), "Frame3", 7800, 1935, 2955, 2535);
     LabelAt(Frame3, "Label3", QStringLiteral("流程代号"), 120, 330, 855);
-    Text1 = Named(new QLineEdit(Frame3), "Text1");
-    twips::place(Text1, 1020, 285, 1815, 330);
+    Text1 = Placed(new QLineEdit(Frame3), "Text1", 1020, 285, 1815, 330);
     LabelAt(Frame3, "Label4", QStringLiteral("流程名称"), 120, 870, 855);
-    Text2 = Named(new QLineEdit(Frame3), "Text2");
-    twips::place(Text2, 1020, 825, 1815, 330);
+    Text2 = Placed(new QLineEdit(Frame3), "Text2", 1020, 825, 1815, 330);
     LabelAt(Frame3, "Label7", QStringLiteral("部门类别"), 120, 1410, 855);
-    Combo2 = Named(new QComboBox(Frame3), "Combo2");
-    twips::place(Combo2, 1020, 1365, 1815, 330);
+    Combo2 = Placed(new QComboBox(Frame3), "Combo2", 1020, 1365, 1815, 330);
     LabelAt(Frame3, "Label8", QStringLiteral("设置日期"), 120, 1950, 855);
     DTPicker1 = DatePicker(Frame3, "DTPicker1", 1020, 1905, 1815);
 
@@ -134,8 +126,7 @@ frm签报流程设置::frm签报流程设置()
     DTPicker2 = DatePicker(Frame1, "DTPicker2", 8760, 6600, 1935);
 
     Label6 = LabelAt(this, "Label6", QStringLiteral("签报类型"), 120, 7260, 855);
-    Combo1 = Named(new QComboBox(this), "Combo1");
-    twips::place(Combo1, 1020, 7215, 2535, 330);
+    Combo1 = Placed(new QComboBox(this), "Combo1", 1020, 7215, 2535, 330);
     Combo1->addItems({QStringLiteral("减免签报"), QStringLiteral("收费标准调整签报"), QStringLiteral("更名签报")});
     Combo1->setCurrentIndex(-1);
     Command5 = Button(this, "Command5", QStringLiteral("关闭"), 9480, 7185, 1215, 375);
@@ -150,10 +141,11 @@ frm签报流程设置::frm签报流程设置()
 
     departments.attach(TreeView1, [this] {
         DepartmentTree::Options o;
-        o.firstPiece = QStringLiteral(
-            " select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号"
-            " From 职能部门new left join");
-        o.sortPiece = QStringLiteral(" Order by 职能部门new.显示协调位置");
+        // The shared statement, with 序号 selected and in display order.
+        o.statement = DepartmentTree::SharedStatement(
+            QStringLiteral(" Order by 职能部门new.显示协调位置"),
+            QStringLiteral(" select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号"
+                           " From 职能部门new left join"));
         o.clearFirst = false;
         o.selectFirst = false;
         o.posts = DepartmentTree::PostNodes::IntoList;
