@@ -92,6 +92,15 @@ protected:
             Click(Find<QPushButton>(box, "Command1"));
         });
     }
+    // Right-click on a node of the program tree.
+    void rightClick(const QString& text) { clickNode(w->TreeView1, node(w->TreeView1, text), Qt::RightButton); }
+    // Starts the rename of a node, typing newText when the dialogue comes.
+    void rename(const QString& text, const QString& newText)
+    {
+        if (!newText.isNull())
+            typeInBox(newText);
+        doubleClickNode(w->TreeView1, node(w->TreeView1, text));
+    }
     void addGroup(const QString& code, const QString& name, const QString& level = "1")
     {
         Click(w->Command1);
@@ -583,7 +592,7 @@ TEST_F(Role, RightClickAddsProgramsAndCommands)
     msgs->answer(vb::vbYes);
     msgs->answer(vb::vbYes);
     typeInBox("凭证录入");
-    clickNode(w->TreeView1, node(w->TreeView1, "Quillon"), Qt::RightButton);
+    rightClick("Quillon");
     EXPECT_EQ(msgs->texts(), (QStringList{"是否要添加模块或菜单项？", "是否要添加模块？", "凭证录入 重复，请核对"}));
     EXPECT_EQ(msgs->shown()[0].style, vb::vbYesNo);
     EXPECT_EQ(msgs->shown()[0].title, "Quillon");
@@ -591,7 +600,7 @@ TEST_F(Role, RightClickAddsProgramsAndCommands)
 
     msgs->clear();
     typeInBox(" Kaipiao ");
-    clickNode(w->TreeView1, node(w->TreeView1, "Quillon"), Qt::RightButton);
+    rightClick("Quillon");
     const auto program = rows("SELECT * FROM ApplicationModule WHERE Name='Kaipiao'");
     ASSERT_EQ(program.size(), 1);
     EXPECT_EQ(Db::Text(program[0], "Memo"), "Kaipiao");
@@ -605,12 +614,12 @@ TEST_F(Role, RightClickAddsProgramsAndCommands)
     msgs->answer(vb::vbYes);
     msgs->answer(vb::vbNo);
     typeInBox("凭证录入");
-    clickNode(w->TreeView1, node(w->TreeView1, "凭证管理"), Qt::RightButton);
+    rightClick("凭证管理");
     EXPECT_EQ(msgs->last(), "凭证录入 重复，请核对");
     msgs->answer(vb::vbYes);
     msgs->answer(vb::vbNo);
     typeInBox("凭证录入");
-    clickNode(w->TreeView1, node(w->TreeView1, "基础信息设置"), Qt::RightButton);
+    rightClick("基础信息设置");
     const auto cmd = rows("SELECT * FROM ApplicationModule WHERE Name='凭证录入' AND Memo='Quillon'");
     ASSERT_EQ(cmd.size(), 1);
     EXPECT_EQ(Db::Text(cmd[0], "SuperiorModuleID"), "基础信息设置");
@@ -627,7 +636,7 @@ TEST_F(Role, RightClickAddsProgramsAndCommands)
     msgs->answer(vb::vbYes);
     msgs->answer(vb::vbYes);
     typeInBox("  ");
-    clickNode(w->TreeView1, node(w->TreeView1, "Quillon"), Qt::RightButton);
+    rightClick("Quillon");
     EXPECT_EQ(count("ApplicationModule"), 37);
 }
 
@@ -636,7 +645,7 @@ TEST_F(Role, RightClickDeletesOnlyLeaves)
     openDemo();
     msgs->answer(vb::vbNo);
     msgs->answer(vb::vbYes);
-    clickNode(w->TreeView1, node(w->TreeView1, "凭证管理"), Qt::RightButton);
+    rightClick("凭证管理");
     EXPECT_EQ(msgs->texts(), (QStringList{"是否要添加模块或菜单项？", "是否要删除“凭证管理”项？", "“凭证管理”有下级菜单项，不能删除"}));
     EXPECT_EQ(msgs->shown()[2].style, vb::vbOKOnly);
     EXPECT_EQ(count("ApplicationModule"), 35);
@@ -644,13 +653,13 @@ TEST_F(Role, RightClickDeletesOnlyLeaves)
     // Answered No: nothing.
     msgs->answer(vb::vbNo);
     msgs->answer(vb::vbNo);
-    clickNode(w->TreeView1, node(w->TreeView1, "凭证审核"), Qt::RightButton);
+    rightClick("凭证审核");
     EXPECT_EQ(count("ApplicationModule"), 35);
 
     select("G01");
     msgs->answer(vb::vbNo);
     msgs->answer(vb::vbYes);
-    clickNode(w->TreeView1, node(w->TreeView1, "凭证审核"), Qt::RightButton);
+    rightClick("凭证审核");
     EXPECT_EQ(count("ApplicationModule", "Name='凭证审核'"), 0);
     EXPECT_EQ(w->TreeView1->AllNodes().size(), 34);
     EXPECT_EQ(count("GroupPrivilege", "FormName='凭证审核'"), 2);
@@ -665,21 +674,19 @@ TEST_F(Role, RenameMovesRightsAndChildrenWithTheName)
     openDemo();
     // Answered No before the dialogue: nothing.
     msgs->answer(vb::vbNo);
-    doubleClickNode(w->TreeView1, node(w->TreeView1, "凭证管理"));
+    rename("凭证管理", QString());
     EXPECT_EQ(msgs->texts(), QStringList{"是否要更改菜单名称？"});
     EXPECT_EQ(modal->shownCount(), 0);
     // Answered No after the dialogue: nothing.
     msgs->clear();
     msgs->answer(vb::vbYes);
     msgs->answer(vb::vbNo);
-    typeInBox("凭证处理");
-    doubleClickNode(w->TreeView1, node(w->TreeView1, "凭证管理"));
+    rename("凭证管理", "凭证处理");
     EXPECT_EQ(msgs->last(), "是否把菜单名称改成凭证处理名称？");
     EXPECT_EQ(count("ApplicationModule", "Name='凭证管理'"), 1);
     EXPECT_EQ(node(w->TreeView1, "凭证管理")->text(0), "凭证管理");
 
-    typeInBox("凭证处理");
-    doubleClickNode(w->TreeView1, node(w->TreeView1, "凭证管理"));
+    rename("凭证管理", "凭证处理");
     EXPECT_EQ(count("ApplicationModule", "Name='凭证处理' AND ApplicationModuleID='凭证处理'"), 1);
     EXPECT_EQ(count("ApplicationModule", "SuperiorModuleID='凭证处理' AND Memo='Zhangwu'"), 2);
     EXPECT_EQ(count("GroupPrivilege", "FormName='凭证管理'"), 0);
@@ -701,8 +708,7 @@ TEST_F(Role, RenameMovesRightsAndChildrenWithTheName)
 TEST_F(Role, RenamingAProgramRenamesItsRows)
 {
     openDemo();
-    typeInBox("Zhangwu2");
-    doubleClickNode(w->TreeView1, node(w->TreeView1, "Zhangwu"));
+    rename("Zhangwu", "Zhangwu2");
     EXPECT_EQ(count("ApplicationModule", "Memo='Zhangwu'"), 0);
     EXPECT_EQ(count("ApplicationModule", "Memo='Zhangwu2'"), 4);
     EXPECT_EQ(count("ApplicationModule", "SuperiorModuleID='Zhangwu2'"), 1);
@@ -714,8 +720,7 @@ TEST_F(Role, RenamingAProgramRenamesItsRows)
 
     // A name another node of the program shows is refused.
     msgs->clear();
-    typeInBox("会计科目设置");
-    doubleClickNode(w->TreeView1, node(w->TreeView1, "印章设置"));
+    rename("印章设置", "会计科目设置");
     EXPECT_EQ(msgs->last(), "会计科目设置 重复，请核对");
     EXPECT_EQ(count("ApplicationModule", "Name='印章设置'"), 1);
 }
@@ -724,8 +729,7 @@ TEST_F(Role, FailedRenameChangesNothing)
 {
     openDemo();
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON GroupPrivilege BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    typeInBox("凭证处理");
-    doubleClickNode(w->TreeView1, node(w->TreeView1, "凭证管理"));
+    rename("凭证管理", "凭证处理");
     EXPECT_EQ(msgs->last(), "refused");
     EXPECT_EQ(msgs->shown().last().title, "Quillon");
     EXPECT_EQ(count("ApplicationModule", "Name='凭证管理'"), 1);
