@@ -28,11 +28,11 @@ const QString Hint = QStringLiteral("提示");
 // &H80D8FD
 const QColor ProgramBackColor(0xFD, 0xD8, 0x80);
 
-// The three parts of a List3 entry, kept beside its text so the list can draw them as
+// The three fields of a List3 entry, kept beside its text so the list can draw them as
 // aligned columns (the blank filling counts Latin letters as wide as Chinese ones).
-constexpr int PostPartRole = Qt::UserRole + 11;
-constexpr int DepartmentPartRole = Qt::UserRole + 12;
-constexpr int HolderPartRole = Qt::UserRole + 13;
+constexpr int PostFieldRole = Qt::UserRole + 11;
+constexpr int DepartmentFieldRole = Qt::UserRole + 12;
+constexpr int HolderFieldRole = Qt::UserRole + 13;
 
 constexpr int PostWidth = 30;
 constexpr int DepartmentWidth = 50;
@@ -43,7 +43,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!index.data(PostPartRole).isValid()) {
+        if (!index.data(PostFieldRole).isValid()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -59,15 +59,15 @@ public:
         const int wide = fm.horizontalAdvance(QChar(0x4E2D));
         const int gap = fm.horizontalAdvance(QLatin1Char(' '));
         const int widths[3] = {wide * PostWidth / 2, wide * DepartmentWidth / 2, 0};
-        const QString parts[3] = {index.data(PostPartRole).toString(), index.data(DepartmentPartRole).toString(),
-                                  index.data(HolderPartRole).toString()};
+        const QString fields[3] = {index.data(PostFieldRole).toString(), index.data(DepartmentFieldRole).toString(),
+                                  index.data(HolderFieldRole).toString()};
         painter->save();
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         QRect r = opt.rect.adjusted(gap, 0, 0, 0);
         for (int i = 0; i < 3; ++i) {
             const int width = widths[i] > 0 ? widths[i] : r.width();
             const QRect cell(r.left(), r.top(), width, r.height());
-            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(parts[i], Qt::ElideRight, width - gap));
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(fields[i], Qt::ElideRight, width - gap));
             r.setLeft(r.left() + width);
         }
         painter->restore();
@@ -709,23 +709,23 @@ void frmRole::TreeView1_Rename()
 // Posts of the group
 // ---------------------------------------------------------------------------
 
-QString frmRole::PadPart(const QString& part, int width)
+QString frmRole::PadField(const QString& field, int width)
 {
-    const int counted = int(part.size()) * 2;
-    return counted < width ? part + QString(width - counted, QLatin1Char(' ')) : part;
+    const int counted = int(field.size()) * 2;
+    return counted < width ? field + QString(width - counted, QLatin1Char(' ')) : field;
 }
 
-QString frmRole::PostEntryText(const QString& postPart, const QString& departmentPart, const QString& holderPart)
+QString frmRole::PostEntryText(const QString& postField, const QString& departmentField, const QString& holderField)
 {
-    return PadPart(postPart, PostWidth) + PadPart(departmentPart, DepartmentWidth) + holderPart;
+    return PadField(postField, PostWidth) + PadField(departmentField, DepartmentWidth) + holderField;
 }
 
-void frmRole::addPostEntry(const QString& postPart, const QString& departmentPart, const QString& holderPart)
+void frmRole::addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField)
 {
-    auto* item = new QListWidgetItem(PostEntryText(postPart, departmentPart, holderPart));
-    item->setData(PostPartRole, postPart);
-    item->setData(DepartmentPartRole, departmentPart);
-    item->setData(HolderPartRole, holderPart);
+    auto* item = new QListWidgetItem(PostEntryText(postField, departmentField, holderField));
+    item->setData(PostFieldRole, postField);
+    item->setData(DepartmentFieldRole, departmentField);
+    item->setData(HolderFieldRole, holderField);
     List3->addItem(item);
 }
 

@@ -89,10 +89,10 @@ public:
     void Command7_Click();
     void Command8_Click();
 
-    // The padded post entry of List3, from its three parts (holder part with its "·").
-    static QString PostEntryText(const QString& postPart, const QString& departmentPart, const QString& holderPart);
-    // A part followed by blanks up to width, counting two per character.
-    static QString PadPart(const QString& part, int width);
+    // The padded post entry of List3, from its three fields (holder field with its "·").
+    static QString PostEntryText(const QString& postField, const QString& departmentField, const QString& holderField);
+    // A field followed by blanks up to width, counting two per character.
+    static QString PadField(const QString& field, int width);
 
 private:
     bool adding() const;
@@ -103,7 +103,7 @@ private:
     void showGroupRow();
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
     bool moduleNameShown(const QString& text, const QString* program) const;
-    void addPostEntry(const QString& postPart, const QString& departmentPart, const QString& holderPart);
+    void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField);
     void updateClock();
 
     DepartmentTree departments;

@@ -120,7 +120,7 @@ protected:
     frmRole* w = nullptr;
 };
 
-QString pad(const QString& part, int width) { return part + QString(std::max(0, width - int(part.size()) * 2), ' '); }
+QString pad(const QString& field, int width) { return field + QString(std::max(0, width - int(field.size()) * 2), ' '); }
 
 }  // namespace
 
@@ -743,10 +743,10 @@ TEST_F(Role, FailedRenameChangesNothing)
 
 TEST_F(Role, PostEntriesArePaddedByTheirCount)
 {
-    EXPECT_EQ(frmRole::PadPart("01 经理", 30), "01 经理" + QString(20, ' '));
-    EXPECT_EQ(frmRole::PadPart("0101 一二三四五六七八九十", 30), "0101 一二三四五六七八九十");  // 15 characters
-    EXPECT_EQ(frmRole::PadPart("1234 一二三四五六七八九", 30), "1234 一二三四五六七八九  ");  // 14 characters
-    EXPECT_EQ(frmRole::PadPart("01 财务部门", 50).size(), 7 + 36);
+    EXPECT_EQ(frmRole::PadField("01 经理", 30), "01 经理" + QString(20, ' '));
+    EXPECT_EQ(frmRole::PadField("0101 一二三四五六七八九十", 30), "0101 一二三四五六七八九十");  // 15 characters
+    EXPECT_EQ(frmRole::PadField("1234 一二三四五六七八九", 30), "1234 一二三四五六七八九  ");  // 14 characters
+    EXPECT_EQ(frmRole::PadField("01 财务部门", 50).size(), 7 + 36);
     EXPECT_EQ(frmRole::PostEntryText("32 会计", "3 财务部", "·李娜"), pad("32 会计", 30) + pad("3 财务部", 50) + "·李娜");
 }
 
