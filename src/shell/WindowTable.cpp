@@ -1,6 +1,7 @@
 #include "shell/WindowTable.h"
 
 #include "workflows/frm奖金类审批流程设置.h"
+#include "permissions/frmRole.h"
 
 namespace {
 template <class T>
@@ -14,6 +15,7 @@ const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
+        bind<frmRole>("组策略", Placement::Child, true),
     };
     return table;
 }
