@@ -59,12 +59,18 @@ T* Named(T* w, const QString& name)
     return w;
 }
 
-// The grids list records; keyboard moves would change the current row without choosing it.
-FlexGrid* RecordGrid(QWidget* parent, const QString& name)
+// A record grid: one header row from the format string, one fixed column, no records yet.
+// It takes no keyboard focus: arrow keys would move the current row without choosing it.
+FlexGrid* RecordGrid(QWidget* parent, const QString& name, const QRect& twipsRect, const QString& format)
 {
     auto* g = Named(new FlexGrid(parent), name);
+    twips::place(g, twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height());
     g->setSelectionByRow(true);
     g->setFocusPolicy(Qt::NoFocus);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setFormatString(format);
+    g->setRows(1);
     return g;
 }
 }  // namespace
@@ -81,13 +87,9 @@ frm报销审批路径设置::frm报销审批路径设置()
     twips::place(Frame1, 0, 0, 15615, 8040);
 
     // The paths.
-    MSFlexGrid1 = RecordGrid(Frame1, QStringLiteral("MSFlexGrid1"));
-    twips::place(MSFlexGrid1, 90, 90, 8475, 5040);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setFormatString(QStringLiteral(
-        "<序 |<路径代号|<路径名称|<部门类型|<报销类型|>金额下限|>金额上限|部门主管审批|部门审批对应层次|<备  注   |"));
-    MSFlexGrid1->setRows(1);
+    MSFlexGrid1 = RecordGrid(Frame1, QStringLiteral("MSFlexGrid1"), QRect(90, 90, 8475, 5040),
+                             QStringLiteral("<序 |<路径代号|<路径名称|<部门类型|<报销类型|>金额下限|>金额上限|部门主管审批|"
+                                            "部门审批对应层次|<备  注   |"));
 
     Frame3 = Named(new QGroupBox(Frame1), QStringLiteral("Frame3"));
     twips::place(Frame3, 90, 5160, 8460, 2820);
@@ -132,13 +134,8 @@ frm报销审批路径设置::frm报销审批路径设置()
     // The steps.
     Frame2 = Named(new QGroupBox(QStringLiteral("审批环节列表"), Frame1), QStringLiteral("Frame2"));
     twips::place(Frame2, 8640, 0, 6915, 8040);
-    MSFlexGrid2 = RecordGrid(Frame2, QStringLiteral("MSFlexGrid2"));
-    twips::place(MSFlexGrid2, 120, 300, 6675, 4900);
-    MSFlexGrid2->setFixedRows(1);
-    MSFlexGrid2->setFixedCols(1);
-    MSFlexGrid2->setFormatString(QStringLiteral(
-        "<序 |<环节|<层次            |<部门名称                     |<岗位名称                           |"));
-    MSFlexGrid2->setRows(1);
+    MSFlexGrid2 = RecordGrid(Frame2, QStringLiteral("MSFlexGrid2"), QRect(120, 300, 6675, 4900),
+                             QStringLiteral("<序 |<环节|<层次            |<部门名称                     |<岗位名称                           |"));
 
     FieldLabel(Frame2, QStringLiteral("环节序号"), 120, 5380, 1000);
     txtLinkNumber = Named(new QLineEdit(Frame2), QStringLiteral("txtLinkNumber"));
