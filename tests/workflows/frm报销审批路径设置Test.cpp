@@ -270,6 +270,16 @@ TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
     }
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 3);
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
+
+    // Cancel shows the current row's path again.
+    msgs->clear();
+    Click(w->comAdd);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX002"));
+    EXPECT_TRUE(text1(0)->isReadOnly());
+    EXPECT_TRUE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
 }
 
 TEST_F(PathWindowTest, NewPathIsStoredStampedAndAppendedAsTheCurrentRow)
