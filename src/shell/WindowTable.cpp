@@ -1,6 +1,7 @@
 #include "shell/WindowTable.h"
 
 #include "workflows/frm报销审批路径设置.h"
+#include "workflows/frm奖金类审批流程设置.h"
 
 namespace {
 template <class T>
@@ -14,6 +15,7 @@ const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
         bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
     };
     return table;
 }
