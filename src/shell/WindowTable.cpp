@@ -1,5 +1,7 @@
 #include "shell/WindowTable.h"
 
+#include "shell/frmAbout.h"
+
 namespace {
 template <class T>
 WindowBinding bind(const char* command, Placement placement, bool busy)
@@ -11,6 +13,7 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frmAbout>("关于软件", Placement::Child, false),
     };
     return table;
 }
