@@ -43,8 +43,8 @@ QPointer<MDIForm1>& slot()
 const QString kExeName = QStringLiteral("Quillon");
 const QString kSuperUserCode = QStringLiteral("超级用户");
 
-// The menu as designed. Level 1 entries with children are drop-down menus; "-" lines are
-// named separators.
+// The menu as designed. Level 1 entries followed by level 2 entries are drop-down menus;
+// separators carry their names.
 struct MenuLine {
     int level;
     const char* name;
@@ -178,8 +178,8 @@ void MDIForm1::buildMenu()
                 connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
             }
         } else if (line.separator) {
+            // A named separator line; it carries no text, which styles would draw beside the line.
             action = current->addSeparator();
-            action->setText(QStringLiteral("-"));
             action->setVisible(!line.hidden);
         } else {
             action = current->addAction(name);
@@ -266,7 +266,7 @@ void MDIForm1::权限设置(const QString& Memo)
     Guard(
         [&] {
             for (QAction* a : items_)
-                if (!exemptFromRights(a->objectName()) && a->text() != QStringLiteral("-"))
+                if (!exemptFromRights(a->objectName()) && !a->isSeparator())
                     a->setEnabled(false);
             const QVector<Db::Row> rows = Db::Query(
                 QStringLiteral("SELECT DISTINCT 岗位权限设置.id , 岗位权限设置.组代号, 岗位权限设置.岗位代号, "

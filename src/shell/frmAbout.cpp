@@ -74,13 +74,13 @@ frmAbout::frmAbout()
     twips::place(lblTitle, 1050, 1050, 6900, 480);
     twips::place(lblVersion, 1050, 1620, 600, 300);
     twips::place(Label7, 1680, 1620, 5400, 300);
-    twips::place(lblDisclaimer, 1050, 2100, 6900, 1500);
-    twips::place(Line1[0], 105, 4800, 8280, 15);
-    twips::place(Line1[1], 105, 4785, 8280, 15);
-    twips::place(lblWarning[0], 255, 4980, 5640, 300);
-    twips::place(lblWarning[1], 255, 5310, 5640, 900);
-    twips::place(cmdOK, 6840, 4980, 1500, 420);
-    twips::place(cmdSysInfo, 6840, 5535, 1500, 420);
+    twips::place(lblDisclaimer, 1050, 2160, 6900, 2400);
+    twips::place(Line1[0], 105, 5415, 8400, 15);
+    twips::place(Line1[1], 105, 5400, 8400, 15);
+    twips::place(lblWarning[0], 255, 5610, 6000, 300);
+    twips::place(lblWarning[1], 255, 5940, 6000, 600);
+    twips::place(cmdOK, 6900, 5610, 1500, 420);
+    twips::place(cmdSysInfo, 6900, 6150, 1500, 420);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { Guard([this] { cmdOK_Click(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { Guard([this] { cmdSysInfo_Click(); }); });

@@ -89,7 +89,7 @@ frmLogin::frmLogin()
     }
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setStyleSheet(QStringLiteral("color: #e07000; background: #f3f7fc; font-weight: bold;"));
+    Label2->setStyleSheet(QStringLiteral("color: #e07000; background: #ecf3fa; font-weight: bold;"));
     Label2->hide();
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -110,7 +110,7 @@ frmLogin::frmLogin()
     twips::place(cmdCancel, 2850, 2520, 1005, 405);
     // The post list takes the place of the password and the buttons; the user box stays
     // in sight, so going back to it withdraws the list.
-    twips::place(Label2, 450, 1740, 4215, 300);
+    twips::place(Label2, 450, 1710, 4215, 360);
     twips::place(List1, 450, 2055, 4215, 1215);
     setTabOrder(TxtUser, txtPassword);
     setTabOrder(txtPassword, cmdOK);
@@ -240,6 +240,7 @@ void frmLogin::cmdOK_Click()
     Label2->raise();
     List1->raise();
     List1->setFocus();
+    update();
 }
 
 void frmLogin::List1_DblClick()
@@ -279,6 +280,7 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* e)
         if (watched == TxtUser) {
             Label2->hide();
             List1->hide();
+            update();
         }
     } else if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -303,6 +305,6 @@ void frmLogin::paintEvent(QPaintEvent*)
     // The borderless boxes sit on a thin frame so they read as fields.
     p.setPen(QColor(0x9d, 0xb3, 0xd0));
     for (QLineEdit* e : {TxtUser, txtPassword})
-        if (e->isVisible())
+        if (e->isVisible() && (e == TxtUser || !List1->isVisible()))
             p.drawRect(e->geometry().adjusted(-1, -1, 0, 0));
 }

@@ -13,7 +13,7 @@
 using namespace testsupport;
 
 namespace {
-// The menu as designed: level, name; separators are marked "-".
+// The menu as designed: level, name, and whether the item is a separator.
 struct Designed {
     int level;
     QString name;
@@ -143,7 +143,8 @@ TEST_F(MainWindow, CaptionAndTheMenuAsDesigned)
         const Designed& d = kMenu[i];
         EXPECT_EQ(a->objectName(), d.name);
         EXPECT_EQ(a->isSeparator(), d.separator) << d.name.toStdString();
-        EXPECT_EQ(a->text(), d.separator ? "-" : d.name);
+        if (!d.separator)
+            EXPECT_EQ(a->text(), d.name);
         EXPECT_EQ(a->isVisible(), d.name != "H69") << d.name.toStdString();
         EXPECT_EQ(m->findChild<QAction*>(d.name), a);
         if (d.level == 2 && !d.separator) {
