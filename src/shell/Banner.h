@@ -1,6 +1,6 @@
 #pragma once
 // The banner at the top of the main window and of the about box (810 twips high).
-// Stretched, it keeps the picture's left part, repeats the 300-twip slice at x 8850
+// Stretched, it keeps the picture's left side, repeats the 300-twip slice at x 8850
 // as far as needed and closes with the picture's right end at the right edge.
 #include <QPixmap>
 #include <QWidget>

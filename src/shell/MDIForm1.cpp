@@ -216,7 +216,7 @@ void MDIForm1::openWindow(const QString& command)
 {
     const WindowBinding* binding = FindWindowBinding(command);
     if (!binding)
-        return;  // its window is not part of the program yet
+        return;  // its window is not in the program yet
     if (usesMainWindowPointer(command)) {
         setCursor(Qt::WaitCursor);
         struct Restore {

@@ -459,7 +459,7 @@ TEST(BannerTest, TheStripRepeatsItsSliceAndClosesWithTheRightEnd)
     };
     strip.resize(1400, strip.height());
     QImage wide = strip.render().toImage();
-    EXPECT_EQ(column(wide, 100), 100);           // the left part stays
+    EXPECT_EQ(column(wide, 100), 100);           // the left side stays
     EXPECT_EQ(column(wide, 700), 600);           // a repeated slice: 690 + j shows 590 + j
     EXPECT_EQ(column(wide, 1400 - 267), 590);   // the right end
     EXPECT_EQ(column(wide, 1399), 856);

@@ -34,6 +34,34 @@ QImage blank(int w, int h)
     return img;
 }
 
+// The product mark: a rounded square holding a roof over a threshold.
+void drawMark(QPainter& p, const QRectF& box, bool onDark)
+{
+    const double s = box.width();
+    p.save();
+    p.translate(box.topLeft());
+    p.setPen(Qt::NoPen);
+    if (onDark) {
+        p.setBrush(QColor(255, 255, 255, 235));
+    } else {
+        QLinearGradient g(0, 0, s, s);
+        g.setColorAt(0, kBlue);
+        g.setColorAt(1, kDeep);
+        p.setBrush(g);
+    }
+    p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.2, s * 0.2);
+    QPainterPath roof;
+    roof.moveTo(s * 0.2, s * 0.56);
+    roof.lineTo(s * 0.5, s * 0.26);
+    roof.lineTo(s * 0.8, s * 0.56);
+    p.setPen(QPen(onDark ? kDeep : QColor(Qt::white), s * 0.095, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(roof);
+    p.setPen(QPen(onDark ? kTeal : QColor(0x9f, 0xe3, 0xd9), s * 0.095, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.34, s * 0.76), QPointF(s * 0.66, s * 0.76));
+    p.restore();
+}
+
 // 857 x 54: logo on the left, a plain stretch from x 590 (its 20-pixel slice is
 // repeated to any width), ornaments that close the strip on the right.
 QImage banner()
@@ -49,20 +77,7 @@ QImage banner()
     p.fillRect(0, h - 3, w, 3, kTeal);
     p.fillRect(0, 0, w, 1, QColor(255, 255, 255, 40));
 
-    // Logo: a rounded square with a stylised roof.
-    QRectF mark(14, 9, 34, 34);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 235));
-    p.drawRoundedRect(mark, 7, 7);
-    QPainterPath roof;
-    roof.moveTo(20, 28);
-    roof.lineTo(31, 17);
-    roof.lineTo(42, 28);
-    p.setPen(QPen(kDeep, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(roof);
-    p.setPen(QPen(kTeal, 3.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(25, 34), QPointF(37, 34));
+    drawMark(p, QRectF(14, 9, 34, 34), true);
 
     p.setPen(Qt::white);
     p.setFont(font(24, QFont::Bold, 0.5));
@@ -108,37 +123,23 @@ QImage loginBackground()
     body.setColorAt(1, QColor(0xe1, 0xeb, 0xf7));
     p.fillRect(img.rect(), body);
 
-    // Gentle wave in the lower right.
-    QPainterPath wave;
-    wave.moveTo(w * 0.35, h);
-    wave.cubicTo(w * 0.6, h - 40, w * 0.8, h - 10, w, h - 70);
-    wave.lineTo(w, h);
-    wave.closeSubpath();
-    p.fillPath(wave, QColor(0x2e, 0x6d, 0xb4, 26));
-    QPainterPath wave2;
-    wave2.moveTo(w * 0.55, h);
-    wave2.cubicTo(w * 0.75, h - 25, w * 0.9, h - 5, w, h - 38);
-    wave2.lineTo(w, h);
-    wave2.closeSubpath();
-    p.fillPath(wave2, QColor(0x2a, 0x9d, 0x8f, 30));
+    // Gentle waves in the lower right: (start, first control y, second control y, end y) of each.
+    const struct { double from, c1, c2, end; QColor colour; } waves[] = {
+        {0.35, 40, 10, 70, QColor(0x2e, 0x6d, 0xb4, 26)},
+        {0.55, 25, 5, 38, QColor(0x2a, 0x9d, 0x8f, 30)},
+    };
+    for (const auto& wv : waves) {
+        QPainterPath wave;
+        wave.moveTo(w * wv.from, h);
+        const double span = 1.0 - wv.from;
+        wave.cubicTo(w * (wv.from + span * 0.4), h - wv.c1, w * (wv.from + span * 0.75), h - wv.c2, w, h - wv.end);
+        wave.lineTo(w, h);
+        wave.closeSubpath();
+        p.fillPath(wave, wv.colour);
+    }
 
     // Header: mark, name, caption, accent rule.
-    QRectF mark(16, 14, 30, 30);
-    p.setPen(Qt::NoPen);
-    QLinearGradient mg(mark.topLeft(), mark.bottomRight());
-    mg.setColorAt(0, kBlue);
-    mg.setColorAt(1, kDeep);
-    p.setBrush(mg);
-    p.drawRoundedRect(mark, 6, 6);
-    QPainterPath roof;
-    roof.moveTo(21, 31);
-    roof.lineTo(31, 21);
-    roof.lineTo(41, 31);
-    p.setPen(QPen(Qt::white, 2.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(roof);
-    p.setPen(QPen(QColor(0x9f, 0xe3, 0xd9), 2.8, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(26, 37), QPointF(36, 37));
+    drawMark(p, QRectF(16, 14, 30, 30), false);
 
     p.setPen(kDeep);
     p.setFont(font(22, QFont::Bold, 0.4));
@@ -194,21 +195,7 @@ QImage icon()
     QImage img = blank(s, s);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, s, s);
-    g.setColorAt(0, kBlue);
-    g.setColorAt(1, kDeep);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(2, 2, s - 4, s - 4), 13, 13);
-    QPainterPath roof;
-    roof.moveTo(14, 36);
-    roof.lineTo(32, 18);
-    roof.lineTo(50, 36);
-    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(roof);
-    p.setPen(QPen(QColor(0x9f, 0xe3, 0xd9), 6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(23, 47), QPointF(41, 47));
+    drawMark(p, QRectF(2, 2, s - 4, s - 4), false);
     return img;
 }
 
