@@ -3,6 +3,7 @@
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "permissions/frmRole.h"
+#include "shell/frmAbout.h"
 
 namespace {
 template <class T>
@@ -18,6 +19,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
         bind<frmRole>("组策略", Placement::Child, true),
+        bind<frmAbout>("关于软件", Placement::Child, false),
     };
     return table;
 }
