@@ -1,7 +1,10 @@
 #include "shell/WindowTable.h"
 
+#include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
+#include "permissions/frmRole.h"
+#include "shell/frmAbout.h"
 
 namespace {
 template <class T>
@@ -14,8 +17,11 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
         bind<frm签报流程设置>("签报流程设置", Placement::Child, /*busy pointer*/ true),
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
+        bind<frmRole>("组策略", Placement::Child, true),
+        bind<frmAbout>("关于软件", Placement::Child, false),
     };
     return table;
 }
