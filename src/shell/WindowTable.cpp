@@ -1,5 +1,7 @@
 #include "shell/WindowTable.h"
 
+#include "workflows/frm奖金类审批流程设置.h"
+
 namespace {
 template <class T>
 WindowBinding bind(const char* command, Placement placement, bool busy)
@@ -11,6 +13,7 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
     };
     return table;
 }
