@@ -1,6 +1,8 @@
 #include "shell/WindowTable.h"
 
+#include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
+#include "permissions/frmRole.h"
 
 namespace {
 template <class T>
@@ -13,7 +15,9 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
+        bind<frmRole>("组策略", Placement::Child, true),
     };
     return table;
 }
