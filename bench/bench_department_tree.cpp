@@ -200,17 +200,9 @@ int main(int argc, char** argv)
 
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     const QString treeSql = DepartmentTree::SharedStatement(DepartmentTree::SortByLengthThenCode);
-    const QString postSql = QStringLiteral(
-        "select 职能部门类别.部门类别名称,职能部门new.职能部门名称 as 部门名称,岗位类别.岗位类别名称,岗位信息new.岗位名称,"
-        " 岗位信息new.主要职责 as 岗位职责,岗位信息new.起始日期 as 设置日期,岗位信息new.备注,员工档案.姓名,"
-        " 职能部门类别.部门类别代号 , 职能部门new.职能部门编号, 岗位类别.岗位类别编号, 岗位信息new.岗位代号"
-        " from 职能部门new inner join 岗位信息new on 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
-        " inner join 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
-        " inner join 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-        " left join 员工档案 on 员工档案.工号 = 岗位信息new.工号"
-        " where 职能部门new.职能部门编号 = '%1'"
-        " and 职能部门new.终止日期 is null and 岗位信息new.终止日期 is null order by 岗位信息new.岗位代号")
-                                .arg(departments / 2 + 2);
+    // The department's code goes in as a literal: the sqlite3 program binds nothing.
+    QString postSql = DepartmentTree::PostStatement(DepartmentTree::PostQuery::CategoriesAndHolder);
+    postSql.replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(departments / 2 + 2));
     std::printf("%-44s %10s\n", "measure (median of runs, ms)", "ms");
     std::printf("%-44s %10.2f\n", "InitDepartmentTree", median(initMs));
     std::printf("%-44s %10.2f\n", "  of which the tree statement via Qt SQL", median(queryMs));

@@ -84,6 +84,21 @@ QString DepartmentTree::SharedStatement(const QString& sortPiece, const QString&
     return (firstPiece.isEmpty() ? FirstPiece : firstPiece) + RestPieces + sortPiece;
 }
 
+QString DepartmentTree::PostStatement(PostQuery query)
+{
+    switch (query) {
+    case PostQuery::PostsOnly:
+        return PostsOfDepartment;
+    case PostQuery::CategoriesNoHolder:
+        return PostsWithCategoriesNoHolder;
+    case PostQuery::CategoriesAndHolder:
+        break;
+    }
+    return PostsWithCategories;
+}
+
+QString DepartmentTree::PostListStatement() { return PostsForList; }
+
 QString DepartmentTree::OpenParentLinkStatement(const QString& sortPiece)
 {
     return QStringLiteral("Select 职能部门new.职能部门编号,职能部门new.职能部门名称,上级部门编号"
@@ -304,7 +319,7 @@ void DepartmentTree::添加岗位信息(const QString& departmentKey)
     const QString code = departmentKey.mid(options_.departmentKeyPrefix.size());
 
     if (options_.posts == PostNodes::IntoList) {
-        const QVector<Db::Row> records = Db::Query(PostsForList, {code});
+        const QVector<Db::Row> records = Db::Query(PostListStatement(), {code});
         postEntries_.clear();
         if (options_.postList)
             options_.postList->clear();
@@ -329,10 +344,7 @@ void DepartmentTree::添加岗位信息(const QString& departmentKey)
     Node* department = tree_->NodeByKey(departmentKey);
     if (!department)
         throw AppError(35601, QStringLiteral("找不到元素"));
-    const QString& sql = options_.postQuery == PostQuery::PostsOnly           ? PostsOfDepartment
-                         : options_.postQuery == PostQuery::CategoriesNoHolder ? PostsWithCategoriesNoHolder
-                                                                                : PostsWithCategories;
-    const QVector<Db::Row> records = Db::Query(sql, {code});
+    const QVector<Db::Row> records = Db::Query(PostStatement(options_.postQuery), {code});
     for (const Db::Row& r : records) {
         const QString key = options_.postKeyPrefix + Db::Text(r, QStringLiteral("岗位代号"));
         if (tree_->HasKey(key))

@@ -14,11 +14,11 @@
 //
 //   A variant sets fields of DepartmentTree::Options, for instance:
 //   DepartmentTree::Options o;
-//   o.sortPiece = DepartmentTree::SortByDisplayPosition;   // or SortByCode, SortBySequence, any text
+//   o.sortPiece = DepartmentTree::SortByDisplayPosition;   // or SortByCode, SortBySequence, any order clause
 //   o.posts = DepartmentTree::PostNodes::None;             // departments only
 //   departments.attach(TreeView1, o);
 //
-//   sort piece        .sortPiece; own first piece (extra columns) .firstPiece
+//   order clause      .sortPiece; own select clause (extra columns) .firstPiece
 //   own statement     .statement = DepartmentTree::OpenParentLinkStatement()  (parent = open link)
 //   pictures          .departmentPicture = 2; .childPicture = 2 (non-root nodes only); .images
 //   check boxes       .checkboxes = true
@@ -105,7 +105,7 @@ public:
 
     struct Options {
         QString sortPiece = SortByLengthThenCode;
-        // Replaces the first piece of the shared statement (same three leading columns).
+        // Replaces the select clause of the shared statement (same three leading columns).
         QString firstPiece;
         // A complete statement of the window's own (sort included); its first three columns
         // are code, name and parent code. Overrides sortPiece and firstPiece.
@@ -143,8 +143,11 @@ public:
     const QVector<DepartmentTreeRow>& rows() const { return rows_; }
     // The statement the load runs.
     QString Statement() const;
-    // The shared statement with another sort piece and optionally another first piece.
+    // The shared statement with another order clause and optionally another select clause.
     static QString SharedStatement(const QString& sortPiece, const QString& firstPiece = QString());
+    // The statement of a department's posts; its one parameter is the department code.
+    static QString PostStatement(PostQuery query);
+    static QString PostListStatement();
     // Parent = the 上级部门编号 of a link without 终止日期; a department without links is a root.
     static QString OpenParentLinkStatement(const QString& sortPiece = SortByLengthThenCode);
 
