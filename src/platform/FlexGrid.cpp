@@ -61,6 +61,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setItemDelegate(new FlexDelegate(this));
     setWordWrap(false);
+    // The grid clips a long text as the original does, without an ellipsis.
+    setTextElideMode(Qt::ElideNone);
     setRowCount(2);
     setColumnCount(2);
     ensureVectors();
