@@ -264,6 +264,9 @@ void frmLogin::finishLogin()
     if (Tag.isEmpty()) {
         MDIForm1* main = MDIForm1::instance();
         main->ApplyLoginRights();
+        // Fill the screen even where no window manager maximises the window.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            main->setGeometry(screen->availableGeometry());
         main->showMaximized();
         main->raise();
         main->activateWindow();
