@@ -1,5 +1,9 @@
 #include "shell/WindowTable.h"
 
+#include "permissions/Frm非本部门制单人设置.h"
+#include "permissions/frm专项权限设置.h"
+#include "permissions/frm授权处理项目设置.h"
+
 namespace {
 template <class T>
 WindowBinding bind(const char* command, Placement placement, bool busy)
@@ -11,6 +15,9 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frm专项权限设置>("专项权限设置", Placement::Separate, true),
+        bind<Frm非本部门制单人设置>("非本部门制单人设置", Placement::Child, true),
+        bind<frm授权处理项目设置>("授权处理项目设置", Placement::Child, true),
     };
     return table;
 }
