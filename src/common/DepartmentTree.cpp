@@ -1,0 +1,421 @@
+#include "common/DepartmentTree.h"
+
+#include "common/CodeNameText.h"
+#include "platform/Errors.h"
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QStyle>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr int PictureRole = Qt::UserRole + 201;
+constexpr int TagRole = Qt::UserRole + 202;
+
+const QString Loaded = QStringLiteral("OK");
+
+// The shared statement: active departments with the parent of their latest link.
+const QString FirstPiece =
+    QStringLiteral(" select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号 from 职能部门new left join");
+const QString RestPieces = QStringLiteral(
+    " (select 上级部门new.职能部门编号,上级部门new.上级部门编号 from 上级部门new,"
+    " (select 职能部门编号,max(起始日期) as 设置日期 from 上级部门new group by 职能部门编号) as table1"
+    " where 上级部门new.职能部门编号 = table1.职能部门编号 and 上级部门new.起始日期 = table1.设置日期) as table2"
+    " on 职能部门new.职能部门编号 = table2.职能部门编号 where 职能部门new.终止日期 is null");
+
+const QString PostsWithCategories = QStringLiteral(
+    "select 职能部门类别.部门类别名称,职能部门new.职能部门名称 as 部门名称,岗位类别.岗位类别名称,岗位信息new.岗位名称,"
+    " 岗位信息new.主要职责 as 岗位职责,岗位信息new.起始日期 as 设置日期,岗位信息new.备注,员工档案.姓名,"
+    " 职能部门类别.部门类别代号 , 职能部门new.职能部门编号, 岗位类别.岗位类别编号, 岗位信息new.岗位代号"
+    " from 职能部门new inner join 岗位信息new on 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+    " inner join 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+    " inner join 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+    " left join 员工档案 on 员工档案.工号 = 岗位信息new.工号"
+    " where 职能部门new.职能部门编号 = ?"
+    " and 职能部门new.终止日期 is null and 岗位信息new.终止日期 is null order by 岗位信息new.岗位代号");
+
+const QString PostsWithCategoriesNoHolder = QStringLiteral(
+    "select 职能部门类别.部门类别名称,职能部门new.职能部门名称 as 部门名称,岗位类别.岗位类别名称,岗位信息new.岗位名称,"
+    " 岗位信息new.主要职责 as 岗位职责,岗位信息new.起始日期 as 设置日期,岗位信息new.备注,"
+    " 职能部门类别.部门类别代号 , 职能部门new.职能部门编号, 岗位类别.岗位类别编号, 岗位信息new.岗位代号"
+    " from 职能部门new inner join 岗位信息new on 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+    " inner join 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+    " inner join 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+    " where 职能部门new.职能部门编号 = ?"
+    " and 职能部门new.终止日期 is null and 岗位信息new.终止日期 is null order by 岗位信息new.岗位代号");
+
+const QString PostsOfDepartment = QStringLiteral(
+    "select 岗位信息new.岗位名称,岗位信息new.岗位代号 from 岗位信息new "
+    " where 职能部门代号 = ? and 岗位信息new.终止日期 is null order by 岗位信息new.岗位代号");
+
+const QString PostsForList = QStringLiteral(
+    "select 岗位信息new.岗位名称,岗位信息new.起始日期 as 设置日期,员工档案.姓名,职能部门new.职能部门编号, "
+    "岗位信息new.岗位代号, 岗位信息new.岗位名称, 职能部门new.职能部门名称"
+    " from 职能部门new inner join 岗位信息new on 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+    " left join 员工档案 on 员工档案.工号 = 岗位信息new.工号"
+    " where 职能部门new.职能部门编号 = ?"
+    " and 职能部门new.终止日期 is null and 岗位信息new.终止日期 is null"
+    " order by len(岗位信息new.岗位代号),岗位信息new.岗位代号");
+
+const QString AllActivePosts = QStringLiteral(
+    "Select 岗位信息new.岗位名称, 岗位信息new.岗位代号, 职能部门代号 from 岗位信息new "
+    " Where 岗位信息new.终止日期 is null Order by 岗位信息new.岗位代号");
+}  // namespace
+
+const QString DepartmentTree::SortByLengthThenCode =
+    QStringLiteral(" order by len(职能部门new.职能部门编号),职能部门new.职能部门编号");
+const QString DepartmentTree::SortByCode = QStringLiteral(" order by 职能部门new.职能部门编号");
+const QString DepartmentTree::SortBySequence = QStringLiteral(" order by 职能部门new.序号");
+const QString DepartmentTree::SortByDisplayPosition = QStringLiteral(" order by 显示协调位置");
+
+void DepartmentTree::attach(TreeView* tree, Options options)
+{
+    tree_ = tree;
+    options_ = std::move(options);
+    if (tree_ && options_.checkboxes)
+        tree_->setCheckboxes(true);
+}
+
+QString DepartmentTree::SharedStatement(const QString& sortPiece, const QString& firstPiece)
+{
+    return (firstPiece.isEmpty() ? FirstPiece : firstPiece) + RestPieces + sortPiece;
+}
+
+QString DepartmentTree::OpenParentLinkStatement(const QString& sortPiece)
+{
+    return QStringLiteral("Select 职能部门new.职能部门编号,职能部门new.职能部门名称,上级部门编号"
+                          " from 职能部门new left join 上级部门new on 职能部门new.职能部门编号=上级部门new.职能部门编号"
+                          " where 职能部门new.终止日期 Is Null And 上级部门new.终止日期 Is Null") +
+           sortPiece;
+}
+
+QString DepartmentTree::Statement() const
+{
+    if (!options_.statement.isEmpty())
+        return options_.statement;
+    return SharedStatement(options_.sortPiece, options_.firstPiece);
+}
+
+QIcon DepartmentTree::image(int picture) const
+{
+    if (picture >= 1 && picture <= options_.images.size())
+        return options_.images.at(picture - 1);
+    if (!qApp)
+        return {};
+    static const QIcon department = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    static const QIcon post = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return picture == 2 ? post : department;
+}
+
+int DepartmentTree::Picture(const Node* node) { return node ? node->data(0, PictureRole).toInt() : 0; }
+
+void DepartmentTree::setPicture(Node* node, int picture, const QIcon& icon)
+{
+    node->setData(0, PictureRole, picture);
+    if (!icon.isNull())
+        node->setIcon(0, icon);
+}
+
+QString DepartmentTree::Tag(const Node* node) { return node ? node->data(0, TagRole).toString() : QString(); }
+
+void DepartmentTree::setTag(Node* node, const QString& tag)
+{
+    if (node)
+        node->setData(0, TagRole, tag);
+}
+
+// Rows in statement order. A department returned twice (two latest links on one date)
+// is kept once, at its first place, under the least non-empty parent code, so the
+// choice does not depend on the order in which the database returns the ties.
+QVector<DepartmentTreeRow> DepartmentTree::readRows() const
+{
+    const QVector<Db::Row> records = Db::Query(Statement());
+    QVector<DepartmentTreeRow> out;
+    out.reserve(records.size());
+    QHash<QString, int> seen;
+    seen.reserve(records.size());
+    for (const Db::Row& r : records) {
+        DepartmentTreeRow row;
+        row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
+        row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
+        row.parentCode = r.value(2).isNull() ? QString() : r.value(2).toString();
+        if (row.code.isEmpty())
+            continue;  // nothing to key it by
+        if (options_.stripLineBreaks)
+            row.name.remove(QStringLiteral("\r\n"));
+        const auto it = seen.constFind(row.code);
+        if (it == seen.constEnd()) {
+            seen.insert(row.code, int(out.size()));
+            out.append(row);
+            continue;
+        }
+        QString& kept = out[*it].parentCode;
+        if (!row.parentCode.isEmpty() && (kept.isEmpty() || row.parentCode < kept))
+            kept = row.parentCode;
+    }
+    return out;
+}
+
+void DepartmentTree::buildIndex()
+{
+    children_.clear();
+    children_.reserve(rows_.size());
+    for (int i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].parentCode.isEmpty())
+            children_[rows_[i].parentCode].append(i);
+}
+
+Node* DepartmentTree::addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root)
+{
+    const int picture = (!root && options_.childPicture) ? options_.childPicture : options_.departmentPicture;
+    const QIcon icon = image(picture);
+    const QString key = options_.departmentKeyPrefix + row.code;
+    const QString text = CodeNameText(row.code, row.name);
+    Node* node = tree_->Add(parentKey, TreeView::tvwChild, key, text, icon);
+    setPicture(node, picture, icon);
+    if (options_.twin) {
+        Node* copy = options_.twin->Add(parentKey, TreeView::tvwChild, key, text, icon);
+        setPicture(copy, picture, icon);
+    }
+    return node;
+}
+
+void DepartmentTree::AddChildDepartments(const QString& parentCode)
+{
+    if (!tree_)
+        return;
+    // Depth first without recursion, so a long chain of departments cannot exhaust the stack.
+    struct Frame {
+        const QVector<int>* kids;
+        int next;
+    };
+    std::vector<Frame> stack;
+    const auto first = children_.constFind(parentCode);
+    if (first == children_.constEnd())
+        return;
+    stack.push_back({&*first, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.kids->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const DepartmentTreeRow& row = rows_[top.kids->at(top.next++)];
+        if (tree_->HasKey(options_.departmentKeyPrefix + row.code))
+            continue;  // already placed (a code that is also an ancestor's child elsewhere)
+        addDepartment(options_.departmentKeyPrefix + row.parentCode, row, false);
+        const auto kids = children_.constFind(row.code);
+        if (kids != children_.constEnd())
+            stack.push_back({&*kids, 0});
+    }
+}
+
+void DepartmentTree::LoadDepartmentTree()
+{
+    if (!tree_)
+        return;
+    const bool skipping = options_.onError == OnError::SkipSubtree;
+    rows_.clear();
+    children_.clear();
+    if (skipping) {
+        try {
+            rows_ = readRows();
+        } catch (const AppError&) {
+            return;
+        }
+    } else {
+        rows_ = readRows();
+    }
+    buildIndex();
+    for (const DepartmentTreeRow& row : std::as_const(rows_)) {
+        if (!row.parentCode.isEmpty())
+            continue;
+        if (skipping) {
+            try {
+                addDepartment(QString(), row, true);
+                AddChildDepartments(row.code);
+            } catch (const AppError&) {
+            }
+        } else {
+            addDepartment(QString(), row, true);
+            AddChildDepartments(row.code);
+        }
+    }
+    if (options_.expandFirstFrom > 0 && tree_->Count() >= options_.expandFirstFrom && tree_->topLevelItemCount() > 0)
+        tree_->topLevelItem(0)->setExpanded(true);
+    if (options_.posts == PostNodes::AllAtOnce && tree_->Count() > 0)
+        AddAllPosts();
+}
+
+void DepartmentTree::InitDepartmentTree()
+{
+    if (!tree_)
+        return;
+    if (options_.clearFirst) {
+        tree_->ClearNodes();
+        if (options_.twin)
+            options_.twin->ClearNodes();
+    }
+    LoadDepartmentTree();
+    if (options_.selectFirst && tree_->topLevelItemCount() > 0)
+        tree_->setSelectedItem(tree_->topLevelItem(0));
+    for (QWidget* w = tree_; w; w = w->parentWidget())
+        if (auto* form = dynamic_cast<Form*>(w)) {
+            form->unsetCursor();
+            break;
+        }
+}
+
+QString DepartmentTree::postText(const Db::Row& r) const
+{
+    const QString code = Db::Text(r, QStringLiteral("岗位代号"));
+    const QString name = Db::Text(r, QStringLiteral("岗位名称"));
+    const QString holder = r.contains(QStringLiteral("姓名")) ? Db::Text(r, QStringLiteral("姓名")) : QString();
+    switch (options_.postText) {
+    case PostText::NameHolder:
+        return name + QLatin1Char(' ') + holder;
+    case PostText::Name:
+        return name;
+    case PostText::CodeName:
+        return code + QLatin1Char(' ') + name;
+    case PostText::CodeNameHolder:
+        return code + QLatin1Char(' ') + name + QLatin1Char(' ') + holder;
+    }
+    return name;
+}
+
+Node* DepartmentTree::AddPostNode(Node* department, const QString& key, const QString& text)
+{
+    const QIcon icon = image(options_.postPicture);
+    Node* node = tree_->Add(department, TreeView::tvwChild, key, text, icon);
+    setPicture(node, options_.postPicture, icon);
+    return node;
+}
+
+void DepartmentTree::添加岗位信息(const QString& departmentKey)
+{
+    if (!tree_)
+        return;
+    const QString code = departmentKey.mid(options_.departmentKeyPrefix.size());
+
+    if (options_.posts == PostNodes::IntoList) {
+        const QVector<Db::Row> records = Db::Query(PostsForList, {code});
+        postEntries_.clear();
+        if (options_.postList)
+            options_.postList->clear();
+        for (const Db::Row& r : records) {
+            DepartmentPostEntry e;
+            e.departmentCode = Db::Text(r, QStringLiteral("职能部门编号"));
+            e.departmentName = Db::Text(r, QStringLiteral("职能部门名称"));
+            e.postCode = Db::Text(r, QStringLiteral("岗位代号"));
+            e.postName = Db::Text(r, QStringLiteral("岗位名称"));
+            e.hasHolder = !Db::IsNull(r, QStringLiteral("姓名"));
+            e.holderName = Db::Text(r, QStringLiteral("姓名"));
+            QString text = e.departmentName.trimmed() + QLatin1Char(' ') + e.postName.trimmed() + QLatin1Char(' ');
+            if (e.hasHolder)
+                text += QLatin1Char('[') + e.holderName + QLatin1Char(']');
+            if (options_.postList)
+                options_.postList->addItem(text);
+            postEntries_.append(e);
+        }
+        return;
+    }
+
+    Node* department = tree_->NodeByKey(departmentKey);
+    if (!department)
+        throw AppError(35601, QStringLiteral("找不到元素"));
+    const QString& sql = options_.postQuery == PostQuery::PostsOnly           ? PostsOfDepartment
+                         : options_.postQuery == PostQuery::CategoriesNoHolder ? PostsWithCategoriesNoHolder
+                                                                                : PostsWithCategories;
+    const QVector<Db::Row> records = Db::Query(sql, {code});
+    for (const Db::Row& r : records) {
+        const QString key = options_.postKeyPrefix + Db::Text(r, QStringLiteral("岗位代号"));
+        if (tree_->HasKey(key))
+            continue;  // a post returned twice (two holders under one staff number) shows once
+        AddPostNode(department, key, postText(r));
+    }
+    setTag(department, Loaded);
+}
+
+bool DepartmentTree::NodeClick(Node* node)
+{
+    if (!tree_ || !node)
+        return false;
+    const QString key = TreeView::Key(node);
+    switch (options_.posts) {
+    case PostNodes::None:
+    case PostNodes::AllAtOnce:
+        return false;
+    case PostNodes::IntoList:
+        if (!IsDepartmentNode(node))
+            return false;
+        添加岗位信息(key);
+        return true;
+    case PostNodes::OnClick:
+        break;
+    }
+    switch (options_.clickRule) {
+    case ClickRule::DepartmentPictureAndEmptyTag:
+        if (!IsDepartmentNode(node) || !Tag(node).isEmpty())
+            return false;
+        break;
+    case ClickRule::EmptyTag:
+        if (!Tag(node).isEmpty())
+            return false;
+        break;
+    case ClickRule::DollarKeyNotLoaded:
+        if (!key.startsWith(options_.departmentKeyPrefix) || Tag(node) == Loaded)
+            return false;
+        break;
+    }
+    if (tree_->Checkboxes())
+        tree_->setChecked(node, false);
+    添加岗位信息(key);
+    return true;
+}
+
+void DepartmentTree::AddAllPosts()
+{
+    if (!tree_)
+        return;
+    QVector<Db::Row> records;
+    try {
+        records = Db::Query(AllActivePosts);
+    } catch (const AppError&) {
+        return;  // the departments stay without posts
+    }
+    for (const Db::Row& r : records) {
+        Node* department = tree_->NodeByKey(options_.departmentKeyPrefix + Db::Text(r, QStringLiteral("职能部门代号")));
+        const QString key = options_.postKeyPrefix + Db::Text(r, QStringLiteral("岗位代号"));
+        if (!department || tree_->HasKey(key))
+            continue;
+        AddPostNode(department, key, postText(r));
+    }
+}
+
+Node* DepartmentTree::NodeOfDepartment(const QString& code) const
+{
+    return tree_ ? tree_->NodeByKey(options_.departmentKeyPrefix + code) : nullptr;
+}
+
+QString DepartmentTree::DepartmentCode(const Node* node) const
+{
+    return TreeView::Key(node).mid(options_.departmentKeyPrefix.size());
+}
+
+QString DepartmentTree::DepartmentName(const Node* node) { return NameOf(TreeView::NodeText(node)); }
+
+bool DepartmentTree::IsDepartmentNode(const Node* node) const
+{
+    if (!node || !TreeView::Key(node).startsWith(options_.departmentKeyPrefix))
+        return false;
+    const int p = Picture(node);
+    return p == options_.departmentPicture || (options_.childPicture && p == options_.childPicture);
+}
+
+bool DepartmentTree::IsPostNode(const Node* node) const
+{
+    return node && TreeView::Key(node).startsWith(options_.postKeyPrefix) && !IsDepartmentNode(node);
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The tree of the active departments that about twenty windows show.
+//
+// A window owns one DepartmentTree per tree control and only chooses options:
+//
+//   // member:  DepartmentTree departments;
+//   // constructor (no database there):
+//   departments.attach(TreeView2, {});                     // the groups window: defaults
+//   connect(TreeView2, &TreeView::NodeClick, this,
+//           [this](Node* n) { Guard([&] { departments.NodeClick(n); }); });
+//   // Form_Load:
+//   departments.InitDepartmentTree();                      // clear, load, select the first node
+//
+//   Common choices (fields of DepartmentTree::Options):
+//     .sortPiece = DepartmentTree::SortBySequence;         // " order by 职能部门new.序号" ...
+//     .departmentPicture = 2;                               // picture of department nodes
+//     .childPicture = 2;                                    // other picture for non-root nodes
+//     .checkboxes = true;                                   // tick boxes on every node
+//     .posts = PostNodes::OnClick / AllAtOnce / IntoList;   // where the posts go
+//     .postQuery = PostQuery::CategoriesNoHolder / PostsOnly;
+//     .postText = PostText::Name / CodeName / CodeNameHolder;
+//     .clickRule = ClickRule::EmptyTag / DollarKeyNotLoaded;
+//     .postList = List1;                                    // with PostNodes::IntoList
+//     .twin = TreeView1;                                    // a second tree filled in the same pass
+//     .statement = DepartmentTree::OpenParentLinkStatement(sort);   // own statement and parent rule
+//     .firstPiece = "...";                                  // own first piece (extra columns)
+//     .departmentKeyPrefix / .postKeyPrefix                 // own keys
+//     .clearFirst, .selectFirst, .expandFirstFrom, .stripLineBreaks, .onError = OnError::SkipSubtree
+//   Call LoadDepartmentTree() instead of InitDepartmentTree() where the window neither
+//   clears nor selects; the options say what InitDepartmentTree does besides.
+//
+// Node key "$" + code, text CodeNameText(code, name); post nodes "G" + post code.
+// A department is shown only when an unbroken chain of active departments leads to it
+// from a root; orphans and cycles are left out. A department returned twice (two
+// current parent links with the same date) is taken once, under the least parent code.
+#include "platform/Db.h"
+#include "platform/TreeView.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QListWidget;
+
+struct DepartmentTreeRow {
+    QString code;        // 职能部门编号
+    QString name;        // 职能部门名称
+    QString parentCode;  // 上级部门编号 of the current link; empty when there is none
+};
+
+// One post listed in a list box instead of the tree; names untrimmed as read.
+struct DepartmentPostEntry {
+    QString departmentCode;
+    QString departmentName;
+    QString postCode;
+    QString postName;
+    QString holderName;
+    bool hasHolder = false;  // 姓名 was not Null
+};
+
+class DepartmentTree {
+public:
+    enum class PostNodes {
+        None,       // departments only
+        OnClick,    // a department's posts become its child nodes on its first click
+        AllAtOnce,  // every active post under its department right after the tree
+        IntoList,   // a click lists the department's posts in postList
+    };
+    enum class PostQuery {
+        CategoriesAndHolder,  // posts whose categories exist, with the holder's 姓名
+        CategoriesNoHolder,   // the same without the holder
+        PostsOnly,            // 岗位信息new alone
+    };
+    enum class PostText {
+        NameHolder,      // 岗位名称 + " " + 姓名
+        Name,            // 岗位名称
+        CodeName,        // 岗位代号 + " " + 岗位名称
+        CodeNameHolder,  // 岗位代号 + " " + 岗位名称 + " " + 姓名
+    };
+    enum class ClickRule {
+        DepartmentPictureAndEmptyTag,  // the node shows the department picture and has no tag
+        EmptyTag,                      // only the tag is tested
+        DollarKeyNotLoaded,            // the key begins with the department prefix, tag is not "OK"
+    };
+    enum class OnError {
+        Stop,         // the error reaches the caller; nodes added so far stay
+        SkipSubtree,  // a failing root's subtree is abandoned and the load goes on; a failing read leaves the tree empty
+    };
+
+    static const QString SortByLengthThenCode;  // " order by len(职能部门new.职能部门编号),职能部门new.职能部门编号"
+    static const QString SortByCode;            // " order by 职能部门new.职能部门编号"
+    static const QString SortBySequence;        // " order by 职能部门new.序号"
+    static const QString SortByDisplayPosition; // " order by 显示协调位置"
+
+    struct Options {
+        QString sortPiece = SortByLengthThenCode;
+        // Replaces the first piece of the shared statement (same three leading columns).
+        QString firstPiece;
+        // A complete statement of the window's own (sort included); its first three columns
+        // are code, name and parent code. Overrides sortPiece and firstPiece.
+        QString statement;
+        int departmentPicture = 1;
+        int childPicture = 0;  // 0: non-root departments show departmentPicture as well
+        int postPicture = 2;
+        bool checkboxes = false;
+        bool clearFirst = true;     // InitDepartmentTree removes every node first
+        bool selectFirst = true;    // InitDepartmentTree selects the first node
+        int expandFirstFrom = 0;    // expand the first node when the tree holds at least so many; 0 never
+        bool stripLineBreaks = false;  // remove CR LF from names
+        OnError onError = OnError::Stop;
+
+        PostNodes posts = PostNodes::None;
+        PostQuery postQuery = PostQuery::CategoriesAndHolder;
+        PostText postText = PostText::NameHolder;
+        ClickRule clickRule = ClickRule::DepartmentPictureAndEmptyTag;
+        QListWidget* postList = nullptr;  // PostNodes::IntoList
+
+        QString departmentKeyPrefix = QStringLiteral("$");
+        QString postKeyPrefix = QStringLiteral("G");
+
+        TreeView* twin = nullptr;  // filled with the same department nodes in the same pass
+        QList<QIcon> images;       // picture n is images[n - 1]; empty: the built-in pair
+    };
+
+    DepartmentTree() = default;
+    DepartmentTree(TreeView* tree, Options options) { attach(tree, std::move(options)); }
+    void attach(TreeView* tree, Options options);
+
+    TreeView* tree() const { return tree_; }
+    const Options& options() const { return options_; }
+    // The rows of the last load, in statement order (duplicates already folded).
+    const QVector<DepartmentTreeRow>& rows() const { return rows_; }
+    // The statement the load runs.
+    QString Statement() const;
+    // The shared statement with another sort piece and optionally another first piece.
+    static QString SharedStatement(const QString& sortPiece, const QString& firstPiece = QString());
+    // Parent = the 上级部门编号 of a link without 终止日期; a department without links is a root.
+    static QString OpenParentLinkStatement(const QString& sortPiece = SortByLengthThenCode);
+
+    // Clears (unless clearFirst is off), loads, selects the first node (unless selectFirst
+    // is off) and sets the window's pointer back to the default.
+    void InitDepartmentTree();
+    // Reads the rows and builds the tree (and the twin), then the posts when AllAtOnce.
+    void LoadDepartmentTree();
+    // Adds the children of a department, each followed at once by its own subtree.
+    void AddChildDepartments(const QString& parentCode);
+    // Adds the posts of a department under its node (or into the list) and marks it loaded.
+    void 添加岗位信息(const QString& departmentKey);
+    // The node click: loads the posts of a department the first time it is clicked.
+    // Returns true when it loaded posts.
+    bool NodeClick(Node* node);
+    // Every active post under "$" + its 职能部门代号; posts without a department node are skipped.
+    void AddAllPosts();
+
+    // Posts listed by IntoList, in list order.
+    const QVector<DepartmentPostEntry>& postEntries() const { return postEntries_; }
+
+    // Adds a post node under a department node with the post picture (own post listings).
+    Node* AddPostNode(Node* department, const QString& key, const QString& text);
+
+    // The node a department code stands for, or nullptr.
+    Node* NodeOfDepartment(const QString& code) const;
+    // The department code of a department node (its key less the prefix) and its name.
+    QString DepartmentCode(const Node* node) const;
+    static QString DepartmentName(const Node* node);
+    bool IsDepartmentNode(const Node* node) const;
+    bool IsPostNode(const Node* node) const;
+
+    // The picture number and the tag of a node.
+    static int Picture(const Node* node);
+    static void setPicture(Node* node, int picture, const QIcon& icon);
+    static QString Tag(const Node* node);
+    static void setTag(Node* node, const QString& tag);
+
+private:
+    QIcon image(int picture) const;
+    QVector<DepartmentTreeRow> readRows() const;
+    void buildIndex();
+    Node* addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root);
+    void addSubtree(const QString& rootCode);
+    QString postText(const Db::Row& r) const;
+
+    QPointer<TreeView> tree_;
+    Options options_;
+    QVector<DepartmentTreeRow> rows_;
+    QHash<QString, QVector<int>> children_;  // parent code -> row numbers, in row order
+    QVector<DepartmentPostEntry> postEntries_;
+};
