@@ -90,6 +90,7 @@ frm专项权限设置::frm专项权限设置()
     DepartmentTree::Options tree;
     tree.sortPiece = DepartmentTree::SortByLengthThenCode;
     tree.departmentPicture = 2;
+    tree.posts = DepartmentTree::PostNodes::None;
     departments.attach(TreeView1, tree);
 
     Command2->setEnabled(false);
@@ -166,7 +167,7 @@ void frm专项权限设置::Combo1_Click()
                        " INNER JOIN 岗位信息new ON 专项审核权限表.岗位代号 = 岗位信息new.岗位代号"
                        " Left Join 员工档案 On 岗位信息new.工号=员工档案.工号"
                        " WHERE (专项审核权限表.类型 = ?) "
-                       " Order By 岗位代号"),
+                       " Order By 专项审核权限表.岗位代号"),
         {Combo1->currentText()});
 
     MSFlexGrid1->setUpdatesEnabled(false);

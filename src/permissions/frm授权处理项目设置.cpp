@@ -132,6 +132,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     tree.departmentPicture = 1;
     tree.childPicture = 2;
     tree.stripLineBreaks = true;
+    tree.posts = DepartmentTree::PostNodes::None;
     tree.onError = DepartmentTree::OnError::SkipSubtree;
     tree.expandFirstFrom = 2;
     departments.attach(TreeView1, tree);
