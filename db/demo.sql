@@ -320,3 +320,11 @@ INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES
  ('JL-000001', 1, '5', '51'),
  ('JL-000001', 2, '2', '21'),
  ('JL-000001', 3, '1', '11');
+
+-- frm奖金类审批流程设置: a second bonus flow for the head-office departments
+INSERT INTO 奖金类审批流程设置 (ID, 编号, 提交部门, 流水号) VALUES
+ (2, 'JL-000002', '|2 综合管理部|4 工程部', 2);
+
+INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES
+ ('JL-000002', 1, '3', '31'),
+ ('JL-000002', 2, '1', '11');

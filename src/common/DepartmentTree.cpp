@@ -202,9 +202,9 @@ void DepartmentTree::AddChildDepartments(const QString& parentCode)
             stack.pop_back();
             continue;
         }
+        // Codes are unique after readRows and a root has no parent, so every department
+        // is reached at most once and a cycle is never entered.
         const DepartmentTreeRow& row = rows_[top.kids->at(top.next++)];
-        if (tree_->HasKey(options_.departmentKeyPrefix + row.code))
-            continue;  // already placed (a code that is also an ancestor's child elsewhere)
         addDepartment(options_.departmentKeyPrefix + row.parentCode, row, false);
         const auto kids = children_.constFind(row.code);
         if (kids != children_.constEnd())
@@ -362,7 +362,8 @@ bool DepartmentTree::NodeClick(Node* node)
             return false;
         break;
     case ClickRule::EmptyTag:
-        if (!Tag(node).isEmpty())
+        // A post node has an empty tag too; its key names no department to list.
+        if (!key.startsWith(options_.departmentKeyPrefix) || !Tag(node).isEmpty())
             return false;
         break;
     case ClickRule::DollarKeyNotLoaded:

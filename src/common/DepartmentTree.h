@@ -16,7 +16,7 @@
 //     .departmentPicture = 2;                               // picture of department nodes
 //     .childPicture = 2;                                    // other picture for non-root nodes
 //     .checkboxes = true;                                   // tick boxes on every node
-//     .posts = PostNodes::OnClick / AllAtOnce / IntoList;   // where the posts go
+//     .posts = PostNodes::None / AllAtOnce / IntoList;      // where the posts go (default OnClick)
 //     .postQuery = PostQuery::CategoriesNoHolder / PostsOnly;
 //     .postText = PostText::Name / CodeName / CodeNameHolder;
 //     .clickRule = ClickRule::EmptyTag / DollarKeyNotLoaded;
@@ -84,7 +84,7 @@ public:
     };
     enum class ClickRule {
         DepartmentPictureAndEmptyTag,  // the node shows the department picture and has no tag
-        EmptyTag,                      // only the tag is tested
+        EmptyTag,                      // any department node (whatever its picture) without a tag
         DollarKeyNotLoaded,            // the key begins with the department prefix, tag is not "OK"
     };
     enum class OnError {
@@ -114,7 +114,7 @@ public:
         bool stripLineBreaks = false;  // remove CR LF from names
         OnError onError = OnError::Stop;
 
-        PostNodes posts = PostNodes::None;
+        PostNodes posts = PostNodes::OnClick;
         PostQuery postQuery = PostQuery::CategoriesAndHolder;
         PostText postText = PostText::NameHolder;
         ClickRule clickRule = ClickRule::DepartmentPictureAndEmptyTag;

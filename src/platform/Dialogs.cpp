@@ -73,6 +73,14 @@ QString AskFileName(QWidget* parent, const FileDialogRequest& r)
 {
     if (fileSlot())
         return fileSlot()(r);
+    if (r.anyFile && !r.save) {
+        QFileDialog dialog(parent, r.title, r.initialPath, r.filter);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
     return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.initialPath, r.filter)
                   : QFileDialog::getOpenFileName(parent, r.title, r.initialPath, r.filter);
 }

@@ -18,6 +18,8 @@ struct FileDialogRequest {
     QString title;
     QString filter;      // "Excel 文件 (*.xlsx)"
     QString initialPath;
+    // An open dialog that also takes the name of a file not there yet.
+    bool anyFile = false;
 };
 // Returns the chosen path, or empty text when the user cancels.
 QString AskFileName(QWidget* parent, const FileDialogRequest& request);

@@ -433,15 +433,20 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableWidget::mouseReleaseEvent(e);
     emit MouseUp(e->button(), e->position().toPoint());
-    if (e->button() == Qt::LeftButton)
+    // The release that ends a double-click raises no second Click.
+    const bool endsDoubleClick = afterDoubleClick_;
+    afterDoubleClick_ = false;
+    if (e->button() == Qt::LeftButton && !endsDoubleClick)
         emit Click();
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableWidget::mouseDoubleClickEvent(e);
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
+        afterDoubleClick_ = true;
         emit DblClick();
+    }
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)

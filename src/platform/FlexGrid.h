@@ -127,4 +127,5 @@ private:
     int mouseCol_ = -1;
     bool mergeDirty_ = false;
     bool settingCell_ = false;
+    bool afterDoubleClick_ = false;
 };

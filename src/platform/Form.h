@@ -38,6 +38,10 @@ public:
     void Unload();
     // Brings the window to the front.
     void BringToFront();
+    // A fixed border without minimise and maximise buttons; set in the constructor,
+    // applied when the window is shown.
+    void setFixedBorder(bool on = true) { fixedBorder_ = on; }
+    bool FixedBorder() const { return fixedBorder_; }
 
     // A window of the program keeps the name its class has.
     virtual void Form_Load() {}
@@ -58,4 +62,5 @@ protected:
 private:
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool fixedBorder_ = false;
 };

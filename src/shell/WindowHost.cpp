@@ -9,6 +9,8 @@ QPointer<QMdiArea>& areaSlot()
     static QPointer<QMdiArea> a;
     return a;
 }
+constexpr Qt::WindowFlags FixedBorderFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 QMap<QString, QPointer<Form>>& instances()
 {
     static QMap<QString, QPointer<Form>> m;
@@ -38,16 +40,22 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     instances()[className] = f;
     QMdiArea* area = MdiArea();
     if (placement == Placement::Child && area) {
-        QMdiSubWindow* sub = area->addSubWindow(f);
+        QMdiSubWindow* sub = f->FixedBorder() ? area->addSubWindow(f, FixedBorderFlags) : area->addSubWindow(f);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(f->windowIcon());
         // The sub-window takes the form's own size, as designed.
         sub->resize(sub->sizeHint().expandedTo(f->size() + (sub->size() - sub->contentsRect().size())));
+        if (f->FixedBorder())
+            sub->setFixedSize(sub->size());
         QObject::connect(f, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
     } else {
-        if (!f->isWindow())
+        if (f->FixedBorder()) {
+            f->setWindowFlags(Qt::Window | FixedBorderFlags);
+            f->setFixedSize(f->size());
+        } else if (!f->isWindow()) {
             f->setWindowFlag(Qt::Window, true);
+        }
         f->show();
     }
     f->BringToFront();

@@ -3,6 +3,7 @@
 #include "permissions/Frm非本部门制单人设置.h"
 #include "permissions/frm专项权限设置.h"
 #include "permissions/frm授权处理项目设置.h"
+#include "workflows/frm奖金类审批流程设置.h"
 
 namespace {
 template <class T>
@@ -18,6 +19,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frm专项权限设置>("专项权限设置", Placement::Separate, true),
         bind<Frm非本部门制单人设置>("非本部门制单人设置", Placement::Child, true),
         bind<frm授权处理项目设置>("授权处理项目设置", Placement::Child, true),
+        bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
     };
     return table;
 }

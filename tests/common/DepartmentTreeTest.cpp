@@ -1,13 +1,49 @@
 #include "support/Fixture.h"
 
 #include "common/DepartmentTree.h"
+#include "platform/Errors.h"
+
+#include <QListWidget>
 
 using namespace testsupport;
 
-namespace {
-class DepartmentTreeTest : public DbTest {};
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// Keys of every node, depth first, indented by level.
+namespace {
+using Options = DepartmentTree::Options;
+
+class DepartmentTreeTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01', '职能部门')");
+        exec("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理岗')");
+    }
+    void dept(const QString& code, const QString& name, bool ended = false, int seq = 0, int pos = 0)
+    {
+        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 终止日期, 序号, 显示协调位置)"
+             " VALUES (?, ?, '01', ?, ?, ?)",
+             {code, name, ended ? Db::DateValue(QDate(2022, 6, 30)) : Db::Null(), seq, pos});
+    }
+    void link(const QString& code, const QVariant& parent, const QDate& from, bool ended = false)
+    {
+        exec("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期) VALUES (?, ?, ?, ?)",
+             {code, parent, Db::DateValue(from), ended ? Db::DateValue(QDate(2023, 1, 1)) : Db::Null()});
+    }
+    void post(const QString& code, const QString& name, const QString& deptCode, const QVariant& holder = Db::Null(),
+              const QString& category = "01", bool ended = false)
+    {
+        exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 终止日期) VALUES (?, ?, ?, ?, ?, ?)",
+             {code, name, deptCode, category, holder, ended ? Db::DateValue(QDate(2022, 1, 1)) : Db::Null()});
+    }
+    void employee(const QString& number, const QString& name)
+    {
+        exec("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)", {number, name});
+    }
+};
+
+// Keys of every node, depth first, indented two blanks per level.
 QStringList Shape(TreeView& tree)
 {
     QStringList out;
@@ -19,16 +55,468 @@ QStringList Shape(TreeView& tree)
     }
     return out;
 }
+
+QStringList Children(Node* node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << TreeView::Key(node->child(i)) + "|" + TreeView::NodeText(node->child(i));
+    return out;
+}
 }  // namespace
 
-TEST_F(DepartmentTreeTest, DemoOrganisationInDepthFirstOrder)
+TEST_F(DepartmentTreeTest, DemoOrganisation)
 {
+    exec("DELETE FROM 职能部门类别");
+    exec("DELETE FROM 岗位类别");
     loadDemo();
     TreeView tree;
     DepartmentTree departments(&tree, {});
     departments.InitDepartmentTree();
+    // 6 is ended and takes 14 with it; 13 moved from 5 to 3 by its later link.
     EXPECT_EQ(Shape(tree), QStringList({"$1", "  $2", "  $3", "    $13", "  $4", "    $11", "    $12", "  $5",
                                         "    $7", "    $8", "    $9", "    $10"}));
     EXPECT_EQ(TreeView::Key(tree.SelectedItem()), "$1");
     EXPECT_EQ(TreeView::NodeText(tree.NodeByKey("$13")), "13 收费组");
+    EXPECT_EQ(departments.rows().size(), 13);  // 14 is active but has no way to a root
+    EXPECT_EQ(departments.DepartmentCode(tree.NodeByKey("$13")), "13");
+    EXPECT_EQ(DepartmentTree::DepartmentName(tree.NodeByKey("$13")), "收费组");
+}
+
+TEST_F(DepartmentTreeTest, EmptyOrganisationSelectsNothing)
+{
+    dept("1", "已撤销", true);
+    TreeView tree;
+    DepartmentTree departments(&tree, {});
+    departments.InitDepartmentTree();
+    EXPECT_EQ(tree.Count(), 0);
+    EXPECT_EQ(tree.SelectedItem(), nullptr);
+}
+
+TEST_F(DepartmentTreeTest, RootsParentsAndEndedLinks)
+{
+    dept("1", "总部");
+    dept("2", "无上级记录");          // no link at all: a root
+    dept("3", "上级为空");            // latest link has no parent: a root
+    link("3", "1", QDate(2015, 1, 1));
+    link("3", Db::Null(), QDate(2020, 1, 1));
+    dept("4", "链接已终止");          // latest link ended: still under its parent
+    link("4", "1", QDate(2015, 1, 1), true);
+    dept("5", "上级已撤销下属");      // parent ended: left out with its subtree
+    dept("9", "撤销部门", true);
+    link("5", "9", QDate(2015, 1, 1));
+    dept("6", "五的下属");
+    link("6", "5", QDate(2015, 1, 1));
+    dept("7", "上级不存在");
+    link("7", "99", QDate(2015, 1, 1));
+    dept("8", "早期在总部后移到二");  // two links: the later one wins
+    link("8", "1", QDate(2015, 1, 1));
+    link("8", "2", QDate(2019, 1, 1));
+
+    TreeView tree;
+    DepartmentTree departments(&tree, {});
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Shape(tree), QStringList({"$1", "  $4", "$2", "  $8", "$3"}));
+}
+
+TEST_F(DepartmentTreeTest, ShorterCodesFirstThenByCode)
+{
+    for (const char* c : {"11", "2", "10", "1", "3"})
+        dept(c, QString("部门") + c);
+    for (const char* c : {"11", "2", "10", "3"})
+        link(c, "1", QDate(2015, 1, 1));
+    TreeView tree;
+    DepartmentTree departments(&tree, {});
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Shape(tree), QStringList({"$1", "  $2", "  $3", "  $10", "  $11"}));
+}
+
+TEST_F(DepartmentTreeTest, SortPiecesOfTheCopies)
+{
+    // Codes, 序号 and 显示协调位置 disagree, so each sort shows its own order.
+    dept("1", "总部", false, 1, 1);
+    dept("B", "乙", false, 2, 3);
+    dept("A", "甲", false, 3, 2);
+    dept("10", "丙", false, 4, 4);
+    for (const char* c : {"A", "B", "10"})
+        link(c, "1", QDate(2015, 1, 1));
+    struct Case {
+        QString sort;
+        QStringList shape;
+    } cases[] = {
+        {DepartmentTree::SortByLengthThenCode, {"$1", "  $A", "  $B", "  $10"}},
+        {DepartmentTree::SortByCode, {"$1", "  $10", "  $A", "  $B"}},
+        {DepartmentTree::SortBySequence, {"$1", "  $B", "  $A", "  $10"}},
+        {DepartmentTree::SortByDisplayPosition, {"$1", "  $A", "  $B", "  $10"}},
+        {" Order by 职能部门new.显示协调位置 desc", {"$1", "  $10", "  $B", "  $A"}},
+    };
+    for (const Case& c : cases) {
+        TreeView tree;
+        Options o;
+        o.sortPiece = c.sort;
+        DepartmentTree departments(&tree, o);
+        departments.InitDepartmentTree();
+        EXPECT_EQ(Shape(tree), c.shape) << c.sort.toStdString();
+    }
+}
+
+TEST_F(DepartmentTreeTest, DuplicateCurrentParentsLoadOnceUnderTheLeastParent)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    dept("3", "三部");
+    dept("4", "两个同日上级");
+    link("2", "1", QDate(2015, 1, 1));
+    link("3", "1", QDate(2015, 1, 1));
+    // Inserted with the larger parent first: the choice does not follow insertion order.
+    link("4", "3", QDate(2020, 1, 1));
+    link("4", "2", QDate(2020, 1, 1));
+    link("4", "1", QDate(2010, 1, 1));
+    dept("5", "四的下属");
+    link("5", "4", QDate(2020, 1, 1));
+
+    TreeView tree;
+    DepartmentTree departments(&tree, {});
+    EXPECT_NO_THROW(departments.InitDepartmentTree());
+    EXPECT_EQ(Shape(tree), QStringList({"$1", "  $2", "    $4", "      $5", "  $3"}));
+    EXPECT_EQ(departments.rows().size(), 5);
+
+    // The same data inserted the other way round gives the same tree.
+    exec("DELETE FROM 上级部门new WHERE 职能部门编号 = '4'");
+    link("4", "2", QDate(2020, 1, 1));
+    link("4", "3", QDate(2020, 1, 1));
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Shape(tree), QStringList({"$1", "  $2", "    $4", "      $5", "  $3"}));
+}
+
+TEST_F(DepartmentTreeTest, OrphansAndCyclesAreLeftOutWithoutHanging)
+{
+    dept("1", "总部");
+    dept("2", "自己是上级");
+    link("2", "2", QDate(2015, 1, 1));
+    dept("3", "甲");
+    dept("4", "乙");
+    link("3", "4", QDate(2015, 1, 1));
+    link("4", "3", QDate(2015, 1, 1));
+    dept("5", "环下属");
+    link("5", "3", QDate(2015, 1, 1));
+    dept("6", "正常");
+    link("6", "1", QDate(2015, 1, 1));
+    TreeView tree;
+    DepartmentTree departments(&tree, {});
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Shape(tree), QStringList({"$1", "  $6"}));
+}
+
+TEST_F(DepartmentTreeTest, LongChainDoesNotExhaustTheStack)
+{
+    const int depth = 5000;
+    Db::Transaction t;
+    for (int i = 1; i <= depth; ++i) {
+        dept(QString::number(i), "层");
+        if (i > 1)
+            link(QString::number(i), QString::number(i - 1), QDate(2015, 1, 1));
+    }
+    t.commit();
+    TreeView tree;
+    DepartmentTree departments(&tree, {});
+    departments.InitDepartmentTree();
+    EXPECT_EQ(tree.Count(), depth);
+    Node* deepest = tree.NodeByKey("$" + QString::number(depth));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(TreeView::Key(deepest->parent()), "$" + QString::number(depth - 1));
+}
+
+TEST_F(DepartmentTreeTest, PostNodesOnFirstClickOnly)
+{
+    dept("1", "总部");
+    dept("2", "财务部");
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "无岗位部门");
+    link("3", "1", QDate(2015, 1, 1));
+    employee("1001", "张伟");
+    post("22", "会计", "2", "1001");
+    post("21", "出纳", "2");                         // vacant: the text ends in a blank
+    post("23", "已撤销岗位", "2", Db::Null(), "01", true);
+    post("24", "类别缺失", "2", Db::Null(), "99");  // its category has no row
+    post("25", "离职人员岗位", "2", "9999");        // no employee row: empty name
+
+    TreeView tree;
+    tree.setCheckboxes(true);
+    DepartmentTree departments(&tree, {});
+    departments.InitDepartmentTree();
+    Node* finance = tree.NodeByKey("$2");
+    tree.setChecked(finance, true);
+
+    EXPECT_TRUE(departments.NodeClick(finance));
+    EXPECT_EQ(Children(finance), QStringList({"G21|出纳 ", "G22|会计 张伟", "G25|离职人员岗位 "}));
+    EXPECT_EQ(DepartmentTree::Tag(finance), "OK");
+    EXPECT_FALSE(TreeView::Checked(finance));  // the tick is cleared by the click
+    EXPECT_EQ(DepartmentTree::Picture(tree.NodeByKey("G22")), 2);
+
+    // Loaded once: a post added later does not appear on a second click.
+    post("26", "新岗位", "2");
+    EXPECT_FALSE(departments.NodeClick(finance));
+    EXPECT_EQ(finance->childCount(), 3);
+
+    // A post node does nothing; a department without posts is marked and stays empty.
+    EXPECT_FALSE(departments.NodeClick(tree.NodeByKey("G22")));
+    EXPECT_EQ(tree.NodeByKey("G22")->childCount(), 0);
+    Node* empty = tree.NodeByKey("$3");
+    EXPECT_TRUE(departments.NodeClick(empty));
+    EXPECT_EQ(empty->childCount(), 1 - 1);
+    EXPECT_EQ(DepartmentTree::Tag(empty), "OK");
+}
+
+TEST_F(DepartmentTreeTest, PostQueriesTextsAndClickRules)
+{
+    dept("1", "总部");
+    dept("11", "维修班");  // a department code equal to a post code below
+    link("11", "1", QDate(2015, 1, 1));
+    employee("1001", "张伟");
+    post("11", "总经理", "1", "1001");
+    post("12", "类别缺失", "1", Db::Null(), "99");
+    post("111", "班长", "11");
+
+    using PQ = DepartmentTree::PostQuery;
+    using PT = DepartmentTree::PostText;
+    using CR = DepartmentTree::ClickRule;
+    struct Case {
+        PQ query;
+        PT text;
+        CR rule;
+        QStringList posts;
+    } cases[] = {
+        {PQ::CategoriesAndHolder, PT::NameHolder, CR::DepartmentPictureAndEmptyTag, {"G11|总经理 张伟"}},
+        {PQ::CategoriesNoHolder, PT::Name, CR::EmptyTag, {"G11|总经理"}},
+        {PQ::PostsOnly, PT::CodeName, CR::DepartmentPictureAndEmptyTag, {"G11|11 总经理", "G12|12 类别缺失"}},
+        {PQ::CategoriesAndHolder, PT::CodeNameHolder, CR::DollarKeyNotLoaded, {"G11|11 总经理 张伟"}},
+    };
+    for (const Case& c : cases) {
+        TreeView tree;
+        Options o;
+        o.posts = DepartmentTree::PostNodes::OnClick;
+        o.postQuery = c.query;
+        o.postText = c.text;
+        o.clickRule = c.rule;
+        DepartmentTree departments(&tree, o);
+        departments.InitDepartmentTree();
+        Node* head = tree.NodeByKey("$1");
+        EXPECT_TRUE(departments.NodeClick(head));
+        QStringList posts = Children(head);
+        posts.removeAll("$11|11 维修班");
+        EXPECT_EQ(posts, c.posts) << int(c.query) << int(c.text);
+        // Clicking the post node G11 must not list department 11's posts under it.
+        EXPECT_FALSE(departments.NodeClick(tree.NodeByKey("G11")));
+        EXPECT_EQ(tree.NodeByKey("G11")->childCount(), 0);
+        EXPECT_FALSE(departments.NodeClick(head));
+    }
+}
+
+TEST_F(DepartmentTreeTest, PicturesCheckBoxesAndTwinTrees)
+{
+    dept("1", "总部", false, 0, 1);
+    dept("2", "二部", false, 0, 2);
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "三部", false, 0, 3);
+    link("3", "2", QDate(2015, 1, 1));
+
+    TreeView picker, ticks;
+    ticks.setCheckboxes(true);
+    Options o;
+    o.sortPiece = DepartmentTree::SortByDisplayPosition;
+    o.posts = DepartmentTree::PostNodes::None;
+    o.departmentPicture = 2;
+    o.twin = &ticks;
+    o.selectFirst = false;
+    DepartmentTree departments(&picker, o);
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Shape(picker), Shape(ticks));
+    EXPECT_EQ(picker.SelectedItem(), nullptr);
+    for (Node* n : picker.AllNodes())
+        EXPECT_EQ(DepartmentTree::Picture(n), 2);
+    EXPECT_EQ(ticks.NodeByKey("$3")->checkState(0), Qt::Unchecked);
+    // A click loads nothing in a tree without post nodes.
+    EXPECT_FALSE(departments.NodeClick(picker.NodeByKey("$1")));
+
+    // Check boxes chosen by the options; a second init starts afresh in both trees.
+    TreeView boxed;
+    Options c;
+    c.checkboxes = true;
+    DepartmentTree withBoxes(&boxed, c);
+    withBoxes.InitDepartmentTree();
+    withBoxes.InitDepartmentTree();
+    EXPECT_TRUE(boxed.Checkboxes());
+    EXPECT_EQ(boxed.Count(), 3);
+    departments.InitDepartmentTree();
+    EXPECT_EQ(ticks.Count(), 3);
+}
+
+TEST_F(DepartmentTreeTest, AllPostsAtOnce)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "撤销部门", true);
+    post("21", "二部经理", "2");
+    post("11", "总经理", "1");
+    post("31", "撤销部门的岗位", "3");             // its department has no node: skipped
+    post("12", "已撤销", "1", Db::Null(), "01", true);
+    post("13", "类别缺失也列出", "1", Db::Null(), "99");
+
+    TreeView tree;
+    Options o;
+    o.posts = DepartmentTree::PostNodes::AllAtOnce;
+    o.postText = DepartmentTree::PostText::CodeName;
+    o.clearFirst = false;
+    o.selectFirst = false;
+    DepartmentTree departments(&tree, o);
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Children(tree.NodeByKey("$1")), QStringList({"$2|2 二部", "G11|11 总经理", "G13|13 类别缺失也列出"}));
+    EXPECT_EQ(Children(tree.NodeByKey("$2")), QStringList({"G21|21 二部经理"}));
+    EXPECT_EQ(tree.SelectedItem(), nullptr);
+    EXPECT_FALSE(departments.NodeClick(tree.NodeByKey("$2")));
+}
+
+TEST_F(DepartmentTreeTest, PostsIntoAListBox)
+{
+    dept("1", " 总部 ");
+    employee("1001", "张伟");
+    post("100", " 出纳 ", "1");
+    post("20", "会计", "1", "1001");
+    post("9", "离职人员岗位", "1", "9999");
+    post("8", "已撤销", "1", Db::Null(), "01", true);
+
+    QListWidget list;
+    TreeView tree;
+    Options o;
+    o.sortPiece = " Order by 职能部门new.显示协调位置";
+    o.firstPiece = " select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号 From 职能部门new left join";
+    o.posts = DepartmentTree::PostNodes::IntoList;
+    o.postList = &list;
+    DepartmentTree departments(&tree, o);
+    departments.InitDepartmentTree();
+    ASSERT_EQ(tree.Count(), 1);
+
+    for (int round = 0; round < 2; ++round) {  // every click lists afresh
+        EXPECT_TRUE(departments.NodeClick(tree.NodeByKey("$1")));
+        QStringList texts;
+        for (int i = 0; i < list.count(); ++i)
+            texts << list.item(i)->text();
+        EXPECT_EQ(texts, QStringList({"总部 离职人员岗位 ", "总部 会计 [张伟]", "总部 出纳 "}));
+        ASSERT_EQ(departments.postEntries().size(), 3);
+        const DepartmentPostEntry& e = departments.postEntries().at(2);
+        EXPECT_EQ(e.departmentName, " 总部 ");
+        EXPECT_EQ(e.postCode, "100");
+        EXPECT_EQ(e.postName, " 出纳 ");
+        EXPECT_FALSE(e.hasHolder);
+        EXPECT_TRUE(departments.postEntries().at(1).hasHolder);
+        EXPECT_EQ(tree.NodeByKey("$1")->childCount(), 0);
+    }
+}
+
+TEST_F(DepartmentTreeTest, OwnStatementAndParentRule)
+{
+    dept("1", "总部");
+    dept("2", "二部\r\n换行");
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "唯一链接已终止");
+    link("3", "1", QDate(2015, 1, 1), true);
+    dept("4", "两个未终止链接");
+    link("4", "1", QDate(2015, 1, 1));
+    link("4", "2", QDate(2016, 1, 1));
+    dept("5", "四的下属");
+    link("5", "4", QDate(2016, 1, 1));
+
+    TreeView tree;
+    Options o;
+    o.statement = DepartmentTree::OpenParentLinkStatement();
+    o.stripLineBreaks = true;
+    o.childPicture = 2;
+    o.selectFirst = false;
+    o.expandFirstFrom = 2;
+    o.onError = DepartmentTree::OnError::SkipSubtree;
+    DepartmentTree departments(&tree, o);
+    departments.InitDepartmentTree();
+    EXPECT_EQ(Shape(tree), QStringList({"$1", "  $2", "  $4", "    $5"}));
+    EXPECT_EQ(TreeView::NodeText(tree.NodeByKey("$2")), "2 二部换行");
+    EXPECT_EQ(DepartmentTree::Picture(tree.NodeByKey("$1")), 1);
+    EXPECT_EQ(DepartmentTree::Picture(tree.NodeByKey("$5")), 2);
+    EXPECT_TRUE(tree.NodeByKey("$1")->isExpanded());
+    EXPECT_EQ(tree.SelectedItem(), nullptr);
+}
+
+TEST_F(DepartmentTreeTest, FailuresStopOrSkipAsChosen)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "三部");
+
+    // A node already in the tree under the same key: the default stops with the error
+    // and keeps what it added; SkipSubtree abandons that root and goes on.
+    TreeView stopping;
+    stopping.Add(QString(), TreeView::tvwChild, "$2", "先有的节点");
+    Options keep;
+    keep.clearFirst = false;
+    DepartmentTree strict(&stopping, keep);
+    try {
+        strict.InitDepartmentTree();
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 35602);
+    }
+    EXPECT_EQ(Shape(stopping), QStringList({"$2", "$1"}));
+
+    TreeView skipping;
+    skipping.Add(QString(), TreeView::tvwChild, "$2", "先有的节点");
+    keep.onError = DepartmentTree::OnError::SkipSubtree;
+    DepartmentTree lenient(&skipping, keep);
+    EXPECT_NO_THROW(lenient.InitDepartmentTree());
+    EXPECT_EQ(Shape(skipping), QStringList({"$2", "$1", "$3"}));
+
+    // A statement that cannot run leaves the lenient tree empty and reaches the strict caller.
+    Options broken;
+    broken.statement = "select nothing from 不存在的表";
+    TreeView a;
+    EXPECT_THROW(DepartmentTree(&a, broken).InitDepartmentTree(), AppError);
+    broken.onError = DepartmentTree::OnError::SkipSubtree;
+    TreeView b;
+    EXPECT_NO_THROW(DepartmentTree(&b, broken).InitDepartmentTree());
+    EXPECT_EQ(b.Count(), 0);
+}
+
+TEST_F(DepartmentTreeTest, CodesWithQuotesAndNullNames)
+{
+    dept("O'1", "引号部门");
+    exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES ('N1', NULL, '01')");
+    post("77", "岗位", "O'1");
+    TreeView tree;
+    Options o;
+    o.posts = DepartmentTree::PostNodes::OnClick;
+    DepartmentTree departments(&tree, o);
+    departments.InitDepartmentTree();
+    EXPECT_EQ(TreeView::NodeText(tree.NodeByKey("$N1")), "N1 ");
+    EXPECT_TRUE(departments.NodeClick(tree.NodeByKey("$O'1")));
+    EXPECT_EQ(Children(tree.NodeByKey("$O'1")), QStringList({"G77|岗位 "}));
+}
+
+TEST_F(DepartmentTreeTest, OwnKeyPrefixes)
+{
+    dept("1", "总部");
+    post("11", "总经理", "1");
+    TreeView tree;
+    Options o;
+    o.posts = DepartmentTree::PostNodes::OnClick;
+    o.departmentKeyPrefix = "D:";
+    o.postKeyPrefix = "*G* ";
+    DepartmentTree departments(&tree, o);
+    departments.InitDepartmentTree();
+    Node* head = departments.NodeOfDepartment("1");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(TreeView::Key(head), "D:1");
+    EXPECT_TRUE(departments.NodeClick(head));
+    EXPECT_EQ(Children(head), QStringList({"*G* 11|总经理 "}));
+    EXPECT_TRUE(departments.IsPostNode(tree.NodeByKey("*G* 11")));
+    EXPECT_FALSE(departments.IsDepartmentNode(tree.NodeByKey("*G* 11")));
 }

@@ -1,0 +1,713 @@
+#include "workflows/frm奖金类审批流程设置.h"
+
+#include "common/CodeNameText.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QItemSelection>
+#include <QStyle>
+
+namespace {
+const QString NewFlowMode = QStringLiteral("新增");
+const QString AddCaption = QStringLiteral("新增");
+const QString CancelCaption = QStringLiteral("取消");
+
+// Flows grid columns
+constexpr int FlowSeqCol = 0, FlowCodeCol = 1, FlowDeptCol = 2, FlowIdCol = 3;
+// Steps grid columns
+constexpr int StepDeptCol = 1, StepPostCol = 2, StepIdCol = 4;
+
+QString FlowCode(qint64 n) { return QStringLiteral("JL-") + QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+// The departments of a stored 提交部门: what follows each "|"; the text before the first is not one.
+QStringList SubmittingDepartments(const QString& stored)
+{
+    QStringList parts = stored.split(QLatin1Char('|'));
+    parts.removeFirst();
+    return parts;
+}
+
+QLabel* MakeLabel(QWidget* parent, int index, const QString& text, double left, double top)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("Label1(%1)").arg(index));
+    l->adjustSize();
+    l->move(twips::toPx(left), twips::toPx(top));
+    return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, double left, double top,
+                        double width, double height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    twips::place(b, left, top, width, height);
+    return b;
+}
+
+QPushButton* MakeArrowButton(QWidget* parent, const QString& name, QStyle::StandardPixmap arrow, double left,
+                             double top, double width, double height)
+{
+    QPushButton* b = MakeButton(parent, name, QString(), left, top, width, height);
+    b->setIcon(QApplication::style()->standardIcon(arrow));
+    return b;
+}
+
+void PrepareGrid(FlexGrid* grid)
+{
+    grid->setRows(grid->FixedRows());
+    for (int c = 0; c < grid->Cols(); ++c)
+        grid->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    grid->setColWidth(grid->Cols() - 1, 0);
+}
+}  // namespace
+
+frm奖金类审批流程设置::frm奖金类审批流程设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("奖金类审批流程设置"));
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedBorder();
+    setTwipsSize(11715, 9330);
+
+    ImageList1 = {QApplication::style()->standardIcon(QStyle::SP_DirIcon)};
+
+    // Flows pane
+    Label1[0] = MakeLabel(this, 0, QStringLiteral("审批流程"), 330, 90);
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    twips::place(MSFlexGrid1, 60, 390, 5655, 8055);
+    MSFlexGrid1->setFormatString(
+        QStringLiteral("<序 |<编号          |<提交部门                                                    |"));
+    MSFlexGrid1->setMergeCells(FlexGrid::flexMergeFree);
+    Command4 = MakeButton(this, QStringLiteral("Command4"), QStringLiteral("新增流程"), 1230, 8580, 1095, 345);
+    Command7 = MakeButton(this, QStringLiteral("Command7"), QStringLiteral("编辑提交部门"), 2430, 8580, 1515, 345);
+    Command5 = MakeButton(this, QStringLiteral("Command5"), QStringLiteral("删除流程"), 4050, 8580, 1095, 345);
+    Command7->setEnabled(false);
+    Command5->setEnabled(false);
+
+    // Department panel, covering the flows pane while shown
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    twips::place(Picture1, 60, 390, 5655, 8565);
+    Label1[2] = MakeLabel(Picture1, 2, QStringLiteral("审批流程"), 330, 30);
+    TreeView2 = new TreeView(Picture1);
+    TreeView2->setObjectName(QStringLiteral("TreeView2"));
+    twips::place(TreeView2, 60, 420, 5505, 7575);
+    Command9 = MakeButton(Picture1, QStringLiteral("Command9"), QStringLiteral("保存"), 2820, 8100, 1095, 345);
+    Command10 = MakeButton(Picture1, QStringLiteral("Command10"), QStringLiteral("关闭"), 3990, 8100, 1095, 345);
+    Picture1->hide();
+
+    // Steps pane
+    Label1[1] = MakeLabel(this, 1, QStringLiteral("审批流程"), 5940, 90);
+    MSFlexGrid2 = new FlexGrid(this);
+    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    twips::place(MSFlexGrid2, 5790, 390, 5865, 6135);
+    MSFlexGrid2->setFormatString(
+        QStringLiteral("序 |<部门                          |<岗位                               |<审批人    |"));
+    Label1[6] = MakeLabel(this, 6, QStringLiteral("序号"), 6000, 6660);
+    Label1[3] = MakeLabel(this, 3, QStringLiteral("部门"), 6000, 7140);
+    Label1[4] = MakeLabel(this, 4, QStringLiteral("岗位"), 6000, 7620);
+    Label1[5] = MakeLabel(this, 5, QStringLiteral("审批顺序调整"), 6000, 8070);
+    for (int i = 0; i < 3; ++i) {
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    }
+    twips::place(Text1[2], 6450, 6570, 1695, 405);
+    Text1[2]->setReadOnly(true);
+    twips::place(Text1[0], 6450, 7050, 5175, 405);
+    twips::place(Text1[1], 6450, 7530, 5175, 405);
+    Command11[0] = MakeArrowButton(this, QStringLiteral("Command11(0)"), QStyle::SP_ArrowDown, 11310, 7080, 285, 345);
+    Command11[1] = MakeArrowButton(this, QStringLiteral("Command11(1)"), QStyle::SP_ArrowDown, 11310, 7560, 285, 345);
+    Command8[1] = MakeArrowButton(this, QStringLiteral("Command8(1)"), QStyle::SP_ArrowUp, 7170, 8040, 315, 315);
+    Command8[0] = MakeArrowButton(this, QStringLiteral("Command8(0)"), QStyle::SP_ArrowDown, 7560, 8040, 315, 315);
+    Command6 = MakeButton(this, QStringLiteral("Command6"), AddCaption, 6030, 8520, 1155, 375);
+    Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("保存"), 7260, 8520, 1155, 375);
+    Command3 = MakeButton(this, QStringLiteral("Command3"), QStringLiteral("删除"), 8490, 8520, 1155, 375);
+    Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("关闭"), 10410, 8520, 1155, 375);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    // Steps belong to a flow: nothing to add to until one is chosen.
+    Command6->setEnabled(false);
+
+    // Pickers that drop upwards from the department and post boxes
+    TreeView1 = new TreeView(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    twips::place(TreeView1, 6450, 1050, 5175, 5985);
+    TreeView1->hide();
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    twips::place(List1, 6450, 3930, 5175, 3600);
+    List1->hide();
+
+    // In-window notice, above everything else
+    Picture2 = new QFrame(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setFrameShape(QFrame::Box);
+    Picture2->setAutoFillBackground(true);
+    twips::place(Picture2, 3570, 3120, 5835, 2475);
+    Label1[7] = MakeLabel(Picture2, 7, QStringLiteral("Quillon"), 180, 30);
+    Label1[8] = MakeLabel(Picture2, 8, QString(), 90, 660);
+    twips::place(Label1[8], 90, 660, 5640, 675);
+    Label1[8]->setWordWrap(true);
+    Command12 = MakeButton(Picture2, QStringLiteral("Command12"), QStringLiteral("确定"), 4500, 1920, 1035, 375);
+    Picture2->hide();
+
+    StatusBar1 = new StatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    DepartmentTree::Options trees;
+    trees.sortPiece = DepartmentTree::SortByDisplayPosition;
+    trees.checkboxes = true;
+    trees.twin = TreeView1;
+    trees.images = ImageList1;
+    departments_.attach(TreeView2, trees);
+
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Guard([&] { Command4_Click(); }); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Guard([&] { Command7_Click(); }); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Guard([&] { Command5_Click(); }); });
+    connect(TreeView2, &TreeView::NodeCheck, this, [this](Node* n) { Guard([&] { TreeView2_NodeCheck(n); }); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Guard([&] { Command12_Click(); }); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Guard([&] { Command9_Click(); }); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Guard([&] { Command10_Click(); }); });
+    for (int i = 0; i < 2; ++i) {
+        connect(Command11[i], &QPushButton::clicked, this, [this, i] { Guard([&] { Command11_Click(i); }); });
+        // A failed renumbering is rolled back; the grid is read again so it shows what is stored.
+        connect(Command8[i], &QPushButton::clicked, this, [this, i] {
+            if (!Guard([&] { Command8_Click(i); }) && !selectedFlow_.isEmpty())
+                Guard([&] { 刷新审批环节(selectedFlow_); });
+        });
+    }
+    connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
+    connect(List1, &QListWidget::itemClicked, this, [this] { Guard([&] { List1_Click(); }); });
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid2_Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Guard([&] { Command6_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { Command3_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
+}
+
+void frm奖金类审批流程设置::Form_Load()
+{
+    PrepareGrid(MSFlexGrid2);
+    PrepareGrid(MSFlexGrid1);
+    Form_Resize();
+    // The flows are still listed when the organisation cannot be read.
+    Guard([&] { departments_.LoadDepartmentTree(); });
+    刷新审批流程();
+}
+
+void frm奖金类审批流程设置::Form_Resize()
+{
+    const int h = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, height() - h, width(), h);
+}
+
+// ---------------------------------------------------------------- flows
+
+void frm奖金类审批流程设置::刷新审批流程()
+{
+    const auto flows = Db::Query(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置"));
+    FlexGrid* g = MSFlexGrid1;
+    g->setVisible(false);
+    g->setRows(g->FixedRows());
+    int k = 0;
+    for (const Db::Row& flow : flows) {
+        ++k;
+        const QString code = Db::Text(flow, QStringLiteral("编号"));
+        const QString id = Db::Text(flow, QStringLiteral("ID"));
+        auto addRow = [&](const QString& department) {
+            const int r = g->Rows();
+            g->setRows(r + 1);
+            g->setTextMatrix(r, FlowSeqCol, QString::number(k));
+            g->setTextMatrix(r, FlowCodeCol, code);
+            g->setTextMatrix(r, FlowDeptCol, department);
+            g->setTextMatrix(r, FlowIdCol, id);
+        };
+        const QStringList departments = Db::IsNull(flow, QStringLiteral("提交部门"))
+                                            ? QStringList()
+                                            : SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门")));
+        addRow(departments.value(0));
+        for (int i = 1; i < departments.size(); ++i)
+            addRow(departments[i]);
+    }
+    g->setMergeCol(FlowCodeCol, true);
+    g->setMergeCol(FlowSeqCol, true);
+    g->Refresh();
+    g->setVisible(true);
+}
+
+void frm奖金类审批流程设置::selectFlowRow(int row)
+{
+    FlexGrid* g = MSFlexGrid1;
+    const QString code = g->TextMatrix(row, FlowCodeCol);
+    const QColor highlight(0x80, 0x80, 0xFF);
+    const QColor highlightText = g->palette().color(QPalette::HighlightedText);
+    g->setVisible(false);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const bool mine = g->TextMatrix(r, FlowCodeCol) == code;
+        for (int c : {FlowCodeCol, FlowDeptCol}) {
+            g->setCellBackColor(r, c, mine ? highlight : QColor());
+            g->setCellForeColor(r, c, mine ? highlightText : QColor());
+        }
+    }
+    g->setRow(row);
+    g->setVisible(true);
+
+    selectedFlow_ = code;
+    Command5->setEnabled(true);
+    Command7->setEnabled(true);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    Command6->setEnabled(true);
+    setMoveButtons(false);
+    刷新审批环节(code);
+}
+
+void frm奖金类审批流程设置::MSFlexGrid1_Click()
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (g->Rows() <= g->FixedRows())
+        return;
+    const int row = g->Row();
+    if (row < g->FixedRows())
+        return;
+    selectFlowRow(row);
+}
+
+void frm奖金类审批流程设置::Command4_Click()
+{
+    Picture1->show();
+    Picture1->raise();
+    Command3->setEnabled(false);
+    Command2->setEnabled(false);
+    Command6->setEnabled(false);
+    setMoveButtons(false);
+    for (Node* n : TreeView2->AllNodes())
+        TreeView2->setChecked(n, false);
+    panelMode_ = NewFlowMode;
+}
+
+void frm奖金类审批流程设置::Command7_Click()
+{
+    if (selectedFlow_.isEmpty())
+        return;
+    Picture1->show();
+    Picture1->raise();
+    const QList<Node*> nodes = TreeView2->AllNodes();
+    for (Node* n : nodes)
+        TreeView2->setChecked(n, false);
+    TreeView2->viewport()->update();
+    panelMode_ = selectedFlow_;
+    FlexGrid* g = MSFlexGrid1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, FlowCodeCol) != panelMode_)
+            continue;
+        const QString department = g->TextMatrix(r, FlowDeptCol);
+        for (Node* n : nodes) {
+            if (TreeView::NodeText(n) == department) {
+                TreeView2->setChecked(n, true);
+                TreeView2->scrollToItem(n);
+                break;
+            }
+        }
+    }
+    TreeView2->show();
+    TreeView2->raise();
+}
+
+QString frm奖金类审批流程设置::storedHolder(const QString& department) const
+{
+    const auto flows = Db::Query(QStringLiteral("SELECT 编号, 提交部门 From 奖金类审批流程设置"));
+    for (const Db::Row& flow : flows) {
+        const QString code = Db::Text(flow, QStringLiteral("编号"));
+        if (panelMode_ != NewFlowMode && code == panelMode_)
+            continue;
+        if (SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门"))).contains(department))
+            return code;
+    }
+    return {};
+}
+
+void frm奖金类审批流程设置::showNotice(int nodeIndex, const QString& department, const QString& flow)
+{
+    noticeNode_ = nodeIndex;
+    Label1[8]->setText(department + QStringLiteral("已经在") + flow + QStringLiteral("提交部门之中，不能重复"));
+    Picture2->show();
+    Picture2->raise();
+}
+
+void frm奖金类审批流程设置::TreeView2_NodeCheck(Node* node)
+{
+    if (!TreeView::Checked(node))
+        return;  // unticking is always allowed
+    // What is stored decides, not what the grid showed when it was last filled.
+    const QString department = TreeView::NodeText(node);
+    const QString holder = storedHolder(department);
+    if (!holder.isEmpty())
+        showNotice(int(TreeView2->AllNodes().indexOf(node)), department, holder);
+}
+
+void frm奖金类审批流程设置::Command12_Click()
+{
+    TreeView2->setChecked(TreeView2->AllNodes().value(noticeNode_, nullptr), false);
+    Picture2->hide();
+}
+
+void frm奖金类审批流程设置::Command9_Click()
+{
+    const QList<Node*> nodes = TreeView2->AllNodes();
+    QString list;
+    for (Node* n : nodes)
+        if (TreeView::Checked(n))
+            list += QLatin1Char('|') + TreeView::NodeText(n);
+    const QVariant departments = list.isEmpty() ? Db::Null() : QVariant(list);
+
+    QString code;
+    {
+        Db::Transaction t;
+        // Another console may have taken a department since it was ticked.
+        for (int i = 0; i < nodes.size(); ++i) {
+            if (!TreeView::Checked(nodes[i]))
+                continue;
+            const QString holder = storedHolder(TreeView::NodeText(nodes[i]));
+            if (!holder.isEmpty()) {
+                showNotice(i, TreeView::NodeText(nodes[i]), holder);
+                return;
+            }
+        }
+        if (panelMode_ != NewFlowMode) {
+            Db::Exec(QStringLiteral("Update 奖金类审批流程设置 Set 提交部门 = ? Where 编号 = ?"),
+                     {departments, panelMode_});
+            code = panelMode_;
+        } else {
+            const QVariant last = Db::Scalar(QStringLiteral("SELECT Max(流水号) As LSH From 奖金类审批流程设置"));
+            qint64 n = last.isNull() ? 1 : last.toLongLong() + 1;
+            code = FlowCode(n);
+            while (Db::Exists(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置 Where 编号 = ?"),
+                              {code}))
+                code = FlowCode(++n);
+            Db::Exec(QStringLiteral("Insert Into 奖金类审批流程设置 (编号, 提交部门, 流水号) Values(?, ?, ?)"),
+                     {code, departments, n});
+        }
+        t.commit();
+    }
+
+    刷新审批流程();
+    FlexGrid* g = MSFlexGrid1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, FlowCodeCol) != code)
+            continue;
+        g->setRow(r);
+        const QRect cell = g->visualRect(g->model()->index(r, FlowCodeCol));
+        if (!g->viewport()->rect().contains(cell))
+            g->setTopRow(r);
+        selectFlowRow(r);
+        break;
+    }
+    Picture1->hide();
+}
+
+void frm奖金类审批流程设置::Command10_Click() { Picture1->hide(); }
+
+void frm奖金类审批流程设置::Command5_Click()
+{
+    FlexGrid* g = MSFlexGrid1;
+    int row = -1;
+    for (int r = g->FixedRows(); r < g->Rows() && row < 0; ++r)
+        if (g->TextMatrix(r, FlowCodeCol) == selectedFlow_)
+            row = r;
+    if (selectedFlow_.isEmpty() || row < 0)
+        return;
+    const QString code = selectedFlow_;
+    const QString id = g->TextMatrix(row, FlowIdCol);
+    if (MsgBox(QStringLiteral("确认要删除第 ") + code + QStringLiteral(" 个审批流程？ "), vb::vbYesNo) != vb::vbYes)
+        return;
+    {
+        Db::Transaction t;
+        Db::Exec(QStringLiteral("Delete From 奖金类审批流程设置 Where ID = ?"), {id});
+        Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where 编号 = ?"), {code});
+        t.commit();
+    }
+    刷新审批流程();
+    selectedFlow_.clear();
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    Command7->setEnabled(false);
+    Command5->setEnabled(false);
+    Command6->setEnabled(false);
+    setMoveButtons(false);
+    MSFlexGrid2->setRows(MSFlexGrid2->FixedRows());
+    for (QLineEdit* box : Text1)
+        box->clear();
+}
+
+// ---------------------------------------------------------------- steps
+
+void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
+{
+    const auto steps = Db::Query(
+        QStringLiteral("SELECT 奖金类审批流程详细.ID, 奖金类审批流程详细.编号, 奖金类审批流程详细.序, "
+                       "奖金类审批流程详细.部门, 奖金类审批流程详细.岗位, "
+                       " 岗位信息new.岗位名称, 员工档案.姓名, 职能部门New.职能部门名称"
+                       " From 奖金类审批流程详细 Inner Join 岗位信息New On 奖金类审批流程详细.岗位 = 岗位信息New.岗位代号"
+                       " Inner Join 职能部门New On 岗位信息New.职能部门代号 = 职能部门New.职能部门编号"
+                       " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号"
+                       " Where 编号 = ? Order By 序"),
+        {编号});
+    FlexGrid* g = MSFlexGrid2;
+    g->setRows(g->FixedRows());
+    g->setVisible(false);
+    for (const Db::Row& step : steps) {
+        const int r = g->Rows();
+        g->setRows(r + 1);
+        g->setRow(r);
+        g->setTextMatrix(r, 0, QString::number(r));
+        g->setTextMatrix(r, StepDeptCol,
+                         CodeNameText(Db::Text(step, QStringLiteral("部门")), Db::Text(step, QStringLiteral("职能部门名称"))));
+        g->setTextMatrix(r, StepPostCol,
+                         CodeNameText(Db::Text(step, QStringLiteral("岗位")), Db::Text(step, QStringLiteral("岗位名称"))));
+        g->setTextMatrix(r, 3, Db::Text(step, QStringLiteral("姓名")));
+        g->setTextMatrix(r, StepIdCol, Db::Text(step, QStringLiteral("ID")));
+    }
+    g->setVisible(true);
+}
+
+void frm奖金类审批流程设置::员工列表(const QString& department)
+{
+    const auto posts = Db::Query(
+        QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位员工new.主要岗位, 岗位员工new.入岗日期, "
+                       "岗位员工new.离岗日期, 员工档案.工号, 员工档案.姓名, 岗位信息new.职能部门代号 , 岗位信息new.终止日期"
+                       " FROM 岗位员工new INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+                       " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                       " WHERE 岗位信息new.职能部门代号 = ?"
+                       " AND (岗位信息new.终止日期 IS NULL)  AND (岗位员工new.离岗日期 IS NULL)"
+                       " Order By len(岗位信息new.岗位代号),岗位信息new.岗位代号"),
+        {CodeOf(department)});
+    List1->clear();
+    for (const Db::Row& p : posts)
+        List1->addItem(CodeNameText(Db::Text(p, QStringLiteral("岗位代号")), Db::Text(p, QStringLiteral("岗位名称"))) +
+                       QLatin1Char('[') + Db::Text(p, QStringLiteral("姓名")) + QLatin1Char(']'));
+}
+
+void frm奖金类审批流程设置::Command11_Click(int index)
+{
+    QLineEdit* box = Text1[index];
+    QWidget* picker = index == 0 ? static_cast<QWidget*>(TreeView1) : List1;
+    picker->move(box->x(), picker->y());
+    picker->setVisible(!picker->isVisible());
+    picker->raise();
+    if (box->text().isEmpty())
+        return;
+    if (index == 0) {
+        for (Node* n : TreeView1->AllNodes())
+            if (TreeView::NodeText(n) == box->text()) {
+                TreeView1->setSelectedItem(n);
+                break;
+            }
+    } else {
+        const auto found = List1->findItems(box->text(), Qt::MatchExactly);
+        if (!found.isEmpty())
+            List1->setCurrentItem(found.first());
+    }
+}
+
+void frm奖金类审批流程设置::TreeView1_NodeClick(Node* node)
+{
+    Text1[0]->setText(TreeView::NodeText(node));
+    TreeView1->hide();
+    员工列表(TreeView::NodeText(node));
+}
+
+void frm奖金类审批流程设置::List1_Click()
+{
+    if (QListWidgetItem* item = List1->currentItem())
+        Text1[1]->setText(item->text());
+    List1->hide();
+}
+
+void frm奖金类审批流程设置::selectWholeRow(FlexGrid* grid, int row)
+{
+    grid->setCurrentCell(row, 0);
+    grid->selectionModel()->select(
+        QItemSelection(grid->model()->index(row, 0), grid->model()->index(row, grid->Cols() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void frm奖金类审批流程设置::setMoveButtons(bool enabled)
+{
+    for (QPushButton* b : Command8)
+        b->setEnabled(enabled);
+}
+
+void frm奖金类审批流程设置::selectStepRow(int row)
+{
+    FlexGrid* g = MSFlexGrid2;
+    Command6->setText(AddCaption);
+    Command2->setEnabled(true);
+    Command3->setEnabled(true);
+    Text1[0]->setText(g->TextMatrix(row, StepDeptCol));
+    Text1[1]->setText(g->TextMatrix(row, StepPostCol));
+    Text1[2]->setText(QString::number(row));
+    setMoveButtons(true);
+    selectWholeRow(g, row);
+}
+
+int frm奖金类审批流程设置::stepRowOfId(const QString& id) const
+{
+    for (int r = MSFlexGrid2->FixedRows(); r < MSFlexGrid2->Rows(); ++r)
+        if (MSFlexGrid2->TextMatrix(r, StepIdCol) == id)
+            return r;
+    return -1;
+}
+
+void frm奖金类审批流程设置::MSFlexGrid2_Click()
+{
+    FlexGrid* g = MSFlexGrid2;
+    if (g->Rows() <= g->FixedRows())
+        return;
+    const int row = g->Row();
+    if (row >= g->FixedRows())
+        selectStepRow(row);
+}
+
+void frm奖金类审批流程设置::Command6_Click()
+{
+    if (selectedFlow_.isEmpty())
+        return;
+    TreeView1->hide();
+    List1->hide();
+    Text1[0]->clear();
+    Text1[1]->clear();
+    if (Command6->text() == AddCaption) {
+        Command2->setEnabled(true);
+        Command3->setEnabled(false);
+        setMoveButtons(false);
+        Command6->setText(CancelCaption);
+        Text1[2]->setText(QString::number(MSFlexGrid2->Rows()));
+    } else {
+        Command6->setText(AddCaption);
+        Command2->setEnabled(false);
+        Command3->setEnabled(false);
+    }
+}
+
+void frm奖金类审批流程设置::Command2_Click()
+{
+    if (selectedFlow_.isEmpty()) {
+        MsgBox(QStringLiteral("请先选择审批流程！"), vb::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    const QString department = CodeOf(Text1[0]->text());
+    const QString post = CodeOf(Text1[1]->text());
+    if (department.isEmpty()) {
+        MsgBox(QStringLiteral("请选择部门！"), vb::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    if (post.isEmpty()) {
+        MsgBox(QStringLiteral("请选择岗位！"), vb::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
+                    {post, department})) {
+        MsgBox(QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+
+    QString id;
+    if (Command6->text() == CancelCaption) {
+        // The new step goes after the highest stored one, even one the grid does not list.
+        Db::Transaction t;
+        const QVariant last = Db::Scalar(QStringLiteral("SELECT Max(序) From 奖金类审批流程详细 Where 编号 = ?"),
+                                         {selectedFlow_});
+        const qint64 seq = last.isNull() ? 1 : last.toLongLong() + 1;
+        id = QString::number(
+            Db::Insert(QStringLiteral("Insert Into 奖金类审批流程详细(编号, 序, 部门, 岗位) Values(?, ?, ?, ?)"),
+                       {selectedFlow_, seq, department, post}, QStringLiteral("ID")));
+        t.commit();
+    } else {
+        const int row = MSFlexGrid2->Row();
+        if (row < MSFlexGrid2->FixedRows() || row >= MSFlexGrid2->Rows())
+            return;
+        id = MSFlexGrid2->TextMatrix(row, StepIdCol);
+        Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id});
+    }
+
+    刷新审批环节(selectedFlow_);
+    const int row = stepRowOfId(id);
+    if (row > 0) {
+        selectStepRow(row);
+    } else {
+        Command6->setText(AddCaption);
+        Command2->setEnabled(false);
+        Command3->setEnabled(false);
+    }
+}
+
+void frm奖金类审批流程设置::Command3_Click()
+{
+    FlexGrid* g = MSFlexGrid2;
+    const int row = g->Row();
+    if (selectedFlow_.isEmpty() || row < g->FixedRows() || row >= g->Rows())
+        return;
+    if (MsgBox(QStringLiteral("确认要删除第 ") + Text1[2]->text() + QStringLiteral(" 个审批环节？ "), vb::vbYesNo) !=
+        vb::vbYes)
+        return;
+    const QString id = g->TextMatrix(row, StepIdCol);
+    {
+        // Close the gap from the stored number: the grid position differs from it when
+        // a step of the flow is not listed.
+        Db::Transaction t;
+        const QVariant seq = Db::Scalar(QStringLiteral("SELECT 序 From 奖金类审批流程详细 Where ID = ?"), {id});
+        if (Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where ID = ?"), {id}) > 0 && !seq.isNull())
+            Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 序 = 序 - 1 Where 编号 = ? And 序 > ?"),
+                     {selectedFlow_, seq});
+        t.commit();
+    }
+    刷新审批环节(selectedFlow_);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    for (QLineEdit* box : Text1)
+        box->clear();
+}
+
+void frm奖金类审批流程设置::Command8_Click(int index)
+{
+    FlexGrid* g = MSFlexGrid2;
+    const int r = g->Row();
+    const int last = g->Rows() - 1;
+    if (r < g->FixedRows() || r > last)
+        return;
+    const bool down = index == 0;
+    if ((down && r == last) || (!down && r == g->FixedRows())) {
+        selectWholeRow(g, r);
+        return;
+    }
+    const int to = down ? r + 1 : r - 1;
+    for (int c = StepDeptCol; c <= StepIdCol; ++c) {
+        const QString t = g->TextMatrix(r, c);
+        g->setTextMatrix(r, c, g->TextMatrix(to, c));
+        g->setTextMatrix(to, c, t);
+    }
+    selectWholeRow(g, to);
+
+    const QString moved = g->TextMatrix(to, StepIdCol);
+    {
+        Db::Transaction t;
+        for (int i = qMin(r, to); i <= last; ++i)
+            Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 序 = ? Where ID = ?"), {i, g->TextMatrix(i, StepIdCol)});
+        t.commit();
+    }
+    刷新审批环节(selectedFlow_);
+    const int row = stepRowOfId(moved);
+    if (row > 0)
+        selectStepRow(row);
+}
+
+void frm奖金类审批流程设置::Command1_Click() { Unload(); }

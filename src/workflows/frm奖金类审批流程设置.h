@@ -1,0 +1,97 @@
+#pragma once
+// Bonus approval flows: each flow has a generated code ("JL-" + number), the
+// departments whose bonus requests follow it, and its ordered approving posts.
+#include "common/DepartmentTree.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/StatusBar.h"
+#include "platform/TreeView.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QListWidget>
+#include <QPushButton>
+#include <array>
+
+class frm奖金类审批流程设置 : public Form {
+    QUILLON_FORM(frm奖金类审批流程设置)
+public:
+    frm奖金类审批流程设置();
+
+    // Flows pane
+    std::array<QLabel*, 9> Label1{};
+    FlexGrid* MSFlexGrid1;
+    QPushButton* Command4;  // 新增流程
+    QPushButton* Command7;  // 编辑提交部门
+    QPushButton* Command5;  // 删除流程
+    // Department panel over the flows pane
+    QFrame* Picture1;
+    TreeView* TreeView2;
+    QPushButton* Command9;   // 保存
+    QPushButton* Command10;  // 关闭
+    // In-window notice
+    QFrame* Picture2;
+    QPushButton* Command12;  // 确定
+    // Steps pane
+    FlexGrid* MSFlexGrid2;
+    std::array<QLineEdit*, 3> Text1{};        // 部门, 岗位, 序号
+    std::array<QPushButton*, 2> Command11{};  // drop-downs of the department and post boxes
+    std::array<QPushButton*, 2> Command8{};   // (1) up, (0) down
+    QPushButton* Command6;  // 新增 / 取消
+    QPushButton* Command2;  // 保存
+    QPushButton* Command3;  // 删除
+    QPushButton* Command1;  // 关闭
+    TreeView* TreeView1;
+    QListWidget* List1;
+    StatusBar* StatusBar1;
+    QList<QIcon> ImageList1;
+
+    void Form_Load() override;
+    void Form_Resize() override;
+
+    void 刷新审批流程();
+    void 刷新审批环节(const QString& 编号);
+    void 员工列表(const QString& department);
+
+    void MSFlexGrid1_Click();
+    void Command4_Click();
+    void Command7_Click();
+    void TreeView2_NodeCheck(Node* node);
+    void Command12_Click();
+    void Command9_Click();
+    void Command10_Click();
+    void Command5_Click();
+
+    void Command11_Click(int index);
+    void TreeView1_NodeClick(Node* node);
+    void List1_Click();
+    void MSFlexGrid2_Click();
+    void Command6_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command8_Click(int index);
+    void Command1_Click();
+
+    // The department panel's mode: "新增" or the code of the flow being edited.
+    QString PanelMode() const { return panelMode_; }
+    // The flow whose steps the pane shows; empty when none is selected.
+    QString SelectedFlow() const { return selectedFlow_; }
+
+private:
+    void selectFlowRow(int row);
+    void selectStepRow(int row);
+    void selectWholeRow(FlexGrid* grid, int row);
+    int stepRowOfId(const QString& id) const;
+    void showNotice(int nodeIndex, const QString& department, const QString& flow);
+    // The first other flow that holds the department, as stored; empty when none.
+    QString storedHolder(const QString& department) const;
+    void setMoveButtons(bool enabled);
+
+    DepartmentTree departments_;
+    QString panelMode_;     // tag of the department panel
+    int noticeNode_ = -1;   // tag of the notice: index of the refused node
+    QString selectedFlow_;
+};
