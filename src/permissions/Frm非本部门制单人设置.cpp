@@ -57,16 +57,16 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     Command1 = button(QStringLiteral("Command1"), QStringLiteral(">>"), 5400, 2760, 615, 375);
     Command2 = button(QStringLiteral("Command2"), QStringLiteral("<<"), 5400, 3360, 615, 375);
 
-    Image1[1] = new QLabel(this);
-    named(Image1[1], QStringLiteral("Image1(1)"));
-    Image1[1]->setPixmap(departmentPicture.pixmap(16, 16));
-    twips::place(Image1[1], 5400, 6180, 240, 240);
-    label(5, QStringLiteral("表示部门"), 5700, 6180, 900, 255);
-    Image1[0] = new QLabel(this);
-    named(Image1[0], QStringLiteral("Image1(0)"));
-    Image1[0]->setPixmap(postPicture.pixmap(16, 16));
-    twips::place(Image1[0], 6720, 6180, 240, 240);
-    label(4, QStringLiteral("表示岗位"), 7020, 6180, 900, 255);
+    // The legend: each picture of the tree with its meaning.
+    auto legend = [&](int image, const QIcon& picture, int labelIndex, const QString& caption, double left) {
+        Image1[image] = new QLabel(this);
+        named(Image1[image], QStringLiteral("Image1(%1)").arg(image));
+        Image1[image]->setPixmap(picture.pixmap(16, 16));
+        twips::place(Image1[image], left, 6180, 240, 240);
+        label(labelIndex, caption, left + 300, 6180, 900, 255);
+    };
+    legend(1, departmentPicture, 5, QStringLiteral("表示部门"), 5400);
+    legend(0, postPicture, 4, QStringLiteral("表示岗位"), 6720);
     Command6 = button(QStringLiteral("Command6"), QStringLiteral("退出"), 8235, 6540, 1200, 400);
 
     DepartmentTree::Options tree;

@@ -29,6 +29,16 @@ QList<QListWidgetItem*> TickedItems(QListWidget* list)
     return out;
 }
 
+// Appends a row: its number, then the texts.
+void AppendNumberedRow(FlexGrid* grid, const QStringList& texts)
+{
+    const int row = grid->Rows();
+    grid->setRows(row + 1);
+    grid->setTextMatrix(row, 0, QString::number(row));
+    for (int c = 0; c < texts.size(); ++c)
+        grid->setTextMatrix(row, c + 1, texts[c]);
+}
+
 void AddTickItem(QListWidget* list, const QString& text, const QVariant& data)
 {
     auto* item = new QListWidgetItem(text);
@@ -68,34 +78,41 @@ frm授权处理项目设置::frm授权处理项目设置()
     Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("…"), 3840, 195, 315, 315);
     Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("快速查找"), 4260, 180, 1020, 345);
 
-    label(2, QStringLiteral("已授权处理管理处列表"), 240, 720, 3000, 255);
-    List2 = new QListWidget(this);
-    named(List2, QStringLiteral("List2"));
-    twips::place(List2, 240, 1020, 4800, 5340);
-    Check2 = new QCheckBox(QStringLiteral("全选"), this);
-    named(Check2, QStringLiteral("Check2"));
-    twips::place(Check2, 240, 6450, 1000, 285);
+    // An office list with its caption above and its 全选 box below.
+    auto officeList = [&](int labelIndex, const QString& caption, QListWidget*& list, const QString& listName,
+                          QCheckBox*& all, const QString& allName, double left) {
+        label(labelIndex, caption, left, 720, 3000, 255);
+        list = new QListWidget(this);
+        named(list, listName);
+        twips::place(list, left, 1020, 4800, 5340);
+        all = new QCheckBox(QStringLiteral("全选"), this);
+        named(all, allName);
+        twips::place(all, left, 6450, 1000, 285);
+    };
+    officeList(2, QStringLiteral("已授权处理管理处列表"), List2, QStringLiteral("List2"), Check2, QStringLiteral("Check2"), 240);
 
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("<< 添加"), 5220, 2400, 1140, 400);
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("移除 >>"), 5220, 3060, 1140, 400);
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), 5220, 3720, 1140, 400);
 
-    label(0, QStringLiteral("管理处列表"), 6540, 720, 3000, 255);
-    List1 = new QListWidget(this);
-    named(List1, QStringLiteral("List1"));
-    twips::place(List1, 6540, 1020, 4800, 5340);
-    Check1 = new QCheckBox(QStringLiteral("全选"), this);
-    named(Check1, QStringLiteral("Check1"));
-    twips::place(Check1, 6540, 6450, 1000, 285);
+    officeList(0, QStringLiteral("管理处列表"), List1, QStringLiteral("List1"), Check1, QStringLiteral("Check1"), 6540);
 
-    MSFlexGrid2 = new FlexGrid(this);
-    named(MSFlexGrid2, QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setFixedRows(1);
-    MSFlexGrid2->setFixedCols(1);
-    MSFlexGrid2->setFormatString(QStringLiteral("^序 |<工号          |<姓名            |<部门                        "));
-    MSFlexGrid2->setToolTip(QStringLiteral("双击选中"));
-    twips::place(MSFlexGrid2, 0, 0, 5400, 3000);
+    // The two employee grids: one fixed row, picked by a double-click.
+    auto employeeGrid = [&](QWidget* parent, const QString& name, const QString& format, double l, double t, double w,
+                            double h) {
+        auto* g = new FlexGrid(parent);
+        named(g, name);
+        g->setRows(1);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+        g->setFormatString(format);
+        g->setToolTip(QStringLiteral("双击选中"));
+        twips::place(g, l, t, w, h);
+        return g;
+    };
+    MSFlexGrid2 = employeeGrid(this, QStringLiteral("MSFlexGrid2"),
+                               QStringLiteral("^序 |<工号          |<姓名            |<部门                        "), 0, 0,
+                               5400, 3000);
     MSFlexGrid2->hide();
 
     Picture1 = new QFrame(this);
@@ -109,14 +126,9 @@ frm授权处理项目设置::frm授权处理项目设置()
     TreeView1 = new TreeView(Picture1);
     named(TreeView1, QStringLiteral("TreeView1"));
     twips::place(TreeView1, 120, 390, 3300, 3780);
-    MSFlexGrid1 = new FlexGrid(Picture1);
-    named(MSFlexGrid1, QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setFormatString(QStringLiteral("^序 |<工号              |<姓名            |<岗位                  "));
-    MSFlexGrid1->setToolTip(QStringLiteral("双击选中"));
-    twips::place(MSFlexGrid1, 3540, 390, 3240, 3780);
+    MSFlexGrid1 = employeeGrid(Picture1, QStringLiteral("MSFlexGrid1"),
+                               QStringLiteral("^序 |<工号              |<姓名            |<岗位                  "), 3540,
+                               390, 3240, 3780);
     Command5 = button(Picture1, QStringLiteral("Command5"), QStringLiteral("确定"), 4320, 4260, 1140, 400);
     Command6 = button(Picture1, QStringLiteral("Command6"), QStringLiteral("关闭"), 5580, 4260, 1140, 400);
     Picture1->hide();
@@ -231,14 +243,9 @@ void frm授权处理项目设置::LoadDepartmentEmployees(const QString& departm
                                " ORDER BY len(员工档案.工号), 员工档案.工号"),
                 {departmentCode});
             MSFlexGrid1->setRows(1);
-            for (const Db::Row& r : staff) {
-                const int row = MSFlexGrid1->Rows();
-                MSFlexGrid1->setRows(row + 1);
-                MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
-                MSFlexGrid1->setTextMatrix(row, 1, Db::Text(r, QStringLiteral("工号")));
-                MSFlexGrid1->setTextMatrix(row, 2, Db::Text(r, QStringLiteral("姓名")));
-                MSFlexGrid1->setTextMatrix(row, 3, Db::Text(r, QStringLiteral("岗位名称")));
-            }
+            for (const Db::Row& r : staff)
+                AppendNumberedRow(MSFlexGrid1, {Db::Text(r, QStringLiteral("工号")), Db::Text(r, QStringLiteral("姓名")),
+                                                Db::Text(r, QStringLiteral("岗位名称"))});
             if (MSFlexGrid1->Rows() > 1) {
                 MSFlexGrid1->setRow(1);
                 MSFlexGrid1->selectRow(1);
@@ -321,14 +328,9 @@ void frm授权处理项目设置::Command7_Click()
                                                             " order by LEN(员工档案.工号), 员工档案.工号"),
                                              {text, text});
     MSFlexGrid2->setRows(1);
-    for (const Db::Row& r : found) {
-        const int row = MSFlexGrid2->Rows();
-        MSFlexGrid2->setRows(row + 1);
-        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
-        MSFlexGrid2->setTextMatrix(row, 1, Db::Text(r, QStringLiteral("工号")));
-        MSFlexGrid2->setTextMatrix(row, 2, Db::Text(r, QStringLiteral("姓名")));
-        MSFlexGrid2->setTextMatrix(row, 3, Db::Text(r, QStringLiteral("职能部门名称")));
-    }
+    for (const Db::Row& r : found)
+        AppendNumberedRow(MSFlexGrid2, {Db::Text(r, QStringLiteral("工号")), Db::Text(r, QStringLiteral("姓名")),
+                                        Db::Text(r, QStringLiteral("职能部门名称"))});
     if (found.isEmpty()) {
         Tip(QStringLiteral("无此员工姓名或工号!"));
         Text1->clear();
@@ -385,10 +387,17 @@ void frm授权处理项目设置::Command1_Click()
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())
         return;
+    writeTicked(staffNumber, ticked, [&](const QString& office) { AddOfficeGrant(staffNumber, office); });
+}
+
+void frm授权处理项目设置::writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
+                                const std::function<void(const QString& officeCode)>& write)
+{
     {
+        // All ticked offices or none.
         Db::Transaction t;
         for (QListWidgetItem* item : ticked)
-            AddOfficeGrant(staffNumber, CodeOf(item->text()));
+            write(CodeOf(item->text()));
         t.commit();
     }
     LoadGrantedOffices(staffNumber);
@@ -418,13 +427,9 @@ void frm授权处理项目设置::Command2_Click()
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())
         return;
-    {
-        Db::Transaction t;
-        for (QListWidgetItem* item : ticked)
-            Db::Exec(QStringLiteral("Delete From 授权小区 Where 管理处代号=? And 工号=?"), {CodeOf(item->text()), staffNumber});
-        t.commit();
-    }
-    LoadGrantedOffices(staffNumber);
+    writeTicked(staffNumber, ticked, [&](const QString& office) {
+        Db::Exec(QStringLiteral("Delete From 授权小区 Where 管理处代号=? And 工号=?"), {office, staffNumber});
+    });
 }
 
 void frm授权处理项目设置::SelectAll(QCheckBox* box, QListWidget* list)

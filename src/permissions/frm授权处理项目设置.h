@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <functional>
 
 class frm授权处理项目设置 : public Form {
     QUILLON_FORM(frm授权处理项目设置)
@@ -61,6 +62,9 @@ private:
     void Command2_Click();
     void SelectAll(QCheckBox* box, QListWidget* list);
 
+    // Writes the ticked offices in one transaction, then lists the granted ones again.
+    void writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
+                     const std::function<void(const QString& officeCode)>& write);
     // Takes the employee of the grid's current row; false when the grid has no data row.
     bool takeEmployee(FlexGrid* grid);
     // The staff number the commands act on; empty (after saying why) when they must stop.

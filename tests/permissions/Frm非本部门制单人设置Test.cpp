@@ -25,13 +25,6 @@ protected:
             out << combo->itemText(i) + "=" + combo->itemData(i).toString();
         return out;
     }
-    static QStringList items(QListWidget* list)
-    {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
     static QStringList children(Node* node)
     {
         QStringList out;
@@ -135,7 +128,7 @@ TEST_F(CrossDepartmentMakers, DepartmentsOfAMaker)
     EXPECT_EQ(count("报销部门设置"), 4);
 
     chooseMaker(w, 0);
-    EXPECT_EQ(items(w->List1), QStringList({"7 翠湖苑管理处", "8 金桂园管理处", "9 滨江花园管理处"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"7 翠湖苑管理处", "8 金桂园管理处", "9 滨江花园管理处"}));
     EXPECT_EQ(w->List1->item(0)->data(Qt::UserRole).toString(), "7");
 
     msgs->answer(vb::vbNo);
@@ -170,7 +163,7 @@ TEST_F(CrossDepartmentMakers, DepartmentsOfAMaker)
     EXPECT_EQ(msgs->last(), "是否取消 [8 金桂园管理处] 非本部门设置？");
     EXPECT_EQ(count("报销部门设置", "岗位编号 = '31' and 部门编号 = '8'"), 0);
     EXPECT_EQ(count("报销部门设置", "部门编号 = '8'"), 1);  // the other maker's row stays
-    EXPECT_EQ(items(w->List1), QStringList({"7 翠湖苑管理处", "9 滨江花园管理处", "10 东方广场管理处"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"7 翠湖苑管理处", "9 滨江花园管理处", "10 东方广场管理处"}));
     // Nothing selected: << does nothing.
     msgs->clear();
     w->List1->clearSelection();
@@ -213,7 +206,7 @@ TEST_F(CrossDepartmentMakers, MakingAndRemovingAMakerKeepsPostCodesAsText)
     Click(w->Command3);
     EXPECT_EQ(msgs->texts().last(), "行政专员已经在列表之中，不需要再添加");
     EXPECT_EQ(w->Combo1->currentData().toString(), "007");
-    EXPECT_EQ(items(w->List1), QStringList({"11 维修班"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"11 维修班"}));
     EXPECT_EQ(w->Combo1->count(), 3);
 
     // Removing deletes its departments and clears its flag, and only its own.
@@ -251,7 +244,7 @@ TEST_F(CrossDepartmentMakers, ADepartmentWhoseRowFailsIsNotListed)
     ASSERT_EQ(msgs->texts().size(), 2);
     EXPECT_TRUE(msgs->last().startsWith("错误号："));
     EXPECT_EQ(msgs->shown().last().title, "提示");
-    EXPECT_EQ(items(w->List1), QStringList({"8 金桂园管理处"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"8 金桂园管理处"}));
 
     // A maker whose flag cannot be written is not listed either.
     exec("alter table 报销部门设置_away rename to 报销部门设置");

@@ -35,13 +35,6 @@ protected:
             out << g->TextMatrix(r, col);
         return out;
     }
-    static QStringList items(QListWidget* list)
-    {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
     static QString day(int offset) { return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd 00:00:00"); }
     // Opens the post list of a row's post cell.
     static void openPostList(frm专项权限设置* w, int row)
@@ -224,7 +217,7 @@ TEST_F(SpecialPermissions, NewGrantPickedFromTheTreeAndThePostList)
 
     openPostList(w, 1);
     ASSERT_TRUE(w->List1->isVisible());
-    EXPECT_EQ(items(w->List1), QStringList({"31 财务部经理[陈静]", "32 会计[李娜]", "33 出纳[]"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"31 财务部经理[陈静]", "32 会计[李娜]", "33 出纳[]"}));
     // A row without a post yet has nothing to be missing.
     EXPECT_TRUE(msgs->shown().isEmpty());
 
@@ -264,7 +257,7 @@ TEST_F(SpecialPermissions, PostListHoldsPostsInForceTodayWhateverTheLocale)
     auto* w = open();
     chooseType(w, "人事审批");
     openPostList(w, 1);
-    EXPECT_EQ(items(w->List1), QStringList({"21 综合管理部经理[林峰]", "22 信息系统管理员[张伟]", "23 今日起[]", "26 明日止[]"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"21 综合管理部经理[林峰]", "22 信息系统管理员[张伟]", "23 今日起[]", "26 明日止[]"}));
     ASSERT_NE(w->List1->currentItem(), nullptr);
     EXPECT_EQ(w->List1->currentItem()->text(), "21 综合管理部经理[林峰]");
     EXPECT_TRUE(w->List1->currentItem()->isSelected());
@@ -286,7 +279,7 @@ TEST_F(SpecialPermissions, PostNoLongerInForceOrDepartmentGone)
     EXPECT_EQ(msgs->last(), "未找到对应的[31 财务部经理[陈静]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位");
     EXPECT_EQ(msgs->shown()[0].title, ProgramTitle());
     EXPECT_TRUE(w->List1->isVisible());
-    EXPECT_EQ(items(w->List1), QStringList({"32 会计[李娜]", "33 出纳[]"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"32 会计[李娜]", "33 出纳[]"}));
 
     // A department that has ended: the tree does not hold it.
     msgs->clear();

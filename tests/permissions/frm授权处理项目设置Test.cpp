@@ -19,13 +19,6 @@ protected:
         EXPECT_TRUE(w->isLoaded());
         return w;
     }
-    static QStringList items(QListWidget* list)
-    {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
     static QStringList gridRows(FlexGrid* g)
     {
         QStringList out;
@@ -147,7 +140,7 @@ TEST_F(OfficeRights, PanelPicksADepartmentAndAnEmployee)
     EXPECT_EQ(gridRows(w->MSFlexGrid1), QStringList({"1|1004|赵敏|翠湖苑管理处主任", "2|1008|吴芳|翠湖苑客服主管"}));
     EXPECT_EQ(w->MSFlexGrid1->Row(), 1);
     // Offices of the department itself are no candidates; ended offices neither.
-    EXPECT_EQ(items(w->List1), QStringList({"02 金桂园", "03 滨江花园", "04 东方广场", "05 人才公寓"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"02 金桂园", "03 滨江花园", "04 东方广场", "05 人才公寓"}));
     EXPECT_EQ(w->List1->item(0)->data(Qt::UserRole).toInt(), 2);
     EXPECT_EQ(w->List1->item(0)->checkState(), Qt::Unchecked);
 
@@ -162,7 +155,7 @@ TEST_F(OfficeRights, PanelPicksADepartmentAndAnEmployee)
     Click(w->Command4);
     DblClickNode(w->TreeView1, w->TreeView1->NodeByKey("$8"));
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
-    EXPECT_EQ(items(w->List1), QStringList({"01 翠湖苑", "03 滨江花园", "04 东方广场", "05 人才公寓"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"01 翠湖苑", "03 滨江花园", "04 东方广场", "05 人才公寓"}));
     Click(w->Command5);  // nothing to take
     EXPECT_TRUE(w->Picture1->isVisible());
     EXPECT_EQ(w->Text1->text(), "1008 吴芳");
@@ -175,7 +168,7 @@ TEST_F(OfficeRights, PanelPicksADepartmentAndAnEmployee)
     DblClickNode(w->TreeView1, office);
     Click(w->Command5);
     EXPECT_EQ(w->Text1->text(), "1004 赵敏");
-    EXPECT_EQ(items(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
     EXPECT_EQ(w->List2->currentRow(), 0);
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
@@ -208,7 +201,7 @@ TEST_F(OfficeRights, GrantingOffices)
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(Db::Text(row[0], "CzyDH"), "1001");
     EXPECT_NEAR(Db::ToDateTime(row[0].value("Updatedate")).secsTo(QDateTime::currentDateTime()), 0, 5);
-    EXPECT_EQ(items(w->List2), QStringList({"01 翠湖苑", "02 金桂园", "04 东方广场"}));
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园", "04 东方广场"}));
     EXPECT_EQ(w->List1->item(2)->checkState(), Qt::Checked);  // the ticks stay
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
@@ -263,7 +256,7 @@ TEST_F(OfficeRights, RemovingOffices)
     Click(w->Command7);
     DblClickCell(w->MSFlexGrid2, 1, 1);
     // The grant of an ended office is neither listed nor removed.
-    EXPECT_EQ(items(w->List2), QStringList({"04 东方广场"}));
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"04 东方广场"}));
     tick(w->List2, "04 东方广场");
     msgs->answer(vb::vbNo);
     Click(w->Command2);
@@ -304,7 +297,7 @@ TEST_F(OfficeRights, QuickSearch)
     EXPECT_EQ(w->Text1->text(), "1004 赵敏");
     EXPECT_FALSE(w->MSFlexGrid2->isVisible());
     EXPECT_TRUE(w->Command1->isEnabled());
-    EXPECT_EQ(items(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
 
     // No serving employee by that text (王强 has left; a quote is only text).
     for (const char* text : {"王强", "nobody' or '1'='1"}) {
@@ -337,4 +330,24 @@ TEST_F(OfficeRights, SelectAll)
     for (int i = 0; i < w->List1->count(); ++i)
         EXPECT_EQ(w->List1->item(i)->checkState(), Qt::Unchecked);
     EXPECT_EQ(w->List2->item(1)->checkState(), Qt::Checked);
+}
+
+TEST_F(OfficeRights, AGrantThatFailsWritesNoneOfTheTickedOffices)
+{
+    loadDemo();
+    auto* w = open();
+    chooseEmployee(w, "$7", 1);
+    tick(w->List1, "04 东方广场");
+    tick(w->List1, "05 人才公寓");
+    exec("create trigger refuse before insert on 授权小区 when new.管理处代号 = '05' begin select raise(abort, 'refused'); end");
+    Click(w->Command1);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().startsWith("错误号："));
+    EXPECT_TRUE(msgs->last().contains("refused"));
+    EXPECT_EQ(msgs->shown()[0].title, "提示");
+    EXPECT_EQ(grants("1004"), QStringList({"01", "02"}));
+    // The window goes on working.
+    exec("drop trigger refuse");
+    Click(w->Command1);
+    EXPECT_EQ(grants("1004"), QStringList({"01", "02", "04", "05"}));
 }

@@ -13,6 +13,13 @@ QPoint CellCentre(FlexGrid* grid, int row, int col)
     return grid->visualRect(grid->model()->index(row, col)).center();
 }
 
+bool Present(const void* target, const char* what)
+{
+    if (!target)
+        ADD_FAILURE() << "no " << what << " to act on";
+    return target != nullptr;
+}
+
 QPoint NodeCentre(TreeView* tree, Node* node)
 {
     for (Node* up = node->parent(); up; up = up->parent())
@@ -36,19 +43,15 @@ void DblClickCell(FlexGrid* grid, int row, int col)
 
 void ClickNode(TreeView* tree, Node* node)
 {
-    if (!node) {
-        ADD_FAILURE() << "no node to click";
+    if (!Present(node, "node"))
         return;
-    }
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, NodeCentre(tree, node));
 }
 
 void DblClickNode(TreeView* tree, Node* node)
 {
-    if (!node) {
-        ADD_FAILURE() << "no node to double-click";
+    if (!Present(node, "node"))
         return;
-    }
     const QPoint at = NodeCentre(tree, node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
@@ -56,14 +59,20 @@ void DblClickNode(TreeView* tree, Node* node)
 
 void DblClickItem(QListWidget* list, QListWidgetItem* item)
 {
-    if (!item) {
-        ADD_FAILURE() << "no item to double-click";
+    if (!Present(item, "item"))
         return;
-    }
     list->scrollToItem(item);
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList ListTexts(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
 }
 
 }  // namespace testsupport

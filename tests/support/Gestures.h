@@ -13,6 +13,8 @@ void DblClickCell(FlexGrid* grid, int row, int col);
 void ClickNode(TreeView* tree, Node* node);
 void DblClickNode(TreeView* tree, Node* node);
 void DblClickItem(QListWidget* list, QListWidgetItem* item);
+// The texts of a list's items, in order.
+QStringList ListTexts(QListWidget* list);
 
 }  // namespace testsupport
 
