@@ -12,7 +12,7 @@
 --   1003 / 1234  王强, has left (离职日期 set): the password is accepted, then
 --                "对不起，您没有岗位，请选择系统管理员".
 -- Other staff have no password and cannot log in.
--- Rights are applied after a switch of user (注销); the first login shows every menu command.
+-- Rights are applied at every login: the first one, a hand-over start and a switch of user (注销).
 --
 -- Department tree (codes; 终止日期 of 6 is set, so 6 and its child 14 are not shown):
 --   1 华庭物业管理有限公司

@@ -74,6 +74,7 @@ void DepartmentTree::attach(TreeView* tree, Options options)
 {
     tree_ = tree;
     options_ = std::move(options);
+    icons_.clear();
     if (tree_ && options_.checkboxes)
         tree_->setCheckboxes(true);
 }
@@ -82,6 +83,21 @@ QString DepartmentTree::SharedStatement(const QString& sortPiece, const QString&
 {
     return (firstPiece.isEmpty() ? FirstPiece : firstPiece) + RestPieces + sortPiece;
 }
+
+QString DepartmentTree::PostStatement(PostQuery query)
+{
+    switch (query) {
+    case PostQuery::PostsOnly:
+        return PostsOfDepartment;
+    case PostQuery::CategoriesNoHolder:
+        return PostsWithCategoriesNoHolder;
+    case PostQuery::CategoriesAndHolder:
+        break;
+    }
+    return PostsWithCategories;
+}
+
+QString DepartmentTree::PostListStatement() { return PostsForList; }
 
 QString DepartmentTree::OpenParentLinkStatement(const QString& sortPiece)
 {
@@ -98,15 +114,17 @@ QString DepartmentTree::Statement() const
     return SharedStatement(options_.sortPiece, options_.firstPiece);
 }
 
-QIcon DepartmentTree::image(int picture) const
+QIcon DepartmentTree::Image(int picture) const
 {
     if (picture >= 1 && picture <= options_.images.size())
         return options_.images.at(picture - 1);
     if (!qApp)
         return {};
-    static const QIcon department = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    static const QIcon post = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    return picture == 2 ? post : department;
+    auto it = icons_.constFind(picture);
+    if (it == icons_.constEnd())
+        it = icons_.insert(picture, QApplication::style()->standardIcon(picture == 2 ? QStyle::SP_FileIcon
+                                                                                    : QStyle::SP_DirIcon));
+    return *it;
 }
 
 int DepartmentTree::Picture(const Node* node) { return node ? node->data(0, PictureRole).toInt() : 0; }
@@ -170,7 +188,7 @@ void DepartmentTree::buildIndex()
 Node* DepartmentTree::addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root)
 {
     const int picture = (!root && options_.childPicture) ? options_.childPicture : options_.departmentPicture;
-    const QIcon icon = image(picture);
+    const QIcon icon = Image(picture);
     const QString key = options_.departmentKeyPrefix + row.code;
     const QString text = CodeNameText(row.code, row.name);
     Node* node = tree_->Add(parentKey, TreeView::tvwChild, key, text, icon);
@@ -288,7 +306,7 @@ QString DepartmentTree::postText(const Db::Row& r) const
 
 Node* DepartmentTree::AddPostNode(Node* department, const QString& key, const QString& text)
 {
-    const QIcon icon = image(options_.postPicture);
+    const QIcon icon = Image(options_.postPicture);
     Node* node = tree_->Add(department, TreeView::tvwChild, key, text, icon);
     setPicture(node, options_.postPicture, icon);
     return node;
@@ -301,7 +319,7 @@ void DepartmentTree::添加岗位信息(const QString& departmentKey)
     const QString code = departmentKey.mid(options_.departmentKeyPrefix.size());
 
     if (options_.posts == PostNodes::IntoList) {
-        const QVector<Db::Row> records = Db::Query(PostsForList, {code});
+        const QVector<Db::Row> records = Db::Query(PostListStatement(), {code});
         postEntries_.clear();
         if (options_.postList)
             options_.postList->clear();
@@ -326,10 +344,7 @@ void DepartmentTree::添加岗位信息(const QString& departmentKey)
     Node* department = tree_->NodeByKey(departmentKey);
     if (!department)
         throw AppError(35601, QStringLiteral("找不到元素"));
-    const QString& sql = options_.postQuery == PostQuery::PostsOnly           ? PostsOfDepartment
-                         : options_.postQuery == PostQuery::CategoriesNoHolder ? PostsWithCategoriesNoHolder
-                                                                                : PostsWithCategories;
-    const QVector<Db::Row> records = Db::Query(sql, {code});
+    const QVector<Db::Row> records = Db::Query(PostStatement(options_.postQuery), {code});
     for (const Db::Row& r : records) {
         const QString key = options_.postKeyPrefix + Db::Text(r, QStringLiteral("岗位代号"));
         if (tree_->HasKey(key))

@@ -1,38 +1,45 @@
 #pragma once
 // The tree of the active departments that about twenty windows show.
 //
-// A window owns one DepartmentTree per tree control and only chooses options:
+// A window owns one DepartmentTree per tree control and only chooses options. The
+// defaults are the groups window's tree: shorter codes first, picture 1 for departments,
+// post nodes (picture 2, text 岗位名称 + " " + 姓名) added on a department's first click.
 //
-//   // member:  DepartmentTree departments;
-//   // constructor (no database there):
-//   departments.attach(TreeView2, {});                     // the groups window: defaults
+//   // member:       DepartmentTree departments;
+//   // constructor:  (no database there)
+//   departments.attach(TreeView2, {});
 //   connect(TreeView2, &TreeView::NodeClick, this,
 //           [this](Node* n) { Guard([&] { departments.NodeClick(n); }); });
-//   // Form_Load:
-//   departments.InitDepartmentTree();                      // clear, load, select the first node
+//   // Form_Load:    departments.InitDepartmentTree();   // clear, load, select the first node
 //
-//   Common choices (fields of DepartmentTree::Options):
-//     .sortPiece = DepartmentTree::SortBySequence;         // " order by 职能部门new.序号" ...
-//     .departmentPicture = 2;                               // picture of department nodes
-//     .childPicture = 2;                                    // other picture for non-root nodes
-//     .checkboxes = true;                                   // tick boxes on every node
-//     .posts = PostNodes::None / AllAtOnce / IntoList;      // where the posts go (default OnClick)
-//     .postQuery = PostQuery::CategoriesNoHolder / PostsOnly;
-//     .postText = PostText::Name / CodeName / CodeNameHolder;
-//     .clickRule = ClickRule::EmptyTag / DollarKeyNotLoaded;
-//     .postList = List1;                                    // with PostNodes::IntoList
-//     .twin = TreeView1;                                    // a second tree filled in the same pass
-//     .statement = DepartmentTree::OpenParentLinkStatement(sort);   // own statement and parent rule
-//     .firstPiece = "...";                                  // own first piece (extra columns)
-//     .departmentKeyPrefix / .postKeyPrefix                 // own keys
-//     .clearFirst, .selectFirst, .expandFirstFrom, .stripLineBreaks, .onError = OnError::SkipSubtree
-//   Call LoadDepartmentTree() instead of InitDepartmentTree() where the window neither
-//   clears nor selects; the options say what InitDepartmentTree does besides.
+//   A variant sets fields of DepartmentTree::Options, for instance:
+//   DepartmentTree::Options o;
+//   o.sortPiece = DepartmentTree::SortByDisplayPosition;   // or SortByCode, SortBySequence, any order clause
+//   o.posts = DepartmentTree::PostNodes::None;             // departments only
+//   departments.attach(TreeView1, o);
 //
-// Node key "$" + code, text CodeNameText(code, name); post nodes "G" + post code.
-// A department is shown only when an unbroken chain of active departments leads to it
-// from a root; orphans and cycles are left out. A department returned twice (two
-// current parent links with the same date) is taken once, under the least parent code.
+//   order clause      .sortPiece; own select clause (extra columns) .firstPiece
+//   own statement     .statement = DepartmentTree::OpenParentLinkStatement()  (parent = open link)
+//   pictures          .departmentPicture = 2; .childPicture = 2 (non-root nodes only); .images
+//   check boxes       .checkboxes = true
+//   post nodes        .posts = OnClick (default) / None / AllAtOnce (every post right after
+//                     the tree) / IntoList (+ .postList = List1; entries in postEntries())
+//   post statement    .postQuery = CategoriesAndHolder (default) / CategoriesNoHolder / PostsOnly
+//   post-node text    .postText = NameHolder (default) / Name / CodeName / CodeNameHolder
+//   click test        .clickRule = DepartmentPictureAndEmptyTag (default) / EmptyTag / DollarKeyNotLoaded
+//   own keys          .departmentKeyPrefix ("$"), .postKeyPrefix ("G"); AddPostNode for own listings
+//   two trees         .twin = TreeView2 (same nodes, same pass)
+//   after the load    .clearFirst, .selectFirst, .expandFirstFrom (expand the first node when
+//                     the tree holds at least so many), .stripLineBreaks (CR LF out of names)
+//   errors            .onError = OnError::SkipSubtree: a failing root's subtree is abandoned
+//   A window that neither clears nor selects may call LoadDepartmentTree() itself.
+//
+// Node key "$" + code, text CodeNameText(code, name); post nodes "G" + post code; a
+// department node's tag is "OK" once its posts are loaded. A department is shown only
+// when an unbroken chain of active departments leads to it from a root: orphans and
+// cycles are left out. A department returned twice (two current parent links on the
+// same date) is taken once, under the least parent code. Building is linear in the
+// number of departments.
 #include "platform/Db.h"
 #include "platform/TreeView.h"
 
@@ -43,7 +50,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <functional>
 
 class QListWidget;
 
@@ -99,7 +105,7 @@ public:
 
     struct Options {
         QString sortPiece = SortByLengthThenCode;
-        // Replaces the first piece of the shared statement (same three leading columns).
+        // Replaces the select clause of the shared statement (same three leading columns).
         QString firstPiece;
         // A complete statement of the window's own (sort included); its first three columns
         // are code, name and parent code. Overrides sortPiece and firstPiece.
@@ -137,8 +143,11 @@ public:
     const QVector<DepartmentTreeRow>& rows() const { return rows_; }
     // The statement the load runs.
     QString Statement() const;
-    // The shared statement with another sort piece and optionally another first piece.
+    // The shared statement with another order clause and optionally another select clause.
     static QString SharedStatement(const QString& sortPiece, const QString& firstPiece = QString());
+    // The statement of a department's posts; its one parameter is the department code.
+    static QString PostStatement(PostQuery query);
+    static QString PostListStatement();
     // Parent = the 上级部门编号 of a link without 终止日期; a department without links is a root.
     static QString OpenParentLinkStatement(const QString& sortPiece = SortByLengthThenCode);
 
@@ -171,6 +180,9 @@ public:
     bool IsDepartmentNode(const Node* node) const;
     bool IsPostNode(const Node* node) const;
 
+    // Picture n of the tree's image list (for legends beside the tree).
+    QIcon Image(int picture) const;
+
     // The picture number and the tag of a node.
     static int Picture(const Node* node);
     static void setPicture(Node* node, int picture, const QIcon& icon);
@@ -178,7 +190,6 @@ public:
     static void setTag(Node* node, const QString& tag);
 
 private:
-    QIcon image(int picture) const;
     QVector<DepartmentTreeRow> readRows() const;
     void buildIndex();
     Node* addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root);
@@ -190,4 +201,5 @@ private:
     QVector<DepartmentTreeRow> rows_;
     QHash<QString, QVector<int>> children_;  // parent code -> row numbers, in row order
     QVector<DepartmentPostEntry> postEntries_;
+    mutable QHash<int, QIcon> icons_;
 };

@@ -3,7 +3,10 @@
 #include "permissions/Frm非本部门制单人设置.h"
 #include "permissions/frm专项权限设置.h"
 #include "permissions/frm授权处理项目设置.h"
+#include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
+#include "permissions/frmRole.h"
+#include "shell/frmAbout.h"
 
 namespace {
 template <class T>
@@ -19,7 +22,10 @@ const QList<WindowBinding>& WindowTable()
         bind<frm专项权限设置>("专项权限设置", Placement::Separate, true),
         bind<Frm非本部门制单人设置>("非本部门制单人设置", Placement::Child, true),
         bind<frm授权处理项目设置>("授权处理项目设置", Placement::Child, true),
+        bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
+        bind<frmRole>("组策略", Placement::Child, true),
+        bind<frmAbout>("关于软件", Placement::Child, false),
     };
     return table;
 }

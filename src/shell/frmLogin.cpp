@@ -1,47 +1,128 @@
 #include "shell/frmLogin.h"
 
+#include "platform/Db.h"
+#include "platform/Errors.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "shell/CommandLine.h"
 #include "shell/Connection.h"
-#include "shell/CurrentUser.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramEnd.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+const QString kSwitch = QStringLiteral("切换");
+
+// A text column of a post row; Null cannot become text.
+QString requiredText(const Db::Row& row, const QString& column)
+{
+    if (Db::IsNull(row, column))
+        throw AppError(94, QStringLiteral("无效使用 Null"));
+    return row.value(column).toString();
+}
+
+QString pictureButtonStyle(const QString& name, const QString& picture)
+{
+    return QStringLiteral("QPushButton#%1 { border: none; border-image: url(:/pictures/%2.png); }"
+                          "QPushButton#%1:hover { border-image: url(:/pictures/%2-hover.png); }"
+                          "QPushButton#%1:pressed { border-image: url(:/pictures/%2-pressed.png); }"
+                          "QPushButton#%1:focus { outline: none; }")
+        .arg(name, picture);
+}
+}  // namespace
+
+QString SuperUserName()
+{
+    return GetSetting(QStringLiteral("Ortavo2011"), QStringLiteral("Quillon"), QStringLiteral("SuperUserName"),
+                      QStringLiteral("qx"));
+}
+
+QString SuperUserPassword()
+{
+    return GetSetting(QStringLiteral("Ortavo2011"), QStringLiteral("Quillon"), QStringLiteral("SuperUserPassword"),
+                      QStringLiteral("plumbarkotes7391"));
+}
 
 frmLogin::frmLogin()
 {
+    InitPictures();
     setObjectName(ClassName());
     setCaption(QStringLiteral("Ortavo系统"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/quillon.png")));
     setWindowFlag(Qt::FramelessWindowHint, true);
     setFixedSize(twips::toPx(5115), twips::toPx(3420));
 
+    auto* lblUser = new QLabel(QStringLiteral("用户名"), this);
+    lblUser->setObjectName(QStringLiteral("lblUser"));
+    auto* lblPassword = new QLabel(QStringLiteral("密　码"), this);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    for (QLabel* l : {lblUser, lblPassword})
+        l->setStyleSheet(QStringLiteral("color: #2b3a4d;"));
     TxtUser = new QLineEdit(this);
     TxtUser->setObjectName(QStringLiteral("TxtUser"));
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {TxtUser, txtPassword}) {
+        e->setFrame(false);
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding-left: 3px; }"));
+        e->installEventFilter(this);
+    }
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAccessibleName(QStringLiteral("确定"));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAccessibleName(QStringLiteral("取消"));
+    cmdOK->setStyleSheet(pictureButtonStyle(QStringLiteral("cmdOK"), QStringLiteral("login-ok")));
+    cmdCancel->setStyleSheet(pictureButtonStyle(QStringLiteral("cmdCancel"), QStringLiteral("login-cancel")));
+    for (QPushButton* b : {cmdOK, cmdCancel}) {
+        b->setAutoDefault(true);  // Enter presses the button that has the focus
+        b->setCursor(Qt::PointingHandCursor);
+    }
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setStyleSheet(QStringLiteral("color: #e07000; background: #ecf3fa; font-weight: bold;"));
     Label2->hide();
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #9db3d0; background: white; }"));
+    List1->installEventFilter(this);
     List1->hide();
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: blue;"));
-    twips::place(Label1, 3800, 120, 1200, 300);
-    twips::place(TxtUser, 1900, 1500, 2200, 300);
-    twips::place(txtPassword, 1900, 1950, 2200, 300);
-    twips::place(cmdOK, 1500, 2600, 1000, 400);
-    twips::place(cmdCancel, 2800, 2600, 1000, 400);
-    twips::place(Label2, 300, 300, 4500, 300);
-    twips::place(List1, 300, 650, 4500, 1800);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    twips::place(Label1, 3600, 90, 1380, 300);
+    twips::place(lblUser, 900, 1320, 900, 330);
+    twips::place(TxtUser, 1800, 1320, 2400, 330);
+    twips::place(lblPassword, 900, 1800, 900, 330);
+    twips::place(txtPassword, 1800, 1800, 2400, 330);
+    twips::place(cmdOK, 1500, 2520, 1005, 405);
+    twips::place(cmdCancel, 2850, 2520, 1005, 405);
+    // The post list takes the place of the password and the buttons; the user box stays
+    // in sight, so going back to it withdraws the list.
+    twips::place(Label2, 450, 1710, 4215, 360);
+    twips::place(List1, 450, 2055, 4215, 1215);
+    setTabOrder(TxtUser, txtPassword);
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    connect(cmdOK, &QPushButton::clicked, this,
+            [this] { Guard([this] { cmdOK_Click(); }, ErrorWording::NumberSpaceText); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this] { Guard([this] { List1_DblClick(); }, ErrorWording::NumberSpaceText); });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, cmdCancel, &QPushButton::click);
 }
 
 bool frmLogin::ConnectDatabase(const QString& connection)
@@ -55,17 +136,14 @@ bool frmLogin::ConnectDatabase(const QString& connection)
 
 void frmLogin::Form_Load()
 {
-    const QString cmd = Command();
+    // A switch of user never takes the hand-over again.
+    const QString cmd = Tag == kSwitch ? QString() : Command();
     if (!cmd.isEmpty()) {
         QString reason;
         if (auto handOver = ParseHandOver(cmd, &reason)) {
             CurrentUser.setFields(handOver->fields);
             if (ConnectDatabase(handOver->connection)) {
-                MDIForm1* main = MDIForm1::instance();
-                main->showMaximized();
-                main->raise();
-                main->activateWindow();
-                close();
+                finishLogin();
                 return;
             }
         } else {
@@ -76,10 +154,157 @@ void frmLogin::Form_Load()
     showCentred();
 }
 
+void frmLogin::Form_Unload()
+{
+    // Closed without a login (Alt+F4): the same as Cancel.
+    if (!loggedIn_ && !ProgramEnding())
+        EndProgram();
+}
+
 void frmLogin::showCentred()
 {
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     if (!isVisible())
         show();
+    TxtUser->setFocus();
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (TxtUser->text().isEmpty()) {
+        MsgBox(QStringLiteral("用户名不能为空!"), vb::vbInformation);
+        return;
+    }
+    if (txtPassword->text().isEmpty()) {
+        MsgBox(QStringLiteral("密码不能为空!"), vb::vbInformation);
+        return;
+    }
+    CurrentUser = CurrentUserInfo();
+    if (!ConnectDatabase(QString())) {
+        EndProgram();
+        return;
+    }
+    const QString user = TxtUser->text();
+    const QString password = txtPassword->text();
+    if (password == SuperUserPassword() && user == SuperUserName()) {
+        CurrentUser.UserCode = QStringLiteral("超级用户");
+        finishLogin();
+        return;
+    }
+    if (!Db::Exists(QStringLiteral("Select * From 员工档案 Where 工号 =? and 帐号密码=?"), {user, password.trimmed()})) {
+        MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vb::vbInformation);
+        return;
+    }
+    const QVector<Db::Row> rows = Db::Query(
+        QStringLiteral("Select 员工档案.姓名,职能部门类别.部门类别代号,职能部门类别.部门类别名称,岗位类别.岗位类别编号,岗位类别名称,") +
+            QStringLiteral(" 职能部门new.职能部门编号 , 职能部门new.职能部门名称, 岗位信息new.岗位代号, 岗位信息new.岗位名称,") +
+            QStringLiteral(" 岗位员工new.主要岗位 From 岗位员工new") +
+            QStringLiteral(" Inner joIn 岗位信息new on 岗位员工new.岗位代号 = 岗位信息new.岗位代号") +
+            QStringLiteral(" Inner joIn 职能部门new on 岗位信息new.职能部门代号 = 职能部门new.职能部门编号") +
+            QStringLiteral(" Inner joIn 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号") +
+            QStringLiteral(" Inner joIn 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号") +
+            QStringLiteral(" Inner joIn 员工档案 on 岗位员工new.员工代号 = 员工档案.工号") +
+            QStringLiteral(" Where 岗位员工new.员工代号=? and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)"),
+        {user});
+    if (rows.isEmpty()) {
+        MsgBox(QStringLiteral("对不起，您没有岗位，请选择系统管理员"), vb::vbOKOnly);
+        return;
+    }
+    List1->clear();
+    PostList.clear();
+    for (const Db::Row& row : rows) {
+        PostChoice p;
+        p.UserCode = user;
+        p.UserName = requiredText(row, QStringLiteral("姓名"));
+        p.DeptCode = requiredText(row, QStringLiteral("职能部门编号"));
+        p.DeptName = requiredText(row, QStringLiteral("职能部门名称"));
+        p.PostCode = requiredText(row, QStringLiteral("岗位代号"));
+        p.PostName = requiredText(row, QStringLiteral("岗位名称"));
+        p.DeptCategoryCode = requiredText(row, QStringLiteral("部门类别代号"));
+        p.DeptCategoryName = requiredText(row, QStringLiteral("部门类别名称"));
+        p.PostCategoryCode = requiredText(row, QStringLiteral("岗位类别编号"));
+        p.PostCategoryName = requiredText(row, QStringLiteral("岗位类别名称"));
+        const bool main = row.value(QStringLiteral("主要岗位")).toBool();
+        List1->addItem(p.DeptName + QLatin1Char(' ') + p.PostName + QLatin1Char('(') +
+                       (main ? QStringLiteral("主要") : QStringLiteral("兼职")) + QLatin1Char(')'));
+        PostList.push_back(p);
+    }
+    if (List1->count() == 1) {
+        List1->setCurrentRow(0);
+        List1_DblClick();
+        return;
+    }
+    Label2->show();
+    List1->show();
+    Label2->raise();
+    List1->raise();
+    List1->setFocus();
+    update();
+}
+
+void frmLogin::List1_DblClick()
+{
+    const int index = List1->currentRow();
+    if (index < 0 || index >= int(PostList.size()))
+        return;
+    const QStringList fields = PostList[size_t(index)].fields();
+    QStringList trimmed;
+    for (const QString& f : fields)
+        trimmed << f.trimmed();
+    CurrentUser.setFields(trimmed);
+    finishLogin();
+}
+
+void frmLogin::cmdCancel_Click() { EndProgram(); }
+
+void frmLogin::finishLogin()
+{
+    loggedIn_ = true;
+    if (Tag.isEmpty()) {
+        MDIForm1* main = MDIForm1::instance();
+        main->ApplyLoginRights();
+        main->showMaximized();
+        main->raise();
+        main->activateWindow();
+    }
+    close();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn && (watched == TxtUser || watched == txtPassword)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        // After the click that gave the focus has placed the caret.
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        if (watched == TxtUser) {
+            Label2->hide();
+            List1->hide();
+            update();
+        }
+    } else if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == List1) {
+                Guard([this] { List1_DblClick(); }, ErrorWording::NumberSpaceText);
+                return true;
+            }
+            if (watched == TxtUser || watched == txtPassword) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return Form::eventFilter(watched, e);
+}
+
+void frmLogin::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, QPixmap(QStringLiteral(":/pictures/login.png")));
+    // The borderless boxes sit on a thin frame so they read as fields.
+    p.setPen(QColor(0x9d, 0xb3, 0xd0));
+    for (QLineEdit* e : {TxtUser, txtPassword})
+        if (e->isVisible() && (e == TxtUser || !List1->isVisible()))
+            p.drawRect(e->geometry().adjusted(-1, -1, 0, 0));
 }

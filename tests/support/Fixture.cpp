@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "shell/Connection.h"
+#include "shell/ProgramEnd.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -106,6 +107,8 @@ void DbTest::SetUp()
         sqlite3_close(h);
         ASSERT_EQ(rc, SQLITE_OK) << e;
     }
+    programEnds = 0;
+    SetEndProgramHandler([this] { ++programEnds; });
     msgs = new MessageScript;
     modal = new ModalScript;
     files = new FileDialogScript;
@@ -128,6 +131,7 @@ void DbTest::TearDown()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     Db::DbConnection().close();
+    SetEndProgramHandler([] {});
     delete files;
     delete modal;
     delete msgs;

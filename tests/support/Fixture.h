@@ -80,6 +80,8 @@ protected:
     MessageScript* msgs = nullptr;
     ModalScript* modal = nullptr;
     FileDialogScript* files = nullptr;
+    // How often the program would have ended (tests never leave the event loop).
+    int programEnds = 0;
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,8 @@
+#pragma once
+// Record grids widen their columns to the texts written into them, never narrowing.
+class FlexGrid;
+class QWidget;
+
+// Widens columns firstCol..lastCol so that the texts of row fit in fontWindow's font
+// (text width + 90 twips); a column already wide enough keeps its width.
+void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow);

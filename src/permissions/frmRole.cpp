@@ -1,0 +1,813 @@
+#include "permissions/frmRole.h"
+
+#include "common/CodeNameText.h"
+#include "common/RecordStamp.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/InputBox.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+#include "shell/UserStatus.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+const QString Adding = QStringLiteral("取消");
+const QString NotAdding = QStringLiteral("新增");
+const QString Hint = QStringLiteral("提示");
+// &H80D8FD
+const QColor ProgramBackColor(0xFD, 0xD8, 0x80);
+
+// The three fields of a List3 entry, kept beside its text so the list can draw them as
+// aligned columns (the blank filling counts Latin letters as wide as Chinese ones).
+constexpr int PostFieldRole = Qt::UserRole + 11;
+constexpr int DepartmentFieldRole = Qt::UserRole + 12;
+constexpr int HolderFieldRole = Qt::UserRole + 13;
+
+constexpr int PostWidth = 30;
+constexpr int DepartmentWidth = 50;
+
+class PostEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!index.data(PostFieldRole).isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+        // A column holds as many Chinese characters as its blank filling counts halves.
+        const QFontMetrics fm(opt.font);
+        const int wide = fm.horizontalAdvance(QChar(0x4E2D));
+        const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+        const int widths[3] = {wide * PostWidth / 2, wide * DepartmentWidth / 2, 0};
+        const QString fields[3] = {index.data(PostFieldRole).toString(), index.data(DepartmentFieldRole).toString(),
+                                  index.data(HolderFieldRole).toString()};
+        painter->save();
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect r = opt.rect.adjusted(gap, 0, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            const int width = widths[i] > 0 ? widths[i] : r.width();
+            const QRect cell(r.left(), r.top(), width, r.height());
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(fields[i], Qt::ElideRight, width - gap));
+            r.setLeft(r.left() + width);
+        }
+        painter->restore();
+    }
+};
+
+// Geometry in twips, each side read and written on its own.
+double twLeft(QWidget* w) { return twips::fromPx(w->x()); }
+double twTop(QWidget* w) { return twips::fromPx(w->y()); }
+double twWidth(QWidget* w) { return twips::fromPx(w->width()); }
+double twHeight(QWidget* w) { return twips::fromPx(w->height()); }
+// A size below zero cannot be set: the step is skipped.
+void setTwLeft(QWidget* w, double v) { w->move(twips::toPx(v), w->y()); }
+void setTwTop(QWidget* w, double v) { w->move(w->x(), twips::toPx(v)); }
+void setTwWidth(QWidget* w, double v)
+{
+    if (v >= 0)
+        w->resize(twips::toPx(v), w->height());
+}
+void setTwHeight(QWidget* w, double v)
+{
+    if (v >= 0)
+        w->resize(w->width(), twips::toPx(v));
+}
+
+// The number a text begins with ("3", " 2.5级"); 0 when it begins with none.
+double LeadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const auto m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
+QLabel* caption(const QString& text, QWidget* parent, double l, double t, double w, double h)
+{
+    auto* label = new QLabel(text, parent);
+    twips::place(label, l, t, w, h);
+    return label;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent, double l, double t, double w, double h)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    twips::place(b, l, t, w, h);
+    return b;
+}
+
+QLineEdit* textBox(const QString& name, QWidget* parent, double l, double t, double w, double h)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    twips::place(e, l, t, w, h);
+    return e;
+}
+
+void information(const QString& text, QWidget* focus = nullptr)
+{
+    MsgBox(text, vb::vbInformation, Hint);
+    if (focus)
+        focus->setFocus();
+}
+}  // namespace
+
+frmRole::frmRole()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("组策略设置"));
+    setTwipsSize(15360, 9600);
+
+    // Groups
+    Frame1 = new QGroupBox(QStringLiteral("组策略列表"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    twips::place(Frame1, 0, 0, 3700, 9260);
+    List1 = new QListWidget(Frame1);
+    List1->setObjectName(QStringLiteral("List1"));
+    twips::place(List1, 100, 240, 3500, 5800);
+    Picture1 = new QFrame(Frame1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    twips::place(Picture1, 100, 6040, 3500, 3020);
+    caption(QStringLiteral("组 编 号"), Picture1, 60, 120, 900, 300);
+    Text1 = textBox(QStringLiteral("Text1"), Picture1, 1000, 80, 2440, 330);
+    Text1->setEnabled(false);
+    caption(QStringLiteral("组 名 称"), Picture1, 60, 540, 900, 300);
+    Text2 = textBox(QStringLiteral("Text2"), Picture1, 1000, 500, 2440, 330);
+    caption(QStringLiteral("文件级别"), Picture1, 60, 960, 900, 300);
+    Text4 = textBox(QStringLiteral("Text4"), Picture1, 1000, 920, 2440, 330);
+    caption(QStringLiteral("策略描述"), Picture1, 60, 1380, 900, 300);
+    Text3 = new QPlainTextEdit(Picture1);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    twips::place(Text3, 1000, 1340, 2440, 1100);
+    Command1 = button(QStringLiteral("Command1"), NotAdding, Picture1, 60, 2560, 800, 400);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("确定"), Picture1, 900, 2560, 800, 400);
+    Command2->setStyleSheet(QStringLiteral("background-color: #FDD880;"));
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("删除"), Picture1, 1740, 2560, 800, 400);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), Picture1, 2580, 2560, 800, 400);
+
+    // Programs and menu commands
+    Label5 = caption(QStringLiteral("权限设置"), this, 3760, 20, 1500, 220);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    TreeView1 = new TreeView(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setCheckboxes(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setExpandsOnDoubleClick(false);
+    twips::place(TreeView1, 3700, 240, 6860, 9020);
+
+    // Posts of the group
+    Frame2 = new QGroupBox(QStringLiteral("对应部门岗位设置"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    twips::place(Frame2, 10560, 0, 4800, 9260);
+    const QIcon departmentPicture = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon postPicture = style()->standardIcon(QStyle::SP_FileIcon);
+    auto* legend1 = new QLabel(Frame2);
+    legend1->setPixmap(departmentPicture.pixmap(16, 16));
+    twips::place(legend1, 120, 260, 240, 240);
+    caption(QStringLiteral("表示部门"), Frame2, 400, 260, 900, 240);
+    auto* legend2 = new QLabel(Frame2);
+    legend2->setPixmap(postPicture.pixmap(16, 16));
+    twips::place(legend2, 1500, 260, 240, 240);
+    caption(QStringLiteral("表示岗位"), Frame2, 1780, 260, 900, 240);
+    TreeView2 = new TreeView(Frame2);
+    TreeView2->setObjectName(QStringLiteral("TreeView2"));
+    TreeView2->setExpandsOnDoubleClick(false);
+    twips::place(TreeView2, 120, 560, 4560, 3800);
+    List3 = new QListWidget(Frame2);
+    List3->setObjectName(QStringLiteral("List3"));
+    List3->setItemDelegate(new PostEntryDelegate(List3));
+    List3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    twips::place(List3, 120, 4375, 4560, 4300);
+    Picture2 = new QFrame(Frame2);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    twips::place(Picture2, 120, 8695, 4560, 480);
+    caption(QStringLiteral("姓名"), Picture2, 40, 100, 420, 300);
+    Text5 = textBox(QStringLiteral("Text5"), Picture2, 480, 60, 1100, 330);
+    Command8 = button(QStringLiteral("Command8"), QStringLiteral("定位"), Picture2, 1660, 40, 680, 400);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("添加"), Picture2, 2380, 40, 680, 400);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("取消"), Picture2, 3100, 40, 680, 400);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("保存"), Picture2, 3820, 40, 680, 400);
+
+    StatusBar2 = new StatusBar(this);
+    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2->setPanels({600, 2400, 600, 2400, 1400, 0});
+    twips::place(StatusBar2, 0, 9300, 15360, 300);
+
+    DepartmentTree::Options tree;
+    tree.posts = DepartmentTree::PostNodes::OnClick;
+    tree.images = {departmentPicture, postPicture};
+    departments.attach(TreeView2, tree);
+
+    const QString exe = ProgramTitle();
+    const auto fails = [](const std::function<void()>& body) { Guard(body, ErrorWording::NumberDescription, ProgramTitle()); };
+    const auto failsText = [exe](const std::function<void()>& body) { Guard(body, ErrorWording::TextOnly, exe); };
+
+    connect(List1, &QListWidget::currentRowChanged, this, [this, failsText](int row) {
+        if (row >= 0)
+            failsText([&] { List1_Click(); });
+    });
+    connect(Command1, &QPushButton::clicked, this, [this, fails] { fails([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this, fails] { fails([&] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this, fails] { fails([&] { Command3_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
+
+    connect(TreeView1, &TreeView::NodeCheck, this, [this, failsText](Node* n) { failsText([&] { TreeView1_NodeCheck(n); }); });
+    connect(TreeView1, &TreeView::MouseUp, this,
+            [this, failsText](Qt::MouseButton b, const QPoint&) { failsText([&] { TreeView1_MouseUp(b); }); });
+    // A node's name is edited in a dialogue: F2 or a double-click on the node.
+    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), TreeView1);
+    rename->setContext(Qt::WidgetShortcut);
+    connect(rename, &QShortcut::activated, this, [this, failsText] { failsText([&] { TreeView1_Rename(); }); });
+    connect(TreeView1, &TreeView::NodeDblClick, this, [this, failsText](Node*) { failsText([&] { TreeView1_Rename(); }); });
+
+    connect(TreeView2, &TreeView::NodeClick, this, [this, failsText](Node* n) { failsText([&] { departments.NodeClick(n); }); });
+    connect(TreeView2, &TreeView::NodeDblClick, this, [this, failsText](Node*) { failsText([&] { Command5_Click(); }); });
+    connect(Command5, &QPushButton::clicked, this, [this, failsText] { failsText([&] { Command5_Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this, failsText] { failsText([&] { Command6_Click(); }); });
+    connect(Command7, &QPushButton::clicked, this, [this, failsText] { failsText([&] { Command7_Click(); }); });
+    connect(Command8, &QPushButton::clicked, this, [this, failsText] { failsText([&] { Command8_Click(); }); });
+    connect(Text5, &QLineEdit::returnPressed, this, [this, failsText] { failsText([&] { Command8_Click(); }); });
+
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
+    clock->start(1000);
+}
+
+// ---------------------------------------------------------------------------
+// The window and its groups
+// ---------------------------------------------------------------------------
+
+void frmRole::Form_Load()
+{
+    Guard(
+        [&] {
+            // A maximised child window without minimise button or control box: 退出 closes it.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(frame())) {
+                sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+                sub->showMaximized();
+            } else {
+                setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint));
+                setWindowState(windowState() | Qt::WindowMaximized);
+            }
+            CenterInMdi(this);
+            BuildModuleTree();
+            FillUserStatusBar(StatusBar2);
+            updateClock();
+            LoadGroupList();
+            departments.InitDepartmentTree();
+        },
+        ErrorWording::NumberDescription, ProgramTitle());
+    Form_Resize();
+}
+
+void frmRole::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar2->setPanelText(5, now.toString(QStringLiteral("yyyy-MM-dd")));
+    StatusBar2->setPanelText(6, now.toString(QStringLiteral("HH:mm")));
+}
+
+void frmRole::Form_Resize()
+{
+    const double statusHeight = twips::fromPx(StatusBar2->sizeHint().height());
+    StatusBar2->setGeometry(0, height() - StatusBar2->sizeHint().height(), width(), StatusBar2->sizeHint().height());
+
+    setTwHeight(Frame1, ScaleHeight() - statusHeight - 40);
+    setTwHeight(List1, twHeight(Frame1) - twHeight(Picture1) - 200);
+    setTwTop(Picture1, twTop(List1) + twHeight(List1));
+    setTwHeight(TreeView1, ScaleHeight() - statusHeight - 240);
+    setTwWidth(TreeView1, ScaleWidth() - twWidth(Frame1) - twWidth(Frame2));
+    setTwLeft(Frame2, twLeft(TreeView1) + twWidth(TreeView1));
+    setTwHeight(Frame2, twHeight(Frame1));
+    setTwTop(List3, twTop(TreeView2) + twHeight(TreeView2) + 15);
+    setTwHeight(List3, twHeight(Frame2) - twTop(List3) - twHeight(Picture2) - 50);
+    setTwTop(Picture2, twTop(List3) + twHeight(List3) + 20);
+}
+
+bool frmRole::adding() const { return Command1->text() != NotAdding; }
+
+QString frmRole::selectedGroupId() const
+{
+    const QListWidgetItem* item = List1->currentItem();
+    return item ? item->data(GroupIdRole).toString() : QString();
+}
+
+void frmRole::untickAll(TreeView* tree)
+{
+    if (!tree->Checkboxes())
+        return;
+    for (Node* n : tree->AllNodes())
+        tree->setChecked(n, false);
+}
+
+void frmRole::LoadGroupList()
+{
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    for (const Db::Row& r : Db::Query(QStringLiteral("select * from [Group]"))) {
+        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("GroupID")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("GroupName")));
+        item->setData(UniqueIdRole, r.value(QStringLiteral("UniqueID")));
+        item->setData(GroupIdRole, Db::Text(r, QStringLiteral("GroupID")));
+        List1->addItem(item);
+    }
+}
+
+void frmRole::List1_Click()
+{
+    const QListWidgetItem* item = List1->currentItem();
+    if (!item)
+        return;
+    const auto found = Db::Query(QStringLiteral("Select * from [group] where UniqueID=?"), {item->data(UniqueIdRole)});
+    if (!found.isEmpty()) {
+        const Db::Row& r = found.first();
+        Text1->setText(Db::Text(r, QStringLiteral("GroupID")));
+        Text2->setText(Db::Text(r, QStringLiteral("GroupName")));
+        Text3->setPlainText(Db::Text(r, QStringLiteral("Memo")));
+        Text4->setText(Db::IsNull(r, QStringLiteral("FileLevel")) ? QStringLiteral("0") : Db::Text(r, QStringLiteral("FileLevel")));
+    }
+    Text1->setEnabled(false);
+    untickAll(TreeView1);
+    权限();
+    对应岗位();
+}
+
+void frmRole::selectGroupRow(int row)
+{
+    {
+        const QSignalBlocker quiet(List1);
+        List1->setCurrentRow(row);
+    }
+    if (row >= 0)
+        Guard([&] { List1_Click(); }, ErrorWording::TextOnly, ProgramTitle());
+}
+
+void frmRole::Command1_Click()
+{
+    if (!adding()) {
+        Command1->setText(Adding);
+        Text1->setEnabled(true);
+        Text1->clear();
+        Text1->setFocus();
+        Text2->clear();
+        Text3->clear();
+        Text4->clear();
+        untickAll(TreeView1);
+        untickAll(TreeView2);
+        return;
+    }
+    Command1->setText(NotAdding);
+    Text1->setEnabled(false);
+    if (groupSelected())
+        selectGroupRow(List1->currentRow());
+}
+
+void frmRole::SaveGroup()
+{
+    // Blanks alone make no code or name: the values written are trimmed.
+    if (Text1->text().trimmed().isEmpty())
+        return information(QStringLiteral("编号不能为空!"), Text1->isEnabled() ? Text1 : nullptr);
+    if (Text1->text().size() > 10)
+        return information(QStringLiteral("类别编号不能超过10个字符"), Text1);
+    if (Text2->text().trimmed().isEmpty())
+        return information(QStringLiteral("名称不能为空!"), Text2);
+    if (Text4->text().trimmed().isEmpty())
+        return information(QStringLiteral("文件级别不能为空!"), Text4);
+
+    const QString name = Text2->text().trimmed();
+    const double level = LeadingNumber(Text4->text());
+    const QVariant fileLevel = level != 0 ? QVariant(qRound64(level)) : QVariant(1);
+    const QString memo = Text3->toPlainText().trimmed();
+
+    if (!adding()) {
+        // The code of a group never changes: the stored one is written back.
+        if (!groupSelected())
+            return information(QStringLiteral("请先选择要修改的组策略"));
+        const QString code = selectedGroupId();
+        if (GroupNameTaken(code, name))
+            return information(QStringLiteral("名称已存在,不能重复！"), Text2);
+        const int changed = Db::Exec(QStringLiteral("update [Group] set GroupID=?, GroupName=?, Memo=?, CzyDH=?, Updatedate=?, "
+                                                    "FileLevel=? where GroupID = ?"),
+                                     {code, name, memo, StampOperator(), StampText(), fileLevel, code});
+        Command1->setText(NotAdding);
+        if (changed == 0)
+            return information(QStringLiteral("该组策略已不存在，未作修改"));
+        information(QStringLiteral("修改成功"));
+        return;
+    }
+
+    const QString code = Text1->text().trimmed();
+    if (GroupIdExists(code))
+        return information(QStringLiteral("编号已存在,不能重复！"), Text1);
+    if (GroupNameTaken(code, name))
+        return information(QStringLiteral("名称已存在,不能重复！"), Text2);
+    const qint64 id = Db::Insert(QStringLiteral("insert into [Group] (GroupID, GroupName, Memo, CzyDH, Updatedate, FileLevel) "
+                                                "values (?, ?, ?, ?, ?, ?)"),
+                                 {code, name, memo, StampOperator(), StampText(), fileLevel}, QStringLiteral("UniqueID"));
+    auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
+    item->setData(UniqueIdRole, id);
+    item->setData(GroupIdRole, code);
+    List1->addItem(item);
+    Command1->setText(NotAdding);
+    // The new group becomes the selected one, its code box locked.
+    selectGroupRow(List1->row(item));
+}
+
+void frmRole::Command3_Click()
+{
+    if (adding())
+        return information(QStringLiteral("现在正处于新增模式不能删除"));
+    if (TreeView1->Count() == 0)
+        return information(QStringLiteral("没有可供删除的物品类别"));
+    if (!groupSelected())
+        return information(QStringLiteral("请先选择要删除的组策略"));
+    if (MsgBox(QStringLiteral("是否需要删除组策略：") + Text2->text(), vb::vbYesNo | vb::vbQuestion, Hint) == vb::vbNo)
+        return;
+
+    const QListWidgetItem* item = List1->currentItem();
+    const QVariant id = item->data(UniqueIdRole);
+    const QString code = item->data(GroupIdRole).toString();
+    {
+        // The group goes with its rights and its posts, so a later group of this code starts empty.
+        Db::Transaction t;
+        Db::Exec(QStringLiteral("DELETE FROM [Group] WHERE UniqueID = ?"), {id});
+        Db::Exec(QStringLiteral("DELETE FROM GroupPrivilege WHERE GroupID = ?"), {code});
+        Db::Exec(QStringLiteral("DELETE FROM 岗位权限设置 WHERE 组代号 = ?"), {code});
+        t.commit();
+    }
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Text4->clear();
+    {
+        const QSignalBlocker quiet(List1);
+        delete List1->takeItem(List1->currentRow());
+        List1->setCurrentRow(-1);
+        List1->clearSelection();
+    }
+    untickAll(TreeView1);
+    untickAll(TreeView2);
+    List3->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Programs, menu commands and the rights of the selected group
+// ---------------------------------------------------------------------------
+
+const ModuleNodeRecord* frmRole::ModuleRecord(const Node* node) const
+{
+    const int i = moduleIndex_.value(node, -1);
+    return i < 0 ? nullptr : &moduleRecords_[i];
+}
+
+void frmRole::addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record)
+{
+    Node* n = TreeView1->Add(parent, parent ? TreeView::tvwChild : TreeView::tvwLast, key, text);
+    moduleIndex_.insert(n, int(moduleNodes_.size()));
+    moduleNodes_.append(n);
+    moduleRecords_.append(record);
+}
+
+void frmRole::BuildModuleTree()
+{
+    Guard(
+        [&] {
+            const auto programs = Db::Query(QStringLiteral("SELECT Distinct * FROM ApplicationModule  WHERE  SuperiorModuleID IS NULL"
+                                                           " Order By ApplicationModuleID"));
+            moduleNodes_.clear();
+            moduleRecords_.clear();
+            moduleIndex_.clear();
+            TreeView1->ClearNodes();
+            const auto key = [](const Db::Row& r) { return Db::Text(r, QStringLiteral("UniqueID")) + QStringLiteral(" K"); };
+            for (const Db::Row& r : programs) {
+                addModuleNode(nullptr, key(r), Db::Text(r, QStringLiteral("ApplicationModuleID")),
+                              {Db::Text(r, QStringLiteral("Name")), Db::Text(r, QStringLiteral("ApplicationModuleID")),
+                               Db::Text(r, QStringLiteral("Memo")), QString()});
+                moduleNodes_.last()->setBackground(0, ProgramBackColor);
+            }
+            const auto commands =
+                Db::Query(QStringLiteral("SELECT Distinct UniqueID, SuperiorModuleID,Name,ApplicationModuleID,Memo FROM ApplicationModule "
+                                         " WHERE  Not SuperiorModuleID IS NULL Order By Name"));
+            for (const Db::Row& r : commands)
+                addModuleNode(nullptr, key(r), Db::Text(r, QStringLiteral("ApplicationModuleID")),
+                              {Db::Text(r, QStringLiteral("Name")), Db::Text(r, QStringLiteral("ApplicationModuleID")),
+                               Db::Text(r, QStringLiteral("Memo")), Db::Text(r, QStringLiteral("SuperiorModuleID"))});
+
+            // Each command goes under the node of its parent's name that belongs to the same
+            // program. Membership is read from the rows, not from where the parent stands at
+            // the moment, so the result does not depend on the order the rows came in.
+            const auto belongsTo = [&](int i, const QString& program) {
+                const ModuleNodeRecord& r = moduleRecords_[i];
+                return r.program == program || (r.parentName.isEmpty() && r.moduleId == program);
+            };
+            const auto within = [](Node* node, Node* ancestor) {
+                for (Node* n = node; n; n = n->parent())
+                    if (n == ancestor)
+                        return true;
+                return false;
+            };
+            for (int k = int(moduleNodes_.size()) - 1; k >= 0; --k) {
+                const ModuleNodeRecord& rk = moduleRecords_[k];
+                if (rk.parentName.isEmpty())
+                    continue;
+                for (int i = 0; i < moduleNodes_.size(); ++i) {
+                    if (moduleRecords_[i].name != rk.parentName || !belongsTo(i, rk.program))
+                        continue;
+                    // A row naming itself or its own descendant as parent stays where it is.
+                    if (within(moduleNodes_[i], moduleNodes_[k]))
+                        continue;
+                    Node* n = moduleNodes_[k];
+                    if (Node* from = n->parent())
+                        from->removeChild(n);
+                    else
+                        TreeView1->takeTopLevelItem(TreeView1->indexOfTopLevelItem(n));
+                    moduleNodes_[i]->addChild(n);
+                    break;
+                }
+            }
+        },
+        ErrorWording::TextOnly, ProgramTitle());
+}
+
+void frmRole::权限()
+{
+    const auto rows = Db::Query(QStringLiteral("Select * From GroupPrivilege Where GroupID=? AND not Memo is null"), {selectedGroupId()});
+    for (const Db::Row& r : rows) {
+        const QString form = Db::Text(r, QStringLiteral("FormName"));
+        const QString program = Db::Text(r, QStringLiteral("Memo"));
+        for (int i = 0; i < moduleNodes_.size(); ++i) {
+            const ModuleNodeRecord& rec = moduleRecords_[i];
+            // The node is found by the same (program, name) its ticks write.
+            if (rec.name == form && rec.program == program) {
+                const QVariant granted = r.value(QStringLiteral("Popedom"));
+                TreeView1->setChecked(moduleNodes_[i], !granted.isNull() && granted.toBool());
+                break;
+            }
+        }
+    }
+}
+
+void frmRole::SaveGroupPrivilege(const QString& name, const QString& program, bool granted)
+{
+    const QString group = selectedGroupId();
+    // Every row of this right follows the tick, so re-reading the group shows what was ticked.
+    const int changed = Db::Exec(QStringLiteral("UPDATE GroupPrivilege SET Popedom = ?, czydh = ?, updatedate = ?"
+                                                " WHERE GroupID = ? AND Memo = ? AND FormName = ?"),
+                                 {granted ? 1 : 0, StampOperator(), StampText(), group, program, name});
+    if (changed == 0)
+        Db::Exec(QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Memo, Popedom, czydh, updatedate)"
+                                " VALUES (?, ?, ?, ?, ?, ?)"),
+                 {group, name, program, granted ? 1 : 0, StampOperator(), StampText()});
+}
+
+void frmRole::TreeView1_NodeCheck(Node* node)
+{
+    // A tick belongs to a stored group: none while a new one is being typed in.
+    if (!groupSelected() || adding())
+        return;
+    const ModuleNodeRecord* r = ModuleRecord(node);
+    if (!r)
+        return;
+    SaveGroupPrivilege(r->name, r->program, TreeView::Checked(node));
+}
+
+bool frmRole::moduleNameShown(const QString& text, const QString* program) const
+{
+    for (int i = 0; i < moduleNodes_.size(); ++i)
+        if (moduleNodes_[i]->text(0) == text && (!program || moduleRecords_[i].program == *program))
+            return true;
+    return false;
+}
+
+void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    Node* selected = TreeView1->SelectedItem();
+    const ModuleNodeRecord* record = ModuleRecord(selected);
+    const auto needSelection = [&] {
+        if (record)
+            return true;
+        MsgBox(QStringLiteral("请先选择模块或菜单项"), vb::vbInformation);
+        return false;
+    };
+
+    if (MsgBox(QStringLiteral("是否要添加模块或菜单项？"), vb::vbYesNo) == vb::vbNo) {
+        if (!needSelection())
+            return;
+        const QString text = selected->text(0);
+        if (MsgBox(QStringLiteral("是否要删除“") + text + QStringLiteral("”项？"), vb::vbYesNo) == vb::vbNo)
+            return;
+        if (selected->childCount() > 0) {
+            MsgBox(QStringLiteral("“") + text + QStringLiteral("”有下级菜单项，不能删除"), vb::vbOKOnly);
+            return;
+        }
+        Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))});
+        BuildModuleTree();
+        return;
+    }
+
+    if (MsgBox(QStringLiteral("是否要添加模块？"), vb::vbYesNo) == vb::vbYes) {
+        const QString name = InputBox(QStringLiteral("请输入模块名称"), QStringLiteral("模块编辑")).trimmed();
+        if (name.isEmpty())
+            return;
+        if (moduleNameShown(name, nullptr)) {
+            MsgBox(name + QStringLiteral(" 重复，请核对"), vb::vbOKOnly);
+            return;
+        }
+        const qint64 id = Db::Insert(QStringLiteral("INSERT INTO ApplicationModule (ApplicationModuleID, Name, Memo) VALUES (?, ?, ?)"),
+                                     {name, name, name}, QStringLiteral("UniqueID"));
+        addModuleNode(nullptr, QString::number(id) + QStringLiteral(" K"), name, {name, name, name, QString()});
+        return;
+    }
+
+    if (!needSelection())
+        return;
+    const QString name = InputBox(QStringLiteral("请输入下级菜单项名称"), QStringLiteral("菜单名称编辑")).trimmed();
+    if (name.isEmpty())
+        return;
+    const QString program = record->program;
+    const QString superior = record->name;
+    if (moduleNameShown(name, &program)) {
+        MsgBox(name + QStringLiteral(" 重复，请核对"), vb::vbOKOnly);
+        return;
+    }
+    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO ApplicationModule (ApplicationModuleID, Name, Memo, SuperiorModuleID)"
+                                                " VALUES (?, ?, ?, ?)"),
+                                 {name, name, program, superior}, QStringLiteral("UniqueID"));
+    addModuleNode(selected, QString::number(id) + QStringLiteral(" K"), name, {name, name, program, superior});
+    selected->setExpanded(true);
+}
+
+void frmRole::TreeView1_Rename()
+{
+    Node* node = TreeView1->SelectedItem();
+    const int index = moduleIndex_.value(node, -1);
+    if (index < 0)
+        return;
+    if (MsgBox(QStringLiteral("是否要更改菜单名称？"), vb::vbYesNo) == vb::vbNo)
+        return;
+    const QString text = InputBox(QStringLiteral("请输入新的菜单名称"), QStringLiteral("菜单名称编辑"), node->text(0)).trimmed();
+    if (text.isEmpty() || text == node->text(0))
+        return;
+    if (MsgBox(QStringLiteral("是否把菜单名称改成") + text + QStringLiteral("名称？"), vb::vbYesNo) == vb::vbNo)
+        return;
+
+    const ModuleNodeRecord before = moduleRecords_[index];
+    const bool isProgram = before.parentName.isEmpty() && before.program == before.name;
+    // Rights and children are keyed by name: two nodes of one name would share them.
+    if (moduleNameShown(text, isProgram ? nullptr : &before.program)) {
+        MsgBox(text + QStringLiteral(" 重复，请核对"), vb::vbOKOnly);
+        return;
+    }
+    {
+        // The row, its children's links and the rights under the old name change together.
+        Db::Transaction t;
+        Db::Exec(QStringLiteral("Update ApplicationModule Set Name=?,ApplicationModuleID=? Where UniqueID=?"),
+                 {text, text, CodeOf(TreeView::Key(node))});
+        Db::Exec(QStringLiteral("Update ApplicationModule Set SuperiorModuleID=? Where SuperiorModuleID=? And Memo=?"),
+                 {text, before.name, before.program});
+        Db::Exec(QStringLiteral("Update GroupPrivilege Set FormName=? Where FormName=? And Memo=?"), {text, before.name, before.program});
+        if (isProgram) {
+            Db::Exec(QStringLiteral("Update ApplicationModule Set Memo=? Where Memo=?"), {text, before.program});
+            Db::Exec(QStringLiteral("Update GroupPrivilege Set Memo=? Where Memo=?"), {text, before.program});
+        }
+        t.commit();
+    }
+    node->setText(0, text);
+    for (ModuleNodeRecord& r : moduleRecords_) {
+        if (r.parentName == before.name && r.program == before.program)
+            r.parentName = text;
+        if (isProgram && r.program == before.program)
+            r.program = text;
+    }
+    moduleRecords_[index].name = text;
+    moduleRecords_[index].moduleId = text;
+}
+
+// ---------------------------------------------------------------------------
+// Posts of the group
+// ---------------------------------------------------------------------------
+
+QString frmRole::PadField(const QString& field, int width)
+{
+    const int counted = int(field.size()) * 2;
+    return counted < width ? field + QString(width - counted, QLatin1Char(' ')) : field;
+}
+
+QString frmRole::PostEntryText(const QString& postField, const QString& departmentField, const QString& holderField)
+{
+    return PadField(postField, PostWidth) + PadField(departmentField, DepartmentWidth) + holderField;
+}
+
+void frmRole::addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField)
+{
+    auto* item = new QListWidgetItem(PostEntryText(postField, departmentField, holderField));
+    item->setData(PostFieldRole, postField);
+    item->setData(DepartmentFieldRole, departmentField);
+    item->setData(HolderFieldRole, holderField);
+    List3->addItem(item);
+}
+
+void frmRole::对应岗位()
+{
+    const auto rows = Db::Query(
+        QStringLiteral("SELECT 岗位权限设置.ID, 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
+                       "岗位信息new.岗位名称,职能部门new.职能部门编号,职能部门new.职能部门名称,员工档案.姓名"
+                       " FROM 岗位权限设置 INNER JOIN 岗位信息new ON 岗位权限设置.岗位代号 = 岗位信息new.岗位代号"
+                       " Inner Join 职能部门New On 岗位信息new.职能部门代号=职能部门new.职能部门编号"
+                       " left join 员工档案 on 岗位信息new.工号 = 员工档案.工号"
+                       " Where 组代号=? AND 岗位权限设置.授权=1"),
+        {selectedGroupId()});
+    List3->clear();
+    for (const Db::Row& r : rows) {
+        const QString department = CodeNameText(Db::Text(r, QStringLiteral("职能部门编号")), Db::Text(r, QStringLiteral("职能部门名称")));
+        const QString post = CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")).trimmed());
+        const QString holder = Db::IsNull(r, QStringLiteral("姓名")) ? QString() : QStringLiteral("·") + Db::Text(r, QStringLiteral("姓名"));
+        addPostEntry(post, department, holder);
+    }
+}
+
+void frmRole::Command5_Click()
+{
+    Node* node = TreeView2->SelectedItem();
+    if (!node || DepartmentTree::Picture(node) != 2 || !node->parent())
+        return;
+    const QString key = TreeView::Key(node);
+    for (int i = 0; i < List3->count(); ++i) {
+        const QString text = List3->item(i)->text();
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (QStringLiteral("G") + text.left(blank < 0 ? text.size() : blank + 1).trimmed() == key)
+            return;
+    }
+    const QString department = node->parent()->text(0).trimmed();
+    const QString post = CodeNameText(key.mid(1), CodeOf(node->text(0))).trimmed();
+    const QString holder = NameOf(node->text(0)).trimmed();
+    addPostEntry(post, department, QStringLiteral("·") + holder);
+}
+
+void frmRole::Command6_Click()
+{
+    QListWidgetItem* item = List3->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    delete List3->takeItem(List3->row(item));
+    List3->setCurrentRow(-1);
+    List3->clearSelection();
+}
+
+void frmRole::Command7_Click()
+{
+    if (!groupSelected())
+        return information(QStringLiteral("请先选择组策略"));
+    const QString group = selectedGroupId();
+    const bool saved = Guard(
+        [&] {
+            Db::Transaction t;
+            // Links to posts that are gone from the organisation are not on the list: they stay.
+            Db::Exec(QStringLiteral("Delete FROM 岗位权限设置 WHERE 组代号=? AND 岗位代号 IN (SELECT 岗位信息new.岗位代号"
+                                    " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号)"),
+                     {group});
+            for (int i = 0; i < List3->count(); ++i)
+                Db::Exec(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)"),
+                         {group, CodeOf(List3->item(i)->text())});
+            t.commit();
+        },
+        ErrorWording::TextOnly, ProgramTitle());
+    // Nothing was written: show what the group has.
+    if (!saved)
+        对应岗位();
+}
+
+void frmRole::Command8_Click()
+{
+    const QString name = Text5->text().trimmed();
+    for (int i = 0; i < List3->count(); ++i) {
+        const QString text = List3->item(i)->text();
+        const qsizetype dot = text.indexOf(QStringLiteral("·"));
+        if ((dot < 0 ? text : text.mid(dot + 1)) == name) {
+            List3->setCurrentRow(i);
+            return;
+        }
+    }
+}

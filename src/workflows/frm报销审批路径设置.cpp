@@ -1,0 +1,863 @@
+#include "workflows/frm报销审批路径设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/GridColumns.h"
+#include "common/RecordStamp.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "shell/Connection.h"
+#include "shell/ModuleProcedures.h"
+#include "shell/UserStatus.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+const QString kNew = QStringLiteral("新增");
+const QString kCancel = QStringLiteral("取消");
+const QColor kLightBand(249, 249, 249);
+constexpr int kPathIdCol = 10;
+constexpr int kStepIdCol = 5;
+
+QString Amount(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
+
+// Amounts as typed; blanks around them are allowed, as the database would take them.
+bool ParseAmount(const QString& text, double* value)
+{
+    bool ok = false;
+    *value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
+void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
+
+// Remarks are written as empty text, never as Null.
+QString Remark(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+QLabel* FieldLabel(QWidget* parent, const QString& text, double l, double t, double w)
+{
+    auto* label = new QLabel(text, parent);
+    twips::place(label, l, t, w, 255);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+template <class T>
+T* Named(T* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// A record grid: one header row from the format string, one fixed column, no records yet.
+// It takes no keyboard focus: arrow keys would move the current row without choosing it.
+FlexGrid* RecordGrid(QWidget* parent, const QString& name, const QRect& twipsRect, const QString& format)
+{
+    auto* g = Named(new FlexGrid(parent), name);
+    twips::place(g, twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height());
+    g->setSelectionByRow(true);
+    g->setFocusPolicy(Qt::NoFocus);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setFormatString(format);
+    g->setRows(1);
+    return g;
+}
+}  // namespace
+
+frm报销审批路径设置::frm报销审批路径设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("报销审批路径设置"));
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setTwipsSize(15735, 8850);
+
+    Frame1 = Named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    twips::place(Frame1, 0, 0, 15615, 8040);
+
+    // The paths.
+    MSFlexGrid1 = RecordGrid(Frame1, QStringLiteral("MSFlexGrid1"), QRect(90, 90, 8475, 5040),
+                             QStringLiteral("<序 |<路径代号|<路径名称|<部门类型|<报销类型|>金额下限|>金额上限|部门主管审批|"
+                                            "部门审批对应层次|<备  注   |"));
+
+    Frame3 = Named(new QGroupBox(Frame1), QStringLiteral("Frame3"));
+    twips::place(Frame3, 90, 5160, 8460, 2820);
+    const double la = 120, fa = 1140, lb = 4260, fb = 5580;
+    for (int i = 0; i < 4; ++i)
+        Text1[i] = Named(new QLineEdit(Frame3), QStringLiteral("Text1(%1)").arg(i));
+    FieldLabel(Frame3, QStringLiteral("路径代号"), la, 300, 1000);
+    twips::place(Text1[0], fa, 270, 2900, 315);
+    FieldLabel(Frame3, QStringLiteral("路径名称"), lb, 300, 1300);
+    twips::place(Text1[1], fb, 270, 2760, 315);
+    FieldLabel(Frame3, QStringLiteral("部门类别"), la, 700, 1000);
+    cobLB = Named(new QComboBox(Frame3), QStringLiteral("cobLB"));
+    twips::place(cobLB, fa, 670, 2900, 315);
+    FieldLabel(Frame3, QStringLiteral("报销类别"), lb, 700, 1300);
+    cobBX = Named(new QComboBox(Frame3), QStringLiteral("cobBX"));
+    twips::place(cobBX, fb, 670, 2760, 315);
+    FieldLabel(Frame3, QStringLiteral("金额下限"), la, 1100, 1000);
+    twips::place(Text1[2], fa, 1070, 2900, 315);
+    FieldLabel(Frame3, QStringLiteral("金额上限"), lb, 1100, 1300);
+    twips::place(Text1[3], fb, 1070, 2760, 315);
+    Check1 = Named(new QCheckBox(QStringLiteral("本部门主管审批"), Frame3), QStringLiteral("Check1"));
+    twips::place(Check1, fa, 1470, 2900, 315);
+    FieldLabel(Frame3, QStringLiteral("部门主管对应层次"), lb, 1500, 1300);
+    Text4 = Named(new QLineEdit(Frame3), QStringLiteral("Text4"));
+    twips::place(Text4, fb, 1470, 2760, 315);
+    FieldLabel(Frame3, QStringLiteral("备注"), la, 1900, 1000);
+    Text1_4 = Named(new QPlainTextEdit(Frame3), QStringLiteral("Text1(4)"));
+    Text1_4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    twips::place(Text1_4, fa, 1870, 4500, 800);
+    comAdd = Button(Frame3, QStringLiteral("comAdd"), kNew);
+    comSave = Button(Frame3, QStringLiteral("comSave"), QStringLiteral("确定"));
+    comDel = Button(Frame3, QStringLiteral("comDel"), QStringLiteral("删除"));
+    twips::place(comAdd, 5760, 2300, 780, 375);
+    twips::place(comSave, 6600, 2300, 780, 375);
+    twips::place(comDel, 7440, 2300, 780, 375);
+
+    laSP_ID = Named(new QLabel(Frame1), QStringLiteral("laSP_ID"));
+    laSP_ID->hide();
+    laXH = Named(new QLabel(Frame1), QStringLiteral("laXH"));
+    laXH->hide();
+
+    // The steps.
+    Frame2 = Named(new QGroupBox(QStringLiteral("审批环节列表"), Frame1), QStringLiteral("Frame2"));
+    twips::place(Frame2, 8640, 0, 6915, 8040);
+    MSFlexGrid2 = RecordGrid(Frame2, QStringLiteral("MSFlexGrid2"), QRect(120, 300, 6675, 4900),
+                             QStringLiteral("<序 |<环节|<层次            |<部门名称                     |<岗位名称                           |"));
+
+    FieldLabel(Frame2, QStringLiteral("环节序号"), 120, 5380, 1000);
+    txtLinkNumber = Named(new QLineEdit(Frame2), QStringLiteral("txtLinkNumber"));
+    twips::place(txtLinkNumber, 1140, 5350, 1300, 315);
+    FieldLabel(Frame2, QStringLiteral("层次名称"), 2640, 5380, 1000);
+    Text3 = Named(new QLineEdit(Frame2), QStringLiteral("Text3"));
+    twips::place(Text3, 3660, 5350, 3100, 315);
+
+    Frame4 = Named(new QGroupBox(QStringLiteral("审批人员选择"), Frame2), QStringLiteral("Frame4"));
+    twips::place(Frame4, 120, 5750, 6675, 400);
+    Frame4->hide();
+    Option1[0] = Named(new QRadioButton(QStringLiteral("部门与岗位"), Frame4), QStringLiteral("Option1(0)"));
+    Option1[1] = Named(new QRadioButton(QStringLiteral("审批组"), Frame4), QStringLiteral("Option1(1)"));
+    twips::place(Option1[0], 120, 120, 1800, 255);
+    twips::place(Option1[1], 2100, 120, 1800, 255);
+    Option1[0]->setChecked(true);
+
+    for (int i = 0; i < 2; ++i) {
+        Picture1[i] = Named(new QFrame(Frame2), QStringLiteral("Picture1(%1)").arg(i));
+        twips::place(Picture1[i], 120, 5800 + i * 1000, 6675, 800);
+    }
+    FieldLabel(Picture1[0], QStringLiteral("部    门"), 0, 30, 1000);
+    Text2 = Named(new QLineEdit(Picture1[0]), QStringLiteral("Text2"));
+    Text2->setReadOnly(true);
+    twips::place(Text2, 1020, 0, 4860, 315);
+    Command1 = Button(Picture1[0], QStringLiteral("Command1"), QStringLiteral("…"));
+    twips::place(Command1, 5940, 0, 420, 315);
+    FieldLabel(Picture1[0], QStringLiteral("岗    位"), 0, 430, 1000);
+    cobGW = Named(new QComboBox(Picture1[0]), QStringLiteral("cobGW"));
+    twips::place(cobGW, 1020, 400, 5340, 315);
+
+    FieldLabel(Picture1[1], QStringLiteral("审批组"), 0, 30, 1000);
+    Combo1 = Named(new QComboBox(Picture1[1]), QStringLiteral("Combo1"));
+    twips::place(Combo1, 1020, 0, 3600, 315);
+    Label2 = Button(Picture1[1], QStringLiteral("Label2"), QStringLiteral("审批组设置"));
+    Label2->setFlat(true);
+    twips::place(Label2, 4740, 0, 1300, 315);
+    Picture1[1]->hide();
+
+    txtUp = Button(Frame2, QStringLiteral("txtUp(0)"), QStringLiteral("↑"));
+    txtDown = Button(Frame2, QStringLiteral("txtDown(1)"), QStringLiteral("↓"));
+    comSAdd = Button(Frame2, QStringLiteral("comSAdd"), kNew);
+    comSSave = Button(Frame2, QStringLiteral("comSSave"), QStringLiteral("确定"));
+    comSDel = Button(Frame2, QStringLiteral("comSDel"), QStringLiteral("删除"));
+    twips::place(txtUp, 120, 7500, 600, 375);
+    twips::place(txtDown, 780, 7500, 600, 375);
+    twips::place(comSAdd, 3300, 7500, 1080, 375);
+    twips::place(comSSave, 4440, 7500, 1080, 375);
+    twips::place(comSDel, 5580, 7500, 1080, 375);
+
+    TreeView1 = Named(new TreeView(Frame1), QStringLiteral("TreeView1"));
+    twips::place(TreeView1, 9780, 1200, 5205, 6555);
+    TreeView1->hide();
+
+    Picture2 = Named(new QFrame(this), QStringLiteral("Picture2"));
+    Picture2->setFrameShape(QFrame::Box);
+    Picture2->setAutoFillBackground(true);
+    twips::place(Picture2, 1500, 1500, 9000, 4800);
+    FieldLabel(Picture2, QStringLiteral("审批组设置"), 120, 120, 3000);
+    MSFlexGrid3 = Named(new FlexGrid(Picture2), QStringLiteral("MSFlexGrid3"));
+    twips::place(MSFlexGrid3, 120, 480, 8760, 4200);
+    MSFlexGrid3->setFormatString(QStringLiteral(
+        "序 |<组编号     |<组名                             |<审批要求|<说明                             |"));
+    Image1 = Button(Picture2, QStringLiteral("Image1"), QStringLiteral("×"));
+    Image1->setFlat(true);
+    twips::place(Image1, 8520, 60, 400, 375);
+    Picture2->hide();
+
+    StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setPanels({900, 3000, 900, 3000, 1500, 0});
+    twips::place(StatusBar1, 0, 8070, 15615, 330);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
+    clock->start(1000);
+
+    departments.attach(TreeView1, {});
+
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    connect(comAdd, &QPushButton::clicked, this, [this] { Guard([&] { comAdd_Click(); }); });
+    connect(comSave, &QPushButton::clicked, this, [this] { comSave_Click(); });
+    connect(comDel, &QPushButton::clicked, this, [this] { comDel_Click(); });
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
+    connect(comSAdd, &QPushButton::clicked, this, [this] { comSAdd_Click(); });
+    connect(comSSave, &QPushButton::clicked, this, [this] { comSSave_Click(); });
+    connect(comSDel, &QPushButton::clicked, this, [this] { comSDel_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
+    connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
+    connect(txtUp, &QPushButton::clicked, this, [this] { MovePathStep(0); });
+    connect(txtDown, &QPushButton::clicked, this, [this] { MovePathStep(1); });
+    for (int i = 0; i < 2; ++i)
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Guard([&] { Option1_Click(i); }); });
+    connect(Label2, &QPushButton::clicked, this, [this] { Guard([&] { Label2_Click(); }); });
+    connect(Image1, &QPushButton::clicked, this, [this] { Guard([&] { Image1_Click(); }); });
+}
+
+void frm报销审批路径设置::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar1->setPanelText(5, now.toString(QStringLiteral("yyyy-MM-dd")));
+    StatusBar1->setPanelText(6, now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+// ---------------------------------------------------------------------------
+// The window and its paths
+// ---------------------------------------------------------------------------
+
+void frm报销审批路径设置::Form_Load()
+{
+    CenterInMdi(this);
+    if (!EnsureConnection())
+        return;
+    FillUserStatusBar(StatusBar1);
+    updateClock();
+    MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
+    MSFlexGrid2->setColWidth(MSFlexGrid2->Cols() - 1, 0);
+
+    LoadDeptCategories();
+    LoadReimbursementTypes();
+    Guard([&] { departments.LoadDepartmentTree(); });
+    LoadApprovalPaths();
+
+    if (MSFlexGrid1->Rows() < 2) {
+        Frame2->setEnabled(false);
+        txtLinkNumber->setReadOnly(true);
+    } else {
+        MSFlexGrid1->setRow(1);
+        MSFlexGrid1_Click();
+    }
+}
+
+void frm报销审批路径设置::LoadDeptCategories()
+{
+    Guard([&] {
+        cobLB->clear();
+        for (const Db::Row& r : Db::Query(QStringLiteral("select * from 职能部门类别 order by 部门类别代号")))
+            cobLB->addItem(CodeNameText(Db::Text(r, QStringLiteral("部门类别代号")), Db::Text(r, QStringLiteral("部门类别名称"))));
+        cobLB->setCurrentIndex(-1);
+    });
+}
+
+void frm报销审批路径设置::LoadReimbursementTypes()
+{
+    Guard([&] {
+        const auto rows = Db::Query(QStringLiteral("SELECT *") + QStringLiteral(" From [科目类别]"));
+        cobBX->clear();
+        for (const Db::Row& r : rows)
+            cobBX->addItem(Db::Text(r, QStringLiteral("类别")));
+        cobBX->addItem(QStringLiteral("结账退款"));
+        cobBX->setCurrentIndex(-1);
+    });
+}
+
+// Columns 0-9 of a list row from the editor; column 10 (the ID) is left to the caller.
+void frm报销审批路径设置::writePathRow(int row, bool headApproves)
+{
+    MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid1->setTextMatrix(row, 1, Text1[0]->text());
+    MSFlexGrid1->setTextMatrix(row, 2, Text1[1]->text());
+    MSFlexGrid1->setTextMatrix(row, 3, cobLB->currentText());
+    MSFlexGrid1->setTextMatrix(row, 4, cobBX->currentText());
+    double low = 0, high = 0;
+    ParseAmount(Text1[2]->text(), &low);
+    ParseAmount(Text1[3]->text(), &high);
+    MSFlexGrid1->setTextMatrix(row, 5, Amount(low));
+    MSFlexGrid1->setTextMatrix(row, 6, Amount(high));
+    MSFlexGrid1->setTextMatrix(row, 7, headApproves ? QStringLiteral("是") : QStringLiteral("否"));
+    MSFlexGrid1->setTextMatrix(row, 8, Text4->text());
+    MSFlexGrid1->setTextMatrix(row, 9, Text1_4->toPlainText());
+    WidenColumnsToRow(MSFlexGrid1, row, 0, 9, this);
+}
+
+void frm报销审批路径设置::LoadApprovalPaths()
+{
+    MSFlexGrid1->setUpdatesEnabled(false);
+    Guard([&] {
+        const QString sql =
+            QStringLiteral("SELECT  报销审批路径设置.ID, 报销审批路径设置.审批路径代号, 报销审批路径设置.审批路径名称,报销审批路径设置.层次,") +
+            QStringLiteral("报销审批路径设置.报销部门类别代号,报销审批路径设置.报销类别, 报销审批路径设置.金额下限,") +
+            QStringLiteral("报销审批路径设置.金额上限, 报销审批路径设置.起始日期, 报销审批路径设置.终止日期,报销审批路径设置.本部门主管审批 ,") +
+            QStringLiteral(" 报销审批路径设置.本部门审批岗位, 报销审批路径设置.备注, 职能部门类别.部门类别名称") +
+            QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
+            QStringLiteral(" Where 报销审批路径设置.终止日期 is null") + QStringLiteral(" Order By 报销部门类别代号");
+        const auto rows = Db::Query(sql);
+        MSFlexGrid1->setRows(1);
+        QString previous;
+        bool light = false;
+        int r = 0;
+        for (const Db::Row& row : rows) {
+            ++r;
+            MSFlexGrid1->setRows(r + 1);
+            const QString category = Db::Text(row, QStringLiteral("报销部门类别代号"));
+            if (r == 1 || category != previous)
+                light = !light;
+            previous = category;
+            const QVariant head = row.value(QStringLiteral("本部门主管审批"));
+            const QStringList cells = {
+                QString::number(r),
+                Db::Text(row, QStringLiteral("审批路径代号")),
+                Db::Text(row, QStringLiteral("审批路径名称")),
+                CodeNameText(category, Db::Text(row, QStringLiteral("部门类别名称"))),
+                Db::Text(row, QStringLiteral("报销类别")),
+                Amount(row.value(QStringLiteral("金额下限"))),
+                Amount(row.value(QStringLiteral("金额上限"))),
+                !head.isNull() && head.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否"),
+                Db::Text(row, QStringLiteral("层次")),
+                Db::Text(row, QStringLiteral("备注")),
+                Db::Text(row, QStringLiteral("ID")),
+            };
+            for (int c = 0; c < cells.size(); ++c)
+                MSFlexGrid1->setTextMatrix(r, c, cells[c]);
+            WidenColumnsToRow(MSFlexGrid1, r, 0, 9, this);
+            for (int c = 1; c <= 9; ++c)
+                MSFlexGrid1->setCellBackColor(r, c, light ? kLightBand : QColor());
+        }
+    });
+    MSFlexGrid1->setColWidth(kPathIdCol, 0);
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+bool frm报销审批路径设置::noPathInRow() const
+{
+    return MSFlexGrid1->Rows() < 2 || MSFlexGrid1->Row() < 1 || MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1).isEmpty();
+}
+
+QVariant frm报销审批路径设置::rowPathId() const
+{
+    return MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), kPathIdCol).toLongLong();
+}
+
+void frm报销审批路径设置::MSFlexGrid1_Click()
+{
+    Guard([&] {
+        Text2->clear();
+        TreeView1->hide();
+        const int row = MSFlexGrid1->Row();
+        MSFlexGrid1->setCol(0);
+        if (row >= 1)
+            MSFlexGrid1->selectRow(row);
+        if (noPathInRow()) {
+            Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
+            return;
+        }
+        const QString id = MSFlexGrid1->TextMatrix(row, kPathIdCol);
+        const QString sql =
+            QStringLiteral("SELECT 报销审批路径设置.ID, 报销审批路径设置.审批路径代号, 报销审批路径设置.审批路径名称, ") +
+            QStringLiteral("报销审批路径设置.报销部门类别代号,报销审批路径设置.报销类别, 报销审批路径设置.金额下限,") +
+            QStringLiteral("报销审批路径设置.金额上限, 报销审批路径设置.起始日期, 报销审批路径设置.终止日期,报销审批路径设置.本部门主管审批 ,") +
+            QStringLiteral("报销审批路径设置.本部门审批岗位, 报销审批路径设置.备注, 职能部门类别.部门类别名称,报销审批路径设置.层次") +
+            QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
+            QStringLiteral(" Where 报销审批路径设置.ID=?");
+        const auto rows = Db::Query(sql, {rowPathId()});
+        if (!rows.isEmpty()) {
+            const Db::Row& p = rows.first();
+            Text1[0]->setText(Db::Text(p, QStringLiteral("审批路径代号")));
+            Text1[1]->setText(Db::Text(p, QStringLiteral("审批路径名称")));
+            // The last equal item, as the list is searched to its end; none equal selects none,
+            // so that Save cannot carry the previous path's choice over to this one.
+            auto selectLast = [](QComboBox* box, const QString& text) {
+                int found = -1;
+                for (int i = 0; i < box->count(); ++i)
+                    if (box->itemText(i) == text)
+                        found = i;
+                box->setCurrentIndex(found);
+            };
+            selectLast(cobLB, CodeNameText(Db::Text(p, QStringLiteral("报销部门类别代号")),
+                                           Db::Text(p, QStringLiteral("部门类别名称"))));
+            selectLast(cobBX, Db::Text(p, QStringLiteral("报销类别")));
+            Text1[2]->setText(Amount(p.value(QStringLiteral("金额下限"))));
+            Text1[3]->setText(Amount(p.value(QStringLiteral("金额上限"))));
+            const QVariant head = p.value(QStringLiteral("本部门主管审批"));
+            Check1->setChecked(!head.isNull() && head.toInt() != 0);
+            Text4->setText(Db::Text(p, QStringLiteral("层次")));
+            Text1_4->setPlainText(Db::Text(p, QStringLiteral("备注")));
+        }
+        Text1[0]->setReadOnly(true);
+        QFont bold = Text1[0]->font();
+        bold.setBold(true);
+        Text1[0]->setFont(bold);
+        comAdd->setText(kNew);
+        Frame2->setEnabled(true);
+        cobGW->setEnabled(false);
+        laSP_ID->setText(id);
+        LoadPathSteps();
+    });
+}
+
+void frm报销审批路径设置::emptyStepsPane()
+{
+    txtLinkNumber->clear();
+    Text2->clear();
+    TreeView1->hide();
+    cobGW->setCurrentIndex(-1);
+    Frame2->setEnabled(false);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setCols(6);
+    MSFlexGrid2->setColWidth(kStepIdCol, 0);
+}
+
+void frm报销审批路径设置::comAdd_Click()
+{
+    if (comAdd->text() == kNew) {
+        comAdd->setText(kCancel);
+        for (QLineEdit* box : Text1)
+            box->clear();
+        Text1_4->clear();
+        Text4->clear();
+        cobLB->setCurrentIndex(-1);
+        cobBX->setCurrentIndex(-1);
+        Check1->setChecked(false);
+        Text1[0]->setReadOnly(false);
+        QFont plain = Text1[0]->font();
+        plain.setBold(false);
+        Text1[0]->setFont(plain);
+        emptyStepsPane();
+    } else {
+        comAdd->setText(kNew);
+        Text1[0]->setReadOnly(false);
+        MSFlexGrid1_Click();
+    }
+}
+
+void frm报销审批路径设置::comSave_Click()
+{
+    Guard([&] {
+        if (Text1[0]->text().isEmpty())
+            return Info(QStringLiteral("路径代号不能为空!"));
+        if (Text1[1]->text().isEmpty())
+            return Info(QStringLiteral("路径名称不能为空!"));
+        if (Text1[2]->text().isEmpty())
+            return Info(QStringLiteral("金额下限不能为空!"));
+        if (Text1[3]->text().isEmpty())
+            return Info(QStringLiteral("金额上限不能为空!"));
+        if (cobLB->currentIndex() < 0)
+            return Info(QStringLiteral("部门类别不能为空!"));
+        if (cobBX->currentIndex() < 0)
+            return Info(QStringLiteral("报销类别不能为空!"));
+        double low = 0, high = 0;
+        if (!ParseAmount(Text1[2]->text(), &low))
+            return Info(QStringLiteral("金额下限必须是数字!"));
+        if (!ParseAmount(Text1[3]->text(), &high))
+            return Info(QStringLiteral("金额上限必须是数字!"));
+        if (low > high)
+            return Info(QStringLiteral("金额下限不能大于金额上限!"));
+
+        const QString code = Text1[0]->text();
+        const QVariant level = Text4->text().isEmpty() ? Db::Null() : QVariant(Text4->text());
+        const int head = Check1->isChecked() ? 1 : 0;
+        const QVariant today = Db::DateValue(QDate::currentDate());
+
+        if (comAdd->text() == kCancel) {
+            if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where  审批路径代号=? and   终止日期 is null"), {code}))
+                return Info(QStringLiteral("审批路径代号已经存在,请重新设置!"));
+            const qint64 id = Db::Insert(
+                QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, "
+                               "金额上限, 起始日期, 备注, 本部门主管审批, 层次, CzyDH, Updatedate) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today,
+                 Remark(Text1_4->toPlainText()), head, level, StampOperator(), StampText()},
+                QStringLiteral("ID"));
+            const int row = MSFlexGrid1->Rows();
+            MSFlexGrid1->setRows(row + 1);
+            writePathRow(row, head == 1);
+            MSFlexGrid1->setTextMatrix(row, kPathIdCol, QString::number(id));
+            MSFlexGrid1->setRow(row);
+            comAdd->setText(kNew);
+            return;
+        }
+
+        if (noPathInRow())
+            return Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
+        const QVariant id = rowPathId();
+        if (!Db::Exists(QStringLiteral("select * from 报销审批路径设置 where ID = ?"), {id}))
+            return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
+        if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号=? and 终止日期 is null and ID <> ?"),
+                       {code, id}))
+            return Info(QStringLiteral("审批路径代号已经存在,请重新设置!"));
+        Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
+                                "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
+                                "where ID = ?"),
+                 {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today, head,
+                  level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id});
+        writePathRow(MSFlexGrid1->Row(), head == 1);
+    });
+}
+
+void frm报销审批路径设置::comDel_Click()
+{
+    Guard([&] {
+        if (noPathInRow())
+            return Info(QStringLiteral("没有可以删除的信息,请添加新项!"));
+        const QVariant id = rowPathId();
+        if (Db::Exists(QStringLiteral("select * from 报销审批路径 where 报销审批ID =? and 终止日期 is null "), {id}))
+            return Info(QStringLiteral("审批路径代号= ") + Text1[0]->text() + QStringLiteral(" 有审批路径关联,不能删除!"));
+        const QString code = MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1);
+        if (MsgBox(QStringLiteral("是否要删除  路径代号=") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) ==
+            vb::vbNo)
+            return;
+        {
+            // The ended steps go with their path.
+            Db::Transaction t;
+            Db::Exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = ?"), {id});
+            Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
+            t.commit();
+        }
+        for (QLineEdit* box : Text1)
+            box->clear();
+        Text1_4->clear();
+        cobLB->setCurrentIndex(-1);
+        cobBX->setCurrentIndex(-1);
+        emptyStepsPane();
+        comAdd->setText(kNew);
+        LoadApprovalPaths();
+        Info(QStringLiteral("删除成功!"));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The steps of the chosen path
+// ---------------------------------------------------------------------------
+
+void frm报销审批路径设置::LoadPathSteps()
+{
+    MSFlexGrid2->setUpdatesEnabled(false);
+    Guard([&] {
+        // The holder is joined from the left: a step of a vacant post still counts in the
+        // numbering and blocks the path's delete, so it has to be seen.
+        const QString sql =
+            QStringLiteral("SELECT 报销审批路径.ID,职能部门new.职能部门名称, 岗位信息new.岗位名称, 报销审批路径.审批环节序号, 报销审批路径.部门代号,") +
+            QStringLiteral("报销审批路径.岗位代号,报销审批路径.起始日期 , 报销审批路径.终止日期,报销审批路径.层次,员工档案.姓名") +
+            QStringLiteral(" FROM  报销审批路径 INNER JOIN 职能部门new ON 报销审批路径.部门代号 = 职能部门new.职能部门编号") +
+            QStringLiteral(" INNER JOIN  岗位信息new ON 报销审批路径.岗位代号 = 岗位信息new.岗位代号") +
+            QStringLiteral(" LEFT JOIN 员工档案 ON 岗位信息new.工号=员工档案.工号") +
+            QStringLiteral(" Where 报销审批ID=?") + QStringLiteral(" And 报销审批路径.终止日期 Is Null") +
+            QStringLiteral(" Order by 审批环节序号");
+        const auto rows = Db::Query(sql, {laSP_ID->text().toLongLong()});
+        MSFlexGrid2->setRows(1);
+        int r = 0;
+        for (const Db::Row& row : rows) {
+            ++r;
+            MSFlexGrid2->setRows(r + 1);
+            MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
+            MSFlexGrid2->setTextMatrix(r, 1, Db::Text(row, QStringLiteral("审批环节序号")));
+            MSFlexGrid2->setTextMatrix(r, 2, Db::Text(row, QStringLiteral("层次")));
+            MSFlexGrid2->setTextMatrix(r, 3, CodeNameText(Db::Text(row, QStringLiteral("部门代号")),
+                                                          Db::Text(row, QStringLiteral("职能部门名称"))));
+            MSFlexGrid2->setTextMatrix(r, 4, CodeNameText(Db::Text(row, QStringLiteral("岗位代号")),
+                                                          Db::Text(row, QStringLiteral("岗位名称"))) +
+                                                 QLatin1Char('[') + Db::Text(row, QStringLiteral("姓名")) + QLatin1Char(']'));
+            MSFlexGrid2->setTextMatrix(r, kStepIdCol, Db::Text(row, QStringLiteral("ID")));
+        }
+        MSFlexGrid2->setUpdatesEnabled(true);
+        if (MSFlexGrid2->Rows() > 1) {
+            MSFlexGrid2->setRow(1);
+            MSFlexGrid2_Click();
+        }
+    });
+    MSFlexGrid2->setUpdatesEnabled(true);
+    MSFlexGrid2->setColWidth(kStepIdCol, 0);
+}
+
+void frm报销审批路径设置::showApproverPanel(int index)
+{
+    if (index == 0) {
+        Picture1[0]->show();
+        Picture1[1]->hide();
+        Picture1[0]->raise();
+    } else {
+        Picture1[1]->move(Picture1[0]->pos());
+        Picture1[0]->hide();
+        Picture1[1]->show();
+        Picture1[1]->raise();
+    }
+}
+
+void frm报销审批路径设置::MSFlexGrid2_Click()
+{
+    Guard([&] {
+        Text2->clear();
+        TreeView1->hide();
+        if (MSFlexGrid2->Rows() <= 1)
+            return;
+        const int row = MSFlexGrid2->Row();
+        MSFlexGrid2->setCol(0);
+        MSFlexGrid2->selectRow(row);
+        txtLinkNumber->setText(MSFlexGrid2->TextMatrix(row, 1));
+        Option1[0]->setChecked(true);
+        showApproverPanel(0);
+        Text3->setText(MSFlexGrid2->TextMatrix(row, 2));
+        Text2->setText(MSFlexGrid2->TextMatrix(row, 3));
+        LoadDepartmentPosts(CodeOf(Text2->text()));
+        const QString post = MSFlexGrid2->TextMatrix(row, 4);
+        const int found = cobGW->findText(post, Qt::MatchExactly);
+        if (found >= 0) {
+            cobGW->setCurrentIndex(found);
+        } else if (!post.isEmpty()) {
+            // The step's own post (ended, vacant or moved) is shown as it is stored, not
+            // replaced by the department's first post; saving an ended one asks first.
+            cobGW->addItem(post);
+            cobGW->setCurrentIndex(cobGW->count() - 1);
+        }
+        comSAdd->setText(kNew);
+    });
+}
+
+void frm报销审批路径设置::LoadDepartmentPosts(const QString& departmentCode)
+{
+    Guard([&] {
+        cobGW->clear();
+        cobGW->setEnabled(true);
+        const auto rows = Db::Query(
+            QStringLiteral("select 岗位信息new.岗位代号,岗位信息new.岗位名称,员工档案.姓名") +
+                QStringLiteral(" From 岗位信息new  Inner Join 员工档案 ON 岗位信息new.工号=员工档案.工号") +
+                QStringLiteral(" where 职能部门代号=? and 终止日期 is null order by 岗位代号"),
+            {departmentCode});
+        for (const Db::Row& r : rows)
+            cobGW->addItem(CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称"))) +
+                           QLatin1Char('[') + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']'));
+        cobGW->setCurrentIndex(cobGW->count() > 0 ? 0 : -1);
+    });
+}
+
+void frm报销审批路径设置::Command1_Click()
+{
+    TreeView1->setVisible(!TreeView1->isVisible());
+    TreeView1->raise();
+}
+
+void frm报销审批路径设置::TreeView1_NodeClick(Node* node)
+{
+    cobGW->setEnabled(true);
+    Text2->setText(TreeView::NodeText(node));
+    LoadDepartmentPosts(TreeView::Key(node).mid(1));
+    TreeView1->hide();
+}
+
+void frm报销审批路径设置::comSAdd_Click()
+{
+    Guard([&] {
+        if (comSAdd->text() == kNew) {
+            comSAdd->setText(kCancel);
+            txtLinkNumber->clear();
+            Text3->clear();
+            Text2->clear();
+            TreeView1->hide();
+            cobGW->clear();
+            cobGW->setEnabled(false);
+            const auto rows = Db::Query(QStringLiteral("Select 审批环节序号 from 报销审批路径") +
+                                            QStringLiteral(" Where 报销审批ID =? and 终止日期 is null order by 审批环节序号 desc"),
+                                        {laSP_ID->text().toLongLong()});
+            txtLinkNumber->setText(rows.isEmpty() ? QStringLiteral("1")
+                                                  : QString::number(Db::Int(rows.first(), QStringLiteral("审批环节序号")) + 1));
+            txtUp->setEnabled(false);
+            txtDown->setEnabled(false);
+        } else {
+            comSAdd->setText(kNew);
+            txtUp->setEnabled(true);
+            txtDown->setEnabled(true);
+        }
+    });
+}
+
+void frm报销审批路径设置::comSSave_Click()
+{
+    Guard([&] {
+        if (txtLinkNumber->text().isEmpty())
+            return Info(QStringLiteral("环节序号不能为空!"));
+        if (Text2->text().isEmpty())
+            return Info(QStringLiteral("部门信息不能为空!"));
+        if (cobGW->currentIndex() < 0)
+            return Info(QStringLiteral("岗位信息不能为空!"));
+        bool whole = false;
+        const int number = txtLinkNumber->text().trimmed().toInt(&whole);
+        if (!whole)
+            return Info(QStringLiteral("环节序号必须是整数!"));
+
+        const bool adding = comSAdd->text() == kCancel;
+        const int row = MSFlexGrid2->Row();
+        QVariant stepId;
+        if (!adding) {
+            if (MSFlexGrid2->Rows() <= 1 || row < 1 || MSFlexGrid2->TextMatrix(row, 1).isEmpty())
+                return Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
+            stepId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toLongLong();
+            if (!Db::Exists(QStringLiteral("select * from 报销审批路径 where ID=? and 终止日期 is null"), {stepId}))
+                throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所请求的操作要求一个当前记录。"));
+        }
+
+        const QString post = cobGW->currentText();
+        const QString postCode = CodeOf(post);
+        if (Db::Exists(QStringLiteral("select * from 岗位信息new where 岗位代号=? and 终止日期 is not null"), {postCode}) &&
+            MsgBox(QStringLiteral("岗位 ") + post + QStringLiteral(" 已终止,是否仍要保存?"), vb::vbYesNo | vb::vbInformation) == vb::vbNo)
+            return;
+
+        const QVariant level = Text3->text().isEmpty() ? Db::Null() : QVariant(Text3->text());
+        const QVariantList values = {laSP_ID->text().toLongLong(), number, level, CodeOf(Text2->text()), postCode,
+                                     Db::DateValue(QDate::currentDate()), Remark(QString()), StampOperator(), StampText()};
+        int target = row;
+        if (adding) {
+            stepId = Db::Insert(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 层次, 部门代号, 岗位代号, 起始日期, "
+                                               "备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                values, QStringLiteral("ID"));
+            comSAdd->setText(kNew);
+            target = MSFlexGrid2->Rows();
+            MSFlexGrid2->setRows(target + 1);
+            MSFlexGrid2->setRow(target);
+        } else {
+            QVariantList params = values;
+            params << stepId;
+            Db::Exec(QStringLiteral("update 报销审批路径 set 报销审批ID=?, 审批环节序号=?, 层次=?, 部门代号=?, 岗位代号=?, 起始日期=?, "
+                                    "备注=?, CzyDH=?, Updatedate=? where ID=? and 终止日期 is null"),
+                     params);
+        }
+        MSFlexGrid2->setTextMatrix(target, 0, QString::number(target));
+        MSFlexGrid2->setTextMatrix(target, 1, QString::number(number));
+        MSFlexGrid2->setTextMatrix(target, 2, Text3->text());
+        MSFlexGrid2->setTextMatrix(target, 3, Text2->text());
+        MSFlexGrid2->setTextMatrix(target, 4, post);
+        MSFlexGrid2->setTextMatrix(target, kStepIdCol, stepId.toString());
+        txtUp->setEnabled(true);
+        txtDown->setEnabled(true);
+    });
+}
+
+void frm报销审批路径设置::comSDel_Click()
+{
+    Guard([&] {
+        const int row = MSFlexGrid2->Row();
+        if (MSFlexGrid2->Rows() <= 1 || row < 1 || MSFlexGrid2->TextMatrix(row, 1).isEmpty())
+            return Info(QStringLiteral("没有可以删除的信息,请添加新项!"));
+        if (MsgBox(QStringLiteral("是否要删除  环节=") + MSFlexGrid2->TextMatrix(row, 1) + QStringLiteral("的信息？"),
+                   vb::vbYesNo | vb::vbInformation) == vb::vbNo)
+            return;
+        const QVariant stepId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toLongLong();
+        const QVariant pathId = laSP_ID->text().toLongLong();
+        try {
+            // Later steps move down by one and the step goes, all or nothing.
+            Db::Transaction t;
+            const QVariant number = Db::Scalar(QStringLiteral("select 审批环节序号 from 报销审批路径 where ID=?"), {stepId});
+            if (number.isValid()) {
+                const auto later = Db::Query(
+                    QStringLiteral("Select ID, 审批环节序号 From 报销审批路径 Where 审批环节序号>? and 报销审批ID=?"),
+                    {number.toInt(), pathId});
+                for (const Db::Row& r : later)
+                    Db::Exec(QStringLiteral("update 报销审批路径 set 审批环节序号=? where ID=?"),
+                             {Db::Int(r, QStringLiteral("审批环节序号")) - 1, r.value(QStringLiteral("ID"))});
+                Db::Exec(QStringLiteral("delete from 报销审批路径 where ID= ? "), {stepId});
+            }
+            t.commit();
+        } catch (const AppError& e) {
+            ReportError(e);
+            LoadPathSteps();
+            return;
+        }
+        txtLinkNumber->clear();
+        Text2->clear();
+        TreeView1->hide();
+        cobGW->clear();
+        cobGW->setEnabled(false);
+        comSAdd->setText(kNew);
+        LoadPathSteps();
+    });
+}
+
+void frm报销审批路径设置::MovePathStep(int direction)
+{
+    BusyPointer busy;
+    Guard(
+        [&] {
+            const int row = MSFlexGrid2->Row();
+            const QString idText = MSFlexGrid2->TextMatrix(row, kStepIdCol);
+            if (MSFlexGrid2->Rows() <= 1 || row < 1 || idText.isEmpty())
+                throw AppError(5, QStringLiteral("没有可以移动的审批环节!"));
+            const int chosenId = idText.toInt();
+            // The stored number, not the editable box: a box changed by hand would not match.
+            const QVariant stored =
+                Db::Scalar(QStringLiteral("select 审批环节序号 from 报销审批路径 where ID=? and 终止日期 is null"), {chosenId});
+            if (!stored.isValid())
+                throw AppError(3021, QStringLiteral("该审批环节已不存在,请重新查询!"));
+            const int n = stored.toInt();
+            const int last = MSFlexGrid2->Rows() - 1;
+            if (direction == 1) {
+                if (n < MSFlexGrid2->TextMatrix(last, 1).toInt() && row < last) {
+                    bool upward = false;
+                    UpdateHJXH(n, chosenId, MSFlexGrid2->TextMatrix(row + 1, kStepIdCol).toInt(), upward);
+                }
+            } else if (n > 1 && row > 1) {
+                bool upward = true;
+                UpdateHJXH(n, chosenId, MSFlexGrid2->TextMatrix(row - 1, kStepIdCol).toInt(), upward);
+            }
+            LoadPathSteps();
+            // The moved step stays the chosen one, wherever the swap put it.
+            for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+                if (MSFlexGrid2->TextMatrix(r, kStepIdCol).toInt() == chosenId) {
+                    MSFlexGrid2->setRow(r);
+                    MSFlexGrid2_Click();
+                    break;
+                }
+            }
+        },
+        ErrorWording::TextOnly, QStringLiteral("系统提示"));
+}
+
+void frm报销审批路径设置::UpdateHJXH(int number, int chosenId, int neighbourId, bool& upward)
+{
+    Guard(
+        [&] {
+            const int other = upward ? number - 1 : number + 1;
+            const QString sql = QStringLiteral("UPDATE 报销审批路径") + QStringLiteral(" SET 审批环节序号 = ?") +
+                                QStringLiteral(" WHERE ID = ?") + QStringLiteral(" AND 审批环节序号 = ?");
+            Db::Transaction t;
+            Db::Exec(sql, {other, chosenId, number});
+            Db::Exec(sql, {number, neighbourId, other});
+            t.commit();
+        },
+        ErrorWording::TextOnly, QStringLiteral("系统提示"));
+}
+
+void frm报销审批路径设置::Option1_Click(int index) { showApproverPanel(index); }
+
+void frm报销审批路径设置::Label2_Click()
+{
+    Picture2->show();
+    Picture2->raise();
+}
+
+void frm报销审批路径设置::Image1_Click() { Picture2->hide(); }

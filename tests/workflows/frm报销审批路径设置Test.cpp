@@ -1,0 +1,710 @@
+#include "support/Fixture.h"
+
+#include "platform/Twips.h"
+#include "shell/WindowTable.h"
+#include "workflows/frm报销审批路径设置.h"
+
+#include <QDate>
+
+using namespace testsupport;
+
+namespace {
+
+const QColor kLight(249, 249, 249);
+
+void ClickRow(FlexGrid* grid, int row)
+{
+    const QModelIndex index = grid->model()->index(row, 1);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+std::string Joined(const QStringList& texts, const char* separator)
+{
+    return texts.join(QString::fromUtf8(separator)).toStdString();
+}
+
+// The texts of a grid row (its first cols columns), joined by "|".
+std::string RowTexts(FlexGrid* grid, int row, int cols = -1)
+{
+    QStringList out;
+    for (int c = 0; c < (cols < 0 ? grid->Cols() : cols); ++c)
+        out << grid->TextMatrix(row, c);
+    return Joined(out, "|");
+}
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
+
+class PathWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+
+    frm报销审批路径设置* open()
+    {
+        w = OpenForm<frm报销审批路径设置>();
+        return w;
+    }
+
+    QLineEdit* text1(int i) { return Find<QLineEdit>(w, QStringLiteral("Text1(%1)").arg(i)); }
+
+    // The steps of path 2 (list row 1 when the window opens) replaced by the given ones:
+    // {number, department, post, ended}.
+    struct Step {
+        int number;
+        QString dept;
+        QString post;
+        bool ended = false;
+    };
+    void steps(const QVector<Step>& list, int pathId = 2)
+    {
+        exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = ?"), {pathId});
+        for (const Step& s : list)
+            exec(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 部门代号, 岗位代号, 起始日期, 终止日期, 备注) "
+                                "values (?, ?, ?, ?, '2024-01-10 00:00:00', ?, '')"),
+                 {pathId, s.number, s.dept, s.post, s.ended ? QVariant(QStringLiteral("2024-02-01 00:00:00")) : QVariant()});
+    }
+    // Post code -> number of the path's steps, ended ones marked with a "*".
+    std::string numbers(int pathId = 2)
+    {
+        QStringList out;
+        for (const auto& r : rows(QStringLiteral("select 岗位代号, 审批环节序号, 终止日期 from 报销审批路径 where 报销审批ID=? "
+                                                 "order by 审批环节序号, 岗位代号"),
+                                  {pathId}))
+            out << Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char('=') + Db::Text(r, QStringLiteral("审批环节序号")) +
+                       (Db::IsNull(r, QStringLiteral("终止日期")) ? QString() : QStringLiteral("*"));
+        return Joined(out, " ");
+    }
+    std::string gridColumn(int col)
+    {
+        QStringList out;
+        for (int r = 1; r < w->MSFlexGrid2->Rows(); ++r)
+            out << w->MSFlexGrid2->TextMatrix(r, col);
+        return Joined(out, " ");
+    }
+    void fillPath(const QString& code, const QString& name, const QString& low, const QString& high, const QString& category,
+                  const QString& type)
+    {
+        Type(text1(0), code);
+        Type(text1(1), name);
+        Type(text1(2), low);
+        Type(text1(3), high);
+        w->cobLB->setCurrentIndex(w->cobLB->findText(category));
+        w->cobBX->setCurrentIndex(w->cobBX->findText(type));
+    }
+
+    frm报销审批路径设置* w = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The window, its lists and the path list
+// ---------------------------------------------------------------------------
+
+TEST_F(PathWindowTest, OpensFromTheMenuCommandAndFillsItsLists)
+{
+    const WindowBinding* b = FindWindowBinding(QStringLiteral("报销审批路径设置"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->busyPointer);
+    w = static_cast<frm报销审批路径设置*>(b->open());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), QStringLiteral("frm报销审批路径设置"));
+    EXPECT_EQ(w->Caption(), QStringLiteral("报销审批路径设置"));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    // Every category, ended ones too, in code order.
+    QStringList categories;
+    for (int i = 0; i < w->cobLB->count(); ++i)
+        categories << w->cobLB->itemText(i);
+    EXPECT_EQ(categories, (QStringList{"01 公司本部", "02 职能部门", "03 管理处", "04 班组", "05 事业部", "06 临时机构"}));
+    // Every expense category as stored (ended ones too), then the fixed type last.
+    QStringList types;
+    for (int i = 0; i < w->cobBX->count(); ++i)
+        types << w->cobBX->itemText(i);
+    EXPECT_EQ(types, (QStringList{"差旅费", "办公费", "业务招待费", "维修费", "通讯费", "结账退款"}));
+
+    // The department tree is loaded once and hidden.
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    ASSERT_NE(w->TreeView1->NodeByKey(QStringLiteral("$13")), nullptr);
+    EXPECT_EQ(TreeView::Key(w->TreeView1->NodeByKey(QStringLiteral("$13"))->parent()), QStringLiteral("$3"));
+    EXPECT_EQ(w->TreeView1->NodeByKey(QStringLiteral("$6")), nullptr);
+
+    EXPECT_EQ(w->StatusBar1->PanelText(1), QStringLiteral("部门"));
+    EXPECT_EQ(w->StatusBar1->PanelText(2), QStringLiteral(" 财务部"));
+    EXPECT_EQ(w->StatusBar1->PanelText(4), QStringLiteral(" 财务经理"));
+    EXPECT_EQ(w->StatusBar1->PanelText(5), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+TEST_F(PathWindowTest, ListsPathsInForceByCategoryWithBandsFormatsAndHiddenId)
+{
+    exec(QStringLiteral("insert into 报销审批路径设置 (ID, 审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限, "
+                        "本部门主管审批, 层次, 备注) values (7, 'BX007', '班组维修费', '04', '维修费', 100.5, 800, 2, NULL, '备')"));
+    // A path whose category has no row is not listed.
+    exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                        "values ('BX008', '孤儿', '99', '办公费', 0, 1)"));
+    open();
+    FlexGrid* g = w->MSFlexGrid1;
+    ASSERT_EQ(g->Rows(), 4);
+    EXPECT_EQ(RowTexts(g, 1), Joined(QStringList{"1", "BX002", "职能部门差旅费报销", "02 职能部门", "差旅费", "0.00", "20000.00", "否", "", "", "2"}, "|"));
+    EXPECT_EQ(RowTexts(g, 2), Joined(QStringList{"2", "BX001", "管理处日常办公费报销", "03 管理处", "办公费", "0.00", "5000.00", "是", "一级", "管理处5000元以下办公费", "1"}, "|"));
+    EXPECT_EQ(RowTexts(g, 3), Joined(QStringList{"3", "BX007", "班组维修费", "04 班组", "维修费", "100.50", "800.00", "是", "", "备", "7"}, "|"));
+    EXPECT_EQ(g->ColWidth(10), 0);
+    EXPECT_EQ(g->ColAlignment(5), FlexGrid::flexAlignRightCenter);
+    // Bands alternate by category, the first light; the number column keeps its colour.
+    for (int c = 1; c <= 9; ++c) {
+        EXPECT_EQ(g->CellBackColor(1, c), kLight) << c;
+        EXPECT_FALSE(g->CellBackColor(2, c).isValid()) << c;
+        EXPECT_EQ(g->CellBackColor(3, c), kLight) << c;
+    }
+    EXPECT_FALSE(g->CellBackColor(1, 0).isValid());
+    // Columns are wide enough for their texts.
+    const QFontMetrics fm(w->font());
+    EXPECT_GE(g->ColWidth(2), twips::fromPx(fm.horizontalAdvance(QStringLiteral("管理处日常办公费报销"))) + 90 - 15);
+}
+
+TEST_F(PathWindowTest, OpeningChoosesTheFirstPathAndItsSteps)
+{
+    open();
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX002"));
+    EXPECT_TRUE(text1(0)->isReadOnly());
+    EXPECT_TRUE(text1(0)->font().bold());
+    EXPECT_EQ(text1(1)->text(), QStringLiteral("职能部门差旅费报销"));
+    EXPECT_EQ(w->cobLB->currentText(), QStringLiteral("02 职能部门"));
+    EXPECT_EQ(w->cobBX->currentText(), QStringLiteral("差旅费"));
+    EXPECT_EQ(text1(2)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(text1(3)->text(), QStringLiteral("20000.00"));
+    EXPECT_FALSE(w->Check1->isChecked());
+    EXPECT_EQ(w->Text4->text(), QString());
+    EXPECT_EQ(w->laSP_ID->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
+
+    // The ended step is not listed; the first step is chosen.
+    FlexGrid* s = w->MSFlexGrid2;
+    ASSERT_EQ(s->Rows(), 3);
+    EXPECT_EQ(RowTexts(s, 1, 5), Joined(QStringList{"1", "1", "", "3 财务部", "32 会计[李娜]"}, "|"));
+    EXPECT_EQ(RowTexts(s, 2, 5), Joined(QStringList{"2", "2", "财务审核", "3 财务部", "31 财务部经理[陈静]"}, "|"));
+    EXPECT_EQ(s->ColWidth(5), 0);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("3 财务部"));
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("32 会计[李娜]"));
+    EXPECT_TRUE(w->cobGW->isEnabled());
+
+    // Choosing the other path shows its values, 是 and its level.
+    ClickRow(w->MSFlexGrid1, 2);
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX001"));
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("一级"));
+    EXPECT_EQ(w->Text1_4->toPlainText(), QStringLiteral("管理处5000元以下办公费"));
+    EXPECT_EQ(w->laSP_ID->text(), QStringLiteral("1"));
+    EXPECT_EQ(s->Rows(), 4);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, ChoosingAPathWhoseTypeIsNoLongerListedSelectsNoType)
+{
+    exec(QStringLiteral("update 报销审批路径设置 set 报销类别='旧类别' where ID=1"));
+    open();
+    EXPECT_EQ(w->cobBX->currentText(), QStringLiteral("差旅费"));
+    ClickRow(w->MSFlexGrid1, 2);
+    EXPECT_EQ(w->cobBX->currentIndex(), -1);
+    Click(w->comSave);
+    EXPECT_EQ(msgs->last(), QStringLiteral("报销类别不能为空!"));
+    EXPECT_EQ(scalar(QStringLiteral("select 报销类别 from 报销审批路径设置 where ID=1")).toString(), QStringLiteral("旧类别"));
+}
+
+TEST_F(PathWindowTest, WithoutPathsTheStepsAreDisabledAndSaveHasNothingToChange)
+{
+    exec(QStringLiteral("delete from 报销审批路径设置"));
+    open();
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    EXPECT_TRUE(w->txtLinkNumber->isReadOnly());
+    EXPECT_FALSE(text1(0)->isReadOnly());
+    EXPECT_TRUE(msgs->shown().isEmpty());
+
+    fillPath("BX100", "新路径", "0", "10", "02 职能部门", "差旅费");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以编辑的信息,请重新查询!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 0);
+
+    // New then cancel with an empty list: the typed values stay.
+    Click(w->comAdd);
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
+    Type(text1(1), QStringLiteral("保留"));
+    Click(w->comAdd);
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(msgs->last(), QStringLiteral("没有可以编辑的信息,请重新查询!"));
+    EXPECT_EQ(text1(1)->text(), QStringLiteral("保留"));
+}
+
+TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
+{
+    open();
+    Click(w->comAdd);
+    struct Case {
+        QString code, name, low, high, category, type, message;
+    };
+    const QVector<Case> cases = {
+        {"", "", "", "", "", "", "路径代号不能为空!"},
+        {"BX9", "", "", "", "", "", "路径名称不能为空!"},
+        {"BX9", "名", "", "", "", "", "金额下限不能为空!"},
+        {"BX9", "名", "0", "", "", "", "金额上限不能为空!"},
+        {"BX9", "名", "0", "10", "", "", "部门类别不能为空!"},
+        {"BX9", "名", "0", "10", "02 职能部门", "", "报销类别不能为空!"},
+        {"BX9", "名", "一百", "10", "02 职能部门", "差旅费", "金额下限必须是数字!"},
+        {"BX9", "名", "0", "10元", "02 职能部门", "差旅费", "金额上限必须是数字!"},
+        {"BX9", "名", "500", "100", "02 职能部门", "差旅费", "金额下限不能大于金额上限!"},
+        {"BX001", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
+    };
+    for (const Case& c : cases) {
+        msgs->clear();
+        fillPath(c.code, c.name, c.low, c.high, c.category, c.type);
+        Click(w->comSave);
+        EXPECT_EQ(msgs->texts(), QStringList{c.message}) << c.message.toStdString();
+        ASSERT_FALSE(msgs->shown().isEmpty());
+        EXPECT_EQ(msgs->shown().last().icon(), int(vb::vbInformation));
+        EXPECT_EQ(msgs->shown().last().title, QStringLiteral("Quillon"));
+    }
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 3);
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
+
+    // Cancel shows the current row's path again.
+    msgs->clear();
+    Click(w->comAdd);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX002"));
+    EXPECT_TRUE(text1(0)->isReadOnly());
+    EXPECT_TRUE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
+}
+
+TEST_F(PathWindowTest, NewPathIsStoredStampedAndAppendedAsTheCurrentRow)
+{
+    open();
+    Click(w->comAdd);
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(w->MSFlexGrid2->Cols(), 6);
+    EXPECT_EQ(text1(0)->text(), QString());
+    EXPECT_EQ(w->cobLB->currentIndex(), -1);
+
+    // The code of an ended path may be used again.
+    fillPath("BX000", "维修费报销", " 10.5", "3000", "03 管理处", "结账退款");
+    w->Check1->setChecked(true);
+    Type(w->Text1_4, QStringLiteral("新建"));
+    Click(w->comSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    const auto stored = rows(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号='BX000' and 终止日期 is null"));
+    ASSERT_EQ(stored.size(), 1);
+    const Db::Row& p = stored.first();
+    EXPECT_EQ(Db::Text(p, "报销部门类别代号"), QStringLiteral("03"));
+    EXPECT_EQ(Db::Text(p, "报销类别"), QStringLiteral("结账退款"));
+    EXPECT_DOUBLE_EQ(p.value("金额下限").toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(p.value("金额上限").toDouble(), 3000);
+    EXPECT_EQ(Db::Int(p, "本部门主管审批"), 1);
+    EXPECT_TRUE(Db::IsNull(p, "层次"));
+    EXPECT_EQ(Db::Text(p, "备注"), QStringLiteral("新建"));
+    EXPECT_EQ(Db::Text(p, "起始日期"), Today());
+    EXPECT_EQ(Db::Text(p, "CzyDH"), QStringLiteral("1001"));
+    EXPECT_TRUE(QDateTime::fromString(Db::Text(p, "Updatedate"), QStringLiteral("yyyy/MM/dd HH:mm:ss")).isValid());
+
+    FlexGrid* g = w->MSFlexGrid1;
+    ASSERT_EQ(g->Rows(), 4);
+    EXPECT_EQ(RowTexts(g, 3), Joined(QStringList{"3", "BX000", "维修费报销", "03 管理处", "结账退款", "10.50", "3000.00", "是", "", "新建", Db::Text(p, "ID")}, "|"));
+    EXPECT_FALSE(g->CellBackColor(3, 1).isValid());
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->laSP_ID->text(), QStringLiteral("2"));
+
+    // 确定 again changes that new path; its code may not take one of another path in force.
+    Type(text1(0), QStringLiteral("BX001"));
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX001'")), 1);
+    msgs->clear();
+    Type(text1(0), QStringLiteral("BX010"));
+    Type(w->Text1_4, QString());
+    Click(w->comSave);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX010' and 备注=''")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select 审批路径代号 from 报销审批路径设置 where ID=?"), {Db::Text(p, "ID").toInt()}).toString(),
+              QStringLiteral("BX010"));
+}
+
+TEST_F(PathWindowTest, ChangingAPathRewritesItsRowAndRestartsIt)
+{
+    exec(QStringLiteral("update 报销审批路径设置 set 本部门主管审批=5 where ID=1"));
+    open();
+    ClickRow(w->MSFlexGrid1, 2);
+    EXPECT_TRUE(w->Check1->isChecked());  // any non-zero value approves
+    Type(text1(1), QStringLiteral("管理处办公费"));
+    Type(text1(3), QStringLiteral("8000"));
+    Type(w->Text4, QString());
+    w->cobBX->setCurrentIndex(w->cobBX->findText(QStringLiteral("维修费")));
+    Click(w->comSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    const Db::Row p = rows(QStringLiteral("select * from 报销审批路径设置 where ID=1")).first();
+    EXPECT_EQ(Db::Text(p, "审批路径名称"), QStringLiteral("管理处办公费"));
+    EXPECT_EQ(Db::Text(p, "报销类别"), QStringLiteral("维修费"));
+    EXPECT_DOUBLE_EQ(p.value("金额上限").toDouble(), 8000);
+    EXPECT_EQ(Db::Int(p, "本部门主管审批"), 1);
+    EXPECT_TRUE(Db::IsNull(p, "层次"));
+    EXPECT_EQ(Db::Text(p, "起始日期"), Today());
+    EXPECT_EQ(RowTexts(w->MSFlexGrid1, 2), Joined(QStringList{"2", "BX001", "管理处办公费", "03 管理处", "维修费", "0.00", "8000.00", "是", "", "管理处5000元以下办公费", "1"}, "|"));
+}
+
+TEST_F(PathWindowTest, ChangingAPathThatIsGoneSaysSo)
+{
+    open();
+    exec(QStringLiteral("delete from 报销审批路径设置 where ID=2"));
+    Type(text1(1), QStringLiteral("改名"));
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList{"该审批路径已不存在,请重新查询!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 2);
+}
+
+TEST_F(PathWindowTest, DeletingAPathRefusesActiveStepsAsksAndTakesEndedStepsAlong)
+{
+    open();
+    // Path 2 has active steps.
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号= BX002 有审批路径关联,不能删除!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 3);
+
+    // Only ended steps left: it asks, No keeps everything.
+    exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 报销审批ID=2"));
+    msgs->clear();
+    msgs->answer(vb::vbNo);
+    Click(w->comDel);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), QStringLiteral("是否要删除  路径代号=BX002的信息？"));
+    EXPECT_EQ(msgs->shown().last().buttons(), int(vb::vbYesNo));
+    EXPECT_EQ(msgs->shown().last().icon(), int(vb::vbInformation));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 3);
+
+    msgs->clear();
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), (QStringList{"是否要删除  路径代号=BX002的信息？", "删除成功!"}));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("ID=2")), 0);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 0);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=1")), 3);
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(text1(0)->text(), QString());
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+}
+
+TEST_F(PathWindowTest, AFailedPathDeleteKeepsThePathAndItsSteps)
+{
+    exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 报销审批ID=2"));
+    batch(QStringLiteral("CREATE TRIGGER stop_path_delete BEFORE DELETE ON 报销审批路径设置 "
+                         "BEGIN SELECT RAISE(ABORT, 'path delete refused'); END;"));
+    open();
+    Click(w->comDel);
+    ASSERT_EQ(msgs->shown().size(), 2);
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("错误号："))) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->shown().last().title, QStringLiteral("提示"));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("ID=2")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 3);
+}
+
+// ---------------------------------------------------------------------------
+// The steps
+// ---------------------------------------------------------------------------
+
+TEST_F(PathWindowTest, StepsOfVacantPostsAreListedAndCountForTheNextNumber)
+{
+    // 33 出纳 has no holder; the ended step numbered 9 counts for nothing.
+    steps({{1, "3", "31"}, {2, "3", "33"}, {7, "1", "11"}, {9, "3", "32", true}});
+    open();
+    EXPECT_EQ(gridColumn(1), Joined(QStringList{"1", "2", "7"}, " "));
+    EXPECT_EQ(gridColumn(4), Joined(QStringList{"31 财务部经理[陈静]", "33 出纳[]", "11 总经理[郑浩]"}, " "));
+
+    Click(w->comSAdd);
+    EXPECT_EQ(w->comSAdd->text(), QStringLiteral("取消"));
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("8"));
+    EXPECT_EQ(w->Text2->text(), QString());
+    EXPECT_FALSE(w->cobGW->isEnabled());
+    EXPECT_FALSE(w->txtUp->isEnabled());
+    EXPECT_FALSE(w->txtDown->isEnabled());
+
+    // Cancel writes nothing and gives the arrows back.
+    Click(w->comSAdd);
+    EXPECT_EQ(w->comSAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("8"));
+    EXPECT_TRUE(w->txtUp->isEnabled());
+    EXPECT_TRUE(w->txtDown->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 4);
+
+    // A path without steps proposes 1.
+    steps({});
+    ClickRow(w->MSFlexGrid1, 1);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    Click(w->comSAdd);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, ChoosingAStepAndPickingADepartmentFromTheTree)
+{
+    open();
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    Click(w->Command1);
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    Click(w->Command1);
+    EXPECT_FALSE(w->TreeView1->isVisible());
+
+    Click(w->Command1);
+    Node* node = w->TreeView1->NodeByKey(QStringLiteral("$7"));
+    ASSERT_NE(node, nullptr);
+    emit w->TreeView1->NodeClick(node);
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("7 翠湖苑管理处"));
+    QStringList posts;
+    for (int i = 0; i < w->cobGW->count(); ++i)
+        posts << w->cobGW->itemText(i);
+    EXPECT_EQ(posts, (QStringList{"71 翠湖苑管理处主任[赵敏]", "72 翠湖苑客服主管[吴芳]"}));
+    EXPECT_EQ(w->cobGW->currentIndex(), 0);
+
+    // Choosing a step puts its values back and hides the tree.
+    Click(w->Command1);
+    ClickRow(w->MSFlexGrid2, 2);
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->Text3->text(), QStringLiteral("财务审核"));
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("3 财务部"));
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("31 财务部经理[陈静]"));
+    EXPECT_TRUE(w->Option1[0]->isChecked());
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, SavingStepsNewAndChanged)
+{
+    steps({{1, "3", "31"}, {2, "3", "32"}});
+    open();
+    Click(w->comSAdd);
+    Type(w->Text3, QStringLiteral("总经理审批"));
+    Click(w->comSSave);
+    EXPECT_EQ(msgs->texts(), QStringList{"部门信息不能为空!"});
+    Click(w->Command1);
+    emit w->TreeView1->NodeClick(w->TreeView1->NodeByKey(QStringLiteral("$1")));
+    msgs->clear();
+    Type(w->txtLinkNumber, QString());
+    Click(w->comSSave);
+    Type(w->txtLinkNumber, QStringLiteral("3.5"));
+    Click(w->comSSave);
+    EXPECT_EQ(msgs->texts(), (QStringList{"环节序号不能为空!", "环节序号必须是整数!"}));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 2);
+
+    msgs->clear();
+    Type(w->txtLinkNumber, QStringLiteral("3"));
+    Click(w->comSSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    const auto added = rows(QStringLiteral("select * from 报销审批路径 where 报销审批ID=2 and 审批环节序号=3"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(Db::Text(added[0], "部门代号"), QStringLiteral("1"));
+    EXPECT_EQ(Db::Text(added[0], "岗位代号"), QStringLiteral("11"));
+    EXPECT_EQ(Db::Text(added[0], "层次"), QStringLiteral("总经理审批"));
+    EXPECT_EQ(Db::Text(added[0], "起始日期"), Today());
+    EXPECT_EQ(Db::Text(added[0], "备注"), QString());
+    EXPECT_FALSE(Db::IsNull(added[0], "备注"));
+    EXPECT_EQ(Db::Text(added[0], "CzyDH"), QStringLiteral("1001"));
+    EXPECT_EQ(RowTexts(w->MSFlexGrid2, 3), Joined(QStringList{"3", "3", "总经理审批", "1 华庭物业管理有限公司", "11 总经理[郑浩]", Db::Text(added[0], "ID")}, "|"));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 3);
+    EXPECT_EQ(w->comSAdd->text(), QStringLiteral("新增"));
+    EXPECT_TRUE(w->txtUp->isEnabled());
+
+    // Changing the first step: an empty level stores Null.
+    ClickRow(w->MSFlexGrid2, 1);
+    Type(w->Text3, QString());
+    w->cobGW->setCurrentIndex(w->cobGW->findText(QStringLiteral("32 会计[李娜]")));
+    Click(w->comSSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(numbers(), Joined(QStringList{"32=1", "32=2", "11=3"}, " "));
+    EXPECT_EQ(RowTexts(w->MSFlexGrid2, 1, 5), Joined(QStringList{"1", "1", "", "3 财务部", "32 会计[李娜]"}, "|"));
+
+    // A step ended meanwhile is not changed.
+    exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 岗位代号='11'"));
+    ClickRow(w->MSFlexGrid2, 3);
+    Type(w->Text3, QStringLiteral("改"));
+    Click(w->comSSave);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("错误号：3021"))) << msgs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select 层次 from 报销审批路径 where 岗位代号='11'")).toString(), QStringLiteral("总经理审批"));
+}
+
+TEST_F(PathWindowTest, AStepOfAnEndedPostShowsThatPostAndAsksBeforeSaving)
+{
+    // 12 副总经理 has ended; department 1 still offers 11 总经理 first.
+    steps({{1, "3", "31"}, {2, "1", "12"}});
+    open();
+    ClickRow(w->MSFlexGrid2, 2);
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("12 副总经理[]"));
+
+    Type(w->Text3, QStringLiteral("副总"));
+    msgs->answer(vb::vbNo);
+    Click(w->comSSave);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), QStringLiteral("岗位 12 副总经理[] 已终止,是否仍要保存?"));
+    EXPECT_EQ(msgs->shown().last().buttons(), int(vb::vbYesNo));
+    EXPECT_TRUE(scalar(QStringLiteral("select 层次 from 报销审批路径 where 岗位代号='12'")).isNull());
+
+    msgs->clear();
+    Click(w->comSSave);  // Yes
+    EXPECT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select 层次 from 报销审批路径 where 岗位代号='12'")).toString(), QStringLiteral("副总"));
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "12=2"}, " "));
+}
+
+TEST_F(PathWindowTest, DeletingAStepRenumbersTheLaterOnesEndedIncluded)
+{
+    steps({{1, "3", "31"}, {2, "3", "32"}, {3, "1", "11"}, {4, "5", "51"}, {9, "3", "31", true}});
+    exec(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 部门代号, 岗位代号) values (1, 5, '3', '31')"));
+    open();
+    ClickRow(w->MSFlexGrid2, 2);
+    msgs->answer(vb::vbNo);
+    Click(w->comSDel);
+    EXPECT_EQ(msgs->texts(), QStringList{"是否要删除  环节=2的信息？"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 5);
+
+    msgs->clear();
+    Click(w->comSDel);
+    EXPECT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "11=2", "51=3", "31=8*"}, " "));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=1 and 审批环节序号=5")), 1);
+    EXPECT_EQ(gridColumn(1), Joined(QStringList{"1", "2", "3"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 1);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->comSAdd->text(), QStringLiteral("新增"));
+
+    // Nothing to delete in an empty grid.
+    steps({});
+    ClickRow(w->MSFlexGrid1, 1);
+    msgs->clear();
+    Click(w->comSDel);
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以删除的信息,请添加新项!"});
+}
+
+TEST_F(PathWindowTest, AFailureInTheMiddleOfARenumberingLeavesTheNumbersAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        // The second of the later steps refuses its new number.
+        {"update", "CREATE TRIGGER stop_renumber BEFORE UPDATE ON 报销审批路径 WHEN NEW.审批环节序号 = 3 "
+                   "BEGIN SELECT RAISE(ABORT, 'renumbering refused'); END;"},
+        // Every later step renumbered, then the delete refused.
+        {"delete", "CREATE TRIGGER stop_renumber BEFORE DELETE ON 报销审批路径 "
+                   "BEGIN SELECT RAISE(ABORT, 'delete refused'); END;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps({{1, "3", "31"}, {2, "3", "32"}, {3, "1", "11"}, {4, "5", "51"}, {5, "3", "33"}});
+        batch(QString::fromUtf8(c.trigger));
+        open();
+        ClickRow(w->MSFlexGrid1, 1);
+        ClickRow(w->MSFlexGrid2, 2);
+        msgs->clear();
+        Click(w->comSDel);
+        ASSERT_EQ(msgs->shown().size(), 2);
+        EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("错误号："))) << msgs->last().toStdString();
+        EXPECT_TRUE(msgs->last().contains(QStringLiteral("refused"))) << msgs->last().toStdString();
+        EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "32=2", "11=3", "51=4", "33=5"}, " "));
+        EXPECT_EQ(gridColumn(1), Joined(QStringList{"1", "2", "3", "4", "5"}, " "));
+        batch(QStringLiteral("DROP TRIGGER stop_renumber;"));
+    }
+}
+
+TEST_F(PathWindowTest, MovingStepsSwapsStoredNumbersAndKeepsTheMovedStepChosen)
+{
+    steps({{1, "3", "31"}, {2, "3", "32"}, {3, "1", "11"}, {4, "5", "51"}});
+    open();
+    ClickRow(w->MSFlexGrid2, 2);
+    Click(w->txtDown);
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "11=2", "32=3", "51=4"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 3);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("32 会计[李娜]"));
+    Click(w->txtDown);
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "11=2", "51=3", "32=4"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 4);
+
+    // The last step down and the first step up: nothing written, no message.
+    Click(w->txtDown);
+    ClickRow(w->MSFlexGrid2, 1);
+    Click(w->txtUp);
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "11=2", "51=3", "32=4"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 1);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+
+    // A number typed into the box does not steer the move: the stored one does.
+    ClickRow(w->MSFlexGrid2, 3);
+    Type(w->txtLinkNumber, QStringLiteral("1"));
+    Click(w->txtUp);
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "51=2", "11=3", "32=4"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("2"));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, MovingAcrossAGapChangesOnlyTheStepThatMoves)
+{
+    steps({{1, "3", "31"}, {3, "3", "32"}});
+    open();
+    Click(w->txtDown);
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=2", "32=3"}, " "));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, MoveErrorsAreReportedAsSystemMessagesAndSwapsRollBack)
+{
+    steps({});
+    open();
+    Click(w->txtUp);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->shown().last().title, QStringLiteral("系统提示"));
+    EXPECT_FALSE(msgs->last().startsWith(QStringLiteral("错误号")));
+
+    // The neighbour refuses its new number: the chosen step keeps its own.
+    steps({{1, "3", "31"}, {2, "3", "32"}, {3, "1", "11"}});
+    batch(QStringLiteral("CREATE TRIGGER stop_swap BEFORE UPDATE ON 报销审批路径 WHEN NEW.岗位代号 = '11' "
+                         "BEGIN SELECT RAISE(ABORT, 'swap refused'); END;"));
+    ClickRow(w->MSFlexGrid1, 1);
+    ClickRow(w->MSFlexGrid2, 2);
+    msgs->clear();
+    Click(w->txtDown);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), QStringLiteral("swap refused"));
+    EXPECT_EQ(msgs->shown().last().title, QStringLiteral("系统提示"));
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "32=2", "11=3"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("2"));
+}
+
+TEST_F(PathWindowTest, ApprovalGroupControlsOnlyShowAndHide)
+{
+    open();
+    EXPECT_FALSE(w->Picture2->isVisible());
+    Click(w->Option1[1]);
+    EXPECT_TRUE(w->Picture1[1]->isVisible());
+    EXPECT_FALSE(w->Picture1[0]->isVisible());
+    Click(w->Label2);
+    EXPECT_TRUE(w->Picture2->isVisible());
+    Click(w->Image1);
+    EXPECT_FALSE(w->Picture2->isVisible());
+    // Choosing a step goes back to the department-and-post panel.
+    ClickRow(w->MSFlexGrid2, 1);
+    EXPECT_TRUE(w->Picture1[0]->isVisible());
+    EXPECT_FALSE(w->Picture1[1]->isVisible());
+}
+
+}  // namespace
