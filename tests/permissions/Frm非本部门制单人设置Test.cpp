@@ -3,7 +3,6 @@
 
 #include "permissions/Frm非本部门制单人设置.h"
 #include "shell/MDIForm1.h"
-#include "shell/WindowTable.h"
 
 #include <QMdiSubWindow>
 
@@ -57,9 +56,9 @@ TEST_F(CrossDepartmentMakers, OpensFromItsMenuCommandInTheMainWindow)
     MDIForm1* main = MDIForm1::instance();
     main->resize(1200, 900);
     main->show();
-    const WindowBinding* binding = FindWindowBinding("非本部门制单人设置");
-    ASSERT_NE(binding, nullptr);
-    auto* w = static_cast<Frm非本部门制单人设置*>(binding->open());
+    main->MenuItem("非本部门制单人设置")->trigger();
+    auto* w = static_cast<Frm非本部门制单人设置*>(OpenInstance("Frm非本部门制单人设置"));
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), "Frm非本部门制单人设置");
     EXPECT_EQ(w->windowTitle(), "非本部门报销单制单人设置");
     EXPECT_NE(qobject_cast<QMdiSubWindow*>(w->frame()), nullptr);

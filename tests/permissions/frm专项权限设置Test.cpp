@@ -1,9 +1,9 @@
 #include "support/Fixture.h"
+#include "shell/ShellFixture.h"
 #include "support/Gestures.h"
 
 #include "permissions/frm专项权限设置.h"
 #include "shell/MDIForm1.h"
-#include "shell/WindowTable.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,16 +46,29 @@ protected:
 };
 }  // namespace
 
-TEST_F(SpecialPermissions, OpensAsSeparateWindowCentredOnTheScreenAndSurvivesASwitchOfUser)
+namespace {
+// The running program: login, main window and menu.
+class SpecialPermissionsInTheProgram : public ShellTest {
+protected:
+    MDIForm1* loggedIn()
+    {
+        QPointer<frmLogin> login = start();
+        logIn(login, "1001", "1234");
+        login->List1->setCurrentRow(0);
+        QTest::keyClick(login->List1, Qt::Key_Return);
+        settle();
+        return mainWindow();
+    }
+};
+}  // namespace
+
+TEST_F(SpecialPermissionsInTheProgram, OpensAsSeparateWindowCentredOnTheScreenAndSurvivesASwitchOfUser)
 {
-    loadDemo();
-    MDIForm1* main = MDIForm1::instance();
-    main->show();
-    const WindowBinding* binding = FindWindowBinding("专项权限设置");
-    ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(binding->placement, Placement::Separate);
-    auto* w = static_cast<frm专项权限设置*>(binding->open());
-    EXPECT_EQ(w->objectName(), "frm专项权限设置");
+    MDIForm1* main = loggedIn();
+    ASSERT_NE(main, nullptr);
+    main->MenuItem("专项权限设置")->trigger();
+    auto* w = static_cast<frm专项权限设置*>(OpenInstance("frm专项权限设置"));
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "专项权限设置");
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->frame(), w);
@@ -64,14 +77,23 @@ TEST_F(SpecialPermissions, OpensAsSeparateWindowCentredOnTheScreenAndSurvivesASw
     const QPoint centre = w->screen()->availableGeometry().center();
     EXPECT_NEAR(w->frameGeometry().center().x(), centre.x(), 2);
     EXPECT_NEAR(w->frameGeometry().center().y(), centre.y(), 2);
+    EXPECT_EQ(w->Combo1->count(), 3);
 
-    CloseChildWindows();
+    // 注销: a child window closes, this one stays.
+    main->MenuItem("授权处理项目设置")->trigger();
+    ASSERT_NE(OpenInstance("frm授权处理项目设置"), nullptr);
+    modal->then([&](QWidget* login) { logIn(static_cast<frmLogin*>(login), "1002", "1234"); });
+    main->MenuItem("注销")->trigger();
+    settle();
     QApplication::processEvents();
+    EXPECT_EQ(CurrentUser.UserCode, "1002");
+    EXPECT_EQ(OpenInstance("frm授权处理项目设置"), nullptr);
     EXPECT_EQ(OpenInstance("frm专项权限设置"), w);
     EXPECT_TRUE(w->isVisible());
     // The command again brings the same window forward.
-    EXPECT_EQ(binding->open(), w);
-    delete main;
+    main->MenuItem("专项权限设置")->setEnabled(true);
+    main->MenuItem("专项权限设置")->trigger();
+    EXPECT_EQ(OpenInstance("frm专项权限设置"), w);
 }
 
 TEST_F(SpecialPermissions, LoadListsTheTypesAndStartsIdle)

@@ -4,7 +4,6 @@
 #include "permissions/frm授权处理项目设置.h"
 #include "platform/Twips.h"
 #include "shell/MDIForm1.h"
-#include "shell/WindowTable.h"
 
 #include <QMdiSubWindow>
 
@@ -59,9 +58,9 @@ TEST_F(OfficeRights, OpensFromItsMenuCommandWithTheUserInTheStatusBar)
     MDIForm1* main = MDIForm1::instance();
     main->resize(1400, 1000);
     main->show();
-    const WindowBinding* binding = FindWindowBinding("授权处理项目设置");
-    ASSERT_NE(binding, nullptr);
-    auto* w = static_cast<frm授权处理项目设置*>(binding->open());
+    main->MenuItem("授权处理项目设置")->trigger();
+    auto* w = static_cast<frm授权处理项目设置*>(OpenInstance("frm授权处理项目设置"));
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "授权处理项目设置");
     EXPECT_NE(qobject_cast<QMdiSubWindow*>(w->frame()), nullptr);
     StatusBar* bar = w->StatusBar1;
