@@ -33,17 +33,29 @@ void ReportError(const AppError& e, ErrorWording wording, const QString& title)
     MsgBox(ErrorText(e, wording), vb::vbInformation, title.isEmpty() ? DefaultErrorTitle(wording) : title);
 }
 
-bool Guard(const std::function<void()>& body, ErrorWording wording, const QString& title)
+namespace {
+bool RunGuarded(const std::function<void()>& body, const std::function<void(const AppError&)>& report)
 {
     try {
         body();
         return true;
     } catch (const AppError& e) {
-        ReportError(e, wording, title);
+        report(e);
     } catch (const std::exception& e) {
-        ReportError(AppError(5, QString::fromUtf8(e.what())), wording, title);
+        report(AppError(5, QString::fromUtf8(e.what())));
     } catch (...) {
-        ReportError(AppError(5, QStringLiteral("无效的过程调用或参数")), wording, title);
+        report(AppError(5, QStringLiteral("无效的过程调用或参数")));
     }
     return false;
+}
+}  // namespace
+
+bool Guard(const std::function<void()>& body, ErrorWording wording, const QString& title)
+{
+    return RunGuarded(body, [&](const AppError& e) { ReportError(e, wording, title); });
+}
+
+bool GuardWithoutIcon(const std::function<void()>& body, ErrorWording wording)
+{
+    return RunGuarded(body, [&](const AppError& e) { MsgBox(ErrorText(e, wording), vb::vbOKOnly); });
 }

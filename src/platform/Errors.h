@@ -34,3 +34,7 @@ void ReportError(const AppError& e, ErrorWording wording = ErrorWording::NumberD
 // Runs body; reports a thrown error and returns false.
 bool Guard(const std::function<void()>& body, ErrorWording wording = ErrorWording::NumberDescription,
            const QString& title = QString());
+
+// As Guard, but the box shows no icon and the program's title (windows that show all
+// their messages that way).
+bool GuardWithoutIcon(const std::function<void()>& body, ErrorWording wording = ErrorWording::NumberDescription);

@@ -5,6 +5,7 @@
 #include "permissions/frm授权处理项目设置.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
+#include "workflows/frm签报流程设置.h"
 #include "permissions/frmRole.h"
 #include "shell/frmAbout.h"
 
@@ -23,6 +24,7 @@ const QList<WindowBinding>& WindowTable()
         bind<Frm非本部门制单人设置>("非本部门制单人设置", Placement::Child, true),
         bind<frm授权处理项目设置>("授权处理项目设置", Placement::Child, true),
         bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm签报流程设置>("签报流程设置", Placement::Child, /*busy pointer*/ true),
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
         bind<frmRole>("组策略", Placement::Child, true),
         bind<frmAbout>("关于软件", Placement::Child, false),

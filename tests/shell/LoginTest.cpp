@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 
 #include "platform/Settings.h"
 #include "shell/ProgramEnd.h"

@@ -1,0 +1,620 @@
+#include "workflows/frm签报流程设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/GridColumns.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QDateTime>
+#include <QPalette>
+
+namespace {
+constexpr int IdCol = 5;
+
+const QString FlowColumns =
+    QStringLiteral("SELECT ID, 流程代号, 流程名称, 签报类别, 部门类别, 设置日期, 终止日期");
+
+// Dates in the list cells, the question and the pickers.
+QString DateText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QVariant& stored)
+{
+    const QDateTime when = Db::ToDateTime(stored);
+    return when.isValid() ? DateText(when.date()) : QString();
+}
+
+// This window shows every message without an icon and with the program's title.
+void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
+bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
+
+template <class T>
+T* Named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
+}
+
+template <class T>
+T* Placed(T* w, const char* name, double l, double t, double width, double height)
+{
+    twips::place(Named(w, name), l, t, width, height);
+    return w;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, double l, double t, double w, double h)
+{
+    return Placed(new QPushButton(caption, parent), name, l, t, w, h);
+}
+
+QLabel* LabelAt(QWidget* parent, const char* name, const QString& text, double l, double t, double w)
+{
+    return Placed(new QLabel(text, parent), name, l, t, w, 255);
+}
+
+QDateEdit* DatePicker(QWidget* parent, const char* name, double l, double t, double w)
+{
+    auto* d = Placed(new QDateEdit(QDate::currentDate(), parent), name, l, t, w, 330);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+// Shows the grid again however its fill ends.
+struct HiddenWhileFilled {
+    QWidget* w;
+    explicit HiddenWhileFilled(QWidget* widget) : w(widget) { w->setVisible(false); }
+    ~HiddenWhileFilled() { w->setVisible(true); }
+};
+}  // namespace
+
+frm签报流程设置::frm签报流程设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("签报流程设置"));
+    setTwipsSize(10980, 8115);
+    setFixedBorder();
+
+    Frame1 = Placed(new QGroupBox(this), "Frame1", 30, 0, 10830, 7140);
+
+    MSFlexGrid1 = Placed(new FlexGrid(Frame1), "MSFlexGrid1", 37, 120, 10755, 1755);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(
+        QStringLiteral("<序|<流程代号及名称     |<部门类别              |<设置日期     |<终止日期     |"));
+    MSFlexGrid1->setColWidth(IdCol, 0);
+    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->setRows(1);
+
+    // The steps half.
+    Frame2 = Placed(new QGroupBox(QStringLiteral("流转节点设置"), Frame1), "Frame2", 60, 1935, 7665, 5145);
+    Label1 = LabelAt(Frame2, "Label1", QStringLiteral("职能部门及岗位"), 120, 270, 2400);
+    TreeView1 = Placed(new TreeView(Frame2), "TreeView1", 120, 510, 3255, 2835);
+    List1 = Placed(new QListWidget(Frame2), "List1", 120, 3405, 3255, 1620);
+    Command1 = Button(Frame2, "Command1", QStringLiteral("→"), 3480, 1080, 615, 435);
+    Command2 = Button(Frame2, "Command2", QStringLiteral("←"), 3480, 1620, 615, 435);
+    Command3 = Button(Frame2, "Command3", QStringLiteral("↑"), 3480, 2160, 615, 435);
+    Command10 = Button(Frame2, "Command10", QStringLiteral("OK"), 3480, 2700, 615, 435);
+    Command4 = Button(Frame2, "Command4", QStringLiteral("↓"), 3480, 3240, 615, 435);
+    Command10->setEnabled(false);
+    Label2 = LabelAt(Frame2, "Label2", QStringLiteral("流转节点"), 4200, 270, 1500);
+    List2 = Placed(new QListWidget(Frame2), "List2", 4200, 510, 3345, 4515);
+
+    // The flow editor.
+    Frame3 = Placed(new QGroupBox(Frame1), "Frame3", 7800, 1935, 2955, 2535);
+    LabelAt(Frame3, "Label3", QStringLiteral("流程代号"), 120, 330, 855);
+    Text1 = Placed(new QLineEdit(Frame3), "Text1", 1020, 285, 1815, 330);
+    LabelAt(Frame3, "Label4", QStringLiteral("流程名称"), 120, 870, 855);
+    Text2 = Placed(new QLineEdit(Frame3), "Text2", 1020, 825, 1815, 330);
+    LabelAt(Frame3, "Label7", QStringLiteral("部门类别"), 120, 1410, 855);
+    Combo2 = Placed(new QComboBox(Frame3), "Combo2", 1020, 1365, 1815, 330);
+    LabelAt(Frame3, "Label8", QStringLiteral("设置日期"), 120, 1950, 855);
+    DTPicker1 = DatePicker(Frame3, "DTPicker1", 1020, 1905, 1815);
+
+    Command7 = Button(Frame1, "Command7", QStringLiteral("新增"), 8520, 4590, 1215, 420);
+    Command6 = Button(Frame1, "Command6", QStringLiteral("存盘"), 8520, 5070, 1215, 420);
+    Command9 = Button(Frame1, "Command9", QStringLiteral("删除"), 8520, 5550, 1215, 420);
+    Command8 = Button(Frame1, "Command8", QStringLiteral("终止"), 8520, 6030, 1215, 420);
+    for (QPushButton* b : {Command7, Command6, Command9, Command8})
+        b->setEnabled(false);
+    Label5 = LabelAt(Frame1, "Label5", QStringLiteral("终止日期"), 7860, 6645, 855);
+    QPalette blue = Label5->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Label5->setPalette(blue);
+    DTPicker2 = DatePicker(Frame1, "DTPicker2", 8760, 6600, 1935);
+
+    Label6 = LabelAt(this, "Label6", QStringLiteral("签报类型"), 120, 7260, 855);
+    Combo1 = Placed(new QComboBox(this), "Combo1", 1020, 7215, 2535, 330);
+    Combo1->addItems({QStringLiteral("减免签报"), QStringLiteral("收费标准调整签报"), QStringLiteral("更名签报")});
+    Combo1->setCurrentIndex(-1);
+    Command5 = Button(this, "Command5", QStringLiteral("关闭"), 9480, 7185, 1215, 375);
+
+    StatusBar1 = Named(new StatusBar(this), "StatusBar1");
+    StatusBar1->setPanels({0, 1500});
+    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
+
+    // The editor and the steps wait until a type and a flow make sense.
+    Frame2->setEnabled(false);
+    Frame3->setEnabled(false);
+
+    departments.attach(TreeView1, [this] {
+        DepartmentTree::Options o;
+        // The shared statement, with 序号 selected and in display order.
+        o.statement = DepartmentTree::SharedStatement(
+            QStringLiteral(" Order by 职能部门new.显示协调位置"),
+            QStringLiteral(" select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号"
+                           " From 职能部门new left join"));
+        o.clearFirst = false;
+        o.selectFirst = false;
+        o.posts = DepartmentTree::PostNodes::IntoList;
+        o.postList = List1;
+        return o;
+    }());
+
+    auto on = [this](QPushButton* b, void (frm签报流程设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { GuardWithoutIcon([&] { (this->*handler)(); }); });
+    };
+    on(Command7, &frm签报流程设置::Command7_Click);
+    on(Command6, &frm签报流程设置::Command6_Click);
+    on(Command8, &frm签报流程设置::Command8_Click);
+    on(Command9, &frm签报流程设置::Command9_Click);
+    on(Command5, &frm签报流程设置::Command5_Click);
+    on(Command1, &frm签报流程设置::Command1_Click);
+    on(Command2, &frm签报流程设置::Command2_Click);
+    on(Command3, &frm签报流程设置::Command3_Click);
+    on(Command4, &frm签报流程设置::Command4_Click);
+    on(Command10, &frm签报流程设置::Command10_Click);
+    connect(Combo1, &QComboBox::activated, this, [this] { GuardWithoutIcon([&] { Combo1_Click(); }); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { GuardWithoutIcon([&] { MSFlexGrid1_Click(); }); });
+    connect(TreeView1, &TreeView::NodeClick, this,
+            [this](Node* n) { GuardWithoutIcon([&] { TreeView1_NodeClick(n); }); });
+}
+
+void frm签报流程设置::Form_Load()
+{
+    GuardWithoutIcon([&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        StatusBar1->setPanelText(1, DateText(now.date()));
+        StatusBar1->setPanelText(2, now.toString(QStringLiteral("HH:mm:ss")));
+        CenterInMdi(this);
+        departments.LoadDepartmentTree();
+        部门类别类别();
+        MSFlexGrid1->setRows(1);
+    });
+}
+
+void frm签报流程设置::部门类别类别()
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * From 职能部门类别")
+                                            + QStringLiteral(" Where 终止日期 Is Null")
+                                            + QStringLiteral(" Order By 部门类别代号"));
+    Combo2->clear();
+    for (const Db::Row& r : rows)
+        Combo2->addItem(CodeNameText(Db::Text(r, QStringLiteral("部门类别代号")), Db::Text(r, QStringLiteral("部门类别名称"))));
+    Combo2->setCurrentIndex(-1);
+}
+
+void frm签报流程设置::clearLists()
+{
+    List1->clear();
+    postEntries_.clear();
+    List2->clear();
+    stepEntries_.clear();
+}
+
+void frm签报流程设置::clearEditor()
+{
+    Text1->clear();
+    Text2->clear();
+    Combo2->setCurrentIndex(-1);
+    DTPicker1->setDate(QDate::currentDate());
+    shownFlowId_.clear();
+}
+
+void frm签报流程设置::Combo1_Click()
+{
+    clearLists();
+    Text1->clear();
+    Text2->clear();
+    shownFlowId_.clear();
+    Frame2->setEnabled(false);
+    Frame3->setEnabled(false);
+    Command6->setEnabled(false);
+    Command8->setEnabled(false);
+    Command9->setEnabled(false);
+    DTPicker1->setDate(QDate::currentDate());
+    DTPicker2->setDate(QDate::currentDate());
+    if (Combo1->currentIndex() < 0)
+        return;
+    loadFlows();
+}
+
+void frm签报流程设置::loadFlows()
+{
+    const QVector<Db::Row> flows = Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ")
+                                             + QStringLiteral(" Where 签报类别 =?")
+                                             + QStringLiteral(" AND 终止日期 Is Null") + QStringLiteral(" Order By 流程代号"),
+                                             {Combo1->currentText()});
+    Command7->setEnabled(true);
+    HiddenWhileFilled hidden(MSFlexGrid1);
+    MSFlexGrid1->setRows(1);
+    for (const Db::Row& flow : flows) {
+        const int row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setRow(row);
+        writeFlowCells(row, flow);
+    }
+    if (flows.isEmpty()) {
+        enterNewFlowState();
+    } else {
+        Command7->setText(QStringLiteral("新增"));
+        Command6->setEnabled(false);
+        Command8->setEnabled(false);
+        Command9->setEnabled(false);
+        Text1->clear();
+        Text2->clear();
+        clearLists();
+    }
+    Frame2->setEnabled(false);
+}
+
+// Columns 0 to 5 of a flow's row, then its texts widen columns 1 to 4.
+void frm签报流程设置::writeFlowCells(int row, const Db::Row& flow)
+{
+    const QString category = Db::Text(flow, QStringLiteral("部门类别"));
+    QString categoryItem;
+    for (int i = 0; i < Combo2->count(); ++i) {
+        if (CodeOf(Combo2->itemText(i)) == category) {
+            categoryItem = Combo2->itemText(i);
+            break;
+        }
+    }
+    MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid1->setTextMatrix(row, 1, CodeNameText(Db::Text(flow, QStringLiteral("流程代号")),
+                                                    Db::Text(flow, QStringLiteral("流程名称"))));
+    MSFlexGrid1->setTextMatrix(row, 2, categoryItem);
+    MSFlexGrid1->setTextMatrix(row, 3, DateText(flow.value(QStringLiteral("设置日期"))));
+    MSFlexGrid1->setTextMatrix(row, 4, DateText(flow.value(QStringLiteral("终止日期"))));
+    MSFlexGrid1->setTextMatrix(row, IdCol, Db::Text(flow, QStringLiteral("ID")));
+    WidenColumnsToRow(MSFlexGrid1, row, 1, 4, this);
+}
+
+// A new flow is being entered: Save creates it.
+void frm签报流程设置::enterNewFlowState()
+{
+    Command7->setText(QStringLiteral("取消"));
+    Frame3->setEnabled(true);
+    // Every way into a new flow lets the user choose its category.
+    Combo2->setEnabled(true);
+    Text1->setReadOnly(false);
+    Text1->setFocus();
+    Text2->clear();
+    clearLists();
+    Frame2->setEnabled(false);
+    Command6->setEnabled(true);
+    Command8->setEnabled(false);
+    Command9->setEnabled(false);
+    shownFlowId_.clear();
+}
+
+void frm签报流程设置::MSFlexGrid1_Click()
+{
+    showCurrentFlow();
+}
+
+void frm签报流程设置::showCurrentFlow()
+{
+    const int row = MSFlexGrid1->Row();
+    if (MSFlexGrid1->Rows() <= 1 || row < 1)
+        return;
+    Command7->setEnabled(true);
+    Command7->setText(QStringLiteral("新增"));
+    Frame3->setEnabled(true);
+    Text1->setReadOnly(true);
+    Command6->setEnabled(true);
+    Command8->setEnabled(true);
+    Command9->setEnabled(true);
+
+    const QString codeName = MSFlexGrid1->TextMatrix(row, 1);
+    Text1->setText(CodeOf(codeName));
+    Text2->setText(NameOf(codeName));
+    const int category = Combo2->findText(MSFlexGrid1->TextMatrix(row, 2), Qt::MatchExactly);
+    if (category >= 0 && !MSFlexGrid1->TextMatrix(row, 2).isEmpty())
+        Combo2->setCurrentIndex(category);
+    const QDate set = QDate::fromString(MSFlexGrid1->TextMatrix(row, 3), QStringLiteral("yyyy-MM-dd"));
+    if (set.isValid())
+        DTPicker1->setDate(set);
+    shownFlowId_ = MSFlexGrid1->TextMatrix(row, IdCol);
+
+    LoadSignoffSteps();
+    Frame2->setEnabled(true);
+}
+
+// The grid row of the flow the editor stands for (the current row when none is held).
+int frm签报流程设置::rowOfShownFlow() const
+{
+    if (!shownFlowId_.isEmpty())
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+            if (MSFlexGrid1->TextMatrix(r, IdCol) == shownFlowId_)
+                return r;
+    return MSFlexGrid1->Row();
+}
+
+void frm签报流程设置::Command7_Click()
+{
+    if (Command7->text() == QStringLiteral("新增")) {
+        clearEditor();
+        enterNewFlowState();
+    } else {
+        showCurrentFlow();
+    }
+}
+
+void frm签报流程设置::Command6_Click()
+{
+    if (Text1->text().isEmpty()) {
+        Say(QStringLiteral("请输入流程代号"));
+        return;
+    }
+    if (Text2->text().isEmpty()) {
+        Say(QStringLiteral("请输入流程名称"));
+        return;
+    }
+    if (Combo2->currentText().isEmpty()) {
+        Say(QStringLiteral("请选择部门类别"));
+        return;
+    }
+
+    Db::Transaction transaction;
+    BusyPointer busy;
+    const QString code = Text1->text();
+    if (Command7->text() == QStringLiteral("取消")) {
+        if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where 流程代号=?"), {code})) {
+            Say(QStringLiteral("流程代号已经被使用，请输入其他的代号！"));
+            return;
+        }
+        const qint64 id = Db::Insert(
+            QStringLiteral("INSERT INTO 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期) VALUES (?, ?, ?, ?, ?)"),
+            {code, Text2->text(), Combo1->currentText(), CodeOf(Combo2->currentText()), Db::DateValue(DTPicker1->date())},
+            QStringLiteral("ID"));
+        const QVector<Db::Row> stored =
+            Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {id});
+        transaction.commit();
+
+        const int row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setRow(row);
+        if (!stored.isEmpty())
+            writeFlowCells(row, stored.first());
+        MSFlexGrid1->setTextMatrix(row, 2, Combo2->currentText());
+        shownFlowId_ = QString::number(id);
+
+        Frame2->setEnabled(false);
+        Combo2->setEnabled(false);
+        Text1->setReadOnly(true);
+        Command8->setEnabled(true);
+        Command9->setEnabled(true);
+        Command7->setText(QStringLiteral("新增"));
+        return;
+    }
+
+    const int row = rowOfShownFlow();
+    const QString id = MSFlexGrid1->TextMatrix(row, IdCol);
+    Db::Exec(QStringLiteral("Update 签报流程 Set 流程名称=?, 设置日期=? Where ID=?"),
+             {Text2->text(), Db::DateValue(DTPicker1->date()), id});
+    const QVector<Db::Row> stored =
+        Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {id});
+    transaction.commit();
+    if (!stored.isEmpty()) {
+        const Db::Row& flow = stored.first();
+        MSFlexGrid1->setTextMatrix(row, 1, CodeNameText(Db::Text(flow, QStringLiteral("流程代号")),
+                                                        Db::Text(flow, QStringLiteral("流程名称"))));
+        MSFlexGrid1->setTextMatrix(row, 3, DateText(flow.value(QStringLiteral("设置日期"))));
+        WidenColumnsToRow(MSFlexGrid1, row, 1, 4, this);
+    }
+}
+
+void frm签报流程设置::Command8_Click()
+{
+    const QDate end = DTPicker2->date();
+    if (!Ask(QStringLiteral("确认要终止 “") + Text1->text() + QLatin1Char(' ') + Text2->text()
+             + QStringLiteral("” 的审批路径，终止日期为") + DateText(end) + QStringLiteral("？")))
+        return;
+    Db::Exec(QStringLiteral("Update 签报流程") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where 流程代号=?"),
+             {Db::DateValue(end), Text1->text()});
+    MSFlexGrid1->setTextMatrix(rowOfShownFlow(), 4, DateText(end));
+
+    enterBrowsingState();
+    Frame2->setEnabled(false);
+}
+
+// Nothing chosen: only 新增 is offered.
+void frm签报流程设置::enterBrowsingState()
+{
+    Command7->setText(QStringLiteral("新增"));
+    Command8->setEnabled(false);
+    Command9->setEnabled(false);
+    Command6->setEnabled(false);
+    clearEditor();
+    clearLists();
+    Frame3->setEnabled(false);
+}
+
+void frm签报流程设置::Command9_Click()
+{
+    const QString code = Text1->text();
+    if (!Ask(QStringLiteral("确认要删除 “") + code + QLatin1Char(' ') + Text2->text() + QStringLiteral("” 的审批路径？")))
+        return;
+    {
+        // The flow and its steps go together or not at all.
+        Db::Transaction transaction;
+        Db::Exec(QStringLiteral("Delete From 签报流程 Where 流程代号=?"), {code});
+        Db::Exec(QStringLiteral("Delete From 签报流程设置 Where 流程代号=?"), {code});
+        transaction.commit();
+    }
+
+    if (MSFlexGrid1->Rows() > 2) {
+        const int row = rowOfShownFlow();
+        MSFlexGrid1->RemoveItem(row);
+        for (int r = row; r < MSFlexGrid1->Rows(); ++r)
+            MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        enterBrowsingState();
+    } else {
+        MSFlexGrid1->setRows(1);
+        clearEditor();
+        enterNewFlowState();
+    }
+    Frame2->setEnabled(false);
+}
+
+void frm签报流程设置::Command5_Click()
+{
+    Unload();
+}
+
+// ---- The steps of the flow in the code box ----
+
+void frm签报流程设置::TreeView1_NodeClick(Node* node)
+{
+    if (departments.IsDepartmentNode(node))
+        添加岗位信息(TreeView::Key(node));
+}
+
+void frm签报流程设置::添加岗位信息(const QString& key)
+{
+    postEntries_.clear();
+    departments.添加岗位信息(key);
+    for (const DepartmentPostEntry& p : departments.postEntries()) {
+        SignoffStepEntry e;
+        e.departmentCode = p.departmentCode;
+        e.departmentName = p.departmentName;
+        e.postCode = p.postCode;
+        e.postName = p.postName;
+        e.holderName = p.holderName;
+        postEntries_.append(e);
+    }
+}
+
+QString frm签报流程设置::stepText(const SignoffStepEntry& e)
+{
+    QString text = e.departmentName + QLatin1Char(' ') + e.postName;
+    if (!e.holderName.isEmpty())
+        text += QStringLiteral(" [") + e.holderName + QLatin1Char(']');
+    return text;
+}
+
+void frm签报流程设置::LoadSignoffSteps()
+{
+    const QVector<Db::Row> steps = Db::Query(
+        QStringLiteral("SELECT 签报流程设置.ID, 签报流程设置.流程代号, 签报流程设置.部门编号, 签报流程设置.岗位编号, "
+                       "签报流程设置.顺序, 签报流程设置.备注, ")
+            + QStringLiteral("职能部门new.职能部门名称 , 岗位信息new.岗位名称, 员工档案.姓名")
+            + QStringLiteral(" FROM 签报流程设置 INNER JOIN 职能部门new ON 签报流程设置.部门编号 = 职能部门new.职能部门编号")
+            + QStringLiteral(" INNER JOIN 岗位信息new ON 签报流程设置.岗位编号 = 岗位信息new.岗位代号")
+            + QStringLiteral(" LEFT OUTER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
+            + QStringLiteral(" Where 流程代号=?") + QStringLiteral(" Order By 顺序"),
+        {Text1->text()});
+    stepEntries_.clear();
+    List2->clear();
+    for (const Db::Row& r : steps) {
+        SignoffStepEntry e;
+        e.order = qint16(Db::Int(r, QStringLiteral("顺序")));
+        e.departmentCode = Db::Text(r, QStringLiteral("部门编号"));
+        e.departmentName = Db::Text(r, QStringLiteral("职能部门名称"));
+        e.postCode = Db::Text(r, QStringLiteral("岗位编号"));
+        e.postName = Db::Text(r, QStringLiteral("岗位名称"));
+        e.holderName = Db::Text(r, QStringLiteral("姓名"));
+        e.id = Db::Int(r, QStringLiteral("ID"));
+        auto* item = new QListWidgetItem(stepText(e));
+        item->setData(Qt::UserRole, e.id);
+        List2->addItem(item);
+        stepEntries_.append(e);
+    }
+}
+
+void frm签报流程设置::Command1_Click()
+{
+    const int chosen = List1->currentRow();
+    if (chosen < 0 || chosen >= postEntries_.size())
+        return;
+    SignoffStepEntry e = postEntries_[chosen];
+    // After the highest stored number: steps hidden from the list keep theirs.
+    e.order = qint16(Db::Scalar(QStringLiteral("Select coalesce(max(顺序), 0) From 签报流程设置 Where 流程代号=?"),
+                                {Text1->text()})
+                         .toInt()
+                     + 1);
+    const qint64 id = Db::Insert(
+        QStringLiteral("INSERT INTO 签报流程设置 (流程代号, 签报类型名称, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, ?, ?)"),
+        {Text1->text(), Combo1->currentText(), e.departmentCode, e.postCode, e.order}, QStringLiteral("ID"));
+    e.id = qint32(id);
+    auto* item = new QListWidgetItem(List1->item(chosen)->text());
+    item->setData(Qt::UserRole, e.id);
+    List2->addItem(item);
+    stepEntries_.append(e);
+}
+
+void frm签报流程设置::Command2_Click()
+{
+    QListWidgetItem* chosen = List2->currentItem();
+    if (!chosen)
+        return;
+    const QVariant id = chosen->data(Qt::UserRole);
+    {
+        // Followers close the gap from the number stored, whatever moves are pending.
+        Db::Transaction transaction;
+        const QVariant stored = Db::Scalar(QStringLiteral("Select 顺序 From 签报流程设置 Where ID=?"), {id});
+        Db::Exec(QStringLiteral("Delete From 签报流程设置 Where ID=?"), {id});
+        if (stored.isValid() && !stored.isNull())
+            Db::Exec(QStringLiteral("Update 签报流程设置") + QStringLiteral(" Set 顺序=顺序-1")
+                         + QStringLiteral(" Where 流程代号 = ?") + QStringLiteral(" AND 顺序>?"),
+                     {Text1->text(), stored.toInt()});
+        transaction.commit();
+    }
+    LoadSignoffSteps();
+}
+
+void frm签报流程设置::moveStep(int direction)
+{
+    Command10->setEnabled(true);
+    const int p = List2->currentRow();
+    const int q = p + direction;
+    if (p < 0 || q < 0 || q >= List2->count() || q >= stepEntries_.size())
+        return;
+    SignoffStepEntry& a = stepEntries_[p];
+    SignoffStepEntry& b = stepEntries_[q];
+    a.id = List2->item(p)->data(Qt::UserRole).toInt();
+    b.id = List2->item(q)->data(Qt::UserRole).toInt();
+    std::swap(a.departmentCode, b.departmentCode);
+    std::swap(a.departmentName, b.departmentName);
+    std::swap(a.postCode, b.postCode);
+    std::swap(a.postName, b.postName);
+    std::swap(a.holderName, b.holderName);
+    std::swap(a.id, b.id);
+    List2->item(p)->setText(stepText(a));
+    List2->item(p)->setData(Qt::UserRole, a.id);
+    List2->item(q)->setText(stepText(b));
+    List2->item(q)->setData(Qt::UserRole, b.id);
+    List2->setCurrentRow(q);
+}
+
+void frm签报流程设置::Command3_Click()
+{
+    moveStep(-1);
+}
+
+void frm签报流程设置::Command4_Click()
+{
+    moveStep(+1);
+}
+
+void frm签报流程设置::Command10_Click()
+{
+    Db::Transaction transaction;
+    for (int i = 0; i < List2->count(); ++i)
+        Db::Exec(QStringLiteral(" Update 签报流程设置 Set 顺序=? Where ID=?"),
+                 {i + 1, List2->item(i)->data(Qt::UserRole)});
+    transaction.commit();
+    Command10->setEnabled(false);
+}
