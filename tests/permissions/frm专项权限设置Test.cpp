@@ -1,5 +1,5 @@
 #include "support/Fixture.h"
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "support/Gestures.h"
 
 #include "permissions/frm专项权限设置.h"
