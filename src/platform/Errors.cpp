@@ -7,7 +7,8 @@ QString DefaultErrorTitle(ErrorWording wording)
     switch (wording) {
     case ErrorWording::NumberDescription: return QStringLiteral("提示");
     case ErrorWording::NumberSpaceText: return ProgramTitle();
-    case ErrorWording::TextOnly: return QStringLiteral("系统提示");
+    case ErrorWording::TextOnly:
+    case ErrorWording::NumberDescriptionOneLine: return QStringLiteral("系统提示");
     }
     return ProgramTitle();
 }
@@ -21,6 +22,8 @@ QString ErrorText(const AppError& e, ErrorWording wording)
         return QString::number(e.number()) + QLatin1Char(' ') + e.description();
     case ErrorWording::TextOnly:
         return e.description();
+    case ErrorWording::NumberDescriptionOneLine:
+        return QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
     }
     return e.description();
 }

@@ -22,9 +22,10 @@ enum class ErrorWording {
     NumberDescription,  // "错误号：" n CRLF "错误描述：" text, information icon
     NumberSpaceText,    // n " " text, information icon
     TextOnly,           // text, information icon
+    NumberDescriptionOneLine,  // "错误号: " n " 错误描述: " text, information icon
 };
 
-// The default title of each wording: "提示", the program's title, "系统提示".
+// The default title of each wording: "提示", the program's title, "系统提示" (the last two).
 QString DefaultErrorTitle(ErrorWording wording);
 QString ErrorText(const AppError& e, ErrorWording wording);
 void ReportError(const AppError& e, ErrorWording wording = ErrorWording::NumberDescription,

@@ -1,5 +1,8 @@
 #include "shell/WindowTable.h"
 
+#include "permissions/Frm非本部门制单人设置.h"
+#include "permissions/frm专项权限设置.h"
+#include "permissions/frm授权处理项目设置.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
@@ -17,6 +20,9 @@ WindowBinding bind(const char* command, Placement placement, bool busy)
 const QList<WindowBinding>& WindowTable()
 {
     static const QList<WindowBinding> table = {
+        bind<frm专项权限设置>("专项权限设置", Placement::Separate, true),
+        bind<Frm非本部门制单人设置>("非本部门制单人设置", Placement::Child, true),
+        bind<frm授权处理项目设置>("授权处理项目设置", Placement::Child, true),
         bind<frm报销审批路径设置>("报销审批路径设置", Placement::Child, /*busy pointer*/ true),
         bind<frm签报流程设置>("签报流程设置", Placement::Child, /*busy pointer*/ true),
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),

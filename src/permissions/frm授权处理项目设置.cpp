@@ -1,0 +1,444 @@
+#include "permissions/frm授权处理项目设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/RecordStamp.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/CurrentUser.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+const QString SystemTip = QStringLiteral("系统提示");
+// &H00C0C000& of the original: blue and green at C0, no red.
+const QColor ChosenDepartmentColor(0x00, 0xC0, 0xC0);
+constexpr int IdRole = Qt::UserRole;
+
+void Tip(const QString& text) { MsgBox(text, vb::vbInformation, SystemTip); }
+
+QList<QListWidgetItem*> TickedItems(QListWidget* list)
+{
+    QList<QListWidgetItem*> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out.append(list->item(i));
+    return out;
+}
+
+// Appends a row: its number, then the texts.
+void AppendNumberedRow(FlexGrid* grid, const QStringList& texts)
+{
+    const int row = grid->Rows();
+    grid->setRows(row + 1);
+    grid->setTextMatrix(row, 0, QString::number(row));
+    for (int c = 0; c < texts.size(); ++c)
+        grid->setTextMatrix(row, c + 1, texts[c]);
+}
+
+void AddTickItem(QListWidget* list, const QString& text, const QVariant& data)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    item->setData(IdRole, data);
+    list->addItem(item);
+}
+}  // namespace
+
+frm授权处理项目设置::frm授权处理项目设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("授权处理项目设置"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setTwipsSize(11565, 7665);
+
+    auto named = [](QWidget* w, const QString& name) { w->setObjectName(name); };
+    auto button = [&](QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                      double h) {
+        auto* b = new QPushButton(caption, parent);
+        named(b, name);
+        twips::place(b, l, t, w, h);
+        return b;
+    };
+    auto label = [&](int index, const QString& caption, double l, double t, double w, double h) {
+        Label1[index] = new QLabel(caption, this);
+        named(Label1[index], QStringLiteral("Label1(%1)").arg(index));
+        twips::place(Label1[index], l, t, w, h);
+    };
+
+    // Left: the employee and the offices granted to him; right: the candidates.
+    label(1, QStringLiteral("选择员工"), 240, 255, 900, 255);
+    Text1 = new QLineEdit(this);
+    named(Text1, QStringLiteral("Text1"));
+    twips::place(Text1, 1140, 195, 2700, 315);
+    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("…"), 3840, 195, 315, 315);
+    Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("快速查找"), 4260, 180, 1020, 345);
+
+    // An office list with its caption above and its 全选 box below.
+    auto officeList = [&](int labelIndex, const QString& caption, QListWidget*& list, const QString& listName,
+                          QCheckBox*& all, const QString& allName, double left) {
+        label(labelIndex, caption, left, 720, 3000, 255);
+        list = new QListWidget(this);
+        named(list, listName);
+        twips::place(list, left, 1020, 4800, 5340);
+        all = new QCheckBox(QStringLiteral("全选"), this);
+        named(all, allName);
+        twips::place(all, left, 6450, 1000, 285);
+    };
+    officeList(2, QStringLiteral("已授权处理管理处列表"), List2, QStringLiteral("List2"), Check2, QStringLiteral("Check2"), 240);
+
+    Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("<< 添加"), 5220, 2400, 1140, 400);
+    Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("移除 >>"), 5220, 3060, 1140, 400);
+    Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("退出"), 5220, 3720, 1140, 400);
+
+    officeList(0, QStringLiteral("管理处列表"), List1, QStringLiteral("List1"), Check1, QStringLiteral("Check1"), 6540);
+
+    // The two employee grids: one fixed row, picked by a double-click.
+    auto employeeGrid = [&](QWidget* parent, const QString& name, const QString& format, double l, double t, double w,
+                            double h) {
+        auto* g = new FlexGrid(parent);
+        named(g, name);
+        g->setRows(1);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+        g->setFormatString(format);
+        g->setToolTip(QStringLiteral("双击选中"));
+        twips::place(g, l, t, w, h);
+        return g;
+    };
+    MSFlexGrid2 = employeeGrid(this, QStringLiteral("MSFlexGrid2"),
+                               QStringLiteral("^序 |<工号          |<姓名            |<部门                        "), 0, 0,
+                               5400, 3000);
+    MSFlexGrid2->hide();
+
+    Picture1 = new QFrame(this);
+    named(Picture1, QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    twips::place(Picture1, 0, 0, 6900, 4800);
+    Label3 = new QLabel(QStringLiteral("选择部门"), Picture1);
+    named(Label3, QStringLiteral("Label3"));
+    twips::place(Label3, 120, 90, 1500, 255);
+    TreeView1 = new TreeView(Picture1);
+    named(TreeView1, QStringLiteral("TreeView1"));
+    twips::place(TreeView1, 120, 390, 3300, 3780);
+    MSFlexGrid1 = employeeGrid(Picture1, QStringLiteral("MSFlexGrid1"),
+                               QStringLiteral("^序 |<工号              |<姓名            |<岗位                  "), 3540,
+                               390, 3240, 3780);
+    Command5 = button(Picture1, QStringLiteral("Command5"), QStringLiteral("确定"), 4320, 4260, 1140, 400);
+    Command6 = button(Picture1, QStringLiteral("Command6"), QStringLiteral("关闭"), 5580, 4260, 1140, 400);
+    Picture1->hide();
+
+    StatusBar1 = new StatusBar(this);
+    named(StatusBar1, QStringLiteral("StatusBar1"));
+    StatusBar1->setPanels({900, 1200, 600, 2000, 600, 2000, 1400, 0});
+    twips::place(StatusBar1, 0, ScaleHeight() - 330, ScaleWidth(), 330);
+
+    DepartmentTree::Options tree;
+    // Parent = the open parent link; roots and children show different pictures.
+    tree.statement = DepartmentTree::OpenParentLinkStatement(DepartmentTree::SortByLengthThenCode);
+    tree.departmentPicture = 1;
+    tree.childPicture = 2;
+    tree.stripLineBreaks = true;
+    tree.posts = DepartmentTree::PostNodes::None;
+    tree.onError = DepartmentTree::OnError::SkipSubtree;
+    tree.expandFirstFrom = 2;
+    departments.attach(TreeView1, tree);
+
+    connect(Command4, &QPushButton::clicked, this, [this] { Guard([&] { Command4_Click(); }); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Guard([&] { Command7_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { Unload(); }); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Guard([&] { Command5_Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Guard([&] { Command6_Click(); }); });
+    connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
+    connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guard([&] { TreeView1_DblClick(); }); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1->selectRow(MSFlexGrid1->Row()); }); });
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid2->selectRow(MSFlexGrid2->Row()); }); });
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { Guard([&] { Command5_Click(); }); });
+    connect(MSFlexGrid2, &FlexGrid::DblClick, this, [this] { Guard([&] { MSFlexGrid2_DblClick(); }); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { SelectAll(Check1, List1); }); });
+    connect(Check2, &QCheckBox::clicked, this, [this] { Guard([&] { SelectAll(Check2, List2); }); });
+    connect(&clock, &QTimer::timeout, this, [this] { showClock(); });
+}
+
+void frm授权处理项目设置::Form_Load()
+{
+    CenterInMdi(this);
+    // The user's name, department and post as they stand.
+    StatusBar1->setPanelText(1, QStringLiteral("操作员"));
+    StatusBar1->setPanelText(2, CurrentUser.UserName);
+    StatusBar1->setPanelText(3, QStringLiteral("部门"));
+    StatusBar1->setPanelText(4, CurrentUser.DeptName);
+    StatusBar1->setPanelText(5, QStringLiteral("岗位"));
+    StatusBar1->setPanelText(6, CurrentUser.PostName);
+    showClock();
+    clock.start(1000);
+
+    Text1->clear();
+    MSFlexGrid1->setRows(1);
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+    // A failing read leaves the tree empty; nothing is reported.
+    departments.LoadDepartmentTree();
+}
+
+void frm授权处理项目设置::showClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar1->setPanelText(7, QLocale().toString(now.date(), QLocale::ShortFormat));
+    StatusBar1->setPanelText(8, now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void frm授权处理项目设置::setGrantCommandsEnabled(bool on)
+{
+    Command1->setEnabled(on);
+    Command2->setEnabled(on);
+}
+
+void frm授权处理项目设置::Command4_Click()
+{
+    setGrantCommandsEnabled(false);
+    Picture1->move(Text1->x(), Text1->y() + Text1->height() + twips::toPx(15));
+    Picture1->setVisible(!Picture1->isVisible());
+    Picture1->raise();
+    if (!Picture1->isVisible())
+        setGrantCommandsEnabled(true);
+}
+
+void frm授权处理项目设置::TreeView1_NodeClick(Node* node)
+{
+    for (Node* n : TreeView1->AllNodes())
+        n->setBackground(0, QBrush());
+    if (node)
+        node->setBackground(0, ChosenDepartmentColor);
+}
+
+void frm授权处理项目设置::TreeView1_DblClick()
+{
+    Node* node = TreeView1->SelectedItem();
+    if (!node)
+        return;
+    const QString code = CodeOf(TreeView::NodeText(node));
+    LoadDepartmentEmployees(code);
+    LoadCandidateOffices(code);
+}
+
+void frm授权处理项目设置::LoadDepartmentEmployees(const QString& departmentCode)
+{
+    Guard(
+        [&] {
+            const QVector<Db::Row> staff = Db::Query(
+                QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.职能部门代号, 岗位信息new.岗位代号, 岗位信息new.岗位名称 ,职能部门new.职能部门名称"
+                               " FROM 员工档案 "
+                               " INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号"
+                               " inner join 职能部门new on  岗位信息new.职能部门代号=职能部门new.职能部门编号"
+                               " WHERE (岗位信息new.职能部门代号 = ?)"
+                               " And 离职日期 is null"
+                               " ORDER BY len(员工档案.工号), 员工档案.工号"),
+                {departmentCode});
+            MSFlexGrid1->setRows(1);
+            for (const Db::Row& r : staff)
+                AppendNumberedRow(MSFlexGrid1, {Db::Text(r, QStringLiteral("工号")), Db::Text(r, QStringLiteral("姓名")),
+                                                Db::Text(r, QStringLiteral("岗位名称"))});
+            if (MSFlexGrid1->Rows() > 1) {
+                MSFlexGrid1->setRow(1);
+                MSFlexGrid1->selectRow(1);
+            }
+        },
+        ErrorWording::NumberDescriptionOneLine, SystemTip);
+}
+
+void frm授权处理项目设置::LoadCandidateOffices(const QString& departmentCode)
+{
+    const QVector<Db::Row> offices = Db::Query(QStringLiteral("Select gyd_id, gyd_dh, gyd_name"
+                                                              " From 设置管理处"
+                                                              " Where 终止日期 is null"
+                                                              " And gyd_dh Not In ("
+                                                              "select GYD_DH"
+                                                              " From 职能部门new"
+                                                              " inner join 设置管理处 on 职能部门编号 = 对应部门代号"
+                                                              " where 职能部门编号 =?"
+                                                              ")"
+                                                              " Order by len(gyd_dh),gyd_dh"),
+                                               {departmentCode});
+    List1->clear();
+    for (const Db::Row& r : offices)
+        AddTickItem(List1, CodeNameText(Db::Text(r, QStringLiteral("gyd_dh")), Db::Text(r, QStringLiteral("gyd_name"))),
+                    r.value(QStringLiteral("gyd_id")));
+}
+
+void frm授权处理项目设置::LoadGrantedOffices(const QString& staffNumber)
+{
+    const QVector<Db::Row> granted = Db::Query(QStringLiteral("Select 授权小区.* , 设置管理处.GYD_DH, 设置管理处.GYD_Name"
+                                                              " From 授权小区"
+                                                              " Inner Join 设置管理处 On 授权小区.管理处代号 = 设置管理处.GYD_DH"
+                                                              " Where 工号 = ?"
+                                                              " And 设置管理处.终止日期 is null"
+                                                              " Order by len(gyd_dh), gyd_dh"),
+                                               {staffNumber});
+    List2->clear();
+    for (const Db::Row& r : granted)
+        AddTickItem(List2, CodeNameText(Db::Text(r, QStringLiteral("GYD_DH")), Db::Text(r, QStringLiteral("GYD_Name"))),
+                    r.value(QStringLiteral("ID")));
+    if (List2->count() > 0)
+        List2->setCurrentRow(0);
+}
+
+bool frm授权处理项目设置::takeEmployee(FlexGrid* grid)
+{
+    const int row = grid->Row();
+    if (grid->Rows() <= 1 || row < 1)
+        return false;
+    chosenStaffNumber = grid->TextMatrix(row, 1);
+    Text1->setText(chosenStaffNumber + QLatin1Char(' ') + grid->TextMatrix(row, 2));
+    setGrantCommandsEnabled(true);
+    LoadGrantedOffices(chosenStaffNumber);
+    return true;
+}
+
+void frm授权处理项目设置::Command5_Click()
+{
+    if (takeEmployee(MSFlexGrid1))
+        Picture1->hide();
+}
+
+void frm授权处理项目设置::Command6_Click()
+{
+    Picture1->hide();
+    setGrantCommandsEnabled(true);
+}
+
+void frm授权处理项目设置::Command7_Click()
+{
+    const QString text = Text1->text();
+    if (text.isEmpty())
+        return;
+    const QVector<Db::Row> found = Db::Query(QStringLiteral("select 员工档案.工号, 员工档案.姓名, 员工档案.岗位编号, 职能部门名称, 岗位名称"
+                                                            " From 员工档案"
+                                                            " Inner Join 岗位信息new On 岗位编号 = 岗位代号"
+                                                            " Inner join 职能部门new On 职能部门代号 = 职能部门编号"
+                                                            " where (姓名=? Or 员工档案.工号 =?)"
+                                                            " And 员工档案.离职日期 is null"
+                                                            " order by LEN(员工档案.工号), 员工档案.工号"),
+                                             {text, text});
+    MSFlexGrid2->setRows(1);
+    for (const Db::Row& r : found)
+        AppendNumberedRow(MSFlexGrid2, {Db::Text(r, QStringLiteral("工号")), Db::Text(r, QStringLiteral("姓名")),
+                                        Db::Text(r, QStringLiteral("职能部门名称"))});
+    if (found.isEmpty()) {
+        Tip(QStringLiteral("无此员工姓名或工号!"));
+        Text1->clear();
+        chosenStaffNumber.clear();
+        List2->clear();
+        Text1->setFocus();
+        return;
+    }
+    MSFlexGrid2->move(Text1->x(), Text1->y() + Text1->height() + twips::toPx(15));
+    MSFlexGrid2->setVisible(!MSFlexGrid2->isVisible());
+    MSFlexGrid2->raise();
+    setGrantCommandsEnabled(!MSFlexGrid2->isVisible());
+}
+
+void frm授权处理项目设置::MSFlexGrid2_DblClick()
+{
+    if (takeEmployee(MSFlexGrid2))
+        MSFlexGrid2->hide();
+}
+
+QString frm授权处理项目设置::staffNumberToActOn()
+{
+    QString text = Text1->text();
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    if (text.isEmpty()) {
+        Tip(QStringLiteral("请选择员工！"));
+        Text1->setFocus();
+        return {};
+    }
+    if (!Text1->text().contains(QLatin1Char(' '))) {
+        Text1->clear();
+        chosenStaffNumber.clear();
+        List2->clear();
+        return {};
+    }
+    // Only the employee taken from the panel or the search; an edited box grants nothing.
+    const QString staffNumber = CodeOf(Text1->text());
+    if (chosenStaffNumber.isEmpty() || staffNumber != chosenStaffNumber) {
+        Tip(QStringLiteral("工号[") + staffNumber + QStringLiteral("]不是选定的员工，请通过部门或快速查找重新选择员工！"));
+        Text1->setFocus();
+        return {};
+    }
+    return staffNumber;
+}
+
+void frm授权处理项目设置::Command1_Click()
+{
+    const QList<QListWidgetItem*> ticked = TickedItems(List1);
+    if (ticked.isEmpty()) {
+        Tip(QStringLiteral("请勾选要添加授权的管理处!"));
+        return;
+    }
+    const QString staffNumber = staffNumberToActOn();
+    if (staffNumber.isEmpty())
+        return;
+    writeTicked(staffNumber, ticked, [&](const QString& office) { AddOfficeGrant(staffNumber, office); });
+}
+
+void frm授权处理项目设置::writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
+                                const std::function<void(const QString& officeCode)>& write)
+{
+    {
+        // All ticked offices or none.
+        Db::Transaction t;
+        for (QListWidgetItem* item : ticked)
+            write(CodeOf(item->text()));
+        t.commit();
+    }
+    LoadGrantedOffices(staffNumber);
+}
+
+void frm授权处理项目设置::AddOfficeGrant(const QString& staffNumber, const QString& officeCode)
+{
+    if (Db::Exists(QStringLiteral("Select *"
+                                  " From 授权小区 "
+                                  " Where 管理处代号=?"
+                                  " And 工号 =?"),
+                   {officeCode, staffNumber}))
+        return;
+    Db::Exec(QStringLiteral("INSERT INTO 授权小区 (工号, 管理处代号, CzyDH, Updatedate) VALUES (?, ?, ?, ?)"),
+             {staffNumber, officeCode, StampOperator(), StampDate()});
+}
+
+void frm授权处理项目设置::Command2_Click()
+{
+    const QList<QListWidgetItem*> ticked = TickedItems(List2);
+    if (ticked.isEmpty()) {
+        Tip(QStringLiteral("请勾选要移除的管理处!"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("确认要移除勾选的已授权管理处吗?"), vb::vbYesNo | vb::vbExclamation, SystemTip) == vb::vbNo)
+        return;
+    const QString staffNumber = staffNumberToActOn();
+    if (staffNumber.isEmpty())
+        return;
+    writeTicked(staffNumber, ticked, [&](const QString& office) {
+        Db::Exec(QStringLiteral("Delete From 授权小区 Where 管理处代号=? And 工号=?"), {office, staffNumber});
+    });
+}
+
+void frm授权处理项目设置::SelectAll(QCheckBox* box, QListWidget* list)
+{
+    if (list->count() == 0) {
+        box->setChecked(false);
+        return;
+    }
+    const Qt::CheckState state = box->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(state);
+}
