@@ -17,9 +17,9 @@ constexpr int TagRole = Qt::UserRole + 202;
 const QString Loaded = QStringLiteral("OK");
 
 // The shared statement: active departments with the parent of their latest link.
-const QString FirstPiece =
+const QString SelectClause =
     QStringLiteral(" select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号 from 职能部门new left join");
-const QString RestPieces = QStringLiteral(
+const QString FromClause = QStringLiteral(
     " (select 上级部门new.职能部门编号,上级部门new.上级部门编号 from 上级部门new,"
     " (select 职能部门编号,max(起始日期) as 设置日期 from 上级部门new group by 职能部门编号) as table1"
     " where 上级部门new.职能部门编号 = table1.职能部门编号 and 上级部门new.起始日期 = table1.设置日期) as table2"
@@ -79,9 +79,9 @@ void DepartmentTree::attach(TreeView* tree, Options options)
         tree_->setCheckboxes(true);
 }
 
-QString DepartmentTree::SharedStatement(const QString& sortPiece, const QString& firstPiece)
+QString DepartmentTree::SharedStatement(const QString& sortClause, const QString& selectClause)
 {
-    return (firstPiece.isEmpty() ? FirstPiece : firstPiece) + RestPieces + sortPiece;
+    return (selectClause.isEmpty() ? SelectClause : selectClause) + FromClause + sortClause;
 }
 
 QString DepartmentTree::PostStatement(PostQuery query)
@@ -99,19 +99,19 @@ QString DepartmentTree::PostStatement(PostQuery query)
 
 QString DepartmentTree::PostListStatement() { return PostsForList; }
 
-QString DepartmentTree::OpenParentLinkStatement(const QString& sortPiece)
+QString DepartmentTree::OpenParentLinkStatement(const QString& sortClause)
 {
     return QStringLiteral("Select 职能部门new.职能部门编号,职能部门new.职能部门名称,上级部门编号"
                           " from 职能部门new left join 上级部门new on 职能部门new.职能部门编号=上级部门new.职能部门编号"
                           " where 职能部门new.终止日期 Is Null And 上级部门new.终止日期 Is Null") +
-           sortPiece;
+           sortClause;
 }
 
 QString DepartmentTree::Statement() const
 {
     if (!options_.statement.isEmpty())
         return options_.statement;
-    return SharedStatement(options_.sortPiece, options_.firstPiece);
+    return SharedStatement(options_.sortClause, options_.selectClause);
 }
 
 QIcon DepartmentTree::Image(int picture) const

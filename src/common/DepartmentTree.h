@@ -14,11 +14,11 @@
 //
 //   A variant sets fields of DepartmentTree::Options, for instance:
 //   DepartmentTree::Options o;
-//   o.sortPiece = DepartmentTree::SortByDisplayPosition;   // or SortByCode, SortBySequence, any order clause
+//   o.sortClause = DepartmentTree::SortByDisplayPosition;   // or SortByCode, SortBySequence, any order clause
 //   o.posts = DepartmentTree::PostNodes::None;             // departments only
 //   departments.attach(TreeView1, o);
 //
-//   order clause      .sortPiece; own select clause (extra columns) .firstPiece
+//   order clause      .sortClause; own select clause (extra columns) .selectClause
 //   own statement     .statement = DepartmentTree::OpenParentLinkStatement()  (parent = open link)
 //   pictures          .departmentPicture = 2; .childPicture = 2 (non-root nodes only); .images
 //   check boxes       .checkboxes = true
@@ -104,11 +104,11 @@ public:
     static const QString SortByDisplayPosition; // " order by 显示协调位置"
 
     struct Options {
-        QString sortPiece = SortByLengthThenCode;
+        QString sortClause = SortByLengthThenCode;
         // Replaces the select clause of the shared statement (same three leading columns).
-        QString firstPiece;
+        QString selectClause;
         // A complete statement of the window's own (sort included); its first three columns
-        // are code, name and parent code. Overrides sortPiece and firstPiece.
+        // are code, name and parent code. Overrides sortClause and selectClause.
         QString statement;
         int departmentPicture = 1;
         int childPicture = 0;  // 0: non-root departments show departmentPicture as well
@@ -144,12 +144,12 @@ public:
     // The statement the load runs.
     QString Statement() const;
     // The shared statement with another order clause and optionally another select clause.
-    static QString SharedStatement(const QString& sortPiece, const QString& firstPiece = QString());
+    static QString SharedStatement(const QString& sortClause, const QString& selectClause = QString());
     // The statement of a department's posts; its one parameter is the department code.
     static QString PostStatement(PostQuery query);
     static QString PostListStatement();
     // Parent = the 上级部门编号 of a link without 终止日期; a department without links is a root.
-    static QString OpenParentLinkStatement(const QString& sortPiece = SortByLengthThenCode);
+    static QString OpenParentLinkStatement(const QString& sortClause = SortByLengthThenCode);
 
     // Clears (unless clearFirst is off), loads, selects the first node (unless selectFirst
     // is off) and sets the window's pointer back to the default.

@@ -70,7 +70,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     Command6 = button(QStringLiteral("Command6"), QStringLiteral("退出"), 8235, 6540, 1200, 400);
 
     DepartmentTree::Options tree;
-    tree.sortPiece = DepartmentTree::SortBySequence;
+    tree.sortClause = DepartmentTree::SortBySequence;
     tree.departmentPicture = 1;
     tree.postPicture = 2;
     tree.posts = DepartmentTree::PostNodes::OnClick;

@@ -88,7 +88,7 @@ frm专项权限设置::frm专项权限设置()
     twips::place(List1, 0, 0, 3615, 2325);
 
     DepartmentTree::Options tree;
-    tree.sortPiece = DepartmentTree::SortByLengthThenCode;
+    tree.sortClause = DepartmentTree::SortByLengthThenCode;
     tree.departmentPicture = 2;
     tree.posts = DepartmentTree::PostNodes::None;
     departments.attach(TreeView1, tree);

@@ -162,7 +162,7 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
     DepartmentTree::Options trees;
-    trees.sortPiece = DepartmentTree::SortByDisplayPosition;
+    trees.sortClause = DepartmentTree::SortByDisplayPosition;
     trees.checkboxes = true;
     trees.twin = TreeView1;
     trees.images = ImageList1;

@@ -131,7 +131,7 @@ TEST_F(DepartmentTreeTest, ShorterCodesFirstThenByCode)
     EXPECT_EQ(Shape(tree), QStringList({"$1", "  $2", "  $3", "  $10", "  $11"}));
 }
 
-TEST_F(DepartmentTreeTest, SortPiecesOfTheCopies)
+TEST_F(DepartmentTreeTest, OrderClausesOfTheCopies)
 {
     // Codes, 序号 and 显示协调位置 disagree, so each sort shows its own order.
     dept("1", "总部", false, 1, 1);
@@ -153,7 +153,7 @@ TEST_F(DepartmentTreeTest, SortPiecesOfTheCopies)
     for (const Case& c : cases) {
         TreeView tree;
         Options o;
-        o.sortPiece = c.sort;
+        o.sortClause = c.sort;
         DepartmentTree departments(&tree, o);
         departments.InitDepartmentTree();
         EXPECT_EQ(Shape(tree), c.shape) << c.sort.toStdString();
@@ -324,7 +324,7 @@ TEST_F(DepartmentTreeTest, PicturesCheckBoxesAndTwinTrees)
     TreeView picker, ticks;
     ticks.setCheckboxes(true);
     Options o;
-    o.sortPiece = DepartmentTree::SortByDisplayPosition;
+    o.sortClause = DepartmentTree::SortByDisplayPosition;
     o.posts = DepartmentTree::PostNodes::None;
     o.departmentPicture = 2;
     o.twin = &ticks;
@@ -390,8 +390,8 @@ TEST_F(DepartmentTreeTest, PostsIntoAListBox)
     QListWidget list;
     TreeView tree;
     Options o;
-    o.sortPiece = " Order by 职能部门new.显示协调位置";
-    o.firstPiece = " select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号 From 职能部门new left join";
+    o.sortClause = " Order by 职能部门new.显示协调位置";
+    o.selectClause = " select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号 From 职能部门new left join";
     o.posts = DepartmentTree::PostNodes::IntoList;
     o.postList = &list;
     DepartmentTree departments(&tree, o);
