@@ -110,6 +110,9 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     twips::place(MSFlexGrid2, 5790, 390, 5865, 6135);
     MSFlexGrid2->setFormatString(
         QStringLiteral("序 |<部门                          |<岗位                               |<审批人    |"));
+    // No keyboard focus: arrow keys would move the current row, which 保存 and 删除 act on,
+    // away from the step the boxes show.
+    MSFlexGrid2->setFocusPolicy(Qt::NoFocus);
     Label1[6] = MakeLabel(this, 6, QStringLiteral("序号"), 6000, 6660);
     Label1[3] = MakeLabel(this, 3, QStringLiteral("部门"), 6000, 7140);
     Label1[4] = MakeLabel(this, 4, QStringLiteral("岗位"), 6000, 7620);
