@@ -12,8 +12,10 @@
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -161,7 +163,8 @@ frm报销审批路径设置::frm报销审批路径设置()
     Text2 = Named(new QLineEdit(Picture1[0]), QStringLiteral("Text2"));
     Text2->setReadOnly(true);
     twips::place(Text2, 1020, 0, 4860, 315);
-    Command1 = Button(Picture1[0], QStringLiteral("Command1"), QStringLiteral("…"));
+    Command1 = Button(Picture1[0], QStringLiteral("Command1"), QString());
+    Command1->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
     twips::place(Command1, 5940, 0, 420, 315);
     FieldLabel(Picture1[0], QStringLiteral("岗    位"), 0, 430, 1000);
     cobGW = Named(new QComboBox(Picture1[0]), QStringLiteral("cobGW"));

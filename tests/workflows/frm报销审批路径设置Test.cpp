@@ -455,6 +455,9 @@ TEST_F(PathWindowTest, StepsOfVacantPostsAreListedAndCountForTheNextNumber)
 TEST_F(PathWindowTest, ChoosingAStepAndPickingADepartmentFromTheTree)
 {
     open();
+    // The tree button carries a small picture and no caption.
+    EXPECT_TRUE(w->Command1->text().isEmpty());
+    EXPECT_FALSE(w->Command1->icon().isNull());
     EXPECT_FALSE(w->TreeView1->isVisible());
     Click(w->Command1);
     EXPECT_TRUE(w->TreeView1->isVisible());
