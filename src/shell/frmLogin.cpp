@@ -72,7 +72,9 @@ frmLogin::frmLogin()
     txtPassword->setEchoMode(QLineEdit::Password);
     for (QLineEdit* e : {TxtUser, txtPassword}) {
         e->setFrame(false);
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding-left: 3px; }"));
+        // The password shows as "*", not the style's dot.
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: white; padding-left: 3px; %1}")
+                             .arg(e == txtPassword ? QStringLiteral("lineedit-password-character: 42; ") : QString()));
         e->installEventFilter(this);
     }
     cmdOK = new QPushButton(this);

@@ -33,6 +33,13 @@ TEST_F(Login, EmptyUserThenEmptyPasswordAreRefusedInTurn)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(Login, ThePasswordShowsAsStars)
+{
+    auto w = start();
+    Type(w->txtPassword, "1234");
+    EXPECT_EQ(w->txtPassword->displayText(), "****");
+}
+
 TEST_F(Login, WrongPasswordsAndInjectionLogNobodyIn)
 {
     const int employees = count("员工档案");
