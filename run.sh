@@ -7,14 +7,12 @@ scripts/build.sh
 mkdir -p demo
 db="$PWD/demo/ortavo-demo.db"
 if [ ! -f "$db" ]; then
-  sqlite3 "$db" < db/schema.sql
-  sqlite3 "$db" < db/demo.sql
+  # Built aside, so a failure leaves no half-filled database behind for the next run.
+  rm -f "$db.new"
+  sqlite3 -bail "$db.new" < db/schema.sql
+  sqlite3 -bail "$db.new" < db/demo.sql
+  mv "$db.new" "$db"
 fi
-# Point the stored settings at the demo database, unless settings exist already.
-settings="${QUILLON_SETTINGS_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/VB and VBA Program Settings}"
-mkdir -p "$settings"
-if [ ! -f "$settings/Ortavo2011.ini" ] || ! grep -q '^Svr=' "$settings/Ortavo2011.ini"; then
-  printf '[DBConfig]\nProvider=SQLite\nSvr=%s\nDBname=ortavo\nUID=\nPWD=\n' "$db" > "$settings/Ortavo2011.ini"
-fi
+scripts/demo-settings.sh "$db"
 export QUILLON_APP_PATH="$PWD/assets"
 exec build/Quillon "$@"

@@ -7,6 +7,8 @@
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 101;
+// The check state last seen, so that a change of text, picture or data is no tick.
+constexpr int SeenCheckRole = Qt::UserRole + 102;
 }
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
@@ -24,7 +26,16 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
             emit NodeDblClick(it);
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
-        if (quiet_ == 0 && checkboxes_ && it)
+        if (!it)
+            return;
+        const int state = it->data(0, Qt::CheckStateRole).isNull() ? -1 : int(it->checkState(0));
+        const QVariant seen = it->data(0, SeenCheckRole);
+        if (state == (seen.isValid() ? seen.toInt() : -1))
+            return;
+        ++quiet_;
+        it->setData(0, SeenCheckRole, state);
+        --quiet_;
+        if (quiet_ == 0 && checkboxes_ && state >= 0)
             emit NodeCheck(it);
     });
 }
@@ -58,6 +69,7 @@ Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QStri
     if (checkboxes_) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
+        node->setData(0, SeenCheckRole, int(Qt::Unchecked));
     }
     if (!rel) {
         if (relationship == tvwFirst)

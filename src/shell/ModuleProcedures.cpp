@@ -7,6 +7,7 @@
 #include "shell/WindowHost.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QSaveFile>
 
@@ -76,7 +77,9 @@ bool SaveFileToField(Db::BlobField& field, const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        MsgBox(QStringLiteral("文件未找到"), vb::vbInformation, QStringLiteral("写图像数据出错!"));
+        // A path that is there but cannot be read (a folder, no permission) is no missing file.
+        MsgBox(QFileInfo::exists(path) ? QStringLiteral("路径/文件访问错误") : QStringLiteral("文件未找到"),
+               vb::vbInformation, QStringLiteral("写图像数据出错!"));
         return false;
     }
     if (f.size() == 0)

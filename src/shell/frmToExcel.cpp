@@ -115,6 +115,14 @@ frmToExcel::frmToExcel()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    // A press on a column's header makes that column the current one, so a click or
+    // double-click there marks the column the user pointed at.
+    connect(Grid1, &FlexGrid::MouseDown, this, [this](Qt::MouseButton, const QPoint&) {
+        Guard([this] {
+            if (Grid1->MouseRow() >= 0 && Grid1->MouseRow() < Grid1->FixedRows() && Grid1->MouseCol() >= 0)
+                Grid1->setCol(Grid1->MouseCol());
+        });
+    });
     connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
     connect(Grid1, &FlexGrid::DblClick, this, [this] { Grid1_DblClick(); });
 }

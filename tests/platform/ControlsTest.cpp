@@ -5,7 +5,9 @@
 #include "platform/TreeView.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QStyle>
 
 using namespace testsupport;
 
@@ -88,6 +90,27 @@ TEST(TreeViewTest, KeysRelationshipsAndChecks)
     t.Remove(t.NodeByKey("$1"));
     EXPECT_EQ(t.Count(), 0);
     EXPECT_FALSE(t.HasKey("$3"));
+}
+
+// Renaming a node or changing its picture is no tick: windows write rights on NodeCheck.
+TEST(TreeViewTest, OnlyATickRaisesNodeCheck)
+{
+    TreeView t;
+    t.setCheckboxes(true);
+    Node* a = t.Add("", TreeView::tvwLast, "$1", "1 总公司");
+    Node* b = t.Add("$1", TreeView::tvwChild, "$2", "2 财务部");
+    t.setChecked(b, true);
+    QSignalSpy checks(&t, &TreeView::NodeCheck);
+    t.setNodeText(a, "1 集团");
+    b->setText(0, "2 财务中心");
+    b->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    a->setData(0, Qt::UserRole, "tag");
+    EXPECT_EQ(checks.count(), 0);
+    a->setCheckState(0, Qt::Checked);  // as the user's click does
+    b->setCheckState(0, Qt::Unchecked);
+    ASSERT_EQ(checks.count(), 2);
+    EXPECT_EQ(checks[0][0].value<Node*>(), a);
+    EXPECT_EQ(checks[1][0].value<Node*>(), b);
 }
 
 TEST(TwipsTest, FifteenTwipsAPixel)

@@ -7,6 +7,7 @@
 #include "shell/ModuleProcedures.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace testsupport;
 
@@ -86,6 +87,9 @@ TEST_F(ModuleProcedures, BlobFieldChunksAndFiles)
     EXPECT_FALSE(SaveFileToField(field, tempPath("no-such-file")));
     EXPECT_EQ(msgs->last(), "文件未找到");
     EXPECT_EQ(msgs->shown().last().title, "写图像数据出错!");
+    // A path that is there but cannot be read is no missing file.
+    EXPECT_FALSE(SaveFileToField(field, QFileInfo(tempPath("in")).path()));
+    EXPECT_EQ(msgs->last(), "路径/文件访问错误");
 }
 
 TEST_F(ModuleProcedures, GroupLookupsCompareIdAndName)

@@ -6,7 +6,10 @@
 #include "shell/MDIForm1.h"
 #include "shell/frmLogin.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
 
 using namespace testsupport;
 
@@ -97,4 +100,43 @@ TEST_F(Startup, NoSettingsBuildAnEmptyStringThatFails)
               "Provider=SQLOLEDB.1;Password=;Persist Security Info=False;User ID=;Initial Catalog='';Data Source=''");
     ASSERT_EQ(msgs->shown().size(), 2);
     EXPECT_EQ(msgs->shown()[1].text, "数据库连接失败!");
+}
+
+// The run command's settings for the demo database: written only where the user has
+// no database settings, readable whatever the folder's name holds, and nothing else of
+// the file lost.
+TEST_F(Startup, DemoSettingsPointAtTheDemoDatabase)
+{
+    const QString ini = SettingsLocation("Ortavo2011");
+    auto runScript = [](const QString& db) {
+        QProcess p;
+        p.start("bash", {QStringLiteral(QUILLON_SOURCE_DIR) + "/scripts/demo-settings.sh", db});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const QString folder = tempPath("demo a,b;c\\d\"e 演示");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString db = folder + "/ortavo-demo.db";
+    ASSERT_TRUE(QFile::copy(dbPath(), db));
+
+    QFile::remove(ini);
+    SaveSetting("Ortavo2011", "Quillon", "SuperUserName", "boss");
+    ASSERT_TRUE(runScript(db));
+    EXPECT_EQ(GetSetting("Ortavo2011", "Quillon", "SuperUserName"), "boss");
+    EXPECT_EQ(GetSetting("Ortavo2011", "DBConfig", "Svr"), db);
+    Db::DbConnection().close();
+    ConnectionString = ConnectionStringFromSettings();
+    EXPECT_TRUE(OpenConnection()) << msgs->last().toStdString();
+    EXPECT_EQ(count("[Group]"), 0);
+
+    // Settings of the user's own are left alone.
+    QFile::remove(ini);
+    SaveSetting("Ortavo2011", "DBConfig", "Svr", "db-server");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_TRUE(runScript(db));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    QFile::remove(ini);
 }

@@ -170,6 +170,14 @@ TEST_F(ToExcel, ClickMarksAColumnAndDoubleClickUnmarksIt)
     EXPECT_EQ(picker->TextMatrix(1, 1), "√");
     EXPECT_EQ(picker->ColAlignment(1), FlexGrid::flexAlignCenterCenter);
 
+    // The header names the column a click or double-click on it acts on.
+    const QPoint header = picker->viewport()->mapTo(w, picker->visualRect(picker->model()->index(0, 2)).center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, header);
+    EXPECT_EQ(picker->TextMatrix(1, 2), "");
+    EXPECT_EQ(picker->TextMatrix(1, 1), "√");
+    QTest::mouseClick(window, Qt::LeftButton, {}, header);
+    EXPECT_EQ(picker->TextMatrix(1, 2), "√");
+
     // An unmarked column is left out of the sheet.
     QTest::mouseDClick(window, Qt::LeftButton, {}, mark);
     const QString path = tempPath("marks.xlsx");
