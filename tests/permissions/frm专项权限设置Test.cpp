@@ -439,3 +439,44 @@ TEST_F(SpecialPermissions, AFailingStatementIsReportedAndTheWindowStaysUsable)
     chooseType(w, "退款审批");
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 4);
 }
+
+TEST_F(SpecialPermissions, TextFromAnInputMethodIsRefusedOutsideNewTypeMode)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "退款审批");
+    w->Combo1->setFocus();
+    // Chinese is typed through an input method, not as key presses.
+    const auto compose = [&](const QString& text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(w->Combo1, &commit);
+    };
+    compose("改");
+    EXPECT_EQ(w->Combo1->currentText(), "退款审批");
+
+    // A grant picked afterwards goes to the chosen type.
+    Click(w->Command2);
+    Click(w->Command5);
+    DblClickNode(w->TreeView1, w->TreeView1->NodeByKey("$3"));
+    openPostList(w, w->MSFlexGrid1->Rows() - 1);
+    DblClickItem(w->List1, w->List1->item(0));
+    EXPECT_EQ(count("专项审核权限表", "类型 = '退款审批'"), 4);
+    EXPECT_EQ(count("专项审核权限表"), 8);
+
+    Click(w->Command1);
+    compose("合同审批");
+    EXPECT_EQ(w->Combo1->currentText(), "合同审批");
+}
+
+TEST_F(SpecialPermissions, ArrowKeysStillChooseAType)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "大额费用审批");
+    w->Combo1->setFocus();
+    QTest::keyClick(w->Combo1, Qt::Key_Down);
+    EXPECT_EQ(w->Combo1->currentText(), w->Combo1->itemText(1));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 0), "1");
+    EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, count("专项审核权限表", "类型 = ?", {w->Combo1->itemText(1)}));
+}
