@@ -5,6 +5,8 @@
 #include "permissions/frm专项权限设置.h"
 #include "shell/MDIForm1.h"
 
+#include <QClipboard>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -454,6 +456,11 @@ TEST_F(SpecialPermissions, TextFromAnInputMethodIsRefusedOutsideNewTypeMode)
     };
     compose("改");
     EXPECT_EQ(w->Combo1->currentText(), "退款审批");
+    // Nor from a paste (the box's context menu).
+    QGuiApplication::clipboard()->setText("改");
+    std::unique_ptr<QMenu> menu(w->Combo1->lineEdit()->createStandardContextMenu());
+    for (const QAction* a : menu->actions())
+        EXPECT_FALSE(a->isEnabled() && a->text().contains("Paste")) << a->text().toStdString();
 
     // A grant picked afterwards goes to the chosen type.
     Click(w->Command2);
