@@ -213,7 +213,8 @@ void frm专项权限设置::Combo1_Click()
     MSFlexGrid1->setUpdatesEnabled(true);
     if (MSFlexGrid1->Rows() > 1)
         MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
-    Command2->setEnabled(true);
+    // A grant needs a type name: an empty one is listed but gets no new grants.
+    Command2->setEnabled(!Combo1->currentText().trimmed().isEmpty());
 }
 
 void frm专项权限设置::Command1_Click()

@@ -179,10 +179,12 @@ TEST_F(SpecialPermissions, ConfirmingATypeName)
         const char* typed;
         int count;       // items afterwards
         int gridRows;    // data rows shown
+        bool canGrant;   // 新增权限 enabled
     } cases[] = {
-        {"工程维修审批", 3, 2},  // an existing name selects that type
-        {"合同审批", 4, 0},      // a new name is added with an empty grid
-        {"", 5, 0},              // an empty name is added like any other
+        {"工程维修审批", 3, 2, true},  // an existing name selects that type
+        {"合同审批", 4, 0, true},      // a new name is added with an empty grid
+        {"", 5, 0, false},             // an empty name is added like any other, but takes no grant
+        {"  ", 6, 0, false},
     };
     for (const Case& c : cases) {
         Click(w->Command1);
@@ -194,7 +196,7 @@ TEST_F(SpecialPermissions, ConfirmingATypeName)
         EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, c.gridRows) << c.typed;
         EXPECT_EQ(w->Command1->text(), "新增专项");
         EXPECT_FALSE(w->Command8->isEnabled());
-        EXPECT_TRUE(w->Command2->isEnabled());
+        EXPECT_EQ(w->Command2->isEnabled(), c.canGrant) << c.typed;
     }
     EXPECT_EQ(count("专项审核权限表"), 7);
     // A type without a saved grant is gone after the window is opened again.
