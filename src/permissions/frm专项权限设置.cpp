@@ -9,14 +9,34 @@
 #include "platform/Twips.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <functional>
 #include <optional>
 
 namespace {
 const QString NewType = QStringLiteral("新增专项");
 const QString CancelNewType = QStringLiteral("取消新增专项");
+
+// Swallows text committed by an input method while the test says no.
+class InputMethodGate : public QObject {
+public:
+    InputMethodGate(QObject* parent, std::function<bool()> open) : QObject(parent), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::InputMethod && !open_())
+            return true;
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<bool()> open_;
+};
 }  // namespace
 
 frm专项权限设置::frm专项权限设置()
@@ -41,6 +61,11 @@ frm专项权限设置::frm专项权限设置()
     named(Combo1, QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    // Text reaches the box also through an input method or a paste: only new-type mode takes it.
+    Combo1->lineEdit()->setReadOnly(true);
+    auto* gate = new InputMethodGate(Combo1, [this] { return inNewTypeMode(); });
+    Combo1->installEventFilter(gate);
+    Combo1->lineEdit()->installEventFilter(gate);
     twips::place(Combo1, 1020, 120, 3000, 315);
     Command1 = new QPushButton(NewType, this);
     named(Command1, QStringLiteral("Command1"));
@@ -157,6 +182,7 @@ void frm专项权限设置::hidePopups()
 void frm专项权限设置::Combo1_Click()
 {
     Command1->setText(NewType);
+    Combo1->lineEdit()->setReadOnly(true);
     Command8->setEnabled(false);
     hidePopups();
 
@@ -187,7 +213,8 @@ void frm专项权限设置::Combo1_Click()
     MSFlexGrid1->setUpdatesEnabled(true);
     if (MSFlexGrid1->Rows() > 1)
         MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
-    Command2->setEnabled(true);
+    // A grant needs a type name: an empty one is listed but gets no new grants.
+    Command2->setEnabled(!Combo1->currentText().trimmed().isEmpty());
 }
 
 void frm专项权限设置::Command1_Click()
@@ -195,12 +222,14 @@ void frm专项权限设置::Command1_Click()
     if (Command1->text() == NewType) {
         Command1->setText(CancelNewType);
         Command8->setEnabled(true);
+        Combo1->lineEdit()->setReadOnly(false);
         Combo1->setCurrentIndex(-1);
         Combo1->setEditText(QString());
         Combo1->setFocus();
     } else {
         Command1->setText(NewType);
         Command8->setEnabled(false);
+        Combo1->lineEdit()->setReadOnly(true);
         Combo1->setCurrentIndex(-1);
         Combo1->setEditText(QString());
     }

@@ -209,10 +209,16 @@ TEST_F(Role, ResizeFollowsTheLayoutRules)
     EXPECT_NEAR(w->Picture2->y(), w->List3->y() + w->List3->height() + 1, 1);
 
     // Too small for the lists: the steps that cannot be done are skipped, nothing is reported.
-    const int frame2Width = w->Frame2->width();
+    const int listHeight = w->List1->height();
+    const int treeWidth = w->TreeView1->width();
     w->resize(200, 150);
     QApplication::processEvents();
-    EXPECT_EQ(w->Frame2->width(), frame2Width);
+    EXPECT_EQ(w->List1->height(), listHeight);    // would be below zero: kept
+    EXPECT_EQ(w->TreeView1->width(), treeWidth);  // the same
+    // The steps after a skipped one still run.
+    EXPECT_EQ(w->Picture1->y(), w->List1->y() + w->List1->height());
+    EXPECT_EQ(w->Frame2->x(), w->TreeView1->x() + w->TreeView1->width());
+    EXPECT_EQ(w->Frame2->height(), w->Frame1->height());
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include "permissions/frm专项权限设置.h"
 #include "shell/MDIForm1.h"
 
+#include <QClipboard>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -177,10 +179,12 @@ TEST_F(SpecialPermissions, ConfirmingATypeName)
         const char* typed;
         int count;       // items afterwards
         int gridRows;    // data rows shown
+        bool canGrant;   // 新增权限 enabled
     } cases[] = {
-        {"工程维修审批", 3, 2},  // an existing name selects that type
-        {"合同审批", 4, 0},      // a new name is added with an empty grid
-        {"", 5, 0},              // an empty name is added like any other
+        {"工程维修审批", 3, 2, true},  // an existing name selects that type
+        {"合同审批", 4, 0, true},      // a new name is added with an empty grid
+        {"", 5, 0, false},             // an empty name is added like any other, but takes no grant
+        {"  ", 6, 0, false},
     };
     for (const Case& c : cases) {
         Click(w->Command1);
@@ -192,7 +196,7 @@ TEST_F(SpecialPermissions, ConfirmingATypeName)
         EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, c.gridRows) << c.typed;
         EXPECT_EQ(w->Command1->text(), "新增专项");
         EXPECT_FALSE(w->Command8->isEnabled());
-        EXPECT_TRUE(w->Command2->isEnabled());
+        EXPECT_EQ(w->Command2->isEnabled(), c.canGrant) << c.typed;
     }
     EXPECT_EQ(count("专项审核权限表"), 7);
     // A type without a saved grant is gone after the window is opened again.
@@ -438,4 +442,50 @@ TEST_F(SpecialPermissions, AFailingStatementIsReportedAndTheWindowStaysUsable)
     exec("alter table 专项审核权限表_away rename to 专项审核权限表");
     chooseType(w, "退款审批");
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 4);
+}
+
+TEST_F(SpecialPermissions, TextFromAnInputMethodIsRefusedOutsideNewTypeMode)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "退款审批");
+    w->Combo1->setFocus();
+    // Chinese is typed through an input method, not as key presses.
+    const auto compose = [&](const QString& text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(w->Combo1, &commit);
+    };
+    compose("改");
+    EXPECT_EQ(w->Combo1->currentText(), "退款审批");
+    // Nor from a paste (the box's context menu).
+    QGuiApplication::clipboard()->setText("改");
+    std::unique_ptr<QMenu> menu(w->Combo1->lineEdit()->createStandardContextMenu());
+    for (const QAction* a : menu->actions())
+        EXPECT_FALSE(a->isEnabled() && a->text().contains("Paste")) << a->text().toStdString();
+
+    // A grant picked afterwards goes to the chosen type.
+    Click(w->Command2);
+    Click(w->Command5);
+    DblClickNode(w->TreeView1, w->TreeView1->NodeByKey("$3"));
+    openPostList(w, w->MSFlexGrid1->Rows() - 1);
+    DblClickItem(w->List1, w->List1->item(0));
+    EXPECT_EQ(count("专项审核权限表", "类型 = '退款审批'"), 4);
+    EXPECT_EQ(count("专项审核权限表"), 8);
+
+    Click(w->Command1);
+    compose("合同审批");
+    EXPECT_EQ(w->Combo1->currentText(), "合同审批");
+}
+
+TEST_F(SpecialPermissions, ArrowKeysStillChooseAType)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "大额费用审批");
+    w->Combo1->setFocus();
+    QTest::keyClick(w->Combo1, Qt::Key_Down);
+    EXPECT_EQ(w->Combo1->currentText(), w->Combo1->itemText(1));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 0), "1");
+    EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, count("专项审核权限表", "类型 = ?", {w->Combo1->itemText(1)}));
 }
