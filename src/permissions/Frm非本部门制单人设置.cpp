@@ -23,15 +23,14 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     setTwipsSize(9630, 7290);
 
-    auto named = [](QWidget* w, const QString& name) { w->setObjectName(name); };
     auto label = [&](int index, const QString& caption, double l, double t, double w, double h) {
         Label1[index] = new QLabel(caption, this);
-        named(Label1[index], QStringLiteral("Label1(%1)").arg(index));
+        twips::Named(Label1[index], QStringLiteral("Label1(%1)").arg(index));
         twips::place(Label1[index], l, t, w, h);
     };
     auto button = [&](const QString& name, const QString& caption, double l, double t, double w, double h) {
         auto* b = new QPushButton(caption, this);
-        named(b, name);
+        twips::Named(b, name);
         twips::place(b, l, t, w, h);
         return b;
     };
@@ -40,19 +39,19 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     const QIcon postPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 
     TreeView1 = new TreeView(this);
-    named(TreeView1, QStringLiteral("TreeView1"));
+    twips::Named(TreeView1, QStringLiteral("TreeView1"));
     twips::place(TreeView1, 120, 120, 5085, 6825);
 
     label(1, QStringLiteral("非部门制单人(岗位)列表"), 5400, 120, 3000, 255);
     Combo1 = new QComboBox(this);
-    named(Combo1, QStringLiteral("Combo1"));
+    twips::Named(Combo1, QStringLiteral("Combo1"));
     twips::place(Combo1, 5400, 420, 4035, 315);
     Command3 = button(QStringLiteral("Command3"), QStringLiteral("添加非本部门制单人"), 5400, 840, 1965, 375);
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("删除非本部门制单人"), 7470, 840, 1965, 375);
 
     label(0, QStringLiteral("部门列表"), 5400, 1380, 1500, 255);
     List1 = new QListWidget(this);
-    named(List1, QStringLiteral("List1"));
+    twips::Named(List1, QStringLiteral("List1"));
     twips::place(List1, 6120, 1680, 3315, 4305);
     Command1 = button(QStringLiteral("Command1"), QStringLiteral(">>"), 5400, 2760, 615, 375);
     Command2 = button(QStringLiteral("Command2"), QStringLiteral("<<"), 5400, 3360, 615, 375);
@@ -60,7 +59,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     // The legend: each picture of the tree with its meaning.
     auto legend = [&](int image, const QIcon& picture, int labelIndex, const QString& caption, double left) {
         Image1[image] = new QLabel(this);
-        named(Image1[image], QStringLiteral("Image1(%1)").arg(image));
+        twips::Named(Image1[image], QStringLiteral("Image1(%1)").arg(image));
         Image1[image]->setPixmap(picture.pixmap(16, 16));
         twips::place(Image1[image], left, 6180, 240, 240);
         label(labelIndex, caption, left + 300, 6180, 900, 255);

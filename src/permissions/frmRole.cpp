@@ -110,18 +110,12 @@ QLabel* caption(const QString& text, QWidget* parent, double l, double t, double
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent, double l, double t, double w, double h)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    twips::place(b, l, t, w, h);
-    return b;
+    return twips::Placed(new QPushButton(text, parent), name, l, t, w, h);
 }
 
 QLineEdit* textBox(const QString& name, QWidget* parent, double l, double t, double w, double h)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    twips::place(e, l, t, w, h);
-    return e;
+    return twips::Placed(new QLineEdit(parent), name, l, t, w, h);
 }
 
 void information(const QString& text, QWidget* focus = nullptr)

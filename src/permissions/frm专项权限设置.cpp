@@ -49,16 +49,12 @@ frm专项权限设置::frm专项权限设置()
     setTwipsSize(7290, 5220);
     setFixedSize(size());
 
-    auto named = [](QWidget* w, const QString& name) {
-        w->setObjectName(name);
-        return w;
-    };
 
     Label1[0] = new QLabel(QStringLiteral("专项权限"), this);
-    named(Label1[0], QStringLiteral("Label1(0)"));
+    twips::Named(Label1[0], QStringLiteral("Label1(0)"));
     twips::place(Label1[0], 120, 180, 900, 255);
     Combo1 = new QComboBox(this);
-    named(Combo1, QStringLiteral("Combo1"));
+    twips::Named(Combo1, QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     // Text reaches the box also through an input method or a paste: only new-type mode takes it.
@@ -68,17 +64,17 @@ frm专项权限设置::frm专项权限设置()
     Combo1->lineEdit()->installEventFilter(gate);
     twips::place(Combo1, 1020, 120, 3000, 315);
     Command1 = new QPushButton(NewType, this);
-    named(Command1, QStringLiteral("Command1"));
+    twips::Named(Command1, QStringLiteral("Command1"));
     twips::place(Command1, 4200, 105, 1455, 345);
     Command8 = new QPushButton(QStringLiteral("确定"), this);
-    named(Command8, QStringLiteral("Command8"));
+    twips::Named(Command8, QStringLiteral("Command8"));
     twips::place(Command8, 5760, 105, 1215, 345);
 
     Label1[1] = new QLabel(QStringLiteral("专项权限设置"), this);
-    named(Label1[1], QStringLiteral("Label1(1)"));
+    twips::Named(Label1[1], QStringLiteral("Label1(1)"));
     twips::place(Label1[1], 120, 600, 2000, 255);
     MSFlexGrid1 = new FlexGrid(this);
-    named(MSFlexGrid1, QStringLiteral("MSFlexGrid1"));
+    twips::Named(MSFlexGrid1, QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
@@ -87,29 +83,29 @@ frm专项权限设置::frm专项权限设置()
     twips::place(MSFlexGrid1, 120, 900, 6975, 3435);
 
     Command2 = new QPushButton(QStringLiteral("新增权限"), this);
-    named(Command2, QStringLiteral("Command2"));
+    twips::Named(Command2, QStringLiteral("Command2"));
     twips::place(Command2, 2640, 4530, 1335, 400);
     Command7 = new QPushButton(QStringLiteral("删除"), this);
-    named(Command7, QStringLiteral("Command7"));
+    twips::Named(Command7, QStringLiteral("Command7"));
     twips::place(Command7, 4200, 4530, 1335, 400);
     Command4 = new QPushButton(QStringLiteral("退出"), this);
-    named(Command4, QStringLiteral("Command4"));
+    twips::Named(Command4, QStringLiteral("Command4"));
     twips::place(Command4, 5760, 4530, 1335, 400);
 
     Command5 = new QPushButton(this);
-    named(Command5, QStringLiteral("Command5"));
+    twips::Named(Command5, QStringLiteral("Command5"));
     Command5->setText(QStringLiteral("…"));
     twips::place(Command5, 0, 0, 255, 285);
     Command6 = new QPushButton(this);
-    named(Command6, QStringLiteral("Command6"));
+    twips::Named(Command6, QStringLiteral("Command6"));
     Command6->setText(QStringLiteral("…"));
     twips::place(Command6, 0, 0, 255, 285);
 
     TreeView1 = new TreeView(this);
-    named(TreeView1, QStringLiteral("TreeView1"));
+    twips::Named(TreeView1, QStringLiteral("TreeView1"));
     twips::place(TreeView1, 0, 0, 3915, 2370);
     List1 = new QListWidget(this);
-    named(List1, QStringLiteral("List1"));
+    twips::Named(List1, QStringLiteral("List1"));
     twips::place(List1, 0, 0, 3615, 2325);
 
     DepartmentTree::Options tree;

@@ -56,24 +56,23 @@ frm授权处理项目设置::frm授权处理项目设置()
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     setTwipsSize(11565, 7665);
 
-    auto named = [](QWidget* w, const QString& name) { w->setObjectName(name); };
     auto button = [&](QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
                       double h) {
         auto* b = new QPushButton(caption, parent);
-        named(b, name);
+        twips::Named(b, name);
         twips::place(b, l, t, w, h);
         return b;
     };
     auto label = [&](int index, const QString& caption, double l, double t, double w, double h) {
         Label1[index] = new QLabel(caption, this);
-        named(Label1[index], QStringLiteral("Label1(%1)").arg(index));
+        twips::Named(Label1[index], QStringLiteral("Label1(%1)").arg(index));
         twips::place(Label1[index], l, t, w, h);
     };
 
     // Left: the employee and the offices granted to him; right: the candidates.
     label(1, QStringLiteral("选择员工"), 240, 255, 900, 255);
     Text1 = new QLineEdit(this);
-    named(Text1, QStringLiteral("Text1"));
+    twips::Named(Text1, QStringLiteral("Text1"));
     twips::place(Text1, 1140, 195, 2700, 315);
     Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("…"), 3840, 195, 315, 315);
     Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("快速查找"), 4260, 180, 1020, 345);
@@ -83,10 +82,10 @@ frm授权处理项目设置::frm授权处理项目设置()
                           QCheckBox*& all, const QString& allName, double left) {
         label(labelIndex, caption, left, 720, 3000, 255);
         list = new QListWidget(this);
-        named(list, listName);
+        twips::Named(list, listName);
         twips::place(list, left, 1020, 4800, 5340);
         all = new QCheckBox(QStringLiteral("全选"), this);
-        named(all, allName);
+        twips::Named(all, allName);
         twips::place(all, left, 6450, 1000, 285);
     };
     officeList(2, QStringLiteral("已授权处理管理处列表"), List2, QStringLiteral("List2"), Check2, QStringLiteral("Check2"), 240);
@@ -101,7 +100,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     auto employeeGrid = [&](QWidget* parent, const QString& name, const QString& format, double l, double t, double w,
                             double h) {
         auto* g = new FlexGrid(parent);
-        named(g, name);
+        twips::Named(g, name);
         g->setRows(1);
         g->setFixedRows(1);
         g->setFixedCols(1);
@@ -116,15 +115,15 @@ frm授权处理项目设置::frm授权处理项目设置()
     MSFlexGrid2->hide();
 
     Picture1 = new QFrame(this);
-    named(Picture1, QStringLiteral("Picture1"));
+    twips::Named(Picture1, QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::Box);
     Picture1->setAutoFillBackground(true);
     twips::place(Picture1, 0, 0, 6900, 4800);
     Label3 = new QLabel(QStringLiteral("选择部门"), Picture1);
-    named(Label3, QStringLiteral("Label3"));
+    twips::Named(Label3, QStringLiteral("Label3"));
     twips::place(Label3, 120, 90, 1500, 255);
     TreeView1 = new TreeView(Picture1);
-    named(TreeView1, QStringLiteral("TreeView1"));
+    twips::Named(TreeView1, QStringLiteral("TreeView1"));
     twips::place(TreeView1, 120, 390, 3300, 3780);
     MSFlexGrid1 = employeeGrid(Picture1, QStringLiteral("MSFlexGrid1"),
                                QStringLiteral("^序 |<工号              |<姓名            |<岗位                  "), 3540,
@@ -134,7 +133,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     Picture1->hide();
 
     StatusBar1 = new StatusBar(this);
-    named(StatusBar1, QStringLiteral("StatusBar1"));
+    twips::Named(StatusBar1, QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 1200, 600, 2000, 600, 2000, 1400, 0});
     twips::place(StatusBar1, 0, ScaleHeight() - 330, ScaleWidth(), 330);
 

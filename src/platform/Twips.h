@@ -17,4 +17,17 @@ inline void place(QWidget* w, double left, double top, double width, double heig
 {
     w->setGeometry(rect(left, top, width, height));
 }
+// Gives a control its name (the name it is found by) and, with Placed, its twips geometry.
+template <class T>
+T* Named(T* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+template <class T>
+T* Placed(T* w, const QString& name, double left, double top, double width, double height)
+{
+    place(Named(w, name), left, top, width, height);
+    return w;
+}
 }  // namespace twips

@@ -42,10 +42,7 @@ QLabel* MakeLabel(QWidget* parent, int index, const QString& text, double left, 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, double left, double top,
                         double width, double height)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    twips::place(b, left, top, width, height);
-    return b;
+    return twips::Placed(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
 QPushButton* MakeArrowButton(QWidget* parent, const QString& name, QStyle::StandardPixmap arrow, double left,

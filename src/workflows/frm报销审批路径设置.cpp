@@ -47,18 +47,11 @@ QLabel* FieldLabel(QWidget* parent, const QString& text, double l, double t, dou
     return label;
 }
 
+using twips::Named;
+
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-template <class T>
-T* Named(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
+    return Named(new QPushButton(text, parent), name);
 }
 
 // A record grid: one header row from the format string, one fixed column, no records yet.

@@ -30,19 +30,8 @@ QString DateText(const QVariant& stored)
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
 
-template <class T>
-T* Named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
-template <class T>
-T* Placed(T* w, const char* name, double l, double t, double width, double height)
-{
-    twips::place(Named(w, name), l, t, width, height);
-    return w;
-}
+using twips::Named;
+using twips::Placed;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, double l, double t, double w, double h)
 {
