@@ -1,0 +1,55 @@
+#include "platform/Input.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <cmath>
+
+QString TrimCode(const QString& code)
+{
+    qsizetype end = code.size();
+    while (end > 0 && code.at(end - 1).isSpace())
+        --end;
+    return code.left(end);
+}
+
+std::optional<double> ParseNumber(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString t = text.trimmed();
+    if (!form.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // QString::toDouble is locale-independent
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> ParseWholeNumber(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?\\d+$"));
+    const QString t = text.trimmed();
+    if (!form.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+bool IsDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+void MakeEditableCombo(QComboBox* combo)
+{
+    combo->setEditable(true);
+    combo->setCompleter(nullptr);
+}

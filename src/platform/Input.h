@@ -1,0 +1,23 @@
+#pragma once
+// What a user types, read one way everywhere: codes lose their trailing blanks
+// (SQL Server ignores them in comparisons, SQLite does not), numbers are finite
+// decimals only, and editable combo boxes never complete what is being typed.
+#include <QString>
+#include <optional>
+
+class QComboBox;
+
+// The code as it is checked and stored: trailing blanks removed, leading ones kept.
+QString TrimCode(const QString& code);
+
+// A finite decimal number: optional sign, digits with at most one point, blanks
+// around allowed. "NaN", "inf", "1e3", "12.5abc", "" and overflow give nullopt.
+std::optional<double> ParseNumber(const QString& text);
+// A whole number (optional sign, digits only) that fits 64 bits.
+std::optional<qint64> ParseWholeNumber(const QString& text);
+// Digits only, at least one ("007" stays a code; no sign, no point, no blanks).
+bool IsDigits(const QString& text);
+
+// Makes the combo box editable without inline completion or a completer popup:
+// what the user typed is what the window reads.
+void MakeEditableCombo(QComboBox* combo);
