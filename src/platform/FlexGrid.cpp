@@ -128,6 +128,25 @@ QTableWidgetItem* FlexGrid::cell(int row, int col)
     return it;
 }
 
+namespace {
+constexpr int RowDataRole = Qt::UserRole + 41;
+}
+
+QVariant FlexGrid::RowData(int row) const
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        return QVariant();
+    const QTableWidgetItem* it = item(row, 0);
+    return it ? it->data(RowDataRole) : QVariant();
+}
+
+void FlexGrid::setRowData(int row, const QVariant& value)
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        throw std::out_of_range("FlexGrid: subscript out of range");
+    cell(row, 0)->setData(RowDataRole, value);
+}
+
 QString FlexGrid::TextMatrix(int row, int col) const
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())

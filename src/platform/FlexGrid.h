@@ -30,6 +30,9 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // A value kept with a row (a record's ID); it moves with the row. Invalid when unset.
+    QVariant RowData(int row) const;
+    void setRowData(int row, const QVariant& value);
     // Text of the current cell.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& text) { setTextMatrix(Row(), Col(), text); }
