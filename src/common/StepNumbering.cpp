@@ -1,0 +1,36 @@
+#include "common/StepNumbering.h"
+
+#include "platform/Db.h"
+
+StepNumbering::StepNumbering(QString table, QString numberColumn, QString idColumn)
+    : table_(std::move(table)), number_(std::move(numberColumn)), id_(std::move(idColumn))
+{
+}
+
+qint64 StepNumbering::NextNumber(const QString& ownerWhere, const QVariantList& ownerParams) const
+{
+    const QVariant max = Db::Scalar(QStringLiteral("SELECT Max(%1) FROM %2 WHERE %3").arg(number_, table_, ownerWhere), ownerParams);
+    return max.isNull() || !max.isValid() ? 1 : max.toLongLong() + 1;
+}
+
+void StepNumbering::write(const QVector<IdNumber>& numbers) const
+{
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_);
+    for (const IdNumber& n : numbers)
+        Db::Exec(sql, {n.second, n.first});
+}
+
+void StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
+{
+    Db::Transaction t;
+    write(numbers);
+    t.commit();
+}
+
+void StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const
+{
+    Db::Transaction t;
+    Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
+    write(numbers);
+    t.commit();
+}
