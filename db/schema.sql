@@ -294,3 +294,59 @@ CREATE TABLE IF NOT EXISTS 科目类别 (
     终止      INTEGER DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS IX_科目类别_类别 ON 科目类别 (类别);
+
+------------------------------------------------------------------------
+-- Contract settings and the using departments of document names
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 文件使用部门设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    文件编号  TEXT COLLATE NOCASE,
+    部门      TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_文件使用部门设置_文件 ON 文件使用部门设置 (文件编号);
+
+CREATE TABLE IF NOT EXISTS 合同类型 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    合同类型编号  TEXT COLLATE NOCASE NOT NULL,
+    合同类型      TEXT COLLATE NOCASE,
+    合同类别      TEXT COLLATE NOCASE,
+    字            TEXT COLLATE NOCASE,
+    对应科目      TEXT COLLATE NOCASE,
+    公用          INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_合同类型_编号 ON 合同类型 (合同类型编号);
+
+CREATE TABLE IF NOT EXISTS 合同使用部门设置 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    合同类型编号  TEXT COLLATE NOCASE,
+    部门          TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_合同使用部门设置_类型 ON 合同使用部门设置 (合同类型编号);
+
+CREATE TABLE IF NOT EXISTS 合同会签路径覆盖范围 (
+    ID                INTEGER PRIMARY KEY AUTOINCREMENT,
+    合同会签路径编号  TEXT COLLATE NOCASE,
+    部门编号          TEXT COLLATE NOCASE,
+    开始日期          TEXT DEFAULT (strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')),
+    终止日期          TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_合同会签路径覆盖范围_路径 ON 合同会签路径覆盖范围 (合同会签路径编号);
+
+CREATE TABLE IF NOT EXISTS 合同事务处理人覆盖部门 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    处理人ID  INTEGER,
+    部门      TEXT COLLATE NOCASE,
+    开始日期  TEXT DEFAULT (strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')),
+    终止日期  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_合同事务处理人覆盖部门_处理人 ON 合同事务处理人覆盖部门 (处理人ID);
+
+CREATE TABLE IF NOT EXISTS 合同事务处理人合同类型授权 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    处理人ID  INTEGER,
+    合同类型  TEXT COLLATE NOCASE,
+    开始日期  TEXT,
+    终止日期  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_合同事务处理人合同类型授权_处理人 ON 合同事务处理人合同类型授权 (处理人ID);

@@ -316,3 +316,65 @@ CREATE TABLE [科目类别] (
 );
 CREATE INDEX [IX_科目类别_类别] ON [科目类别] ([类别]);
 GO
+
+------------------------------------------------------------------------
+-- Contract settings and the using departments of document names
+------------------------------------------------------------------------
+
+CREATE TABLE [文件使用部门设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [文件编号] nvarchar(50) NULL,
+    [部门]     nvarchar(50) NULL
+);
+CREATE INDEX [IX_文件使用部门设置_文件] ON [文件使用部门设置] ([文件编号]);
+GO
+
+CREATE TABLE [合同类型] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同类型编号] nvarchar(50)  NOT NULL,
+    [合同类型]     nvarchar(100) NULL,
+    [合同类别]     nvarchar(20)  NULL,
+    [字]           nvarchar(20)  NULL,
+    [对应科目]     nvarchar(50)  NULL,
+    [公用]         int           NULL
+);
+CREATE UNIQUE INDEX [UX_合同类型_编号] ON [合同类型] ([合同类型编号]);
+GO
+
+CREATE TABLE [合同使用部门设置] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同类型编号] nvarchar(50) NULL,
+    [部门]         nvarchar(50) NULL
+);
+CREATE INDEX [IX_合同使用部门设置_类型] ON [合同使用部门设置] ([合同类型编号]);
+GO
+
+CREATE TABLE [合同会签路径覆盖范围] (
+    [ID]               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同会签路径编号] nvarchar(50) NULL,
+    [部门编号]         nvarchar(50) NULL,
+    [开始日期]         datetime     NULL DEFAULT (CONVERT(date, getdate())),
+    [终止日期]         datetime     NULL
+);
+CREATE INDEX [IX_合同会签路径覆盖范围_路径] ON [合同会签路径覆盖范围] ([合同会签路径编号]);
+GO
+
+CREATE TABLE [合同事务处理人覆盖部门] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [处理人ID] int          NULL,
+    [部门]     nvarchar(50) NULL,
+    [开始日期] datetime     NULL DEFAULT (CONVERT(date, getdate())),
+    [终止日期] datetime     NULL
+);
+CREATE INDEX [IX_合同事务处理人覆盖部门_处理人] ON [合同事务处理人覆盖部门] ([处理人ID]);
+GO
+
+CREATE TABLE [合同事务处理人合同类型授权] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [处理人ID] int          NULL,
+    [合同类型] nvarchar(50) NULL,
+    [开始日期] datetime     NULL,
+    [终止日期] datetime     NULL
+);
+CREATE INDEX [IX_合同事务处理人合同类型授权_处理人] ON [合同事务处理人合同类型授权] ([处理人ID]);
+GO

@@ -1,0 +1,365 @@
+#include "common/DepartmentScopeWindow.h"
+
+#include "common/CodeNameText.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+constexpr double InnerWidth = 6420;
+constexpr double InnerHeight = 5505;
+
+ClickLabel* labelButton(QWidget* parent, int index, const QString& caption, double left, double width)
+{
+    auto* l = new ClickLabel(caption, parent);
+    twips::Placed(l, QStringLiteral("Label3(%1)").arg(index), left, 60, width, 255);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    l->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: #008080; }"));
+    l->setCursor(Qt::PointingHandCursor);
+    l->hide();
+    return l;
+}
+
+// Keys of the contract-type tree.
+const QString PaymentKey = QStringLiteral("FKHT");
+const QString ReceiptKey = QStringLiteral("SKHT");
+const QString OtherKey = QStringLiteral("QTHT");
+}  // namespace
+
+DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config config) : config_(std::move(config))
+{
+    setObjectName(className);
+    setCaption(config_.caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twips::toPx(InnerWidth), twips::toPx(InnerHeight));
+    QFont f(QStringLiteral("微软雅黑"), 9);
+    setFont(f);
+
+    Label1 = twips::Named(new QLabel(this), QStringLiteral("Label1"));
+    QFont heading = font();
+    heading.setPointSize(12);
+    Label1->setFont(heading);
+    Label1->setStyleSheet(QStringLiteral("QLabel { color: #FF8000; }"));
+    if (config_.fixedHeading) {
+        twips::place(Label1, 120, 90, 6210, 855);
+        Label1->setWordWrap(true);
+        Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label1->setText(QStringLiteral("部门"));
+    } else {
+        Label1->move(twips::toPx(120), twips::toPx(90));
+    }
+
+    Label2 = twips::Named(new QLabel(config_.label2Caption, this), QStringLiteral("Label2"));
+    Label2->move(twips::toPx(config_.label2Left), twips::toPx(config_.label2Top));
+    if (config_.label2Width > 0)
+        Label2->resize(twips::toPx(config_.label2Width), Label2->sizeHint().height());
+    else
+        Label2->adjustSize();
+
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 990, 6285, 3585);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(QStringLiteral("序  |<") + config_.itemHeader);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setColWidth(0, 480);
+    // Column 1 takes the rest of the grid.
+    MSFlexGrid1->setColWidth(1, 6285 - 480 - 360);
+    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto button = [this](const QString& name, const QString& caption, double left) {
+        return twips::Placed(new QPushButton(caption, this), name, left, 4860, 1095, 375);
+    };
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("添加"), 960);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("保存"), 2100);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("删除"), 3240);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("关闭"), 4620);
+    Command3->setEnabled(false);
+
+    Command5 = twips::Placed(new QPushButton(this), QStringLiteral("Command5"), 0, 0, 285, 285);
+    Command5->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    Command5->hide();
+
+    if (config_.picker == Picker::ContractTypes)
+        TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 90, 360, 5625, 5085);
+    else
+        TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 30, 360, 5685, 5085);
+    TreeView1->hide();
+
+    if (config_.picker == Picker::ContractTypes) {
+        Label3 = {labelButton(this, 0, QStringLiteral("确定"), 1650, 825),
+                  labelButton(this, 1, QStringLiteral("取消"), 2550, 825),
+                  labelButton(this, 2, QStringLiteral("全部付款"), 3570, 885),
+                  labelButton(this, 3, QStringLiteral("全部收款"), 4500, 885),
+                  labelButton(this, 4, QStringLiteral("全部其他"), 5430, 885)};
+    } else {
+        Label3 = {labelButton(this, 0, QStringLiteral("确定"), 3930, 825),
+                  labelButton(this, 1, QStringLiteral("取消"), 4830, 825)};
+        DepartmentTree::Options o;
+        o.sortClause = DepartmentTree::SortByLengthThenCode;
+        o.departmentPicture = 2;
+        o.posts = DepartmentTree::PostNodes::None;
+        o.clearFirst = false;
+        o.selectFirst = false;
+        departments_.attach(TreeView1, o);
+    }
+
+    // The window's own handlers carry no error handling of their own: a failure is
+    // reported and the window stays usable.
+    auto guarded = [this](auto body) {
+        return [this, body] {
+            try {
+                body();
+            } catch (const AppError& e) {
+                report(e);
+            } catch (const std::exception& e) {
+                report(AppError(5, QString::fromUtf8(e.what())));
+            }
+        };
+    };
+    connect(Command1, &QPushButton::clicked, this, guarded([this] { Command1_Click(); }));
+    connect(Command2, &QPushButton::clicked, this, guarded([this] { Command2_Click(); }));
+    connect(Command3, &QPushButton::clicked, this, guarded([this] { Command3_Click(); }));
+    connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Command5, &QPushButton::clicked, this, guarded([this] { Command5_Click(); }));
+    connect(MSFlexGrid1, &FlexGrid::Click, this, guarded([this] { MSFlexGrid1_Click(); }));
+    for (int i = 0; i < Label3.size(); ++i)
+        Label3[i]->onClick = guarded([this, i] { Label3_Click(i); });
+}
+
+void DepartmentScopeWindow::report(const AppError& e) { ReportError(e, ErrorWording::NumberDescription); }
+
+void DepartmentScopeWindow::setHeading(const QString& caption, const QString& ownerKey)
+{
+    Label1->setText(caption);
+    if (!config_.fixedHeading)
+        Label1->adjustSize();
+    Label1->setProperty("Tag", ownerKey);
+}
+
+QString DepartmentScopeWindow::OwnerKey() const { return Label1->property("Tag").toString(); }
+
+void DepartmentScopeWindow::Form_Load()
+{
+    if (config_.picker == Picker::ContractTypes)
+        合同类型列表();
+    else
+        departments_.LoadDepartmentTree();
+}
+
+void DepartmentScopeWindow::showEvent(QShowEvent* e)
+{
+    // Placed before the first paint: the centre of the screen or of the opener.
+    if (!isLoaded()) {
+        const QRect frame = frameGeometry();
+        QRect area;
+        if (config_.centreOnOwner && owner_)
+            area = owner_->window()->frameGeometry();
+        else if (QScreen* s = screen())
+            area = s->availableGeometry();
+        if (area.isValid())
+            move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+    Form::showEvent(e);
+    Guard([this] { Reload(); });
+}
+
+void DepartmentScopeWindow::Reload()
+{
+    const QVector<Db::Row> rows = Db::Query(config_.reloadSql, {config_.integerOwner ? QVariant(OwnerKey().toLongLong()) : QVariant(OwnerKey())});
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(1 + int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        MSFlexGrid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
+        MSFlexGrid1->setTextMatrix(r + 1, 1, CodeNameText(Db::Text(rows[r], QStringLiteral("编号")),
+                                                          Db::Text(rows[r], QStringLiteral("名称"))));
+        MSFlexGrid1->setRowData(r + 1, rows[r].value(QStringLiteral("ID")).toLongLong());
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+    // The current row is a data row, or none: nothing acts on the header row.
+    if (rows.isEmpty()) {
+        MSFlexGrid1->setCurrentCell(-1, -1);
+    } else {
+        MSFlexGrid1->setRow(1);
+        MSFlexGrid1->setCol(1);
+    }
+}
+
+void DepartmentScopeWindow::Command1_Click()
+{
+    if (dataRows() == 0 || !MSFlexGrid1->TextMatrix(MSFlexGrid1->Rows() - 1, 1).isEmpty()) {
+        MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
+        MSFlexGrid1->setRowData(MSFlexGrid1->Rows() - 1, qint64(0));
+    }
+    MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
+    MSFlexGrid1->setCol(1);
+    // The picture button sits at the right end of the current cell.
+    const int r = MSFlexGrid1->Row();
+    const QPoint origin = MSFlexGrid1->viewport()->mapTo(this, QPoint(0, 0));
+    const int right = MSFlexGrid1->columnViewportPosition(1) + MSFlexGrid1->columnWidth(1);
+    Command5->move(origin.x() + right - Command5->width(), origin.y() + MSFlexGrid1->rowViewportPosition(r));
+    Command5->show();
+    Command5->raise();
+}
+
+void DepartmentScopeWindow::setPickerVisible(bool on)
+{
+    TreeView1->setVisible(on);
+    TreeView1->raise();
+    for (ClickLabel* l : Label3) {
+        l->setVisible(on);
+        l->raise();
+    }
+}
+
+void DepartmentScopeWindow::Command5_Click()
+{
+    const bool open = !TreeView1->isVisible();
+    // The tree writes into the row it was opened for, whatever is current later.
+    if (open)
+        pickerRow_ = MSFlexGrid1->currentRow();
+    setPickerVisible(open);
+}
+
+void DepartmentScopeWindow::Label3_Click(int index)
+{
+    switch (index) {
+    case 0: {
+        Node* node = TreeView1->SelectedItem();
+        if (!node)
+            return;
+        // Only an item node names an item; a category node of the contract types holds none.
+        if (config_.picker == Picker::ContractTypes && !TreeView::Key(node).startsWith(QStringLiteral("LX")))
+            return;
+        if (pickerRow_ >= 1 && pickerRow_ < MSFlexGrid1->Rows())
+            MSFlexGrid1->setTextMatrix(pickerRow_, 1, node->text(0));
+        setPickerVisible(false);
+        return;
+    }
+    case 1: setPickerVisible(false); return;
+    case 2: wholeCategory(PaymentKey); return;
+    case 3: wholeCategory(ReceiptKey); return;
+    case 4: wholeCategory(OtherKey); return;
+    }
+}
+
+void DepartmentScopeWindow::MSFlexGrid1_Click()
+{
+    Command3->setEnabled(false);
+    const int r = MSFlexGrid1->currentRow();
+    if (dataRows() > 0 && r >= 1 && !MSFlexGrid1->TextMatrix(r, 1).isEmpty())
+        Command3->setEnabled(true);
+}
+
+void DepartmentScopeWindow::Command2_Click()
+{
+    const QString owner = OwnerKey();
+    const QVariant ownerValue = config_.integerOwner ? QVariant(owner.toLongLong()) : QVariant(owner);
+    try {
+        Db::Transaction t;
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+            const QString text = MSFlexGrid1->TextMatrix(r, 1);
+            if (text.isEmpty())
+                continue;
+            const QString code = CodeOf(text);
+            const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
+            if (id != 0) {
+                Db::Exec(config_.updateSql, {code, id});
+            } else {
+                Db::Params p{ownerValue, code};
+                if (config_.insertToday)
+                    p << Db::DateValue(QDate::currentDate());
+                Db::Exec(config_.insertSql, p);
+            }
+        }
+        t.commit();
+    } catch (const AppError& e) {
+        // Nothing of the batch stays; the grid shows what the table holds.
+        report(e);
+    }
+    Reload();
+}
+
+void DepartmentScopeWindow::Command3_Click()
+{
+    const int r = MSFlexGrid1->currentRow();
+    if (r < 1 || r >= MSFlexGrid1->Rows())
+        return;
+    if (MsgBox(QStringLiteral("确认要删除 ") + MSFlexGrid1->TextMatrix(r, 1) + config_.questionEnd, vb::vbYesNo) != vb::vbYes)
+        return;
+    const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
+    if (id != 0)
+        Db::Exec(config_.deleteSql, {id});
+    if (dataRows() > 1) {
+        MSFlexGrid1->RemoveItem(r);
+        for (int k = r; k < MSFlexGrid1->Rows(); ++k)
+            MSFlexGrid1->setTextMatrix(k, 0, QString::number(k));
+    } else {
+        MSFlexGrid1->setRows(1);
+        MSFlexGrid1->setCurrentCell(-1, -1);
+    }
+    Command3->setEnabled(false);
+}
+
+bool DepartmentScopeWindow::无重复(const QString& text) const
+{
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, 1) == text)
+            return false;
+    return true;
+}
+
+void DepartmentScopeWindow::合同类型列表()
+{
+    TreeView1->ClearNodes();
+    const QIcon category = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon type = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    TreeView1->Add(QString(), TreeView::tvwLast, PaymentKey, QStringLiteral("付款合同"), category);
+    TreeView1->Add(QString(), TreeView::tvwLast, ReceiptKey, QStringLiteral("收款合同"), category);
+    TreeView1->Add(QString(), TreeView::tvwLast, OtherKey, QStringLiteral("其他合同"), category);
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * From 合同类型  Order By 合同类别, 合同类型编号"));
+    for (const Db::Row& r : rows) {
+        const QString kind = Db::Text(r, QStringLiteral("合同类别"));
+        const QString parent = kind == QStringLiteral("付款合同")   ? PaymentKey
+                               : kind == QStringLiteral("收款合同") ? ReceiptKey
+                                                                    : OtherKey;
+        const QString code = Db::Text(r, QStringLiteral("合同类型编号"));
+        const QString key = QStringLiteral("LX ") + code;
+        if (TreeView1->HasKey(key))
+            continue;
+        TreeView1->Add(parent, TreeView::tvwChild, key, CodeNameText(code, Db::Text(r, QStringLiteral("合同类型"))), type);
+    }
+}
+
+void DepartmentScopeWindow::wholeCategory(const QString& categoryKey)
+{
+    bool first = true;
+    for (Node* node : TreeView1->AllNodes()) {
+        if (!TreeView::Key(node).startsWith(QStringLiteral("LX")) || !node->parent() ||
+            TreeView::Key(node->parent()) != categoryKey || !无重复(node->text(0)))
+            continue;
+        const int last = MSFlexGrid1->Rows() - 1;
+        int target;
+        if (first && last >= 1 && MSFlexGrid1->TextMatrix(last, 1).isEmpty()) {
+            target = last;
+        } else {
+            MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
+            target = MSFlexGrid1->Rows() - 1;
+            MSFlexGrid1->setRowData(target, qint64(0));
+        }
+        first = false;
+        MSFlexGrid1->setTextMatrix(target, 1, node->text(0));
+        MSFlexGrid1->setRow(target);
+    }
+    Command5->hide();
+    setPickerVisible(false);
+}

@@ -1,0 +1,29 @@
+#include "contracts/frm合同事务处理人对应合同类型设置.h"
+
+namespace {
+DepartmentScopeWindow::Config config()
+{
+    DepartmentScopeWindow::Config c;
+    c.caption = QStringLiteral("合同事务处理人对应合同类型设置");
+    c.itemHeader = QStringLiteral("合同类型");
+    c.label2Caption = QStringLiteral("合同类型");
+    c.label2Top = 720;
+    c.questionEnd = QStringLiteral(" 这个合同类型？");
+    c.fixedHeading = true;
+    c.centreOnOwner = true;
+    c.integerOwner = true;
+    c.picker = DepartmentScopeWindow::Picker::ContractTypes;
+    c.reloadSql = QStringLiteral(
+        "SELECT 合同事务处理人合同类型授权.ID, 处理人ID,  合同事务处理人合同类型授权.合同类型 As 编号, 合同事务处理人合同类型授权.终止日期, "
+        " 合同类型.合同类型 As 名称 "
+        " From 合同事务处理人合同类型授权 Inner Join 合同类型 On 合同事务处理人合同类型授权.合同类型 = 合同类型.合同类型编号"
+        " Where 处理人ID = ? And 合同事务处理人合同类型授权.终止日期 Is Null");
+    c.updateSql = QStringLiteral("Update 合同事务处理人合同类型授权 Set 合同类型 = ? Where ID=?");
+    c.insertSql = QStringLiteral("Insert Into 合同事务处理人合同类型授权(处理人ID, 合同类型, 开始日期) Values(?, ?, ?)");
+    c.insertToday = true;
+    c.deleteSql = QStringLiteral("Delete From 合同事务处理人合同类型授权 Where ID = ?");
+    return c;
+}
+}  // namespace
+
+frm合同事务处理人对应合同类型设置::frm合同事务处理人对应合同类型设置() : DepartmentScopeWindow(ClassName(), config()) {}

@@ -1,0 +1,27 @@
+#include "contracts/frm合同事务处理人覆盖部门设置.h"
+
+namespace {
+DepartmentScopeWindow::Config config()
+{
+    DepartmentScopeWindow::Config c;
+    c.caption = QStringLiteral("合同事务处理人覆盖部门设置");
+    c.itemHeader = QStringLiteral("合同所属部门");
+    c.label2Caption = QStringLiteral("合同所属部门");
+    c.label2Top = 720;
+    c.label2Width = 1080;
+    c.questionEnd = QStringLiteral(" 这个处理部门？");
+    c.fixedHeading = true;
+    c.centreOnOwner = true;
+    c.integerOwner = true;
+    c.reloadSql = QStringLiteral(
+        "SELECT ID, 处理人ID, 部门 As 编号, 合同事务处理人覆盖部门.开始日期, 合同事务处理人覆盖部门.终止日期, 职能部门New.职能部门名称 As 名称"
+        " From 合同事务处理人覆盖部门 Inner Join 职能部门New On 合同事务处理人覆盖部门.部门 = 职能部门New.职能部门编号"
+        " Where 处理人ID = ? And 合同事务处理人覆盖部门.终止日期 Is Null");
+    c.updateSql = QStringLiteral("Update 合同事务处理人覆盖部门 Set 部门 = ? Where ID=?");
+    c.insertSql = QStringLiteral("Insert Into 合同事务处理人覆盖部门(处理人ID, 部门) Values(?, ?)");
+    c.deleteSql = QStringLiteral("Delete From 合同事务处理人覆盖部门 Where ID = ?");
+    return c;
+}
+}  // namespace
+
+frm合同事务处理人覆盖部门设置::frm合同事务处理人覆盖部门设置() : DepartmentScopeWindow(ClassName(), config()) {}

@@ -1,0 +1,22 @@
+#include "contracts/frm合同类型使用部门.h"
+
+namespace {
+DepartmentScopeWindow::Config config()
+{
+    DepartmentScopeWindow::Config c;
+    c.caption = QStringLiteral("合同类型的使用部门");
+    c.itemHeader = QStringLiteral("使用部门");
+    c.label2Caption = QStringLiteral("使用部门");
+    c.questionEnd = QStringLiteral(" 这个使用部门？");
+    c.reloadSql = QStringLiteral(
+        "SELECT 合同使用部门设置.ID, 合同使用部门设置.合同类型编号, 合同使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称"
+        " From 合同使用部门设置 Inner Join 职能部门New On 合同使用部门设置.部门 = 职能部门New.职能部门编号"
+        " Where 合同类型编号 = ?");
+    c.updateSql = QStringLiteral("Update 合同使用部门设置 Set 部门 = ? Where ID=?");
+    c.insertSql = QStringLiteral("Insert Into 合同使用部门设置(合同类型编号, 部门) Values(?, ?)");
+    c.deleteSql = QStringLiteral("Delete From 合同使用部门设置 Where ID = ?");
+    return c;
+}
+}  // namespace
+
+frm合同类型使用部门::frm合同类型使用部门() : DepartmentScopeWindow(ClassName(), config()) {}

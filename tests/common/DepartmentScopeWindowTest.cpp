@@ -1,0 +1,259 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "platform/Dialogs.h"
+
+#include "common/frm文件类型的使用部门.h"
+#include "contracts/frm合同事务处理人覆盖部门设置.h"
+#include "contracts/frm合同会签路径覆盖范围设置.h"
+#include "contracts/frm合同类型使用部门.h"
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+// One instance of the scope window: how to make it, its table and columns.
+struct Instance {
+    const char* name;
+    std::function<DepartmentScopeWindow*()> make;
+    QString table, ownerColumn, itemColumn;
+    QString owner;          // the owner key handed over
+    QString question;       // how the delete question ends
+    bool endDated;          // rows with 终止日期 are not listed
+};
+
+std::vector<Instance> Instances()
+{
+    return {
+        {"文件", [] { return new frm文件类型的使用部门; }, "文件使用部门设置", "文件编号", "部门", "WJ01", " 这个使用部门？", false},
+        {"合同类型", [] { return new frm合同类型使用部门; }, "合同使用部门设置", "合同类型编号", "部门", "02", " 这个使用部门？", false},
+        {"会签路径", [] { return new frm合同会签路径覆盖范围设置; }, "合同会签路径覆盖范围", "合同会签路径编号", "部门编号", "LJ01",
+         " 这个使用部门？", true},
+        {"处理人", [] { return new frm合同事务处理人覆盖部门设置; }, "合同事务处理人覆盖部门", "处理人ID", "部门", "7", " 这个处理部门？", true},
+    };
+}
+
+class ScopeWindows : public DbTest, public ::testing::WithParamInterface<Instance> {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        const Instance& p = GetParam();
+        exec("delete from " + p.table);
+    }
+    void addRow(const QString& owner, const QString& item, const QString& ended = QString())
+    {
+        const Instance& p = GetParam();
+        if (p.endDated)
+            exec(QString("insert into %1 (%2, %3, 终止日期) values (?, ?, ?)").arg(p.table, p.ownerColumn, p.itemColumn),
+                 {owner, item, ended.isEmpty() ? QVariant() : QVariant(ended)});
+        else
+            exec(QString("insert into %1 (%2, %3) values (?, ?)").arg(p.table, p.ownerColumn, p.itemColumn), {owner, item});
+    }
+    QStringList stored()
+    {
+        const Instance& p = GetParam();
+        QStringList out;
+        for (const Db::Row& r : rows(QString("select %1, %2 from %3 order by ID").arg(p.ownerColumn, p.itemColumn, p.table)))
+            out << r.value(0).toString() + ":" + r.value(1).toString();
+        return out;
+    }
+    static QStringList gridTexts(DepartmentScopeWindow* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            out << w->MSFlexGrid1->TextMatrix(r, 0) + "|" + w->MSFlexGrid1->TextMatrix(r, 1);
+        return out;
+    }
+    // Opens the window as its opener does and runs the test inside it.
+    void inWindow(const std::function<void(DepartmentScopeWindow*)>& body, const QString& owner = QString())
+    {
+        const Instance& p = GetParam();
+        DepartmentScopeWindow* w = p.make();
+        w->setHeading("标题", owner.isEmpty() ? p.owner : owner);
+        bool ran = false;
+        modal->then([&](QWidget*) {
+            ran = true;
+            body(w);
+        });
+        ShowModal(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+    // 添加, then the picker with a department.
+    static void pick(DepartmentScopeWindow* w, const QString& department)
+    {
+        Click(w->Command5);
+        ASSERT_TRUE(w->TreeView1->isVisible());
+        Node* n = w->TreeView1->NodeByKey("$" + department);
+        ASSERT_NE(n, nullptr);
+        ClickNode(w->TreeView1, n);
+        Click(w->Label3[0]);
+    }
+};
+}  // namespace
+
+TEST_P(ScopeWindows, ListsTheOwnersRowsAndSavesNewAndChangedRowsInOneGo)
+{
+    const Instance& p = GetParam();
+    addRow(p.owner, "7");
+    addRow(p.owner, "8");
+    addRow("other", "9");
+    addRow(p.owner, "999");  // no such department: not listed
+    if (p.endDated)
+        addRow(p.owner, "10", "2024-01-01 00:00:00");
+    inWindow([&](DepartmentScopeWindow* w) {
+        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处", "2|8 金桂园管理处"}));
+        EXPECT_FALSE(w->Command3->isEnabled());
+        EXPECT_FALSE(w->Command5->isVisible());
+        // The tree: departments in force, shorter codes first, no posts.
+        EXPECT_EQ(w->TreeView1->NodeByKey("$6"), nullptr);
+        EXPECT_NE(w->TreeView1->NodeByKey("$13"), nullptr);
+        EXPECT_EQ(w->TreeView1->topLevelItem(0)->text(0), "1 华庭物业管理有限公司");
+
+        // Two adds without a pick leave one empty row.
+        Click(w->Command1);
+        Click(w->Command1);
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 4);
+        EXPECT_TRUE(w->Command5->isVisible());
+        pick(w, "12");
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 1), "12 绿化保洁班");
+        // Change an existing row through the picker opened on it.
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        pick(w, "13");
+        Click(w->Command2);
+        EXPECT_EQ(gridTexts(w), QStringList({"1|13 收费组", "2|8 金桂园管理处", "3|12 绿化保洁班"}));
+        EXPECT_TRUE(msgs->shown().isEmpty());
+    });
+    QStringList expected = {p.owner + ":13", p.owner + ":8", "other:9", p.owner + ":999"};
+    if (p.endDated)
+        expected << p.owner + ":10";
+    expected << p.owner + ":12";
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_P(ScopeWindows, AnEmptyOwnerOpensWithTheHeaderOnlyAndAnUnpickedRowIsNotWritten)
+{
+    inWindow([&](DepartmentScopeWindow* w) {
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+        EXPECT_FALSE(w->Command3->isEnabled());
+        // Nothing current: delete and the picker have no row to act on.
+        Click(w->Command3);
+        Click(w->Command1);
+        Click(w->Command2);
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    });
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_P(ScopeWindows, TheTreeWritesIntoTheRowItWasOpenedFor)
+{
+    const Instance& p = GetParam();
+    addRow(p.owner, "7");
+    inWindow([&](DepartmentScopeWindow* w) {
+        Click(w->Command1);  // row 2, empty
+        Click(w->Command5);
+        // The current row moves while the tree is open.
+        w->MSFlexGrid1->setRow(1);
+        ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$9"));
+        Click(w->Label3[0]);
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), "7 翠湖苑管理处");
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 1), "9 滨江花园管理处");
+        // 确定 without a selected node keeps the tree open.
+        Click(w->Command5);
+        w->TreeView1->setCurrentItem(nullptr);
+        Click(w->Label3[0]);
+        EXPECT_TRUE(w->TreeView1->isVisible());
+        Click(w->Label3[1]);
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        EXPECT_FALSE(w->Label3[0]->isVisible());
+    });
+}
+
+TEST_P(ScopeWindows, DeleteAsksThenRemovesTheRowByItsIdAndRenumbers)
+{
+    const Instance& p = GetParam();
+    for (const char* d : {"7", "8", "9", "10"})
+        addRow(p.owner, d);
+    inWindow([&](DepartmentScopeWindow* w) {
+        ClickCell(w->MSFlexGrid1, 2, 1);
+        ASSERT_TRUE(w->Command3->isEnabled());
+        msgs->answer(vb::vbNo);
+        Click(w->Command3);
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_EQ(msgs->last(), "确认要删除 8 金桂园管理处" + p.question);
+        EXPECT_EQ(msgs->shown()[0].buttons(), int(vb::vbYesNo));
+        EXPECT_EQ(msgs->shown()[0].icon(), 0);
+        EXPECT_EQ(msgs->shown()[0].title, ProgramTitle());
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 5);
+
+        Click(w->Command3);
+        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处", "2|9 滨江花园管理处", "3|10 东方广场管理处"}));
+        EXPECT_FALSE(w->Command3->isEnabled());
+        // A row added since the reload only leaves the grid.
+        Click(w->Command1);
+        pick(w, "11");
+        ClickCell(w->MSFlexGrid1, 4, 1);
+        Click(w->Command3);
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 4);
+    });
+    EXPECT_EQ(stored(), QStringList({p.owner + ":7", p.owner + ":9", p.owner + ":10"}));
+}
+
+TEST_P(ScopeWindows, AFailingSaveLeavesEveryRowAsItWasAndReportsIt)
+{
+    const Instance& p = GetParam();
+    addRow(p.owner, "7");
+    // The second write of the batch fails.
+    exec(QString("create trigger fail_insert before insert on %1 begin select raise(abort, '磁盘已满'); end").arg(p.table));
+    inWindow([&](DepartmentScopeWindow* w) {
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        pick(w, "8");
+        Click(w->Command1);
+        pick(w, "9");
+        Click(w->Command2);
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_TRUE(msgs->last().startsWith("错误号："));
+        EXPECT_TRUE(msgs->last().contains("磁盘已满"));
+        EXPECT_EQ(msgs->shown()[0].title, "提示");
+        // Read again: what the table holds.
+        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处"}));
+        EXPECT_TRUE(w->isVisible());
+    });
+    EXPECT_EQ(stored(), QStringList({p.owner + ":7"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Instances, ScopeWindows, ::testing::ValuesIn(Instances()),
+                         [](const auto& info) { return std::string("i") + std::to_string(info.index); });
+
+namespace {
+class ScopeWindowTexts : public DbTest {};
+}  // namespace
+
+TEST_F(ScopeWindowTexts, CaptionsHeadersAndHeadings)
+{
+    loadDemo();
+    struct Case {
+        DepartmentScopeWindow* w;
+        QString caption, header, label2;
+    };
+    const std::vector<Case> cases = {
+        {new frm文件类型的使用部门, "文件类型的使用部门", "使用部门", "使用部门"},
+        {new frm合同类型使用部门, "合同类型的使用部门", "使用部门", "使用部门"},
+        {new frm合同会签路径覆盖范围设置, "合同会签路径覆盖范围设置", "合同所属部门", "使用部门"},
+        {new frm合同事务处理人覆盖部门设置, "合同事务处理人覆盖部门设置", "合同所属部门", "合同所属部门"},
+    };
+    for (const Case& c : cases) {
+        c.w->setHeading("编辑“LJ01 ”的部门", "LJ01");
+        EXPECT_EQ(c.w->windowTitle(), c.caption);
+        EXPECT_EQ(c.w->MSFlexGrid1->TextMatrix(0, 1), c.header);
+        EXPECT_EQ(c.w->Label2->text(), c.label2);
+        EXPECT_EQ(c.w->Label1->text(), "编辑“LJ01 ”的部门");
+        EXPECT_EQ(c.w->OwnerKey(), "LJ01");
+        delete c.w;
+    }
+}
