@@ -350,3 +350,14 @@ CREATE TABLE IF NOT EXISTS 合同事务处理人合同类型授权 (
     终止日期  TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_合同事务处理人合同类型授权_处理人 ON 合同事务处理人合同类型授权 (处理人ID);
+-- Management offices: the edit lock of an office, one row per office
+CREATE TABLE IF NOT EXISTS 房产信息编辑设定 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理处      TEXT COLLATE NOCASE,
+    锁定        INTEGER,
+    日期        TEXT,
+    设置人      TEXT,
+    CzyDH       TEXT COLLATE NOCASE,
+    UpdateDate  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_房产信息编辑设定_管理处 ON 房产信息编辑设定 (管理处);

@@ -377,4 +377,15 @@ CREATE TABLE [合同事务处理人合同类型授权] (
     [终止日期] datetime     NULL
 );
 CREATE INDEX [IX_合同事务处理人合同类型授权_处理人] ON [合同事务处理人合同类型授权] ([处理人ID]);
+-- Management offices: the edit lock of an office, one row per office
+CREATE TABLE [房产信息编辑设定] (
+    [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理处]      nvarchar(50)  NULL,
+    [锁定]        bit           NULL,
+    [日期]        datetime      NULL,
+    [设置人]      nvarchar(50)  NULL,
+    [CzyDH]       nvarchar(50)  NULL,
+    [UpdateDate]  datetime      NULL
+);
+CREATE INDEX [IX_房产信息编辑设定_管理处] ON [房产信息编辑设定] ([管理处]);
 GO

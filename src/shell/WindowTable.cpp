@@ -8,6 +8,7 @@
 #include "workflows/frm签报流程设置.h"
 #include "permissions/frmRole.h"
 #include "shell/frmAbout.h"
+#include "organisation/frm管理处设置.h"
 
 namespace {
 template <class T>
@@ -28,6 +29,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frm奖金类审批流程设置>("奖金类审批流程设置", Placement::Child, /*busy pointer*/ false),
         bind<frmRole>("组策略", Placement::Child, true),
         bind<frmAbout>("关于软件", Placement::Child, false),
+        bind<frm管理处设置>("管理项目设置", Placement::Child, /*busy pointer*/ true),
     };
     return table;
 }

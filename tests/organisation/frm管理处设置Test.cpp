@@ -1,0 +1,451 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+#include "support/Openpyxl.h"
+
+#include "organisation/frm管理处设置.h"
+#include "platform/Shell.h"
+#include "shell/MDIForm1.h"
+#include "shell/frmToExcel.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace testsupport;
+
+namespace {
+class Offices : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        SetShellOpenHandler([](const QString&, const QStringList&) { return true; });
+    }
+    void TearDown() override
+    {
+        SetShellOpenHandler({});
+        DbTest::TearDown();
+    }
+    frm管理处设置* open()
+    {
+        auto* w = OpenForm<frm管理处设置>();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w->isLoaded());
+        return w;
+    }
+    static QStringList column(FlexGrid* g, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, c);
+        return out;
+    }
+    // Fills the boxes of a new office that passes every check.
+    static void fillValid(frm管理处设置* w, const QString& code)
+    {
+        Type(w->Text9[0], code);
+        Type(w->Text9[1], "新城");
+        Type(w->Text9[2], "新城路1号");
+        Type(w->Text9[3], "周洁");
+        Type(w->Text9[6], "7 翠湖苑管理处");
+        Type(w->Text9[13], "");
+        w->Combo1->setCurrentIndex(1);
+    }
+    void emptyRegister() { exec("delete from 设置管理处"); }
+    QVariant office(const QString& column, const QString& code)
+    {
+        return scalar("select " + column + " from 设置管理处 where GYD_DH = ?", {code});
+    }
+};
+}  // namespace
+
+TEST_F(Offices, OpensFromItsMenuCommandWithTheActiveOfficesAndShowsTheFirst)
+{
+    // 10 sorts before 9 as text; ZZ names no department; a Null project type shows no type.
+    exec("insert into 设置管理处 (GYD_DH, GYD_Name, 办公地址, 对应部门代号, 商用物业) values ('10', '十号', '十号路', 'ZZ', null), ('9', '九号', '九号路', '7', 0)");
+    const QString stampBefore = scalar("select group_concat(UpdateDate) from 房产信息编辑设定").toString();
+    MDIForm1* main = MDIForm1::instance();
+    main->resize(1400, 1000);
+    main->show();
+    main->MenuItem("管理项目设置")->trigger();
+    auto* w = static_cast<frm管理处设置*>(OpenInstance("frm管理处设置"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "管理项目设置");
+    EXPECT_EQ(w->StatusBar1->PanelText(2), "财务部 ");
+    EXPECT_EQ(w->StatusBar1->PanelText(4), "财务经理 ");
+
+    FlexGrid* g = w->Grid6;
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    // 06 has ended and is not listed.
+    EXPECT_EQ(column(g, 1), (QStringList{"01", "02", "03", "04", "05", "07", "08", "10", "9"}));
+    // 08's department has ended and still shows its name; ZZ shows none.
+    EXPECT_EQ(column(g, 4), (QStringList{"翠湖苑管理处", "金桂园管理处", "滨江花园管理处", "东方广场管理处",
+                                         "物业服务事业部", "翠湖苑管理处", "市场拓展部", "", "翠湖苑管理处"}));
+    EXPECT_EQ(g->TextMatrix(1, 11), scalar("select GYD_ID from 设置管理处 where GYD_DH='01'").toString());
+    EXPECT_EQ(g->ColWidth(11), 0);
+    EXPECT_EQ(g->FixedAlignment(3), FlexGrid::flexAlignCenterCenter);
+
+    // The first office in the boxes, its flags from the database.
+    EXPECT_EQ(w->BoxText(0), "01");
+    EXPECT_EQ(w->BoxText(6), "7 翠湖苑管理处");
+    EXPECT_EQ(w->BoxText(13), "0.5");
+    EXPECT_EQ(w->BoxText(10), "住宅小区，总建筑面积12.6万平方米，住户1180户。");
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    EXPECT_TRUE(static_cast<QLineEdit*>(w->Text9[0])->isReadOnly());
+    EXPECT_EQ(w->Check1->checkState(), Qt::Checked);
+    EXPECT_TRUE(w->Check2->isChecked());
+    EXPECT_FALSE(w->Text9[17]->isEnabled());
+    EXPECT_FALSE(w->TreeView1->isVisible());
+
+    ClickCell(g, 8, 1);
+    EXPECT_EQ(w->BoxText(6), "ZZ ");
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(w->LockRowId, 0);
+    ClickCell(g, 2, 1);
+    EXPECT_EQ(w->Check1->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(w->Check2->isChecked());
+    EXPECT_NE(w->LockRowId, 0);
+
+    // Showing offices wrote nothing.
+    EXPECT_EQ(count("房产信息编辑设定"), 2);
+    EXPECT_EQ(scalar("select group_concat(UpdateDate) from 房产信息编辑设定").toString(), stampBefore);
+    EXPECT_TRUE(scalar("select 接口调用 from 设置管理处 where GYD_DH='07'").isNull());
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    delete main;
+}
+
+TEST_F(Offices, AnEmptyRegisterOpensWithGreyDisabledFlags)
+{
+    emptyRegister();
+    auto* w = open();
+    EXPECT_EQ(w->Grid6->Rows(), 1);
+    EXPECT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(w->Check1->isEnabled());
+    EXPECT_FALSE(w->Check2->isEnabled());
+    EXPECT_FALSE(static_cast<QLineEdit*>(w->Text9[0])->isReadOnly());
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(Offices, SaveChecksTheBoxesInOrder)
+{
+    struct Case {
+        const char* what;
+        std::function<void(frm管理处设置*)> spoil;
+        const char* message;
+        bool programTitle;
+        int focus;  // index of the box that has the focus afterwards; -1: not checked
+    } cases[] = {
+        {"code", [](frm管理处设置* w) { Type(w->Text9[0], ""); }, "项目代号不能为空!", false, 0},
+        {"name of blanks", [](frm管理处设置* w) { Type(w->Text9[1], "   "); }, "项目名称不能为空!。", false, 0},
+        {"address", [](frm管理处设置* w) { Type(w->Text9[2], ""); }, "项目地址不能为空!。", false, 0},
+        {"person", [](frm管理处设置* w) { Type(w->Text9[3], ""); }, "项目负责人不能为空!。", false, 0},
+        {"department", [](frm管理处设置* w) { Type(w->Text9[6], " "); }, "对应部门不能为空！", true, -1},
+        {"type", [](frm管理处设置* w) { w->Combo1->setCurrentIndex(-1); }, "请选择项目类别", false, -1},
+        {"unknown department", [](frm管理处设置* w) { Type(w->Text9[6], "99 不存在"); }, "对应部门不存在,请重新选择!", true, 6},
+        {"department without its code", [](frm管理处设置* w) { Type(w->Text9[6], "翠湖苑管理处"); }, "对应部门不存在,请重新选择!", true, 6},
+        {"number with letters", [](frm管理处设置* w) { Type(w->Text9[13], "12.5abc"); }, "结帐差额基数必须是数字!", true, 13},
+        {"letters", [](frm管理处设置* w) { Type(w->Text9[13], "abc"); }, "结帐差额基数必须是数字!", true, 13},
+        {"not a number", [](frm管理处设置* w) { Type(w->Text9[13], "NaN"); }, "结帐差额基数必须是数字!", true, 13},
+        {"ended office's code", [](frm管理处设置* w) { Type(w->Text9[0], " 06 "); }, "项目代号重复,请重新填写！", true, -1},
+    };
+    auto* w = open();
+    const int before = count("设置管理处");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs->clear();
+        if (w->Command1->text() != "取消")
+            Click(w->Command1);
+        fillValid(w, "NEW1");
+        c.spoil(w);
+        Click(w->Command3D20);
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_EQ(msgs->last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(msgs->shown().last().icon(), 0);
+        if (c.programTitle)
+            EXPECT_EQ(msgs->shown().last().title, ProgramTitle());
+        if (c.focus >= 0)
+            EXPECT_TRUE(w->Text9[c.focus]->hasFocus());
+        EXPECT_EQ(count("设置管理处"), before);
+    }
+}
+
+TEST_F(Offices, AddStoresTheTrimmedOfficeAndStaysInAddMode)
+{
+    emptyRegister();
+    auto* w = open();
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_FALSE(w->Check1->isEnabled());
+    fillValid(w, "  A1  ");
+    Type(w->Text9[4], "  0571-1  ");
+    Type(w->Text9[10], "两行\r\n说明");
+    Type(w->Text9[13], " 12.5 ");
+    Click(w->Command3D20);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    const auto saved = rows("select * from 设置管理处");
+    ASSERT_EQ(saved.size(), 1);
+    const Db::Row& r = saved.first();
+    EXPECT_EQ(Db::Text(r, "GYD_DH"), "A1");
+    EXPECT_EQ(Db::Text(r, "GYD_tel"), "0571-1");
+    EXPECT_EQ(Db::Text(r, "对应部门代号"), "7");
+    EXPECT_DOUBLE_EQ(r.value("结帐差额基数").toDouble(), 12.5);
+    EXPECT_TRUE(Db::IsNull(r, "GYD_wxtel"));
+    EXPECT_TRUE(Db::IsNull(r, "终止日期"));
+    EXPECT_TRUE(Db::IsNull(r, "接口调用"));
+    EXPECT_EQ(Db::Text(r, "开始日期"), QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+    EXPECT_EQ(Db::Text(r, "czydh"), "1001");
+    EXPECT_EQ(Db::Int(r, "商用物业"), 1);
+    EXPECT_EQ(Db::ToDateTime(r.value("Updatedate")).date(), QDate::currentDate());
+
+    // The first office fills row 1; the boxes are empty for the next one.
+    FlexGrid* g = w->Grid6;
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, 0), "1");
+    EXPECT_EQ(g->TextMatrix(1, 1), "A1");
+    EXPECT_EQ(g->TextMatrix(1, 4), "翠湖苑管理处");
+    EXPECT_EQ(g->TextMatrix(1, 11), Db::Text(r, "GYD_ID"));
+    EXPECT_EQ(w->Command1->text(), "取消");
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(w->BoxText(i), "") << i;
+    EXPECT_EQ(w->Combo1->currentIndex(), 1);
+
+    // The next one appends; empty number box stores Null.
+    fillValid(w, "A2");
+    Click(w->Command3D20);
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(2, 0), "2");
+    EXPECT_EQ(g->TextMatrix(2, 1), "A2");
+    EXPECT_TRUE(office("结帐差额基数", "A2").isNull());
+    // The duplicate test takes the trimmed code.
+    fillValid(w, "A2 ");
+    Click(w->Command3D20);
+    EXPECT_EQ(msgs->last(), "项目代号重复,请重新填写！");
+    EXPECT_EQ(count("设置管理处"), 2);
+}
+
+TEST_F(Offices, EditWritesTheBoxesToTheShownOffice)
+{
+    exec("update 设置管理处 set 开始日期 = '2020-01-01 00:00:00'");
+    auto* w = open();
+    ClickCell(w->Grid6, 3, 1);
+    ASSERT_EQ(w->BoxText(0), "03");
+    Type(w->Text9[1], " 滨江花园二期 ");
+    Type(w->Text9[5], "");
+    Type(w->Text9[13], "-3");
+    Type(w->Text9[6], "9");  // a typed code names the department as well
+    w->Combo1->setCurrentIndex(2);
+    Click(w->Command3D20);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(office("GYD_Name", "03").toString(), "滨江花园二期");
+    EXPECT_TRUE(office("GYD_wxtel", "03").isNull());
+    EXPECT_DOUBLE_EQ(office("结帐差额基数", "03").toDouble(), -3);
+    EXPECT_EQ(office("商用物业", "03").toInt(), 2);
+    EXPECT_EQ(office("开始日期", "03").toString(), QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00");
+    EXPECT_EQ(office("开始日期", "01").toString(), "2020-01-01 00:00:00");
+    EXPECT_EQ(w->Grid6->TextMatrix(3, 2), "滨江花园二期");
+    EXPECT_EQ(w->Grid6->TextMatrix(3, 0), "3");
+    EXPECT_EQ(w->Command1->text(), "新增");
+
+    // Leaving add mode by 取消 shows no office: the typed boxes overwrite nothing.
+    Click(w->Command1);
+    fillValid(w, "X9");
+    Click(w->Command1);
+    Click(w->Command3D20);
+    EXPECT_EQ(msgs->last(), "没有可以修改的信息,请重新选择!");
+    EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
+    EXPECT_EQ(office("GYD_Name", "03").toString(), "滨江花园二期");
+    EXPECT_EQ(count("设置管理处", "GYD_DH='X9'"), 0);
+}
+
+TEST_F(Offices, EditWithoutAnyOfficeSaysSo)
+{
+    emptyRegister();
+    auto* w = open();
+    fillValid(w, "B1");
+    Click(w->Command3D20);
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以修改的信息,请重新选择!"});
+    EXPECT_EQ(count("设置管理处"), 0);
+}
+
+TEST_F(Offices, DeleteAsksThenRemovesTheOfficeWithItsLockRows)
+{
+    exec("delete from 设置管理处 where GYD_DH not in ('01', '02')");
+    auto* w = open();
+    FlexGrid* g = w->Grid6;
+    ASSERT_EQ(g->Rows(), 3);
+
+    Click(w->Command1);
+    Click(w->Command3D22);
+    EXPECT_EQ(msgs->texts(), QStringList{"新增状态时不能删除!。"});
+    Click(w->Command1);
+
+    ClickCell(g, 1, 1);
+    msgs->clear();
+    msgs->answer(vb::vbNo);
+    Click(w->Command3D22);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), "确信要删除01管理处?");
+    EXPECT_EQ(msgs->shown().last().buttons(), vb::vbYesNo);
+    EXPECT_EQ(msgs->shown().last().icon(), 0);
+    EXPECT_EQ(msgs->shown().last().title, ProgramTitle());
+    EXPECT_EQ(count("设置管理处"), 2);
+
+    Click(w->Command3D22);
+    EXPECT_EQ(count("设置管理处", "GYD_DH='01'"), 0);
+    EXPECT_EQ(count("房产信息编辑设定", "管理处='01'"), 0);
+    EXPECT_EQ(count("房产信息编辑设定", "管理处='02'"), 1);
+    EXPECT_EQ(column(g, 0), QStringList{"1"});
+    EXPECT_EQ(column(g, 1), QStringList{"02"});
+    EXPECT_EQ(w->BoxText(0), "");
+    EXPECT_FALSE(w->Check1->isEnabled());
+    EXPECT_FALSE(w->Check2->isEnabled());
+
+    // The last office leaves one empty row; 删除 then removes it without a question.
+    ClickCell(g, 1, 1);
+    Click(w->Command3D22);
+    EXPECT_EQ(count("设置管理处"), 0);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, 1), "");
+    msgs->clear();
+    Click(w->Command3D22);
+    EXPECT_EQ(g->Rows(), 1);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+
+    // A new office with a deleted office's code starts without a lock.
+    Click(w->Command1);
+    fillValid(w, "01");
+    Click(w->Command3D20);
+    ClickCell(g, 1, 1);
+    EXPECT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(Offices, PickerOpensOnTheOfficesDepartmentAndFillsTheBox)
+{
+    auto* w = open();
+    TreeView* t = w->TreeView1;
+    EXPECT_EQ(t->SelectedItem(), nullptr);
+    EXPECT_EQ(DepartmentTree::Picture(t->NodeByKey("$13")), 1);
+    EXPECT_EQ(t->NodeByKey("$6"), nullptr);
+    // Codes in text order: 10 before 7.
+    EXPECT_EQ(TreeView::Key(t->NodeByKey("$5")->child(0)), "$10");
+
+    Click(w->Command5);
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(TreeView::Key(t->SelectedItem()), "$7");
+    for (QPushButton* b : {w->Command1, w->Command3D20, w->Command3D22, w->Command3D8})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->Command5->isEnabled());
+
+    DblClickNode(t, t->NodeByKey("$12"));
+    EXPECT_EQ(w->BoxText(6), "12 绿化保洁班");
+    EXPECT_FALSE(t->isVisible());
+    for (QPushButton* b : {w->Command1, w->Command3D20, w->Command3D22, w->Command3D8})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    Click(w->Command3D20);
+    EXPECT_EQ(office("对应部门代号", "01").toString(), "12");
+    EXPECT_EQ(w->Grid6->TextMatrix(1, 4), "绿化保洁班");
+}
+
+TEST_F(Offices, ExportWritesTheListedColumnsWithoutTheKey)
+{
+    auto* w = open();
+    Click(w->Command3D8);
+    frmToExcel* excel = frmToExcel::Instance();
+    ASSERT_TRUE(excel->isVisible());
+    EXPECT_EQ(excel->Text1[1]->text(), "管理处信息列表");
+    EXPECT_EQ(excel->Text1[2]->text(), "管理处信息列表");
+    const QString path = tempPath("offices.xlsx");
+    files->answer(path);
+    Click(excel->Command1);
+    Click(excel->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    const QJsonObject book = readWorkbook(path, {"管理处信息列表"});
+    const QJsonObject cells = book["sheet"].toObject()["管理处信息列表"].toObject()["cells"].toObject();
+    auto cell = [&](const QString& name) { return cells[name].toObject()["v"].toString(); };
+    EXPECT_EQ(cell("A1"), "管理处信息列表");
+    QStringList headers;
+    for (char c = 'A'; c <= 'L'; ++c)
+        headers << cell(QString(QChar(c)) + "4");
+    EXPECT_EQ(headers, (QStringList{"序", "代号", "名称", "地址", "对应部门", "负责人", "业务电话", "维修电话", "传真",
+                                    "联系电话一", "联系电话二", ""}));
+    EXPECT_EQ(cell("B5"), "01");
+    EXPECT_EQ(cell("E5"), "翠湖苑管理处");
+    EXPECT_FALSE(cells.contains("L5"));
+}
+
+TEST_F(Offices, LockBoxInsertsOnceThenUpdatesTheShownOfficesRow)
+{
+    auto* w = open();
+    ClickCell(w->Grid6, 3, 1);  // 03 has no lock row
+    ASSERT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
+    Click(w->Check1);
+    EXPECT_EQ(w->Check1->checkState(), Qt::Checked);
+    auto lock = rows("select * from 房产信息编辑设定 where 管理处='03'");
+    ASSERT_EQ(lock.size(), 1);
+    EXPECT_EQ(Db::Int(lock[0], "锁定"), 1);
+    EXPECT_EQ(Db::Text(lock[0], "设置人"), "张伟");
+    EXPECT_EQ(Db::Text(lock[0], "CzyDH"), "1001");
+    EXPECT_EQ(w->LockRowId, Db::Int(lock[0], "ID"));
+    const QString created = Db::Text(lock[0], "日期");
+    EXPECT_EQ(Db::ToDateTime(lock[0].value("日期")).date(), QDate::currentDate());
+
+    exec("update 房产信息编辑设定 set 日期 = '2020-01-01 00:00:00', UpdateDate = '2020-01-01 00:00:00' where 管理处='03'");
+    CurrentUser.UserCode = "1002";
+    CurrentUser.UserName = "李娜";
+    Click(w->Check1);
+    lock = rows("select * from 房产信息编辑设定 where 管理处='03'");
+    ASSERT_EQ(lock.size(), 1);
+    EXPECT_EQ(Db::Int(lock[0], "锁定"), 0);
+    EXPECT_EQ(Db::Text(lock[0], "CzyDH"), "1002");
+    EXPECT_EQ(Db::Text(lock[0], "设置人"), "张伟");
+    EXPECT_EQ(Db::Text(lock[0], "日期"), "2020-01-01 00:00:00");
+    EXPECT_EQ(Db::ToDateTime(lock[0].value("UpdateDate")).date(), QDate::currentDate());
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(Offices, InterfaceBoxWritesTheShownOfficeByItsKey)
+{
+    // An ended office sharing the code must keep its flag.
+    exec("update 设置管理处 set 接口调用 = 1 where GYD_DH = '06'");
+    exec("update 设置管理处 set GYD_DH = '07' where GYD_DH = '06'");
+    auto* w = open();
+    ClickCell(w->Grid6, 6, 1);
+    ASSERT_EQ(w->BoxText(0), "07");
+    ASSERT_FALSE(w->Check2->isChecked());
+    Click(w->Check2);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is null").toInt(), 1);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is not null").toInt(), 1);
+    Click(w->Check2);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is null").toInt(), 0);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is not null").toInt(), 1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(Offices, AFailingDepartmentReadIsReportedOncePerStep)
+{
+    exec("alter table 职能部门new rename to 职能部门new_away");
+    auto* w = open();
+    // The list is filled without department names; each failing step says so once.
+    EXPECT_EQ(w->Grid6->Rows(), 8);
+    EXPECT_EQ(w->Grid6->TextMatrix(1, 4), "");
+    EXPECT_EQ(msgs->shown().size(), 3) << msgs->texts().join("|").toStdString();
+    for (const ShownMessage& m : msgs->shown())
+        EXPECT_TRUE(m.text.startsWith("错误号：")) << m.text.toStdString();
+}
+
+TEST_F(Offices, ALockRowWithoutAStateIsReported)
+{
+    exec("update 房产信息编辑设定 set 锁定 = null where 管理处 = '02'");
+    auto* w = open();
+    ClickCell(w->Grid6, 2, 1);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().startsWith("94 ")) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->shown().last().title, ProgramTitle());
+    EXPECT_EQ(w->BoxText(0), "02");
+}
