@@ -341,13 +341,11 @@ INSERT INTO 合同使用部门设置 (合同类型编号, 部门) VALUES
  ('02', '8'),
  ('02', '12');
 ------------------------------------------------------------------------
--- Management offices: edit locks, an office without an interface flag,
--- an office run by an ended department
+-- Management offices: edit locks (01 locked, 02 not); 人才公寓 has no
+-- interface flag yet and was taken over by the since ended 市场拓展部
 ------------------------------------------------------------------------
 
-INSERT INTO 设置管理处 (GYD_DH, GYD_Name, GYD_fzrName, GYD_tel, 对应部门代号, 管理处基本情况, 开始日期, 终止日期, 办公地址, 结帐差额基数, czydh, Updatedate, 商用物业, 接口调用) VALUES
- ('07', '锦绣家园', '孙丽', '0571-86070001', '7', '新接管住宅小区，住户430户。', '2024-03-01 00:00:00', NULL, '锦绣路7号', NULL, '1001', '2024-03-01 09:00:00', 0, NULL),
- ('08', '星河商务中心', '黄磊', '0571-86080001', '6', '写字楼一栋，由市场拓展部拓展接管。', '2021-09-01 00:00:00', NULL, '星河大道18号', 1, '1001', '2021-09-01 10:00:00', 1, 0);
+UPDATE 设置管理处 SET 接口调用 = NULL, 对应部门代号 = '6' WHERE GYD_DH = '05';
 
 INSERT INTO 房产信息编辑设定 (管理处, 锁定, 日期, 设置人, CzyDH, UpdateDate) VALUES
  ('01', 1, '2024-01-05 09:30:00', '张伟', '1001', '2024-01-05 09:30:00'),

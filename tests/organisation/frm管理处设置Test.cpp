@@ -78,12 +78,12 @@ TEST_F(Offices, OpensFromItsMenuCommandWithTheActiveOfficesAndShowsTheFirst)
     EXPECT_EQ(w->StatusBar1->PanelText(4), "财务经理 ");
 
     FlexGrid* g = w->Grid6;
-    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     // 06 has ended and is not listed.
-    EXPECT_EQ(column(g, 1), (QStringList{"01", "02", "03", "04", "05", "07", "08", "10", "9"}));
-    // 08's department has ended and still shows its name; ZZ shows none.
+    EXPECT_EQ(column(g, 1), (QStringList{"01", "02", "03", "04", "05", "10", "9"}));
+    // 05's department has ended and still shows its name; ZZ shows none.
     EXPECT_EQ(column(g, 4), (QStringList{"翠湖苑管理处", "金桂园管理处", "滨江花园管理处", "东方广场管理处",
-                                         "物业服务事业部", "翠湖苑管理处", "市场拓展部", "", "翠湖苑管理处"}));
+                                         "市场拓展部", "", "翠湖苑管理处"}));
     EXPECT_EQ(g->TextMatrix(1, 11), scalar("select GYD_ID from 设置管理处 where GYD_DH='01'").toString());
     EXPECT_EQ(g->ColWidth(11), 0);
     EXPECT_EQ(g->FixedAlignment(3), FlexGrid::flexAlignCenterCenter);
@@ -100,7 +100,7 @@ TEST_F(Offices, OpensFromItsMenuCommandWithTheActiveOfficesAndShowsTheFirst)
     EXPECT_FALSE(w->Text9[17]->isEnabled());
     EXPECT_FALSE(w->TreeView1->isVisible());
 
-    ClickCell(g, 8, 1);
+    ClickCell(g, 6, 1);
     EXPECT_EQ(w->BoxText(6), "ZZ ");
     EXPECT_EQ(w->Combo1->currentIndex(), -1);
     EXPECT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
@@ -113,7 +113,7 @@ TEST_F(Offices, OpensFromItsMenuCommandWithTheActiveOfficesAndShowsTheFirst)
     // Showing offices wrote nothing.
     EXPECT_EQ(count("房产信息编辑设定"), 2);
     EXPECT_EQ(scalar("select group_concat(UpdateDate) from 房产信息编辑设定").toString(), stampBefore);
-    EXPECT_TRUE(scalar("select 接口调用 from 设置管理处 where GYD_DH='07'").isNull());
+    EXPECT_TRUE(scalar("select 接口调用 from 设置管理处 where GYD_DH='05'").isNull());
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     delete main;
 }
@@ -413,17 +413,17 @@ TEST_F(Offices, InterfaceBoxWritesTheShownOfficeByItsKey)
 {
     // An ended office sharing the code must keep its flag.
     exec("update 设置管理处 set 接口调用 = 1 where GYD_DH = '06'");
-    exec("update 设置管理处 set GYD_DH = '07' where GYD_DH = '06'");
+    exec("update 设置管理处 set GYD_DH = '05' where GYD_DH = '06'");
     auto* w = open();
-    ClickCell(w->Grid6, 6, 1);
-    ASSERT_EQ(w->BoxText(0), "07");
+    ClickCell(w->Grid6, 5, 1);
+    ASSERT_EQ(w->BoxText(0), "05");
     ASSERT_FALSE(w->Check2->isChecked());
     Click(w->Check2);
-    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is null").toInt(), 1);
-    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is not null").toInt(), 1);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='05' and 终止日期 is null").toInt(), 1);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='05' and 终止日期 is not null").toInt(), 1);
     Click(w->Check2);
-    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is null").toInt(), 0);
-    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='07' and 终止日期 is not null").toInt(), 1);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='05' and 终止日期 is null").toInt(), 0);
+    EXPECT_EQ(scalar("select 接口调用 from 设置管理处 where GYD_DH='05' and 终止日期 is not null").toInt(), 1);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
@@ -432,7 +432,7 @@ TEST_F(Offices, AFailingDepartmentReadIsReportedOncePerStep)
     exec("alter table 职能部门new rename to 职能部门new_away");
     auto* w = open();
     // The list is filled without department names; each failing step says so once.
-    EXPECT_EQ(w->Grid6->Rows(), 8);
+    EXPECT_EQ(w->Grid6->Rows(), 6);
     EXPECT_EQ(w->Grid6->TextMatrix(1, 4), "");
     EXPECT_EQ(msgs->shown().size(), 3) << msgs->texts().join("|").toStdString();
     for (const ShownMessage& m : msgs->shown())
