@@ -361,3 +361,26 @@ CREATE TABLE IF NOT EXISTS 房产信息编辑设定 (
     UpdateDate  TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_房产信息编辑设定_管理处 ON 房产信息编辑设定 (管理处);
+-- Charge items and the subjects of expense categories
+CREATE TABLE IF NOT EXISTS 科目类别对应科目 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    类别      TEXT COLLATE NOCASE,
+    科目代号  TEXT COLLATE NOCASE,
+    科目名称  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_科目类别对应科目_类别 ON 科目类别对应科目 (类别);
+
+CREATE TABLE IF NOT EXISTS SetupSFXM (
+    DH        TEXT COLLATE NOCASE NOT NULL,
+    XM        TEXT COLLATE NOCASE NOT NULL,
+    bz        TEXT,
+    对应科目  TEXT COLLATE NOCASE,
+    显示名称  TEXT COLLATE NOCASE,
+    收费类别  TEXT COLLATE NOCASE,
+    票据类型  TEXT COLLATE NOCASE,
+    税率      REAL,
+    应税科目  TEXT COLLATE NOCASE,
+    押金      INTEGER NOT NULL DEFAULT 0,
+    终止日期  TEXT,
+    CONSTRAINT UQ_SetupSFXM_DH UNIQUE (DH)
+);

@@ -388,4 +388,28 @@ CREATE TABLE [房产信息编辑设定] (
     [UpdateDate]  datetime      NULL
 );
 CREATE INDEX [IX_房产信息编辑设定_管理处] ON [房产信息编辑设定] ([管理处]);
+-- Charge items and the subjects of expense categories
+CREATE TABLE [科目类别对应科目] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [类别]     nvarchar(100) NULL,
+    [科目代号] nvarchar(50)  NULL,
+    [科目名称] nvarchar(100) NULL
+);
+CREATE INDEX [IX_科目类别对应科目_类别] ON [科目类别对应科目] ([类别]);
+GO
+
+CREATE TABLE [SetupSFXM] (
+    [DH]       nvarchar(20)  NOT NULL,
+    [XM]       nvarchar(50)  NOT NULL,
+    [bz]       nvarchar(200) NULL,
+    [对应科目] nvarchar(50)  NULL,
+    [显示名称] nvarchar(50)  NULL,
+    [收费类别] nvarchar(20)  NULL,
+    [票据类型] nvarchar(10)  NULL,
+    [税率]     float         NULL,
+    [应税科目] nvarchar(50)  NULL,
+    [押金]     smallint      NOT NULL DEFAULT 0,
+    [终止日期] datetime      NULL,
+    CONSTRAINT [UQ_SetupSFXM_DH] UNIQUE ([DH])
+);
 GO

@@ -86,6 +86,16 @@ public:
     // Recomputes merged cells now (they are also recomputed after the event loop runs).
     void Refresh() { refreshMerges(); }
 
+    // A number kept with each row (a record's ID); it moves with the row and is 0 for a new row.
+    qint64 RowData(int row) const;
+    void setRowData(int row, qint64 value);
+
+    // Position and size of a cell in twips, from the grid's top left corner.
+    double CellLeft(int row, int col) const;
+    double CellTop(int row, int col) const;
+    double CellWidth(int row, int col) const;
+    double CellHeight(int row, int col) const;
+
     // Empties every cell; rows and columns stay.
     void Clear();
     // Removes a row (not a fixed one).

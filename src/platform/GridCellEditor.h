@@ -1,0 +1,94 @@
+#pragma once
+// Editing a grid in place: a text box laid exactly over one cell that copies what is
+// typed into that cell, and a small button that sits at a cell's right edge. The
+// window owns both controls (they carry its names) and keeps its own rules: which
+// cells are edited, what Enter and Tab do, which keys pass, what the button opens.
+//
+//   editor = new GridCellEditor(MSFlexGrid1, Text1, Command2);
+//   editor->edit(row, 1);          // the box over (row, 1), filled with its text
+//   editor->showButton(row, 2);    // the button at the right edge of (row, 2)
+//   editor->setKeyRule([](QKeyEvent* k) { ... return true to swallow the key; });
+//   connect(editor, &GridCellEditor::buttonClicked, ...);  // with the button's cell
+//
+// Leaving the cell (the grid scrolls, or its current cell moves to another cell)
+// hides the box and the button; the cell keeps what was typed.
+#include "platform/FlexGrid.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+
+class QKeyEvent;
+
+class GridCellEditor : public QObject {
+    Q_OBJECT
+public:
+    // When the box's text reaches the cell: at every change, or when the box is left.
+    enum class Copy { EachChange, OnLeave };
+    // Sees every key pressed in the box (Enter and Tab included) before the box does;
+    // returns true to swallow it.
+    using KeyRule = std::function<bool(QKeyEvent*)>;
+
+    // Either control may be null: a grid may have only a box or only a button.
+    GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* button = nullptr);
+
+    FlexGrid* grid() const { return grid_; }
+    QLineEdit* box() const { return box_; }
+    QPushButton* button() const { return button_; }
+
+    void setCopy(Copy copy) { copy_ = copy; }
+    void setKeyRule(KeyRule rule) { keyRule_ = std::move(rule); }
+    // Width of the button in twips (255 unless set).
+    void setButtonWidth(double twips) { buttonWidth_ = twips; }
+    // The box also leaves when the focus goes to another control of the window
+    // (not to a message box or another window).
+    void setLeaveOnFocusOut(bool on) { leaveOnFocusOut_ = on; }
+
+    // Lays the box over the cell, fills it with the cell's text, shows it in front and
+    // gives it the focus. With the button, the box leaves the button's width free.
+    void edit(int row, int col, bool withButton = false);
+    // Shows the button at the right edge of the cell, in front; the box is not shown.
+    void showButton(int row, int col);
+    // Copies the box's text into its cell (a box that copies on leaving) and hides
+    // the box and the button.
+    void leave();
+    // Hides the box and the button without copying.
+    void hide();
+
+    bool editing() const;
+    bool buttonShown() const;
+    // The cell of the box, and the cell of the button; -1 when not shown.
+    int row() const { return editing() ? row_ : -1; }
+    int col() const { return editing() ? col_ : -1; }
+    int buttonRow() const { return buttonShown() ? buttonRow_ : -1; }
+    int buttonCol() const { return buttonShown() ? buttonCol_ : -1; }
+
+signals:
+    // The box's text was written into its cell.
+    void copied(int row, int col);
+    // The button was pressed; the cell it stood at, kept from when it was shown.
+    void buttonClicked(int row, int col);
+    // The box or the button was hidden because its cell was left.
+    void left(int row, int col);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QRect cellRect(int row, int col, QWidget* in) const;
+    void copyToCell();
+    void leaveCell();
+
+    QPointer<FlexGrid> grid_;
+    QPointer<QLineEdit> box_;
+    QPointer<QPushButton> button_;
+    Copy copy_ = Copy::EachChange;
+    KeyRule keyRule_;
+    double buttonWidth_ = 255;
+    bool leaveOnFocusOut_ = false;
+    int row_ = -1, col_ = -1;
+    int buttonRow_ = -1, buttonCol_ = -1;
+    bool filling_ = false;
+};
