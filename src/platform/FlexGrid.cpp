@@ -407,25 +407,6 @@ void FlexGrid::refreshMerges()
 }
 
 namespace {
-constexpr int kRowDataRole = Qt::UserRole + 17;
-}
-
-qint64 FlexGrid::RowData(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        throw std::out_of_range("FlexGrid: subscript out of range");
-    const QTableWidgetItem* it = item(row, 0);
-    return it ? it->data(kRowDataRole).toLongLong() : 0;
-}
-
-void FlexGrid::setRowData(int row, qint64 value)
-{
-    if (row < 0 || row >= rowCount() || columnCount() < 1)
-        throw std::out_of_range("FlexGrid: subscript out of range");
-    cell(row, 0)->setData(kRowDataRole, value);
-}
-
-namespace {
 QRect CellRectIn(const FlexGrid* g, int row, int col)
 {
     if (row < 0 || row >= g->rowCount() || col < 0 || col >= g->columnCount())

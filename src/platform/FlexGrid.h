@@ -86,10 +86,6 @@ public:
     // Recomputes merged cells now (they are also recomputed after the event loop runs).
     void Refresh() { refreshMerges(); }
 
-    // A number kept with each row (a record's ID); it moves with the row and is 0 for a new row.
-    qint64 RowData(int row) const;
-    void setRowData(int row, qint64 value);
-
     // Position and size of a cell in twips, from the grid's top left corner.
     double CellLeft(int row, int col) const;
     double CellTop(int row, int col) const;

@@ -187,20 +187,4 @@ TEST_F(EditorTest, FocusToAnotherControlLeavesOnlyWhenAsked)
     EXPECT_FALSE(editor->editing());
 }
 
-TEST(FlexGridRowDataTest, RowDataMovesWithItsRow)
-{
-    FlexGrid g;
-    g.setCols(3);
-    g.setRows(4);
-    for (int r = 1; r < 4; ++r)
-        g.setRowData(r, 100 + r);
-    g.setTextMatrix(2, 0, QStringLiteral("2"));  // writing a cell keeps the row data
-    g.RemoveItem(1);
-    EXPECT_EQ(g.RowData(1), 102);
-    EXPECT_EQ(g.RowData(2), 103);
-    g.AddItem(QStringLiteral("\tnew"));
-    EXPECT_EQ(g.RowData(3), 0);
-    EXPECT_THROW(g.RowData(9), std::out_of_range);
-}
-
 }  // namespace
