@@ -1,0 +1,86 @@
+#include "budget/BudgetWidgets.h"
+
+#include "platform/Input.h"
+#include "platform/Twips.h"
+
+namespace budgetui {
+
+using twips::Named;
+using twips::Placed;
+
+QLabel* Label(QWidget* parent, const QString& text, double l, double t, double w, double h)
+{
+    auto* label = new QLabel(text, parent);
+    twips::place(label, l, t, w, h);
+    return label;
+}
+
+QLineEdit* Box(QWidget* parent, const QString& name, double l, double t, double w, double h)
+{
+    return Placed(new QLineEdit(parent), name, l, t, w, h);
+}
+
+QLineEdit* ReadOnlyBox(QWidget* parent, const QString& name, double l, double t, double w, double h)
+{
+    QLineEdit* box = Box(parent, name, l, t, w, h);
+    box->setReadOnly(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, QColor(224, 224, 224));
+    box->setPalette(p);
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text, double l, double t, double w, double h)
+{
+    return Placed(new QPushButton(text, parent), name, l, t, w, h);
+}
+
+QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, bool editable,
+                 const QStringList& items)
+{
+    auto* c = Placed(new QComboBox(parent), name, l, t, w, 300);
+    if (editable)
+        MakeEditableCombo(c);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h)
+{
+    return Placed(new QGroupBox(caption, parent), name, l, t, w, h);
+}
+
+FlexGrid* RecordGrid(QWidget* parent, const QString& name, double l, double t, double w, double h,
+                     const QString& format)
+{
+    auto* g = Placed(new FlexGrid(parent), name, l, t, w, h);
+    g->setSelectionByRow(true);
+    g->setFocusPolicy(Qt::NoFocus);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setFormatString(format);
+    g->setRows(2);  // the designer's empty row under the header
+    return g;
+}
+
+void CutToHeader(FlexGrid* grid) { grid->setRows(1); }
+
+int AppendRow(FlexGrid* grid)
+{
+    const int row = grid->Rows();
+    grid->setRows(row + 1);
+    grid->setRow(row);
+    return row;
+}
+
+void HighlightRow(FlexGrid* grid, int row)
+{
+    if (row < grid->FixedRows() || row >= grid->Rows())
+        return;
+    grid->setRow(row);
+    grid->setCol(0);
+    grid->selectRow(row);
+}
+
+}  // namespace budgetui

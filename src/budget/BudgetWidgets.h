@@ -1,0 +1,36 @@
+#pragma once
+// Small builders the budget window's tabs share: named controls placed in twips.
+#include "platform/FlexGrid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+
+namespace budgetui {
+
+// Tab pages start below the tab row, which the designer counted in their positions.
+constexpr double kTabTop = 300;
+
+QLabel* Label(QWidget* parent, const QString& text, double l, double t, double w, double h = 255);
+QLineEdit* Box(QWidget* parent, const QString& name, double l, double t, double w, double h = 300);
+QLineEdit* ReadOnlyBox(QWidget* parent, const QString& name, double l, double t, double w, double h = 300);
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text, double l, double t, double w,
+                    double h = 315);
+// An editable drop-down box (no inline completion) or, editable false, a drop-down list.
+QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, bool editable,
+                 const QStringList& items = {});
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h);
+// A record grid: one header row from the format string, one fixed column, selection by row.
+FlexGrid* RecordGrid(QWidget* parent, const QString& name, double l, double t, double w, double h,
+                     const QString& format);
+// Cuts a record grid back to its header row.
+void CutToHeader(FlexGrid* grid);
+// Appends a row and makes it the current row; returns its number.
+int AppendRow(FlexGrid* grid);
+// Highlights the whole row.
+void HighlightRow(FlexGrid* grid, int row);
+
+}  // namespace budgetui

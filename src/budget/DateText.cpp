@@ -1,0 +1,38 @@
+#include "budget/DateText.h"
+
+#include "platform/Db.h"
+
+#include <QRegularExpression>
+
+std::optional<QDateTime> ParseDateText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (m.capturedLength(4) > 0) {
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0);
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(day, time);
+}
+
+QString DateCellText(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return QString();
+    const QDateTime when = Db::ToDateTime(stored);
+    if (!when.isValid())
+        return stored.toString();
+    if (when.time() == QTime(0, 0))
+        return when.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant TodayValue() { return Db::DateValue(QDate::currentDate()); }

@@ -1,0 +1,18 @@
+#pragma once
+// Dates the budget window reads from typed text and shows back.
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// A typed date: year-month-day with "-", "/" or "." between them, optionally followed by
+// a time of day (H:mm or H:mm:ss). Blanks around are allowed. Anything else, or a day
+// the calendar does not have, gives nullopt.
+std::optional<QDateTime> ParseDateText(const QString& text);
+
+// A stored date as the lists show it: "yyyy-MM-dd", with the time of day when it has one;
+// a stored text that reads as no date is shown as it stands; Null is the empty text.
+QString DateCellText(const QVariant& stored);
+
+// Today's date as a date value of the connection.
+QVariant TodayValue();
