@@ -383,6 +383,9 @@ CREATE TABLE IF NOT EXISTS SetupSFXM (
     押金      INTEGER NOT NULL DEFAULT 0,
     终止日期  TEXT,
     CONSTRAINT UQ_SetupSFXM_DH UNIQUE (DH)
+);
+
+------------------------------------------------------------------------
 -- Accounting subjects (the chart of accounts; the budget window reads it)
 ------------------------------------------------------------------------
 

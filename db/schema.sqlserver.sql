@@ -411,6 +411,10 @@ CREATE TABLE [SetupSFXM] (
     [押金]     smallint      NOT NULL DEFAULT 0,
     [终止日期] datetime      NULL,
     CONSTRAINT [UQ_SetupSFXM_DH] UNIQUE ([DH])
+);
+GO
+
+------------------------------------------------------------------------
 -- Accounting subjects (the chart of accounts; the budget window reads it)
 ------------------------------------------------------------------------
 
