@@ -7,6 +7,7 @@
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
 #include "permissions/frmRole.h"
+#include "documents/FrmXZ文件类型及名称设置.h"
 #include "shell/frmAbout.h"
 #include "organisation/frm管理处设置.h"
 
@@ -30,6 +31,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frmRole>("组策略", Placement::Child, true),
         bind<frmAbout>("关于软件", Placement::Child, false),
         bind<frm管理处设置>("管理项目设置", Placement::Child, /*busy pointer*/ true),
+        bind<FrmXZ文件类型及名称设置>("文件类型及名称设置", Placement::Child, /*busy pointer*/ true),
     };
     return table;
 }

@@ -1,0 +1,979 @@
+#include "documents/FrmXZ文件类型及名称设置.h"
+
+#include "common/GridColumns.h"
+#include "common/RecordStamp.h"
+#include "documents/DocumentHubChildren.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "platform/WorkingFiles.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QDate>
+#include <QDir>
+#include <QStyle>
+
+namespace {
+// Columns of the three grids; the last one of each holds the record's ID.
+constexpr int TypeIdCol = 3;
+constexpr int NameNumberCol = 1, NameNameCol = 2, NameKindCol = 3, NameRoutingCol = 4, NameApprovalCol = 5, NameIdCol = 6;
+constexpr int AttNumberCol = 1, AttTitleCol = 2, AttTypeCol = 3, AttIdCol = 4;
+constexpr int RowDataRole = Qt::UserRole + 7;
+
+const QString TypeFormat = QStringLiteral("^序  |<类型编号       |<文件类型                 |");
+const QString NameFormat = QStringLiteral(
+    "<序   |<文件编号                |<文件名称                                              |<通知/公告|<流程类型|<审批文件|");
+const QString AttachmentFormat =
+    QStringLiteral("<序 |<文件编号          |<附件文件名称                                   |<附件文件类型       |");
+
+const QString NameColumns =
+    QStringLiteral("SELECT ID, 文件编号, 文件名称, 文件类型, 流程类型, 是否公告, 是否通知, 审批文件, 公用");
+const QString RuleColumns = QStringLiteral(
+    "SELECT UniqueID, 编号, 名称, 文头, 是否部门简称, 是否含年, 是否含月, 是否含日, 间隔符, 流水号位数, 备注, 能否设置日期, "
+    "czydh, updatedate");
+const QString CustomDocumentCode = QStringLiteral("自定义文件");
+
+// Validation messages of the types and names: OK, no icon, the program's title.
+void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
+// The attachment pane's messages and errors: information icon, the program's title.
+void Tell(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
+bool GuardAttachment(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
+
+// Flags read as true only when stored true.
+bool Flag(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && r.value(column).toInt() != 0; }
+
+QString KindCell(const Db::Row& r)
+{
+    if (Flag(r, QStringLiteral("是否公告")))
+        return QStringLiteral("公告");
+    if (Flag(r, QStringLiteral("是否通知")))
+        return QStringLiteral("通知");
+    return QString();
+}
+
+using twips::Named;
+using twips::Placed;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, double l, double t, double w, double h)
+{
+    return Placed(new QPushButton(caption, parent), name, l, t, w, h);
+}
+QLabel* LabelAt(QWidget* parent, const QString& name, const QString& text, double l, double t, double w)
+{
+    return Placed(new QLabel(text, parent), name, l, t, w, 255);
+}
+QLineEdit* Box(QWidget* parent, const char* name, double l, double t, double w)
+{
+    return Placed(new QLineEdit(parent), name, l, t, w, 315);
+}
+QCheckBox* CheckAt(QWidget* parent, const char* name, const QString& caption, double l, double t, double w)
+{
+    return Placed(new QCheckBox(caption, parent), name, l, t, w, 285);
+}
+
+// Shows the grid again however its fill ends.
+struct HiddenWhileFilled {
+    QWidget* w;
+    explicit HiddenWhileFilled(QWidget* widget) : w(widget) { w->setVisible(false); }
+    ~HiddenWhileFilled() { w->setVisible(true); }
+};
+}  // namespace
+
+FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("文件类型及名称设置"));
+    setTwipsSize(13110, 9015);
+    setFixedBorder();
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+
+    // Types.
+    Frame1[0] = Placed(new QGroupBox(QStringLiteral("文件类型设置"), this), "Frame1(0)", 120, 60, 4215, 8250);
+    MSFlexGrid1 = Placed(new FlexGrid(Frame1[0]), "MSFlexGrid1", 120, 300, 3975, 5640);
+    Label1[0] = LabelAt(Frame1[0], QStringLiteral("Label1(0)"), QStringLiteral("文件类型编号"), 120, 6150, 1170);
+    Text1 = Box(Frame1[0], "Text1", 1320, 6090, 2775);
+    Label1[2] = LabelAt(Frame1[0], QStringLiteral("Label1(2)"), QStringLiteral("文件类型"), 120, 6570, 1170);
+    Text2 = Box(Frame1[0], "Text2", 1320, 6510, 2775);
+    Check5 = CheckAt(Frame1[0], "Check5", QStringLiteral("允许有自定义文件"), 120, 6990, 2400);
+    Command1 = Button(Frame1[0], "Command1", QStringLiteral("新增"), 120, 7560, 1215, 420);
+    Command2 = Button(Frame1[0], "Command2", QStringLiteral("确定"), 1500, 7560, 1215, 420);
+    Command3 = Button(Frame1[0], "Command3", QStringLiteral("删除"), 2880, 7560, 1215, 420);
+
+    // Names.
+    Frame1[1] = Placed(new QGroupBox(QStringLiteral("文件名称"), this), "Frame1(1)", 4440, 60, 8550, 5130);
+    Frame1[1]->setEnabled(false);
+    MSFlexGrid2 = Placed(new FlexGrid(Frame1[1]), "MSFlexGrid2", 120, 300, 8310, 2220);
+    Label1[1] = LabelAt(Frame1[1], QStringLiteral("Label1(1)"), QStringLiteral("文件编号"), 120, 2640, 855);
+    Text3 = Box(Frame1[1], "Text3", 1000, 2580, 1860);
+    Label1[3] = LabelAt(Frame1[1], QStringLiteral("Label1(3)"), QStringLiteral("文件名称"), 3000, 2640, 855);
+    Text4 = Box(Frame1[1], "Text4", 3880, 2580, 4550);
+    Check1 = CheckAt(Frame1[1], "Check1", QStringLiteral("审批文件"), 120, 3150, 1200);
+    Frame3 = Placed(new QGroupBox(QStringLiteral("文件属性"), Frame1[1]), "Frame3", 1380, 2970, 3180, 660);
+    Option2[0] = Placed(new QRadioButton(QStringLiteral("公告"), Frame3), "Option2(0)", 120, 270, 900, 285);
+    Option2[1] = Placed(new QRadioButton(QStringLiteral("通知"), Frame3), "Option2(1)", 1100, 270, 900, 285);
+    Option2[2] = Placed(new QRadioButton(QStringLiteral("均不是"), Frame3), "Option2(2)", 2080, 270, 1000, 285);
+    Option2[2]->setChecked(true);
+    Frame2 = Placed(new QGroupBox(QStringLiteral("流程类型/适用范围"), Frame1[1]), "Frame2", 4680, 2970, 3750, 1110);
+    Option1[0] = Placed(new QRadioButton(QStringLiteral("多级流程"), Frame2), "Option1(0)", 120, 270, 1200, 285);
+    Option1[1] = Placed(new QRadioButton(QStringLiteral("单级流程"), Frame2), "Option1(1)", 1320, 270, 1200, 285);
+    Option1[0]->setChecked(true);
+    Check6 = CheckAt(Frame2, "Check6", QStringLiteral("公用文件"), 2520, 270, 1140);
+    Check6->setChecked(true);
+    Command7 = Button(Frame2, "Command7", QStringLiteral("流程设置"), 120, 630, 1215, 375);
+    Command15 = Button(Frame2, "Command15", QStringLiteral("使用部门"), 1440, 630, 1215, 375);
+    Frame2->setEnabled(false);
+
+    Label1[4] = LabelAt(Frame1[1], QStringLiteral("Label1(4)"), QStringLiteral("文号组成：文头"), 120, 4260, 1350);
+    Text7 = Box(Frame1[1], "Text7", 1480, 4200, 1320);
+    Check2 = CheckAt(Frame1[1], "Check2", QStringLiteral("年"), 2900, 4230, 600);
+    Check3 = CheckAt(Frame1[1], "Check3", QStringLiteral("月"), 3520, 4230, 600);
+    Check4 = CheckAt(Frame1[1], "Check4", QStringLiteral("部门简称"), 4140, 4230, 1140);
+    Label1[5] = LabelAt(Frame1[1], QStringLiteral("Label1(5)"), QStringLiteral("流水号位数"), 5340, 4260, 1000);
+    Text8 = Box(Frame1[1], "Text8", 6360, 4200, 1200);
+    Text8->setText(QStringLiteral("000000"));
+
+    Command12 = Button(Frame1[1], "Command12", QStringLiteral("用印设置"), 120, 4620, 1215, 375);
+    Command13 = Button(Frame1[1], "Command13", QStringLiteral("文档模板"), 1440, 4620, 1215, 375);
+    Command6 = Button(Frame1[1], "Command6", QStringLiteral("新增"), 4500, 4620, 1215, 375);
+    Command5 = Button(Frame1[1], "Command5", QStringLiteral("确定"), 5820, 4620, 1215, 375);
+    Command4 = Button(Frame1[1], "Command4", QStringLiteral("删除"), 7140, 4620, 1215, 375);
+
+    // Attachment templates.
+    Frame4 = Placed(new QGroupBox(QStringLiteral("文件附件设置"), this), "Frame4", 4440, 5250, 8550, 3060);
+    MSFlexGrid3 = Placed(new FlexGrid(Frame4), "MSFlexGrid3", 120, 300, 8310, 1440);
+    Label4 = LabelAt(Frame4, QStringLiteral("Label4"), QStringLiteral("附件文件名称"), 120, 1890, 1170);
+    Text6 = Box(Frame4, "Text6", 1320, 1830, 3300);
+    Label3 = LabelAt(Frame4, QStringLiteral("Label3"), QStringLiteral("附件文件类型"), 4800, 1890, 1170);
+    Combo1 = Placed(new QComboBox(Frame4), "Combo1", 6000, 1830, 2430, 315);
+    MakeEditableCombo(Combo1);
+    Combo1->addItems({QStringLiteral("txt"), QStringLiteral("doc"), QStringLiteral("xls"), QStringLiteral("bmp"),
+                      QStringLiteral("jpg"), QStringLiteral("gif")});
+    Combo1->setCurrentIndex(-1);
+    Combo1->clearEditText();
+    Label2 = LabelAt(Frame4, QStringLiteral("Label2"), QStringLiteral("附件范文文件路径"), 120, 2310, 1500);
+    Text5 = Box(Frame4, "Text5", 1640, 2250, 6420);
+    cmdBrowser = Button(Frame4, "cmdBrowser", QString(), 8100, 2250, 330, 315);
+    cmdBrowser->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    Command11 = Button(Frame4, "Command11", QStringLiteral("新增"), 3180, 2640, 1215, 360);
+    Command10 = Button(Frame4, "Command10", QStringLiteral("上传"), 4500, 2640, 1215, 360);
+    Command9 = Button(Frame4, "Command9", QStringLiteral("删除"), 5820, 2640, 1215, 360);
+    Command14 = Button(Frame4, "Command14", QStringLiteral("查看"), 7140, 2640, 1215, 360);
+
+    Command8 = Button(this, "Command8", QStringLiteral("退出"), 11640, 8370, 1215, 375);
+
+    StatusBar1 = Named(new StatusBar(this), "StatusBar1");
+    StatusBar1->setPanels({0, 900, 1500});
+    StatusBar1->setPanelText(2, QStringLiteral("INS"));
+    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
+
+    for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13, Command15, Command9, Command10, Command14})
+        b->setEnabled(false);
+
+    auto on = [this](QPushButton* b, void (FrmXZ文件类型及名称设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    };
+    auto onAttachment = [this](QPushButton* b, void (FrmXZ文件类型及名称设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { GuardAttachment([&] { (this->*handler)(); }); });
+    };
+    on(Command1, &FrmXZ文件类型及名称设置::NewDocumentType);
+    on(Command2, &FrmXZ文件类型及名称设置::SaveDocumentType);
+    on(Command3, &FrmXZ文件类型及名称设置::DeleteDocumentType);
+    on(Command6, &FrmXZ文件类型及名称设置::NewDocumentName);
+    on(Command5, &FrmXZ文件类型及名称设置::SaveDocumentName);
+    on(Command4, &FrmXZ文件类型及名称设置::DeleteDocumentName);
+    on(Command7, &FrmXZ文件类型及名称设置::OpenRouteWindow);
+    on(Command15, &FrmXZ文件类型及名称设置::OpenUsingDepartmentsWindow);
+    on(Command12, &FrmXZ文件类型及名称设置::OpenSealUseWindow);
+    on(Command13, &FrmXZ文件类型及名称设置::OpenPageTemplateWindow);
+    onAttachment(Command11, &FrmXZ文件类型及名称设置::NewAttachmentTemplate);
+    onAttachment(cmdBrowser, &FrmXZ文件类型及名称设置::BrowseAttachmentFile);
+    onAttachment(Command10, &FrmXZ文件类型及名称设置::UploadAttachmentTemplate);
+    onAttachment(Command14, &FrmXZ文件类型及名称设置::ViewAttachmentTemplate);
+    onAttachment(Command9, &FrmXZ文件类型及名称设置::DeleteAttachmentTemplate);
+    connect(Command8, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { ShowDocumentType(); }); });
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { ShowDocumentName(); }); });
+    connect(MSFlexGrid3, &FlexGrid::Click, this, [this] { GuardAttachment([&] { ShowAttachmentTemplate(); }); });
+
+    // Only the user's own click writes or asks; what the window sets itself only shows.
+    connect(Check5, &QCheckBox::clicked, this, [this] { Guard([&] { SetCustomDocumentSwitch(); }); });
+    connect(Check6, &QCheckBox::toggled, this, [this](bool on) { Command15->setEnabled(!on); });
+    connect(Check6, &QCheckBox::clicked, this, [this] { Guard([&] { SetPublicFlag(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] {
+            if (i == routingChoice_)
+                return;
+            routingChoice_ = i;
+            Guard([&] { ChangeRoutingMode(i); });
+        });
+}
+
+void FrmXZ文件类型及名称设置::prepareGrid(FlexGrid* grid)
+{
+    grid->setRows(1);
+    grid->setColWidth(grid->Cols() - 1, 0);
+}
+
+void FrmXZ文件类型及名称设置::Form_Load()
+{
+    Guard([&] {
+        CenterInMdi(this);
+        StatusBar1->setPanelText(3, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        const QString formats[] = {TypeFormat, NameFormat, AttachmentFormat};
+        FlexGrid* grids[] = {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3};
+        for (int g = 0; g < 3; ++g) {
+            grids[g]->setFixedRows(1);
+            grids[g]->setFixedCols(1);
+            grids[g]->setFormatString(formats[g]);
+            for (int c = 0; c < grids[g]->Cols(); ++c)
+                grids[g]->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+            grids[g]->setSelectionByRow(true);
+            prepareGrid(grids[g]);
+        }
+
+        const QVector<Db::Row> types =
+            Db::Query(QStringLiteral("SELECT ID, 类型编号, 类型名称") + QStringLiteral(" From XZ文件类型")
+                      + QStringLiteral(" ORDER BY 类型编号"));
+        {
+            HiddenWhileFilled hidden(MSFlexGrid1);
+            MSFlexGrid1->setRows(1 + int(types.size()));
+            for (int i = 0; i < types.size(); ++i) {
+                const int row = i + 1;
+                MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+                MSFlexGrid1->setTextMatrix(row, 1, Db::Text(types[i], QStringLiteral("类型编号")));
+                MSFlexGrid1->setTextMatrix(row, 2, Db::Text(types[i], QStringLiteral("类型名称")));
+                MSFlexGrid1->setTextMatrix(row, TypeIdCol, Db::Text(types[i], QStringLiteral("ID")));
+            }
+        }
+
+        // New-type mode: no type is shown and the name pane waits for one.
+        Command1->setText(QStringLiteral("取消"));
+        Command3->setEnabled(false);
+
+        // The box shows the switch; only the user's click on it stores it.
+        const QVector<Db::Row> setting =
+            Db::Query(QStringLiteral("SELECT ID, Code, Value") + QStringLiteral(" From SystemSetup")
+                          + QStringLiteral(" WHERE     (Code = ?)"),
+                      {CustomDocumentCode});
+        Check5->setChecked(setting.isEmpty() || Db::Text(setting.first(), QStringLiteral("Value")) == QStringLiteral("是"));
+    });
+}
+
+// ---- Types ----
+
+int FrmXZ文件类型及名称设置::rowOfId(FlexGrid* grid, int idCol, qint64 id) const
+{
+    if (id <= 0)
+        return -1;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, idCol).toLongLong() == id)
+            return r;
+    return -1;
+}
+
+void FrmXZ文件类型及名称设置::clearNameBoxes()
+{
+    Text3->clear();
+    Text4->clear();
+}
+
+void FrmXZ文件类型及名称设置::resetAttachmentPane()
+{
+    Text5->clear();
+    Text6->clear();
+    Combo1->setCurrentIndex(-1);
+    Combo1->clearEditText();
+    MSFlexGrid3->setRows(1);
+    chosenAttachmentId_ = 0;
+}
+
+void FrmXZ文件类型及名称设置::ShowDocumentType()
+{
+    for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13, Command9, Command10, Command14})
+        b->setEnabled(false);
+    Command11->setText(QStringLiteral("新增"));
+    clearNameBoxes();
+    resetAttachmentPane();
+    Frame2->setEnabled(false);
+    shownNameId_ = 0;
+
+    const int row = MSFlexGrid1->Row();
+    if (MSFlexGrid1->Rows() <= 1 || row < 1) {
+        // No type to show: the type pane takes a new type and the name pane waits.
+        shownTypeId_ = 0;
+        Command1->setText(QStringLiteral("取消"));
+        Command3->setEnabled(false);
+        MSFlexGrid2->setRows(1);
+        Frame1[1]->setEnabled(false);
+        return;
+    }
+
+    Text1->setText(MSFlexGrid1->TextMatrix(row, 1));
+    Text2->setText(MSFlexGrid1->TextMatrix(row, 2));
+    MSFlexGrid1->selectRow(row);
+    shownTypeId_ = MSFlexGrid1->TextMatrix(row, TypeIdCol).toLongLong();
+    Command3->setEnabled(true);
+    Command1->setText(QStringLiteral("新增"));
+    Text1->setFocus();
+    Frame1[1]->setEnabled(true);
+
+    ShouDataToMsflexgrid2(MSFlexGrid1->TextMatrix(row, 1));
+    Command5->setEnabled(true);
+    Command6->setEnabled(true);
+}
+
+void FrmXZ文件类型及名称设置::ShouDataToMsflexgrid2(const QString& typeCode)
+{
+    const QVector<Db::Row> names = Db::Query(NameColumns + QStringLiteral(" From XZ文件名称")
+                                                 + QStringLiteral(" WHERE     (文件类型 = ?)")
+                                                 + QStringLiteral(" Order By 文件编号"),
+                                             {typeCode});
+    {
+        HiddenWhileFilled hidden(MSFlexGrid2);
+        MSFlexGrid2->setRows(1 + int(names.size()));
+        MSFlexGrid2->setColWidth(NameIdCol, 0);
+        for (int i = 0; i < names.size(); ++i) {
+            const Db::Row& r = names[i];
+            const int row = i + 1;
+            MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+            MSFlexGrid2->setTextMatrix(row, NameNumberCol, Db::Text(r, QStringLiteral("文件编号")));
+            MSFlexGrid2->setTextMatrix(row, NameNameCol, Db::Text(r, QStringLiteral("文件名称")));
+            MSFlexGrid2->setTextMatrix(row, NameKindCol, KindCell(r));
+            MSFlexGrid2->setTextMatrix(row, NameRoutingCol, Db::Text(r, QStringLiteral("流程类型")));
+            MSFlexGrid2->setTextMatrix(row, NameApprovalCol,
+                                       Flag(r, QStringLiteral("审批文件")) ? QStringLiteral("是") : QStringLiteral("否"));
+            MSFlexGrid2->setTextMatrix(row, NameIdCol, Db::Text(r, QStringLiteral("ID")));
+            setNameRowData(row, Flag(r, QStringLiteral("公用")) ? 1 : 0);
+        }
+    }
+    if (names.isEmpty()) {
+        Command6->setText(QStringLiteral("取消"));
+        Text3->setReadOnly(false);
+    } else {
+        Command6->setText(QStringLiteral("新增"));
+        Text3->setReadOnly(true);
+    }
+}
+
+void FrmXZ文件类型及名称设置::NewDocumentType()
+{
+    if (Command1->text() != QStringLiteral("取消")) {
+        Command1->setText(QStringLiteral("取消"));
+        Command3->setEnabled(false);
+        Text1->clear();
+        Text2->clear();
+        Frame2->setEnabled(false);
+        Text1->setFocus();
+        return;
+    }
+    ShowDocumentType();
+}
+
+void FrmXZ文件类型及名称设置::SaveDocumentType()
+{
+    if (Text1->text().trimmed().isEmpty()) {
+        Say(QStringLiteral("请输入类型编号"));
+        Text1->setFocus();
+        return;
+    }
+    if (Text2->text().trimmed().isEmpty()) {
+        Say(QStringLiteral("请输入类型名称"));
+        Text2->setFocus();
+        return;
+    }
+    const QString code = TrimCode(Text1->text());
+    const QString name = Text2->text();
+    const bool adding = Command1->text() == QStringLiteral("取消");
+
+    int row = -1;
+    qint64 id = 0;
+    if (adding) {
+        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件类型 (类型编号, 类型名称) VALUES (?, ?)"), {code, name},
+                        QStringLiteral("ID"));
+        // The row appears once the type is stored.
+        row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    } else {
+        row = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
+        if (row < 0)
+            return;
+        id = shownTypeId_;
+        Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"), {code, name, id});
+    }
+    const QVector<Db::Row> stored =
+        Db::Query(QStringLiteral("SELECT ID, 类型编号, 类型名称 From XZ文件类型 Where ID=?"), {id});
+    if (!stored.isEmpty()) {
+        MSFlexGrid1->setTextMatrix(row, 1, Db::Text(stored.first(), QStringLiteral("类型编号")));
+        MSFlexGrid1->setTextMatrix(row, 2, Db::Text(stored.first(), QStringLiteral("类型名称")));
+    }
+    MSFlexGrid1->setTextMatrix(row, TypeIdCol, QString::number(id));
+    MSFlexGrid1->setRow(row);
+    ShowDocumentType();
+}
+
+void FrmXZ文件类型及名称设置::DeleteDocumentType()
+{
+    const int row = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
+    if (row < 0 || Command1->text() == QStringLiteral("取消"))
+        return;
+    Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_});
+    if (MSFlexGrid1->Rows() < 3) {
+        MSFlexGrid1->setRows(1);
+    } else {
+        MSFlexGrid1->RemoveItem(row);
+        MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
+    }
+    Text1->clear();
+    Text2->clear();
+    shownTypeId_ = 0;
+    ShowDocumentType();
+}
+
+// ---- Names ----
+
+int FrmXZ文件类型及名称设置::NameRowData(int row) const
+{
+    const QTableWidgetItem* item = MSFlexGrid2->item(row, 0);
+    return item ? item->data(RowDataRole).toInt() : 0;
+}
+
+void FrmXZ文件类型及名称设置::setNameRowData(int row, int value)
+{
+    if (!MSFlexGrid2->item(row, 0))
+        MSFlexGrid2->setTextMatrix(row, 0, MSFlexGrid2->TextMatrix(row, 0));
+    if (QTableWidgetItem* item = MSFlexGrid2->item(row, 0))
+        item->setData(RowDataRole, value);
+}
+
+bool FrmXZ文件类型及名称设置::newNameMode() const { return Command6->text() == QStringLiteral("取消"); }
+
+QString FrmXZ文件类型及名称设置::shownNumber() const { return TrimCode(Text3->text()); }
+
+void FrmXZ文件类型及名称设置::setRoutingChoice(int index)
+{
+    Option1[index]->setChecked(true);
+    routingChoice_ = index;
+}
+
+void FrmXZ文件类型及名称设置::ShowDocumentName()
+{
+    const int row = MSFlexGrid2->Row();
+    if (MSFlexGrid2->Rows() <= 1 || row < 1)
+        return;
+    shownNameId_ = MSFlexGrid2->TextMatrix(row, NameIdCol).toLongLong();
+    Text3->setText(MSFlexGrid2->TextMatrix(row, NameNumberCol));
+    Text4->setText(MSFlexGrid2->TextMatrix(row, NameNameCol));
+    Text3->setReadOnly(true);
+
+    const QString kind = MSFlexGrid2->TextMatrix(row, NameKindCol);
+    Option2[kind == QStringLiteral("公告") ? 0 : kind == QStringLiteral("通知") ? 1 : 2]->setChecked(true);
+    // Showing a name only shows its routing mode: the question comes from the user's choice.
+    setRoutingChoice(MSFlexGrid2->TextMatrix(row, NameRoutingCol) == QStringLiteral("多级") ? 0 : 1);
+    Check1->setChecked(MSFlexGrid2->TextMatrix(row, NameApprovalCol) == QStringLiteral("是"));
+    Check6->setChecked(NameRowData(row) == 1);
+
+    Command6->setText(QStringLiteral("新增"));
+    MSFlexGrid2->selectRow(row);
+    Text4->setFocus();
+
+    LoadAttachmentTemplates();
+    文号();
+
+    for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13})
+        b->setEnabled(true);
+    Frame2->setEnabled(true);
+    Command11->setText(QStringLiteral("新增"));
+    for (QPushButton* b : {Command9, Command10, Command14})
+        b->setEnabled(false);
+}
+
+void FrmXZ文件类型及名称设置::NewDocumentName()
+{
+    if (newNameMode()) {
+        ShowDocumentName();
+        return;
+    }
+    Command6->setText(QStringLiteral("取消"));
+    // The page template belongs to a stored name, as the routing and the seal do.
+    for (QPushButton* b : {Command4, Command7, Command12, Command13})
+        b->setEnabled(false);
+    clearNameBoxes();
+    Text3->setReadOnly(false);
+    Frame2->setEnabled(true);
+    Frame3->setEnabled(true);
+    resetAttachmentPane();
+    // Templates can be stored only under a saved name.
+    for (QPushButton* b : {Command9, Command10, Command14})
+        b->setEnabled(false);
+    Command11->setText(QStringLiteral("新增"));
+    shownNameId_ = 0;
+    Text3->setFocus();
+}
+
+void FrmXZ文件类型及名称设置::SaveDocumentName()
+{
+    if (Text3->text().trimmed().isEmpty()) {
+        Say(QStringLiteral("请输入文件编号"));
+        Text3->setFocus();
+        return;
+    }
+    if (Text4->text().trimmed().isEmpty()) {
+        Say(QStringLiteral("请输入文件名称"));
+        Text4->setFocus();
+        return;
+    }
+    const bool adding = newNameMode();
+    const QString number = shownNumber();
+    const int typeRow = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
+    if (adding) {
+        if (typeRow < 0)
+            return;  // no type to add it under
+        if (Db::Exists(QStringLiteral("SELECT ID From XZ文件名称 Where 文件编号=?"), {number})) {
+            Say(Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
+            return;
+        }
+    } else if (rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0) {
+        return;
+    }
+
+    const QVariantList values = {Text4->text(),
+                                 Option2[0]->isChecked() ? 1 : 0,
+                                 Option2[1]->isChecked() ? 1 : 0,
+                                 Option1[0]->isChecked() ? QStringLiteral("多级") : QStringLiteral("单级"),
+                                 Db::DateValue(QDateTime::currentDateTime()),
+                                 Check1->isChecked() ? 1 : 0,
+                                 Check6->isChecked() ? 1 : 0};
+    // The name and its number rule are stored together or not at all.
+    Db::Transaction transaction;
+    qint64 id = shownNameId_;
+    if (adding) {
+        QVariantList params = {number, MSFlexGrid1->TextMatrix(typeRow, 1)};
+        params += values;
+        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件名称 (文件编号, 文件类型, 文件名称, 是否公告, 是否通知, 流程类型, "
+                                       "设置日期, 审批文件, 公用) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        params, QStringLiteral("ID"));
+    } else {
+        QVariantList params = values;
+        params << id;
+        Db::Exec(QStringLiteral("UPDATE XZ文件名称 SET 文件名称 = ?, 是否公告 = ?, 是否通知 = ?, 流程类型 = ?, 设置日期 = ?, "
+                                "审批文件 = ?, 公用 = ? WHERE ID = ?"),
+                 params);
+    }
+    保存文号();
+    const QVector<Db::Row> stored = Db::Query(NameColumns + QStringLiteral(" From XZ文件名称 Where ID=?"), {id});
+    transaction.commit();
+
+    int row = rowOfId(MSFlexGrid2, NameIdCol, id);
+    if (row < 0) {
+        // The row appears once the name is stored.
+        row = MSFlexGrid2->Rows();
+        MSFlexGrid2->setRows(row + 1);
+        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+    }
+    if (!stored.isEmpty()) {
+        const Db::Row& r = stored.first();
+        MSFlexGrid2->setTextMatrix(row, NameNumberCol, Db::Text(r, QStringLiteral("文件编号")));
+        MSFlexGrid2->setTextMatrix(row, NameNameCol, Db::Text(r, QStringLiteral("文件名称")));
+        MSFlexGrid2->setTextMatrix(row, NameKindCol, KindCell(r));
+        MSFlexGrid2->setTextMatrix(row, NameRoutingCol, Db::Text(r, QStringLiteral("流程类型")));
+        MSFlexGrid2->setTextMatrix(row, NameApprovalCol,
+                                   Flag(r, QStringLiteral("审批文件")) ? QStringLiteral("是") : QStringLiteral("否"));
+    }
+    MSFlexGrid2->setTextMatrix(row, NameIdCol, QString::number(id));
+    setNameRowData(row, Check6->isChecked() ? 1 : 0);
+    MSFlexGrid2->setRow(row);
+    ShowDocumentName();
+}
+
+void FrmXZ文件类型及名称设置::DeleteDocumentName()
+{
+    const int row = rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
+    if (row < 0 || newNameMode())
+        return;
+    Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_});
+    shownNameId_ = 0;
+    clearNameBoxes();
+    if (MSFlexGrid2->Rows() < 3) {
+        // The type has no name left: the pane takes a new one, as for a type without names.
+        MSFlexGrid2->setRows(1);
+        ShowDocumentType();
+        return;
+    }
+    MSFlexGrid2->RemoveItem(row);
+    MSFlexGrid2->setRow(qMin(row, MSFlexGrid2->Rows() - 1));
+    ShowDocumentName();
+}
+
+void FrmXZ文件类型及名称设置::SetPublicFlag()
+{
+    Command15->setEnabled(!Check6->isChecked());
+    if (newNameMode())
+        return;  // SaveDocumentName stores it
+    const int row = rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
+    if (row < 0)
+        return;
+    const int value = Check6->isChecked() ? 1 : 0;
+    Db::Exec(QStringLiteral("Update XZ文件名称 Set 公用 =? Where ID=?"), {value, shownNameId_});
+    setNameRowData(row, value);
+}
+
+void FrmXZ文件类型及名称设置::SetCustomDocumentSwitch()
+{
+    const QString value = Check5->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
+    Db::Transaction transaction;
+    if (Db::Exec(QStringLiteral("Update SystemSetup Set Value =? Where Code= ?"), {value, CustomDocumentCode}) == 0)
+        Db::Exec(QStringLiteral("Insert Into SystemSetup (Code,Value) Values(?,?)"), {CustomDocumentCode, value});
+    transaction.commit();
+}
+
+// ---- Number rule ----
+
+void FrmXZ文件类型及名称设置::文号()
+{
+    const QVector<Db::Row> rules =
+        Db::Query(RuleColumns + QStringLiteral(" From 编码规则") + QStringLiteral(" Where 名称=?")
+                      + QStringLiteral(" AND 编号=?") + QStringLiteral(" ORDER BY UniqueID"),
+                  {Text4->text(), shownNumber()});
+    if (rules.isEmpty()) {
+        Text7->clear();
+        Text8->setText(QStringLiteral("000000"));
+        Check2->setChecked(false);
+        Check3->setChecked(false);
+        Check4->setChecked(false);
+        return;
+    }
+    const Db::Row& r = rules.first();
+    Text7->setText(Db::Text(r, QStringLiteral("文头")));
+    Text8->setText(QString(qMax(0, Db::Int(r, QStringLiteral("流水号位数"))), QLatin1Char('0')));
+    Check2->setChecked(Flag(r, QStringLiteral("是否含年")));
+    Check3->setChecked(Flag(r, QStringLiteral("是否含月")));
+    Check4->setChecked(Flag(r, QStringLiteral("是否部门简称")));
+}
+
+void FrmXZ文件类型及名称设置::保存文号()
+{
+    const QString name = Text4->text();
+    const QString number = shownNumber();
+    const QVariant first = Db::Scalar(QStringLiteral("SELECT min(UniqueID) From 编码规则 Where 名称=? AND 编号=?"), {name, number});
+    const QVariantList values = {Text7->text(), int(Text8->text().size()), Check2->isChecked() ? 1 : 0,
+                                 Check3->isChecked() ? 1 : 0, Check4->isChecked() ? 1 : 0};
+    if (!first.isValid() || first.isNull()) {
+        QVariantList params = {number, name};
+        params += values;
+        Db::Exec(QStringLiteral("INSERT INTO 编码规则 (编号, 名称, 文头, 流水号位数, 是否含年, 是否含月, 是否部门简称) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 params);
+    } else {
+        QVariantList params = values;
+        params << first;
+        Db::Exec(QStringLiteral("UPDATE 编码规则 SET 文头 = ?, 流水号位数 = ?, 是否含年 = ?, 是否含月 = ?, 是否部门简称 = ? "
+                                "WHERE UniqueID = ?"),
+                 params);
+    }
+}
+
+// ---- Routing mode and the child windows ----
+
+void FrmXZ文件类型及名称设置::markRoutingCell(const QString& number, const QString& kind)
+{
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (MSFlexGrid2->TextMatrix(r, NameNumberCol).compare(number, Qt::CaseInsensitive) == 0)
+            MSFlexGrid2->setTextMatrix(r, NameRoutingCol, kind);
+}
+
+void FrmXZ文件类型及名称设置::ChangeRoutingMode(int index)
+{
+    const QString number = shownNumber();
+    const int previous = 1 - index;
+    try {
+        if (index == 1) {
+            const int t = Db::Scalar(QStringLiteral("Select Count(*) AS T From XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 环节序号>0"),
+                                     {number})
+                              .toInt();
+            if (t <= 0)
+                return;
+            if (MsgBox(QStringLiteral("已经设置了多级流转的流转环节，是否要改成单级流转？"), vb::vbYesNo) != vb::vbYes) {
+                setRoutingChoice(previous);
+                return;
+            }
+            多级改单级();
+        } else {
+            const int t = Db::Scalar(QStringLiteral("Select Count(*) AS T From XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 环节序号=0"),
+                                     {number})
+                              .toInt();
+            if (t <= 0)
+                return;
+            if (MsgBox(QStringLiteral("已经设置了单级流转的流转环节，是否要改成多级流转？"), vb::vbYesNo) != vb::vbYes) {
+                setRoutingChoice(previous);
+                return;
+            }
+            单级改多级();
+            OpenRouteWindow();
+        }
+    } catch (...) {
+        // Nothing was converted: the choice shows the stored mode again.
+        setRoutingChoice(previous);
+        throw;
+    }
+}
+
+void FrmXZ文件类型及名称设置::多级改单级()
+{
+    const QString number = shownNumber();
+    Db::Transaction transaction;
+    Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型='单级' Where 文件编号=?"), {number});
+    Db::Exec(QStringLiteral("Update XZ文件默认流转路径设置 Set 环节序号=0 Where 文件编号=?"), {number});
+    transaction.commit();
+    markRoutingCell(number, QStringLiteral("单级"));
+}
+
+void FrmXZ文件类型及名称设置::单级改多级()
+{
+    const QString number = shownNumber();
+    Db::Transaction transaction;
+    // Steps are numbered in the order they were added.
+    const QVector<Db::Row> steps =
+        Db::Query(QStringLiteral("Select ID  From XZ文件默认流转路径设置 WHERE 文件编号 = ? ORDER BY ID"), {number});
+    Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型='多级' Where 文件编号=?"), {number});
+    int k = 0;
+    for (const Db::Row& step : steps)
+        Db::Exec(QStringLiteral("Update XZ文件默认流转路径设置 Set 环节序号=? Where ID=?"),
+                 {++k, step.value(QStringLiteral("ID"))});
+    transaction.commit();
+    markRoutingCell(number, QStringLiteral("多级"));
+}
+
+void FrmXZ文件类型及名称设置::OpenRouteWindow()
+{
+    if (Text3->text().trimmed().isEmpty())
+        return;
+    RouteWindowHandOver h;
+    h.number = Text3->text().trimmed();
+    const bool multi = multiLevelChosen();
+    h.kindTag = multi ? QStringLiteral("0") : QStringLiteral("1");
+    h.heading = Text3->text().trimmed() + QLatin1Char(' ') + Text4->text().trimmed()
+                + (multi ? QStringLiteral("  多级流转") : QStringLiteral("  单级流转"));
+    h.stepButtons = multi;
+    h.fixStepNumber = !multi;
+    DocumentHubChildren::OpenRouteWindow(this, h);
+}
+
+void FrmXZ文件类型及名称设置::OpenUsingDepartmentsWindow()
+{
+    DocumentHubChildren::OpenUsingDepartmentsWindow(this, {Text4->text(), Text3->text()});
+}
+
+void FrmXZ文件类型及名称设置::OpenSealUseWindow()
+{
+    if (newNameMode())
+        return;
+    DocumentHubChildren::OpenSealUseWindow(this, {Text3->text()});
+}
+
+void FrmXZ文件类型及名称设置::OpenPageTemplateWindow()
+{
+    if (newNameMode() || rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0)
+        return;
+    DocumentHubChildren::OpenPageTemplateWindow(this, {shownNameId_, Text4->text()});
+}
+
+// ---- Attachment templates ----
+
+void FrmXZ文件类型及名称设置::writeAttachmentRow(int row, qint64 id)
+{
+    const QVector<Db::Row> stored =
+        Db::Query(QStringLiteral("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?"), {id});
+    MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid3->setTextMatrix(row, AttNumberCol, Text3->text().trimmed());
+    if (!stored.isEmpty()) {
+        MSFlexGrid3->setTextMatrix(row, AttTitleCol, Db::Text(stored.first(), QStringLiteral("模板标题")));
+        MSFlexGrid3->setTextMatrix(row, AttTypeCol, Db::Text(stored.first(), QStringLiteral("模板文件类型")));
+    }
+    MSFlexGrid3->setTextMatrix(row, AttIdCol, QString::number(id));
+    WidenColumnsToRow(MSFlexGrid3, row, 0, 3, this);
+}
+
+void FrmXZ文件类型及名称设置::LoadAttachmentTemplates()
+{
+    Command9->setEnabled(false);
+    Command10->setEnabled(false);
+    Command11->setText(QStringLiteral("新增"));
+    chosenAttachmentId_ = 0;
+    const int nameRow = rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
+    if (nameRow < 0)
+        return;
+    GuardAttachment([&] {
+        const QVector<Db::Row> templates =
+            Db::Query(QStringLiteral("SELECT ID, 模板标题, 模板文件类型 FROM XZ文件附件模板")
+                          + QStringLiteral(" WHERE 文件编号 = ? ORDER BY ID"),
+                      {MSFlexGrid2->TextMatrix(nameRow, NameNumberCol)});
+        MSFlexGrid3->setRows(1 + int(templates.size()));
+        for (int i = 0; i < templates.size(); ++i) {
+            const int row = i + 1;
+            MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
+            MSFlexGrid3->setTextMatrix(row, AttNumberCol, Text3->text());
+            MSFlexGrid3->setTextMatrix(row, AttTitleCol, Db::Text(templates[i], QStringLiteral("模板标题")));
+            MSFlexGrid3->setTextMatrix(row, AttTypeCol, Db::Text(templates[i], QStringLiteral("模板文件类型")));
+            MSFlexGrid3->setTextMatrix(row, AttIdCol, Db::Text(templates[i], QStringLiteral("ID")));
+            WidenColumnsToRow(MSFlexGrid3, row, 0, 3, this);
+        }
+    });
+}
+
+void FrmXZ文件类型及名称设置::NewAttachmentTemplate()
+{
+    Text5->clear();
+    Text6->clear();
+    Combo1->setCurrentIndex(-1);
+    Combo1->clearEditText();
+    chosenAttachmentId_ = 0;
+    if (Command11->text() == QStringLiteral("新增")) {
+        Command11->setText(QStringLiteral("取消新增"));
+        Command10->setEnabled(!newNameMode() && shownNameId_ > 0);
+        Command9->setEnabled(false);
+        Command14->setEnabled(false);
+        Text6->setFocus();
+    } else {
+        Command11->setText(QStringLiteral("新增"));
+        Command10->setEnabled(false);
+        Command14->setEnabled(false);
+    }
+}
+
+void FrmXZ文件类型及名称设置::BrowseAttachmentFile()
+{
+    FileDialogRequest request;
+    const QString path = AskFileName(this, request);
+    if (!path.isEmpty())
+        Text5->setText(path);
+}
+
+void FrmXZ文件类型及名称设置::ShowAttachmentTemplate()
+{
+    Text5->clear();
+    Text6->clear();
+    Combo1->setCurrentIndex(-1);
+    Combo1->clearEditText();
+    Command9->setEnabled(false);
+    Command10->setEnabled(false);
+    Command11->setText(QStringLiteral("新增"));
+    chosenAttachmentId_ = 0;
+    const int row = MSFlexGrid3->Row();
+    if (MSFlexGrid3->Rows() <= 1 || row < 1)
+        return;
+    Text6->setText(MSFlexGrid3->TextMatrix(row, AttTitleCol));
+    Combo1->setEditText(MSFlexGrid3->TextMatrix(row, AttTypeCol));
+    MSFlexGrid3->selectRow(row);
+    chosenAttachmentId_ = MSFlexGrid3->TextMatrix(row, AttIdCol).toLongLong();
+    Command9->setEnabled(true);
+    Command10->setEnabled(true);
+    Command14->setEnabled(true);
+}
+
+void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
+{
+    if (newNameMode() || rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0)
+        return;
+    const bool adding = Command11->text() == QStringLiteral("取消新增");
+    if (!adding && chosenAttachmentId_ <= 0)
+        return;
+    BusyPointer busy;
+    if (Text6->text().trimmed().isEmpty()) {
+        Tell(QStringLiteral("请输入模板文件名称！"));
+        Text6->setFocus();
+        return;
+    }
+    if (Combo1->currentText().trimmed().isEmpty()) {
+        Tell(QStringLiteral("请输入模板文件类型！"));
+        return;
+    }
+    if (Text5->text().trimmed().isEmpty()) {
+        Tell(QStringLiteral("请选择需要添加的文件附件！"));
+        return;
+    }
+
+    Db::BlobField content;
+    if (!adding) {
+        const QVector<Db::Row> old = Db::Query(QStringLiteral("select 模板内容 from XZ文件附件模板 where ID = ?"),
+                                               {chosenAttachmentId_});
+        if (old.isEmpty())
+            return;
+        content = Db::BlobField::fromValue(old.first().value(0));
+    }
+    // An empty file leaves the content as it was; an unreadable one stores nothing at all.
+    if (!SaveFileToField(content, Text5->text().trimmed()))
+        return;
+
+    const QString title = Text6->text().trimmed();
+    const QString type = Combo1->currentText().trimmed();
+    qint64 id = chosenAttachmentId_;
+    if (adding) {
+        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容, "
+                                       "CzyDH, Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {shownNameId_, Text3->text().trimmed(), title, type, content.value(), StampOperator(), StampDate()},
+                        QStringLiteral("ID"));
+    } else {
+        Db::Exec(QStringLiteral("UPDATE XZ文件附件模板 SET 模板标题 = ?, 模板文件类型 = ?, 模板内容 = ?, CzyDH = ?, "
+                                "Updatedate = ? WHERE ID = ?"),
+                 {title, type, content.value(), StampOperator(), StampDate(), id});
+    }
+
+    int row = rowOfId(MSFlexGrid3, AttIdCol, id);
+    if (row < 0) {
+        row = MSFlexGrid3->Rows();
+        MSFlexGrid3->setRows(row + 1);
+    }
+    writeAttachmentRow(row, id);
+    MSFlexGrid3->setRow(row);
+    MSFlexGrid3->selectRow(row);
+}
+
+void FrmXZ文件类型及名称设置::ViewAttachmentTemplate()
+{
+    if (chosenAttachmentId_ <= 0)
+        return;
+    const QVector<Db::Row> rows =
+        Db::Query(QStringLiteral("SELECT 文件编号, 模板文件类型, 模板内容 FROM XZ文件附件模板 WHERE ID = ?"), {chosenAttachmentId_});
+    if (rows.isEmpty())
+        return;
+    Db::BlobField content = Db::BlobField::fromValue(rows.first().value(QStringLiteral("模板内容")));
+    if (content.isNull())
+        return;
+    // The working file is named from stored texts: it must stay a plain file in Temp.
+    const QString number = Db::Text(rows.first(), QStringLiteral("文件编号"));
+    const QString type = Db::Text(rows.first(), QStringLiteral("模板文件类型"));
+    if (!IsPlainFileNamePart(number) || !IsPlainFileNamePart(type)) {
+        Tell(QStringLiteral("附件的文件编号或文件类型含有不能用于文件名的字符，无法查看！"));
+        return;
+    }
+    if (IsRunnableFileType(type)) {
+        Tell(QStringLiteral("“") + type + QStringLiteral("”类型的附件会作为程序运行，为安全起见不能直接打开查看！"));
+        return;
+    }
+    const QString folder = AppPath() + QStringLiteral("/Temp");
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        Tell(QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(folder));
+        return;
+    }
+    const QString path = folder + QLatin1Char('/') + number + QLatin1Char('.') + type;
+    if (SaveFieldToFile(content, path))
+        ShellOpen(path);
+}
+
+void FrmXZ文件类型及名称设置::DeleteAttachmentTemplate()
+{
+    if (chosenAttachmentId_ <= 0)
+        return;
+    Db::Exec(QStringLiteral("DELETE FROM XZ文件附件模板 WHERE ID = ?"), {chosenAttachmentId_});
+    LoadAttachmentTemplates();
+    Combo1->setCurrentIndex(-1);
+    Combo1->clearEditText();
+    Text5->clear();
+    Text6->clear();
+    Command14->setEnabled(false);
+}

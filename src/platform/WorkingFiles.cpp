@@ -1,0 +1,56 @@
+#include "platform/WorkingFiles.h"
+
+#include <QDir>
+#include <QSet>
+#include <QStringList>
+
+bool IsPlainFileNamePart(const QString& part)
+{
+    if (part.isEmpty() || part.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : part) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return false;
+        if (QStringLiteral("<>:\"/\\|?*").contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool IsRunnableFileType(const QString& type)
+{
+    static const QSet<QString> runnable = {
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"),
+        QStringLiteral("msi"), QStringLiteral("msp"), QStringLiteral("scr"), QStringLiteral("pif"),
+        QStringLiteral("cpl"), QStringLiteral("lnk"), QStringLiteral("url"), QStringLiteral("vbs"),
+        QStringLiteral("vbe"), QStringLiteral("js"), QStringLiteral("jse"), QStringLiteral("wsf"),
+        QStringLiteral("wsh"), QStringLiteral("hta"), QStringLiteral("ps1"), QStringLiteral("psm1"),
+        QStringLiteral("reg"), QStringLiteral("inf"), QStringLiteral("dll"), QStringLiteral("jar"),
+        QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("csh"), QStringLiteral("ksh"),
+        QStringLiteral("py"), QStringLiteral("pl"), QStringLiteral("rb"), QStringLiteral("run"),
+        QStringLiteral("bin"), QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("deb"),
+        QStringLiteral("rpm"), QStringLiteral("app"), QStringLiteral("command"), QStringLiteral("application"),
+        QStringLiteral("gadget"), QStringLiteral("msc"), QStringLiteral("scf"), QStringLiteral("ws"),
+    };
+    // Blanks and points at the end are dropped by the file system on the desktop.
+    QString t = type.trimmed().toLower();
+    while (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return runnable.contains(t);
+}
+
+QString PathInside(const QString& folder, const QString& relative)
+{
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (rel.isEmpty() || rel.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(rel)
+        || (rel.size() >= 2 && rel.at(1) == QLatin1Char(':')))
+        return QString();
+    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QString();
+    for (const QString& p : parts)
+        if (p == QStringLiteral(".."))
+            return QString();
+    return QDir::cleanPath(folder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+}
