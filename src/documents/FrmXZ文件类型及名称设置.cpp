@@ -22,7 +22,6 @@ namespace {
 constexpr int TypeIdCol = 3;
 constexpr int NameNumberCol = 1, NameNameCol = 2, NameKindCol = 3, NameRoutingCol = 4, NameApprovalCol = 5, NameIdCol = 6;
 constexpr int AttNumberCol = 1, AttTitleCol = 2, AttTypeCol = 3, AttIdCol = 4;
-constexpr int RowDataRole = Qt::UserRole + 7;
 
 const QString TypeFormat = QStringLiteral("^序  |<类型编号       |<文件类型                 |");
 const QString NameFormat = QStringLiteral(
@@ -436,19 +435,9 @@ void FrmXZ文件类型及名称设置::DeleteDocumentType()
 
 // ---- Names ----
 
-int FrmXZ文件类型及名称设置::NameRowData(int row) const
-{
-    const QTableWidgetItem* item = MSFlexGrid2->item(row, 0);
-    return item ? item->data(RowDataRole).toInt() : 0;
-}
+int FrmXZ文件类型及名称设置::NameRowData(int row) const { return MSFlexGrid2->RowData(row).toInt(); }
 
-void FrmXZ文件类型及名称设置::setNameRowData(int row, int value)
-{
-    if (!MSFlexGrid2->item(row, 0))
-        MSFlexGrid2->setTextMatrix(row, 0, MSFlexGrid2->TextMatrix(row, 0));
-    if (QTableWidgetItem* item = MSFlexGrid2->item(row, 0))
-        item->setData(RowDataRole, value);
-}
+void FrmXZ文件类型及名称设置::setNameRowData(int row, int value) { MSFlexGrid2->setRowData(row, value); }
 
 bool FrmXZ文件类型及名称设置::newNameMode() const { return Command6->text() == QStringLiteral("取消"); }
 
