@@ -383,6 +383,128 @@ CREATE TABLE IF NOT EXISTS SetupSFXM (
     押金      INTEGER NOT NULL DEFAULT 0,
     终止日期  TEXT,
     CONSTRAINT UQ_SetupSFXM_DH UNIQUE (DH)
+);
+
+------------------------------------------------------------------------
+-- Accounting subjects (the chart of accounts; the budget window reads it)
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 财务科目 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    科目代号      TEXT COLLATE NOCASE NOT NULL,
+    科目名称      TEXT COLLATE NOCASE,
+    上级科目代号  TEXT COLLATE NOCASE,
+    预算          INTEGER DEFAULT 1,
+    非预算        INTEGER DEFAULT 0,
+    其他          INTEGER DEFAULT 0,
+    支出项        INTEGER DEFAULT 0,
+    费用类别      TEXT COLLATE NOCASE,
+    备注          TEXT,
+    CzyDH         TEXT COLLATE NOCASE,
+    Updatedate    TEXT,
+    终止日期      TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_财务科目_代号 ON 财务科目 (科目代号);
+
+------------------------------------------------------------------------
+-- Budget plan system
+------------------------------------------------------------------------
+
+-- updatedate holds the writers' text 'YYYY/MM/DD HH:mm:SS'; 起始日期 and 终止日期 are dates.
+CREATE TABLE IF NOT EXISTS 预算体系索引 (
+    ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+    体系编号         TEXT COLLATE NOCASE,
+    体系名称         TEXT COLLATE NOCASE,
+    预算计划字       TEXT COLLATE NOCASE,
+    部门类别代号     TEXT COLLATE NOCASE,
+    预算类型         TEXT COLLATE NOCASE,
+    预算控制         TEXT COLLATE NOCASE,
+    备注             TEXT,
+    起始日期         TEXT,
+    updatedate       TEXT,
+    CzyDH            TEXT COLLATE NOCASE,
+    终止日期         TEXT,
+    平行审批         INTEGER,
+    利润计算公式     TEXT,
+    利润计算对应科目 TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_预算体系索引_编号 ON 预算体系索引 (体系编号);
+
+CREATE TABLE IF NOT EXISTS 预算体系明细表 (
+    ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+    体系ID           INTEGER,
+    明细科目代号     TEXT COLLATE NOCASE,
+    科目名称         TEXT COLLATE NOCASE,
+    是否有公式       INTEGER,
+    数据来源         TEXT COLLATE NOCASE,
+    对应数据名称     TEXT COLLATE NOCASE,
+    对应数据代号     TEXT COLLATE NOCASE,
+    月度预算输入方式 TEXT COLLATE NOCASE,
+    备注             TEXT,
+    起始日期         TEXT,
+    updatedate       TEXT,
+    CzyDH            TEXT COLLATE NOCASE,
+    序               INTEGER,
+    终止日期         TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_预算体系明细表_体系 ON 预算体系明细表 (体系ID, 序);
+
+CREATE TABLE IF NOT EXISTS 公式表 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    体系明细ID  INTEGER,
+    公式        TEXT,
+    起始日期    TEXT,
+    updatedate  TEXT,
+    CzyDH       TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_公式表_明细 ON 公式表 (体系明细ID);
+
+CREATE TABLE IF NOT EXISTS 预算审核路径设置 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    体系ID      INTEGER,
+    环节序号    INTEGER,
+    部门编号    TEXT COLLATE NOCASE,
+    岗位编号    TEXT COLLATE NOCASE,
+    起始日期    TEXT,
+    终止日期    TEXT,
+    备注        TEXT,
+    CzyDH       TEXT COLLATE NOCASE,
+    updatedate  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_预算审核路径设置_体系 ON 预算审核路径设置 (体系ID, 环节序号);
+
+-- Adjustment approval paths by amount band and category; a path names its system by 体系编号.
+CREATE TABLE IF NOT EXISTS 预算调整审批路径设置 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    体系编号      TEXT COLLATE NOCASE,
+    审批路径编号  TEXT COLLATE NOCASE,
+    审批路径名称  TEXT COLLATE NOCASE,
+    上限          REAL,
+    下限          REAL,
+    科目类别      TEXT COLLATE NOCASE,
+    设置日期      TEXT,
+    终止日期      TEXT,
+    说明          TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_预算调整审批路径设置_编号 ON 预算调整审批路径设置 (审批路径编号);
+CREATE INDEX IF NOT EXISTS IX_预算调整审批路径设置_体系 ON 预算调整审批路径设置 (体系编号);
+
+CREATE TABLE IF NOT EXISTS 预算调整审批路径 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    审批路径编号  TEXT COLLATE NOCASE,
+    审批序号      INTEGER,
+    部门编号      TEXT COLLATE NOCASE,
+    岗位编号      TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_预算调整审批路径_路径 ON 预算调整审批路径 (审批路径编号, 审批序号);
+
+CREATE TABLE IF NOT EXISTS 预算调整科目类别 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    科目类别  TEXT COLLATE NOCASE NOT NULL,
+    说明      TEXT
+);
+
+------------------------------------------------------------------------
 -- Administrative documents: types, names, number rules, routing steps,
 -- attachment and page templates, urgency time bands
 ------------------------------------------------------------------------

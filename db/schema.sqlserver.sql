@@ -411,6 +411,135 @@ CREATE TABLE [SetupSFXM] (
     [押金]     smallint      NOT NULL DEFAULT 0,
     [终止日期] datetime      NULL,
     CONSTRAINT [UQ_SetupSFXM_DH] UNIQUE ([DH])
+);
+GO
+
+------------------------------------------------------------------------
+-- Accounting subjects (the chart of accounts; the budget window reads it)
+------------------------------------------------------------------------
+
+IF OBJECT_ID(N'[财务科目]') IS NULL
+CREATE TABLE [财务科目] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [科目代号]     nvarchar(50)  NOT NULL,
+    [科目名称]     nvarchar(100) NULL,
+    [上级科目代号] nvarchar(50)  NULL,
+    [预算]         bit           NULL DEFAULT 1,
+    [非预算]       bit           NULL DEFAULT 0,
+    [其他]         bit           NULL DEFAULT 0,
+    [支出项]       bit           NULL DEFAULT 0,
+    [费用类别]     nvarchar(100) NULL,
+    [备注]         nvarchar(200) NULL,
+    [CzyDH]        nvarchar(50)  NULL,
+    [Updatedate]   nvarchar(20)  NULL,
+    [终止日期]     datetime      NULL
+);
+GO
+
+------------------------------------------------------------------------
+-- Budget plan system
+------------------------------------------------------------------------
+
+CREATE TABLE [预算体系索引] (
+    [ID]               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [体系编号]         nvarchar(50)   NULL,
+    [体系名称]         nvarchar(100)  NULL,
+    [预算计划字]       nvarchar(50)   NULL,
+    [部门类别代号]     nvarchar(20)   NULL,
+    [预算类型]         nvarchar(50)   NULL,
+    [预算控制]         nvarchar(50)   NULL,
+    [备注]             nvarchar(500)  NULL,
+    [起始日期]         datetime       NULL,
+    [updatedate]       nvarchar(20)   NULL,
+    [CzyDH]            nvarchar(50)   NULL,
+    [终止日期]         datetime       NULL,
+    [平行审批]         int            NULL,
+    [利润计算公式]     nvarchar(max)  NULL,
+    [利润计算对应科目] nvarchar(50)   NULL
+);
+CREATE INDEX [IX_预算体系索引_编号] ON [预算体系索引] ([体系编号]);
+GO
+
+CREATE TABLE [预算体系明细表] (
+    [ID]               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [体系ID]           int            NULL,
+    [明细科目代号]     nvarchar(50)   NULL,
+    [科目名称]         nvarchar(100)  NULL,
+    [是否有公式]       int            NULL,
+    [数据来源]         nvarchar(50)   NULL,
+    [对应数据名称]     nvarchar(100)  NULL,
+    [对应数据代号]     nvarchar(50)   NULL,
+    [月度预算输入方式] nvarchar(50)   NULL,
+    [备注]             nvarchar(500)  NULL,
+    [起始日期]         datetime       NULL,
+    [updatedate]       nvarchar(20)   NULL,
+    [CzyDH]            nvarchar(50)   NULL,
+    [序]               int            NULL,
+    [终止日期]         datetime       NULL
+);
+CREATE INDEX [IX_预算体系明细表_体系] ON [预算体系明细表] ([体系ID], [序]);
+GO
+
+CREATE TABLE [公式表] (
+    [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [体系明细ID]  int            NULL,
+    [公式]        nvarchar(max)  NULL,
+    [起始日期]    datetime       NULL,
+    [updatedate]  nvarchar(20)   NULL,
+    [CzyDH]       nvarchar(50)   NULL
+);
+CREATE INDEX [IX_公式表_明细] ON [公式表] ([体系明细ID]);
+GO
+
+CREATE TABLE [预算审核路径设置] (
+    [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [体系ID]      int            NULL,
+    [环节序号]    int            NULL,
+    [部门编号]    nvarchar(20)   NULL,
+    [岗位编号]    nvarchar(20)   NULL,
+    [起始日期]    datetime       NULL,
+    [终止日期]    datetime       NULL,
+    [备注]        nvarchar(500)  NULL,
+    [CzyDH]       nvarchar(50)   NULL,
+    [updatedate]  nvarchar(20)   NULL
+);
+CREATE INDEX [IX_预算审核路径设置_体系] ON [预算审核路径设置] ([体系ID], [环节序号]);
+GO
+
+CREATE TABLE [预算调整审批路径设置] (
+    [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [体系编号]      nvarchar(50)   NULL,
+    [审批路径编号]  nvarchar(50)   NULL,
+    [审批路径名称]  nvarchar(100)  NULL,
+    [上限]          float          NULL,
+    [下限]          float          NULL,
+    [科目类别]      nvarchar(100)  NULL,
+    [设置日期]      datetime       NULL,
+    [终止日期]      datetime       NULL,
+    [说明]          nvarchar(500)  NULL
+);
+CREATE INDEX [IX_预算调整审批路径设置_编号] ON [预算调整审批路径设置] ([审批路径编号]);
+CREATE INDEX [IX_预算调整审批路径设置_体系] ON [预算调整审批路径设置] ([体系编号]);
+GO
+
+CREATE TABLE [预算调整审批路径] (
+    [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [审批路径编号]  nvarchar(50)   NULL,
+    [审批序号]      int            NULL,
+    [部门编号]      nvarchar(20)   NULL,
+    [岗位编号]      nvarchar(20)   NULL
+);
+CREATE INDEX [IX_预算调整审批路径_路径] ON [预算调整审批路径] ([审批路径编号], [审批序号]);
+GO
+
+CREATE TABLE [预算调整科目类别] (
+    [ID]        int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [科目类别]  nvarchar(100)  NOT NULL,
+    [说明]      nvarchar(500)  NULL
+);
+GO
+
+------------------------------------------------------------------------
 -- Administrative documents: types, names, number rules, routing steps,
 -- attachment and page templates, urgency time bands
 ------------------------------------------------------------------------
