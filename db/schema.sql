@@ -613,3 +613,43 @@ CREATE TABLE IF NOT EXISTS 紧急程度时间段设置 (
     时间长度  INTEGER,
     岗位      TEXT COLLATE NOCASE
 );
+CREATE TABLE IF NOT EXISTS 合同会签路径设置 (
+    ID                INTEGER PRIMARY KEY AUTOINCREMENT,
+    路径编号          TEXT COLLATE NOCASE,
+    路径名称          TEXT COLLATE NOCASE,
+    合同类型编号      TEXT COLLATE NOCASE,
+    路径说明          TEXT,
+    单级流转          INTEGER,
+    主管              INTEGER,
+    开始日期          TEXT,
+    终止日期          TEXT,
+    修改日期          TEXT,
+    修改人            TEXT COLLATE NOCASE,
+    印章名称          TEXT COLLATE NOCASE,
+    对应行政文件编号  TEXT COLLATE NOCASE,
+    对应行政文件名称  TEXT COLLATE NOCASE,
+    LSH               INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_合同会签路径设置_类型 ON 合同会签路径设置 (合同类型编号, 路径编号);
+CREATE INDEX IF NOT EXISTS IX_合同会签路径设置_编号 ON 合同会签路径设置 (路径编号);
+
+CREATE TABLE IF NOT EXISTS 合同类型流转路径设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    路径编号  TEXT COLLATE NOCASE,
+    部门编号  TEXT COLLATE NOCASE,
+    岗位编号  TEXT COLLATE NOCASE,
+    决策权    INTEGER,
+    环节序号  INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_合同类型流转路径设置_路径 ON 合同类型流转路径设置 (路径编号, 环节序号);
+
+CREATE TABLE IF NOT EXISTS 合同事务处理人 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    部门      TEXT COLLATE NOCASE,
+    岗位      TEXT COLLATE NOCASE,
+    起草      INTEGER,
+    查看      INTEGER,
+    开始日期  TEXT,
+    终止日期  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_合同事务处理人_部门 ON 合同事务处理人 (部门);

@@ -537,6 +537,48 @@ CREATE TABLE [预算调整科目类别] (
     [科目类别]  nvarchar(100)  NOT NULL,
     [说明]      nvarchar(500)  NULL
 );
+CREATE TABLE [合同会签路径设置] (
+    [ID]               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [路径编号]         nvarchar(50)  NULL,
+    [路径名称]         nvarchar(100) NULL,
+    [合同类型编号]     nvarchar(50)  NULL,
+    [路径说明]         nvarchar(500) NULL,
+    [单级流转]         int           NULL,
+    [主管]             int           NULL,
+    [开始日期]         datetime      NULL,
+    [终止日期]         datetime      NULL,
+    [修改日期]         datetime      NULL,
+    [修改人]           nvarchar(50)  NULL,
+    [印章名称]         nvarchar(100) NULL,
+    [对应行政文件编号] nvarchar(50)  NULL,
+    [对应行政文件名称] nvarchar(100) NULL,
+    [LSH]              int           NULL
+);
+CREATE INDEX [IX_合同会签路径设置_类型] ON [合同会签路径设置] ([合同类型编号], [路径编号]);
+CREATE INDEX [IX_合同会签路径设置_编号] ON [合同会签路径设置] ([路径编号]);
+GO
+
+CREATE TABLE [合同类型流转路径设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [路径编号] nvarchar(50) NULL,
+    [部门编号] nvarchar(50) NULL,
+    [岗位编号] nvarchar(50) NULL,
+    [决策权]   bit          NULL,
+    [环节序号] int          NULL
+);
+CREATE INDEX [IX_合同类型流转路径设置_路径] ON [合同类型流转路径设置] ([路径编号], [环节序号]);
+GO
+
+CREATE TABLE [合同事务处理人] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [部门]     nvarchar(50) NULL,
+    [岗位]     nvarchar(50) NULL,
+    [起草]     int          NULL,
+    [查看]     int          NULL,
+    [开始日期] datetime     NULL,
+    [终止日期] datetime     NULL
+);
+CREATE INDEX [IX_合同事务处理人_部门] ON [合同事务处理人] ([部门]);
 GO
 
 ------------------------------------------------------------------------

@@ -2,13 +2,13 @@
 
 #include "common/CodeNameText.h"
 #include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -158,16 +158,8 @@ void DepartmentScopeWindow::Form_Load()
 void DepartmentScopeWindow::showEvent(QShowEvent* e)
 {
     // Placed before the first paint: the centre of the screen or of the opener.
-    if (!isLoaded()) {
-        const QRect frame = frameGeometry();
-        QRect area;
-        if (config_.centreOnOwner && owner_)
-            area = owner_->window()->frameGeometry();
-        else if (QScreen* s = screen())
-            area = s->availableGeometry();
-        if (area.isValid())
-            move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    if (!isLoaded())
+        CentreWindow(this, config_.centreOnOwner ? owner_.data() : nullptr);
     Form::showEvent(e);
     Guard([this] { Reload(); });
 }

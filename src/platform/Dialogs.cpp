@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 ModalHandler& modalSlot()
@@ -83,4 +84,17 @@ QString AskFileName(QWidget* parent, const FileDialogRequest& r)
     }
     return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.initialPath, r.filter)
                   : QFileDialog::getOpenFileName(parent, r.title, r.initialPath, r.filter);
+}
+
+void CentreWindow(QWidget* window, QWidget* owner)
+{
+    QRect area;
+    if (owner)
+        area = owner->window()->frameGeometry();
+    else if (QScreen* s = window->screen())
+        area = s->availableGeometry();
+    if (!area.isValid())
+        return;
+    const QRect frame = window->frameGeometry();
+    window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }

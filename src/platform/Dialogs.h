@@ -26,3 +26,6 @@ QString AskFileName(QWidget* parent, const FileDialogRequest& request);
 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
+
+// Centres a top-level window on its owner window, or on the screen when owner is null.
+void CentreWindow(QWidget* window, QWidget* owner = nullptr);

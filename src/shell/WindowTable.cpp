@@ -10,6 +10,7 @@
 #include "documents/FrmXZ文件类型及名称设置.h"
 #include "shell/frmAbout.h"
 #include "organisation/frm管理处设置.h"
+#include "contracts/frm合同类型设置.h"
 
 namespace {
 template <class T>
@@ -32,6 +33,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frmAbout>("关于软件", Placement::Child, false),
         bind<frm管理处设置>("管理项目设置", Placement::Child, /*busy pointer*/ true),
         bind<FrmXZ文件类型及名称设置>("文件类型及名称设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm合同类型设置>("合同类型设置", Placement::Child, true),
     };
     return table;
 }

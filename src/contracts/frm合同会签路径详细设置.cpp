@@ -1,0 +1,356 @@
+#include "contracts/frm合同会签路径详细设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/GridColumns.h"
+#include "common/StepNumbering.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+constexpr int IdCol = 5;
+const StepNumbering Steps(QStringLiteral("合同类型流转路径设置"), QStringLiteral("环节序号"));
+
+void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
+// The window reports a failure by its description alone, titled with the program's name.
+bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
+
+// The post list's text of a post: code, name and the holder in brackets.
+QString PostText(const QString& code, const QString& name, const QString& holder)
+{
+    return code + QLatin1Char(' ') + name + QStringLiteral(" [") + holder + QLatin1Char(']');
+}
+}  // namespace
+
+frm合同会签路径详细设置::frm合同会签路径详细设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("合同会签路径详细设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(6480), twips::toPx(8160));
+
+    Label1 = twips::Placed(new QLabel(this), QStringLiteral("Label1"), 405, 90, 6015, 315);
+    QFont heading = font();
+    heading.setPointSize(12);
+    Label1->setFont(heading);
+    Label1->setStyleSheet(QStringLiteral("QLabel { color: #FF8000; }"));
+
+    MSFlexGrid2 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid2"), 360, 480, 5685, 5280);
+    MSFlexGrid2->setCols(6);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(1);
+    MSFlexGrid2->setFormatString(QStringLiteral(
+        "^序  |<部门                    |<岗位                            |<决策权|环节|"));
+    for (int c = 0; c < 6; ++c)
+        MSFlexGrid2->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setColWidth(IdCol, 0);
+    MSFlexGrid2->setSelectionByRow(true);
+    MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto label = [this](const QString& name, const QString& caption, double left, double top) {
+        auto* l = twips::Named(new QLabel(caption, this), name);
+        l->move(twips::toPx(left), twips::toPx(top));
+        l->adjustSize();
+        return l;
+    };
+    Label21 = label(QStringLiteral("Label21"), QStringLiteral("部门"), 360, 5925);
+    Text13 = twips::Placed(new QLineEdit(this), QStringLiteral("Text13"), 795, 5850, 5100, 375);
+    Text13->setReadOnly(true);
+    Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 5625, 5880, 255, 315);
+    Command10->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    Label22 = label(QStringLiteral("Label22"), QStringLiteral("岗位"), 360, 6330);
+    Combo5 = twips::Placed(new QComboBox(this), QStringLiteral("Combo5"), 795, 6270, 5100, 375);
+    MakeEditableCombo(Combo5);
+    Label23 = label(QStringLiteral("Label23"), QStringLiteral("环节序号"), 360, 6795);
+    Text14 = twips::Placed(new QLineEdit(this), QStringLiteral("Text14"), 1200, 6735, 675, 375);
+    Text14->setEnabled(false);
+    Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有决策权"), this), QStringLiteral("Check2"), 2100, 6795, 1215, 255);
+    Label2 = twips::Placed(new QLabel(QStringLiteral("【注】本路径为单级会签路径"), this), QStringLiteral("Label2"), 3525, 6810, 2340, 255);
+    Label2->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+    for (int i = 0; i < 2; ++i) {
+        Command32[i] = twips::Placed(new QPushButton(this), QStringLiteral("Command32(%1)").arg(i), 1350 + 360 * i, 7500, 315, 345);
+        Command32[i]->setIcon(QApplication::style()->standardIcon(i == 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+    }
+    Command6 = twips::Placed(new QPushButton(QStringLiteral("新增"), this), QStringLiteral("Command6"), 2415, 7500, 1080, 345);
+    Command9 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command9"), 3562, 7500, 1080, 345);
+    Command8 = twips::Placed(new QPushButton(QStringLiteral("删除"), this), QStringLiteral("Command8"), 4710, 7500, 1080, 345);
+
+    // The tree stands above the department box, its left edge on the box's.
+    TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 795, 5850 - 30 - 5340, 5085, 5340);
+    TreeView1->hide();
+    DepartmentTree::Options o;
+    o.sortClause = DepartmentTree::SortByDisplayPosition;
+    o.departmentPicture = 1;
+    o.posts = DepartmentTree::PostNodes::None;
+    o.selectFirst = false;
+    departments_.attach(TreeView1, o);
+
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { ShowStep(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Guarded([&] { SaveStep(); }); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Guarded([&] { DeleteStep(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command32[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { MoveStep(i); }); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Guarded([&] { Command10_Click(); }); });
+    connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guarded([&] { TreeView1_DblClick(); }); });
+    connect(Text13, &QLineEdit::textChanged, this, [this] { Guarded([&] { ListPosts(); }); });
+}
+
+void frm合同会签路径详细设置::setPath(const QString& caption, const QString& pathCode, bool single)
+{
+    Label1->setText(caption);
+    Label1->setProperty("Tag", pathCode);
+    Label2->setProperty("Tag", single ? QStringLiteral("单级") : QStringLiteral("逐级"));
+    Label2->setText(single ? QStringLiteral("【注】本路径为单级会签路径") : QStringLiteral("【注】本路径为逐级会签路径"));
+}
+
+void frm合同会签路径详细设置::Form_Load() { departments_.InitDepartmentTree(); }
+
+void frm合同会签路径详细设置::showEvent(QShowEvent* e)
+{
+    if (!isLoaded())
+        CentreWindow(this, owner_);
+    Form::showEvent(e);
+    Guarded([&] { LoadSteps(); });
+}
+
+qint64 frm合同会签路径详细设置::rowId(int row) const
+{
+    if (row < 1 || row >= MSFlexGrid2->Rows())
+        return 0;
+    bool ok = false;
+    const qint64 id = MSFlexGrid2->TextMatrix(row, IdCol).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void frm合同会签路径详细设置::LoadSteps()
+{
+    if (pathCode().trimmed().isEmpty())
+        return;
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
+        "SELECT 合同类型流转路径设置.*,职能部门new.职能部门名称,岗位信息new.岗位名称, 员工档案.姓名 FROM 合同类型流转路径设置"
+        " INNER JOIN 职能部门new ON 合同类型流转路径设置.部门编号 = 职能部门new.职能部门编号"
+        " INNER JOIN 岗位信息new ON 合同类型流转路径设置.岗位编号 = 岗位信息new.岗位代号"
+        " Left JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+        " WHERE 合同类型流转路径设置.路径编号 = ?"
+        " ORDER BY 合同类型流转路径设置.环节序号,合同类型流转路径设置.ID"), {pathCode().trimmed()});
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const Db::Row& r = rows[i];
+        const int row = i + 1;
+        const QString holder = Db::IsNull(r, QStringLiteral("姓名")) ? QStringLiteral("无") : Db::Text(r, QStringLiteral("姓名"));
+        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+        MSFlexGrid2->setTextMatrix(row, 1, CodeNameText(Db::Text(r, QStringLiteral("部门编号")), Db::Text(r, QStringLiteral("职能部门名称"))));
+        MSFlexGrid2->setTextMatrix(row, 2, PostText(Db::Text(r, QStringLiteral("岗位编号")), Db::Text(r, QStringLiteral("岗位名称")), holder));
+        MSFlexGrid2->setTextMatrix(row, 3, Db::Int(r, QStringLiteral("决策权")) != 0 ? QStringLiteral("有") : QStringLiteral("无"));
+        MSFlexGrid2->setTextMatrix(row, 4, singleLevel() ? QStringLiteral("0") : Db::Text(r, QStringLiteral("环节序号")));
+        MSFlexGrid2->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
+        WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
+    }
+    MSFlexGrid2->setColWidth(IdCol, 0);
+    if (rows.isEmpty()) {
+        Command6->setText(QStringLiteral("新增"));
+        Command6_Click();
+        return;
+    }
+    MSFlexGrid2->setRow(steps());
+    ShowStep();
+}
+
+void frm合同会签路径详细设置::selectRow(int row)
+{
+    MSFlexGrid2->setCurrentCell(row, 0);
+    MSFlexGrid2->clearSelection();
+    MSFlexGrid2->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, MSFlexGrid2->Cols() - 1), true);
+}
+
+void frm合同会签路径详细设置::fillEditors(int row)
+{
+    Text13->setText(MSFlexGrid2->TextMatrix(row, 1));
+    // The post of the row, picked from the list by its code where the list has it.
+    const QString post = CodeOf(MSFlexGrid2->TextMatrix(row, 2));
+    int index = -1;
+    for (int i = 0; i < Combo5->count(); ++i)
+        if (Combo5->itemData(i).toString() == post)
+            index = i;
+    Combo5->setCurrentIndex(index);
+    Combo5->setEditText(MSFlexGrid2->TextMatrix(row, 2));
+    Check2->setChecked(MSFlexGrid2->TextMatrix(row, 3) == QStringLiteral("有"));
+}
+
+void frm合同会签路径详细设置::ShowStep()
+{
+    Text13->clear();
+    Combo5->setCurrentIndex(-1);
+    Combo5->setEditText(QString());
+    Text14->clear();
+    Check2->setChecked(false);
+    if (steps() == 0)
+        return;
+    const int row = MSFlexGrid2->Row() < 1 ? steps() : MSFlexGrid2->Row();
+    fillEditors(row);
+    Text14->setText(MSFlexGrid2->TextMatrix(row, 4));
+    selectRow(row);
+    Command6->setText(QStringLiteral("新增"));
+}
+
+void frm合同会签路径详细设置::Command6_Click()
+{
+    Text13->clear();
+    Combo5->setCurrentIndex(-1);
+    Combo5->setEditText(QString());
+    Text14->setText(QStringLiteral("1"));
+    Check2->setChecked(false);
+    if (addMode()) {
+        if (steps() == 0)
+            return;
+        const int last = steps();
+        selectRow(last);
+        fillEditors(last);
+        Text14->setText(singleLevel() ? QStringLiteral("0") : MSFlexGrid2->TextMatrix(last, 4));
+        Command6->setText(QStringLiteral("新增"));
+        return;
+    }
+    Command6->setText(QStringLiteral("取消"));
+    if (steps() == 0)
+        return;
+    Text14->setText(singleLevel() ? QStringLiteral("0") : QString::number(MSFlexGrid2->Rows()));
+    Combo5->setCurrentIndex(-1);
+    Combo5->setEditText(QString());
+}
+
+QString frm合同会签路径详细设置::chosenPost() const
+{
+    const int i = Combo5->currentIndex();
+    if (i >= 0 && Combo5->itemText(i) == Combo5->currentText())
+        return Combo5->itemData(i).toString();
+    return CodeOf(Combo5->currentText().trimmed());
+}
+
+void frm合同会签路径详细设置::SaveStep()
+{
+    if (Text13->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("请选择部门！"));
+        return;
+    }
+    if (Combo5->currentText().isEmpty()) {
+        Inform(QStringLiteral("请选择岗位！"));
+        return;
+    }
+    const QString post = chosenPost();
+    const bool adding = addMode();
+    const int editedRow = adding ? -1 : MSFlexGrid2->Row();
+    // A post that another step of the path holds is refused; the edited step is left out.
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (r != editedRow && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
+            Inform(QStringLiteral("此岗位信息已存在！"));
+            return;
+        }
+    const QString department = CodeOf(Text13->text());
+    const int decision = Check2->isChecked() ? 1 : 0;
+    const auto number = ParseWholeNumber(Text14->text());
+    const qint64 step = number ? *number : 0;
+    qint64 id;
+    if (adding) {
+        id = Db::Insert(QStringLiteral("INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) VALUES (?, ?, ?, ?, ?)"),
+                        {pathCode(), department, post, decision, step}, QStringLiteral("ID"));
+        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+        MSFlexGrid2->setRow(steps());
+        MSFlexGrid2->setTextMatrix(steps(), 0, QString::number(steps()));
+    } else {
+        id = rowId(MSFlexGrid2->Row());
+        if (id == 0)
+            return;
+        Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
+                 {pathCode(), department, post, decision, step, id});
+    }
+    const int row = MSFlexGrid2->Row();
+    MSFlexGrid2->setTextMatrix(row, 1, Text13->text());
+    MSFlexGrid2->setTextMatrix(row, 2, Combo5->currentText());
+    MSFlexGrid2->setTextMatrix(row, 3, decision ? QStringLiteral("有") : QStringLiteral("无"));
+    MSFlexGrid2->setTextMatrix(row, 4, QString::number(step));
+    MSFlexGrid2->setTextMatrix(row, IdCol, QString::number(id));
+    WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
+    MSFlexGrid2->setColWidth(IdCol, 0);
+    selectRow(row);
+    Command6->setText(QStringLiteral("新增"));
+}
+
+void frm合同会签路径详细设置::MoveStep(int index)
+{
+    if (singleLevel())
+        return;
+    const int r = MSFlexGrid2->Row();
+    const int other = index == 0 ? r - 1 : r + 1;
+    if (r < 1 || other < 1 || other > steps())
+        return;
+    Steps.SetNumbers({{rowId(r), other}, {rowId(other), r}});
+    LoadSteps();
+    MSFlexGrid2->setRow(other);
+    ShowStep();
+}
+
+void frm合同会签路径详细设置::DeleteStep()
+{
+    const int r = MSFlexGrid2->Row();
+    const qint64 id = rowId(r);
+    if (id == 0)
+        return;
+    const QStringList department = MSFlexGrid2->TextMatrix(r, 1).split(QLatin1Char(' '));
+    const QStringList post = MSFlexGrid2->TextMatrix(r, 2).split(QLatin1Char(' '));
+    if (department.size() < 2 || post.size() < 3)
+        throw AppError(9, QStringLiteral("下标越界"));
+    if (MsgBox(QStringLiteral("确认要删除 ") + department[1] + QLatin1Char(' ') + post[1] + post[2] +
+                   QStringLiteral(" 这个会签环节？"),
+               vb::vbYesNo) != vb::vbYes)
+        return;
+    // The later steps take their new positions as numbers, in the same transaction.
+    QVector<StepNumbering::IdNumber> numbers;
+    for (int k = r + 1; k <= steps(); ++k)
+        numbers.append({rowId(k), k - 1});
+    Steps.DeleteAndSetNumbers(id, numbers);
+    // Read again, so the editors never hold the deleted step.
+    LoadSteps();
+}
+
+void frm合同会签路径详细设置::ListPosts()
+{
+    Combo5->clear();
+    if (Text13->text().trimmed().isEmpty())
+        return;
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
+        "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.职能部门代号, 岗位信息new.终止日期, 员工档案.姓名"
+        " FROM 岗位信息new LEFT OUTER JOIN  员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+        " WHERE 岗位信息new.职能部门代号 = ? AND 岗位信息new.终止日期 IS NULL ORDER BY 岗位信息new.岗位代号"),
+        {CodeOf(Text13->text())});
+    for (const Db::Row& r : rows) {
+        const QString code = Db::Text(r, QStringLiteral("岗位代号"));
+        Combo5->addItem(PostText(code, Db::Text(r, QStringLiteral("岗位名称")), Db::Text(r, QStringLiteral("姓名"))), code);
+    }
+    Combo5->setCurrentIndex(-1);
+}
+
+void frm合同会签路径详细设置::Command10_Click()
+{
+    TreeView1->setVisible(!TreeView1->isVisible());
+    TreeView1->raise();
+}
+
+void frm合同会签路径详细设置::TreeView1_DblClick()
+{
+    Node* node = TreeView1->SelectedItem();
+    if (!node)
+        return;
+    Text13->setText(node->text(0));
+    TreeView1->hide();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The steps of one contract countersign path (合同类型流转路径设置): a department, one of
+// its posts and the decision right, numbered 1, 2, 3 … (逐级) or all on one level (单级).
+#include "common/DepartmentTree.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/TreeView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <array>
+
+class frm合同会签路径详细设置 : public Form {
+    QUILLON_FORM(frm合同会签路径详细设置)
+public:
+    frm合同会签路径详细设置();
+
+    QLabel* Label1;  // heading; property "Tag": the path's 路径编号
+    FlexGrid* MSFlexGrid2;
+    QLabel* Label21;
+    QLineEdit* Text13;  // the department, code and name
+    QPushButton* Command10;
+    QLabel* Label22;
+    QComboBox* Combo5;  // the department's posts
+    QLabel* Label23;
+    QLineEdit* Text14;  // step number
+    QCheckBox* Check2;  // 具有决策权
+    QLabel* Label2;     // note; property "Tag": "单级" or "逐级"
+    std::array<QPushButton*, 2> Command32{};  // up, down
+    QPushButton* Command6;  // 新增 / 取消
+    QPushButton* Command9;  // 保存
+    QPushButton* Command8;  // 删除
+    TreeView* TreeView1;
+
+    // The opener's hand-over.
+    void setPath(const QString& caption, const QString& pathCode, bool singleLevel);
+    void setOwnerWindow(QWidget* owner) { owner_ = owner; }
+
+    void Form_Load() override;
+    void LoadSteps();
+    void ShowStep();
+    void Command6_Click();
+    void SaveStep();
+    void MoveStep(int index);
+    void DeleteStep();
+    void ListPosts();
+    void Command10_Click();
+    void TreeView1_DblClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QString pathCode() const { return Label1->property("Tag").toString(); }
+    bool singleLevel() const { return Label2->property("Tag").toString() == QStringLiteral("单级"); }
+    bool addMode() const { return Command6->text() == QStringLiteral("取消"); }
+    int steps() const { return MSFlexGrid2->Rows() - 1; }
+    qint64 rowId(int row) const;
+    void selectRow(int row);
+    void fillEditors(int row);
+    // The post chosen in the post box: its code, from the list item or the typed text.
+    QString chosenPost() const;
+
+    DepartmentTree departments_;
+    QPointer<QWidget> owner_;
+};

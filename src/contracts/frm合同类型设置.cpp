@@ -1,0 +1,342 @@
+#include "contracts/frm合同类型设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/GridColumns.h"
+#include "contracts/frm合同类型使用部门.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+
+std::function<void(frm合同类型设置*)> frm合同类型设置::OpenSubjectPicker;
+std::function<void(frm合同类型设置*)> frm合同类型设置::OpenCountersignPaths;
+
+namespace {
+constexpr int HiddenCol = 7;
+
+void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
+// This window reports errors by their description alone, titled with the program's name.
+bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
+}  // namespace
+
+frm合同类型设置::frm合同类型设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("合同类型设置"));
+    setFixedBorder();
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(9075), twips::toPx(8250));
+
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 60, 8955, 5295);
+    MSFlexGrid1->setCols(8);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(QStringLiteral(
+        "<序  |<合同类型编号    |<合同类型                 |<合同类别          |^字 |<对应科目                      |公用类型|"));
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Frame1 = twips::Placed(new QGroupBox(QStringLiteral("合同类型设置"), this), QStringLiteral("Frame1"), 60, 5415, 8940, 2265);
+    Frame1->setStyleSheet(QStringLiteral("QGroupBox { color: #800000; }"));
+    auto label = [this](const QString& name, const QString& caption, double top, double right) {
+        auto* l = twips::Named(new QLabel(caption, Frame1), name);
+        l->adjustSize();
+        l->move(twips::toPx(right) - l->width() - 4, twips::toPx(top) + 3);
+        return l;
+    };
+    auto box = [this](const QString& name, double left, double top, double width) {
+        return twips::Placed(new QLineEdit(Frame1), name, left, top, width, 315);
+    };
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("合同类型编号"), 390, 1230);
+    Text1 = box(QStringLiteral("Text1"), 1230, 390, 2430);
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("合同类型"), 390, 4500);
+    Text2 = box(QStringLiteral("Text2"), 4500, 390, 4290);
+    Label3[0] = label(QStringLiteral("Label3(0)"), QStringLiteral("合同类别"), 825, 1230);
+    Combo1 = twips::Placed(new QComboBox(Frame1), QStringLiteral("Combo1"), 1230, 825, 5610, 315);
+    Combo1->addItems({QStringLiteral("收款合同"), QStringLiteral("付款合同"), QStringLiteral("其他")});
+    Combo1->setCurrentIndex(-1);
+    Label3[1] = label(QStringLiteral("Label3(1)"), QStringLiteral("合同编号字"), 825, 7905);
+    Text4 = box(QStringLiteral("Text4"), 7905, 825, 885);
+    Label4 = label(QStringLiteral("Label4"), QStringLiteral("对应科目"), 1245, 1230);
+    Text3 = box(QStringLiteral("Text3"), 1230, 1245, 7095);
+    Text3->setReadOnly(true);
+    Command5 = twips::Placed(new QPushButton(QStringLiteral("…"), Frame1), QStringLiteral("Command5"), 8340, 1230, 270, 375);
+    Check6 = twips::Placed(new QCheckBox(QStringLiteral("公用类型"), Frame1), QStringLiteral("Check6"), 120, 1755, 1000, 300);
+    Check6->setChecked(true);
+    Command11 = twips::Placed(new QPushButton(QStringLiteral("使用部门"), Frame1), QStringLiteral("Command11"), 1230, 1710, 1245, 345);
+    Command11->setEnabled(false);
+    Command6 = twips::Placed(new QPushButton(QStringLiteral("设置覆盖范围及审批（会签）路径详细"), Frame1),
+                             QStringLiteral("Command6"), 4320, 1710, 4035, 345);
+
+    auto button = [this](const QString& name, const QString& caption, double left) {
+        return twips::Placed(new QPushButton(caption, this), name, left, 7800, 1095, 375);
+    };
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("新增"), 1320);
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("确定"), 2490);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("删除"), 3660);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("关闭"), 7470);
+
+    Label5 = twips::Named(new QLabel(QStringLiteral("对应行政文件名称"), this), QStringLiteral("Label5"));
+    Label5->hide();
+    Combo2 = twips::Named(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo2->hide();
+
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { ShowRow(); }); });
+    connect(Check6, &QCheckBox::clicked, this, [this] { Guarded([&] { Check6_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guarded([&] { Command3_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Guarded([&] { Command5_Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Guarded([&] { Command11_Click(); }); });
+}
+
+void frm合同类型设置::Form_Load()
+{
+    CenterInMdi(this);
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        MSFlexGrid1->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    MSFlexGrid1->setColWidth(HiddenCol, 0);
+    ListTypes();
+    MSFlexGrid1->setColWidth(HiddenCol, 0);
+}
+
+void frm合同类型设置::fillRow(int row, const QString& code, const QString& name, const QString& kind,
+                            const QString& word, const QString& subject, const QString& common, qint64 id)
+{
+    MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid1->setTextMatrix(row, 1, code);
+    MSFlexGrid1->setTextMatrix(row, 2, name);
+    MSFlexGrid1->setTextMatrix(row, 3, kind);
+    MSFlexGrid1->setTextMatrix(row, 4, word);
+    MSFlexGrid1->setTextMatrix(row, 5, subject);
+    MSFlexGrid1->setTextMatrix(row, 6, common);
+    MSFlexGrid1->setTextMatrix(row, HiddenCol, QString::number(id));
+}
+
+void frm合同类型设置::ListTypes()
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
+        "SELECT 合同类型.*,财务科目.科目名称  FROM 合同类型 LEFT JOIN 财务科目 ON 合同类型.对应科目 = 财务科目.科目代号"));
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const Db::Row& r = rows[i];
+        const bool common = Db::IsNull(r, QStringLiteral("公用")) || Db::Int(r, QStringLiteral("公用")) != 0;
+        fillRow(i + 1, Db::Text(r, QStringLiteral("合同类型编号")), Db::Text(r, QStringLiteral("合同类型")),
+                Db::Text(r, QStringLiteral("合同类别")), Db::Text(r, QStringLiteral("字")),
+                CodeNameText(Db::Text(r, QStringLiteral("对应科目")), Db::Text(r, QStringLiteral("科目名称"))),
+                common ? QStringLiteral("是") : QStringLiteral("否"), r.value(QStringLiteral("ID")).toLongLong());
+        WidenColumnsToRow(MSFlexGrid1, i + 1, 0, 6, this);
+    }
+    MSFlexGrid1->setColWidth(HiddenCol, 0);
+    if (rows.isEmpty()) {
+        Command2_Click();
+        return;
+    }
+    MSFlexGrid1->setRow(dataRows());
+    ShowRow();
+}
+
+qint64 frm合同类型设置::currentId() const
+{
+    const int r = MSFlexGrid1->Row();
+    if (dataRows() == 0 || r < 1)
+        return 0;
+    bool ok = false;
+    const qint64 id = MSFlexGrid1->TextMatrix(r, HiddenCol).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void frm合同类型设置::showCommon(bool checked)
+{
+    if (Text1->text().trimmed().isEmpty() || MSFlexGrid1->Row() < 1)
+        return;
+    Command11->setEnabled(!checked);
+}
+
+void frm合同类型设置::ShowRow()
+{
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Combo1->setCurrentIndex(-1);
+    Command6->setEnabled(false);
+    if (currentId() == 0)
+        return;
+    const int r = MSFlexGrid1->Row();
+    Text1->setText(MSFlexGrid1->TextMatrix(r, 1));
+    Text2->setText(MSFlexGrid1->TextMatrix(r, 2));
+    Combo1->setCurrentIndex(Combo1->findText(MSFlexGrid1->TextMatrix(r, 3), Qt::MatchExactly));
+    Text4->setText(MSFlexGrid1->TextMatrix(r, 4));
+    Text3->setText(MSFlexGrid1->TextMatrix(r, 5));
+    // Showing a type writes nothing: the box follows the row, its effect on the window runs.
+    Check6->setChecked(MSFlexGrid1->TextMatrix(r, 6) == QStringLiteral("是"));
+    showCommon(Check6->isChecked());
+    Check6->setEnabled(true);
+    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setCurrentCell(r, 0);
+    MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, MSFlexGrid1->Cols() - 1), true);
+    Text1->setEnabled(false);
+    Text2->setFocus();
+    Command2->setText(QStringLiteral("新增"));
+    Command6->setEnabled(true);
+}
+
+void frm合同类型设置::Check6_Click()
+{
+    if (Text1->text().trimmed().isEmpty() || MSFlexGrid1->Row() < 1)
+        return;
+    Command11->setEnabled(!Check6->isChecked());
+    if (addMode())
+        return;
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    Db::Exec(QStringLiteral("Update 合同类型 Set 公用 =? Where ID=?"), {Check6->isChecked() ? 1 : 0, id});
+    MSFlexGrid1->setTextMatrix(MSFlexGrid1->Row(), 6, Check6->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+}
+
+void frm合同类型设置::Command2_Click()
+{
+    if (!addMode()) {
+        Text1->clear();
+        Text2->clear();
+        Text3->clear();
+        Combo1->setCurrentIndex(-1);
+        Text1->setEnabled(true);
+        Text1->setFocus();
+        Check6->setChecked(true);
+        Check6->setEnabled(false);
+        Command11->setEnabled(false);
+        Command6->setEnabled(false);
+        Command2->setText(QStringLiteral("取消新增"));
+        return;
+    }
+    // With no type listed there is nothing to go back to: the window stays in add mode.
+    if (dataRows() == 0)
+        return;
+    ShowRow();
+    Check6->setEnabled(true);
+    Command2->setText(QStringLiteral("新增"));
+}
+
+void frm合同类型设置::Command1_Click()
+{
+    if (Text1->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("合同类型编号不能为空！"));
+        Text1->setFocus();
+        return;
+    }
+    if (Text2->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("合同类型不能为空！"));
+        Text2->setFocus();
+        return;
+    }
+    if (Combo1->currentIndex() < 0) {
+        Inform(QStringLiteral("合同类别不能为空！"));
+        Combo1->setFocus();
+        return;
+    }
+    if (Text3->text().trimmed().isEmpty() &&
+        MsgBox(QStringLiteral("你未设置对应科目，确认不设置对应科目？"), vb::vbYesNo) != vb::vbYes) {
+        Text3->setFocus();
+        return;
+    }
+    // The subject box holds code, blank, name; a box of blanks stores an empty code.
+    const QVariant subject = Text3->text().isEmpty() ? QVariant() : QVariant(CodeOf(Text3->text()));
+    const QString name = Text2->text().trimmed();
+    const QString kind = Combo1->currentText().trimmed();
+    const QString word = Text4->text().trimmed();
+
+    if (addMode()) {
+        const QString code = Text1->text().trimmed();
+        if (Db::Exists(QStringLiteral("SELECT id From 合同类型 Where 合同类型编号=?"), {code})) {
+            MsgBox(Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
+            return;
+        }
+        QString sql = QStringLiteral("INSERT INTO 合同类型 (合同类型编号, 合同类型, 合同类别, 字");
+        Db::Params p{code, name, kind, word};
+        if (subject.isValid()) {
+            sql += QStringLiteral(", 对应科目) VALUES (?, ?, ?, ?, ?)");
+            p << subject;
+        } else {
+            sql += QStringLiteral(") VALUES (?, ?, ?, ?)");
+        }
+        const qint64 id = Db::Insert(sql, p, QStringLiteral("ID"));
+        MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
+        const int r = dataRows();
+        fillRow(r, code, name, kind, Text4->text(), Text3->text(), QStringLiteral("是"), id);
+        MSFlexGrid1->setRow(r);
+        WidenColumnsToRow(MSFlexGrid1, r, 0, 5, this);
+        Text1->setEnabled(false);
+        Text2->setFocus();
+        Command2->setText(QStringLiteral("新增"));
+        return;
+    }
+
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    if (subject.isValid())
+        Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=?, 对应科目=? WHERE ID = ?"),
+                 {name, kind, word, subject, id});
+    else
+        Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=? WHERE ID = ?"), {name, kind, word, id});
+    const int r = MSFlexGrid1->Row();
+    MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    MSFlexGrid1->setTextMatrix(r, 2, name);
+    MSFlexGrid1->setTextMatrix(r, 3, kind);
+    MSFlexGrid1->setTextMatrix(r, 4, Text4->text());
+    MSFlexGrid1->setTextMatrix(r, 5, Text3->text());
+    WidenColumnsToRow(MSFlexGrid1, r, 0, 5, this);
+}
+
+void frm合同类型设置::Command3_Click()
+{
+    const qint64 id = currentId();
+    if (id == 0)
+        return;
+    if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)
+        return;
+    const int r = MSFlexGrid1->Row();
+    if (Db::Exists(QStringLiteral("SELECT * FROM 合同信息 WHERE 合同类型 = ?"), {MSFlexGrid1->TextMatrix(r, 1)})) {
+        Inform(QStringLiteral("合同信息表中存在此类型的合同，不能删除！"));
+        return;
+    }
+    Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id});
+    if (dataRows() == 1) {
+        MSFlexGrid1->setRows(1);
+        Command2->setText(QStringLiteral("新增"));
+        Command2_Click();
+        return;
+    }
+    MSFlexGrid1->RemoveItem(r);
+    for (int k = 1; k < MSFlexGrid1->Rows(); ++k)
+        MSFlexGrid1->setTextMatrix(k, 0, QString::number(k));
+    MSFlexGrid1->setRow(dataRows());
+    ShowRow();
+}
+
+void frm合同类型设置::Command5_Click()
+{
+    if (OpenSubjectPicker)
+        OpenSubjectPicker(this);
+}
+
+void frm合同类型设置::Command11_Click()
+{
+    auto* w = new frm合同类型使用部门;
+    w->setHeading(Text2->text(), Text1->text());
+    ShowModal(w);
+}
+
+void frm合同类型设置::Command6_Click()
+{
+    if (OpenCountersignPaths)
+        OpenCountersignPaths(this);
+}

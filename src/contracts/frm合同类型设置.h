@@ -1,0 +1,68 @@
+#pragma once
+// The contract types of the suite (合同类型): code, name, category, number word,
+// accounting subject and whether every department may use the type.
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+#include <functional>
+
+class frm合同类型设置 : public Form {
+    QUILLON_FORM(frm合同类型设置)
+public:
+    frm合同类型设置();
+
+    FlexGrid* MSFlexGrid1;
+    QGroupBox* Frame1;
+    QLabel* Label1;
+    QLineEdit* Text1;  // 合同类型编号
+    QLabel* Label2;
+    QLineEdit* Text2;  // 合同类型
+    std::array<QLabel*, 2> Label3{};
+    QComboBox* Combo1;  // 合同类别
+    QLineEdit* Text4;   // 合同编号字
+    QLabel* Label4;
+    QLineEdit* Text3;   // 对应科目, read-only
+    QPushButton* Command5;  // …
+    QCheckBox* Check6;      // 公用类型
+    QPushButton* Command11; // 使用部门
+    QPushButton* Command6;  // countersign paths
+    QPushButton* Command2;  // 新增 / 取消新增
+    QPushButton* Command1;  // 确定
+    QPushButton* Command3;  // 删除
+    QPushButton* Command4;  // 关闭
+    QLabel* Label5;         // hidden, unused
+    QComboBox* Combo2;      // hidden, unused
+
+    void Form_Load() override;
+    void ListTypes();
+    void ShowRow();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command11_Click();
+    void Check6_Click();
+
+    // Opens the subject picker for Text3 (set by the picker's owner module).
+    static std::function<void(frm合同类型设置*)> OpenSubjectPicker;
+    // Opens the countersign paths of the shown type.
+    static std::function<void(frm合同类型设置*)> OpenCountersignPaths;
+
+private:
+    bool addMode() const { return Command2->text() == QStringLiteral("取消新增"); }
+    // The ID in the current row's hidden column; 0 when there is none.
+    qint64 currentId() const;
+    int dataRows() const { return MSFlexGrid1->Rows() - 1; }
+    void fillRow(int row, const QString& code, const QString& name, const QString& kind, const QString& word,
+                 const QString& subject, const QString& common, qint64 id);
+    // The common flag's effect on the window, without writing.
+    void showCommon(bool checked);
+};

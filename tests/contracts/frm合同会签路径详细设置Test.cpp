@@ -1,0 +1,200 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "contracts/frm合同会签路径详细设置.h"
+#include "platform/Dialogs.h"
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+class PathSteps : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+    void step(const QString& path, const QString& department, const QString& post, int number, int decision = 0)
+    {
+        exec("insert into 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) values (?, ?, ?, ?, ?)",
+             {path, department, post, decision, number});
+    }
+    QStringList stored(const QString& path)
+    {
+        QStringList out;
+        for (const Db::Row& r : rows("select 部门编号, 岗位编号, 决策权, 环节序号 from 合同类型流转路径设置 where 路径编号 = ? order by ID", {path}))
+            out << QString("%1/%2/%3/%4").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString());
+        return out;
+    }
+    static QStringList grid(frm合同会签路径详细设置* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->MSFlexGrid2->Rows(); ++r)
+            out << QString("%1|%2|%3|%4|%5").arg(w->MSFlexGrid2->TextMatrix(r, 0), w->MSFlexGrid2->TextMatrix(r, 1),
+                                                  w->MSFlexGrid2->TextMatrix(r, 2), w->MSFlexGrid2->TextMatrix(r, 3),
+                                                  w->MSFlexGrid2->TextMatrix(r, 4));
+        return out;
+    }
+    void inWindow(const QString& path, bool single, const std::function<void(frm合同会签路径详细设置*)>& body)
+    {
+        auto* w = new frm合同会签路径详细设置;
+        w->setPath("编辑“" + path + " 路径”的详细路径", path, single);
+        bool ran = false;
+        modal->then([&](QWidget*) {
+            ran = true;
+            body(w);
+        });
+        ShowModal(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+    // Picks a department on the tree and a post from the list.
+    static void choose(frm合同会签路径详细设置* w, const QString& department, const QString& post)
+    {
+        Click(w->Command10);
+        Node* n = w->TreeView1->NodeByKey("$" + department);
+        ASSERT_NE(n, nullptr);
+        w->TreeView1->setSelectedItem(n);
+        DblClickNode(w->TreeView1, n);
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        int index = -1;
+        for (int i = 0; i < w->Combo5->count(); ++i)
+            if (w->Combo5->itemData(i).toString() == post)
+                index = i;
+        ASSERT_GE(index, 0) << post.toStdString();
+        w->Combo5->setCurrentIndex(index);
+    }
+};
+}  // namespace
+
+TEST_F(PathSteps, AnEmptyPathOpensInAddModeInEitherKind)
+{
+    for (bool single : {false, true}) {
+        inWindow("P-0001", single, [&](frm合同会签路径详细设置* w) {
+            EXPECT_EQ(w->Command6->text(), "取消");
+            EXPECT_EQ(w->Text14->text(), "1");
+            EXPECT_FALSE(w->Text14->isEnabled());
+            Click(w->Command6);
+            EXPECT_EQ(w->Command6->text(), "取消");
+            EXPECT_EQ(w->Text14->text(), "1");
+        });
+    }
+}
+
+TEST_F(PathSteps, StepsOfASequentialPathAreNumberedOnAndShowTheirHolders)
+{
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        choose(w, "3", "33");  // 出纳 has no holder
+        EXPECT_EQ(w->Combo5->currentText(), "33 出纳 []");
+        w->Check2->setChecked(true);
+        Click(w->Command9);
+        EXPECT_EQ(w->Command6->text(), "新增");
+        Click(w->Command6);
+        EXPECT_EQ(w->Text14->text(), "2");
+        choose(w, "1", "11");
+        Click(w->Command9);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/33/1/1", "1/11/0/2"}));
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        EXPECT_EQ(grid(w), QStringList({"1|3 财务部|33 出纳 [无]|有|1", "2|1 华庭物业管理有限公司|11 总经理 [郑浩]|无|2"}));
+        // The last step is shown, in edit mode.
+        EXPECT_EQ(w->Command6->text(), "新增");
+        EXPECT_EQ(w->Text13->text(), "1 华庭物业管理有限公司");
+        EXPECT_EQ(w->Text14->text(), "2");
+    });
+}
+
+TEST_F(PathSteps, ASingleLevelPathStoresOneForItsFirstStepAndZeroAfter)
+{
+    inWindow("S-0001", true, [&](frm合同会签路径详细设置* w) {
+        choose(w, "3", "31");
+        Click(w->Command9);
+        Click(w->Command6);
+        EXPECT_EQ(w->Text14->text(), "0");
+        choose(w, "3", "32");
+        Click(w->Command9);
+        // Moves change nothing in a single-level path.
+        Click(w->Command32[0]);
+    });
+    EXPECT_EQ(stored("S-0001"), QStringList({"3/31/0/1", "3/32/0/0"}));
+    inWindow("S-0001", true, [&](frm合同会签路径详细设置* w) {
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(1, 4), "0");
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 4), "0");
+    });
+}
+
+TEST_F(PathSteps, SaveChecksDepartmentPostAndAPostAnotherStepHolds)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Click(w->Command6);
+        Click(w->Command9);
+        choose(w, "3", "31");
+        w->Combo5->setCurrentIndex(-1);
+        w->Combo5->setEditText("");
+        Click(w->Command9);
+        w->Combo5->setCurrentIndex(0);  // 31, held by step 1
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({"请选择部门！", "请选择岗位！", "此岗位信息已存在！"}));
+        for (const ShownMessage& m : msgs->shown()) {
+            EXPECT_EQ(m.icon(), int(vb::vbInformation));
+            EXPECT_EQ(m.title, ProgramTitle());
+        }
+        // Re-saving the shown step unchanged is no duplicate of itself.
+        msgs->clear();
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        w->Check2->setChecked(true);
+        Click(w->Command9);
+        EXPECT_TRUE(msgs->shown().isEmpty());
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/1/1", "3/32/0/2"}));
+}
+
+TEST_F(PathSteps, AMoveSwapsTwoStepsAndTakesTheirPositions)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 5);
+    step("P-0001", "3", "33", 9);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        ClickCell(w->MSFlexGrid2, 3, 1);
+        Click(w->Command32[0]);
+        EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
+        EXPECT_EQ(w->Text14->text(), "2");
+        // Up on the first row and down on the last change nothing.
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        Click(w->Command32[0]);
+        ClickCell(w->MSFlexGrid2, 3, 1);
+        Click(w->Command32[1]);
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/3", "3/33/0/2"}));
+}
+
+TEST_F(PathSteps, ADeleteClosesTheGapInOneTransaction)
+{
+    for (int i = 1; i <= 4; ++i)
+        step("P-0001", "3", QString::number(30 + i), i);
+    exec("insert into 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) values ('34', '税务会计', '3', '02')");
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        ClickCell(w->MSFlexGrid2, 2, 1);
+        msgs->answer(vb::vbNo);
+        Click(w->Command8);
+        EXPECT_EQ(msgs->last(), "确认要删除 财务部 会计[李娜] 这个会签环节？");
+        EXPECT_EQ(msgs->shown().last().icon(), 0);
+        EXPECT_EQ(count("合同类型流转路径设置"), 4);
+        // A failure in the renumbering leaves the step and every number as they were.
+        exec("create trigger stop before update on 合同类型流转路径设置 when new.岗位编号 = '34' begin select raise(abort, '锁定'); end");
+        Click(w->Command8);
+        EXPECT_TRUE(msgs->last().contains("锁定"));
+        EXPECT_EQ(count("合同类型流转路径设置"), 4);
+        exec("drop trigger stop");
+        ClickCell(w->MSFlexGrid2, 2, 1);
+        Click(w->Command8);
+        EXPECT_EQ(grid(w).size(), 3);
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 4), "3");
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/33/0/2", "3/34/0/3"}));
+}
