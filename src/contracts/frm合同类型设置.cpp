@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "contracts/frm合同类型使用部门.h"
+#include "contracts/frm合同审批会签路径.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -11,7 +12,6 @@
 #include "shell/ModuleProcedures.h"
 
 std::function<void(frm合同类型设置*)> frm合同类型设置::OpenSubjectPicker;
-std::function<void(frm合同类型设置*)> frm合同类型设置::OpenCountersignPaths;
 
 namespace {
 constexpr int HiddenCol = 7;
@@ -337,6 +337,8 @@ void frm合同类型设置::Command11_Click()
 
 void frm合同类型设置::Command6_Click()
 {
-    if (OpenCountersignPaths)
-        OpenCountersignPaths(this);
+    auto* w = new frm合同审批会签路径;
+    w->setContractType(QStringLiteral("合同类型“") + Text2->text() + QStringLiteral("”的审批（会签）路径"), Text1->text());
+    w->setOwnerWindow(this);
+    ShowModal(w);
 }

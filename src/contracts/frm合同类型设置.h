@@ -53,8 +53,6 @@ public:
 
     // Opens the subject picker for Text3 (set by the picker's owner module).
     static std::function<void(frm合同类型设置*)> OpenSubjectPicker;
-    // Opens the countersign paths of the shown type.
-    static std::function<void(frm合同类型设置*)> OpenCountersignPaths;
 
 private:
     bool addMode() const { return Command2->text() == QStringLiteral("取消新增"); }

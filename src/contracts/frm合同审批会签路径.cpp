@@ -1,0 +1,463 @@
+#include "contracts/frm合同审批会签路径.h"
+
+#include "contracts/frm合同会签路径覆盖范围设置.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/CurrentUser.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+std::function<void(QWidget*, const QString&)> frm合同审批会签路径::OpenSealUse;
+const QString frm合同审批会签路径::AutoNumber = QStringLiteral("<保存时自动生成>");
+
+namespace {
+constexpr int Cols = 13;
+constexpr int IdCol = 12;
+const QColor Blue(0, 0, 255);
+const QColor Red(255, 0, 0);
+const QColor SetText(13, 142, 139);
+const QColor SetBack(0, 255, 255);
+
+bool Guarded(const std::function<void()>& body) { return Guard(body); }
+
+QIcon Marker()
+{
+    QPixmap dot(10, 10);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::red);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(0, 0, 10, 10);
+    return QIcon(dot);
+}
+}  // namespace
+
+frm合同审批会签路径::frm合同审批会签路径()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("合同审批（会签）路径"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(14580), twips::toPx(8715));
+
+    Label1 = twips::Placed(new QLabel(this), QStringLiteral("Label1"), 120, 120, 10000, 315);
+    QFont heading = font();
+    heading.setPointSize(11);
+    heading.setBold(true);
+    Label1->setFont(heading);
+    Label1->setStyleSheet(QStringLiteral("QLabel { color: rgb(128,0,0); }"));
+    Check1 = twips::Placed(new QCheckBox(QStringLiteral("查看已终止的路径"), this), QStringLiteral("Check1"), 12300, 120, 2160, 300);
+    Check1->setStyleSheet(QStringLiteral("QCheckBox { color: red; }"));
+
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 480, 14460, 8175);
+    MSFlexGrid1->setCols(Cols);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(QStringLiteral(
+        "<序 |<编号                        |<审批（会签）路径名称                     |^单级 |^主管审批|<相关说明                                      |^保存 |^终止 |^覆盖范围|^路径详细|^用印设置|^文件名称|"));
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Text1 = twips::Named(new QLineEdit(this), QStringLiteral("Text1"));
+    Text1->setFrame(false);
+    Text1->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,192,255); }"));
+    editor_ = new GridCellEditor(MSFlexGrid1, Text1);
+    editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+
+    Picture1 = twips::Named(new QFrame(this), QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    Picture1->resize(twips::toPx(5535), twips::toPx(6780));
+    Picture1->hide();
+    Label2 = twips::Placed(new QLabel(QStringLiteral("对应行政文件名称设置"), Picture1), QStringLiteral("Label2"), 120, 60, 4500, 315);
+    Label2->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(0,64,128); padding-left: 4px; }"));
+    Image3 = twips::Placed(new ClickLabel(Picture1), QStringLiteral("Image3"), 5160, 60, 315, 315);
+    Image3->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16, 16));
+    Image3->onClick = [this] { ClosePanel(); };
+    List1 = twips::Placed(new QListWidget(Picture1), QStringLiteral("List1"), 120, 480, 5295, 5580);
+    Command2 = twips::Placed(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command2"), 2640, 6240, 1215, 375);
+    Command1 = twips::Placed(new QPushButton(QStringLiteral("取消"), Picture1), QStringLiteral("Command1"), 4080, 6240, 1215, 375);
+
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Guarded([&] { 刷新路径(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ClosePanel(); });
+}
+
+void frm合同审批会签路径::setContractType(const QString& caption, const QString& code)
+{
+    Label1->setText(caption);
+    Label1->setProperty("Tag", code);
+}
+
+void frm合同审批会签路径::Form_Load()
+{
+    for (int c = 0; c < Cols; ++c)
+        MSFlexGrid1->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    MSFlexGrid1->setRows(2);
+    MSFlexGrid1->setColWidth(IdCol, 0);
+    List1->clear();
+    auto* none = new QListWidgetItem(QStringLiteral("无"), List1);
+    none->setData(Qt::UserRole, QStringList());
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
+        "select 文件编号,文件名称 From XZ文件类型 Inner Join XZ文件名称 On 类型编号 = 文件类型 where 撤消日期 Is Null Order by 文件编号"));
+    for (const Db::Row& r : rows) {
+        const QString code = Db::Text(r, QStringLiteral("文件编号"));
+        const QString name = Db::Text(r, QStringLiteral("文件名称"));
+        auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name, List1);
+        item->setData(Qt::UserRole, QStringList{code, name});
+    }
+    List1->setCurrentRow(0);
+}
+
+void frm合同审批会签路径::showEvent(QShowEvent* e)
+{
+    if (!isLoaded())
+        CentreWindow(this, owner_);
+    Form::showEvent(e);
+    Guarded([&] { 刷新路径(); });
+}
+
+qint64 frm合同审批会签路径::rowId(int row) const
+{
+    if (row < 1 || row >= MSFlexGrid1->Rows())
+        return 0;
+    bool ok = false;
+    const qint64 id = MSFlexGrid1->TextMatrix(row, IdCol).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void frm合同审批会签路径::setAction(int row, int col, const QString& text, const QColor& fore, const QColor& back)
+{
+    MSFlexGrid1->setTextMatrix(row, col, text);
+    MSFlexGrid1->setCellForeColor(row, col, fore);
+    if (back.isValid())
+        MSFlexGrid1->setCellBackColor(row, col, back);
+}
+
+void frm合同审批会签路径::appendNewRow()
+{
+    MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
+    const int r = MSFlexGrid1->Rows() - 1;
+    setAction(r, 1, AutoNumber, Blue);
+    MSFlexGrid1->setTextMatrix(r, 3, QStringLiteral("否"));
+    MSFlexGrid1->setTextMatrix(r, 4, QStringLiteral("不"));
+    setAction(r, 6, QStringLiteral("保存"), Blue);
+    MSFlexGrid1->setCurrentCell(r, 6);
+}
+
+void frm合同审批会签路径::刷新路径()
+{
+    editor_->hide();
+    QString sql = QStringLiteral(
+        "SELECT ID, 路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 开始日期, 终止日期, 修改日期, 修改人, 主管, 印章名称,"
+        " 对应行政文件编号, 对应行政文件名称 From 合同会签路径设置 Where 合同类型编号 = ? ");
+    if (!Check1->isChecked())
+        sql += QStringLiteral(" And 终止日期 Is Null");
+    sql += QStringLiteral(" Order By 路径编号");
+    const QVector<Db::Row> rows = Db::Query(sql, {typeCode()});
+    const QIcon marker = Marker();
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const Db::Row& p = rows[i];
+        const int r = i + 1;
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, 1, Db::Text(p, QStringLiteral("路径编号")));
+        MSFlexGrid1->setTextMatrix(r, 2, Db::Text(p, QStringLiteral("路径名称")));
+        MSFlexGrid1->setTextMatrix(r, 3, Db::Int(p, QStringLiteral("单级流转")) != 0 ? QStringLiteral("是") : QStringLiteral("否"));
+        MSFlexGrid1->setTextMatrix(r, 4, Db::Int(p, QStringLiteral("主管")) != 0 ? QStringLiteral("要") : QStringLiteral("不"));
+        MSFlexGrid1->setTextMatrix(r, 5, Db::Text(p, QStringLiteral("路径说明")));
+        MSFlexGrid1->setTextMatrix(r, IdCol, Db::Text(p, QStringLiteral("ID")));
+        if (Db::IsNull(p, QStringLiteral("终止日期"))) {
+            setAction(r, 6, QStringLiteral("保存"), Blue);
+            setAction(r, 7, QStringLiteral("终止"), Red);
+            for (int c = 8; c <= 11; ++c)
+                setAction(r, c, QStringLiteral("设置"), SetText, SetBack);
+            if (!Db::IsNull(p, QStringLiteral("印章名称")))
+                MSFlexGrid1->item(r, 10)->setIcon(marker);
+            if (!Db::IsNull(p, QStringLiteral("对应行政文件编号")))
+                MSFlexGrid1->item(r, 11)->setIcon(marker);
+        } else {
+            setAction(r, 7, QStringLiteral("恢复"), Red);
+        }
+    }
+    appendNewRow();
+    MSFlexGrid1->setColWidth(IdCol, 0);
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void frm合同审批会签路径::openEditor(int row, int col)
+{
+    editor_->hide();
+    if (col == 1) {
+        if (rowId(row) != 0)
+            return;
+        if (MSFlexGrid1->TextMatrix(row, 1) == AutoNumber) {
+            MSFlexGrid1->setTextMatrix(row, 1, QString());
+            MSFlexGrid1->setCellForeColor(row, 1, QColor());
+        }
+    }
+    if (col < 1 || col > 5)
+        return;
+    MSFlexGrid1->setCurrentCell(row, col);
+    editor_->edit(row, col);
+    Text1->selectAll();
+}
+
+void frm合同审批会签路径::move(int step)
+{
+    const int row = editor_->row() >= 0 ? editor_->row() : MSFlexGrid1->Row();
+    const int col = (editor_->col() >= 0 ? editor_->col() : MSFlexGrid1->Col()) + step;
+    openEditor(row, col);
+}
+
+bool frm合同审批会签路径::editorKey(QKeyEvent* k)
+{
+    const int col = editor_->col();
+    const bool shift = k->modifiers() & Qt::ShiftModifier;
+    switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (col < 5)
+            move(1);
+        return true;
+    case Qt::Key_Right: {
+        const int start = Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition();
+        if (col < 5 && (shift || start == Text1->text().size())) {
+            move(1);
+            return true;
+        }
+        return false;
+    }
+    case Qt::Key_Left:
+        if (col > 1 && (shift || (Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition()) == 0)) {
+            move(-1);
+            return true;
+        }
+        return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (col == 3)
+            Text1->setText(Text1->text() == QStringLiteral("是") ? QStringLiteral("否") : QStringLiteral("是"));
+        else if (col == 4)
+            Text1->setText(Text1->text() == QStringLiteral("要") ? QStringLiteral("不") : QStringLiteral("要"));
+        return true;
+    default:
+        // The two flags change only by Up and Down.
+        if ((col == 3 || col == 4) && !k->text().isEmpty())
+            return true;
+        return false;
+    }
+}
+
+void frm合同审批会签路径::MSFlexGrid1_Click()
+{
+    editor_->hide();
+    const int row = MSFlexGrid1->Row();
+    const int col = MSFlexGrid1->Col();
+    if (row < 1)
+        return;
+    if (col <= 5) {
+        openEditor(row, col);
+        return;
+    }
+    if (MSFlexGrid1->TextMatrix(row, col).isEmpty())
+        return;
+    switch (col) {
+    case 6:
+        if (rowId(row) == 0) {
+            const qint64 id = 新增路径();
+            if (id == 0)
+                return;
+            MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+            MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
+            setAction(row, 7, QStringLiteral("终止"), Red);
+            setAction(row, 8, QStringLiteral("设置"), SetBack);
+            setAction(row, 9, QStringLiteral("设置"), SetBack);
+            appendNewRow();
+        } else {
+            修改路径();
+        }
+        return;
+    case 7: endOrRestore(row); return;
+    case 8:
+    case 9:
+    case 10: openChild(row, col); return;
+    case 11: openDocumentPanel(row); return;
+    }
+}
+
+void frm合同审批会签路径::refuse(const QString& text, int row, int col)
+{
+    MsgBox(text);
+    openEditor(row, col);
+}
+
+qint64 frm合同审批会签路径::新增路径()
+{
+    const int r = MSFlexGrid1->Row();
+    const QString typed = MSFlexGrid1->TextMatrix(r, 1);
+    const QString name = MSFlexGrid1->TextMatrix(r, 2);
+    QString number;
+    qint64 serial = 0;
+    auto numberTaken = [](const QString& n) {
+        return Db::Exists(QStringLiteral("SELECT ID From 合同会签路径设置 Where 路径编号 = ? "), {n});
+    };
+    if (typed == AutoNumber) {
+        if (name.trimmed().isEmpty()) {
+            refuse(QStringLiteral("路径名称为空，请输入新的路径名称"), r, 2);
+            return 0;
+        }
+        const QVariant max = Db::Scalar(QStringLiteral("SELECT Max(LSH) As LSH From 合同会签路径设置 Where 合同类型编号 = ? "), {typeCode()});
+        serial = max.isNull() ? 1 : max.toLongLong() + 1;
+        number = typeCode() + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        while (numberTaken(number)) {
+            ++serial;
+            number = typeCode() + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        }
+    } else {
+        if (typed.trimmed().isEmpty()) {
+            refuse(QStringLiteral("路径编号不能为空，请输入新的路径编号"), r, 1);
+            return 0;
+        }
+        if (numberTaken(typed)) {
+            refuse(QStringLiteral("您输入的路径编号“") + typed + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
+            return 0;
+        }
+        if (name.trimmed().isEmpty()) {
+            refuse(QStringLiteral("路径名称为空，请输入新的路径名称"), r, 2);
+            return 0;
+        }
+        number = typed;
+    }
+    const QVariant today = Db::DateValue(QDate::currentDate());
+    Db::Exec(QStringLiteral("INSERT Into 合同会签路径设置(路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 开始日期, 修改日期, 修改人, 主管, LSH)"
+                            " Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {number, name, typeCode(), MSFlexGrid1->TextMatrix(r, 5),
+              MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0, today, today, CurrentUser.UserCode,
+              MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, serial});
+    const QVariant id = Db::Scalar(QStringLiteral("SELECT ID From 合同会签路径设置 Where 路径编号 = ? "), {number});
+    if (!id.isValid() || id.isNull())
+        return 0;
+    MSFlexGrid1->setTextMatrix(r, 1, number);
+    MSFlexGrid1->setCellForeColor(r, 1, QColor());
+    return id.toLongLong();
+}
+
+qint64 frm合同审批会签路径::修改路径()
+{
+    const int r = MSFlexGrid1->Row();
+    const QString name = MSFlexGrid1->TextMatrix(r, 2).trimmed();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("请输入路径名称"));
+        return 0;
+    }
+    const QString note = MSFlexGrid1->TextMatrix(r, 5);
+    Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 路径名称 =?, 路径说明 =?,  单级流转 =?,  主管 =? Where ID=?"),
+             {name, note.trimmed().isEmpty() ? Db::Null() : QVariant(note),
+              MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0,
+              MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, rowId(r)});
+    return rowId(r);
+}
+
+void frm合同审批会签路径::endOrRestore(int row)
+{
+    const qint64 id = rowId(row);
+    if (id == 0)
+        return;
+    const QVariant today = Db::DateValue(QDate::currentDate());
+    if (MSFlexGrid1->TextMatrix(row, 7) != QStringLiteral("恢复")) {
+        if (MsgBox(QStringLiteral("确认终止这个审批（会签）路径？"), vb::vbYesNo) != vb::vbYes)
+            return;
+        Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 =?, 修改日期=?, 修改人 =? Where ID=?"),
+                 {today, today, CurrentUser.UserCode, id});
+        刷新路径();
+        return;
+    }
+    if (MsgBox(QStringLiteral("是否希望恢复这个审批（会签）路径？"), vb::vbYesNo) != vb::vbYes)
+        return;
+    Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 = Null, 修改日期=?, 修改人 =? Where ID=?"),
+             {today, CurrentUser.UserCode, id});
+    setAction(row, 6, QStringLiteral("保存"), Blue);
+    setAction(row, 7, QStringLiteral("终止"), Red);
+    setAction(row, 8, QStringLiteral("设置"), SetText, SetBack);
+    setAction(row, 9, QStringLiteral("设置"), SetText, SetBack);
+}
+
+void frm合同审批会签路径::openChild(int row, int col)
+{
+    // The children get the path as it is stored, never unsaved edits of the row.
+    const QVector<Db::Row> stored =
+        Db::Query(QStringLiteral("SELECT 路径编号, 路径名称, 单级流转 FROM 合同会签路径设置 WHERE ID = ?"), {rowId(row)});
+    if (stored.isEmpty())
+        return;
+    const QString number = Db::Text(stored[0], QStringLiteral("路径编号"));
+    const QString name = Db::Text(stored[0], QStringLiteral("路径名称"));
+    const bool single = Db::Int(stored[0], QStringLiteral("单级流转")) != 0;
+    if (col == 8) {
+        auto* w = new frm合同会签路径覆盖范围设置;
+        w->setHeading(QStringLiteral("编辑“") + number + QLatin1Char(' ') + name + QStringLiteral("”的部门"), number);
+        w->setOwnerWindow(this);
+        ShowModal(w);
+    } else if (col == 9) {
+        auto* w = new frm合同会签路径详细设置;
+        w->setPath(QStringLiteral("编辑“") + number + QLatin1Char(' ') + name + QStringLiteral("”的详细路径"), number, single);
+        w->setOwnerWindow(this);
+        ShowModal(w);
+    } else if (col == 10) {
+        if (!OpenSealUse)
+            return;
+        OpenSealUse(this, number);
+    }
+    // Back from a child: the list shows the database again.
+    刷新路径();
+}
+
+void frm合同审批会签路径::openDocumentPanel(int row)
+{
+    panelRow_ = row;
+    MSFlexGrid1->setEnabled(false);
+    Picture1->move((width() - Picture1->width()) / 2, (height() - Picture1->height()) / 2);
+    Picture1->show();
+    Picture1->raise();
+    const QVector<Db::Row> stored = Db::Query(
+        QStringLiteral("Select 对应行政文件编号, 对应行政文件名称 From 合同会签路径设置 Where ID =?"), {rowId(row)});
+    List1->setCurrentRow(0);
+    if (!stored.isEmpty() && !Db::IsNull(stored[0], QStringLiteral("对应行政文件编号"))) {
+        // The stored document, found by its number; none selected when it is no longer offered.
+        List1->setCurrentRow(-1);
+        const QString code = Db::Text(stored[0], QStringLiteral("对应行政文件编号"));
+        for (int i = 1; i < List1->count(); ++i)
+            if (List1->item(i)->data(Qt::UserRole).toStringList().value(0) == code)
+                List1->setCurrentRow(i);
+    }
+}
+
+void frm合同审批会签路径::Command2_Click()
+{
+    QListWidgetItem* item = List1->currentItem();
+    // Nothing chosen: nothing is written.
+    if (item && item->isSelected()) {
+        const QStringList doc = item->data(Qt::UserRole).toStringList();
+        Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
+                 {doc.isEmpty() ? Db::Null() : QVariant(doc[0]), doc.isEmpty() ? Db::Null() : QVariant(doc[1]), rowId(panelRow_)});
+        刷新路径();
+    }
+    ClosePanel();
+}
+
+void frm合同审批会签路径::ClosePanel()
+{
+    Picture1->hide();
+    MSFlexGrid1->setEnabled(true);
+}
