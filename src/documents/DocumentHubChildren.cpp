@@ -1,5 +1,10 @@
 #include "documents/DocumentHubChildren.h"
 
+#include "common/frm文件类型的使用部门.h"
+#include "platform/Dialogs.h"
+
+#include <QPointer>
+
 // Each opener applies the hand-over to its window and shows it; the hub re-reads
 // nothing afterwards.
 
@@ -10,9 +15,13 @@ bool OpenRouteWindow(QWidget*, const RouteWindowHandOver&)
     return false;  // frmXZ文件默认流转路径设置 is not in the program yet
 }
 
-bool OpenUsingDepartmentsWindow(QWidget*, const UsingDepartmentsHandOver&)
+bool OpenUsingDepartmentsWindow(QWidget* hub, const UsingDepartmentsHandOver& handOver)
 {
-    return false;  // frm文件类型的使用部门 is not in the program yet
+    QPointer<frm文件类型的使用部门> window = new frm文件类型的使用部门;  // deletes itself when closed
+    window->setOwnerWindow(hub);
+    window->setHeading(handOver.heading, handOver.number);
+    ShowModal(window);
+    return true;
 }
 
 bool OpenSealUseWindow(QWidget*, const SealUseHandOver&)
