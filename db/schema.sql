@@ -653,3 +653,113 @@ CREATE TABLE IF NOT EXISTS 合同事务处理人 (
     终止日期  TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_合同事务处理人_部门 ON 合同事务处理人 (部门);
+
+------------------------------------------------------------------------
+-- Administrative documents: types, names, number rules, routing steps,
+-- attachment and page templates, urgency time bands
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS XZ文件类型 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    类型编号  TEXT COLLATE NOCASE,
+    类型名称  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_XZ文件类型_编号 ON XZ文件类型 (类型编号);
+
+-- 修改路径 and 部门主管审批 belong to the routing window, 印章名称 to the seal-use
+-- window; 撤消日期 is set by other programs of the suite.
+CREATE TABLE IF NOT EXISTS XZ文件名称 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    文件编号      TEXT COLLATE NOCASE NOT NULL,
+    文件名称      TEXT COLLATE NOCASE,
+    文件类型      TEXT COLLATE NOCASE,
+    是否公告      INTEGER,
+    是否通知      INTEGER,
+    流程类型      TEXT COLLATE NOCASE,
+    设置日期      TEXT,
+    审批文件      INTEGER,
+    公用          INTEGER,
+    修改路径      INTEGER,
+    部门主管审批  INTEGER,
+    印章名称      TEXT COLLATE NOCASE,
+    撤消日期      TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_XZ文件名称_编号 ON XZ文件名称 (文件编号);
+CREATE INDEX IF NOT EXISTS IX_XZ文件名称_类型 ON XZ文件名称 (文件类型);
+
+CREATE TABLE IF NOT EXISTS SystemSetup (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    Code   TEXT COLLATE NOCASE,
+    Value  TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_SystemSetup_Code ON SystemSetup (Code);
+
+CREATE TABLE IF NOT EXISTS 编码规则 (
+    UniqueID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    编号          TEXT COLLATE NOCASE,
+    名称          TEXT COLLATE NOCASE,
+    文头          TEXT,
+    是否部门简称  INTEGER,
+    是否含年      INTEGER,
+    是否含月      INTEGER,
+    是否含日      INTEGER,
+    间隔符        TEXT,
+    流水号位数    INTEGER,
+    备注          TEXT,
+    能否设置日期  INTEGER,
+    czydh         TEXT COLLATE NOCASE,
+    updatedate    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_编码规则_编号 ON 编码规则 (编号, 名称);
+
+CREATE TABLE IF NOT EXISTS XZ文件附件模板 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    行政文件ID    INTEGER,
+    文件编号      TEXT COLLATE NOCASE,
+    模板标题      TEXT COLLATE NOCASE,
+    模板文件类型  TEXT COLLATE NOCASE,
+    模板内容      BLOB,
+    CzyDH         TEXT COLLATE NOCASE,
+    Updatedate    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_XZ文件附件模板_编号 ON XZ文件附件模板 (文件编号);
+
+-- One row per step and post; 环节序号 0 for every step of single-level routing.
+CREATE TABLE IF NOT EXISTS XZ文件默认流转路径设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    文件编号  TEXT COLLATE NOCASE,
+    部门编号  TEXT COLLATE NOCASE,
+    岗位编号  TEXT COLLATE NOCASE,
+    环节序号  INTEGER,
+    单级流转  INTEGER,
+    需要回复  INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_XZ文件默认流转路径设置_编号 ON XZ文件默认流转路径设置 (文件编号, 环节序号);
+
+-- 模板内容 holds the page as UTF-16LE code units.
+CREATE TABLE IF NOT EXISTS XZ文件模板 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    行政文件ID    INTEGER,
+    文件编号      TEXT COLLATE NOCASE,
+    模板标题      TEXT COLLATE NOCASE,
+    模板文件类型  TEXT COLLATE NOCASE,
+    模板内容      BLOB,
+    czydh         TEXT COLLATE NOCASE,
+    updatedate    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_XZ文件模板_文件 ON XZ文件模板 (行政文件ID);
+
+CREATE TABLE IF NOT EXISTS XZ文件模板图片 (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    TemplatID  INTEGER,
+    ImageName  TEXT,
+    Image      BLOB
+);
+CREATE INDEX IF NOT EXISTS IX_XZ文件模板图片_模板 ON XZ文件模板图片 (TemplatID);
+
+CREATE TABLE IF NOT EXISTS 紧急程度时间段设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    名称      TEXT COLLATE NOCASE,
+    时间长度  INTEGER,
+    岗位      TEXT COLLATE NOCASE
+);

@@ -695,3 +695,118 @@ CREATE TABLE [紧急程度时间段设置] (
     [岗位]     nvarchar(50) NULL
 );
 GO
+
+------------------------------------------------------------------------
+-- Administrative documents: types, names, number rules, routing steps,
+-- attachment and page templates, urgency time bands
+------------------------------------------------------------------------
+
+CREATE TABLE [XZ文件类型] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [类型编号] nvarchar(50)  NULL,
+    [类型名称] nvarchar(100) NULL
+);
+CREATE INDEX [IX_XZ文件类型_编号] ON [XZ文件类型] ([类型编号]);
+GO
+
+CREATE TABLE [XZ文件名称] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [文件编号]     nvarchar(50)  NOT NULL,
+    [文件名称]     nvarchar(100) NULL,
+    [文件类型]     nvarchar(50)  NULL,
+    [是否公告]     smallint      NULL,
+    [是否通知]     smallint      NULL,
+    [流程类型]     nvarchar(10)  NULL,
+    [设置日期]     datetime      NULL,
+    [审批文件]     smallint      NULL,
+    [公用]         smallint      NULL,
+    [修改路径]     smallint      NULL,
+    [部门主管审批] smallint      NULL,
+    [印章名称]     nvarchar(100) NULL,
+    [撤消日期]     datetime      NULL
+);
+CREATE UNIQUE INDEX [UX_XZ文件名称_编号] ON [XZ文件名称] ([文件编号]);
+CREATE INDEX [IX_XZ文件名称_类型] ON [XZ文件名称] ([文件类型]);
+GO
+
+CREATE TABLE [SystemSetup] (
+    [ID]    int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [Code]  nvarchar(50)  NULL,
+    [Value] nvarchar(200) NULL
+);
+CREATE INDEX [IX_SystemSetup_Code] ON [SystemSetup] ([Code]);
+GO
+
+CREATE TABLE [编码规则] (
+    [UniqueID]     int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [编号]         nvarchar(50)  NULL,
+    [名称]         nvarchar(100) NULL,
+    [文头]         nvarchar(50)  NULL,
+    [是否部门简称] bit           NULL,
+    [是否含年]     bit           NULL,
+    [是否含月]     bit           NULL,
+    [是否含日]     bit           NULL,
+    [间隔符]       nvarchar(10)  NULL,
+    [流水号位数]   int           NULL,
+    [备注]         nvarchar(200) NULL,
+    [能否设置日期] bit           NULL,
+    [czydh]        nvarchar(50)  NULL,
+    [updatedate]   datetime      NULL
+);
+CREATE INDEX [IX_编码规则_编号] ON [编码规则] ([编号], [名称]);
+GO
+
+CREATE TABLE [XZ文件附件模板] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [行政文件ID]   int            NULL,
+    [文件编号]     nvarchar(50)   NULL,
+    [模板标题]     nvarchar(200)  NULL,
+    [模板文件类型] nvarchar(20)   NULL,
+    [模板内容]     varbinary(max) NULL,
+    [CzyDH]        nvarchar(50)   NULL,
+    [Updatedate]   datetime       NULL
+);
+CREATE INDEX [IX_XZ文件附件模板_编号] ON [XZ文件附件模板] ([文件编号]);
+GO
+
+CREATE TABLE [XZ文件默认流转路径设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [文件编号] nvarchar(50) NULL,
+    [部门编号] nvarchar(50) NULL,
+    [岗位编号] nvarchar(50) NULL,
+    [环节序号] int          NULL,
+    [单级流转] smallint     NULL,
+    [需要回复] smallint     NULL
+);
+CREATE INDEX [IX_XZ文件默认流转路径设置_编号] ON [XZ文件默认流转路径设置] ([文件编号], [环节序号]);
+GO
+
+CREATE TABLE [XZ文件模板] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [行政文件ID]   int            NULL,
+    [文件编号]     nvarchar(50)   NULL,
+    [模板标题]     nvarchar(200)  NULL,
+    [模板文件类型] nvarchar(10)   NULL,
+    [模板内容]     varbinary(max) NULL,
+    [czydh]        nvarchar(50)   NULL,
+    [updatedate]   datetime       NULL
+);
+CREATE INDEX [IX_XZ文件模板_文件] ON [XZ文件模板] ([行政文件ID]);
+GO
+
+CREATE TABLE [XZ文件模板图片] (
+    [ID]        int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [TemplatID] int            NULL,
+    [ImageName] nvarchar(260)  NULL,
+    [Image]     varbinary(max) NULL
+);
+CREATE INDEX [IX_XZ文件模板图片_模板] ON [XZ文件模板图片] ([TemplatID]);
+GO
+
+CREATE TABLE [紧急程度时间段设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [名称]     nvarchar(10) NULL,
+    [时间长度] int          NULL,
+    [岗位]     nvarchar(50) NULL
+);
+GO
