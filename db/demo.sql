@@ -411,36 +411,3 @@ INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位
 INSERT INTO XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容, CzyDH, Updatedate)
  SELECT ID, 文件编号, '会议通知范文', 'txt', X'E4BC9AE8AEAEE9809AE79FA5E88C83E696870AE697B6E997B4EFBC9A0AE59CB0E782B9EFBC9A0AE58F82E58AA0E4BABAE59198EFBC9A0A', '1001', '2024-03-01 09:30:00'
  FROM XZ文件名称 WHERE 文件编号 = 'XZ001';
-
-------------------------------------------------------------------------
--- Administrative documents
-------------------------------------------------------------------------
--- Two types; the contract settings offer the names of 合同文件类.
-INSERT INTO XZ文件类型 (类型编号, 类型名称) VALUES
- ('01', '行政公文'),
- ('02', '合同文件类');
-
--- Multi- and single-level, public and not; HT001 carries a seal.
-INSERT INTO XZ文件名称 (文件编号, 文件名称, 文件类型, 是否公告, 是否通知, 流程类型, 设置日期, 审批文件, 公用, 修改路径, 部门主管审批, 印章名称, 撤消日期) VALUES
- ('XZ001', '会议通知',     '01', 0, 1, '多级', '2024-03-01 09:00:00', 0, 1, 1, 0, NULL, NULL),
- ('XZ002', '年度工作公告', '01', 1, 0, '单级', '2024-03-01 09:05:00', 0, 1, 0, 0, NULL, NULL),
- ('XZ003', '费用请示',     '01', 0, 0, '多级', '2024-03-02 10:00:00', 1, 0, 0, 1, NULL, NULL),
- ('HT001', '物业服务合同', '02', 0, 0, '单级', '2024-03-05 14:00:00', 1, 0, 0, 0, '公司合同专用章', NULL);
-
-INSERT INTO 编码规则 (编号, 名称, 文头, 是否部门简称, 是否含年, 是否含月, 是否含日, 间隔符, 流水号位数, 备注, 能否设置日期, czydh, updatedate) VALUES
- ('XZ001', '会议通知',     '华庭通', 0, 1, 0, 0, NULL, 3, NULL, 0, NULL, NULL),
- ('XZ002', '年度工作公告', '华庭公', 0, 1, 0, 0, NULL, 4, NULL, 0, NULL, NULL),
- ('XZ003', '费用请示',     '华庭请', 1, 1, 1, 0, NULL, 4, NULL, 0, NULL, NULL),
- ('HT001', '物业服务合同', '华庭合', 0, 1, 0, 0, NULL, 6, NULL, 0, NULL, NULL);
-
--- XZ001: three ordered steps; XZ002: two posts of one single-level step.
-INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES
- ('XZ001', '2', '21', 1, 0, 1),
- ('XZ001', '3', '31', 2, 0, 1),
- ('XZ001', '1', '11', 3, 0, 1),
- ('XZ002', '2', '21', 0, 1, 1),
- ('XZ002', '1', '11', 0, 1, 0);
-
-INSERT INTO XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容, CzyDH, Updatedate)
- SELECT ID, 文件编号, '会议通知范文', 'txt', X'E4BC9AE8AEAEE9809AE79FA5E88C83E696870AE697B6E997B4EFBC9A0AE59CB0E782B9EFBC9A0AE58F82E58AA0E4BABAE59198EFBC9A0A', '1001', '2024-03-01 09:30:00'
- FROM XZ文件名称 WHERE 文件编号 = 'XZ001';
