@@ -27,6 +27,9 @@ const QColor SetBack(0, 255, 255);
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
+// An empty cell is stored as the empty text, not as Null.
+QVariant Text(const QString& cell) { return cell.isNull() ? QVariant(QStringLiteral("")) : QVariant(cell); }
+
 QIcon Marker()
 {
     QPixmap dot(10, 10);
@@ -251,6 +254,8 @@ bool frm合同审批会签路径::editorKey(QKeyEvent* k)
             Text1->setText(Text1->text() == QStringLiteral("是") ? QStringLiteral("否") : QStringLiteral("是"));
         else if (col == 4)
             Text1->setText(Text1->text() == QStringLiteral("要") ? QStringLiteral("不") : QStringLiteral("要"));
+        // A new text puts the caret at its start, as the box always did.
+        Text1->setCursorPosition(0);
         return true;
     default:
         // The two flags change only by Up and Down.
@@ -343,7 +348,7 @@ qint64 frm合同审批会签路径::新增路径()
     const QVariant today = Db::DateValue(QDate::currentDate());
     Db::Exec(QStringLiteral("INSERT Into 合同会签路径设置(路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 开始日期, 修改日期, 修改人, 主管, LSH)"
                             " Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {number, name, typeCode(), MSFlexGrid1->TextMatrix(r, 5),
+             {number, name, typeCode(), Text(MSFlexGrid1->TextMatrix(r, 5)),
               MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0, today, today, CurrentUser.UserCode,
               MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, serial});
     const QVariant id = Db::Scalar(QStringLiteral("SELECT ID From 合同会签路径设置 Where 路径编号 = ? "), {number});

@@ -11,6 +11,7 @@
 #include "shell/frmAbout.h"
 #include "organisation/frm管理处设置.h"
 #include "contracts/frm合同类型设置.h"
+#include "contracts/frm合同事务处理人设置.h"
 
 namespace {
 template <class T>
@@ -34,6 +35,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frm管理处设置>("管理项目设置", Placement::Child, /*busy pointer*/ true),
         bind<FrmXZ文件类型及名称设置>("文件类型及名称设置", Placement::Child, /*busy pointer*/ true),
         bind<frm合同类型设置>("合同类型设置", Placement::Child, true),
+        bind<frm合同事务处理人设置>("合同事务处理人设置", Placement::Child, false),
     };
     return table;
 }

@@ -15,6 +15,7 @@ protected:
     {
         DbTest::SetUp();
         loadDemo();
+        exec("delete from 合同类型流转路径设置");
     }
     void step(const QString& path, const QString& department, const QString& post, int number, int decision = 0)
     {

@@ -1,0 +1,62 @@
+#pragma once
+// The contract affair handlers (合同事务处理人): a department's post with the draft and
+// view flags, edited in the grid; ended and restored, never deleted. Each active handler
+// opens the departments it covers and the contract types granted to it.
+#include "common/DepartmentTree.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/GridCellEditor.h"
+#include "platform/StatusBar.h"
+#include "platform/TreeView.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+class frm合同事务处理人设置 : public Form {
+    QUILLON_FORM(frm合同事务处理人设置)
+public:
+    frm合同事务处理人设置();
+
+    FlexGrid* MSFlexGrid1;
+    QLineEdit* Text1;       // the cell editor (read-only: keys and the tree change it)
+    QPushButton* Command1;  // … at the holder cell: the tree
+    TreeView* TreeView1;
+    QListWidget* List1;     // post attributes, several chosen at once
+    QPushButton* Command3;  // 岗位筛选条件
+    QLabel* Label1;
+    QLineEdit* Text2;       // the holder to find
+    QPushButton* Command2;  // 查找
+    QCheckBox* Check1;      // 显示已终止处理人
+    StatusBar* StatusBar1;
+
+    void Form_Load() override;
+    void 获取性质();
+    void 列表(bool showEnded);
+    qint64 新增();
+    void 保存();
+    bool 终止();
+    bool 恢复();
+    QString 属性条件() const;
+    void 员工列表(const QString& departmentText, const QString& departmentKey);
+
+    void MSFlexGrid1_Click();
+    void Command1_Click();
+    void TreeView1_NodeClick(Node* node);
+    void Command2_Click();
+
+private:
+    int newRowReady();
+    void setAction(int row, int col, const QString& text, const QColor& fore, const QColor& back = QColor());
+    void setActive(int row);
+    bool editorKey(QKeyEvent* k);
+    void moveColumn(int step);
+    QString names(int row) const;
+    void openChild(int row, int col);
+
+    GridCellEditor* editor_;
+    DepartmentTree departments_;
+    int findFrom_ = 1;
+};
