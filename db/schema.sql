@@ -653,3 +653,49 @@ CREATE TABLE IF NOT EXISTS 合同事务处理人 (
     终止日期  TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_合同事务处理人_部门 ON 合同事务处理人 (部门);
+-- Invoicing settings
+CREATE TABLE IF NOT EXISTS 票据类型 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    票据类型代号  TEXT COLLATE NOCASE,
+    票据类型      TEXT COLLATE NOCASE,
+    定额          INTEGER,
+    面值          REAL,
+    份数          REAL,
+    最大额        REAL,
+    说明          TEXT,
+    类别          TEXT COLLATE NOCASE,
+    行数          INTEGER,
+    无票据编号    INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_票据类型_代号 ON 票据类型 (票据类型代号);
+
+-- Named settings of the program (interface addresses).
+CREATE TABLE IF NOT EXISTS Quillon表 (
+    ID    INTEGER PRIMARY KEY AUTOINCREMENT,
+    名称  TEXT COLLATE NOCASE,
+    值    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_Quillon表_名称 ON Quillon表 (名称);
+
+CREATE TABLE IF NOT EXISTS 开票服务器及纳税人设置 (
+    ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+    开票服务器域名  TEXT,
+    服务器端口号    TEXT,
+    纳税人识别号    TEXT,
+    纳税人名称      TEXT,
+    纳税人地址电话  TEXT,
+    纳税人银行账号  TEXT
+);
+
+CREATE TABLE IF NOT EXISTS 开票管理处对应税控钥匙设置 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理处代号    TEXT COLLATE NOCASE,
+    管理处名称    TEXT COLLATE NOCASE,
+    税控钥匙标识  TEXT,
+    税控钥匙密码  TEXT,
+    启用日期      TEXT,
+    删除日期      TEXT,
+    CzyDH         TEXT COLLATE NOCASE,
+    Updatedate    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_税控钥匙_管理处 ON 开票管理处对应税控钥匙设置 (管理处代号);

@@ -412,6 +412,55 @@ CREATE TABLE [SetupSFXM] (
     [终止日期] datetime      NULL,
     CONSTRAINT [UQ_SetupSFXM_DH] UNIQUE ([DH])
 );
+-- Invoicing settings
+CREATE TABLE [票据类型] (
+    [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [票据类型代号]  nvarchar(20)   NULL,
+    [票据类型]      nvarchar(100)  NULL,
+    [定额]          int            NULL,
+    [面值]          float          NULL,
+    [份数]          float          NULL,
+    [最大额]        float          NULL,
+    [说明]          nvarchar(200)  NULL,
+    [类别]          nvarchar(20)   NULL,
+    [行数]          int            NULL,
+    [无票据编号]    int            NULL
+);
+CREATE INDEX [IX_票据类型_代号] ON [票据类型] ([票据类型代号]);
+GO
+
+-- Named settings of the program (interface addresses).
+CREATE TABLE [Quillon表] (
+    [ID]    int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [名称]  nvarchar(100)  NULL,
+    [值]    nvarchar(max)  NULL
+);
+CREATE INDEX [IX_Quillon表_名称] ON [Quillon表] ([名称]);
+GO
+
+CREATE TABLE [开票服务器及纳税人设置] (
+    [ID]              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [开票服务器域名]  nvarchar(200)  NULL,
+    [服务器端口号]    nvarchar(10)   NULL,
+    [纳税人识别号]    nvarchar(20)   NULL,
+    [纳税人名称]      nvarchar(80)   NULL,
+    [纳税人地址电话]  nvarchar(100)  NULL,
+    [纳税人银行账号]  nvarchar(100)  NULL
+);
+GO
+
+CREATE TABLE [开票管理处对应税控钥匙设置] (
+    [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理处代号]    nvarchar(20)   NULL,
+    [管理处名称]    nvarchar(100)  NULL,
+    [税控钥匙标识]  nvarchar(100)  NULL,
+    [税控钥匙密码]  nvarchar(100)  NULL,
+    [启用日期]      datetime       NULL,
+    [删除日期]      datetime       NULL,
+    [CzyDH]         nvarchar(50)   NULL,
+    [Updatedate]    datetime       NULL
+);
+CREATE INDEX [IX_税控钥匙_管理处] ON [开票管理处对应税控钥匙设置] ([管理处代号]);
 GO
 
 ------------------------------------------------------------------------

@@ -8,7 +8,8 @@ QString DefaultErrorTitle(ErrorWording wording)
     case ErrorWording::NumberDescription: return QStringLiteral("提示");
     case ErrorWording::NumberSpaceText: return ProgramTitle();
     case ErrorWording::TextOnly:
-    case ErrorWording::NumberDescriptionOneLine: return QStringLiteral("系统提示");
+    case ErrorWording::NumberDescriptionOneLine:
+    case ErrorWording::CodeDescriptionOneLine: return QStringLiteral("系统提示");
     }
     return ProgramTitle();
 }
@@ -24,6 +25,8 @@ QString ErrorText(const AppError& e, ErrorWording wording)
         return e.description();
     case ErrorWording::NumberDescriptionOneLine:
         return QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
+    case ErrorWording::CodeDescriptionOneLine:
+        return QStringLiteral("错误码: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
     }
     return e.description();
 }

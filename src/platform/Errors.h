@@ -23,9 +23,10 @@ enum class ErrorWording {
     NumberSpaceText,    // n " " text, information icon
     TextOnly,           // text, information icon
     NumberDescriptionOneLine,  // "错误号: " n " 错误描述: " text, information icon
+    CodeDescriptionOneLine,    // "错误码: " n " 错误描述: " text, information icon
 };
 
-// The default title of each wording: "提示", the program's title, "系统提示" (the last two).
+// The default title of each wording: "提示", the program's title, "系统提示" (the last three).
 QString DefaultErrorTitle(ErrorWording wording);
 QString ErrorText(const AppError& e, ErrorWording wording);
 void ReportError(const AppError& e, ErrorWording wording = ErrorWording::NumberDescription,

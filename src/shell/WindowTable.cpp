@@ -12,12 +12,25 @@
 #include "organisation/frm管理处设置.h"
 #include "contracts/frm合同类型设置.h"
 #include "contracts/frm合同事务处理人设置.h"
+#include "invoicing/frm票据类型设置.h"
+#include "invoicing/frm扫码支付接口设置.h"
+#include "invoicing/frm开票服务器及纳税人设置.h"
+#include "invoicing/frm管理处对应税控钥匙设置.h"
 
 namespace {
 template <class T>
 WindowBinding bind(const char* command, Placement placement, bool busy)
 {
     return {QString::fromUtf8(command), placement, busy, [placement] { return OpenForm<T>(placement); }};
+}
+
+// The two interface-address windows are one class, told apart by the interface they keep.
+WindowBinding bindInterface(const char* command, frm扫码支付接口设置::Interface which)
+{
+    return {QString::fromUtf8(command), Placement::Child, false, [which] {
+                return ShowForm(frm扫码支付接口设置::ClassNameOf(which), Placement::Child,
+                                [which] { return new frm扫码支付接口设置(which); });
+            }};
 }
 }  // namespace
 
@@ -36,6 +49,11 @@ const QList<WindowBinding>& WindowTable()
         bind<FrmXZ文件类型及名称设置>("文件类型及名称设置", Placement::Child, /*busy pointer*/ true),
         bind<frm合同类型设置>("合同类型设置", Placement::Child, true),
         bind<frm合同事务处理人设置>("合同事务处理人设置", Placement::Child, false),
+        bind<frm票据类型设置>("票据类型设置", Placement::Child, /*busy pointer*/ true),
+        bindInterface("扫码支付接口设置", frm扫码支付接口设置::Interface::ScanToPay),
+        bindInterface("电子发票接口设置", frm扫码支付接口设置::Interface::ElectronicInvoice),
+        bind<frm开票服务器及纳税人设置>("开票服务器及纳税人设置", Placement::Separate, false),
+        bind<frm管理处对应税控钥匙设置>("管理处对应税控钥匙设置", Placement::Separate, false),
     };
     return table;
 }

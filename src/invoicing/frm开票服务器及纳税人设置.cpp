@@ -1,0 +1,140 @@
+#include "invoicing/frm开票服务器及纳税人设置.h"
+
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const QString Title = QStringLiteral("系统提示");
+const char* const Columns[6] = {"开票服务器域名", "服务器端口号", "纳税人识别号", "纳税人名称", "纳税人地址电话", "纳税人银行账号"};
+
+void Fails(const std::function<void()>& body) { Guard(body, ErrorWording::CodeDescriptionOneLine); }
+}  // namespace
+
+frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("开票服务器及纳税人设置"));
+    setFixedBorder();
+    setTwipsSize(6900, 6600);
+
+    const QString darkRed = QStringLiteral("QGroupBox { color: #800000; }");
+    Frame1 = twips::Placed(new QGroupBox(QStringLiteral("开票服务器信息"), this), QStringLiteral("Frame1"), 120, 120, 6660, 1740);
+    Frame2 = twips::Placed(new QGroupBox(QStringLiteral("纳税人开票信息"), this), QStringLiteral("Frame2"), 120, 1980, 6660, 3780);
+    Frame1->setStyleSheet(darkRed);
+    Frame2->setStyleSheet(darkRed);
+
+    const char* captions[8] = {"税控开票服务器域名(IP)", "税控开票服务器端口号", "纳税单位识别号", "纳税单位名称",
+                               "纳税单位地址及电话", "纳税单位银行及账号", "(必须与税控服务器保持一致)",
+                               "(必须与税控服务器保持一致)"};
+    for (int i = 0; i < 8; ++i) {
+        QWidget* parent = i < 2 ? Frame1 : Frame2;
+        Label1[i] = twips::Named(new QLabel(QString::fromUtf8(captions[i]), parent), QStringLiteral("Label1(%1)").arg(i));
+    }
+    for (int i = 0; i < 6; ++i) {
+        QWidget* parent = i < 2 ? Frame1 : Frame2;
+        Text1[i] = twips::Named(new QLineEdit(parent), QStringLiteral("Text1(%1)").arg(i));
+    }
+    // Server frame
+    twips::place(Label1[0], 240, 360, 2400, 255);
+    twips::place(Text1[0], 240, 630, 6180, 315);
+    twips::place(Label1[1], 240, 1020, 2400, 255);
+    twips::place(Text1[1], 240, 1290, 2000, 315);
+    // Taxpayer frame
+    twips::place(Label1[2], 240, 360, 1800, 255);
+    twips::place(Label1[6], 2100, 360, 3000, 255);
+    twips::place(Text1[2], 240, 630, 6180, 315);
+    twips::place(Label1[3], 240, 1080, 1800, 255);
+    twips::place(Label1[7], 2100, 1080, 3000, 255);
+    twips::place(Text1[3], 240, 1350, 6180, 315);
+    twips::place(Label1[4], 240, 1800, 3000, 255);
+    twips::place(Text1[4], 240, 2070, 6180, 315);
+    twips::place(Label1[5], 240, 2520, 3000, 255);
+    twips::place(Text1[5], 240, 2790, 6180, 315);
+    for (int i : {6, 7})
+        Label1[i]->setStyleSheet(QStringLiteral("color: red"));
+    Text1[2]->setMaxLength(20);
+    Text1[3]->setMaxLength(80);
+    Text1[4]->setMaxLength(100);
+    Text1[5]->setMaxLength(100);
+
+    Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 120, 5940, 1095, 375);
+    Command2 = twips::Placed(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"), 5685, 5940, 1095, 375);
+
+    for (int i = 1; i < 6; ++i)
+        setTabOrder(Text1[i - 1], Text1[i]);
+    setTabOrder(Text1[5], Command1);
+    setTabOrder(Command1, Command2);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Fails([&] { SaveInvoiceServer(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frm开票服务器及纳税人设置::Form_Load()
+{
+    // Centred on the screen, not in the main window.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    for (QLineEdit* box : Text1)
+        box->clear();
+    Fails([&] { LoadInvoiceServer(); });
+}
+
+void frm开票服务器及纳税人设置::LoadInvoiceServer()
+{
+    // The window keeps one row: the first by ID is the one shown and the one saved.
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * From 开票服务器及纳税人设置 Order By ID"));
+    if (rows.isEmpty())
+        return;
+    for (int i = 0; i < 6; ++i)
+        Text1[i]->setText(Db::Text(rows.first(), QString::fromUtf8(Columns[i])));
+}
+
+void frm开票服务器及纳税人设置::SaveInvoiceServer()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString messages[6] = {
+        QStringLiteral("税控服务器域名不能为空！"),
+        QStringLiteral("税控服务器端口号不能为空！"),
+        QStringLiteral("纳税单位识别号不能为空！") + crlf + QStringLiteral("并且必须与税控服务器保持一致！"),
+        QStringLiteral("纳税单位名称不能为空！") + crlf + QStringLiteral("并且必须与税控服务器保持一致！"),
+        QStringLiteral("纳税单位地址及电话不能为空！"),
+        QStringLiteral("纳税单位银行及账号不能为空！"),
+    };
+    Db::Params values;
+    for (int i = 0; i < 6; ++i) {
+        const QString text = Text1[i]->text().trimmed();
+        if (text.isEmpty()) {
+            MsgBox(messages[i], vb::vbInformation, Title);
+            Text1[i]->setFocus();
+            return;
+        }
+        if (i == 1) {
+            const std::optional<qint64> port = IsDigits(text) ? ParseWholeNumber(text) : std::nullopt;
+            if (!port || *port < 1 || *port > 65535) {
+                MsgBox(QStringLiteral("税控服务器端口号必须是1到65535之间的整数！"), vb::vbInformation, Title);
+                Text1[i]->setFocus();
+                return;
+            }
+        }
+        values << text;
+    }
+
+    const QVariant id = Db::Scalar(QStringLiteral("Select ID From 开票服务器及纳税人设置 Order By ID"));
+    if (id.isValid())
+        Db::Exec(QStringLiteral("Update 开票服务器及纳税人设置 Set 开票服务器域名 = ?, 服务器端口号 = ?, 纳税人识别号 = ?,"
+                                " 纳税人名称 = ?, 纳税人地址电话 = ?, 纳税人银行账号 = ? Where ID = ?"),
+                 values + Db::Params{id});
+    else
+        Db::Exec(QStringLiteral("Insert Into 开票服务器及纳税人设置 (开票服务器域名, 服务器端口号, 纳税人识别号, 纳税人名称,"
+                                " 纳税人地址电话, 纳税人银行账号) Values (?, ?, ?, ?, ?, ?)"),
+                 values);
+    MsgBox(QStringLiteral("开票服务器及纳税人信息已保存！"), vb::vbInformation, Title);
+}

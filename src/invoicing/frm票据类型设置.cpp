@@ -1,0 +1,358 @@
+#include "invoicing/frm票据类型设置.h"
+
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/KeyFilter.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+#include "shell/UserStatus.h"
+
+#include <QDateTime>
+#include <QItemSelection>
+
+namespace {
+const QString AddCaption = QStringLiteral("新增");
+const QString CancelAddCaption = QStringLiteral("取消新增");
+const QString Yes = QStringLiteral("是");
+
+// Grid columns
+constexpr int CodeCol = 1, NameCol = 2, FixedCol = 3, FaceCol = 4, CopiesCol = 5, MaxCol = 6, KindCol = 7,
+              PurposeCol = 8, LinesCol = 9, NoNumberCol = 10, IdCol = 11;
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top)
+{
+    auto* l = new QLabel(text, parent);
+    l->adjustSize();
+    l->move(twips::toPx(left), twips::toPx(top));
+    return l;
+}
+
+QLineEdit* MakeBox(QWidget* parent, const QString& name, double left, double top, double width)
+{
+    return twips::Placed(new QLineEdit(parent), name, left, top, width, 315);
+}
+
+// Validation messages: information icon, the program's title.
+void Refuse(const QString& text, QWidget* focus)
+{
+    MsgBox(text, vb::vbInformation, ProgramTitle());
+    focus->setFocus();
+}
+
+bool IsTrue(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && Db::Int(r, column) != 0; }
+
+// Columns 1 to 11 of a grid line from a row of 票据类型.
+void FillLine(FlexGrid* g, int line, const Db::Row& r)
+{
+    g->setTextMatrix(line, CodeCol, Db::Text(r, QStringLiteral("票据类型代号")));
+    g->setTextMatrix(line, NameCol, Db::Text(r, QStringLiteral("票据类型")));
+    g->setTextMatrix(line, FixedCol, IsTrue(r, QStringLiteral("定额")) ? Yes : QStringLiteral("否"));
+    g->setTextMatrix(line, FaceCol, Db::Text(r, QStringLiteral("面值")));
+    g->setTextMatrix(line, CopiesCol, Db::Text(r, QStringLiteral("份数")));
+    g->setTextMatrix(line, MaxCol, Db::Text(r, QStringLiteral("最大额")));
+    g->setTextMatrix(line, KindCol, Db::Text(r, QStringLiteral("类别")));
+    g->setTextMatrix(line, PurposeCol, Db::Text(r, QStringLiteral("说明")));
+    g->setTextMatrix(line, LinesCol, Db::IsNull(r, QStringLiteral("行数")) ? QStringLiteral("0") : Db::Text(r, QStringLiteral("行数")));
+    g->setTextMatrix(line, NoNumberCol, IsTrue(r, QStringLiteral("无票据编号")) ? Yes : QString());
+    g->setTextMatrix(line, IdCol, Db::Text(r, QStringLiteral("ID")));
+}
+}  // namespace
+
+frm票据类型设置::frm票据类型设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("票据类型设置"));
+    setFixedBorder();
+    setTwipsSize(11400, 7860);
+
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 60, 11175, 3495);
+    MSFlexGrid1->setFormatString(QStringLiteral(
+        "<序 |<类型代号   |<类型                                 |^定额票据|>面值 |>每本份数|>最大金额|<种类  |<用途"
+        "                           |>行数|^无编号|"));
+    MSFlexGrid1->setSelectionByRow(true);
+
+    Frame1 = twips::Placed(new QGroupBox(this), QStringLiteral("Frame1"), 60, 3600, 11175, 2925);
+    MakeLabel(Frame1, QStringLiteral("类型代号"), 240, 360);
+    Text1 = MakeBox(Frame1, QStringLiteral("Text1"), 1200, 300, 1800);
+    MakeLabel(Frame1, QStringLiteral("类型"), 3300, 360);
+    Text2 = MakeBox(Frame1, QStringLiteral("Text2"), 3900, 300, 4200);
+    Check1 = twips::Placed(new QCheckBox(QStringLiteral("定额票据"), Frame1), QStringLiteral("Check1"), 8400, 300, 1500, 315);
+    MakeLabel(Frame1, QStringLiteral("面值"), 240, 840);
+    Text3 = MakeBox(Frame1, QStringLiteral("Text3"), 1200, 780, 1500);
+    MakeLabel(Frame1, QStringLiteral("元"), 2760, 840);
+    MakeLabel(Frame1, QStringLiteral("每本份数"), 3300, 840);
+    Text4 = MakeBox(Frame1, QStringLiteral("Text4"), 4260, 780, 1200);
+    MakeLabel(Frame1, QStringLiteral("最大金额"), 5700, 840);
+    Text5 = MakeBox(Frame1, QStringLiteral("Text5"), 6660, 780, 1440);
+    MakeLabel(Frame1, QStringLiteral("用途"), 240, 1320);
+    Text6 = MakeBox(Frame1, QStringLiteral("Text6"), 1200, 1260, 6900);
+    MakeLabel(Frame1, QStringLiteral("票据种类"), 240, 1800);
+    Combo1 = twips::Placed(new QComboBox(Frame1), QStringLiteral("Combo1"), 1200, 1740, 1500, 315);
+    MakeEditableCombo(Combo1);
+    Combo1->addItems({QStringLiteral("发票"), QStringLiteral("收据")});
+    Combo1->setCurrentIndex(0);
+    MakeLabel(Frame1, QStringLiteral("票据行数"), 3300, 1800);
+    Text7 = MakeBox(Frame1, QStringLiteral("Text7"), 4260, 1740, 1200);
+    Text7->setText(QStringLiteral("0"));
+    MakeLabel(Frame1, QStringLiteral("0表示行数不受限制"), 5700, 1800);
+    Check4 = twips::Placed(new QCheckBox(QStringLiteral("入库时无票据编号"), Frame1), QStringLiteral("Check4"), 240, 2280,
+                           2400, 315);
+    QLabel* hint = MakeLabel(Frame1, QStringLiteral("（入库时无票据编号的票据只适应广州地区）"), 2700, 2340);
+    hint->setStyleSheet(QStringLiteral("color: red"));
+
+    Command1 = twips::Placed(new QPushButton(AddCaption, this), QStringLiteral("Command1"), 6480, 6660, 1095, 375);
+    Command2 = twips::Placed(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"), 7680, 6660, 1095, 375);
+    Command3 = twips::Placed(new QPushButton(QStringLiteral("删除"), this), QStringLiteral("Command3"), 8880, 6660, 1095, 375);
+    Command4 = twips::Placed(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command4"), 10080, 6660, 1095, 375);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+
+    StatusBar2 = twips::Placed(new StatusBar(this), QStringLiteral("StatusBar2"), 0, 7200, 11400, 300);
+    StatusBar2->setPanels({600, 2400, 600, 2400, 1400, 0});
+
+    QWidget* order[] = {Text1, Text2, Check1, Text3, Text4, Text5, Text6, Combo1, Text7,
+                        Command1, Command2, Command3, Command4, MSFlexGrid1, Check4};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Face value: a fixed-denomination bill has a face value and its maximum amount equals it.
+    connect(Check1, &QCheckBox::toggled, this, [this](bool fixed) {
+        Text3->setEnabled(fixed);
+        Text5->setEnabled(!fixed);
+    });
+    connect(Text3, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (Check1->isChecked())
+            Text5->setText(text);
+    });
+    OnKeyPress(Text3, [](int key) { return (key >= '0' && key <= '9') || key == 8 ? key : 0; });
+
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { ShowBillType(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { SaveBillType(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { DeleteBillType(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(&clock_, &QTimer::timeout, this, [this] { showClock(); });
+}
+
+void frm票据类型设置::Form_Load()
+{
+    CenterInMdi(this);
+    FillUserStatusBar(StatusBar2);
+    showClock();
+    clock_.start(1000);
+
+    MSFlexGrid1->setRows(1);
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+    MSFlexGrid1->setColWidth(IdCol, 0);
+    MSFlexGrid1->setColAlignment(IdCol, FlexGrid::flexAlignLeftCenter);
+    LoadBillTypes();
+}
+
+void frm票据类型设置::showClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar2->setPanelText(5, now.toString(QStringLiteral("yyyy-MM-dd")));
+    StatusBar2->setPanelText(6, now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+bool frm票据类型设置::InAddMode() const { return Command1->text() == CancelAddCaption; }
+
+void frm票据类型设置::enterAddMode(bool allowCancel)
+{
+    Command1->setText(CancelAddCaption);
+    Command1->setEnabled(allowCancel);
+    Text1->setReadOnly(false);
+}
+
+void frm票据类型设置::leaveAddMode()
+{
+    Command1->setText(AddCaption);
+    // The code names the shown bill type; it changes only in a new one.
+    Text1->setReadOnly(true);
+}
+
+void frm票据类型设置::LoadBillTypes()
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * from 票据类型 Order By 票据类型代号"));
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        MSFlexGrid1->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        FillLine(MSFlexGrid1, i + 1, rows[i]);
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+
+    if (rows.isEmpty()) {
+        // Nothing to show: the first bill type can be typed and saved at once.
+        enterAddMode(false);
+        Command2->setEnabled(true);
+        return;
+    }
+    MSFlexGrid1->setRow(1);
+    ShowBillType();
+}
+
+// Rewrites columns 1 to 11 of a line from the stored row.
+void frm票据类型设置::fillLine(int line, qint64 id)
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * from 票据类型 where ID = ?"), {id});
+    if (!rows.isEmpty())
+        FillLine(MSFlexGrid1, line, rows.first());
+}
+
+void frm票据类型设置::highlightLine(int line)
+{
+    MSFlexGrid1->setCurrentCell(line, 0);
+    MSFlexGrid1->selectionModel()->select(
+        QItemSelection(MSFlexGrid1->model()->index(line, 0), MSFlexGrid1->model()->index(line, MSFlexGrid1->Cols() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void frm票据类型设置::ShowBillType()
+{
+    if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
+        return;
+    const int line = MSFlexGrid1->Row();
+    if (line < MSFlexGrid1->FixedRows())
+        return;
+    Command2->setEnabled(true);
+    Command3->setEnabled(true);
+    Text1->setText(MSFlexGrid1->TextMatrix(line, CodeCol));
+    Text2->setText(MSFlexGrid1->TextMatrix(line, NameCol));
+    Check1->setChecked(MSFlexGrid1->TextMatrix(line, FixedCol) == Yes);
+    Text3->setText(MSFlexGrid1->TextMatrix(line, FaceCol));
+    Text4->setText(MSFlexGrid1->TextMatrix(line, CopiesCol));
+    Text5->setText(MSFlexGrid1->TextMatrix(line, MaxCol));
+    Combo1->setEditText(MSFlexGrid1->TextMatrix(line, KindCol));
+    Text6->setText(MSFlexGrid1->TextMatrix(line, PurposeCol));
+    Text7->setText(MSFlexGrid1->TextMatrix(line, LinesCol));
+    Check4->setChecked(MSFlexGrid1->TextMatrix(line, NoNumberCol) == Yes);
+    highlightLine(line);
+    leaveAddMode();
+    Command3->setEnabled(true);
+}
+
+void frm票据类型设置::Command1_Click()
+{
+    if (!InAddMode()) {
+        enterAddMode(true);
+        Command3->setEnabled(false);
+        Command2->setEnabled(true);
+        for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6})
+            box->clear();
+        Text7->setText(QStringLiteral("0"));
+        Text1->setFocus();
+    } else {
+        leaveAddMode();
+        Command3->setEnabled(false);
+        Command2->setEnabled(false);
+    }
+}
+
+void frm票据类型设置::SaveBillType()
+{
+    if (Text1->text().trimmed().isEmpty())
+        return Refuse(QStringLiteral("请输入发票类型代号"), Text1);
+    if (Text2->text().trimmed().isEmpty())
+        return Refuse(QStringLiteral("请输入发票类型"), Text2);
+    if (Check1->isChecked()) {
+        if (Text3->text().trimmed().isEmpty())
+            return Refuse(QStringLiteral("请输入面值"), Text3);
+        if (!ParseNumber(Text3->text()))
+            return Refuse(QStringLiteral("请输入数字"), Text3);
+    }
+    if (Text4->text().trimmed().isEmpty())
+        return Refuse(QStringLiteral("请输入每本（箱）票据的份数"), Text4);
+    const std::optional<double> copies = ParseNumber(Text4->text());
+    if (!copies)
+        return Refuse(QStringLiteral("请输入数字"), Text4);
+    // The other numbers are stored as numbers: an empty box is 0, anything else must read as one.
+    std::optional<double> face = Text3->text().isEmpty() ? std::optional<double>(0) : ParseNumber(Text3->text());
+    if (!face)
+        return Refuse(QStringLiteral("请输入数字"), Text3);
+    std::optional<double> maximum = Text5->text().isEmpty() ? std::optional<double>(0) : ParseNumber(Text5->text());
+    if (!maximum)
+        return Refuse(QStringLiteral("请输入数字"), Text5);
+    std::optional<qint64> lines = Text7->text().isEmpty() ? std::optional<qint64>(0) : ParseWholeNumber(Text7->text());
+    if (!lines || *lines < 0 || *lines > std::numeric_limits<int>::max())
+        return Refuse(QStringLiteral("票据行数请输入大于或等于0的整数"), Text7);
+
+    const Db::Params values = {Text2->text(),
+                               Check1->isChecked() ? 1 : 0,
+                               *face,
+                               *copies,
+                               *maximum,
+                               Text6->text().isEmpty() ? Db::Null() : QVariant(Text6->text()),
+                               Combo1->currentText(),
+                               int(*lines),
+                               Check4->isChecked() ? 1 : 0};
+
+    if (InAddMode()) {
+        const QString code = TrimCode(Text1->text());
+        if (Db::Exists(QStringLiteral("Select ID from 票据类型 where 票据类型代号=?"), {code})) {
+            MsgBox(Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号"));
+            Text1->selectAll();
+            Text1->setFocus();
+            return;
+        }
+        const qint64 id = Db::Insert(QStringLiteral("Insert Into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号)"
+                                                    " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     Db::Params{code} + values, QStringLiteral("ID"));
+        const int line = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(line + 1);
+        MSFlexGrid1->setTextMatrix(line, 0, QString::number(line));
+        fillLine(line, id);
+        MSFlexGrid1->setRow(line);
+        highlightLine(line);
+        leaveAddMode();
+        Command1->setEnabled(true);
+        return;
+    }
+
+    const int line = MSFlexGrid1->Row();
+    if (line < MSFlexGrid1->FixedRows() || line >= MSFlexGrid1->Rows())
+        return;
+    const qint64 id = MSFlexGrid1->TextMatrix(line, IdCol).toLongLong();
+    const int changed = Db::Exec(QStringLiteral("Update 票据类型 Set 票据类型 = ?, 定额 = ?, 面值 = ?, 份数 = ?, 最大额 = ?,"
+                                                " 说明 = ?, 类别 = ?, 行数 = ?, 无票据编号 = ? Where ID = ?"),
+                                 values + Db::Params{id});
+    if (changed == 0) {
+        MsgBox(MSFlexGrid1->TextMatrix(line, CodeCol) + QStringLiteral("票据类型已经不存在，没有保存"), vb::vbInformation,
+               ProgramTitle());
+        return;
+    }
+    fillLine(line, id);
+    highlightLine(line);
+}
+
+void frm票据类型设置::DeleteBillType()
+{
+    if (InAddMode())
+        return;
+    const int line = MSFlexGrid1->Row();
+    if (line < MSFlexGrid1->FixedRows() || line >= MSFlexGrid1->Rows())
+        return;
+    if (MsgBox(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
+        return;
+    const qint64 id = MSFlexGrid1->TextMatrix(line, IdCol).toLongLong();
+    if (Db::Exec(QStringLiteral("DELETE  FROM 票据类型 WHERE ID=?"), {id}) == 0) {
+        MsgBox(MSFlexGrid1->TextMatrix(line, CodeCol) + QStringLiteral("票据类型已经不存在，没有删除任何记录"), vb::vbInformation,
+               ProgramTitle());
+        return;
+    }
+    if (MSFlexGrid1->Rows() - MSFlexGrid1->FixedRows() > 1) {
+        MSFlexGrid1->removeRow(line);
+        const int current = std::min(line, MSFlexGrid1->Rows() - 1);
+        for (int r = current; r < MSFlexGrid1->Rows(); ++r)
+            MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setRow(current);
+        ShowBillType();
+    } else {
+        MSFlexGrid1->setRows(1);
+        enterAddMode(false);
+    }
+}

@@ -1,0 +1,310 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "invoicing/frm票据类型设置.h"
+#include "shell/WindowTable.h"
+
+#include <QPlainTextEdit>
+
+using namespace testsupport;
+
+namespace {
+using Window = frm票据类型设置;
+
+class BillTypeTest : public DbTest {
+protected:
+    // Opens the window through its menu command on the rows given.
+    Window* open(const QString& rows = QString())
+    {
+        if (!rows.isEmpty())
+            batch(rows);
+        auto* w = dynamic_cast<Window*>(FindWindowBinding("票据类型设置")->open());
+        QApplication::processEvents();
+        return w;
+    }
+    QStringList codes()
+    {
+        QStringList out;
+        for (const auto& r : rows("select 票据类型代号 from 票据类型 order by ID"))
+            out << Db::Text(r, "票据类型代号");
+        return out;
+    }
+    // Fills the boxes of a valid bill type.
+    static void fill(Window* w, const QString& code, const QString& name)
+    {
+        Type(w->Text1, code);
+        Type(w->Text2, name);
+        Type(w->Text4, "50");
+    }
+};
+
+const QString kFour = "insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号) values"
+                      " ('B2', '乙', 1, 10, 100, 10, '停车', '发票', 0, 0),"
+                      " ('A1', '甲', 0, 0, 50, 5000, null, '收据', 6, 1),"
+                      " ('D4', '丁', null, null, null, null, null, null, null, null),"
+                      " ('C3', '丙', 0, 0, 25, 800.5, '押金', '收据', 3, 0);";
+
+QStringList Column(FlexGrid* g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, col);
+    return out;
+}
+}  // namespace
+
+TEST_F(BillTypeTest, ListsBillTypesByCodeAndShowsTheFirst)
+{
+    Window* w = open(kFour);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Caption(), "票据类型设置");
+    FlexGrid* g = w->MSFlexGrid1;
+    EXPECT_EQ(g->Cols(), 12);
+    EXPECT_EQ(g->ColWidth(11), 0);
+    EXPECT_EQ(Column(g, 0), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(Column(g, 1), QStringList({"A1", "B2", "C3", "D4"}));
+    // Nulls: 定额 "否", 面值 empty, 行数 "0", 无编号 empty.
+    EXPECT_EQ(g->TextMatrix(4, 3), "否");
+    EXPECT_EQ(g->TextMatrix(4, 4), "");
+    EXPECT_EQ(g->TextMatrix(4, 9), "0");
+    EXPECT_EQ(g->TextMatrix(4, 10), "");
+    EXPECT_EQ(g->TextMatrix(1, 10), "是");
+    EXPECT_EQ(g->TextMatrix(2, 3), "是");
+    EXPECT_EQ(g->TextMatrix(3, 6), "800.5");
+
+    // Line 1 is shown; its code names it and cannot be typed over.
+    EXPECT_EQ(w->Text1->text(), "A1");
+    EXPECT_EQ(w->Combo1->currentText(), "收据");
+    EXPECT_EQ(w->Text7->text(), "6");
+    EXPECT_TRUE(w->Check4->isChecked());
+    EXPECT_TRUE(w->Text1->isReadOnly());
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_TRUE(w->Command2->isEnabled());
+    EXPECT_TRUE(w->Command3->isEnabled());
+    EXPECT_EQ(w->StatusBar2->PanelText(1), "部门");
+    EXPECT_EQ(w->StatusBar2->PanelText(2), " 财务部");
+    EXPECT_EQ(w->StatusBar2->PanelText(4), " 财务经理");
+    EXPECT_FALSE(w->StatusBar2->PanelText(6).isEmpty());
+
+    // A fixed-denomination line: face value on, maximum amount off.
+    ClickCell(g, 2, 2);
+    EXPECT_EQ(w->Text1->text(), "B2");
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_TRUE(w->Text3->isEnabled());
+    EXPECT_FALSE(w->Text5->isEnabled());
+    EXPECT_EQ(w->Text5->text(), "10");
+}
+
+TEST_F(BillTypeTest, AnEmptyTableOpensInAddModeAndTheFirstSaveAppendsLineOne)
+{
+    Window* w = open();
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(w->Command1->text(), "取消新增");
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_TRUE(w->Command2->isEnabled());
+
+    fill(w, " FP'9 ", "普通发票");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    // A leading blank and the quote are kept; the trailing blank is not.
+    EXPECT_EQ(codes(), QStringList({" FP'9"}));
+    const auto r = rows("select * from 票据类型").first();
+    EXPECT_EQ(Db::Text(r, "面值"), "0");
+    EXPECT_EQ(Db::Text(r, "最大额"), "0");
+    EXPECT_EQ(Db::Text(r, "行数"), "0");
+    EXPECT_TRUE(Db::IsNull(r, "说明"));
+    EXPECT_EQ(Db::Text(r, "类别"), "发票");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 11), Db::Text(r, "ID"));
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_TRUE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+
+    // A further 确定 edits the new bill type.
+    Type(w->Text2, "普通发票（改）");
+    Click(w->Command2);
+    EXPECT_EQ(count("票据类型"), 1);
+    EXPECT_EQ(scalar("select 票据类型 from 票据类型").toString(), "普通发票（改）");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "普通发票（改）");
+}
+
+TEST_F(BillTypeTest, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Window*)> change;
+        QString message;
+        const char* focus;
+    };
+    const QList<Case> cases = {
+        {"blank code", [](Window* w) { Type(w->Text1, "   "); Type(w->Text2, ""); }, "请输入发票类型代号", "Text1"},
+        {"no name", [](Window* w) { Type(w->Text2, " "); }, "请输入发票类型", "Text2"},
+        {"fixed without face value", [](Window* w) { w->Check1->setChecked(true); w->Text3->clear(); }, "请输入面值", "Text3"},
+        {"fixed, pasted face value", [](Window* w) { w->Check1->setChecked(true); w->Text3->setText("1e3"); }, "请输入数字", "Text3"},
+        {"no copies", [](Window* w) { Type(w->Text4, ""); }, "请输入每本（箱）票据的份数", "Text4"},
+        {"copies not a number", [](Window* w) { Type(w->Text4, "5份"); }, "请输入数字", "Text4"},
+        {"maximum not a number", [](Window* w) { Type(w->Text5, "NaN"); }, "请输入数字", "Text5"},
+        {"maximum of blanks", [](Window* w) { Type(w->Text5, "  "); }, "请输入数字", "Text5"},
+        {"lines below 0", [](Window* w) { Type(w->Text7, "-1"); }, "票据行数请输入大于或等于0的整数", "Text7"},
+        {"lines not whole", [](Window* w) { Type(w->Text7, "2.5"); }, "票据行数请输入大于或等于0的整数", "Text7"},
+    };
+    Window* w = open();
+    w->activateWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgs->clear();
+        w->Check1->setChecked(false);
+        w->Text3->clear();
+        fill(w, "FP01", "普通发票");
+        Type(w->Text5, "");
+        Type(w->Text7, "0");
+        c.change(w);
+        Click(w->Command2);
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_EQ(msgs->last(), c.message);
+        EXPECT_EQ(msgs->shown().first().icon(), int(vb::vbInformation));
+        EXPECT_EQ(msgs->shown().first().title, ProgramTitle());
+        EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(count("票据类型"), 0);
+    }
+}
+
+TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
+{
+    Window* w = open(kFour);
+    w->activateWindow();
+    // Both boxes stay enabled until the tick first changes.
+    EXPECT_TRUE(w->Text3->isEnabled());
+    EXPECT_TRUE(w->Text5->isEnabled());
+    ClickCell(w->MSFlexGrid1, 2, 1);  // fixed
+    ClickCell(w->MSFlexGrid1, 1, 1);  // not fixed
+    EXPECT_FALSE(w->Text3->isEnabled());
+    EXPECT_TRUE(w->Text5->isEnabled());
+    Click(w->Check1);
+    ASSERT_TRUE(w->Text3->isEnabled());
+    EXPECT_FALSE(w->Text5->isEnabled());
+    Type(w->Text3, "");
+    TypeKeys(w->Text3, "2a.5");
+    EXPECT_EQ(w->Text3->text(), "25");
+    EXPECT_EQ(w->Text5->text(), "25");
+    QTest::keyClick(w->Text3, Qt::Key_Backspace);
+    EXPECT_EQ(w->Text3->text(), "2");
+    EXPECT_EQ(w->Text5->text(), "2");
+
+    Click(w->Command2);
+    const auto r = rows("select 定额, 面值, 最大额 from 票据类型 where 票据类型代号 = 'A1'").first();
+    EXPECT_EQ(Db::Int(r, "定额"), 1);
+    EXPECT_EQ(Db::Text(r, "面值"), "2");
+    EXPECT_EQ(Db::Text(r, "最大额"), "2");
+}
+
+TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)
+{
+    Window* w = open(kFour);
+    w->activateWindow();
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "取消新增");
+    EXPECT_FALSE(w->Command3->isEnabled());
+    EXPECT_FALSE(w->Text1->isReadOnly());
+    EXPECT_EQ(w->Text7->text(), "0");
+    // SQL Server ignores trailing blanks: "b2 " is B2 again.
+    fill(w, "b2 ", "重复");
+    Click(w->Command2);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), "b2 票据类型编号已经存在，请输入新的编号");
+    EXPECT_EQ(msgs->shown().first().style, int(vb::vbOKOnly));
+    EXPECT_EQ(w->Text1->selectedText(), "b2 ");
+    EXPECT_EQ(count("票据类型"), 4);
+
+    // 取消新增 leaves the boxes and disables 确定 and 删除 until a line is clicked.
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+    EXPECT_EQ(w->Text2->text(), "重复");
+}
+
+TEST_F(BillTypeTest, AChangeIsWrittenToTheShownBillTypeByItsId)
+{
+    // Two rows share a code: only the shown one changes.
+    Window* w = open("insert into 票据类型 (ID, 票据类型代号, 票据类型, 份数) values (7, 'X', '一', 1), (8, 'X', '二', 1);");
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    const QString id = w->MSFlexGrid1->TextMatrix(2, 11);
+    Type(w->Text2, "改名");
+    Type(w->Text6, "a'b");
+    Click(w->Command2);
+    EXPECT_EQ(scalar("select 票据类型 from 票据类型 where ID = ?", {id}).toString(), "改名");
+    EXPECT_EQ(scalar("select 说明 from 票据类型 where ID = ?", {id}).toString(), "a'b");
+    EXPECT_EQ(count("票据类型", "票据类型 in ('一', '二')"), 1);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 2), "改名");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 8), "a'b");
+}
+
+TEST_F(BillTypeTest, DeleteRenumbersAndTheLastDeleteLeavesAddMode)
+{
+    Window* w = open(kFour);
+    FlexGrid* g = w->MSFlexGrid1;
+    ClickCell(g, 2, 1);
+    msgs->answer(vb::vbNo);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->last(), "是否确认要删除B2?");
+    EXPECT_EQ(msgs->shown().last().style, int(vb::vbYesNo));
+    EXPECT_EQ(count("票据类型"), 4);
+
+    Click(w->Command3);  // Yes
+    EXPECT_EQ(codes(), QStringList({"A1", "D4", "C3"}));
+    EXPECT_EQ(Column(g, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(g, 1), QStringList({"A1", "C3", "D4"}));
+    EXPECT_EQ(w->Text1->text(), "C3");
+
+    // Deleting the last line shows the new last line.
+    ClickCell(g, 3, 1);
+    Click(w->Command3);
+    EXPECT_EQ(Column(g, 1), QStringList({"A1", "C3"}));
+    EXPECT_EQ(w->Text1->text(), "C3");
+
+    Click(w->Command3);
+    ClickCell(g, 1, 1);
+    Click(w->Command3);
+    EXPECT_EQ(count("票据类型"), 0);
+    EXPECT_EQ(g->Rows(), 1);
+    EXPECT_EQ(w->Command1->text(), "取消新增");
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_EQ(w->Text1->text(), "A1");
+
+    // 删除 in add mode does nothing.
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(BillTypeTest, ADeleteThatRemovesNoRowSaysSoAndKeepsTheGrid)
+{
+    Window* w = open(kFour);
+    batch("delete from 票据类型 where 票据类型代号 = 'A1'");
+    Click(w->Command3);  // Yes
+    ASSERT_EQ(msgs->shown().size(), 2);
+    EXPECT_EQ(msgs->last(), "A1票据类型已经不存在，没有删除任何记录");
+    EXPECT_EQ(Column(w->MSFlexGrid1, 1), QStringList({"A1", "B2", "C3", "D4"}));
+    EXPECT_EQ(count("票据类型"), 3);
+}
+
+TEST_F(DbTest, TheInvoicingCommandsOpenTheirWindowsOnTheDemoData)
+{
+    loadDemo();
+    for (const char* command : {"票据类型设置", "扫码支付接口设置", "电子发票接口设置", "开票服务器及纳税人设置", "管理处对应税控钥匙设置"}) {
+        SCOPED_TRACE(command);
+        Form* w = FindWindowBinding(command)->open();
+        QApplication::processEvents();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Caption(), QString::fromUtf8(command));
+    }
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    auto* bills = dynamic_cast<frm票据类型设置*>(OpenInstance("frm票据类型设置"));
+    EXPECT_EQ(bills->MSFlexGrid1->Rows(), 4);
+    EXPECT_EQ(Find<QPlainTextEdit>(OpenInstance("frm扫码支付接口设置"), "Text1")->toPlainText(),
+              "https://pay.example.com/api/qrcode");
+    EXPECT_EQ(Find<QLineEdit>(OpenInstance("frm开票服务器及纳税人设置"), "Text1(1)")->text(), "8080");
+    EXPECT_EQ(Find<QLineEdit>(OpenInstance("frm管理处对应税控钥匙设置"), "Text1(2)")->text(), "661500000001");
+}
