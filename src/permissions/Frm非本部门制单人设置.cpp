@@ -21,6 +21,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("非本部门报销单制单人设置"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setFixedBorder();
     setTwipsSize(9630, 7290);
 
     auto label = [&](int index, const QString& caption, double l, double t, double w, double h) {

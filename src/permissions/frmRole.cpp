@@ -54,23 +54,50 @@ public:
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 
-        // A column holds as many Chinese characters as its blank filling counts halves.
         const QFontMetrics fm(opt.font);
-        const int wide = fm.horizontalAdvance(QChar(0x4E2D));
-        const int gap = fm.horizontalAdvance(QLatin1Char(' '));
-        const int widths[3] = {wide * PostWidth / 2, wide * DepartmentWidth / 2, 0};
-        const QString fields[3] = {index.data(PostFieldRole).toString(), index.data(DepartmentFieldRole).toString(),
-                                  index.data(HolderFieldRole).toString()};
+        const Columns cols = columns(fm, index);
         painter->save();
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        QRect r = opt.rect.adjusted(gap, 0, 0, 0);
+        int left = opt.rect.left() + cols.gap;
         for (int i = 0; i < 3; ++i) {
-            const int width = widths[i] > 0 ? widths[i] : r.width();
-            const QRect cell(r.left(), r.top(), width, r.height());
-            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(fields[i], Qt::ElideRight, width - gap));
-            r.setLeft(r.left() + width);
+            painter->drawText(QRect(left, opt.rect.top(), cols.width[i], opt.rect.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, cols.text[i]);
+            left += cols.width[i];
         }
         painter->restore();
+    }
+
+    // Wide enough for the whole entry: the list scrolls sideways rather than cut the holder off.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(PostFieldRole).isValid())
+            return size;
+        const Columns cols = columns(QFontMetrics(option.font), index);
+        size.setWidth(cols.gap + cols.width[0] + cols.width[1] + cols.width[2] + cols.gap);
+        return size;
+    }
+
+private:
+    struct Columns {
+        int gap;
+        int width[3];
+        QString text[3];
+    };
+    // A column holds as many Chinese characters as its blank filling counts halves; a
+    // longer field widens its own entry's column rather than lose its end.
+    static Columns columns(const QFontMetrics& fm, const QModelIndex& index)
+    {
+        Columns c;
+        const int wide = fm.horizontalAdvance(QChar(0x4E2D));
+        c.gap = fm.horizontalAdvance(QLatin1Char(' '));
+        c.text[0] = index.data(PostFieldRole).toString();
+        c.text[1] = index.data(DepartmentFieldRole).toString();
+        c.text[2] = index.data(HolderFieldRole).toString();
+        const int designed[3] = {wide * PostWidth / 2, wide * DepartmentWidth / 2, 0};
+        for (int i = 0; i < 3; ++i)
+            c.width[i] = qMax(designed[i], fm.horizontalAdvance(c.text[i]) + c.gap);
+        return c;
     }
 };
 
@@ -191,7 +218,7 @@ frmRole::frmRole()
     List3 = new QListWidget(Frame2);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setItemDelegate(new PostEntryDelegate(List3));
-    List3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     twips::place(List3, 120, 4375, 4560, 4300);
     Picture2 = new QFrame(Frame2);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -278,7 +305,7 @@ void frmRole::Form_Load()
 void frmRole::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    StatusBar2->setPanelText(5, now.toString(QStringLiteral("yyyy-MM-dd")));
+    StatusBar2->setPanelText(5, StatusBar::DateText(now.date()));
     StatusBar2->setPanelText(6, now.toString(QStringLiteral("HH:mm")));
 }
 

@@ -10,7 +10,6 @@
 #include "shell/ModuleProcedures.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 namespace {
 const QString SystemTip = QStringLiteral("系统提示");
@@ -54,6 +53,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("授权处理项目设置"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setFixedBorder();
     setTwipsSize(11565, 7665);
 
     auto button = [&](QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
@@ -163,7 +163,6 @@ frm授权处理项目设置::frm授权处理项目设置()
     connect(MSFlexGrid2, &FlexGrid::DblClick, this, [this] { Guard([&] { MSFlexGrid2_DblClick(); }); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { SelectAll(Check1, List1); }); });
     connect(Check2, &QCheckBox::clicked, this, [this] { Guard([&] { SelectAll(Check2, List2); }); });
-    connect(&clock, &QTimer::timeout, this, [this] { showClock(); });
 }
 
 void frm授权处理项目设置::Form_Load()
@@ -176,8 +175,7 @@ void frm授权处理项目设置::Form_Load()
     StatusBar1->setPanelText(4, CurrentUser.DeptName);
     StatusBar1->setPanelText(5, QStringLiteral("岗位"));
     StatusBar1->setPanelText(6, CurrentUser.PostName);
-    showClock();
-    clock.start(1000);
+    StatusBar1->ShowClock(7, 8);
 
     Text1->clear();
     MSFlexGrid1->setRows(1);
@@ -185,13 +183,6 @@ void frm授权处理项目设置::Form_Load()
         MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
     // A failing read leaves the tree empty; nothing is reported.
     departments.LoadDepartmentTree();
-}
-
-void frm授权处理项目设置::showClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    StatusBar1->setPanelText(7, QLocale().toString(now.date(), QLocale::ShortFormat));
-    StatusBar1->setPanelText(8, now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void frm授权处理项目设置::setGrantCommandsEnabled(bool on)

@@ -70,10 +70,8 @@ private:
     // The staff number the commands act on; empty (after saying why) when they must stop.
     QString staffNumberToActOn();
     void setGrantCommandsEnabled(bool on);
-    void showClock();
 
     DepartmentTree departments;
     // The staff number taken from the panel or the search; the only one commands act on.
     QString chosenStaffNumber;
-    QTimer clock;
 };

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QtMath>
 
 namespace {
 Qt::Alignment toQt(int code, bool numeric)
@@ -90,16 +91,27 @@ void FlexGrid::setRows(int n)
 {
     setRowCount(qMax(0, n));
     ensureVectors();
-    if (mergeCells_)
-        refreshMerges();
+    mergesChanged();
 }
 
 void FlexGrid::setCols(int n)
 {
     setColumnCount(qMax(0, n));
     ensureVectors();
-    if (mergeCells_)
-        refreshMerges();
+    mergesChanged();
+}
+
+void FlexGrid::mergesChanged()
+{
+    // A fill adds rows and texts one by one; the merges follow once it is done,
+    // when the event loop runs (or at once on Refresh), not after every cell.
+    if (!mergeCells_ || mergeDirty_)
+        return;
+    mergeDirty_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (mergeDirty_)
+            refreshMerges();
+    });
 }
 
 void FlexGrid::setFixedRows(int n)
@@ -160,10 +172,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         throw std::out_of_range("FlexGrid: subscript out of range");
     cell(row, col)->setText(text);
-    if (mergeCells_ && !mergeDirty_) {
-        mergeDirty_ = true;
-        QTimer::singleShot(0, this, [this] { refreshMerges(); });
-    }
+    mergesChanged();
 }
 
 double FlexGrid::ColWidth(int col) const { return twips::fromPx(columnWidth(col)); }
@@ -213,7 +222,10 @@ void FlexGrid::setFormatString(const QString& format)
         setCols(int(cols.size()));
         if (rowCount() < 1)
             setRows(1);
-        const QFontMetrics fm(font());
+        const QFontMetricsF fm(font());
+        // The designs pad headers with blanks to set widths, in a font whose blank is
+        // half as wide as a Chinese character; a blank here counts as that half.
+        const double blank = fm.horizontalAdvance(QChar(0x4E2D)) / 2.0;
         for (int c = 0; c < cols.size(); ++c) {
             QString t = cols[c];
             int align = -1;
@@ -228,7 +240,10 @@ void FlexGrid::setFormatString(const QString& format)
                 setColAlignment(c, align);
             }
             setTextMatrix(0, c, t);
-            setColumnWidth(c, fm.horizontalAdvance(t) + 8);
+            const qsizetype blanks = t.count(QLatin1Char(' '));
+            QString printed = t;
+            printed.remove(QLatin1Char(' '));
+            setColumnWidth(c, qCeil(fm.horizontalAdvance(printed) + blanks * blank) + 8);
         }
     }
     if (!rowsPart.isEmpty()) {
@@ -342,7 +357,7 @@ void FlexGrid::setMergeCol(int col, bool merge)
     ensureVectors();
     if (col >= 0 && col < mergeCol_.size())
         mergeCol_[col] = merge;
-    refreshMerges();
+    mergesChanged();
 }
 bool FlexGrid::MergeRow(int row) const { return mergeRow_.value(row, false); }
 void FlexGrid::setMergeRow(int row, bool merge)
@@ -350,7 +365,7 @@ void FlexGrid::setMergeRow(int row, bool merge)
     ensureVectors();
     if (row >= 0 && row < mergeRow_.size())
         mergeRow_[row] = merge;
-    refreshMerges();
+    mergesChanged();
 }
 
 void FlexGrid::refreshMerges()
@@ -427,8 +442,7 @@ void FlexGrid::Clear()
         for (int c = 0; c < columnCount(); ++c)
             if (QTableWidgetItem* it = item(r, c))
                 *it = QTableWidgetItem();
-    if (mergeCells_)
-        refreshMerges();
+    mergesChanged();
 }
 
 void FlexGrid::RemoveItem(int row)
@@ -438,8 +452,7 @@ void FlexGrid::RemoveItem(int row)
     removeRow(row);
     if (row < mergeRow_.size())
         mergeRow_.remove(row);
-    if (mergeCells_)
-        refreshMerges();
+    mergesChanged();
 }
 
 void FlexGrid::AddItem(const QString& tabbedTexts, int index)

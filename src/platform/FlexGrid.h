@@ -83,7 +83,8 @@ public:
     bool MergeRow(int row) const;
     void setMergeRow(int row, bool merge);
 
-    // Recomputes merged cells now (they are also recomputed after the event loop runs).
+    // Recomputes merged cells now; after changes to rows, texts or merge flags they are
+    // otherwise recomputed once, when the event loop next runs.
     void Refresh() { refreshMerges(); }
 
     // Position and size of a cell in twips, from the grid's top left corner.
@@ -122,6 +123,7 @@ protected:
 private:
     QTableWidgetItem* cell(int row, int col);
     void refreshMerges();
+    void mergesChanged();
     void ensureVectors();
 
     int fixedRows_ = 1;

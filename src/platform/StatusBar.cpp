@@ -2,9 +2,30 @@
 
 #include "platform/Twips.h"
 
+#include <QDateTime>
+
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
+    connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+void StatusBar::ShowClock(int datePanel, int timePanel, const QString& timeFormat)
+{
+    datePanel_ = datePanel;
+    timePanel_ = timePanel;
+    timeFormat_ = timeFormat;
+    tick();
+    clock_.start(1000);
+}
+
+void StatusBar::tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (datePanel_ > 0)
+        setPanelText(datePanel_, DateText(now.date()));
+    if (timePanel_ > 0)
+        setPanelText(timePanel_, now.time().toString(timeFormat_));
 }
 
 void StatusBar::setPanels(const QVector<double>& widthsTwips)

@@ -1,7 +1,9 @@
 #pragma once
 // A status bar of numbered panels (1-based), each a text.
+#include <QDate>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVector>
 
 class StatusBar : public QStatusBar {
@@ -14,6 +16,17 @@ public:
     void setPanelText(int index, const QString& text);
     QString PanelText(int index) const;
 
+    // The one form of every date the console shows, whatever the locale.
+    static QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+    // Panels that show today's date and the time of day, kept current.
+    void ShowClock(int datePanel, int timePanel, const QString& timeFormat = QStringLiteral("HH:mm:ss"));
+
 private:
+    void tick();
+
     QVector<QLabel*> panels_;
+    QTimer clock_;
+    int datePanel_ = 0;
+    int timePanel_ = 0;
+    QString timeFormat_;
 };

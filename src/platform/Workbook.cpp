@@ -2073,6 +2073,22 @@ Workbook Workbook::create()
     return wb;
 }
 
+QString WorkbookFileName(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return path;
+    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return path + QLatin1Char('x');
+    return path + QStringLiteral(".xlsx");
+}
+
+bool IsOldFormatWorkbook(const QString& path)
+{
+    // The compound-file signature every binary workbook of the older format begins with.
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
 Workbook Workbook::open(const QString& path)
 {
     Workbook wb;
@@ -2082,6 +2098,9 @@ Workbook Workbook::open(const QString& path)
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("找不到文件 %1").arg(path));
     d.source.zip = zip_open(native.constData(), ZIP_RDONLY, &err);
+    if (!d.source.zip && IsOldFormatWorkbook(path))
+        fail(QStringLiteral("文件 %1 是旧格式（Excel 97-2003，.xls）的工作簿，无法写入；"
+                            "请先在电子表格程序中把它另存为 .xlsx，或输出到一个新文件").arg(path));
     if (!d.source.zip)
         fail(QStringLiteral("文件 %1 不是 .xlsx 格式的工作簿，无法打开").arg(path));
     zip_int64_t n = zip_get_num_entries(d.source.zip, 0);

@@ -153,6 +153,13 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// True when the file is a binary workbook of the older format (.xls), which this
+// layer cannot rewrite.
+bool IsOldFormatWorkbook(const QString& path);
+// The name a new workbook file gets: ".xls" becomes ".xlsx", any other name
+// without ".xlsx" gets it appended, so the name says what the file holds.
+QString WorkbookFileName(const QString& path);
+
 class Workbook {
 public:
     // A new workbook with the sheets "Sheet1", "Sheet2" and "Sheet3".

@@ -18,7 +18,40 @@ QMap<QString, QPointer<Form>>& instances()
 }
 }  // namespace
 
-void SetMdiArea(QMdiArea* area) { areaSlot() = area; }
+// Moves every child window that is neither maximised nor minimised back inside the
+// area's visible part; one larger than the area keeps its title bar in view.
+void KeepInsideArea(QMdiArea* area)
+{
+    if (!area)
+        return;
+    const QRect inside = area->viewport()->rect();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible() || sub->isMaximized() || sub->isMinimized())
+            continue;
+        QRect g = sub->geometry();
+        if (g.right() > inside.right())
+            g.moveRight(inside.right());
+        if (g.bottom() > inside.bottom())
+            g.moveBottom(inside.bottom());
+        if (g.left() < inside.left())
+            g.moveLeft(inside.left());
+        if (g.top() < inside.top())
+            g.moveTop(inside.top());
+        if (g.topLeft() != sub->pos())
+            sub->move(g.topLeft());
+    }
+}
+
+void SetMdiArea(QMdiArea* area)
+{
+    areaSlot() = area;
+    if (!area)
+        return;
+    // A window is maximised only where it asks to be: activating a window beside a
+    // maximised one neither maximises it nor restores the other.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow*) { KeepInsideArea(area); });
+}
 QMdiArea* MdiArea() { return areaSlot(); }
 
 Form* OpenInstance(const QString& className)
@@ -59,6 +92,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         f->show();
     }
     f->BringToFront();
+    KeepInsideArea(area);
     return f;
 }
 

@@ -9,8 +9,10 @@
 
 enum class Placement { Child, Separate };
 
-// The main window's client area, registered by the main window.
+// The main window's client area, registered by the main window. Child windows are
+// maximised only where they ask to be, and bringing one forward keeps the others inside.
 void SetMdiArea(QMdiArea* area);
+void KeepInsideArea(QMdiArea* area);
 QMdiArea* MdiArea();
 
 // The open instance of a window class (by its object name), or null.

@@ -192,10 +192,14 @@ void frmToExcel::Command1_Click()
     Guard(
         [this] {
             FileDialogRequest request;
-            request.filter = dialogFilter(QStringLiteral("Excel Flie *.xls|*.xls|All flie *.*|*.*"));
+            // The content written is a .xlsx workbook: the dialog offers that type.
+            request.filter = dialogFilter(QStringLiteral("Excel Flie *.xlsx|*.xlsx|All flie *.*|*.*"));
             request.initialPath = AppPath();
             request.anyFile = true;
-            const QString chosen = AskFileName(this, request);
+            QString chosen = AskFileName(this, request);
+            // A new file gets the extension of what it will hold.
+            if (!chosen.isEmpty() && !QFileInfo(chosen).exists())
+                chosen = platform::WorkbookFileName(chosen);
             if (!chosen.isEmpty())
                 Text1[0]->setText(QDir::toNativeSeparators(chosen));
         },
@@ -233,7 +237,7 @@ QString frmToExcel::RangeNom(int column, int row)
 bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
 {
     lastError_.clear();
-    const QString path = Text1[0]->text();
+    QString path = Text1[0]->text();
     if (path.isEmpty()) {
         MsgBox(QStringLiteral("请确定输出的文件名"), vb::vbOKOnly, ProgramTitle());
         return false;
@@ -241,8 +245,13 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     try {
         if (!grid)
             throw AppError(91, QStringLiteral("要输出的表格已经关闭"));
-        if (!QFileInfo(path).isFile())
-            Workbook::create().save(path);
+        if (!QFileInfo(path).isFile()) {
+            // A new file gets the extension of what it holds; the box shows the name used.
+            path = platform::WorkbookFileName(path);
+            Text1[0]->setText(path);
+            if (!QFileInfo(path).isFile())
+                Workbook::create().save(path);
+        }
 
         Workbook book = Workbook::open(path);
         int index = -1;
@@ -339,8 +348,10 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         }
 
         book.save(path);
-        if (Check1->isChecked())
-            ShellOpen(QFileInfo(path).absoluteFilePath());
+        if (Check1->isChecked() && !ShellOpen(QFileInfo(path).absoluteFilePath()))
+            MsgBox(QStringLiteral("已输出到 ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())
+                       + QStringLiteral("，但本机没有可以打开这个文件的电子表格程序。"),
+                   vb::vbInformation);
         return true;
     } catch (const platform::WorkbookError& e) {
         lastError_ = e.text();

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
 
+#include <QScrollBar>
+
 #include "permissions/frmRole.h"
 #include "platform/Twips.h"
 #include "shell/MDIForm1.h"
@@ -775,6 +777,31 @@ TEST_F(Role, GroupPostsAreListed)
     // 授权 other than 1 is not a link.
     select("G01");
     EXPECT_EQ(entries(), QStringList{pad("22 信息系统管理员", 30) + pad("2 综合管理部", 50) + "·张伟"});
+}
+
+// Every entry shows whole: the list is as wide as its widest entry, scrolling sideways.
+TEST_F(Role, PostEntriesShowWholeWithTheHolder)
+{
+    openDemo();
+    w->resize(1200, 800);
+    w->show();
+    exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G02', '12', 1)");
+    exec("UPDATE 岗位信息new SET 岗位名称='物业管理中心常务副总经理兼行政主管' WHERE 岗位代号='12'");
+    select("G02");
+    QApplication::processEvents();
+    const QFontMetrics fm(w->List3->font());
+    const int wide = fm.horizontalAdvance(QChar(0x4E2D));
+    for (int i = 0; i < w->List3->count(); ++i) {
+        QListWidgetItem* item = w->List3->item(i);
+        const QString text = item->text().simplified();
+        const QStringList fields = text.split(' ');
+        const QString holder = text.contains("·") ? text.mid(text.indexOf("·")) : QString();
+        const int needed = qMax(wide * 15, fm.horizontalAdvance(fields.value(0) + " " + fields.value(1)))
+                           + wide * 25 + fm.horizontalAdvance(holder);
+        const QRect r = w->List3->visualItemRect(item);
+        EXPECT_GE(r.width(), needed) << text.toStdString();
+        EXPECT_GE(w->List3->horizontalScrollBar()->maximum() + w->List3->viewport()->width(), needed);
+    }
 }
 
 TEST_F(Role, AddingPostsFromTheTree)

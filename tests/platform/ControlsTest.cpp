@@ -27,6 +27,67 @@ TEST(FlexGridTest, FormatStringSetsColumnsHeadersAndAlignment)
     EXPECT_THROW(g.TextMatrix(5, 0), std::out_of_range);
 }
 
+// Headers padded with blanks set the widths; the texts the windows put under them
+// must fit whole in the grid's own font.
+TEST(FlexGridTest, FormatStringBlanksCountHalfAChineseCharacter)
+{
+    struct Case {
+        const char* format;
+        int col;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"^序  |<部门                              |岗位                                                  |||", 1,
+         "1 华庭物业管理有限公司"},
+        {"^序  |<部门                              |岗位                                                  |||", 2,
+         "1 华庭物业管理有限公司 总经理 陈建国"},
+        {"<序 |<编号          |<提交部门                                                    |", 2,
+         "1 华庭物业管理有限公司"},
+        {"序 |<部门                          |<岗位                               |<审批人    |", 1,
+         "1 华庭物业管理有限公司"},
+        {"序 |<部门                          |<岗位                               |<审批人    |", 3, "陈建国"},
+        {"^序 |<工号          |<姓名            |<部门                        ", 3, "华庭物业管理有限公司"},
+        {"^序 |<工号              |<姓名            |<岗位                  ", 1, "E0000001"},
+    };
+    for (const Case& c : cases) {
+        FlexGrid g;
+        g.setFormatString(QString::fromUtf8(c.format));
+        const QFontMetrics fm(g.font());
+        EXPECT_GE(g.columnWidth(c.col), fm.horizontalAdvance(QString::fromUtf8(c.text)))
+            << c.format << " / " << c.text;
+    }
+    // Twenty blanks are as wide as ten Chinese characters.
+    FlexGrid g;
+    g.setFormatString(QStringLiteral("<                    |<中中中中中中中中中中"));
+    EXPECT_NEAR(g.columnWidth(0), g.columnWidth(1), 1);
+}
+
+// A fill adds rows one by one; the merges come once, after it.
+TEST(FlexGridTest, MergesFollowAFillOnceTheEventLoopRuns)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(1);
+    g.setMergeCells(FlexGrid::flexMergeFree);
+    g.setMergeCol(0, true);
+    const char* a[] = {"甲", "甲", "甲", "乙"};
+    for (const char* t : a) {
+        const int r = g.Rows();
+        g.setRows(r + 1);
+        g.setTextMatrix(r, 0, QString::fromUtf8(t));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(g.rowSpan(1, 0), 3);
+    EXPECT_EQ(g.rowSpan(4, 0), 1);
+    // Rows taken away and the texts changed: the merges follow again.
+    g.setRows(3);
+    g.setTextMatrix(2, 0, QStringLiteral("乙"));
+    QApplication::processEvents();
+    EXPECT_EQ(g.rowSpan(1, 0), 1);
+    g.Refresh();
+    EXPECT_EQ(g.rowSpan(1, 0), 1);
+}
+
 TEST(FlexGridTest, MergesEqualNeighboursInMergeableColumns)
 {
     FlexGrid g;

@@ -1,6 +1,7 @@
 #include "support/ShellFixture.h"
 
 #include "platform/Shell.h"
+#include "platform/StatusBar.h"
 #include "shell/Banner.h"
 #include "shell/ProgramEnd.h"
 #include "shell/WindowTable.h"
@@ -9,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
 
 using namespace testsupport;
 
@@ -199,6 +201,79 @@ TEST_F(MainWindow, TheAboutBoxIsOneChildWindow)
     settle();
     EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
+}
+
+// 组策略 opens maximised; a fixed-border window opened after it keeps its own size,
+// inside the area, and bringing either forward leaves both whole.
+TEST_F(MainWindow, AMaximisedChildMaximisesNoOtherAndEveryWindowStaysInside)
+{
+    MDIForm1* m = loggedIn(SuperUserName(), SuperUserPassword());
+    m->resize(1400, 900);
+    m->show();
+    QApplication::processEvents();
+    QMdiArea* area = m->mdiArea();
+    const QRect inside = area->viewport()->rect();
+    trigger("组策略");
+    auto* role = qobject_cast<QMdiSubWindow*>(OpenInstance("frmRole")->frame());
+    ASSERT_TRUE(role);
+    EXPECT_TRUE(role->isMaximized());
+
+    trigger("授权处理项目设置");
+    auto* fixed = qobject_cast<QMdiSubWindow*>(OpenInstance("frm授权处理项目设置")->frame());
+    ASSERT_TRUE(fixed);
+    QApplication::processEvents();
+    EXPECT_FALSE(fixed->isMaximized());
+    EXPECT_EQ(fixed->size(), fixed->minimumSize());
+    EXPECT_EQ(fixed->size(), fixed->maximumSize());
+    EXPECT_TRUE(inside.contains(fixed->geometry())) << fixed->geometry().x() << "," << fixed->geometry().y();
+    EXPECT_TRUE(role->isMaximized());
+    EXPECT_EQ(area->activeSubWindow(), fixed);
+
+    // Pushed partly out of the area, then 组策略 brought forward and the fixed window again.
+    fixed->move(inside.width() - 100, inside.height() - 50);
+    trigger("组策略");
+    QApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), role);
+    EXPECT_TRUE(role->isMaximized());
+    EXPECT_EQ(role->geometry(), inside);
+    EXPECT_TRUE(inside.contains(fixed->geometry()));
+    trigger("授权处理项目设置");
+    QApplication::processEvents();
+    EXPECT_FALSE(fixed->isMaximized());
+    EXPECT_TRUE(role->isMaximized());
+    EXPECT_TRUE(inside.contains(fixed->geometry()));
+    // The status bar sits at the bottom of the fixed window, not in the middle of a grey area.
+    auto* form = OpenInstance("frm授权处理项目设置");
+    auto* status = form->findChild<QStatusBar*>("StatusBar1");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->geometry().bottom(), form->rect().bottom());
+}
+
+// Under any locale the windows show today's date in one form.
+TEST_F(MainWindow, StatusBarsShowDatesInOneFormUnderAnyLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    loggedIn(SuperUserName(), SuperUserPassword());
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QMap<QString, int> datePanel = {{"授权处理项目设置", 7}, {"组策略", 5}};
+    for (const WindowBinding& b : WindowTable()) {
+        Form* w = b.open();
+        ASSERT_TRUE(w) << b.command.toStdString();
+        QApplication::processEvents();
+        for (auto* bar : w->findChildren<StatusBar*>()) {
+            for (int p = 1; p <= bar->PanelCount(); ++p) {
+                const QString text = bar->PanelText(p);
+                EXPECT_FALSE(QLocale().toDate(text, QLocale::ShortFormat).isValid()) << text.toStdString();
+                EXPECT_FALSE(QLocale().toDate(text, QLocale::LongFormat).isValid()) << text.toStdString();
+                EXPECT_FALSE(text.contains(QLocale().monthName(QDate::currentDate().month(), QLocale::ShortFormat)))
+                    << text.toStdString();
+            }
+            if (datePanel.contains(b.command))
+                EXPECT_EQ(bar->PanelText(datePanel[b.command]), today) << b.command.toStdString();
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(MainWindow, SystemInformationComesFromTheMachineSettings)

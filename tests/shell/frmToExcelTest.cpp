@@ -423,6 +423,73 @@ TEST_F(ToExcel, AtMost156ColumnsAreWritten)
     EXPECT_EQ(fileHash(path), hash);
 }
 
+// A new file is named for what it holds; an old-format workbook is refused plainly.
+TEST_F(ToExcel, NewFilesGetTheWorkbookExtensionAndOldWorkbooksAreRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{"报表", "报表.xlsx"}, {"报表.xls", "报表.xls" "x"}, {"报表.XLSX", "报表.XLSX"},
+                          {"年度.2026", "年度.2026.xlsx"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FlexGrid* grid = makeGrid({{"代号"}, {"1"}}, 1, {1});
+        frmToExcel* w = openExport(grid, "表");
+        ASSERT_TRUE(exportTo(w, tempPath(c.typed))) << msgs->last().toStdString();
+        EXPECT_TRUE(QFile::exists(tempPath(c.written)));
+        if (QString(c.typed) != QString(c.written))
+            EXPECT_FALSE(QFile::exists(tempPath(c.typed)));
+        EXPECT_EQ(opened.last(), QFileInfo(tempPath(c.written)).absoluteFilePath());
+        EXPECT_TRUE(msgs->shown().isEmpty());
+    }
+
+    // The dialog gives a new name the extension as well.
+    FlexGrid* grid = makeGrid({{"代号"}, {"1"}}, 1, {1});
+    frmToExcel* w = openExport(grid, "表");
+    SetFileDialogHandler([&](const FileDialogRequest&) { return tempPath("新文件"); });
+    Click(w->Command1);
+    SetFileDialogHandler({});
+    EXPECT_EQ(w->Text1[0]->text(), QDir::toNativeSeparators(tempPath("新文件.xlsx")));
+
+    // An existing workbook of the older binary format stays as it was.
+    const QString old = tempPath("旧表.xls");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    }
+    const QByteArray hash = fileHash(old);
+    EXPECT_FALSE(exportTo(w, old));
+    ASSERT_EQ(msgs->texts().size(), 1);
+    EXPECT_TRUE(msgs->last().startsWith("输出到Execl失败: 文件 " + old + " 是旧格式（Excel 97-2003，.xls）的工作簿"))
+        << msgs->last().toStdString();
+    EXPECT_EQ(fileHash(old), hash);
+    EXPECT_FALSE(QFile::exists(old + "x"));
+}
+
+// With no program to open the workbook, the export still succeeds and says so.
+TEST_F(ToExcel, ShowingTheWorkbookWithoutAProgramSaysSo)
+{
+    SetShellOpenHandler([](const QString&, const QStringList&) { return false; });
+    FlexGrid* grid = makeGrid({{"代号"}, {"1"}}, 1, {1});
+    frmToExcel* w = openExport(grid, "表");
+    const QString path = tempPath("shown.xlsx");
+    ASSERT_TRUE(exportTo(w, path));
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(msgs->last(), "已输出到 " + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())
+                                + "，但本机没有可以打开这个文件的电子表格程序。");
+    EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
+
+    // Unticked, nothing is opened and nothing said.
+    msgs->clear();
+    frmToExcel* again = openExport(grid, "表");
+    again->Check1->setChecked(false);
+    ASSERT_TRUE(exportTo(again, path));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
 TEST_F(ToExcel, PathButtonExitAndAClosedCallerGrid)
 {
     FlexGrid* grid = makeGrid({{"代号"}, {"1"}}, 1, {1});
@@ -434,7 +501,7 @@ TEST_F(ToExcel, PathButtonExitAndAClosedCallerGrid)
     });
     Click(w->Command1);
     EXPECT_EQ(w->Text1[0]->text(), QDir::toNativeSeparators(tempPath("chosen.xlsx")));
-    EXPECT_EQ(seen.filter, "Excel Flie *.xls (*.xls);;All flie *.* (*)");
+    EXPECT_EQ(seen.filter, "Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)");
     EXPECT_EQ(seen.initialPath, AppPath());
     EXPECT_TRUE(seen.anyFile);
     EXPECT_FALSE(seen.save);
