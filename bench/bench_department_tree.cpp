@@ -174,44 +174,58 @@ int main(int argc, char** argv)
     std::printf("generated %d departments, %d posts and employees in %.0f ms\n", departments, posts,
                 double(t.elapsed()));
 
-    Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-
-    std::vector<double> initMs, queryMs, clickMs;
-    long nodes = 0;
-    for (int r = 0; r < runs; ++r) {
-        TreeView tree;
-        DepartmentTree tree2(&tree, {});
-        t.restart();
-        (void)Db::Query(tree2.Statement());
-        queryMs.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        tree2.InitDepartmentTree();
-        initMs.push_back(t.nsecsElapsed() / 1e6);
-        nodes = tree.Count();
-        // A department deep in the tree, a different one each run (never cached).
-        Node* node = tree.AllNodes().value(int(nodes / 2) + r);
-        t.restart();
-        tree2.NodeClick(node);
-        clickMs.push_back(t.nsecsElapsed() / 1e6);
-        if (r == 0)
-            std::printf("tree: %ld nodes; first click added %d post nodes\n", nodes, node ? node->childCount() : -1);
+    // The same file once more after ANALYZE (as any maintenance run or PRAGMA optimize
+    // leaves it): the plan must not depend on the statistics.
+    const QString analysed = dir.filePath(QStringLiteral("organisation-analysed.db"));
+    QFile::copy(path, analysed);
+    {
+        sqlite3* h = nullptr;
+        check(sqlite3_open(analysed.toUtf8().constData(), &h), h, "open");
+        check(sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr), h, "analyze");
+        sqlite3_close(h);
     }
-    Db::DbConnection().close();
 
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     const QString treeSql = DepartmentTree::SharedStatement(DepartmentTree::SortByLengthThenCode);
     // The department's code goes in as a literal: the sqlite3 program binds nothing.
     QString postSql = DepartmentTree::PostStatement(DepartmentTree::PostQuery::CategoriesAndHolder);
     postSql.replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(departments / 2 + 2));
-    std::printf("%-44s %10s\n", "measure (median of runs, ms)", "ms");
-    std::printf("%-44s %10.2f\n", "InitDepartmentTree", median(initMs));
-    std::printf("%-44s %10.2f\n", "  of which the tree statement via Qt SQL", median(queryMs));
-    std::printf("%-44s %10.3f\n", "post nodes of one department (first click)", median(clickMs));
-    if (sqlite3.isEmpty()) {
-        std::printf("sqlite3 program not found: no floor\n");
-    } else {
-        std::printf("%-44s %10.2f\n", "floor: tree statement, sqlite3", sqliteFloor(sqlite3, path, treeSql, 20));
-        std::printf("%-44s %10.3f\n", "floor: post statement, sqlite3", sqliteFloor(sqlite3, path, postSql, 2000));
+
+    for (const QString& file : {path, analysed}) {
+        std::printf("\n%s\n", file == path ? "fresh file (no statistics)" : "after ANALYZE");
+        Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + file);
+        std::vector<double> initMs, queryMs, clickMs;
+        long nodes = 0;
+        for (int r = 0; r < runs; ++r) {
+            TreeView tree;
+            DepartmentTree tree2(&tree, {});
+            t.restart();
+            (void)Db::Query(tree2.Statement());
+            queryMs.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            tree2.InitDepartmentTree();
+            initMs.push_back(t.nsecsElapsed() / 1e6);
+            nodes = tree.Count();
+            // A department deep in the tree, a different one each run (never cached).
+            Node* node = tree.AllNodes().value(int(nodes / 2) + r);
+            t.restart();
+            tree2.NodeClick(node);
+            clickMs.push_back(t.nsecsElapsed() / 1e6);
+            if (r == 0)
+                std::printf("tree: %ld nodes; first click added %d post nodes\n", nodes, node ? node->childCount() : -1);
+        }
+        Db::DbConnection().close();
+
+        std::printf("%-44s %10s\n", "measure (median of runs, ms)", "ms");
+        std::printf("%-44s %10.2f\n", "InitDepartmentTree", median(initMs));
+        std::printf("%-44s %10.2f\n", "  of which the tree statement via Qt SQL", median(queryMs));
+        std::printf("%-44s %10.3f\n", "post nodes of one department (first click)", median(clickMs));
+        if (sqlite3.isEmpty()) {
+            std::printf("sqlite3 program not found: no floor\n");
+        } else {
+            std::printf("%-44s %10.2f\n", "floor: tree statement, sqlite3", sqliteFloor(sqlite3, file, treeSql, 5));
+            std::printf("%-44s %10.3f\n", "floor: post statement, sqlite3", sqliteFloor(sqlite3, file, postSql, 2000));
+        }
     }
     std::printf("peak resident memory %ld KiB\n", peakKiB());
     return 0;

@@ -35,7 +35,12 @@ CREATE TABLE IF NOT EXISTS 上级部门new (
     起始日期      TEXT,
     终止日期      TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_上级部门new_部门 ON 上级部门new (职能部门编号, 起始日期);
+-- No index led by 职能部门编号 here. The department tree joins its departments to the
+-- derived table of current links; SQLite can only search that table through an index
+-- it builds itself, and with such an index on the links, statistics (ANALYZE, PRAGMA
+-- optimize) make it guess the derived table tiny and scan it once per department:
+-- quadratic. Without one, every plan, with or without statistics, builds that index.
+DROP INDEX IF EXISTS IX_上级部门new_部门;
 
 CREATE TABLE IF NOT EXISTS 岗位属性 (
     岗位属性      TEXT COLLATE NOCASE NOT NULL,

@@ -35,7 +35,8 @@ CREATE TABLE [上级部门new] (
     [起始日期]     datetime     NULL,
     [终止日期]     datetime     NULL
 );
-CREATE INDEX [IX_上级部门new_部门] ON [上级部门new] ([职能部门编号], [起始日期]);
+-- Covers the department tree's latest-link lookup (department, date -> parent).
+CREATE INDEX [IX_上级部门new_部门] ON [上级部门new] ([职能部门编号], [起始日期]) INCLUDE ([上级部门编号]);
 GO
 
 CREATE TABLE [岗位属性] (

@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds into build/.
+# Configures build/ the first time and builds into it. Later runs leave configuring to
+# the build itself (CMake re-runs when a CMakeLists.txt or the set of sources changes),
+# and a run with nothing to do prints nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if [ ! -f build/build.ninja ] || [ ! -f build/CMakeCache.txt ]; then
+  echo "Configuring build/ (the first build takes a few minutes) ..."
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+set +e
+cmake --build build -j"$(nproc)" 2>&1 |
+  grep -v -e '^\[[0-9]*/[0-9]*\] Re-checking globbed directories' -e '^ninja: no work to do'
+status=${PIPESTATUS[0]}
+set -e
+exit "$status"
