@@ -704,3 +704,24 @@ CREATE TABLE IF NOT EXISTS 开票管理处对应税控钥匙设置 (
     Updatedate    TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_税控钥匙_管理处 ON 开票管理处对应税控钥匙设置 (管理处代号);
+
+------------------------------------------------------------------------
+-- Seals
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS XZ印章设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    编号      TEXT COLLATE NOCASE,
+    名称      TEXT COLLATE NOCASE NOT NULL,
+    文件      BLOB,
+    宽度      REAL,
+    高度      REAL,
+    部门      TEXT COLLATE NOCASE,
+    岗位      TEXT COLLATE NOCASE,
+    作废日期  TEXT,
+    作废原因  TEXT,
+    已销毁    INTEGER,
+    销毁日期  TEXT,
+    销毁人    TEXT COLLATE NOCASE
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_XZ印章设置_名称 ON XZ印章设置 (名称);

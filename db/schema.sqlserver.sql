@@ -745,3 +745,25 @@ CREATE TABLE [紧急程度时间段设置] (
     [岗位]     nvarchar(50) NULL
 );
 GO
+
+------------------------------------------------------------------------
+-- Seals
+------------------------------------------------------------------------
+
+CREATE TABLE [XZ印章设置] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [编号]     nvarchar(20)   NULL,
+    [名称]     nvarchar(100)  NOT NULL,
+    [文件]     varbinary(max) NULL,
+    [宽度]     float          NULL,
+    [高度]     float          NULL,
+    [部门]     nvarchar(50)   NULL,
+    [岗位]     nvarchar(50)   NULL,
+    [作废日期] datetime       NULL,
+    [作废原因] nvarchar(500)  NULL,
+    [已销毁]   bit            NULL,
+    [销毁日期] datetime       NULL,
+    [销毁人]   nvarchar(50)   NULL
+);
+CREATE UNIQUE INDEX [UX_XZ印章设置_名称] ON [XZ印章设置] ([名称]);
+GO

@@ -2,6 +2,7 @@
 
 #include "contracts/frm合同会签路径覆盖范围设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
+#include "documents/frm用印设置.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QStyle>
 
-std::function<void(QWidget*, const QString&)> frm合同审批会签路径::OpenSealUse;
 const QString frm合同审批会签路径::AutoNumber = QStringLiteral("<保存时自动生成>");
 
 namespace {
@@ -420,9 +420,9 @@ void frm合同审批会签路径::openChild(int row, int col)
         w->setOwnerWindow(this);
         ShowModal(w);
     } else if (col == 10) {
-        if (!OpenSealUse)
-            return;
-        OpenSealUse(this, number);
+        auto* w = new frm用印设置;
+        w->setRecord(number, true);
+        ShowModal(w);
     }
     // Back from a child: the list shows the database again.
     刷新路径();

@@ -43,9 +43,6 @@ public:
     void Command2_Click();
     void ClosePanel();
 
-    // Opens the seal of a path (路径编号) modally.
-    static std::function<void(QWidget* owner, const QString& pathCode)> OpenSealUse;
-
     static const QString AutoNumber;  // "<保存时自动生成>"
 
 protected:

@@ -1,6 +1,9 @@
 #include "documents/DocumentHubChildren.h"
 
 #include "common/frm文件类型的使用部门.h"
+#include "documents/frm用印设置.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
+#include "shell/WindowHost.h"
 #include "platform/Dialogs.h"
 
 #include <QPointer>
@@ -10,9 +13,22 @@
 
 namespace DocumentHubChildren {
 
-bool OpenRouteWindow(QWidget*, const RouteWindowHandOver&)
+bool OpenRouteWindow(QWidget*, const RouteWindowHandOver& handOver)
 {
-    return false;  // frmXZ文件默认流转路径设置 is not in the program yet
+    using Window = frmXZ文件默认流转路径设置;
+    if (auto* open = static_cast<Window*>(OpenInstance(Window::ClassName()))) {
+        // An open window takes the new name and reads it again.
+        open->HandOver(handOver);
+        open->Activate();
+        open->BringToFront();
+        return true;
+    }
+    ShowForm(Window::ClassName(), Placement::Child, [&handOver] {
+        auto* window = new Window;
+        window->HandOver(handOver);
+        return window;
+    });
+    return true;
 }
 
 bool OpenUsingDepartmentsWindow(QWidget* hub, const UsingDepartmentsHandOver& handOver)
@@ -24,9 +40,12 @@ bool OpenUsingDepartmentsWindow(QWidget* hub, const UsingDepartmentsHandOver& ha
     return true;
 }
 
-bool OpenSealUseWindow(QWidget*, const SealUseHandOver&)
+bool OpenSealUseWindow(QWidget*, const SealUseHandOver& handOver)
 {
-    return false;  // frm用印设置 is not in the program yet
+    auto* window = new frm用印设置;  // deletes itself when closed
+    window->setRecord(handOver.number, false);
+    ShowModal(window);
+    return true;
 }
 
 bool OpenPageTemplateWindow(QWidget*, const PageTemplateHandOver&)

@@ -1,0 +1,417 @@
+#include "documents/frmXZ文件默认流转路径设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/GridColumns.h"
+#include "common/StepNumbering.h"
+#include "documents/DocumentHubChildren.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+#include "shell/WindowHost.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+constexpr int IdCol = 5;
+const StepNumbering Steps(QStringLiteral("XZ文件默认流转路径设置"), QStringLiteral("环节序号"));
+
+// This window reports a failure by its description alone, titled with the program's name.
+bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
+void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
+}  // namespace
+
+frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("文件默认流转路径设置"));
+    setFixedBorder();
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(7950), twips::toPx(6075));
+
+    auto label = [this](int i, const QString& caption, double left, double top) {
+        Label1[i] = twips::Named(new QLabel(caption, this), QStringLiteral("Label1(%1)").arg(i));
+        Label1[i]->move(twips::toPx(left), twips::toPx(top));
+        Label1[i]->adjustSize();
+    };
+    label(0, QStringLiteral("Label1"), 180, 120);
+    Check3 = twips::Placed(new QCheckBox(QStringLiteral("部门主管审批"), this), QStringLiteral("Check3"), 6330, 270, 1560, 255);
+    MSFlexGrid2 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid2"), 60, 540, 7815, 3480);
+    MSFlexGrid2->setCols(6);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(1);
+    MSFlexGrid2->setFormatString(QStringLiteral(
+        "^序   |<部门                                    |<岗位                                       |环节序号|需要回复|"));
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 240, 450, 6060, 3735);
+    TreeView1->hide();
+    label(1, QStringLiteral("部门"), 225, 4230);
+    Text13 = twips::Placed(new QLineEdit(this), QStringLiteral("Text13"), 660, 4170, 5670, 315);
+    Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 6045, 4200, 255, 315);
+    Command10->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    label(2, QStringLiteral("岗位"), 225, 4665);
+    Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 660, 4605, 4470, 315);
+    Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有审批权限或需要回复"), this), QStringLiteral("Check2"), 5280, 4665, 2600, 255);
+    label(3, QStringLiteral("环节序号"), 225, 5190);
+    Text14 = twips::Placed(new QLineEdit(this), QStringLiteral("Text14"), 1020, 5130, 825, 315);
+    Text14->setEnabled(false);
+    for (int i = 0; i < 2; ++i)
+        Command32[i] = twips::Placed(new QPushButton(i == 0 ? QStringLiteral("↑") : QStringLiteral("↓"), this),
+                                     QStringLiteral("Command32(%1)").arg(i), 2655 + 330 * i, 5160, 315, 315);
+    Check1 = twips::Placed(new QCheckBox(QStringLiteral("允许起草人修改路径"), this), QStringLiteral("Check1"), 4650, 5190, 2400, 255);
+    Command6 = twips::Placed(new QPushButton(QStringLiteral("新增"), this), QStringLiteral("Command6"), 2550, 5595, 975, 345);
+    Command9 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command9"), 3600, 5595, 975, 345);
+    Command8 = twips::Placed(new QPushButton(QStringLiteral("删除"), this), QStringLiteral("Command8"), 4650, 5595, 975, 345);
+    Command1 = twips::Placed(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command1"), 5910, 5595, 975, 345);
+
+    DepartmentTree::Options o;
+    o.sortClause = DepartmentTree::SortByDisplayPosition;
+    o.departmentPicture = 1;
+    o.postPicture = 2;
+    o.posts = DepartmentTree::PostNodes::None;
+    o.selectFirst = false;
+    departments_.attach(TreeView1, o);
+
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid2_Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Guarded([&] { Command9_Click(); }); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Guarded([&] { Command8_Click(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command32[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { Command32_Click(i); }); });
+    connect(Command10, &QPushButton::clicked, this, [this] {
+        TreeView1->setVisible(!TreeView1->isVisible());
+        TreeView1->raise();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guarded([&] { TreeView1_NodeClick(n); }); });
+    connect(TreeView1, &TreeView::NodeCheck, this, [this](Node* n) { Guarded([&] { TreeView1_NodeCheck(n); }); });
+    connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guarded([&] { TreeView1_DblClick(); }); });
+    // Only the user's own click writes a flag; showing the stored flags writes nothing.
+    connect(Check1, &QCheckBox::clicked, this, [this](bool on) { Guarded([&] { writeFlag(QStringLiteral("修改路径"), on); }); });
+    connect(Check3, &QCheckBox::clicked, this, [this](bool on) { Guarded([&] { writeFlag(QStringLiteral("部门主管审批"), on); }); });
+}
+
+void frmXZ文件默认流转路径设置::HandOver(const RouteWindowHandOver& h)
+{
+    setProperty("Tag", h.number);
+    Label1[0]->setProperty("Tag", h.kindTag);
+    Label1[0]->setText(h.heading);
+    Label1[0]->adjustSize();
+    Command32[0]->setEnabled(h.stepButtons);
+    Command32[1]->setEnabled(h.stepButtons);
+    if (h.fixStepNumber) {
+        Text14->setText(QStringLiteral("1"));
+        Text14->setEnabled(false);
+    }
+}
+
+void frmXZ文件默认流转路径设置::Form_Load()
+{
+    CenterInMdi(this);
+    MSFlexGrid2->setColWidth(IdCol, 0);
+    for (int c = 0; c < 6; ++c)
+        MSFlexGrid2->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    // Coming back from another window of the main window reads everything again.
+    if (QMdiArea* area = MdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (sub && sub == frame() && previous_ != sub)
+                Guarded([&] { Activate(); });
+            previous_ = sub;
+        });
+}
+
+void frmXZ文件默认流转路径设置::showEvent(QShowEvent* e)
+{
+    const bool first = !isLoaded();
+    Form::showEvent(e);
+    if (first)
+        Guarded([&] { Activate(); });
+}
+
+void frmXZ文件默认流转路径设置::Activate()
+{
+    departments_.InitDepartmentTree();
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->topLevelItem(0)->setExpanded(true);
+    LoadRouteSteps();
+    const int modify = 允许修改();
+    Check1->setChecked(modify == 1);
+}
+
+int frmXZ文件默认流转路径设置::允许修改()
+{
+    const QVector<Db::Row> rows =
+        Db::Query(QStringLiteral("SELECT 修改路径, 部门主管审批 From XZ文件名称 Where 文件编号 = ?"), {number()});
+    if (rows.isEmpty())
+        throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所请求的操作要求一个当前的记录。"));
+    Check3->setChecked(Db::Int(rows[0], QStringLiteral("部门主管审批")) != 0);
+    return Db::Int(rows[0], QStringLiteral("修改路径")) != 0 ? 1 : 0;
+}
+
+void frmXZ文件默认流转路径设置::writeFlag(const QString& column, bool on)
+{
+    const QString sql = column == QStringLiteral("修改路径")
+                            ? QStringLiteral("Update XZ文件名称 Set 修改路径=?  Where 文件编号 = ?")
+                            : QStringLiteral("Update XZ文件名称 Set 部门主管审批=? Where 文件编号 =?");
+    Db::Exec(sql, {on ? 1 : 0, number()});
+}
+
+qint64 frmXZ文件默认流转路径设置::rowId(int row) const
+{
+    if (row < 1 || row >= MSFlexGrid2->Rows())
+        return 0;
+    bool ok = false;
+    const qint64 id = MSFlexGrid2->TextMatrix(row, IdCol).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void frmXZ文件默认流转路径设置::fillRow(int row, const QString& department, const QString& post, qint64 step, bool reply, qint64 id)
+{
+    MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid2->setTextMatrix(row, 1, department);
+    MSFlexGrid2->setTextMatrix(row, 2, post);
+    MSFlexGrid2->setTextMatrix(row, 3, QString::number(step));
+    MSFlexGrid2->setTextMatrix(row, 4, reply ? QStringLiteral("是") : QStringLiteral("否"));
+    MSFlexGrid2->setTextMatrix(row, IdCol, QString::number(id));
+}
+
+void frmXZ文件默认流转路径设置::LoadRouteSteps()
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
+        "SELECT XZ文件默认流转路径设置.*,职能部门new.职能部门名称,岗位信息new.岗位名称 FROM XZ文件默认流转路径设置"
+        " INNER JOIN 职能部门new ON XZ文件默认流转路径设置.部门编号 = 职能部门new.职能部门编号"
+        " INNER JOIN 岗位信息new ON XZ文件默认流转路径设置.岗位编号 = 岗位信息new.岗位代号"
+        " WHERE 文件编号 = ? ORDER BY 环节序号, XZ文件默认流转路径设置.ID"), {number()});
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const Db::Row& r = rows[i];
+        fillRow(i + 1, CodeNameText(Db::Text(r, QStringLiteral("部门编号")), Db::Text(r, QStringLiteral("职能部门名称"))),
+                CodeNameText(Db::Text(r, QStringLiteral("岗位编号")), Db::Text(r, QStringLiteral("岗位名称"))),
+                r.value(QStringLiteral("环节序号")).toLongLong(), Db::Int(r, QStringLiteral("需要回复")) != 0,
+                r.value(QStringLiteral("ID")).toLongLong());
+        WidenColumnsToRow(MSFlexGrid2, i + 1, 0, 2, this);
+    }
+    MSFlexGrid2->setColWidth(IdCol, 0);
+    if (!rows.isEmpty())
+        MSFlexGrid2->setRow(int(rows.size()));
+}
+
+void frmXZ文件默认流转路径设置::showRow(int row)
+{
+    Text13->clear();
+    Text1->clear();
+    Text14->clear();
+    if (MSFlexGrid2->Rows() < 2 || rowId(row) == 0)
+        return;
+    Text13->setText(MSFlexGrid2->TextMatrix(row, 1));
+    Text1->setText(MSFlexGrid2->TextMatrix(row, 2));
+    Text14->setText(MSFlexGrid2->TextMatrix(row, 3));
+    Check2->setChecked(MSFlexGrid2->TextMatrix(row, 4) == QStringLiteral("是"));
+    MSFlexGrid2->setCurrentCell(row, 0);
+    MSFlexGrid2->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, MSFlexGrid2->Cols() - 1), true);
+    Command6->setText(QStringLiteral("新增"));
+}
+
+void frmXZ文件默认流转路径设置::MSFlexGrid2_Click() { showRow(MSFlexGrid2->Row()); }
+
+void frmXZ文件默认流转路径设置::Command6_Click()
+{
+    Text13->clear();
+    Text1->clear();
+    Check2->setChecked(false);
+    if (!singleLevel()) {
+        TreeView1->setCheckboxes(false);
+        if (Command6->text() != QStringLiteral("取消")) {
+            Command6->setText(QStringLiteral("取消"));
+            Text14->setText(QString::number(MSFlexGrid2->Rows()));
+            return;
+        }
+        Command6->setText(QStringLiteral("新增"));
+        if (MSFlexGrid2->Rows() < 2) {
+            Text14->setText(QStringLiteral("0"));
+            return;
+        }
+        MSFlexGrid2->setRow(MSFlexGrid2->Rows() - 1);
+        showRow(MSFlexGrid2->Rows() - 1);
+        return;
+    }
+    if (Command6->text() == QStringLiteral("新增")) {
+        Command6->setText(QStringLiteral("选择"));
+        Command9->setText(QStringLiteral("取消"));
+        TreeView1->setCheckboxes(true);
+        Command8->setEnabled(false);
+        for (Node* n : TreeView1->AllNodes())
+            TreeView1->setChecked(n, false);
+        TreeView1->show();
+        TreeView1->raise();
+        return;
+    }
+    // The ticked posts become steps of the one level, numbered 0, in one transaction.
+    QVector<Node*> chosen;
+    for (Node* n : TreeView1->AllNodes())
+        if (TreeView::Checked(n) && departments_.IsPostNode(n))
+            chosen.append(n);
+    QVector<qint64> ids;
+    {
+        Db::Transaction t;
+        for (Node* n : chosen)
+            ids.append(Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, 0, 1, 0)"),
+                                  {number(), CodeOf(n->parent()->text(0)), CodeOf(n->text(0))}, QStringLiteral("ID")));
+        t.commit();
+    }
+    for (int i = 0; i < chosen.size(); ++i) {
+        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+        const int r = MSFlexGrid2->Rows() - 1;
+        fillRow(r, chosen[i]->parent()->text(0), chosen[i]->text(0), 0, false, ids[i]);
+        MSFlexGrid2->setRow(r);
+        WidenColumnsToRow(MSFlexGrid2, r, 0, 2, this);
+    }
+    TreeView1->hide();
+    Command6->setText(QStringLiteral("新增"));
+    Command9->setText(QStringLiteral("保存"));
+    Command8->setEnabled(true);
+}
+
+void frmXZ文件默认流转路径设置::Command9_Click()
+{
+    if (Command9->text() == QStringLiteral("取消")) {
+        Command9->setText(QStringLiteral("保存"));
+        Command6->setText(QStringLiteral("新增"));
+        Command8->setEnabled(true);
+        return;
+    }
+    if (Text13->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("请选择部门！"));
+        return;
+    }
+    if (Text1->text().isEmpty()) {
+        Inform(QStringLiteral("请选择岗位！"));
+        return;
+    }
+    const bool adding = Command6->text() == QStringLiteral("取消");
+    const int current = MSFlexGrid2->Row();
+    const qint64 editedId = adding ? 0 : rowId(current);
+    if (!adding && editedId == 0)
+        return;
+    // Another step of the path holding the same post, by its code.
+    const QString post = CodeOf(Text1->text());
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (rowId(r) != editedId && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
+            Inform(QStringLiteral("此岗位信息已存在！"));
+            return;
+        }
+    // Every step of a single-level path stands on level 0.
+    const qint64 step = singleLevel() ? 0 : Text14->text().trimmed().toLongLong();
+    const int reply = Check2->isChecked() ? 1 : 0;
+    const QString kind = Label1[0]->property("Tag").toString().trimmed() == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
+    qint64 id = editedId;
+    int row = current;
+    if (adding) {
+        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, ?, ?, ?)"),
+                        {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply}, QStringLiteral("ID"));
+        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+        row = MSFlexGrid2->Rows() - 1;
+        MSFlexGrid2->setRow(row);
+    } else {
+        Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
+                 {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id});
+    }
+    fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
+    WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
+    MSFlexGrid2->setColWidth(IdCol, 0);
+    MSFlexGrid2->setCurrentCell(row, 0);
+    MSFlexGrid2->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, MSFlexGrid2->Cols() - 1), true);
+    Command6->setText(QStringLiteral("新增"));
+}
+
+void frmXZ文件默认流转路径设置::Command8_Click()
+{
+    const int r = MSFlexGrid2->Row();
+    const qint64 id = rowId(r);
+    if (id == 0)
+        return;
+    // Every higher step of the name closes up, listed or not, with the delete in one transaction.
+    const qint64 step = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
+    QVector<StepNumbering::IdNumber> numbers;
+    if (step > 0)
+        for (const Db::Row& s : Db::Query(QStringLiteral("SELECT ID, 环节序号 FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 环节序号 > ? AND ID <> ?"),
+                                          {number(), step, id}))
+            numbers.append({s.value(0).toLongLong(), s.value(1).toLongLong() - 1});
+    Steps.DeleteAndSetNumbers(id, numbers);
+    Text13->clear();
+    Text1->clear();
+    Text14->clear();
+    LoadRouteSteps();
+}
+
+void frmXZ文件默认流转路径设置::Command32_Click(int index)
+{
+    const int r = MSFlexGrid2->Row();
+    const int last = MSFlexGrid2->Rows() - 1;
+    int target = 0;
+    if (index == 0 && r > 1)
+        target = r - 1;
+    else if (index == 1 && r >= 1 && r < last)
+        target = r + 1;
+    if (target > 0) {
+        // The two neighbours exchange their numbers, both or neither.
+        const qint64 mine = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
+        const qint64 theirs = MSFlexGrid2->TextMatrix(target, 3).toLongLong();
+        Steps.SetNumbers({{rowId(r), theirs}, {rowId(target), mine}});
+    }
+    LoadRouteSteps();
+    if (target > 0) {
+        MSFlexGrid2->setRow(target);
+        showRow(target);
+    } else {
+        Text13->clear();
+        Text1->clear();
+        Text14->clear();
+    }
+}
+
+void frmXZ文件默认流转路径设置::TreeView1_NodeClick(Node* node)
+{
+    if (!node || !departments_.IsDepartmentNode(node) || DepartmentTree::Tag(node) == QStringLiteral("OK"))
+        return;
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
+        "select 岗位信息new.岗位名称, 员工档案.姓名, 岗位信息new.岗位代号"
+        " from 职能部门new inner join 岗位信息new on 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+        " inner join 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+        " inner join 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+        " left join 员工档案 on 员工档案.工号 = 岗位信息new.工号"
+        " where 职能部门new.职能部门编号 = ? and 职能部门new.终止日期 is null and 岗位信息new.终止日期 is null"
+        " order by 岗位信息new.岗位代号"), {departments_.DepartmentCode(node)});
+    for (const Db::Row& r : rows) {
+        const QString key = QStringLiteral("G") + Db::Text(r, QStringLiteral("岗位代号"));
+        if (TreeView1->HasKey(key))
+            continue;
+        Node* post = departments_.AddPostNode(node, key,
+                                              Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位名称")) +
+                                                  QLatin1Char(' ') + Db::Text(r, QStringLiteral("姓名")));
+        if (TreeView1->Checkboxes())
+            TreeView1->setChecked(post, false);
+    }
+    DepartmentTree::setTag(node, QStringLiteral("OK"));
+}
+
+void frmXZ文件默认流转路径设置::TreeView1_NodeCheck(Node* node)
+{
+    const bool on = TreeView::Checked(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        TreeView1->setChecked(node->child(i), on);
+}
+
+void frmXZ文件默认流转路径设置::TreeView1_DblClick()
+{
+    Node* node = TreeView1->SelectedItem();
+    if (TreeView1->Checkboxes() || !node || !departments_.IsPostNode(node))
+        return;
+    Text13->setText(node->parent()->text(0));
+    Text1->setText(node->text(0));
+    TreeView1->hide();
+}

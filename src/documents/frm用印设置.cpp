@@ -1,0 +1,133 @@
+#include "documents/frm用印设置.h"
+
+#include "documents/SealPicture.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+
+#include <QScreen>
+
+namespace {
+bool Guarded(const std::function<void()>& body) { return Guard(body); }
+}  // namespace
+
+frm用印设置::frm用印设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("用印设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(8400), twips::toPx(6000));
+
+    Label1[0] = twips::Placed(new QLabel(QStringLiteral("印章名称"), this), QStringLiteral("Label1(0)"), 120, 180, 900, 255);
+    Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 1080, 120, 2700, 315);
+    Text1->setReadOnly(true);
+    List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 540, 3660, 4320);
+    Picture1 = twips::Placed(new QFrame(this), QStringLiteral("Picture1"), 3960, 120, 4320, 4740);
+    Picture1->setFrameShape(QFrame::StyledPanel);
+    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: white; }"));
+    Image1 = twips::Named(new QLabel(Picture1), QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->hide();
+    Check1 = twips::Placed(new QCheckBox(QStringLiteral("回复意见确认"), this), QStringLiteral("Check1"), 120, 5040, 1800, 300);
+    Label1[1] = twips::Placed(new QLabel(QStringLiteral("【注】如果印章名称为空，表示无需用印。一个文件只能设置一种印章"), this),
+                              QStringLiteral("Label1(1)"), 120, 5460, 5600, 255);
+    Label1[1]->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+    Command1 = twips::Placed(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command1"), 5880, 5040, 1095, 375);
+    Command2 = twips::Placed(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command2"), 7080, 5040, 1095, 375);
+
+    connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frm用印设置::setRecord(const QString& recordKey, bool contract)
+{
+    setProperty("Tag", recordKey);
+    Picture1->setProperty("Tag", contract ? QStringLiteral("合同用印") : QString());
+}
+
+void frm用印设置::Form_Load()
+{
+    List1->clear();
+    seals_.clear();
+    List1->addItem(QStringLiteral("无"));
+    seals_.append(Seal{});
+    for (const Db::Row& r : Db::Query(QStringLiteral(
+             "Select 编号, 名称, 文件, 高度, 宽度 From XZ印章设置 Where 作废日期 Is Null Order By 名称"))) {
+        List1->addItem(Db::Text(r, QStringLiteral("名称")));
+        seals_.append(Seal{ShowSealPicture(Db::Text(r, QStringLiteral("编号")), r.value(QStringLiteral("文件"))),
+                       Db::Text(r, QStringLiteral("高度")) + QLatin1Char(',') + Db::Text(r, QStringLiteral("宽度"))});
+    }
+}
+
+void frm用印设置::showEvent(QShowEvent* e)
+{
+    if (!isLoaded())
+        CentreWindow(this);
+    Form::showEvent(e);
+    Guarded([&] { Activate(); });
+}
+
+void frm用印设置::Activate()
+{
+    QVector<Db::Row> rows;
+    if (contractPath()) {
+        setCaption(QStringLiteral("合同会签用印设置"));
+        rows = Db::Query(QStringLiteral("Select 印章名称  From 合同会签路径设置 Where 路径编号 = ?"), {key()});
+    } else {
+        setCaption(QStringLiteral("行政文件用印设置"));
+        rows = Db::Query(QStringLiteral("Select 印章名称  From XZ文件名称 Where 文件编号 = ?"), {key()});
+    }
+    if (rows.isEmpty())
+        return;
+    const QString stored = Db::Text(rows[0], QStringLiteral("印章名称"));
+    Text1->setText(stored);
+    Text1->setProperty("Tag", stored);
+    if (stored.isEmpty())
+        return;
+    for (int i = 1; i < List1->count(); ++i)
+        if (List1->item(i)->text() == stored)
+            return;
+    MsgBox(QStringLiteral("原设置的印章在印章列表中没有找到，可能该印章已经停止使用，请选择新的印章！"), vb::vbInformation,
+           QStringLiteral("系统提示"));
+}
+
+void frm用印设置::List1_Click()
+{
+    const int i = List1->currentRow();
+    if (i < 0)
+        return;
+    if (i == 0) {
+        Text1->clear();
+        // No seal: the picture area is empty.
+        Image1->clear();
+        Image1->hide();
+        return;
+    }
+    Text1->setText(List1->item(i)->text());
+    const QStringList sizes = seals_.value(i).sizes.split(QLatin1Char(','));
+    // The seal at its real size: centimetres on the screen's physical dots per inch.
+    const double dpmmX = physicalDpiX() / 25.4, dpmmY = physicalDpiY() / 25.4;
+    const int w = qRound(10 * sizes.value(1).toDouble() * dpmmX);
+    const int h = qRound(10 * sizes.value(0).toDouble() * dpmmY);
+    Image1->setGeometry((Picture1->width() - w) / 2, (Picture1->height() - h) / 2, w, h);
+    Image1->setPixmap(seals_.value(i).picture);
+    Image1->setVisible(!seals_.value(i).picture.isNull());
+}
+
+void frm用印设置::Command1_Click()
+{
+    if (Text1->text() != Text1->property("Tag").toString()) {
+        const QVariant value = Text1->text().isEmpty() ? Db::Null() : QVariant(Text1->text());
+        if (contractPath())
+            Db::Exec(QStringLiteral("Update  合同会签路径设置 Set 印章名称 = ? Where 路径编号 = ?"), {value, key()});
+        else
+            Db::Exec(QStringLiteral("Update  XZ文件名称 Set 印章名称 = ? Where 文件编号 = ?"), {value, key()});
+    }
+    MsgBox(windowTitle() + QStringLiteral("成功！"), vb::vbInformation, QStringLiteral("系统提示"));
+    Unload();
+}
