@@ -501,15 +501,19 @@ TEST_F(DocumentHubTest, AFailingConversionLeavesEveryStepAndTheModeAsTheyWere)
     EXPECT_TRUE(w->Option1[1]->isChecked());
 }
 
-TEST_F(DocumentHubTest, ChildButtonsFollowTheirRulesAndOpenNothingWhileTheirWindowsAreMissing)
+TEST_F(DocumentHubTest, ChildButtonsOpenTheRoutingAndSealWindowsOfTheShownNameAndFollowTheirRules)
 {
     loadDemo();
     auto* w = open();
     chooseType(w, "01");
     chooseName(w, "XZ001");
-    for (QPushButton* c : {w->Command7, w->Command12})
-        Click(c);
-    EXPECT_EQ(modal->shownCount(), 0);
+    Click(w->Command7);
+    EXPECT_NE(OpenInstance("frmXZ文件默认流转路径设置"), nullptr);
+    QString sealKey;
+    modal->then([&](QWidget* child) { sealKey = child->property("Tag").toString(); });
+    Click(w->Command12);
+    EXPECT_EQ(modal->shownCount(), 1);
+    EXPECT_EQ(sealKey, "XZ001");
     EXPECT_TRUE(msgs->shown().isEmpty());
     Click(w->Command6);
     EXPECT_FALSE(w->Command7->isEnabled());
