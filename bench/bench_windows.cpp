@@ -181,12 +181,6 @@ double bare(sqlite3* h, const std::vector<QByteArray>& statements, int passes)
     return best;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One command alone (--only), for a profiler.
 QString only;
 
@@ -246,7 +240,9 @@ QMap<QString, Figure> measure(int departments, int runs)
             QApplication::processEvents();
         }
         SetMessageHandler({});
-        f.openMs = median(opens);
+        // Both figures are the best of their runs: on a busy machine the best run is
+        // the one least disturbed, and so the two compare.
+        f.openMs = *std::min_element(opens.begin(), opens.end());
         f.statements = int(statements.size());
         f.statementsMs = bare(h, statements, 3);
         f.messages = messages / runs;
@@ -294,7 +290,7 @@ int main(int argc, char** argv)
     for (int n : sizes)
         figures << measure(n, runs);
 
-    std::printf("\nopen = the window shown with its lists filled (median of %d); statements = the same\n"
+    std::printf("\nopen = the window shown with its lists filled (best of %d); statements = the same\n"
                 "statements run bare on the same connection (best of 3); ms\n\n", runs);
     std::printf("| window |");
     for (int n : sizes)
