@@ -725,3 +725,111 @@ CREATE TABLE IF NOT EXISTS XZ印章设置 (
     销毁人    TEXT COLLATE NOCASE
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_XZ印章设置_名称 ON XZ印章设置 (名称);
+-- Suppliers: the supplier, its company details, services, departments and categories
+CREATE TABLE IF NOT EXISTS 供方信息 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    供应商编号  TEXT COLLATE NOCASE,
+    供应商名称  TEXT COLLATE NOCASE,
+    类别        TEXT COLLATE NOCASE,
+    开始日期    TEXT,
+    结束日期    TEXT,
+    备注        TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_供方信息_编号 ON 供方信息 (供应商编号);
+
+CREATE TABLE IF NOT EXISTS 供方单位基本信息 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    供应商编号  TEXT COLLATE NOCASE,
+    中文名称    TEXT,
+    英文名称    TEXT,
+    公司所在地  TEXT,
+    详细地址    TEXT,
+    注册资金    REAL,
+    业务范围    TEXT,
+    总经理      TEXT,
+    联系人      TEXT,
+    联系人电话  TEXT,
+    公司电话    TEXT,
+    传真        TEXT,
+    开户行      TEXT,
+    帐号        TEXT,
+    备注        TEXT,
+    注册日期    TEXT,
+    企业类型    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_供方单位基本信息_编号 ON 供方单位基本信息 (供应商编号);
+
+CREATE TABLE IF NOT EXISTS 供方服务内容信息 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    供应商编号  TEXT COLLATE NOCASE,
+    服务内容    TEXT,
+    开始日期    TEXT,
+    结束日期    TEXT,
+    备注        TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_供方服务内容信息_编号 ON 供方服务内容信息 (供应商编号);
+
+CREATE TABLE IF NOT EXISTS 供方对应部门 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    供应商编号    TEXT COLLATE NOCASE,
+    职能部门编号  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_供方对应部门_编号 ON 供方对应部门 (供应商编号);
+
+CREATE TABLE IF NOT EXISTS 供方类别 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    供方类别编号  TEXT COLLATE NOCASE,
+    类别名称      TEXT COLLATE NOCASE,
+    物资          INTEGER,
+    服务          INTEGER
+);
+
+-- Employee archive: history, edit lists and photos
+CREATE TABLE IF NOT EXISTS 工作经历new (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    工号      TEXT COLLATE NOCASE,
+    工作时间  TEXT,
+    职位描述  TEXT,
+    公司名称  TEXT,
+    离职原因  TEXT,
+    证明人    TEXT,
+    Updatedate TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_工作经历new_工号 ON 工作经历new (工号);
+
+CREATE TABLE IF NOT EXISTS 教育经历new (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    工号      TEXT COLLATE NOCASE,
+    学习时间  TEXT,
+    毕业学校  TEXT,
+    专业      TEXT,
+    学历      TEXT,
+    Updatedate TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_教育经历new_工号 ON 教育经历new (工号);
+
+CREATE TABLE IF NOT EXISTS 社会关系new (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    工号      TEXT COLLATE NOCASE,
+    姓名      TEXT,
+    关系      TEXT,
+    职业      TEXT,
+    工作单位  TEXT,
+    家庭地址  TEXT,
+    联系电话  TEXT,
+    Updatedate TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_社会关系new_工号 ON 社会关系new (工号);
+
+CREATE TABLE IF NOT EXISTS 编辑列表信息 (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    NewAdd_Text  TEXT,
+    Index_Text   TEXT
+);
+
+CREATE TABLE IF NOT EXISTS 员工照片 (
+    ID    INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
+    工号  TEXT COLLATE NOCASE,
+    照片  BLOB
+);
+CREATE INDEX IF NOT EXISTS IX_员工照片_工号 ON 员工照片 (工号);

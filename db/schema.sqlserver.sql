@@ -744,6 +744,123 @@ CREATE TABLE [紧急程度时间段设置] (
     [时间长度] int          NULL,
     [岗位]     nvarchar(50) NULL
 );
+-- Suppliers: the supplier, its company details, services, departments and categories
+CREATE TABLE [供方信息] (
+    [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [供应商编号]  nvarchar(50)   NULL,
+    [供应商名称]  nvarchar(100)  NULL,
+    [类别]        nvarchar(50)   NULL,
+    [开始日期]    nvarchar(10)   NULL,
+    [结束日期]    nvarchar(10)   NULL,
+    [备注]        nvarchar(500)  NULL
+);
+CREATE INDEX [IX_供方信息_编号] ON [供方信息] ([供应商编号]);
+GO
+
+CREATE TABLE [供方单位基本信息] (
+    [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [供应商编号]  nvarchar(50)   NULL,
+    [中文名称]    nvarchar(200)  NULL,
+    [英文名称]    nvarchar(200)  NULL,
+    [公司所在地]  nvarchar(100)  NULL,
+    [详细地址]    nvarchar(200)  NULL,
+    [注册资金]    float          NULL,
+    [业务范围]    nvarchar(500)  NULL,
+    [总经理]      nvarchar(50)   NULL,
+    [联系人]      nvarchar(50)   NULL,
+    [联系人电话]  nvarchar(50)   NULL,
+    [公司电话]    nvarchar(50)   NULL,
+    [传真]        nvarchar(50)   NULL,
+    [开户行]      nvarchar(100)  NULL,
+    [帐号]        nvarchar(50)   NULL,
+    [备注]        nvarchar(500)  NULL,
+    [注册日期]    nvarchar(10)   NULL,
+    [企业类型]    nvarchar(50)   NULL
+);
+CREATE INDEX [IX_供方单位基本信息_编号] ON [供方单位基本信息] ([供应商编号]);
+GO
+
+CREATE TABLE [供方服务内容信息] (
+    [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [供应商编号]  nvarchar(50)   NULL,
+    [服务内容]    nvarchar(200)  NULL,
+    [开始日期]    nvarchar(10)   NULL,
+    [结束日期]    nvarchar(10)   NULL,
+    [备注]        nvarchar(500)  NULL
+);
+CREATE INDEX [IX_供方服务内容信息_编号] ON [供方服务内容信息] ([供应商编号]);
+GO
+
+CREATE TABLE [供方对应部门] (
+    [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [供应商编号]    nvarchar(50)  NULL,
+    [职能部门编号]  nvarchar(50)  NULL
+);
+CREATE INDEX [IX_供方对应部门_编号] ON [供方对应部门] ([供应商编号]);
+GO
+
+CREATE TABLE [供方类别] (
+    [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [供方类别编号]  nvarchar(50)   NULL,
+    [类别名称]      nvarchar(100)  NULL,
+    [物资]          bit            NULL,
+    [服务]          bit            NULL
+);
+GO
+
+-- Employee archive: history, edit lists and photos
+CREATE TABLE [工作经历new] (
+    [ID]         int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工号]       nvarchar(50)   NULL,
+    [工作时间]   nvarchar(50)   NULL,
+    [职位描述]   nvarchar(200)  NULL,
+    [公司名称]   nvarchar(200)  NULL,
+    [离职原因]   nvarchar(200)  NULL,
+    [证明人]     nvarchar(50)   NULL,
+    [Updatedate] datetime       NULL
+);
+CREATE INDEX [IX_工作经历new_工号] ON [工作经历new] ([工号]);
+GO
+
+CREATE TABLE [教育经历new] (
+    [ID]         int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工号]       nvarchar(50)   NULL,
+    [学习时间]   nvarchar(50)   NULL,
+    [毕业学校]   nvarchar(200)  NULL,
+    [专业]       nvarchar(100)  NULL,
+    [学历]       nvarchar(50)   NULL,
+    [Updatedate] datetime       NULL
+);
+CREATE INDEX [IX_教育经历new_工号] ON [教育经历new] ([工号]);
+GO
+
+CREATE TABLE [社会关系new] (
+    [ID]         int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工号]       nvarchar(50)   NULL,
+    [姓名]       nvarchar(50)   NULL,
+    [关系]       nvarchar(50)   NULL,
+    [职业]       nvarchar(100)  NULL,
+    [工作单位]   nvarchar(200)  NULL,
+    [家庭地址]   nvarchar(200)  NULL,
+    [联系电话]   nvarchar(50)   NULL,
+    [Updatedate] datetime       NULL
+);
+CREATE INDEX [IX_社会关系new_工号] ON [社会关系new] ([工号]);
+GO
+
+CREATE TABLE [编辑列表信息] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [NewAdd_Text]  nvarchar(200)  NULL,
+    [Index_Text]   nvarchar(200)  NULL
+);
+GO
+
+CREATE TABLE [员工照片] (
+    [ID]    int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工号]  nvarchar(50)    NULL,
+    [照片]  varbinary(max)  NULL
+);
+CREATE INDEX [IX_员工照片_工号] ON [员工照片] ([工号]);
 GO
 
 ------------------------------------------------------------------------

@@ -38,6 +38,18 @@ std::optional<qint64> ParseWholeNumber(const QString& text)
     return v;
 }
 
+std::optional<QDate> ParseDate(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
 bool IsDigits(const QString& text)
 {
     if (text.isEmpty())

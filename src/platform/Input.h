@@ -2,6 +2,7 @@
 // What a user types, read one way everywhere: codes lose their trailing blanks
 // (SQL Server ignores them in comparisons, SQLite does not), numbers are finite
 // decimals only, and editable combo boxes never complete what is being typed.
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,10 @@ QString TrimCode(const QString& code);
 std::optional<double> ParseNumber(const QString& text);
 // A whole number (optional sign, digits only) that fits 64 bits.
 std::optional<qint64> ParseWholeNumber(const QString& text);
+// A typed date: year, month and day separated by "-" or "/" ("2009/1/1", "2009-01-01"),
+// blanks around allowed. Impossible dates ("2009-02-30", month 13) give nullopt.
+std::optional<QDate> ParseDate(const QString& text);
+
 // Digits only, at least one ("007" stays a code; no sign, no point, no blanks).
 bool IsDigits(const QString& text);
 

@@ -17,6 +17,7 @@
 #include "invoicing/frm扫码支付接口设置.h"
 #include "invoicing/frm开票服务器及纳税人设置.h"
 #include "invoicing/frm管理处对应税控钥匙设置.h"
+#include "organisation/frm供应商设置.h"
 
 namespace {
 template <class T>
@@ -56,6 +57,7 @@ const QList<WindowBinding>& WindowTable()
         bindInterface("电子发票接口设置", frm扫码支付接口设置::Interface::ElectronicInvoice),
         bind<frm开票服务器及纳税人设置>("开票服务器及纳税人设置", Placement::Separate, false),
         bind<frm管理处对应税控钥匙设置>("管理处对应税控钥匙设置", Placement::Separate, false),
+        bind<frm供应商设置>("供应商设置", Placement::Child, /*busy pointer*/ true),
     };
     return table;
 }

@@ -1,0 +1,139 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "organisation/frmKC供应商类别设置.h"
+#include "platform/Dialogs.h"
+
+using namespace testsupport;
+
+namespace {
+class SupplierCategories : public DbTest {
+protected:
+    // Shows the dialog as its opener does and runs the gestures inside it.
+    void inDialog(const std::function<void(frmKC供应商类别设置*)>& gestures)
+    {
+        auto* d = new frmKC供应商类别设置;
+        d->Load();
+        modal->then([&](QWidget* w) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            gestures(static_cast<frmKC供应商类别设置*>(w));
+        });
+        ShowModal(d);
+        delete d;
+    }
+    static QStringList row(FlexGrid* g, int r)
+    {
+        QStringList out;
+        for (int c = 0; c < g->Cols(); ++c)
+            out << g->TextMatrix(r, c);
+        return out;
+    }
+    QStringList stored()
+    {
+        QStringList out;
+        for (const auto& r : rows("select * from 供方类别 order by ID"))
+            out << QStringList{Db::Text(r, "供方类别编号"), Db::Text(r, "类别名称"), Db::Text(r, "物资"), Db::Text(r, "服务")}.join("|");
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(SupplierCategories, AnEmptyTableOpensReadyToAddOne)
+{
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        EXPECT_EQ(d->windowTitle(), "供应商类别设置");
+        EXPECT_EQ(row(g, 1), (QStringList{"1", "", "", "○", "○", ""}));
+        EXPECT_EQ(d->Command1->text(), "取消");
+        EXPECT_TRUE(d->Text1->isVisible());
+        EXPECT_EQ(g->ColWidth(5), 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(d->Text1->hasFocus());
+
+        // 取消 on the only row keeps it.
+        Click(d->Command1);
+        EXPECT_EQ(g->Rows(), 2);
+        EXPECT_EQ(d->Command1->text(), "取消");
+
+        // Enter moves from the code to the name of the same row, then to the flags.
+        ClickCell(g, 1, 1);
+        TypeKeys(d->Text1, "03");
+        EXPECT_EQ(g->TextMatrix(1, 1), "03");
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+        EXPECT_TRUE(d->Text2->isVisible());
+        EXPECT_FALSE(d->Text1->isVisible());
+        TypeKeys(d->Text2, "保安服务");
+        QTest::keyClick(d->Text2, Qt::Key_Return);
+        EXPECT_FALSE(d->Text2->isVisible());
+        EXPECT_EQ(g->Col(), 3);
+        ClickCell(g, 1, 4);
+        ClickCell(g, 1, 3);
+        ClickCell(g, 1, 3);
+        EXPECT_EQ(row(g, 1).mid(1, 4), (QStringList{"03", "保安服务", "○", "●"}));
+        EXPECT_EQ(count("供方类别"), 0);  // nothing before 确定
+
+        Click(d->Command2);
+        EXPECT_EQ(d->Command1->text(), "新增");
+        EXPECT_EQ(g->TextMatrix(1, 5), scalar("select ID from 供方类别").toString());
+        // A second 确定 changes the same record.
+        ClickCell(g, 1, 3);
+        Click(d->Command2);
+    });
+    EXPECT_EQ(stored(), QStringList{"03|保安服务|1|1"});
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(SupplierCategories, ANewRowIsDroppedByAClickElsewhereOrByCancel)
+{
+    loadDemo();
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        ASSERT_EQ(g->Rows(), 3);
+        EXPECT_EQ(row(g, 2).mid(0, 5), (QStringList{"2", "02", "物资供应", "●", "○"}));
+        Click(d->Command1);
+        EXPECT_EQ(row(g, 3).mid(0, 5), (QStringList{"3", "", "", "○", "○"}));
+        TypeKeys(d->Text1, "09");
+        // A click on an older row drops the new one with what was typed.
+        ClickCell(g, 1, 2);
+        EXPECT_EQ(g->Rows(), 3);
+        EXPECT_EQ(d->Command1->text(), "新增");
+        EXPECT_TRUE(d->Text2->isVisible());
+        TypeKeys(d->Text2, "类");
+        Click(d->Command2);
+
+        Click(d->Command1);
+        Click(d->Command1);
+        EXPECT_EQ(g->Rows(), 3);
+        EXPECT_EQ(d->Command1->text(), "新增");
+        // Nothing unsaved ever reaches the change statement.
+        Click(d->Command2);
+
+        // Empty code and name are stored as they stand; typed text not saved is lost on 退出.
+        Click(d->Command1);
+        Click(d->Command2);
+        ClickCell(g, 2, 1);
+        TypeKeys(d->Text1, "X");
+        Click(d->Command3);
+    });
+    EXPECT_EQ(stored(), (QStringList{"01|设备维保类|0|1", "02|物资供应|1|0", "||0|0"}));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(SupplierCategories, AFailingWriteIsReportedAndTheDialogGoesOn)
+{
+    loadDemo();
+    exec("create trigger refuse before update on 供方类别 when new.类别名称 = '坏' begin select raise(abort, '拒绝修改'); end");
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        ClickCell(g, 1, 2);
+        Type(d->Text2, "坏");
+        Click(d->Command2);
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_TRUE(msgs->last().startsWith("错误号：")) << msgs->last().toStdString();
+        EXPECT_TRUE(msgs->last().contains("拒绝修改"));
+        Type(d->Text2, "好");
+        Click(d->Command2);
+    });
+    EXPECT_EQ(stored().first(), "01|好|0|1");
+}

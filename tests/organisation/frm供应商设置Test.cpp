@@ -1,0 +1,450 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "organisation/frmKC供应商类别设置.h"
+#include "organisation/frm供应商设置.h"
+#include "shell/MDIForm1.h"
+
+#include <QDate>
+#include <QMdiSubWindow>
+
+using namespace testsupport;
+
+namespace {
+QString Day(int offset) { return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd"); }
+
+class Suppliers : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+    frm供应商设置* open()
+    {
+        auto* w = OpenForm<frm供应商设置>();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w->isLoaded());
+        return w;
+    }
+    static QStringList column(FlexGrid* g, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, c);
+        return out;
+    }
+    static int rowOf(FlexGrid* g, const QString& code)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == code)
+                return r;
+        ADD_FAILURE() << "no row " << code.toStdString();
+        return 0;
+    }
+    static void load(frm供应商设置* w, const QString& code) { ClickCell(w->MSFlexGrid1, rowOf(w->MSFlexGrid1, code), 1); }
+    QVariant supplier(const QString& column, const QString& code)
+    {
+        return scalar("select " + column + " from 供方信息 where 供应商编号 = ?", {code});
+    }
+    QStringList departmentsOf(const QString& code)
+    {
+        QStringList out;
+        for (const auto& r : rows("select 职能部门编号 from 供方对应部门 where 供应商编号 = ? order by ID", {code}))
+            out << Db::Text(r, "职能部门编号");
+        return out;
+    }
+    static QStringList ticked(TreeView* t)
+    {
+        QStringList out;
+        for (Node* n : t->AllNodes())
+            if (TreeView::Checked(n))
+                out << TreeView::Key(n);
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(Suppliers, OpensFromItsMenuCommandWithTheOpenSuppliers)
+{
+    exec("insert into 供方信息 (供应商编号, 供应商名称, 类别, 开始日期, 结束日期) values ('T1', '今日止', '09', '2020-01-01', ?),"
+         " ('T2', '明日止', null, '2020-01-01', ?)",
+         {Day(0), Day(1)});
+    MDIForm1* main = MDIForm1::instance();
+    main->resize(1400, 1000);
+    main->show();
+    main->MenuItem("供应商设置")->trigger();
+    auto* w = static_cast<frm供应商设置*>(OpenInstance("frm供应商设置"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<QMdiSubWindow*>(w->frame()), nullptr);
+    EXPECT_EQ(w->windowTitle(), "供应商设置");
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->SSTab1->tabText(3), "对应部门");
+
+    FlexGrid* g = w->MSFlexGrid1;
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(g, 1), (QStringList{"GF001", "GF002", "GF003", "T2"}));
+    // No category: a single blank.
+    EXPECT_EQ(column(g, 3), (QStringList{"01 设备维保", "01 设备维保", "02 物资供应", " "}));
+    EXPECT_EQ(g->ColWidth(7), 0);
+    EXPECT_EQ(g->Row(), 4);
+    EXPECT_EQ(g->FixedAlignment(2), FlexGrid::flexAlignCenterCenter);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(w->Combo1->count(), 2);
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_TRUE(w->Text1->isEnabled());
+    EXPECT_EQ(w->Command1->text(), "新增");
+
+    // Ended ones: today's end date counts as ended; an unknown category shows its code.
+    Click(w->Check1);
+    EXPECT_EQ(column(g, 1), (QStringList{"GF004", "T1"}));
+    EXPECT_EQ(g->TextMatrix(2, 3), "09 ");
+
+    TreeView* t = w->TreeView1;
+    EXPECT_TRUE(t->Checkboxes());
+    EXPECT_EQ(DepartmentTree::Picture(t->NodeByKey("$12")), 1);
+    EXPECT_EQ(TreeView::Key(t->NodeByKey("$5")->child(0)), "$10");  // codes as text
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    delete main;
+}
+
+TEST_F(Suppliers, ALoadedSupplierFillsAllFourPages)
+{
+    exec("delete from 供方对应部门 where 职能部门编号 = '12'");
+    auto* w = open();
+    load(w, "GF001");
+    EXPECT_EQ(w->Text1->text(), "GF001");
+    EXPECT_FALSE(w->Text1->isEnabled());
+    EXPECT_EQ(w->Text3->text(), "2020-01-01");
+    EXPECT_EQ(w->Text5->toPlainText(), "电梯年度维保");
+    EXPECT_EQ(w->Combo1->currentText(), "01 设备维保");
+    for (QLineEdit* b : {w->Text6, w->Text22, w->Text28})
+        EXPECT_EQ(b->text(), "GF001");
+    EXPECT_EQ(w->Text29->text(), "恒达电梯工程有限公司");
+
+    EXPECT_EQ(w->Text11->text(), "滨江区江南大道500号");
+    EXPECT_EQ(w->Text12->text(), "1000.00");
+    EXPECT_EQ(w->DTPicker1->date(), QDate(2008, 5, 20));
+    EXPECT_EQ(w->Combo2->currentText(), "民营");
+
+    EXPECT_EQ(column(w->MSFlexGrid2, 3), (QStringList{"客梯维保", "货梯改造"}));
+    EXPECT_EQ(column(w->MSFlexGrid2, 2), (QStringList{"恒达电梯工程有限公司", "恒达电梯工程有限公司"}));
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 5), "2021-12-31");
+
+    // Exactly the saved departments: 4 and 11, not 4's other child 12.
+    EXPECT_EQ(ticked(w->TreeView1), (QStringList{"$4", "$11"}));
+    EXPECT_TRUE(w->TreeView1->NodeByKey("$4")->isExpanded());
+
+    // A hand-typed enterprise type and an amount below 1.
+    exec("update 供方单位基本信息 set 注册资金 = 0.5, 企业类型 = '个体' where 供应商编号 = 'GF003'");
+    load(w, "GF003");
+    EXPECT_EQ(w->Text12->text(), ".50");
+    EXPECT_EQ(w->Combo2->currentText(), "个体");
+    EXPECT_EQ(ticked(w->TreeView1), QStringList{});
+    EXPECT_EQ(w->Text8->text(), "万家五金建材商行");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(Suppliers, AddChecksTheRecordInOrderThenStoresIt)
+{
+    struct Case {
+        const char *code, *name, *start, *end;
+        const char* message;
+    } cases[] = {
+        {"  ", "名", "2009-01-01", "", "请输入供应商编号！"},
+        {"GF001", "", "2009-01-01", "", "供应商编号已存在，请重新输入！"},
+        {"N1", "   ", "2009-01-01", "", "请输入供应商名称！"},
+        {"N1", "名", " ", "", "请输入开始日期！"},
+        {"N1", "名", "2009-13-01", "", "请输入正确的日期格式！如：2009-01-01"},
+        {"N1", "名", "2009-01-01", "2009-02-30", "请输入正确的日期格式！如：2009-01-01"},
+    };
+    auto* w = open();
+    Click(w->Command1);
+    ASSERT_EQ(w->Command1->text(), "取消新增");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        msgs->clear();
+        Type(w->Text1, c.code);
+        Type(w->Text2, c.name);
+        Type(w->Text3, c.start);
+        Type(w->Text4, c.end);
+        Click(w->Command3);
+        EXPECT_EQ(msgs->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
+        EXPECT_EQ(msgs->shown().last().title, ProgramTitle());
+    }
+    EXPECT_EQ(count("供方信息"), 4);
+
+    msgs->clear();
+    Type(w->Text1, " N'1 ");  // a quote in the code is just a character
+    Type(w->Text2, " 新供方 ");
+    Type(w->Text3, "2009/1/1");
+    Type(w->Text4, "");
+    Type(w->Text5, "   ");
+    w->Combo1->setCurrentIndex(1);
+    Click(w->Command3);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    const auto saved = rows("select * from 供方信息 where 供应商编号 = ?", {"N'1"});
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(Db::Text(saved[0], "供应商名称"), "新供方");
+    EXPECT_EQ(Db::Text(saved[0], "开始日期"), "2009-01-01");
+    EXPECT_EQ(Db::Text(saved[0], "类别"), "02");
+    EXPECT_TRUE(Db::IsNull(saved[0], "结束日期"));
+    EXPECT_TRUE(Db::IsNull(saved[0], "备注"));
+
+    FlexGrid* g = w->MSFlexGrid1;
+    EXPECT_EQ(g->Rows(), 5);
+    EXPECT_EQ(g->TextMatrix(4, 0), "4");
+    EXPECT_EQ(g->TextMatrix(4, 1), "N'1");
+    EXPECT_EQ(g->TextMatrix(4, 3), "02 物资供应");
+    EXPECT_EQ(g->TextMatrix(4, 7), Db::Text(saved[0], "ID"));
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_EQ(w->Text28->text(), "N'1");
+
+    // Departments for the new supplier without loading it.
+    w->SSTab1->setCurrentIndex(3);
+    w->TreeView1->NodeByKey("$13")->setCheckState(0, Qt::Checked);
+    Click(w->Command12);
+    EXPECT_EQ(departmentsOf("N'1"), QStringList{"13"});
+
+    // The next 确定 changes that supplier.
+    Type(w->Text2, "新供方二");
+    Click(w->Command3);
+    EXPECT_EQ(supplier("供应商名称", "N'1").toString(), "新供方二");
+    EXPECT_EQ(count("供方信息"), 5);
+}
+
+TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
+{
+    auto* w = open();
+    load(w, "GF001");
+    // A refill leaves the list's current row on its last supplier.
+    Click(w->Check1);
+    Click(w->Check1);
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Row(), 1), "GF003");
+    Type(w->Text2, "恒达电梯");
+    Type(w->Text4, Day(1));
+    Click(w->Command3);
+    EXPECT_EQ(supplier("供应商名称", "GF001").toString(), "恒达电梯");
+    EXPECT_EQ(supplier("供应商名称", "GF003").toString(), "万家五金建材商行");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "恒达电梯");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 2), "万家五金建材商行");
+
+    Click(w->Command4);
+    EXPECT_EQ(supplier("结束日期", "GF001").toString(), Day(0));
+    EXPECT_TRUE(supplier("结束日期", "GF003").isNull());
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), Day(0));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    Click(w->Command4);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), (QStringList{"供应商已终止！", "供应商已终止！"}));
+    EXPECT_EQ(supplier("供应商名称", "GF001").toString(), "恒达电梯");
+
+    // Nothing shown after 新增 and 取消新增 on the last row's supplier... it is loaded again.
+    Click(w->Command1);
+    Click(w->Command1);
+    EXPECT_EQ(w->Text1->text(), "GF003");
+}
+
+TEST_F(Suppliers, LoadingASupplierEndsAddModeOnBothPages)
+{
+    auto* w = open();
+    load(w, "GF001");
+    ASSERT_EQ(w->MSFlexGrid2->Rows(), 3);
+    Click(w->Command10);
+    ASSERT_EQ(w->Command10->text(), "取消新增");
+    Click(w->Command1);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);  // a new supplier has no services
+    EXPECT_EQ(w->Text22->text(), "");
+    load(w, "GF003");
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_EQ(w->Command10->text(), "新增");
+    // So 确定 changes GF003 rather than adding it again.
+    Type(w->Text2, "万家五金");
+    Click(w->Command3);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(supplier("供应商名称", "GF003").toString(), "万家五金");
+}
+
+TEST_F(Suppliers, TheCategoryWindowKeepsTheLoadedSuppliersCategory)
+{
+    auto* w = open();
+    load(w, "GF003");
+    ASSERT_EQ(w->Combo1->currentText(), "02 物资供应");
+    modal->then([](QWidget* dialog) {
+        auto* d = static_cast<frmKC供应商类别设置*>(dialog);
+        EXPECT_TRUE(d->isLoaded());
+        EXPECT_EQ(d->MSFlexGrid1->Rows(), 3);
+        ClickCell(d->MSFlexGrid1, 2, 2);
+        TypeKeys(d->Text2, "类");  // 物资供应类
+        Click(d->Command2);
+        Click(d->Command3);
+    });
+    Click(w->Command14);
+    EXPECT_EQ(modal->shownCount(), 1);
+    EXPECT_EQ(w->Combo1->count(), 2);
+    EXPECT_EQ(w->Combo1->currentText(), "02 物资供应类");
+    Click(w->Command3);
+    EXPECT_EQ(supplier("类别", "GF003").toString(), "02");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 3), "02 物资供应类");
+}
+
+TEST_F(Suppliers, CompanyDetailsAreAddedOnceThenChanged)
+{
+    auto* w = open();
+    load(w, "GF002");
+    ASSERT_EQ(w->Text8->text(), "");
+    Click(w->Command5);
+    auto details = rows("select * from 供方单位基本信息 where 供应商编号 = 'GF002'");
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(Db::Text(details[0], "注册日期"), Day(0));
+    EXPECT_TRUE(Db::IsNull(details[0], "中文名称"));
+    EXPECT_TRUE(Db::IsNull(details[0], "注册资金"));
+    EXPECT_TRUE(Db::IsNull(details[0], "企业类型"));
+
+    // A second 确定 changes the row it added.
+    Type(w->Text8, " 清源水务 ");
+    Type(w->Text9, "   ");
+    Type(w->Text12, "1234.5");
+    w->Combo2->setEditText("外商独资(欧美)");
+    w->DTPicker1->setDate(QDate(2001, 2, 3));
+    Click(w->Command5);
+    details = rows("select * from 供方单位基本信息 where 供应商编号 = 'GF002'");
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(Db::Text(details[0], "中文名称"), "清源水务");
+    EXPECT_FALSE(Db::IsNull(details[0], "英文名称"));
+    EXPECT_EQ(Db::Text(details[0], "英文名称"), "");
+    EXPECT_EQ(Db::Text(details[0], "注册日期"), "2001-02-03");
+    EXPECT_EQ(Db::Text(details[0], "企业类型"), "外商独资(欧美)");
+
+    // The capital must be a number.
+    for (const char* bad : {"12abc", "abc", "inf"}) {
+        msgs->clear();
+        Type(w->Text12, bad);
+        Click(w->Command5);
+        EXPECT_EQ(msgs->texts(), QStringList{"注册资金必须是数字！"}) << bad;
+    }
+    EXPECT_DOUBLE_EQ(scalar("select 注册资金 from 供方单位基本信息 where 供应商编号 = 'GF002'").toDouble(), 1234.5);
+
+    load(w, "GF001");
+    load(w, "GF002");
+    EXPECT_EQ(w->Text12->text(), "1234.50");
+    EXPECT_EQ(w->DTPicker1->date(), QDate(2001, 2, 3));
+
+    // Without a loaded supplier nothing happens.
+    Click(w->Command1);
+    Click(w->Command5);
+    EXPECT_EQ(count("供方单位基本信息"), 3);
+}
+
+TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
+{
+    exec("update 供方服务内容信息 set 结束日期 = ? where 服务内容 = '货梯改造'", {Day(0)});
+    auto* w = open();
+    load(w, "GF001");
+    FlexGrid* g = w->MSFlexGrid2;
+    ASSERT_EQ(g->Row(), 2);
+
+    // After a load no row is chosen: 确定 and 终止 write nothing.
+    Type(w->Text24, "改");
+    Type(w->Text25, "2020-01-01");
+    Click(w->Command9);
+    Click(w->Command8);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(scalar("select count(*) from 供方服务内容信息 where 服务内容 = '改'").toInt(), 0);
+    EXPECT_TRUE(scalar("select 结束日期 from 供方服务内容信息 where 服务内容 = '客梯维保'").isNull());
+
+    // Only the first box's message when several are wrong.
+    Type(w->Text24, "");
+    Type(w->Text25, "x");
+    Type(w->Text26, "y");
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList{"请输入服务内容！"});
+
+    // An ended service refuses both commands.
+    msgs->clear();
+    ClickCell(g, 2, 3);
+    EXPECT_EQ(w->Text24->text(), "货梯改造");
+    Click(w->Command9);
+    Click(w->Command8);
+    EXPECT_EQ(msgs->texts(), (QStringList{"供应商服务已终止！", "供应商服务已终止！"}));
+
+    ClickCell(g, 1, 3);
+    Type(w->Text24, " 客梯及扶梯维保 ");
+    Type(w->Text26, "");
+    Click(w->Command9);
+    EXPECT_EQ(scalar("select 服务内容 from 供方服务内容信息 where ID = ?", {g->TextMatrix(1, 7)}).toString(), "客梯及扶梯维保");
+    EXPECT_EQ(scalar("select 服务内容 from 供方服务内容信息 where ID = ?", {g->TextMatrix(2, 7)}).toString(), "货梯改造");
+    Click(w->Command8);
+    EXPECT_EQ(scalar("select 结束日期 from 供方服务内容信息 where ID = ?", {g->TextMatrix(1, 7)}).toString(), Day(0));
+    EXPECT_EQ(g->TextMatrix(1, 5), Day(0));
+
+    // A new service: typed dates stored in their full form, shown as typed.
+    msgs->clear();
+    Click(w->Command10);
+    ASSERT_EQ(w->Command10->text(), "取消新增");
+    Type(w->Text24, "电梯年检");
+    Type(w->Text25, "2009-1-5");
+    Click(w->Command9);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    const auto added = rows("select * from 供方服务内容信息 where 服务内容 = '电梯年检'");
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(Db::Text(added[0], "开始日期"), "2009-01-05");
+    EXPECT_EQ(Db::Text(added[0], "供应商编号"), "GF001");
+    EXPECT_TRUE(Db::IsNull(added[0], "结束日期"));
+    EXPECT_TRUE(Db::IsNull(added[0], "备注"));
+    EXPECT_EQ(g->Rows(), 4);
+    EXPECT_EQ(g->TextMatrix(3, 0), "3");
+    EXPECT_EQ(g->TextMatrix(3, 4), "2009-1-5");
+    EXPECT_EQ(g->TextMatrix(3, 7), Db::Text(added[0], "ID"));
+    EXPECT_EQ(w->Command10->text(), "新增");
+    // The new row is the chosen one.
+    Type(w->Text27, "每年一次");
+    Click(w->Command9);
+    EXPECT_EQ(scalar("select 备注 from 供方服务内容信息 where 服务内容 = '电梯年检'").toString(), "每年一次");
+    EXPECT_EQ(count("供方服务内容信息", "供应商编号 = 'GF001'"), 3);
+}
+
+TEST_F(Suppliers, DepartmentTicksPassDownAndAreSavedTogether)
+{
+    auto* w = open();
+    load(w, "GF003");
+    TreeView* t = w->TreeView1;
+    w->SSTab1->setCurrentIndex(3);
+    auto tick = [&](const QString& key, bool on) {
+        // The user's own tick (raises NodeCheck).
+        t->NodeByKey(key)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    };
+    tick("$4", true);
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$11", "$12"}));
+    tick("$11", false);
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$12"}));
+    tick("$5", true);
+    tick("$5", false);
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$12"}));
+    Click(w->Command12);
+    EXPECT_EQ(departmentsOf("GF003"), (QStringList{"4", "12"}));
+
+    load(w, "GF001");
+    load(w, "GF003");
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$12"}));
+
+    // A refused insert leaves the rows as they were.
+    exec("create trigger refuse before insert on 供方对应部门 when new.职能部门编号 = '13'"
+         " begin select raise(abort, '拒绝'); end");
+    tick("$3", true);
+    Click(w->Command12);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().contains("拒绝")) << msgs->last().toStdString();
+    EXPECT_EQ(departmentsOf("GF003"), (QStringList{"4", "12"}));
+
+    // Nothing ticked: every row goes.
+    exec("drop trigger refuse");
+    for (Node* n : t->AllNodes())
+        t->setChecked(n, false);
+    Click(w->Command12);
+    EXPECT_EQ(departmentsOf("GF003"), QStringList{});
+    EXPECT_EQ(departmentsOf("GF001"), (QStringList{"4", "11", "12"}));
+}
