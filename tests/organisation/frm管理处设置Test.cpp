@@ -449,3 +449,20 @@ TEST_F(Offices, ALockRowWithoutAStateIsReported)
     EXPECT_EQ(msgs->shown().last().title, ProgramTitle());
     EXPECT_EQ(w->BoxText(0), "02");
 }
+
+TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
+{
+    exec("delete from 设置管理处 where GYD_DH <> '01'");
+    auto* w = open();
+    Click(w->Command3D22);
+    ASSERT_EQ(w->Grid6->Rows(), 2);
+    Click(w->Command1);
+    fillValid(w, "N1");
+    Click(w->Command3D20);
+    EXPECT_EQ(w->Grid6->Rows(), 2);
+    EXPECT_EQ(w->Grid6->TextMatrix(1, 0), "1");
+    EXPECT_EQ(w->Grid6->TextMatrix(1, 1), "N1");
+    fillValid(w, "N2");
+    Click(w->Command3D20);
+    EXPECT_EQ(column(w->Grid6, 1), (QStringList{"N1", "N2"}));
+}
