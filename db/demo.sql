@@ -507,3 +507,14 @@ INSERT INTO 社会关系new (工号, 姓名, 关系, 职业, 工作单位, 家�
  ('1004', '赵刚', '父亲', '教师', '杭州市第二中学', '西湖区文三路12号', '13700001234', '2016-03-01 09:00:00');
 INSERT INTO 员工照片 (工号, 照片) VALUES
  ('1004', X'89504E470D0A1A0A0000000D4948445200000001000000010806000000');
+
+-- Urgency levels, one with exempt posts; auxiliary options of a document name
+INSERT INTO XZ紧急程度 (序, 紧急程度, 时限, 岗位, 岗位编号) VALUES
+ (1, '特急', 4, '总经理|财务部经理', '11|31'),
+ (2, '紧急', 24, NULL, NULL),
+ (3, '一般', 72, NULL, NULL),
+ (4, '普通', 0, NULL, NULL);
+INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES
+ ('XZ001', '需要会议室'),
+ ('XZ001', '需要投影设备'),
+ ('XZ001', '通知全体员工');

@@ -833,3 +833,23 @@ CREATE TABLE IF NOT EXISTS 员工照片 (
     照片  BLOB
 );
 CREATE INDEX IF NOT EXISTS IX_员工照片_工号 ON 员工照片 (工号);
+
+------------------------------------------------------------------------
+-- Urgency levels and auxiliary options of document names
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS XZ紧急程度 (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    序          INTEGER,
+    紧急程度    TEXT COLLATE NOCASE,
+    时限        REAL,
+    岗位        TEXT,
+    岗位编号    TEXT
+);
+
+CREATE TABLE IF NOT EXISTS XZ文件辅助选项 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    文件编号  TEXT COLLATE NOCASE,
+    选项      TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_XZ文件辅助选项_文件 ON XZ文件辅助选项 (文件编号);

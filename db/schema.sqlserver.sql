@@ -884,3 +884,25 @@ CREATE TABLE [XZ印章设置] (
 );
 CREATE UNIQUE INDEX [UX_XZ印章设置_名称] ON [XZ印章设置] ([名称]);
 GO
+
+------------------------------------------------------------------------
+-- Urgency levels and auxiliary options of document names
+------------------------------------------------------------------------
+
+CREATE TABLE [XZ紧急程度] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [序]       int            NULL,
+    [紧急程度] nvarchar(50)   NULL,
+    [时限]     float          NULL,
+    [岗位]     nvarchar(1000) NULL,
+    [岗位编号] nvarchar(500)  NULL
+);
+GO
+
+CREATE TABLE [XZ文件辅助选项] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [文件编号] nvarchar(50)  NULL,
+    [选项]     nvarchar(200) NULL
+);
+CREATE INDEX [IX_XZ文件辅助选项_文件] ON [XZ文件辅助选项] ([文件编号]);
+GO

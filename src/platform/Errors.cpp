@@ -5,7 +5,8 @@
 QString DefaultErrorTitle(ErrorWording wording)
 {
     switch (wording) {
-    case ErrorWording::NumberDescription: return QStringLiteral("提示");
+    case ErrorWording::NumberDescription:
+    case ErrorWording::NumberLineText: return QStringLiteral("提示");
     case ErrorWording::NumberSpaceText: return ProgramTitle();
     case ErrorWording::TextOnly:
     case ErrorWording::NumberDescriptionOneLine:
@@ -25,6 +26,8 @@ QString ErrorText(const AppError& e, ErrorWording wording)
         return e.description();
     case ErrorWording::NumberDescriptionOneLine:
         return QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
+    case ErrorWording::NumberLineText:
+        return QStringLiteral("错误号") + QString::number(e.number()) + QStringLiteral("\r\n") + e.description();
     case ErrorWording::CodeDescriptionOneLine:
         return QStringLiteral("错误码: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
     }

@@ -24,6 +24,7 @@ enum class ErrorWording {
     TextOnly,           // text, information icon
     NumberDescriptionOneLine,  // "错误号: " n " 错误描述: " text, information icon
     CodeDescriptionOneLine,    // "错误码: " n " 错误描述: " text, information icon
+    NumberLineText,            // "错误号" n CRLF text, information icon, "提示"
 };
 
 // The default title of each wording: "提示", the program's title, "系统提示" (the last three).

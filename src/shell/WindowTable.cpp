@@ -12,6 +12,7 @@
 #include "organisation/frm管理处设置.h"
 #include "contracts/frm合同类型设置.h"
 #include "documents/frm印章设置.h"
+#include "documents/frm文件紧急程度及处理时限设置.h"
 #include "contracts/frm合同事务处理人设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "invoicing/frm扫码支付接口设置.h"
@@ -51,6 +52,7 @@ const QList<WindowBinding>& WindowTable()
         bind<FrmXZ文件类型及名称设置>("文件类型及名称设置", Placement::Child, /*busy pointer*/ true),
         bind<frm合同类型设置>("合同类型设置", Placement::Child, true),
         bind<frm印章设置>("印章设置", Placement::Child, false),
+        bind<frm文件紧急程度及处理时限设置>("文件紧急程度及处理时限设置", Placement::Child, true),
         bind<frm合同事务处理人设置>("合同事务处理人设置", Placement::Child, false),
         bind<frm票据类型设置>("票据类型设置", Placement::Child, /*busy pointer*/ true),
         bindInterface("扫码支付接口设置", frm扫码支付接口设置::Interface::ScanToPay),

@@ -1,0 +1,128 @@
+#include "documents/frmXZ文件辅助选项设置.h"
+
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+
+#include <QEvent>
+
+namespace {
+bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::NumberLineText); }
+}  // namespace
+
+frmXZ文件辅助选项设置::frmXZ文件辅助选项设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("文件辅助选项设置"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(6000), twips::toPx(5400));
+
+    auto label = [this](int i, const QString& caption, double left, double top) {
+        Label1[i] = twips::Placed(new QLabel(caption, this), QStringLiteral("Label1(%1)").arg(i), left, top, 900, 255);
+    };
+    label(0, QStringLiteral("文件编号"), 120, 165);
+    Text1[0] = twips::Placed(new QLineEdit(this), QStringLiteral("Text1(0)"), 1080, 120, 1500, 315);
+    Text1[0]->setReadOnly(true);
+    label(1, QStringLiteral("文件名称"), 2760, 165);
+    Text1[1] = twips::Placed(new QLineEdit(this), QStringLiteral("Text1(1)"), 3720, 120, 2160, 315);
+    Text1[1]->setReadOnly(true);
+    label(2, QStringLiteral("选项列表"), 120, 600);
+    List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 900, 5760, 2760);
+    label(3, QStringLiteral("选项"), 120, 3825);
+    Text2 = twips::Placed(new QLineEdit(this), QStringLiteral("Text2"), 1080, 3780, 4800, 315);
+    auto button = [this](const QString& name, const QString& caption, double left) {
+        return twips::Placed(new QPushButton(caption, this), name, left, 4320, 1095, 375);
+    };
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("新增"), 1080);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("确定"), 2280);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("删除"), 3480);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), 4680);
+    StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, height() - 20, width(), 20);
+
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([&] { List1_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+bool frmXZ文件辅助选项设置::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Guarded([&] { Activate(); });
+    return Form::event(e);
+}
+
+void frmXZ文件辅助选项设置::Activate()
+{
+    List1->clear();
+    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ?"), {Text1[0]->text()})) {
+        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("选项")), List1);
+        item->setData(Qt::UserRole, r.value(QStringLiteral("ID")).toLongLong());
+    }
+    if (List1->count() > 0) {
+        List1->setCurrentRow(0);
+        List1_Click();
+        return;
+    }
+    Command1->setText(QStringLiteral("取消"));
+    Command3->setEnabled(false);
+}
+
+void frmXZ文件辅助选项设置::List1_Click()
+{
+    QListWidgetItem* item = List1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    Text2->setText(item->text());
+    Command1->setText(QStringLiteral("新增"));
+    Command3->setEnabled(true);
+}
+
+void frmXZ文件辅助选项设置::Command1_Click()
+{
+    if (!adding()) {
+        Command1->setText(QStringLiteral("取消"));
+        Text2->clear();
+        Text2->setFocus();
+        Command3->setEnabled(false);
+        return;
+    }
+    QListWidgetItem* item = List1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    Text2->setText(item->text());
+    Command1->setText(QStringLiteral("新增"));
+    Command3->setEnabled(true);
+    Text2->setFocus();
+}
+
+void frmXZ文件辅助选项设置::Command2_Click()
+{
+    if (Text2->text().isEmpty()) {
+        MsgBox(QStringLiteral("请输入选项内容"));
+        Text2->setFocus();
+        return;
+    }
+    if (!adding()) {
+        QListWidgetItem* item = List1->currentItem();
+        if (!item)
+            return;
+        if (Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), item->data(Qt::UserRole)}) == 0)
+            throw AppError(3021, QStringLiteral("该选项已不存在"));
+        item->setText(Text2->text());
+        return;
+    }
+    if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=?"), {Text1[0]->text(), Text2->text()})) {
+        MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
+        return;
+    }
+    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES (?, ?)"),
+                                 {Text1[0]->text(), Text2->text()}, QStringLiteral("ID"));
+    auto* item = new QListWidgetItem(Text2->text(), List1);
+    item->setData(Qt::UserRole, id);
+    List1->setCurrentItem(item);
+    List1_Click();
+}

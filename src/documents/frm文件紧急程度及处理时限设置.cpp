@@ -1,0 +1,374 @@
+#include "documents/frm文件紧急程度及处理时限设置.h"
+
+#include "common/StepNumbering.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/Connection.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+
+namespace {
+constexpr int NameCol = 1, LimitCol = 2, PostsCol = 3;
+const StepNumbering Order(QStringLiteral("XZ紧急程度"), QStringLiteral("序"));
+
+// This window reports a failure by its description alone, with no icon and the default title.
+bool Guarded(const std::function<void()>& body) { return GuardWithoutIcon(body, ErrorWording::TextOnly); }
+
+QPixmap Triangle(bool down)
+{
+    QPixmap p(10, 10);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(Qt::black);
+    g.setPen(Qt::NoPen);
+    const QPolygon shape = down ? QPolygon({QPoint(1, 2), QPoint(9, 2), QPoint(5, 8)})
+                                : QPolygon({QPoint(2, 1), QPoint(8, 5), QPoint(2, 9)});
+    g.drawPolygon(shape);
+    return p;
+}
+}  // namespace
+
+frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("文件紧急程度及处理时限设置"));
+    setFixedBorder();
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twips::toPx(12600), twips::toPx(7200));
+
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 120, 120, 12360, 5400);
+    MSFlexGrid1->setCols(6);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(QStringLiteral("<序  |<紧急程度") + QString(27, QLatin1Char(' ')) +
+                                 QStringLiteral("|<处理时限(小时)|<不限制处理时限的岗位") + QString(86, QLatin1Char(' ')) +
+                                 QStringLiteral("||"));
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Text1 = twips::Named(new QLineEdit(this), QStringLiteral("Text1"));
+    Text1->setFrame(false);
+    Command7 = twips::Named(new QPushButton(this), QStringLiteral("Command7"));
+    Command7->setIcon(QIcon(Triangle(true)));
+    editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command7);
+    editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+    Picture2 = twips::Named(new QLabel(this), QStringLiteral("Picture2"));
+    Picture2->setPixmap(Triangle(false));
+    Picture2->resize(12, 12);
+    Picture2->hide();
+
+    auto label = [this](int i, const QString& caption, QWidget* parent, double left, double top) {
+        Label1[i] = twips::Named(new QLabel(caption, parent), QStringLiteral("Label1(%1)").arg(i));
+        Label1[i]->move(twips::toPx(left), twips::toPx(top));
+        Label1[i]->adjustSize();
+        return Label1[i];
+    };
+    label(1, QStringLiteral("处理时限设置为0表示没有处理时间限制"), this, 120, 5640);
+    label(2, QStringLiteral("注意：紧急程度不能名称重复"), this, 120, 5940)->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    auto button = [this](const QString& name, const QString& caption, double left, double width = 1095) {
+        return twips::Placed(new QPushButton(caption, this), name, left, 6480, width, 375);
+    };
+    Command8[0] = button(QStringLiteral("Command8(0)"), QString(), 5400, 375);
+    Command8[1] = button(QStringLiteral("Command8(1)"), QString(), 5820, 375);
+    Command8[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command8[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("添加"), 6600);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("保存"), 7800);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("删除"), 9000);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("退出"), 10200);
+
+    // The exempt posts, over the right half of the window.
+    Picture1 = twips::Placed(new QFrame(this), QStringLiteral("Picture1"), 6300, 120, 6180, 6240);
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    label(0, QStringLiteral("不受时限限制的岗位"), Picture1, 120, 90);
+    TreeView1 = twips::Placed(new TreeView(Picture1), QStringLiteral("TreeView1"), 120, 420, 5940, 5160);
+    const QIcon department = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon post = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    Image1[1] = twips::Placed(new QLabel(Picture1), QStringLiteral("Image1(1)"), 120, 5760, 240, 240);
+    Image1[1]->setPixmap(department.pixmap(16, 16));
+    label(5, QStringLiteral("表示部门"), Picture1, 420, 5760);
+    Image1[0] = twips::Placed(new QLabel(Picture1), QStringLiteral("Image1(0)"), 1500, 5760, 240, 240);
+    Image1[0]->setPixmap(post.pixmap(16, 16));
+    label(4, QStringLiteral("表示岗位"), Picture1, 1800, 5760);
+    Command1 = twips::Placed(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command1"), 3600, 5700, 1095, 375);
+    Command2 = twips::Placed(new QPushButton(QStringLiteral("取消"), Picture1), QStringLiteral("Command2"), 4800, 5700, 1095, 375);
+    Picture1->hide();
+
+    DepartmentTree::Options o;
+    o.sortClause = DepartmentTree::SortByDisplayPosition;
+    o.departmentPicture = 1;
+    o.postPicture = 2;
+    o.checkboxes = true;
+    o.clearFirst = false;
+    o.selectFirst = false;
+    o.posts = DepartmentTree::PostNodes::AllAtOnce;
+    o.postText = DepartmentTree::PostText::CodeName;
+    o.images = {department, post};
+    departments_.attach(TreeView1, o);
+
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guarded([&] { Command3_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Guarded([&] { Command4_Click(); }); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Guarded([&] { Command5_Click(); }); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Unload(); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command8[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { Command8_Click(i); }); });
+    connect(editor_, &GridCellEditor::buttonClicked, this, [this] { Guarded([&] { Command7_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Picture1->hide(); });
+}
+
+void frm文件紧急程度及处理时限设置::Form_Load()
+{
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        MSFlexGrid1->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setColWidth(codesCol(), 0);
+    MSFlexGrid1->setColWidth(idCol(), 0);
+    读取紧急程度设置();
+    departments_.InitDepartmentTree();
+}
+
+void frm文件紧急程度及处理时限设置::添加岗位信息() { departments_.AddAllPosts(); }
+
+qint64 frm文件紧急程度及处理时限设置::rowId(int row) const
+{
+    if (row < 1 || row >= MSFlexGrid1->Rows())
+        return 0;
+    bool ok = false;
+    const qint64 id = MSFlexGrid1->TextMatrix(row, idCol()).toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+void frm文件紧急程度及处理时限设置::hideEditors()
+{
+    editor_->hide();
+    Picture2->hide();
+}
+
+void frm文件紧急程度及处理时限设置::读取紧急程度设置()
+{
+    // The shared connection is re-opened only when it is broken.
+    EnsureConnection();
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select ID,紧急程度,时限,岗位,岗位编号, 序 From XZ紧急程度 Order By 序, ID"));
+    hideEditors();
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const Db::Row& r = rows[i];
+        MSFlexGrid1->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        MSFlexGrid1->setTextMatrix(i + 1, NameCol, Db::Text(r, QStringLiteral("紧急程度")));
+        MSFlexGrid1->setTextMatrix(i + 1, LimitCol, Db::Text(r, QStringLiteral("时限")));
+        MSFlexGrid1->setTextMatrix(i + 1, PostsCol, Db::Text(r, QStringLiteral("岗位")));
+        MSFlexGrid1->setTextMatrix(i + 1, codesCol(), Db::Text(r, QStringLiteral("岗位编号")));
+        MSFlexGrid1->setTextMatrix(i + 1, idCol(), Db::Text(r, QStringLiteral("ID")));
+    }
+    Command3->setText(QStringLiteral("添加"));
+    Command4->setEnabled(false);
+    Command5->setEnabled(false);
+    Command8[0]->setEnabled(false);
+    Command8[1]->setEnabled(false);
+    Picture1->hide();
+}
+
+void frm文件紧急程度及处理时限设置::placeMarker(int row)
+{
+    const QRect cell = MSFlexGrid1->visualItemRect(MSFlexGrid1->item(row, 0));
+    const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.topLeft());
+    Picture2->move(at.x() + 2, at.y() + (cell.height() - Picture2->height()) / 2);
+    Picture2->show();
+    Picture2->raise();
+}
+
+void frm文件紧急程度及处理时限设置::Command3_Click()
+{
+    editor_->hide();
+    if (!adding()) {
+        Command3->setText(QStringLiteral("取消添加"));
+        Command4->setEnabled(true);
+        Command5->setEnabled(false);
+        Command8[0]->setEnabled(false);
+        Command8[1]->setEnabled(false);
+        MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
+        const int r = dataRows();
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, LimitCol, QStringLiteral("0"));
+        MSFlexGrid1->setCurrentCell(r, NameCol);
+        placeMarker(r);
+        editor_->edit(r, NameCol);
+        Text1->setReadOnly(false);
+        return;
+    }
+    Command3->setText(QStringLiteral("添加"));
+    MSFlexGrid1->setRows(MSFlexGrid1->Rows() - 1);
+    hideEditors();
+    Command4->setEnabled(false);
+    Command5->setEnabled(false);
+}
+
+void frm文件紧急程度及处理时限设置::MSFlexGrid1_Click()
+{
+    hideEditors();
+    Command5->setEnabled(false);
+    Command8[0]->setEnabled(false);
+    Command8[1]->setEnabled(false);
+    if (dataRows() == 0)
+        return;
+    int row = MSFlexGrid1->Row();
+    const int col = qMax(1, MSFlexGrid1->Col());
+    if (adding())
+        row = dataRows();
+    if (row < 1)
+        return;
+    if (rowId(row) != 0) {
+        Command5->setEnabled(true);
+        Command8[0]->setEnabled(true);
+        Command8[1]->setEnabled(true);
+    }
+    Command4->setEnabled(true);
+    MSFlexGrid1->setCurrentCell(row, col);
+    placeMarker(row);
+    editor_->edit(row, col, col == PostsCol);
+    // A stored level keeps its name; the posts change only through the panel.
+    Text1->setReadOnly((col == NameCol && !adding()) || col == PostsCol);
+    Text1->setCursorPosition(Text1->text().size());
+}
+
+bool frm文件紧急程度及处理时限设置::editorKey(QKeyEvent* k)
+{
+    const int col = editor_->col();
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (col < PostsCol) {
+            MSFlexGrid1->setCurrentCell(editor_->row(), col + 1);
+            MSFlexGrid1_Click();
+        }
+        return true;
+    }
+    if (col != LimitCol || k->text().isEmpty() || k->key() == Qt::Key_Backspace)
+        return false;
+    // The limit takes digits and one point.
+    const QChar c = k->text().at(0);
+    if (c.isDigit() && c.unicode() < 128)
+        return false;
+    if (c == QLatin1Char('.') && !Text1->text().contains(QLatin1Char('.')))
+        return false;
+    return true;
+}
+
+void frm文件紧急程度及处理时限设置::Command7_Click()
+{
+    Picture1->show();
+    Picture1->raise();
+    for (Node* n : TreeView1->AllNodes())
+        TreeView1->setChecked(n, false);
+    const int row = editor_->buttonRow() >= 0 ? editor_->buttonRow() : MSFlexGrid1->Row();
+    if (MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty())
+        return;
+    for (const QString& code : MSFlexGrid1->TextMatrix(row, codesCol()).split(QLatin1Char('|')))
+        if (Node* n = TreeView1->NodeByKey(QStringLiteral("G") + code))
+            TreeView1->setChecked(n, true);
+}
+
+void frm文件紧急程度及处理时限设置::Command1_Click()
+{
+    QVector<Node*> ticked;
+    for (Node* n : TreeView1->AllNodes())
+        if (TreeView::Checked(n) && departments_.IsPostNode(n))
+            ticked.append(n);
+    // In the order the posts were added to the tree: by post code.
+    std::stable_sort(ticked.begin(), ticked.end(), [](Node* a, Node* b) {
+        return QString::compare(TreeView::Key(a), TreeView::Key(b), Qt::CaseInsensitive) < 0;
+    });
+    QStringList names, codes;
+    for (Node* n : ticked) {
+        // Code, then the name: everything after the first blank, blanks included.
+        const QString text = n->text(0);
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        codes << (blank < 0 ? text : text.left(blank));
+        names << (blank < 0 ? QString() : text.mid(blank + 1));
+    }
+    const int row = MSFlexGrid1->Row();
+    MSFlexGrid1->setTextMatrix(row, PostsCol, names.join(QLatin1Char('|')));
+    MSFlexGrid1->setTextMatrix(row, codesCol(), codes.join(QLatin1Char('|')));
+    if (editor_->editing())
+        Text1->setText(MSFlexGrid1->TextMatrix(editor_->row(), editor_->col()));
+    Picture1->hide();
+    // An unsaved level only takes the posts into its cells; 保存 writes it.
+    if (rowId(row) != 0)
+        Command4_Click();
+}
+
+void frm文件紧急程度及处理时限设置::Command4_Click()
+{
+    const int row = adding() ? dataRows() : MSFlexGrid1->Row();
+    if (row < 1)
+        return;
+    const auto limit = ParseNumber(MSFlexGrid1->TextMatrix(row, LimitCol));
+    if (!limit)
+        throw AppError(13, QStringLiteral("处理时限必须是数字"));
+    const bool noPosts = MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty();
+    const QVariant names = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, PostsCol));
+    const QVariant codes = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, codesCol()));
+    EnsureConnection();
+    if (adding()) {
+        // A new level follows the highest stored order, so no order repeats after a delete.
+        const qint64 order = Order.NextNumber(QStringLiteral("1=1"), {});
+        const QString name = MSFlexGrid1->TextMatrix(row, NameCol);
+        Db::Exec(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
+                 {order, name.isNull() ? QVariant(QStringLiteral("")) : QVariant(name), *limit, names, codes});
+        读取紧急程度设置();
+        return;
+    }
+    const qint64 id = rowId(row);
+    if (id == 0)
+        return;
+    Db::Exec(QStringLiteral("Update XZ紧急程度 Set 时限=?, 序=?, 岗位=?, 岗位编号=? Where ID=?"), {*limit, row, names, codes, id});
+    hideEditors();
+}
+
+void frm文件紧急程度及处理时限设置::Command5_Click()
+{
+    const int row = MSFlexGrid1->Row();
+    const qint64 id = rowId(row);
+    if (id == 0)
+        return;
+    if (MsgBox(QStringLiteral("是否要删除") + MSFlexGrid1->TextMatrix(row, NameCol) + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
+        return;
+    EnsureConnection();
+    Db::Exec(QStringLiteral("Delete From XZ紧急程度 Where ID=?"), {id});
+    if (dataRows() > 1) {
+        MSFlexGrid1->RemoveItem(row);
+        for (int r = row; r < MSFlexGrid1->Rows(); ++r)
+            MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    } else {
+        MSFlexGrid1->setRows(1);
+    }
+    hideEditors();
+    Command4->setEnabled(false);
+    Command5->setEnabled(false);
+}
+
+void frm文件紧急程度及处理时限设置::Command8_Click(int index)
+{
+    const int row = MSFlexGrid1->Row();
+    const int other = index == 0 ? row - 1 : row + 1;
+    if (row < 1 || other < 1 || other > dataRows() || rowId(row) == 0 || rowId(other) == 0)
+        return;
+    // Both levels take their new positions, both or neither.
+    Order.SetNumbers({{rowId(row), other}, {rowId(other), row}});
+    for (int c = 1; c < MSFlexGrid1->Cols(); ++c) {
+        const QString mine = MSFlexGrid1->TextMatrix(row, c);
+        MSFlexGrid1->setTextMatrix(row, c, MSFlexGrid1->TextMatrix(other, c));
+        MSFlexGrid1->setTextMatrix(other, c, mine);
+    }
+    MSFlexGrid1->setCurrentCell(other, qMax(1, MSFlexGrid1->Col()));
+    MSFlexGrid1_Click();
+}

@@ -1,0 +1,257 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "documents/frmXZ文件辅助选项设置.h"
+#include "documents/frm文件紧急程度及处理时限设置.h"
+#include "shell/MDIForm1.h"
+
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+using namespace testsupport;
+
+namespace {
+using Levels = frm文件紧急程度及处理时限设置;
+
+class UrgencyLevels : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+    Levels* open()
+    {
+        auto* w = OpenForm<Levels>();
+        EXPECT_TRUE(w->isLoaded());
+        return w;
+    }
+    QStringList stored()
+    {
+        QStringList out;
+        for (const Db::Row& r : rows("select 序, 紧急程度, 时限, 岗位, 岗位编号 from XZ紧急程度 order by ID"))
+            out << QString("%1|%2|%3|%4|%5").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                                 r.value(3).isNull() ? "Null" : r.value(3).toString(),
+                                                 r.value(4).isNull() ? "Null" : r.value(4).toString());
+        return out;
+    }
+    static QStringList names(Levels* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            out << w->MSFlexGrid1->TextMatrix(r, 0) + w->MSFlexGrid1->TextMatrix(r, 1);
+        return out;
+    }
+    static void key(QWidget* box, int k, const QString& text = QString())
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &e);
+    }
+    static void tick(Levels* w, const QStringList& posts)
+    {
+        for (const QString& p : posts)
+            w->TreeView1->setChecked(w->TreeView1->NodeByKey("G" + p), true);
+        Click(w->Command1);
+    }
+};
+}  // namespace
+
+TEST_F(UrgencyLevels, OpensFromTheMenuWithTheDemoLevels)
+{
+    MDIForm1* main = MDIForm1::instance();
+    main->resize(1400, 1000);
+    main->show();
+    main->MenuItem("文件紧急程度及处理时限设置")->trigger();
+    auto* w = static_cast<Levels*>(OpenInstance("frm文件紧急程度及处理时限设置"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(qobject_cast<QMdiSubWindow*>(w->frame()), nullptr);
+    EXPECT_EQ(names(w), QStringList({"1特急", "2紧急", "3一般", "4普通"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), "总经理|财务部经理");
+    EXPECT_EQ(w->MSFlexGrid1->ColWidth(4), 0);
+    EXPECT_FALSE(w->Command4->isEnabled());
+    EXPECT_FALSE(w->Command5->isEnabled());
+    CloseChildWindows();
+    QApplication::processEvents();
+    delete main;
+}
+
+TEST_F(UrgencyLevels, TheEditorsKeysPerColumn)
+{
+    auto* w = open();
+    struct Case {
+        int col;
+        QString typed;
+        QString cell;  // what the cell holds afterwards
+    };
+    // The limit takes digits and one point; a stored name is locked.
+    const std::vector<Case> cases = {{2, "12.5", "12.5"}, {2, "1.2.3", "1.23"}, {2, "ab-7", "7"}, {1, "加急", "紧急"}};
+    for (const Case& c : cases) {
+        ClickCell(w->MSFlexGrid1, 2, c.col);
+        ASSERT_TRUE(w->Text1->isVisible());
+        if (c.col != 1)
+            w->Text1->clear();
+        TypeKeys(w->Text1, c.typed);
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, c.col), c.cell) << c.typed.toStdString();
+    }
+    // Enter moves right up to the posts column, whose button opens the panel.
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    key(w->Text1, Qt::Key_Return);
+    EXPECT_EQ(w->MSFlexGrid1->Col(), 2);
+    key(w->Text1, Qt::Key_Return);
+    EXPECT_EQ(w->MSFlexGrid1->Col(), 3);
+    EXPECT_TRUE(w->Command7->isVisible());
+    EXPECT_TRUE(w->Text1->isReadOnly());
+    key(w->Text1, Qt::Key_Return);
+    EXPECT_EQ(w->MSFlexGrid1->Col(), 3);
+    w->Unload();
+}
+
+TEST_F(UrgencyLevels, ANewLevelFollowsTheHighestStoredOrderAndItsPostsWaitForSave)
+{
+    exec("delete from XZ紧急程度 where 紧急程度 = '一般'");  // 序 now 1, 2, 4
+    auto* w = open();
+    Click(w->Command3);
+    ASSERT_EQ(w->Command3->text(), "取消添加");
+    Type(w->Text1, "急件");
+    ClickCell(w->MSFlexGrid1, 4, 3);
+    Click(w->Command7);
+    ASSERT_TRUE(w->Picture1->isVisible());
+    tick(w, {"41", "31"});
+    // Picking posts for the unsaved row writes nothing yet.
+    EXPECT_EQ(count("XZ紧急程度"), 3);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(4, 3), "财务部经理|工程部经理");
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored().last(), "5|急件|0|财务部经理|工程部经理|31|41");
+    EXPECT_EQ(w->Command3->text(), "添加");
+    w->Unload();
+}
+
+TEST_F(UrgencyLevels, ExemptPostsRoundTripAndNoneStoresNull)
+{
+    exec("update 岗位信息new set 岗位名称 = '总 经 理' where 岗位代号 = '11'");
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 3);
+    Click(w->Command7);
+    EXPECT_TRUE(TreeView::Checked(w->TreeView1->NodeByKey("G11")));
+    EXPECT_TRUE(TreeView::Checked(w->TreeView1->NodeByKey("G31")));
+    EXPECT_FALSE(TreeView::Checked(w->TreeView1->NodeByKey("G32")));
+    w->TreeView1->setChecked(w->TreeView1->NodeByKey("G32"), true);
+    Click(w->Command1);  // a stored level is saved at once
+    EXPECT_EQ(stored().first(), "1|特急|4|总 经 理|财务部经理|会计|11|31|32");
+    ClickCell(w->MSFlexGrid1, 1, 3);
+    Click(w->Command7);
+    for (Node* n : w->TreeView1->AllNodes())
+        w->TreeView1->setChecked(n, false);
+    Click(w->Command1);
+    EXPECT_EQ(stored().first(), "1|特急|4|Null|Null");
+    w->Unload();
+}
+
+TEST_F(UrgencyLevels, MovesAndDeletesKeepTheOtherLevelsOrderAndAFailedMoveChangesNothing)
+{
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    Click(w->Command8[0]);
+    EXPECT_EQ(names(w), QStringList({"1紧急", "2特急", "3一般", "4普通"}));
+    EXPECT_EQ(w->MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(stored(), QStringList({"2|特急|4|总经理|财务部经理|11|31", "1|紧急|24|Null|Null", "3|一般|72|Null|Null",
+                                     "4|普通|0|Null|Null"}));
+    // Up on the first row does nothing.
+    Click(w->Command8[0]);
+    EXPECT_EQ(names(w).first(), "1紧急");
+
+    exec("create trigger stop before update on XZ紧急程度 when new.紧急程度 = '普通' begin select raise(abort, '锁定'); end");
+    ClickCell(w->MSFlexGrid1, 3, 1);
+    Click(w->Command8[1]);
+    EXPECT_EQ(msgs->last(), "锁定");
+    EXPECT_EQ(msgs->shown().last().icon(), 0);
+    EXPECT_EQ(names(w), QStringList({"1紧急", "2特急", "3一般", "4普通"}));
+    EXPECT_EQ(scalar("select 序 from XZ紧急程度 where 紧急程度 = '一般'").toInt(), 3);
+    exec("drop trigger stop");
+
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    msgs->answer(vb::vbNo);
+    Click(w->Command5);
+    EXPECT_EQ(msgs->last(), "是否要删除特急?");
+    Click(w->Command5);
+    EXPECT_EQ(names(w), QStringList({"1紧急", "2一般", "3普通"}));
+    EXPECT_EQ(stored(), QStringList({"1|紧急|24|Null|Null", "3|一般|72|Null|Null", "4|普通|0|Null|Null"}));
+    w->Unload();
+}
+
+namespace {
+class AuxiliaryOptions : public DbTest {
+protected:
+    frmXZ文件辅助选项设置* open(const QString& number, const QString& name)
+    {
+        // As an opener would: the number and the name, then show.
+        auto* w = new frmXZ文件辅助选项设置;
+        w->Text1[0]->setText(number);
+        w->Text1[1]->setText(name);
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        w->Activate();
+        return w;
+    }
+    static QStringList items(frmXZ文件辅助选项设置* w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->List1->count(); ++i)
+            out << w->List1->item(i)->text();
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(AuxiliaryOptions, OptionsAreAddedOncePerDocumentAndChangedInPlace)
+{
+    loadDemo();
+    auto* w = open("XZ001", "会议通知");
+    EXPECT_EQ(items(w), QStringList({"需要会议室", "需要投影设备", "通知全体员工"}));
+    EXPECT_EQ(w->Text2->text(), "需要会议室");
+    EXPECT_EQ(w->Command1->text(), "新增");
+    Click(w->Command1);
+    Type(w->Text2, "需要投影设备");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "需要投影设备 已经存在");
+    EXPECT_EQ(msgs->shown().last().icon(), 0);
+    Type(w->Text2, "");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "请输入选项内容");
+    Type(w->Text2, "需要茶歇");
+    Click(w->Command2);
+    EXPECT_EQ(items(w).last(), "需要茶歇");
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_EQ(w->List1->currentRow(), 3);
+    // A change takes the selected option, by its ID.
+    Type(w->Text2, "需要茶点");
+    Click(w->Command2);
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001' and 选项 = '需要茶点'"), 1);
+    EXPECT_EQ(count("XZ文件辅助选项", "选项 = '需要茶歇'"), 0);
+    // 删除 does nothing.
+    Click(w->Command3);
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001'"), 4);
+    delete w;
+}
+
+TEST_F(AuxiliaryOptions, ADocumentWithoutOptionsStartsInAddModeAndCancellingWithoutASelectionStaysThere)
+{
+    auto* w = open("XZ009", "新文件");
+    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_FALSE(w->Command3->isEnabled());
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "取消");
+    exec("create trigger stop before insert on XZ文件辅助选项 begin select raise(abort, '磁盘已满'); end");
+    Type(w->Text2, "选项一");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->last().startsWith("错误号"));
+    EXPECT_TRUE(msgs->last().contains("\r\n磁盘已满"));
+    EXPECT_EQ(msgs->shown().last().title, "提示");
+    EXPECT_EQ(msgs->shown().last().icon(), int(vb::vbInformation));
+    delete w;
+}
