@@ -518,3 +518,7 @@ INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES
  ('XZ001', '需要会议室'),
  ('XZ001', '需要投影设备'),
  ('XZ001', '通知全体员工');
+-- Urgency time bands: urgent documents within 4 hours (not for the general manager), others within 24.
+INSERT INTO 紧急程度时间段设置 (名称, 时间长度, 岗位) VALUES
+ ('紧急', 4,  '11'),
+ ('一般', 24, NULL);

@@ -12,6 +12,7 @@
 #include "shell/WindowHost.h"
 #include "shell/WindowTable.h"
 #include "shell/frmLogin.h"
+#include "documents/frm紧急程度时间段设置.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -230,6 +231,14 @@ void MDIForm1::openWindow(const QString& command)
     } else {
         binding->open();
     }
+}
+
+void MDIForm1::Show紧急程度时间段设置()
+{
+    Guard([] {
+        BusyPointer busy;
+        OpenForm<frm紧急程度时间段设置>(Placement::Child);
+    });
 }
 
 void MDIForm1::其它模块_Click() { MsgBox(QStringLiteral("对不起，您不属于多模块系统。"), vb::vbOKOnly); }

@@ -34,6 +34,9 @@ public:
     // Runs a menu command as a click on it would.
     void RunCommand(const QString& name);
 
+    // Shows the urgency time bands as a menu command would; no command is bound to it.
+    void Show紧急程度时间段设置();
+
     ~MDIForm1() override;
 
 protected:
