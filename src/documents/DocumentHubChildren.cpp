@@ -3,6 +3,7 @@
 #include "common/frm文件类型的使用部门.h"
 #include "documents/frm用印设置.h"
 #include "documents/frmXZ文件默认流转路径设置.h"
+#include "documents/frmXZ文件模板设置.h"
 #include "shell/WindowHost.h"
 #include "platform/Dialogs.h"
 
@@ -48,9 +49,14 @@ bool OpenSealUseWindow(QWidget*, const SealUseHandOver& handOver)
     return true;
 }
 
-bool OpenPageTemplateWindow(QWidget*, const PageTemplateHandOver&)
+bool OpenPageTemplateWindow(QWidget*, const PageTemplateHandOver& handOver)
 {
-    return false;  // frmXZ文件模板设置 is not in the program yet
+    QPointer<frmXZ文件模板设置> window = new frmXZ文件模板设置;  // deletes itself when closed
+    window->Tag = QString::number(handOver.nameId);
+    window->Label1->setText(handOver.heading);
+    window->setWindowState(Qt::WindowMaximized);
+    ShowModal(window);
+    return true;
 }
 
 }  // namespace DocumentHubChildren

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QPointer>
 #include <QScreen>
 
@@ -97,4 +98,31 @@ void CentreWindow(QWidget* window, QWidget* owner)
         return;
     const QRect frame = window->frameGeometry();
     window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+namespace {
+FontDialogHandler& fontSlot()
+{
+    static FontDialogHandler h;
+    return h;
+}
+}  // namespace
+
+void SetFontDialogHandler(FontDialogHandler handler) { fontSlot() = std::move(handler); }
+
+FontChoice AskFont(QWidget* parent, const FontChoice& start)
+{
+    if (fontSlot())
+        return fontSlot()(start);
+    QFont seed(start.name);
+    if (start.size > 0)
+        seed.setPointSizeF(start.size);
+    seed.setBold(start.bold);
+    seed.setItalic(start.italic);
+    seed.setUnderline(start.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, seed, parent);
+    if (!ok)
+        return start;
+    return {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
 }

@@ -29,3 +29,17 @@ void SetFileDialogHandler(FileDialogHandler handler);
 
 // Centres a top-level window on its owner window, or on the screen when owner is null.
 void CentreWindow(QWidget* window, QWidget* owner = nullptr);
+
+// The font dialog: seeded with a font and returning the chosen one (the starting
+// values when the user cancels).
+struct FontChoice {
+    QString name;
+    double size = 0;  // points; 0 when unknown
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+FontChoice AskFont(QWidget* parent, const FontChoice& start);
+
+using FontDialogHandler = std::function<FontChoice(const FontChoice&)>;
+void SetFontDialogHandler(FontDialogHandler handler);

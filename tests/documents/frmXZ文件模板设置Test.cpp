@@ -1,0 +1,313 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "documents/FrmXZ文件类型及名称设置.h"
+#include "documents/frmXZ文件模板设置.h"
+#include "platform/Dialogs.h"
+#include "platform/Rtf.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace testsupport;
+
+namespace {
+using Window = frmXZ文件模板设置;
+
+class PageTemplateTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        appDir = tempPath("app");
+        QDir().mkpath(appDir);
+        SetAppPath(appDir);
+    }
+    void TearDown() override
+    {
+        SetFontDialogHandler({});
+        SetAppPath(QString());
+        DbTest::TearDown();
+    }
+
+    // Opens the template window of a name from the hub's 文档模板 and runs body inside it.
+    void inWindow(const QString& number, const std::function<void(Window*)>& body)
+    {
+        auto* hub = OpenForm<FrmXZ文件类型及名称设置>();
+        const QString type = scalar("select 文件类型 from XZ文件名称 where 文件编号=?", {number}).toString();
+        for (int r = 1; r < hub->MSFlexGrid1->Rows(); ++r)
+            if (hub->MSFlexGrid1->TextMatrix(r, 1) == type)
+                ClickCell(hub->MSFlexGrid1, r, 1);
+        for (int r = 1; r < hub->MSFlexGrid2->Rows(); ++r)
+            if (hub->MSFlexGrid2->TextMatrix(r, 1) == number)
+                ClickCell(hub->MSFlexGrid2, r, 1);
+        bool ran = false;
+        modal->then([&](QWidget* child) {
+            ran = true;
+            auto* w = dynamic_cast<Window*>(child);
+            ASSERT_TRUE(w);
+            body(w);
+        });
+        Click(hub->Command13);
+        EXPECT_TRUE(ran);
+    }
+    qint64 nameId(const QString& number) { return scalar("select ID from XZ文件名称 where 文件编号=?", {number}).toLongLong(); }
+    QString file(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = tempPath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray utf16(const QString& s)
+    {
+        QByteArray out;
+        for (QChar c : s)
+            out.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        return out;
+    }
+    QString appDir;
+};
+
+TEST_F(PageTemplateTest, ANameWithoutTemplateOpensInRtfModeAndSavesTheEditorsRtf)
+{
+    inWindow("XZ003", [&](Window* w) {
+        EXPECT_EQ(w->Tag, QString::number(nameId("XZ003")));
+        EXPECT_EQ(w->Label1->text(), "费用请示");
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_TRUE(w->Picture1->isVisible());
+        EXPECT_FALSE(w->Picture2->isVisible());
+        EXPECT_FALSE(w->Command5->isVisible());
+        EXPECT_TRUE(w->BrowserBlank());
+        EXPECT_TRUE(QDir(appDir + "/HTMLTemplate/fileimg").exists());
+
+        w->Text3->setFocus();
+        TypeKeys(w->Text3, "请示");
+        Click(w->Command1);
+        ASSERT_EQ(count("XZ文件模板", "行政文件ID=?", {nameId("XZ003")}), 1);
+        const Db::Row r = rows("select * from XZ文件模板 where 行政文件ID=?", {nameId("XZ003")}).first();
+        EXPECT_EQ(Db::Int(r, "行政文件ID"), nameId("XZ003"));
+        EXPECT_EQ(Db::Text(r, "模板文件类型"), "RTF");
+        EXPECT_EQ(Db::Text(r, "模板标题"), "");
+        const QString stored = w->Text3->TextRTF();
+        EXPECT_EQ(r.value("模板内容").toByteArray(), utf16(stored));
+        EXPECT_TRUE(stored.contains("\\u-29705?") && stored.contains("\\u31034?")) << stored.toStdString();
+
+        // A second save rewrites the same row.
+        w->Text3->setFocus();
+        w->Text3->moveCursor(QTextCursor::End);
+        TypeKeys(w->Text3, "单");
+        Click(w->Command1);
+        EXPECT_EQ(count("XZ文件模板", "行政文件ID=?", {nameId("XZ003")}), 1);
+        EXPECT_EQ(scalar("select 模板内容 from XZ文件模板 where 行政文件ID=?", {nameId("XZ003")}).toByteArray(),
+                  utf16(w->Text3->TextRTF()));
+        EXPECT_TRUE(msgs->shown().isEmpty());
+    });
+    // The next opening shows it again.
+    inWindow("XZ003", [&](Window* w) { EXPECT_EQ(w->Text3->toPlainText(), "请示单"); });
+}
+
+TEST_F(PageTemplateTest, AnHtmlPageIsStoredAsItsBodyWithItsPicturesAndWrittenBackBeforeItIsShown)
+{
+    file("app/HTMLTemplate/fileimg/a.jpg", "JPEG-BYTES-A");
+    file("app/HTMLTemplate/fileimg/b.png", "PNG-BYTES-BB");
+    file("app/secret.png", "SECRET-BYTES");
+    const QString body =
+        "<p>ab</p><img src=\"fileimg/a.jpg\"><IMG alt=x SRC=\"fileimg/b.png\"><img src=\"../secret.png\"><img src=''>";
+    const QString page = file("elsewhere/notice.htm", ("<html><head><title>t</title></head><BODY class=x>" + body
+                                                        + "</body></html>")
+                                                           .toUtf8());
+    inWindow("XZ001", [&](Window* w) {
+        Click(w->Check1);
+        EXPECT_TRUE(w->Picture2->isVisible());
+        EXPECT_TRUE(w->Command5->isVisible());
+        files->answer(page);
+        Click(w->Command2);
+        EXPECT_EQ(w->PageFilePath, page);
+        EXPECT_EQ(w->获取网页内容(), body);
+        Click(w->Command1);
+    });
+    const Db::Row r = rows("select * from XZ文件模板 where 行政文件ID=?", {nameId("XZ001")}).first();
+    EXPECT_EQ(Db::Text(r, "模板文件类型"), "HTML");
+    EXPECT_EQ(Db::Text(r, "模板标题"), "notice.htm");
+    EXPECT_EQ(r.value("模板内容").toByteArray(), utf16(body));
+    QStringList pictures;
+    for (const Db::Row& p : rows("select ImageName, Image from XZ文件模板图片 where TemplatID=? order by ID", {r.value("ID")}))
+        pictures << Db::Text(p, "ImageName") + "=" + (Db::IsNull(p, "Image") ? QString("NULL") : p.value(1).toString());
+    EXPECT_EQ(pictures, QStringList({"fileimg/a.jpg=JPEG-BYTES-A", "fileimg/b.png=PNG-BYTES-BB", "../secret.png=NULL", "=NULL"}));
+    // The empty name's read fails as the module procedure says; the picture outside is not read, and said so once.
+    ASSERT_EQ(msgs->shown().size(), 2) << msgs->texts().join("|").toStdString();
+    EXPECT_EQ(msgs->shown()[0].title, "写图像数据出错!");
+    EXPECT_TRUE(msgs->shown()[1].text.contains("../secret.png"));
+
+    // Shown again: the pictures and the page are written into HTMLTemplate, and the page read from there.
+    QFile::remove(appDir + "/HTMLTemplate/fileimg/a.jpg");
+    QFile::remove(appDir + "/HTMLTemplate/fileimg/b.png");
+    exec("insert into XZ文件模板图片 (TemplatID, ImageName, Image) values (?, 'fileimg/tiny.gif', X'01020304')", {r.value("ID")});
+    exec("insert into XZ文件模板图片 (TemplatID, ImageName, Image) values (?, '/tmp/evil.gif', X'0102030405060708090A')",
+         {r.value("ID")});
+    msgs->clear();
+    inWindow("XZ001", [&](Window* w) {
+        EXPECT_TRUE(w->Check1->isChecked());
+        EXPECT_EQ(w->PageFilePath, appDir + "/HTMLTemplate/notice.htm");
+        EXPECT_EQ(read(appDir + "/HTMLTemplate/notice.htm"), (body + "\r\n").toUtf8());
+        EXPECT_EQ(w->获取网页内容(), body);
+        EXPECT_EQ(read(appDir + "/HTMLTemplate/fileimg/a.jpg"), QByteArray("JPEG-BYTES-A"));
+        EXPECT_EQ(read(appDir + "/HTMLTemplate/fileimg/b.png"), QByteArray("PNG-BYTES-BB"));
+        EXPECT_FALSE(QFile::exists(appDir + "/HTMLTemplate/fileimg/tiny.gif"));  // 7 bytes or fewer
+        EXPECT_FALSE(QFile::exists("/tmp/evil.gif"));
+    });
+    ASSERT_EQ(msgs->shown().size(), 1) << msgs->texts().join("|").toStdString();
+    EXPECT_TRUE(msgs->last().contains("/tmp/evil.gif"));
+}
+
+TEST_F(PageTemplateTest, AnEmptyPageAsksWhetherToStoreAnEmptyTemplate)
+{
+    struct Case {
+        bool stored;  // an RTF row exists
+        bool html;
+        int answer;
+        int rowsAfter;
+        const char* typeAfter;
+    };
+    const Case cases[] = {
+        {false, true, vb::vbYes, 1, "HTML"}, {false, true, vb::vbNo, 0, ""}, {false, false, vb::vbYes, 0, ""},
+        {true, false, vb::vbYes, 0, ""},     {true, true, vb::vbNo, 1, "RTF"},
+    };
+    const QByteArray rtfPage = utf16("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard stored}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        exec("delete from XZ文件模板");
+        if (c.stored)
+            exec("insert into XZ文件模板 (行政文件ID, 模板文件类型, 模板内容) values (?, 'RTF', ?)", {nameId("XZ002"), rtfPage});
+        msgs->clear();
+        inWindow("XZ002", [&](Window* w) {
+            if (c.html != w->Check1->isChecked())
+                Click(w->Check1);
+            Click(w->Command4);  // 清空模板
+            msgs->answer(c.answer);
+            Click(w->Command1);
+            EXPECT_EQ(msgs->texts(), QStringList({"是否建立空白模板？"}));
+            EXPECT_EQ(msgs->shown().first().buttons(), vb::vbYesNo);
+            EXPECT_EQ(count("XZ文件模板"), c.rowsAfter);
+            if (c.rowsAfter)
+                EXPECT_EQ(scalar("select 模板文件类型 from XZ文件模板").toString(), QString::fromUtf8(c.typeAfter));
+            if (c.stored && c.answer == vb::vbNo) {
+                // The stored template is shown again, in its own mode.
+                EXPECT_FALSE(w->Check1->isChecked());
+                EXPECT_EQ(w->Text3->toPlainText(), "stored");
+            }
+            Click(w->Command3);
+        });
+    }
+    EXPECT_EQ(scalar("select length(模板内容) from XZ文件模板 where 模板文件类型='HTML'").toInt(), 0);
+}
+
+TEST_F(PageTemplateTest, SavingInTheOtherModeStoresTheTypeTheContentIs)
+{
+    exec("delete from XZ文件模板");
+    exec("insert into XZ文件模板 (行政文件ID, 模板标题, 模板文件类型, 模板内容) values (?, 'old.htm', 'HTML', ?)",
+         {nameId("XZ002"), utf16("<p>old</p>")});
+    inWindow("XZ002", [&](Window* w) {
+        EXPECT_TRUE(w->Check1->isChecked());
+        Click(w->Check1);
+        w->Text3->setPlainText("now rich text");
+        Click(w->Command1);
+    });
+    EXPECT_EQ(scalar("select 模板文件类型 from XZ文件模板 where 行政文件ID=?", {nameId("XZ002")}).toString(), "RTF");
+    EXPECT_EQ(count("XZ文件模板", "行政文件ID=?", {nameId("XZ002")}), 1);
+    inWindow("XZ002", [&](Window* w) {
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_EQ(w->Text3->toPlainText(), "now rich text");
+    });
+}
+
+TEST_F(PageTemplateTest, ShowingAMixedSelectionChangesNothingAndTheToolbarActsOnTheSelection)
+{
+    inWindow("XZ003", [&](Window* w) {
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        QTextCharFormat bold, plain;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontFamilies({"Arial"});
+        plain.setFontFamilies({"宋体"});
+        c.insertText("BOLD", bold);
+        c.insertText("plain", plain);
+        w->Text3->setTextRTF(rtf::Write(doc));
+        QTextCursor sel = w->Text3->textCursor();
+        sel.setPosition(0);
+        sel.setPosition(9, QTextCursor::KeepAnchor);
+        w->Text3->setTextCursor(sel);
+        EXPECT_FALSE(w->Check3[0]->isChecked());  // mixed shows clear
+        EXPECT_EQ(w->Text8->text(), "");
+        EXPECT_TRUE(w->Text3->IsProtectedAt(0) == false);
+        QTextCursor probe(w->Text3->document());
+        probe.setPosition(2);
+        EXPECT_GE(probe.charFormat().fontWeight(), QFont::Bold);  // still bold
+
+        // The boxes act on the selection when the user clicks them.
+        Click(w->Check3[1]);
+        Click(w->Check3[3]);
+        EXPECT_TRUE(w->Text3->IsProtectedAt(6));
+        probe.setPosition(7);
+        EXPECT_TRUE(probe.charFormat().fontItalic());
+        // Alignment is refused on protected text.
+        Click(w->Option1[2]);
+        EXPECT_FALSE(w->Text3->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter);
+
+        // Swatches 20 and 21 are one colour; a swatch colours the selection and hides the palette.
+        EXPECT_EQ(Window::SwatchColour(20), Window::SwatchColour(21));
+        w->Label20->onClick();
+        EXPECT_TRUE(w->Picture5->isVisible());
+        w->Label19[8]->onClick();
+        EXPECT_FALSE(w->Picture5->isVisible());
+        probe.setPosition(1);
+        EXPECT_EQ(probe.charFormat().foreground().color(), QColor(192, 0, 0));
+    });
+}
+
+TEST_F(PageTemplateTest, TheFontDialogStartsFromTheBoxesAndSetsBoxesAndSelection)
+{
+    FontChoice seen;
+    SetFontDialogHandler([&](const FontChoice& start) {
+        seen = start;
+        FontChoice chosen = start;
+        chosen.name = "黑体";
+        chosen.size = 12;
+        chosen.underline = true;
+        return chosen;
+    });
+    inWindow("XZ003", [&](Window* w) {
+        w->Text3->setPlainText("abc");
+        w->Text3->selectAll();
+        Type(w->Text9, "10.5");
+        Type(w->Text8, "宋体");
+        Click(w->Command9);
+        EXPECT_EQ(seen.name, "宋体");
+        EXPECT_EQ(seen.size, 10.5);
+        EXPECT_EQ(w->Text8->text(), "黑体");
+        EXPECT_EQ(w->Text9->text(), "12");
+        EXPECT_FALSE(w->Check3[0]->isChecked());
+        EXPECT_FALSE(w->Check3[1]->isChecked());
+        EXPECT_TRUE(w->Check3[2]->isChecked());
+        QTextCursor probe(w->Text3->document());
+        probe.setPosition(2);
+        EXPECT_TRUE(probe.charFormat().fontUnderline());
+        EXPECT_EQ(probe.charFormat().fontPointSize(), 12);
+        EXPECT_TRUE(w->Text3->TextRTF().contains("\\fs24\\ul"));
+    });
+}
+
+}  // namespace
