@@ -46,7 +46,7 @@ void Generate(QTextDocument& doc, qsizetype targetBytes)
             for (int k = 0; k < 6; ++k)
                 text += words[(n + r + k) % 6];
             c.insertText(text, f);
-            approx += 40 + text.size() * 5;
+            approx += 26 + text.size() * 3.23;  // about the RTF this run writes
         }
         ++n;
     }
