@@ -72,7 +72,8 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     Check1 = twips::Placed(new QCheckBox(QStringLiteral("显示已终止处理人"), this), QStringLiteral("Check1"), 13300, bottom + 30, 2000, 300);
     Check1->setStyleSheet(QStringLiteral("QCheckBox { color: red; }"));
     StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
-    StatusBar1->setGeometry(0, height() - 16, width(), 16);
+    const int statusHeight = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
 
     DepartmentTree::Options o;
     o.sortClause = DepartmentTree::SortByDisplayPosition;

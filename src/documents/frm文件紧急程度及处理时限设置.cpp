@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -72,6 +73,8 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     };
     label(1, QStringLiteral("处理时限设置为0表示没有处理时间限制"), this, 120, 5640);
     label(2, QStringLiteral("注意：紧急程度不能名称重复"), this, 120, 5940)->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    // Measured again: the style sheet gives the label the font it is drawn with.
+    Label1[2]->adjustSize();
     auto button = [this](const QString& name, const QString& caption, double left, double width = 1095) {
         return twips::Placed(new QPushButton(caption, this), name, left, 6480, width, 375);
     };
@@ -133,6 +136,14 @@ void frm文件紧急程度及处理时限设置::Form_Load()
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(codesCol(), 0);
     MSFlexGrid1->setColWidth(idCol(), 0);
+    // The posts take what the other columns leave, a vertical bar's width kept free.
+    int used = 0;
+    for (int c = 0; c < 3; ++c)
+        used += MSFlexGrid1->columnWidth(c);
+    const int inner = MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() -
+                      MSFlexGrid1->verticalScrollBar()->sizeHint().width();
+    if (inner - used > MSFlexGrid1->columnWidth(0))
+        MSFlexGrid1->setColumnWidth(3, inner - used);
     读取紧急程度设置();
     departments_.InitDepartmentTree();
 }

@@ -149,6 +149,14 @@ void frm票据类型设置::Form_Load()
     MSFlexGrid1->setColWidth(IdCol, 0);
     MSFlexGrid1->setColAlignment(IdCol, FlexGrid::flexAlignLeftCenter);
     LoadBillTypes();
+    Form_Resize();
+}
+
+// The status bar sits on the bottom edge at the height its panels need.
+void frm票据类型设置::Form_Resize()
+{
+    const int h = StatusBar2->sizeHint().height();
+    StatusBar2->setGeometry(0, height() - h, width(), h);
 }
 
 void frm票据类型设置::showClock()
