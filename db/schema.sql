@@ -394,6 +394,10 @@ CREATE TABLE IF NOT EXISTS SetupSFXM (
 -- Accounting subjects (the chart of accounts; the budget window reads it)
 ------------------------------------------------------------------------
 
+-- Accounting subjects and the invoice-subject conversion
+------------------------------------------------------------------------
+
+-- The chart of accounts: a coded tree; the parent link, not the code, carries it.
 CREATE TABLE IF NOT EXISTS 财务科目 (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
     科目代号      TEXT COLLATE NOCASE NOT NULL,
@@ -403,6 +407,10 @@ CREATE TABLE IF NOT EXISTS 财务科目 (
     非预算        INTEGER DEFAULT 0,
     其他          INTEGER DEFAULT 0,
     支出项        INTEGER DEFAULT 0,
+    预算          INTEGER,
+    非预算        INTEGER,
+    其他          INTEGER,
+    支出项        INTEGER,
     费用类别      TEXT COLLATE NOCASE,
     备注          TEXT,
     CzyDH         TEXT COLLATE NOCASE,
@@ -853,3 +861,17 @@ CREATE TABLE IF NOT EXISTS XZ文件辅助选项 (
     选项      TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_XZ文件辅助选项_文件 ON XZ文件辅助选项 (文件编号);
+CREATE INDEX IF NOT EXISTS IX_财务科目_上级 ON 财务科目 (上级科目代号);
+
+CREATE TABLE IF NOT EXISTS 票据科目转换 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    发票科目代号  TEXT COLLATE NOCASE,
+    发票科目名称  TEXT COLLATE NOCASE,
+    会计科目代号  TEXT COLLATE NOCASE,
+    会计科目名称  TEXT COLLATE NOCASE,
+    备注          TEXT,
+    CzyDH         TEXT COLLATE NOCASE,
+    Updatedate    TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_票据科目转换_代号 ON 票据科目转换 (发票科目代号);
+CREATE INDEX IF NOT EXISTS IX_票据科目转换_科目 ON 票据科目转换 (会计科目代号);

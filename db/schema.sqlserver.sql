@@ -469,6 +469,11 @@ GO
 ------------------------------------------------------------------------
 
 IF OBJECT_ID(N'[财务科目]') IS NULL
+-- Accounting subjects and the invoice-subject conversion
+------------------------------------------------------------------------
+
+-- The chart of accounts: a coded tree; the parent link, not the code, carries it.
+-- Updatedate holds the writers' text 'YYYY/MM/DD HH:mm:SS'.
 CREATE TABLE [财务科目] (
     [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     [科目代号]     nvarchar(50)  NOT NULL,
@@ -480,6 +485,12 @@ CREATE TABLE [财务科目] (
     [支出项]       bit           NULL DEFAULT 0,
     [费用类别]     nvarchar(100) NULL,
     [备注]         nvarchar(200) NULL,
+    [预算]         bit           NULL,
+    [非预算]       bit           NULL,
+    [其他]         bit           NULL,
+    [支出项]       bit           NULL,
+    [费用类别]     nvarchar(100) NULL,
+    [备注]         nvarchar(500) NULL,
     [CzyDH]        nvarchar(50)  NULL,
     [Updatedate]   nvarchar(20)  NULL,
     [终止日期]     datetime      NULL
@@ -861,6 +872,22 @@ CREATE TABLE [员工照片] (
     [照片]  varbinary(max)  NULL
 );
 CREATE INDEX [IX_员工照片_工号] ON [员工照片] ([工号]);
+CREATE UNIQUE INDEX [UX_财务科目_代号] ON [财务科目] ([科目代号]);
+CREATE INDEX [IX_财务科目_上级] ON [财务科目] ([上级科目代号]);
+GO
+
+CREATE TABLE [票据科目转换] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发票科目代号] nvarchar(50)  NULL,
+    [发票科目名称] nvarchar(100) NULL,
+    [会计科目代号] nvarchar(50)  NULL,
+    [会计科目名称] nvarchar(100) NULL,
+    [备注]         nvarchar(500) NULL,
+    [CzyDH]        nvarchar(50)  NULL,
+    [Updatedate]   nvarchar(20)  NULL
+);
+CREATE INDEX [IX_票据科目转换_代号] ON [票据科目转换] ([发票科目代号]);
+CREATE INDEX [IX_票据科目转换_科目] ON [票据科目转换] ([会计科目代号]);
 GO
 
 ------------------------------------------------------------------------

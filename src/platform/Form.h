@@ -18,6 +18,8 @@ public:
     // Runs Form_Load once, guarded.
     void Load();
     bool isLoaded() const { return loaded_; }
+    // Closed for good (its deletion may still be pending).
+    bool isUnloaded() const { return unloaded_; }
 
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     QString Caption() const { return windowTitle(); }

@@ -101,6 +101,34 @@ Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QStri
     return node;
 }
 
+Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon& image)
+{
+    if (!key.isEmpty() && keys_.contains(key))
+        throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, text);
+    node->setData(0, KeyRole, key);
+    if (!image.isNull())
+        node->setIcon(0, image);
+    if (checkboxes_) {
+        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+        node->setCheckState(0, Qt::Unchecked);
+        node->setData(0, SeenCheckRole, int(Qt::Unchecked));
+    }
+    if (key.isEmpty())
+        ++unkeyed_;
+    else
+        keys_.insert(key, node);
+    return node;
+}
+
+void TreeView::AddTopLevelNodes(const QList<Node*>& nodes)
+{
+    ++quiet_;
+    addTopLevelItems(nodes);
+    --quiet_;
+}
+
 void TreeView::forget(Node* node)
 {
     for (int i = 0; i < node->childCount(); ++i)

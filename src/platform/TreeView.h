@@ -21,6 +21,11 @@ public:
               const QIcon& image = QIcon());
     Node* Add(Node* relative, int relationship, const QString& key, const QString& text,
               const QIcon& image = QIcon());
+    // Bulk building: a node known by its key but not yet placed; hang such nodes under
+    // each other with addChild and place the top ones with AddTopLevelNodes, in one pass.
+    // Throws AppError 35602 for a key already in the tree.
+    Node* CreateNode(const QString& key, const QString& text, const QIcon& image = QIcon());
+    void AddTopLevelNodes(const QList<Node*>& nodes);
     Node* NodeByKey(const QString& key) const;
     bool HasKey(const QString& key) const { return keys_.contains(key); }
     static QString Key(const Node* node);

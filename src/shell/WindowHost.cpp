@@ -57,9 +57,20 @@ QMdiArea* MdiArea() { return areaSlot(); }
 Form* OpenInstance(const QString& className)
 {
     auto it = instances().find(className);
-    if (it == instances().end() || it->isNull())
+    // A window closed but not yet deleted is no longer the open instance.
+    if (it == instances().end() || it->isNull() || (*it)->isUnloaded())
         return nullptr;
     return *it;
+}
+
+Form* InstanceOf(const QString& className, const std::function<Form*()>& make)
+{
+    if (Form* open = OpenInstance(className))
+        return open;
+    Form* f = make();
+    f->setObjectName(className);
+    instances()[className] = f;
+    return f;
 }
 
 Form* ShowForm(const QString& className, Placement placement, const std::function<Form*()>& make)
@@ -98,14 +109,19 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
 
 void CloseChildWindows()
 {
-    QMdiArea* area = MdiArea();
-    if (!area)
-        return;
-    for (QMdiSubWindow* sub : area->subWindowList()) {
-        if (auto* f = qobject_cast<Form*>(sub->widget()))
+    if (QMdiArea* area = MdiArea())
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (auto* f = qobject_cast<Form*>(sub->widget()))
+                f->setProperty("closingWithoutQuestions", true);
+            sub->close();
+        }
+    // A separate window that works for its callers (a picker) goes with them.
+    const auto all = instances();
+    for (const QPointer<Form>& f : all)
+        if (!f.isNull() && f->frame() == f.data() && f->property("closesWithChildWindows").toBool()) {
             f->setProperty("closingWithoutQuestions", true);
-        sub->close();
-    }
+            f->close();
+        }
 }
 
 QList<Form*> OpenForms()

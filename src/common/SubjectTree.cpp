@@ -1,0 +1,167 @@
+#include "common/SubjectTree.h"
+
+#include "common/CodeNameText.h"
+#include "platform/Db.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QStyle>
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr int PictureRole = Qt::UserRole + 211;
+}
+
+const QString SubjectTree::AllSubjects =
+    QStringLiteral(" select * from 财务科目 order by len(科目代号),科目代号");
+const QString SubjectTree::ActiveSubjects =
+    QStringLiteral(" select * from 财务科目 where 终止日期 is null order by len(科目代号),科目代号");
+
+SubjectTree::Options SubjectTree::ActiveOptions()
+{
+    Options o;
+    o.picture = 2;
+    o.clearFirst = true;
+    o.statement = ActiveSubjects;
+    return o;
+}
+
+QIcon SubjectTree::Image(int picture)
+{
+    if (!qApp)
+        return {};
+    return QApplication::style()->standardIcon(picture == 2 ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+}
+
+QString SubjectTree::CodeOf(const Node* node) { return TreeView::Key(node).mid(1); }
+
+Node* SubjectTree::NodeOfCode(const TreeView* tree, const QString& code)
+{
+    return tree ? tree->NodeByKey(KeyOf(code)) : nullptr;
+}
+
+int SubjectTree::Picture(const Node* node) { return node ? node->data(0, PictureRole).toInt() : 0; }
+
+QVector<SubjectRow> SubjectTree::ReadSubjects(const QString& statement)
+{
+    const QVector<Db::Row> records = Db::Query(statement);
+    QVector<SubjectRow> out;
+    out.reserve(records.size());
+    if (records.isEmpty())
+        return out;
+    const int code = records.first().indexOf(QStringLiteral("科目代号"));
+    const int name = records.first().indexOf(QStringLiteral("科目名称"));
+    const int parent = records.first().indexOf(QStringLiteral("上级科目代号"));
+    for (const Db::Row& r : records) {
+        SubjectRow row;
+        row.code = r.value(code).toString();
+        row.name = r.value(name).toString();
+        row.parentCode = parent < 0 ? QString() : r.value(parent).toString();
+        out.append(row);
+    }
+    return out;
+}
+
+void SubjectTree::Build(TreeView* tree, const QVector<SubjectRow>& rows, const Options& options)
+{
+    if (!tree)
+        return;
+    const QIcon icon = options.image.isNull() ? Image(options.picture) : options.image;
+
+    // The nodes in statement order; a code read twice (or already in the tree) is taken once.
+    std::vector<Node*> nodes;
+    std::vector<int> rowOf;
+    nodes.reserve(rows.size());
+    rowOf.reserve(rows.size());
+    QHash<QString, int> index;
+    index.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const SubjectRow& r = rows.at(i);
+        const QString key = KeyOf(r.code);
+        if (index.contains(r.code) || tree->HasKey(key))
+            continue;
+        Node* n = tree->CreateNode(key, CodeNameText(r.code, r.name), icon);
+        n->setData(0, PictureRole, options.picture);
+        index.insert(r.code, int(nodes.size()));
+        nodes.push_back(n);
+        rowOf.push_back(i);
+    }
+
+    // Parent of each node; -1 for a root or a parent that is not read.
+    const int n = int(nodes.size());
+    std::vector<int> parent(n, -1);
+    std::vector<std::vector<int>> children(n);
+    for (int i = 0; i < n; ++i) {
+        const QString& p = rows.at(rowOf[i]).parentCode;
+        if (p.isEmpty())
+            continue;
+        const auto it = index.constFind(p);
+        if (it != index.constEnd() && *it != i) {
+            parent[i] = *it;
+            children[*it].push_back(i);
+        }
+    }
+
+    // Every node reachable from a root gets placed; a node only reachable through a
+    // cycle becomes a root itself (the first of its cycle in statement order).
+    std::vector<char> placed(n, 0);
+    std::vector<int> roots;
+    std::vector<int> stack;
+    auto placeFrom = [&](int root) {
+        placed[root] = 1;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            for (int c : children[at])
+                if (!placed[c]) {
+                    placed[c] = 1;
+                    stack.push_back(c);
+                }
+        }
+    };
+    for (int i = 0; i < n; ++i)
+        if (parent[i] < 0) {
+            roots.push_back(i);
+            placeFrom(i);
+        }
+    for (int i = 0; i < n; ++i)
+        if (!placed[i]) {
+            parent[i] = -1;
+            roots.push_back(i);
+            placeFrom(i);
+        }
+    std::sort(roots.begin(), roots.end());
+
+    // Children in statement order, then the roots in one pass.
+    for (int i = 0; i < n; ++i)
+        if (parent[i] >= 0)
+            nodes[parent[i]]->addChild(nodes[i]);
+    QList<Node*> top;
+    top.reserve(int(roots.size()));
+    for (int r : roots)
+        top.append(nodes[r]);
+    tree->AddTopLevelNodes(top);
+    if (!options.collapseParents)
+        for (int i = 0; i < n; ++i)
+            if (!children[i].empty() && nodes[i]->childCount() > 0)
+                nodes[i]->setExpanded(true);
+}
+
+void SubjectTree::LoadSubjectTree(TreeView* tree, const Options& options)
+{
+    if (!tree)
+        return;
+    if (options.clearFirst)
+        tree->ClearNodes();
+    Build(tree, ReadSubjects(options.statement.isEmpty() ? AllSubjects : options.statement), options);
+}
+
+void SubjectTree::LoadActiveSubjectTree(TreeView* tree, Options options)
+{
+    if (options.statement.isEmpty())
+        options.statement = ActiveSubjects;
+    options.clearFirst = true;
+    LoadSubjectTree(tree, options);
+}

@@ -1,0 +1,26 @@
+#include "common/SubjectUse.h"
+
+#include "platform/Db.h"
+
+const QVector<SubjectReference>& SubjectReferences()
+{
+    static const QVector<SubjectReference> places = {
+        // One line per table and column that names a subject:
+        {QStringLiteral("科目类别"), QStringLiteral("税额科目"), QStringLiteral("费用类别的税额科目")},
+        {QStringLiteral("票据科目转换"), QStringLiteral("会计科目代号"), QStringLiteral("票据科目转换")},
+    };
+    return places;
+}
+
+QStringList SubjectUsedIn(const QString& code)
+{
+    QStringList out;
+    for (const SubjectReference& r : SubjectReferences()) {
+        // Table and column come from the list above, never from input.
+        const QString sql = QStringLiteral("select 1 from [") + r.table + QStringLiteral("] where [") + r.column +
+                            QStringLiteral("] = ?");
+        if (Db::Exists(sql, {code}) && !out.contains(r.place))
+            out << r.place;
+    }
+    return out;
+}

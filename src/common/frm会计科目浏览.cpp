@@ -1,0 +1,190 @@
+#include "common/frm会计科目浏览.h"
+
+#include "common/SubjectTree.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+#include "shell/WindowHost.h"
+
+#include <QEvent>
+#include <QPalette>
+
+namespace {
+using twips::Placed;
+
+constexpr Qt::WindowFlags PickerFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+bool GuardPicker(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly); }
+}  // namespace
+
+const QString frm会计科目浏览::InvoiceConversion = QStringLiteral("会计科目转换");
+const QString frm会计科目浏览::PeriodNature = QStringLiteral("年月性质");
+const QString frm会计科目浏览::ContractType = QStringLiteral("合同类型设置");
+const QString frm会计科目浏览::CategorySubjects = QStringLiteral("科目类别设置");
+const QString frm会计科目浏览::CategoryTax = QStringLiteral("科目类别设置(税额)");
+const QString frm会计科目浏览::CallerGone = QStringLiteral("选择科目的窗口已经关闭，所选科目没有带回。");
+
+const QStringList& frm会计科目浏览::Modes()
+{
+    static const QStringList modes = {InvoiceConversion, PeriodNature, ContractType, CategorySubjects, CategoryTax};
+    return modes;
+}
+
+frm会计科目浏览::frm会计科目浏览()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("会计科目浏览"));
+    setWindowFlags(PickerFlags);
+    setTwipsSize(4740, 6300);
+    setFixedBorder();
+    setFixedSize(size());
+    // Its callers are child windows: a switch of user closes it with them.
+    setProperty("closesWithChildWindows", true);
+
+    TreeView1 = Placed(new TreeView(this), "TreeView1", 120, 120, 4500, 4560);
+    Label1[0] = Placed(new QLabel(QStringLiteral("代码"), this), "Label1(0)", 120, 4815, 600, 255);
+    Text1[0] = Placed(new QLineEdit(this), "Text1(0)", 780, 4770, 3840, 330);
+    Label1[1] = Placed(new QLabel(QStringLiteral("名称"), this), "Label1(1)", 120, 5235, 600, 255);
+    Text1[1] = Placed(new QLineEdit(this), "Text1(1)", 780, 5190, 3840, 330);
+    for (QLineEdit* box : Text1) {
+        box->setReadOnly(true);
+        QPalette grey = box->palette();
+        grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+        box->setPalette(grey);
+    }
+    Command1 = Placed(new QPushButton(QStringLiteral("选择"), this), "Command1", 2280, 5700, 1095, 375);
+    Command2 = Placed(new QPushButton(QStringLiteral("取消"), this), "Command2", 3525, 5700, 1095, 375);
+
+    connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { GuardPicker([&] { TreeView1_NodeClick(n); }); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](Node* n) {
+        if (!quiet_)
+            GuardPicker([&] { TreeView1_Expand(n); });
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { GuardPicker([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }, ErrorWording::TextOnly); });
+}
+
+frm会计科目浏览* frm会计科目浏览::Instance()
+{
+    return dynamic_cast<frm会计科目浏览*>(OpenInstance(ClassName()));
+}
+
+frm会计科目浏览* frm会计科目浏览::Open()
+{
+    auto* picker = static_cast<frm会计科目浏览*>(InstanceOf(ClassName(), [] { return new frm会计科目浏览; }));
+    picker->Load();
+    return picker;
+}
+
+void frm会计科目浏览::SetCaller(const QString& mode, QObject* caller, Handover handover)
+{
+    Tag = mode;
+    receivers_.insert(mode, Receiver{caller, std::move(handover)});
+}
+
+void frm会计科目浏览::PreFill(const QString& subjectText)
+{
+    const QStringList pieces = subjectText.split(QLatin1Char(' '));
+    Text1[0]->setText(pieces.value(0));
+    Text1[1]->setText(pieces.value(1));
+}
+
+void frm会计科目浏览::ShowModally()
+{
+    // A picker open without blocking for another caller becomes this caller's modal one.
+    if (isVisible())
+        hide();
+    ShowModal(this);
+}
+
+void frm会计科目浏览::ShowModeless()
+{
+    if (windowModality() != Qt::NonModal && !isVisible())
+        setWindowModality(Qt::NonModal);
+    ShowForm(ClassName(), Placement::Separate, [this] { return this; });
+}
+
+void frm会计科目浏览::Form_Load()
+{
+    GuardPicker([&] {
+        firstActivation_ = true;
+        CenterInMdi(this);
+        SubjectTree::LoadSubjectTree(TreeView1);
+    });
+}
+
+void frm会计科目浏览::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    Form_Activate();
+}
+
+bool frm会计科目浏览::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return Form::event(e);
+}
+
+void frm会计科目浏览::Form_Activate()
+{
+    if (!firstActivation_ || !isLoaded())
+        return;
+    firstActivation_ = false;
+    GuardPicker([&] {
+        const QString code = Text1[0]->text();
+        if (code.isEmpty())
+            return;
+        for (Node* n : TreeView1->AllNodes()) {
+            const QString text = TreeView::NodeText(n);
+            if (text.left(text.indexOf(QLatin1Char(' '))) != code)
+                continue;
+            quiet_ = true;
+            for (Node* up = n->parent(); up; up = up->parent())
+                up->setExpanded(true);
+            quiet_ = false;
+            TreeView1->setSelectedItem(n);
+            TreeView1->scrollToItem(n);
+            return;
+        }
+    });
+}
+
+void frm会计科目浏览::fillBoxes(const Node* node)
+{
+    if (!TreeView1->SelectedItem() || !node)
+        return;
+    const QStringList pieces = TreeView::NodeText(node).split(QLatin1Char(' '));
+    Text1[0]->setText(pieces.value(0));
+    Text1[1]->setText(pieces.value(1));
+}
+
+void frm会计科目浏览::TreeView1_NodeClick(Node* node) { fillBoxes(node); }
+
+void frm会计科目浏览::TreeView1_Expand(Node* node) { fillBoxes(node); }
+
+void frm会计科目浏览::Command1_Click()
+{
+    if (!TreeView1->SelectedItem())
+        return;
+    const QString code = Text1[0]->text();
+    const QString name = Text1[1]->text();
+    for (const QString& mode : Modes()) {
+        if (Tag != mode)
+            continue;
+        const Receiver receiver = receivers_.value(mode);
+        if (receiver.caller.isNull() || !receiver.handover) {
+            MsgBox(CallerGone, vb::vbInformation, QStringLiteral("系统提示"));
+            break;
+        }
+        receiver.handover(code, name);
+        break;
+    }
+    Tag.clear();
+    Unload();
+}
+
+void frm会计科目浏览::Command2_Click() { Unload(); }
