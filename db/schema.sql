@@ -394,10 +394,6 @@ CREATE TABLE IF NOT EXISTS SetupSFXM (
 -- Accounting subjects (the chart of accounts; the budget window reads it)
 ------------------------------------------------------------------------
 
--- Accounting subjects and the invoice-subject conversion
-------------------------------------------------------------------------
-
--- The chart of accounts: a coded tree; the parent link, not the code, carries it.
 CREATE TABLE IF NOT EXISTS 财务科目 (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
     科目代号      TEXT COLLATE NOCASE NOT NULL,
@@ -407,10 +403,6 @@ CREATE TABLE IF NOT EXISTS 财务科目 (
     非预算        INTEGER DEFAULT 0,
     其他          INTEGER DEFAULT 0,
     支出项        INTEGER DEFAULT 0,
-    预算          INTEGER,
-    非预算        INTEGER,
-    其他          INTEGER,
-    支出项        INTEGER,
     费用类别      TEXT COLLATE NOCASE,
     备注          TEXT,
     CzyDH         TEXT COLLATE NOCASE,
@@ -861,6 +853,9 @@ CREATE TABLE IF NOT EXISTS XZ文件辅助选项 (
     选项      TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_XZ文件辅助选项_文件 ON XZ文件辅助选项 (文件编号);
+-- Accounting subjects: the parent index and the invoice-subject conversion
+------------------------------------------------------------------------
+
 CREATE INDEX IF NOT EXISTS IX_财务科目_上级 ON 财务科目 (上级科目代号);
 
 CREATE TABLE IF NOT EXISTS 票据科目转换 (

@@ -469,11 +469,6 @@ GO
 ------------------------------------------------------------------------
 
 IF OBJECT_ID(N'[财务科目]') IS NULL
--- Accounting subjects and the invoice-subject conversion
-------------------------------------------------------------------------
-
--- The chart of accounts: a coded tree; the parent link, not the code, carries it.
--- Updatedate holds the writers' text 'YYYY/MM/DD HH:mm:SS'.
 CREATE TABLE [财务科目] (
     [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     [科目代号]     nvarchar(50)  NOT NULL,
@@ -485,12 +480,6 @@ CREATE TABLE [财务科目] (
     [支出项]       bit           NULL DEFAULT 0,
     [费用类别]     nvarchar(100) NULL,
     [备注]         nvarchar(200) NULL,
-    [预算]         bit           NULL,
-    [非预算]       bit           NULL,
-    [其他]         bit           NULL,
-    [支出项]       bit           NULL,
-    [费用类别]     nvarchar(100) NULL,
-    [备注]         nvarchar(500) NULL,
     [CzyDH]        nvarchar(50)  NULL,
     [Updatedate]   nvarchar(20)  NULL,
     [终止日期]     datetime      NULL
@@ -872,10 +861,17 @@ CREATE TABLE [员工照片] (
     [照片]  varbinary(max)  NULL
 );
 CREATE INDEX [IX_员工照片_工号] ON [员工照片] ([工号]);
+GO
+
+------------------------------------------------------------------------
+-- Accounting subjects: unique codes, the parent index and the invoice-subject conversion
+------------------------------------------------------------------------
+
 CREATE UNIQUE INDEX [UX_财务科目_代号] ON [财务科目] ([科目代号]);
 CREATE INDEX [IX_财务科目_上级] ON [财务科目] ([上级科目代号]);
 GO
 
+-- Updatedate holds the writers' text 'YYYY/MM/DD HH:mm:SS'.
 CREATE TABLE [票据科目转换] (
     [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     [发票科目代号] nvarchar(50)  NULL,
