@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/frm会计科目浏览.h"
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "platform/Db.h"
@@ -11,7 +12,6 @@
 #include "platform/Twips.h"
 #include "shell/ModuleProcedures.h"
 
-std::function<void(frm合同类型设置*)> frm合同类型设置::OpenSubjectPicker;
 
 namespace {
 constexpr int HiddenCol = 7;
@@ -324,8 +324,12 @@ void frm合同类型设置::Command3_Click()
 
 void frm合同类型设置::Command5_Click()
 {
-    if (OpenSubjectPicker)
-        OpenSubjectPicker(this);
+    // The picker writes the chosen subject back into the subject box, code and name.
+    auto* picker = frm会计科目浏览::Open();
+    picker->PreFill(Text3->text());
+    picker->SetCaller(frm会计科目浏览::ContractType, this,
+                      [this](const QString& code, const QString& name) { Text3->setText(CodeNameText(code, name)); });
+    picker->ShowModally();
 }
 
 void frm合同类型设置::Command11_Click()

@@ -51,8 +51,6 @@ public:
     void Command11_Click();
     void Check6_Click();
 
-    // Opens the subject picker for Text3 (set by the picker's owner module).
-    static std::function<void(frm合同类型设置*)> OpenSubjectPicker;
 
 private:
     bool addMode() const { return Command2->text() == QStringLiteral("取消新增"); }

@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 
+#include "common/frm会计科目浏览.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同类型设置.h"
@@ -314,4 +315,34 @@ TEST_F(HandlerContractTypes, TheTreeGroupsTypesByCategoryAndWholeCategoryFillsSk
     EXPECT_EQ(r[1].value(0).toString(), "P1");
     EXPECT_EQ(r[2].value(0).toString(), "P3");
     EXPECT_EQ(Db::ToDateTime(r[2].value(1)).date(), QDate::currentDate());
+}
+
+TEST_F(ContractTypes, TheSubjectPickerWritesTheChosenSubjectAndSaveStoresItsCode)
+{
+    loadDemo();
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    ASSERT_EQ(w->Text1->text(), "01");
+    EXPECT_EQ(w->Text3->text(), "640101 设备维保成本");
+    modal->then([&](QWidget* win) {
+        auto* picker = static_cast<frm会计科目浏览*>(win);
+        EXPECT_EQ(picker->Tag, "合同类型设置");
+        EXPECT_EQ(picker->Text1[0]->text(), "640101");
+        Node* node = nullptr;
+        for (Node* n : picker->TreeView1->AllNodes())
+            if (n->text(0).startsWith("6603 "))
+                node = n;
+        ASSERT_NE(node, nullptr);
+        ClickNode(picker->TreeView1, node);
+        Click(picker->Command1);
+    });
+    Click(w->Command5);
+    EXPECT_EQ(w->Text3->text(), "6603 财务费用");
+    Click(w->Command1);
+    EXPECT_EQ(scalar("select 对应科目 from 合同类型 where 合同类型编号 = '01'").toString(), "6603");
+    // 取消 in the picker leaves the box as it was.
+    modal->then([&](QWidget* win) { Click(static_cast<frm会计科目浏览*>(win)->Command2); });
+    Click(w->Command5);
+    EXPECT_EQ(w->Text3->text(), "6603 财务费用");
+    w->Unload();
 }
