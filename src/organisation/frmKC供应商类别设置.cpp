@@ -31,7 +31,7 @@ frmKC供应商类别设置::frmKC供应商类别设置()
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setFormatString(QStringLiteral("序 |<代号        |<类别                      |^物资  |^服务  |"));
+    MSFlexGrid1->setFormatString(QStringLiteral("序 |<代号     |<类别              |^物资  |^服务  |"));
 
     auto editBox = [this](const QString& name) {
         auto* box = twips::Named(new QLineEdit(this), name);
