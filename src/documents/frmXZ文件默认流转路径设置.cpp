@@ -53,8 +53,8 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 6045, 4200, 255, 315);
     Command10->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     label(2, QStringLiteral("岗位"), 225, 4665);
-    Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 660, 4605, 4470, 315);
-    Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有审批权限或需要回复"), this), QStringLiteral("Check2"), 5280, 4665, 2600, 255);
+    Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 660, 4605, 4260, 315);
+    Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有审批权限或需要回复"), this), QStringLiteral("Check2"), 5040, 4665, 2880, 255);
     label(3, QStringLiteral("环节序号"), 225, 5190);
     Text14 = twips::Placed(new QLineEdit(this), QStringLiteral("Text14"), 1020, 5130, 825, 315);
     Text14->setEnabled(false);
