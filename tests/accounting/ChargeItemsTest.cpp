@@ -21,7 +21,7 @@ protected:
         exec("delete from 财务科目");
         batch("insert into 财务科目 (科目代号, 科目名称, 上级科目代号) values "
               "('6001', '主营业务收入', NULL), ('600101', '物业管理费收入', '6001'), ('600102', '停车费收入', '6001'),"
-              "('2221', '应交税费', NULL), ('22210102', '销项税额', '2221'), ('224101', '装修押金', NULL);");
+              "('2221', '应交税费', NULL), ('22210102', '销项税额', '2221'), ('224101', '装修押金', NULL), ('224102', '代收水电费', '224101');");
     }
     template <class W>
     W* open()
@@ -75,7 +75,7 @@ TEST_F(ChargeItems, ListsEveryItemByCodeLengthThenCodeAndOpensInAddMode)
     EXPECT_EQ(w->objectName(), "frm收费项目设置");
     EXPECT_EQ(w->Caption(), "收费项目设置");
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"1", "2", "3", "A1", "B1", "10", "11", "12", "13", ""}));
+    EXPECT_EQ(column(w->Grid1, 1), QStringList({"1", "2", "3", "10", "11", "12", "13", "A1", "B1", ""}));
     EXPECT_EQ(w->LastRowIndex, 10);
     EXPECT_EQ(w->Grid1->TextMatrix(10, 0), "→");
     EXPECT_EQ(w->Grid1->TextMatrix(1, 7), "6.00");
@@ -102,7 +102,7 @@ TEST_F(ChargeItems, ListsEveryItemByCodeLengthThenCodeAndOpensInAddMode)
     // A Null rate fills the box with "0"; a subject that is not in the tree leaves the box empty.
     ClickCell(w->Grid1, 2, 2);
     EXPECT_EQ(w->Text1[3]->text(), "0");
-    ClickCell(w->Grid1, 4, 2);
+    ClickCell(w->Grid1, 3, 2);  // 600103 is no subject of the tree
     EXPECT_EQ(w->Text2->text(), "");
 }
 
@@ -311,7 +311,7 @@ TEST_F(ChargeItems, SubjectTreePicksIntoTheBoxesAndFillsAnEmptyName)
     QStringList keys;
     for (Node* n : w->TreeView1->AllNodes())
         keys << TreeView::Key(n);
-    EXPECT_EQ(keys, QStringList({"$2221", "$22210102", "$6001", "$600101", "$600102", "$224101"}));
+    EXPECT_EQ(keys, QStringList({"$2221", "$22210102", "$6001", "$600101", "$600102", "$224101", "$224102"}));
 
     Click(w->Command5);
     EXPECT_TRUE(w->TreeView1->isVisible());
@@ -412,7 +412,8 @@ TEST_F(ChargeItems, DepositWindowListsDepositsAndSavesThemAsDeposits)
 {
     auto* w = open<frm押金项目设置>();
     EXPECT_EQ(w->Caption(), "押金收费项目设置");
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"12", "13", "14"}));  // the add row shows its proposal
+    EXPECT_EQ(column(w->Grid1, 1), QStringList({"12", "13", ""}));
+    EXPECT_EQ(w->Text1[0]->text(), "14");
     EXPECT_EQ(w->Grid1->TextMatrix(0, 8), "税额对应科目 ");
     EXPECT_EQ(w->Grid1->ColAlignment(8), FlexGrid::flexAlignLeftCenter);
     EXPECT_TRUE(w->Option4->isChecked());
@@ -489,7 +490,8 @@ TEST_F(ChargeItems, DepositWindowDeletesAfterItsQuestion)
     msgs->answer(vb::vbYes);
     Click(w->Command2);
     EXPECT_EQ(count("SetupSFXM", "DH = '13'"), 0);
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"12", "13"}));  // the proposal follows the largest code left
+    EXPECT_EQ(column(w->Grid1, 1), QStringList({"12", ""}));
+    EXPECT_EQ(w->Text1[0]->text(), "13");  // the proposal follows the largest code left
     EXPECT_FALSE(w->Command2->isEnabled());
 }
 
