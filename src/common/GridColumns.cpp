@@ -14,3 +14,13 @@ void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const
             grid->setColWidth(c, wanted);
     }
 }
+
+void WidenColumnsToRowReaching(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
+{
+    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
+        const double text = twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(row, c)));
+        if (text >= grid->ColWidth(c))
+            grid->setColWidth(c, text + 100);
+    }
+}

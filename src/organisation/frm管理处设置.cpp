@@ -30,18 +30,6 @@ protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
-// Reports an error as the procedure's number and name (ShowProcError).
-void GuardProc(const QString& procedure, const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const AppError& e) {
-        ShowProcError(e.number(), procedure);
-    } catch (const std::exception&) {
-        ShowProcError(5, procedure);
-    }
-}
-
 // Null for an empty box, else the text without blanks around it.
 QVariant Trimmed(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(text.trimmed()); }
 

@@ -346,6 +346,21 @@ qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
     return Scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
 }
 
+bool IsDuplicateKey(const AppError& e)
+{
+    switch (e.number()) {
+    case 2627:
+    case 2601:
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return true;
+    case SQLITE_CONSTRAINT:
+        return e.description().contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive);
+    default:
+        return false;
+    }
+}
+
 QString Text(const Row& row, const QString& column)
 {
     QVariant v = row.value(column);

@@ -82,6 +82,10 @@ int Exec(const QString& sql, const Params& params = {});
 // to idColumn (last_insert_rowid() on SQLite, OUTPUT INSERTED on SQL Server).
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn);
 
+// A statement refused for a duplicate key: SQLite's unique or primary-key constraint,
+// SQL Server's 2627 and 2601.
+bool IsDuplicateKey(const AppError& e);
+
 // Text of a column; empty for Null.
 QString Text(const Row& row, const QString& column);
 int Int(const Row& row, const QString& column);

@@ -222,7 +222,12 @@ void MDIForm1::openWindow(const QString& command)
         setCursor(Qt::WaitCursor);
         struct Restore {
             MDIForm1* w;
-            ~Restore() { w->unsetCursor(); }
+            // unsetCursor leaves a top-level window marked as having a cursor of its own.
+            ~Restore()
+            {
+                w->unsetCursor();
+                w->setAttribute(Qt::WA_SetCursor, false);
+            }
         } restore{this};
         binding->open();
     } else if (binding->busyPointer) {

@@ -48,9 +48,30 @@ int DigitKeyFilter(int keyAscii, QWidget*)
     return 0;
 }
 
-void ShowProcError(long number, const QString& procedureName, const QString&)
+void ShowProcError(long number, const QString& procedureName, const QString&, const QString& description)
 {
-    MsgBox(QString::number(number) + QLatin1Char(' ') + procedureName, vb::vbOKOnly);
+    QString text = QString::number(number) + QLatin1Char(' ') + procedureName;
+    if (!description.isEmpty())
+        text += QStringLiteral("\r\n") + description;
+    MsgBox(text, vb::vbOKOnly);
+}
+
+void ShowProcError(const AppError& e, const QString& procedureName)
+{
+    ShowProcError(e.number(), procedureName, QString(), e.description());
+}
+
+bool GuardProc(const QString& procedureName, const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const AppError& e) {
+        ShowProcError(e, procedureName);
+    } catch (const std::exception& e) {
+        ShowProcError(AppError(5, QString::fromUtf8(e.what())), procedureName);
+    }
+    return false;
 }
 
 void SelectComboItem(QComboBox* combo, const QString& text)

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QString>
+#include <functional>
 
 class Form;
 class FlexGrid;
@@ -15,7 +16,13 @@ void CenterInMdi(Form* window);
 void AutoFitGridColumns(FlexGrid* grid, QWidget* fontWindow);
 // Digits, Backspace, Enter and "-" pass; any other key says so and is swallowed (0).
 int DigitKeyFilter(int keyAscii, QWidget* textBox = nullptr);
-void ShowProcError(long number, const QString& procedureName, const QString& unused = QString());
+// The error number, one blank and the procedure's name; the error's description, when
+// there is one, on a second line. OK button, no icon, the program's title.
+void ShowProcError(long number, const QString& procedureName, const QString& unused = QString(),
+                   const QString& description = QString());
+void ShowProcError(const AppError& e, const QString& procedureName);
+// Runs a handler body and reports what it throws through ShowProcError; false then.
+bool GuardProc(const QString& procedureName, const std::function<void()>& body);
 void SelectComboItem(QComboBox* combo, const QString& text);
 // Leaves the header row and one empty row.
 void ClearGridRows(FlexGrid* grid);

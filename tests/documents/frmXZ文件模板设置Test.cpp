@@ -311,3 +311,54 @@ TEST_F(PageTemplateTest, TheFontDialogStartsFromTheBoxesAndSetsBoxesAndSelection
 }
 
 }  // namespace
+
+namespace {
+TEST_F(PageTemplateTest, TheSourcePanelSavesThePageFileAndCopiesPicturesIntoFileimg)
+{
+    file("elsewhere/pic.gif", "GIF89a-picture");
+    const QString page = file("elsewhere/page.htm", "<html><body><img src=\"pic.gif\"></body></html>");
+    inWindow("XZ003", [&](Window* w) {
+        Click(w->Check1);
+        Click(w->Command6);  // no page file yet: nothing to name the source by
+        EXPECT_EQ(msgs->shown().size(), 1);
+        msgs->clear();
+        files->answer(page);
+        Click(w->Command2);
+        Click(w->Command5);
+        EXPECT_TRUE(w->Picture3->isVisible());
+        EXPECT_EQ(w->Text1->toPlainText(), "<img src=\"pic.gif\">");
+
+        auto select = [&](const QString& text) {
+            QTextCursor c = w->Text1->textCursor();
+            const int at = w->Text1->toPlainText().indexOf(text);
+            c.setPosition(at);
+            c.setPosition(at + text.size(), QTextCursor::KeepAnchor);
+            w->Text1->setTextCursor(c);
+        };
+        Click(w->Command8);
+        select("src");
+        Click(w->Command8);
+        select("pic.gif");
+        Click(w->Command8);
+        Type(w->Text2, "logo");
+        Click(w->Command8);
+        Click(w->Command8);
+        EXPECT_EQ(msgs->texts(), QStringList({"请选择源代码中的图片路径及文件名", "所选图片路径及文件名有误",
+                                              "请输入图片的名称\r\n【提醒】请修改源代码中的文件名",
+                                              "文件名重复，请输入新的文件名"}));
+        EXPECT_EQ(read(appDir + "/HTMLTemplate/fileimg/logo.gif"), QByteArray("GIF89a-picture"));
+
+        // The source, rewritten to name the copy, is saved under the page's name in HTMLTemplate.
+        w->Text1->setPlainText("<img src=\"fileimg/logo.gif\">");
+        Click(w->Command6);
+        EXPECT_TRUE(w->Picture3->isVisible());
+        EXPECT_EQ(w->PageFilePath, appDir + "/HTMLTemplate/page.htm");
+        EXPECT_EQ(read(appDir + "/HTMLTemplate/page.htm"), QByteArray("<img src=\"fileimg/logo.gif\">\r\n"));
+        Click(w->Command7);
+        EXPECT_FALSE(w->Picture3->isVisible());
+        Click(w->Command1);
+    });
+    EXPECT_EQ(scalar("select Image from XZ文件模板图片 where ImageName='fileimg/logo.gif'").toByteArray(), QByteArray("GIF89a-picture"));
+    EXPECT_EQ(scalar("select 模板标题 from XZ文件模板 where 行政文件ID=?", {nameId("XZ003")}).toString(), "page.htm");
+}
+}  // namespace

@@ -132,3 +132,22 @@ TEST_F(ModuleProcedures, CenterInMdi)
     EXPECT_NEAR(f.Left(), (inner - f.Width()) / 2, 15);
     delete main;
 }
+
+TEST_F(ModuleProcedures, ShowProcErrorAddsTheDescriptionOnASecondLine)
+{
+    EXPECT_FALSE(GuardProc(QStringLiteral("Command1_Click"), [] {
+        Db::Exec(QStringLiteral("insert into 没有这张表 values (1)"));
+    }));
+    ASSERT_EQ(msgs->shown().size(), 1);
+    const ShownMessage& m = msgs->shown().first();
+    const QStringList lines = m.text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2) << m.text.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Command1_Click"))) << m.text.toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("没有这张表"))) << m.text.toStdString();
+    EXPECT_EQ(m.style, vb::vbOKOnly);
+    EXPECT_EQ(m.title, ProgramTitle());
+
+    msgs->clear();
+    ShowProcError(7, QStringLiteral("Form_Load"));
+    EXPECT_EQ(msgs->last(), QStringLiteral("7 Form_Load"));
+}

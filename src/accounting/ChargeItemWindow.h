@@ -1,0 +1,95 @@
+#pragma once
+// The items of SetupSFXM edited one at a time: a grid of every item with an add row
+// at its end, the boxes below it, and a tree of the accounting subjects to pick from.
+// The charge items window and the deposit items window are this window with the
+// rules of their kind; both find a row by its code alone, over every item.
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/StatusBar.h"
+#include "platform/TreeView.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+struct ChargeItemKind {
+    QString caption;
+    double width = 11610;
+    bool deposit = false;            // the rows whose 押金 is 1, written with 押金 = 1 and 收费类别 "押金"
+    QString taxHeader;               // the header of column 8 as the format string gives it
+    int childPicture = 1;            // the picture of the subjects below the top level
+    // Messages of the save's checks and refusals, in the order of the checks.
+    QString noCode, noName, noSubject, noDisplayName, codeTaken;
+    QString checkTitle;              // empty: the program's title
+    int checkStyle = 0;              // the box's icon
+    bool checkMovesFocus = false;    // the name, subject and display-name checks focus their box
+    QString reSortErrorTitle;        // the title of a re-sort's error
+};
+
+class ChargeItemWindow : public Form {
+public:
+    explicit ChargeItemWindow(const ChargeItemKind& kind);
+
+    FlexGrid* Grid1;
+    std::array<QLineEdit*, 4> Text1;  // code, name, remark, rate
+    QLineEdit* Text2;                 // subject
+    QLineEdit* Text3;                 // display name
+    QLineEdit* Text4;                 // tax subject
+    QGroupBox* Frame1;                // the classes
+    std::array<QRadioButton*, 8> Option1;
+    QRadioButton* Option4 = nullptr;  // the deposit class, deposit items only
+    QGroupBox* Frame2;                // the bill types
+    std::array<QRadioButton*, 2> Option2;
+    QGroupBox* Frame3;                // the re-sorts
+    std::array<QRadioButton*, 5> Option3;
+    QPushButton* Command1;  // 确定
+    QPushButton* Command2;  // 删除
+    QPushButton* Command3;  // 关闭
+    QPushButton* Command4;  // tax-subject tree
+    QPushButton* Command5;  // subject tree
+    TreeView* TreeView1;
+    StatusBar* StatusBar1;
+
+    int LastRowIndex = 0;
+
+    void Form_Load() override;
+    void Form_Activate();
+    void Grid1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void TreeView1_DblClick();
+    void Option3_Click(int index);
+
+    // The node text of a subject code in the tree; empty when the code is empty or not there.
+    QString 显示科目(const QString& code) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QString selectStatement(const QString& orderColumn) const;
+    void fillRow(int row, const class QSqlRecord& record);
+    void widenRow(int row, int firstCol, int lastCol);
+    void fillList(const QString& statement, bool widenWhileReading);
+    void makeAddRowCurrent();
+    void selectRow();
+    void toggleTree(const QString& tag);
+    void treeHidden();
+    bool itemRowCurrent() const { return Grid1->Row() < Grid1->Rows() - 1; }
+    QString NextDepositCode() const;
+    bool check(QLineEdit* box, const QString& message, bool focus);
+    void refuse(const QString& message);
+    QString checkedClass() const;
+    QString checkedBill() const;
+
+    ChargeItemKind kind_;
+    QString treeTag_;
+    bool activationHooked_ = false;
+};
