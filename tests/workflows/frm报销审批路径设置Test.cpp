@@ -45,7 +45,7 @@ protected:
 
     frm报销审批路径设置* open()
     {
-        w = OpenForm<frm报销审批路径设置>();
+        w = OpenWindow<frm报销审批路径设置>();
         return w;
     }
 
@@ -108,7 +108,7 @@ TEST_F(PathWindowTest, OpensFromTheMenuCommandAndFillsItsLists)
     const WindowBinding* b = FindWindowBinding(QStringLiteral("报销审批路径设置"));
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->busyPointer);
-    w = static_cast<frm报销审批路径设置*>(b->open());
+    w = static_cast<frm报销审批路径设置*>(Activate(b->open()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), QStringLiteral("frm报销审批路径设置"));
     EXPECT_EQ(w->Caption(), QStringLiteral("报销审批路径设置"));

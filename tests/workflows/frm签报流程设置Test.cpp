@@ -13,7 +13,7 @@ class SignoffFlowTest : public DbTest {
 protected:
     Window* open()
     {
-        Window* w = OpenForm<Window>();
+        Window* w = OpenWindow<Window>();
         w->TreeView1->expandAll();
         return w;
     }
@@ -99,7 +99,7 @@ TEST_F(SignoffFlowTest, OpensFromItsMenuCommandWithEditorAndStepsDisabled)
     const WindowBinding* b = FindWindowBinding("签报流程设置");
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<Window*>(Activate(b->open()));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->objectName(), "frm签报流程设置");
     EXPECT_EQ(w->Caption(), "签报流程设置");
