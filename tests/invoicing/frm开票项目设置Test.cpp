@@ -434,6 +434,16 @@ TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
     Click(w->Command5);
     EXPECT_EQ(msgs->last(), "管理处名称【../x】不能用作文件名，无法保存接口文件目录");
     EXPECT_FALSE(QFile::exists(tempPath("x.Cfg")));
+    // An office without a name gives no file name either.
+    batch("update 设置管理处 set GYD_Name = null where GYD_DH = '01'");
+    w->Unload();
+    QApplication::processEvents();
+    w = open(QString());
+    choose(w, "01");
+    msgs->clear();
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"管理处名称【】不能用作文件名，无法保存接口文件目录"}));
+    EXPECT_FALSE(QFile::exists(tempPath(".Cfg")));
 }
 
 TEST_F(InvoicingItemsTest, ThePickerRefusesADirectoryOfAnotherBoxAndMakesNewFolders)
