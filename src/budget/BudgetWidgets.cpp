@@ -84,3 +84,32 @@ void HighlightRow(FlexGrid* grid, int row)
 }
 
 }  // namespace budgetui
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace budgetui {
+namespace {
+class ReleaseFilter : public QObject {
+public:
+    ReleaseFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            QTimer::singleShot(0, this, [this] { action_(); });
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> action_;
+};
+}  // namespace
+
+void OnMouseRelease(QWidget* widget, std::function<void()> action)
+{
+    widget->installEventFilter(new ReleaseFilter(widget, std::move(action)));
+}
+}  // namespace budgetui

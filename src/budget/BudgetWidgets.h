@@ -34,3 +34,10 @@ int AppendRow(FlexGrid* grid);
 void HighlightRow(FlexGrid* grid, int row);
 
 }  // namespace budgetui
+
+#include <functional>
+namespace budgetui {
+// Runs action after a left mouse button is released over the widget (once the widget
+// itself has handled the click).
+void OnMouseRelease(QWidget* widget, std::function<void()> action);
+}  // namespace budgetui

@@ -252,7 +252,11 @@ private:
     void rebuildGrid3();
     void removeSubjectRow();
     void pairCombo(QComboBox* from, QComboBox* to);
+    int subjectRowOf(qint64 id) const;
+    void ShowSubjectPicker();
     bool showingSubject_ = false;
+    qint64 subjectsSystemId_ = 0;  // the system whose subjects the lists show
+    int insertedRow_ = -1;         // the blank row of an insertion
 
     // Tab 2 helpers.
     int formulaSelStart() const;

@@ -1,11 +1,305 @@
 // The formula tab: the formula editor, the expansion and the profit formula.
 #include "budget/BudgetWidgets.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Formula.h"
+#include "platform/KeyFilter.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QTextCursor>
+#include <cmath>
 
 using namespace budgetui;
 
-void Frm预算计划体系设置::wireFormulaTab() {}
-void Frm预算计划体系设置::SnapFormulaSelection() {}
+namespace {
+constexpr int kCode = 1;
+const QColor kHighlightFore(0, 0, 255);
+const QColor kHighlightBack(100, 255, 255);
+// An expansion longer than this is refused rather than built.
+constexpr qsizetype kMaxExpansion = 4 * 1024 * 1024;
+
+bool IsNumberChar(QChar c) { return c.isDigit() || c == QLatin1Char('.'); }
+
+// A subject token is "R" + row + "E"; the check gives each token a value of its own that
+// is never 0, so a division by a subject passes while one by 0 does not.
+double ProbeValue(const QString& name)
+{
+    static const QRegularExpression token(QStringLiteral("^R(\\d+)E$"));
+    const QRegularExpressionMatch m = token.match(name);
+    if (!m.hasMatch())
+        return 0;
+    return std::sqrt(m.captured(1).toDouble() + 1.0);
+}
+
+// One "R…E" of a formula: where its "R" stands and the text up to the first "E" after it.
+struct Token {
+    qsizetype pos;
+    QString number;
+};
+
+QVector<Token> TokensOf(const QString& f)
+{
+    QVector<Token> out;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        if (f[i] != QLatin1Char('R'))
+            continue;
+        const qsizetype e = f.indexOf(QLatin1Char('E'), i + 1);
+        if (e < 0)
+            throw AppError(5, QStringLiteral("公式有误：") + f.mid(i) + QStringLiteral(" 缺少结束的 E"));
+        out.push_back({i, f.mid(i + 1, e - i - 1)});
+    }
+    return out;
+}
+
+// Expands formulas through the formulas of the subjects their tokens name, each subject
+// once, without recursion; a subject met again on its own path is a cycle.
+class Expander {
+public:
+    Expander(QVector<qint64> rowIds, QHash<qint64, QString> formulas, QVector<QString> rowCodes)
+        : rowIds_(std::move(rowIds)), formulas_(std::move(formulas)), rowCodes_(std::move(rowCodes))
+    {
+    }
+
+    QString expand(const QString& top)
+    {
+        for (qint64 id : dependencies(top))
+            ensure(id);
+        return substitute(top);
+    }
+
+private:
+    // The subject a token names, or 0 for an empty number text.
+    qint64 subjectOf(const QString& number, qint64* rowOut = nullptr) const
+    {
+        if (number.isEmpty())
+            return 0;
+        bool ok = false;
+        const qint64 row = number.toLongLong(&ok);
+        if (!ok)
+            throw AppError(13, QStringLiteral("公式有误：R") + number + QStringLiteral("E 不是科目行号"));
+        if (row < 1 || row >= rowIds_.size() || rowIds_[row] <= 0)
+            throw AppError(9, QStringLiteral("公式引用的第 ") + QString::number(row) + QStringLiteral(" 行没有科目"));
+        if (rowOut)
+            *rowOut = row;
+        return rowIds_[row];
+    }
+
+    QVector<qint64> dependencies(const QString& f) const
+    {
+        QVector<qint64> out;
+        for (const Token& t : TokensOf(f)) {
+            const qint64 id = subjectOf(t.number);
+            if (id > 0 && formulas_.contains(id))
+                out.push_back(id);
+        }
+        return out;
+    }
+
+    void ensure(qint64 root)
+    {
+        if (done_.contains(root))
+            return;
+        struct Frame {
+            qint64 id;
+            QVector<qint64> deps;
+            int next = 0;
+        };
+        QVector<Frame> stack;
+        QSet<qint64> onPath;
+        stack.push_back({root, dependencies(formulas_.value(root))});
+        onPath.insert(root);
+        while (!stack.isEmpty()) {
+            Frame& top = stack.last();
+            if (top.next < top.deps.size()) {
+                const qint64 dep = top.deps[top.next++];
+                if (done_.contains(dep))
+                    continue;
+                if (onPath.contains(dep))
+                    throw cycle(dep);
+                onPath.insert(dep);
+                stack.push_back({dep, dependencies(formulas_.value(dep))});
+                continue;
+            }
+            const QString text = substitute(formulas_.value(top.id));
+            done_.insert(top.id, text);
+            onPath.remove(top.id);
+            stack.pop_back();
+        }
+    }
+
+    AppError cycle(qint64 id) const
+    {
+        const int row = int(rowIds_.indexOf(id));
+        return AppError(28, QStringLiteral("公式循环引用：第 ") + QString::number(row) + QStringLiteral(" 行科目 ") +
+                                (row > 0 ? rowCodes_[row] : QString()) +
+                                QStringLiteral(" 的公式经其他科目引用了它自己，无法解析"));
+    }
+
+    // Each token whose subject has a formula takes the first remaining place of its
+    // canonical text "R" + row + "E", as the expansion has always replaced them.
+    QString substitute(const QString& f) const
+    {
+        QHash<QString, QVector<qsizetype>> places;
+        for (qsizetype i = 0; i < f.size(); ++i) {
+            if (f[i] != QLatin1Char('R'))
+                continue;
+            qsizetype j = i + 1;
+            while (j < f.size() && f[j].isDigit())
+                ++j;
+            if (j > i + 1 && j < f.size() && f[j] == QLatin1Char('E'))
+                places[f.mid(i, j - i + 1)].push_back(i);
+        }
+        QHash<QString, int> used;
+        QMap<qsizetype, QPair<qsizetype, qint64>> at;  // place -> (length, subject)
+        for (const Token& t : TokensOf(f)) {
+            qint64 row = 0;
+            const qint64 id = subjectOf(t.number, &row);
+            if (id <= 0 || !formulas_.contains(id))
+                continue;
+            const QString u = QLatin1Char('R') + QString::number(row) + QLatin1Char('E');
+            int& n = used[u];
+            const QVector<qsizetype>& list = places.value(u);
+            if (n < list.size())
+                at.insert(list[n++], {u.size(), id});
+        }
+        QString out;
+        qsizetype from = 0;
+        for (auto it = at.cbegin(); it != at.cend(); ++it) {
+            out += QStringView(f).mid(from, it.key() - from);
+            out += QLatin1Char('(');
+            out += done_.value(it.value().second);
+            out += QLatin1Char(')');
+            from = it.key() + it.value().first;
+            if (out.size() > kMaxExpansion)
+                throw AppError(6, QStringLiteral("展开后的公式太长，无法解析"));
+        }
+        out += QStringView(f).mid(from);
+        return out;
+    }
+
+    QVector<qint64> rowIds_;
+    QHash<qint64, QString> formulas_;
+    QVector<QString> rowCodes_;
+    QHash<qint64, QString> done_;
+};
+}  // namespace
+
+void Frm预算计划体系设置::wireFormulaTab()
+{
+    const auto guarded = [this](QPushButton* b, void (Frm预算计划体系设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }, ErrorWording::TextOnly); });
+    };
+    for (int i = 0; i < int(Command13.size()); ++i)
+        connect(Command13[i], &QPushButton::clicked, this,
+                [this, i] { Guard([&] { Command13_Click(i); }, ErrorWording::TextOnly); });
+    guarded(Command14, &Frm预算计划体系设置::Command14_Click);
+    guarded(Command15, &Frm预算计划体系设置::Command15_Click);
+    guarded(Command30, &Frm预算计划体系设置::Command30_Click);
+    guarded(Command31, &Frm预算计划体系设置::Command31_Click);
+    for (int i = 0; i < 2; ++i) {
+        connect(Command29[i], &QPushButton::clicked, this,
+                [this, i] { Guard([&] { Command29_Click(i); }, ErrorWording::TextOnly); });
+        connect(Command42[i], &QPushButton::clicked, this,
+                [this, i] { Guard([&] { Command42_Click(i); }, ErrorWording::TextOnly); });
+        connect(Command43[i], &QPushButton::clicked, this,
+                [this, i] { Guard([&] { Command43_Click(i); }, ErrorWording::TextOnly); });
+    }
+    connect(MSFlexGrid3, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid3_Click(); }, ErrorWording::TextOnly); });
+    OnMouseRelease(Text4->viewport(), [this] { Guard([&] { SnapFormulaSelection(); }, ErrorWording::TextOnly); });
+    OnKeyPress(Text9, [this](int key) {
+        if (key == 13) {
+            Guard([&] { Text9_Enter(); }, ErrorWording::TextOnly);
+            return 0;
+        }
+        return DigitKeyFilter(key, Text9);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Caret and selection of the formula box (positions count characters before them)
+// ---------------------------------------------------------------------------
+
+int Frm预算计划体系设置::formulaSelStart() const
+{
+    const QTextCursor c = Text4->textCursor();
+    return qMin(c.anchor(), c.position());
+}
+
+int Frm预算计划体系设置::formulaSelLength() const
+{
+    const QTextCursor c = Text4->textCursor();
+    return qAbs(c.position() - c.anchor());
+}
+
+void Frm预算计划体系设置::setFormulaCaret(int pos) { setFormulaSelection(pos, 0); }
+
+void Frm预算计划体系设置::setFormulaSelection(int start, int length)
+{
+    const int size = int(Text4->toPlainText().size());
+    start = qBound(0, start, size);
+    const int end = qBound(start, start + length, size);
+    QTextCursor c = Text4->textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    Text4->setTextCursor(c);
+}
+
+// A key or token goes in front of a single selected character, which stays; otherwise it
+// replaces the selection, or goes in at the caret.
+void Frm预算计划体系设置::insertAtFormula(const QString& piece)
+{
+    const QString t = Text4->toPlainText();
+    const int s = formulaSelStart();
+    const int n = formulaSelLength();
+    const QString next = n == 1 ? t.left(s) + piece + t.mid(s) : t.left(s) + piece + t.mid(s + n);
+    Text4->setPlainText(next);
+    setFormulaCaret(s + int(piece.size()));
+}
+
+void Frm预算计划体系设置::SnapFormulaSelection()
+{
+    const QString t = Text4->toPlainText();
+    const int L = int(t.size());
+    const int c = formulaSelStart();
+    const int p = c == 0 ? 1 : c;
+    // at(k) is the character at position k, counted from 1.
+    const auto at = [&t](int k) { return t[k - 1]; };
+    if (p >= L) {
+        Text4->setFocus();
+        return;
+    }
+    const QChar ch = at(p);
+    int from = p, to = p;
+    if (IsNumberChar(ch)) {
+        int q = p;
+        while (q >= 1 && IsNumberChar(at(q)))
+            --q;
+        from = q >= 1 && at(q) == QLatin1Char('R') ? q : q + 1;
+        int e = from + 1;
+        while (e <= L && IsNumberChar(at(e)))
+            ++e;
+        to = e;
+    } else if (ch == QLatin1Char('R')) {
+        int e = p + 1;
+        while (e <= L && at(e).isDigit())
+            ++e;
+        to = e;
+    } else if (ch == QLatin1Char('E')) {
+        int q = p - 1;
+        while (q >= 1 && at(q).isDigit())
+            --q;
+        from = qMax(q, 1);
+    }
+    setFormulaSelection(from - 1, qMin(to, L) - from + 1);
+    Text4->setFocus();
+}
+
 void Frm预算计划体系设置::SetFormulaKeypadState()
 {
     const bool on = !Text2[8]->text().isEmpty();
@@ -14,15 +308,212 @@ void Frm预算计划体系设置::SetFormulaKeypadState()
     for (QPushButton* b : {Command14, Command15, Command29[0], Command29[1], Command30, Command31})
         b->setEnabled(on);
 }
-void Frm预算计划体系设置::FormatSubjectGrid3() {}
-void Frm预算计划体系设置::Command13_Click(int) {}
-void Frm预算计划体系设置::Command14_Click() {}
-void Frm预算计划体系设置::Command15_Click() {}
-void Frm预算计划体系设置::Command29_Click(int) {}
-void Frm预算计划体系设置::Command30_Click() {}
-void Frm预算计划体系设置::Command31_Click() {}
-void Frm预算计划体系设置::MSFlexGrid3_Click() {}
-void Frm预算计划体系设置::Command42_Click(int) {}
-void Frm预算计划体系设置::Text9_Enter() {}
-QString Frm预算计划体系设置::解析(const QString& formula) { return formula; }
-void Frm预算计划体系设置::Command43_Click(int) {}
+
+void Frm预算计划体系设置::FormatSubjectGrid3()
+{
+    BusyPointer busy;
+    QFont font = this->font();
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r) {
+        MSFlexGrid3->setRow(r);
+        const bool head = MSFlexGrid3->TextMatrix(r, kCode).size() <= 4;
+        for (int j = 0; j <= 2; ++j) {
+            const double wanted = twips::fromPx(QFontMetrics(font).horizontalAdvance(MSFlexGrid3->TextMatrix(r, j))) + 90;
+            if (wanted > MSFlexGrid3->ColWidth(j))
+                MSFlexGrid3->setColWidth(j, qRound(wanted));
+            if (head && j >= 1) {
+                MSFlexGrid3->setCellForeColor(r, j, kHighlightFore);
+                MSFlexGrid3->setCellBackColor(r, j, kHighlightBack);
+                MSFlexGrid3->setCellFontBold(r, j, true);
+                font.setBold(true);
+            }
+        }
+    }
+}
+
+void Frm预算计划体系设置::Command13_Click(int index)
+{
+    insertAtFormula(Command13[index]->text());
+    Text4->setFocus();
+}
+
+void Frm预算计划体系设置::Command14_Click()
+{
+    const int s = formulaSelStart();
+    if (Text4->toPlainText().isEmpty() || s <= 0) {
+        Text4->setFocus();
+        return;
+    }
+    const int n = formulaSelLength();
+    const int from = n == 0 ? s - 1 : s;
+    const int length = n == 0 ? 1 : n;
+    const QString t = Text4->toPlainText();
+    Text4->setPlainText(t.left(from) + t.mid(from + length));
+    setFormulaCaret(from);
+    Text4->setFocus();
+}
+
+void Frm预算计划体系设置::Command15_Click()
+{
+    const QString t = Text4->toPlainText();
+    const int s = formulaSelStart();
+    const int n = formulaSelLength() == 0 ? (s < t.size() ? 1 : 0) : formulaSelLength();
+    Text4->setPlainText(t.left(s) + t.mid(s + n));
+    setFormulaCaret(s);
+    SnapFormulaSelection();
+}
+
+void Frm预算计划体系设置::Command29_Click(int index)
+{
+    const int L = int(Text4->toPlainText().size());
+    const int s = formulaSelStart();
+    const int n = formulaSelLength();
+    if (index == 0 && s > 0) {
+        setFormulaCaret(s - 1);
+        SnapFormulaSelection();
+    } else if (index == 1 && s < L) {
+        setFormulaCaret(s + n + 1);
+        SnapFormulaSelection();
+    }
+    Text4->setFocus();
+}
+
+void Frm预算计划体系设置::Command30_Click() { Text4->clear(); }
+
+void Frm预算计划体系设置::Command31_Click()
+{
+    const QString text = Text4->toPlainText().trimmed();
+    struct Caret {
+        Frm预算计划体系设置* w;
+        int pos;
+        ~Caret()
+        {
+            w->setFormulaCaret(pos);
+            w->Text4->setFocus();
+        }
+    } caret{this, int(text.size())};
+    double value = 0;
+    try {
+        value = formula::Evaluate(Text4->toPlainText(), ProbeValue);
+    } catch (const AppError& e) {
+        ReportError(e, ErrorWording::TextOnly);
+        return;
+    }
+    Label2->setText(QString::number(value));
+    if (SelectedSubjectId <= 0)
+        return;
+    if (YSTX().InsertFormula(SelectedSubjectId, text))
+        MsgBox(QStringLiteral("数据已保存！"), vb::vbInformation, QStringLiteral("系统提示"));
+}
+
+void Frm预算计划体系设置::MSFlexGrid3_Click()
+{
+    const int r = MSFlexGrid3->Row();
+    if (MSFlexGrid3->Rows() < 2 || r < 1 || MSFlexGrid3->TextMatrix(r, kCode).isEmpty() || Text2[8]->text().isEmpty())
+        return;
+    if (MSFlexGrid3->TextMatrix(r, kCode) == Text2[8]->text())
+        return;
+    insertAtFormula(QLatin1Char('R') + QString::number(r) + QLatin1Char('E'));
+    SnapFormulaSelection();
+    HighlightRow(MSFlexGrid3, r);
+}
+
+void Frm预算计划体系设置::chooseSubjectRow(int row)
+{
+    const int last = MSFlexGrid2->Rows() - 1;
+    if (last < 1)
+        return;
+    MSFlexGrid2->setRow(qBound(1, row, last));
+    SelectSubjectRow();
+}
+
+void Frm预算计划体系设置::Command42_Click(int index)
+{
+    const int last = MSFlexGrid2->Rows() - 1;
+    if (last < 1)
+        return;
+    int row = MSFlexGrid2->Row();
+    if (index == 0 && row > 1)
+        --row;
+    else if (index == 1 && row < last)
+        ++row;
+    MSFlexGrid2->setRow(qBound(1, row, last));
+    Text9->setText(QString::number(MSFlexGrid2->Row()));
+    SelectSubjectRow();
+}
+
+void Frm预算计划体系设置::Text9_Enter()
+{
+    const int rows = MSFlexGrid2->Rows() - 1;
+    if (rows < 1)
+        return;
+    static const QRegularExpression lead(QStringLiteral("^\\s*(-?\\d+(?:\\.\\d*)?)"));
+    const QRegularExpressionMatch m = lead.match(Text9->text());
+    double value = m.hasMatch() ? m.captured(1).toDouble() : 0;
+    if (value > rows) {
+        value = rows;
+        Text9->setText(QString::number(rows));
+    }
+    if (value < 1) {
+        value = 1;
+        Text9->setText(QStringLiteral("1"));
+    }
+    chooseSubjectRow(int(std::lround(value)));
+}
+
+QString Frm预算计划体系设置::解析(const QString& formula)
+{
+    const int last = MSFlexGrid2->Cols() - 1;
+    QVector<qint64> ids(MSFlexGrid2->Rows(), 0);
+    QVector<QString> codes(MSFlexGrid2->Rows());
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+        ids[r] = MSFlexGrid2->TextMatrix(r, last).toLongLong();
+        codes[r] = MSFlexGrid2->TextMatrix(r, kCode);
+    }
+    // The formulas of the listed system in one read; a subject's first row counts.
+    QHash<qint64, QString> formulas;
+    const auto rows = Db::Query(QStringLiteral("SELECT 公式表.体系明细ID, 公式表.公式 FROM 公式表 INNER JOIN 预算体系明细表 ON "
+                                               "公式表.体系明细ID = 预算体系明细表.ID WHERE 预算体系明细表.体系ID = ? ORDER BY 公式表.ID"),
+                                {subjectsSystemId_});
+    QSet<qint64> seen;
+    for (const Db::Row& r : rows) {
+        const qint64 id = r.value(0).toLongLong();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        if (!r.value(1).isNull())
+            formulas.insert(id, r.value(1).toString());
+    }
+    Expander expander(std::move(ids), std::move(formulas), std::move(codes));
+    return expander.expand(formula);
+}
+
+void Frm预算计划体系设置::Command43_Click(int index)
+{
+    if (index == 1) {
+        Text4->setPlainText(Text10->property("Tag").toString());
+        return;
+    }
+    const QString code = Text10->text();
+    if (code.isEmpty())
+        return;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+        if (MSFlexGrid2->TextMatrix(r, kCode) == code) {
+            Text9->setText(QString::number(r));
+            Text9_Enter();
+            break;
+        }
+    }
+    if (!Text4->toPlainText().isEmpty())
+        Text10->setProperty("Tag", 解析(Text4->toPlainText()));
+    const QString expansion = Text10->property("Tag").toString();
+    if (expansion.isEmpty())
+        return;
+    Db::Exec(QStringLiteral("Update 预算体系索引 Set 利润计算公式=?, 利润计算对应科目=? Where ID=?"),
+             {expansion, code, SelectedSystemId});
+    // The list shows what is stored, so selecting the system again shows it too.
+    const int row = systemRowOf(SelectedSystemId);
+    if (row > 0) {
+        MSFlexGrid1->setTextMatrix(row, 10, expansion);
+        MSFlexGrid1->setTextMatrix(row, 11, code);
+    }
+}

@@ -1,30 +1,483 @@
 // The subjects tab: the subjects of the selected system and their order.
 #include "budget/BudgetWidgets.h"
+#include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+
+#include <QDate>
+#include <QFontMetrics>
 
 using namespace budgetui;
 
-void Frm预算计划体系设置::wireSubjectsTab() {}
-void Frm预算计划体系设置::FillSubjectGrids(qint64) {}
-void Frm预算计划体系设置::SelectSubjectRow() {}
-void Frm预算计划体系设置::ShowSubjectRow() {}
-bool Frm预算计划体系设置::ValidateSubjectInput() { return false; }
-void Frm预算计划体系设置::Command12_Click() {}
-void Frm预算计划体系设置::Command10_Click() {}
-void Frm预算计划体系设置::Command11_Click() {}
-void Frm预算计划体系设置::Command9_Click() {}
-void Frm预算计划体系设置::Command8_Click() {}
-void Frm预算计划体系设置::Command41_Click() {}
-void Frm预算计划体系设置::Command26_Click() {}
-void Frm预算计划体系设置::Command27_Click(int) {}
-void Frm预算计划体系设置::SaveSubjectOrder() {}
+namespace {
+constexpr int kCode = 1, kName = 2, kHasFormula = 3, kSource = 4, kDataCode = 5, kDataName = 6, kMonthly = 7,
+              kStart = 8, kEnd = 9, kRemark = 10;
+const QString kNew = QStringLiteral("新增");
+const QString kCancelNew = QStringLiteral("取消新增");
+const QString kInsert = QStringLiteral("插入一行");
+const QString kCancelInsert = QStringLiteral("取消插入");
+const QColor kHighlightFore(0, 0, 255);
+const QColor kHighlightBack(100, 255, 255);
+
+void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+
+// Subject codes longer than 4 characters are indented by the characters beyond 4.
+QString Indented(const QString& code, const QString& name)
+{
+    return code.size() > 4 ? QString(code.size() - 4, QLatin1Char(' ')) + name : name;
+}
+
+void WidenTo(FlexGrid* grid, int row, int col, const QFont& font)
+{
+    const double wanted = twips::fromPx(QFontMetrics(font).horizontalAdvance(grid->TextMatrix(row, col))) + 90;
+    if (wanted > grid->ColWidth(col))
+        grid->setColWidth(col, qRound(wanted));
+}
+
+void SetText(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+}  // namespace
+
+void Frm预算计划体系设置::wireSubjectsTab()
+{
+    const auto guarded = [this](QPushButton* b, void (Frm预算计划体系设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }, ErrorWording::TextOnly); });
+    };
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { SelectSubjectRow(); }, ErrorWording::TextOnly); });
+    guarded(Command12, &Frm预算计划体系设置::Command12_Click);
+    guarded(Command10, &Frm预算计划体系设置::Command10_Click);
+    guarded(Command11, &Frm预算计划体系设置::Command11_Click);
+    guarded(Command9, &Frm预算计划体系设置::Command9_Click);
+    guarded(Command8, &Frm预算计划体系设置::Command8_Click);
+    guarded(Command41, &Frm预算计划体系设置::Command41_Click);
+    guarded(Command26, &Frm预算计划体系设置::Command26_Click);
+    guarded(Command28, &Frm预算计划体系设置::SaveSubjectOrder);
+    for (int i = 0; i < 2; ++i)
+        connect(Command27[i], &QPushButton::clicked, this,
+                [this, i] { Guard([&] { Command27_Click(i); }, ErrorWording::TextOnly); });
+    pairCombo(Combo3, Combo4);
+    pairCombo(Combo4, Combo3);
+    pairCombo(Combo7, Combo8);
+    pairCombo(Combo8, Combo7);
+}
+
+// A choice in one box of a lookup pair moves its partner to the same row; showing a
+// subject sets both boxes itself, so a name two rows share cannot change its code.
+void Frm预算计划体系设置::pairCombo(QComboBox* from, QComboBox* to)
+{
+    connect(from, &QComboBox::activated, this, [this, from, to](int index) {
+        if (showingSubject_ || from->currentText().isEmpty() || index < 0 || index >= to->count())
+            return;
+        to->setCurrentIndex(index);
+    });
+}
 
 void Frm预算计划体系设置::clearSubjectEditor()
 {
     Text3[0]->clear();
     Text3[1]->clear();
-    for (QComboBox* c : {Combo3, Combo4, Combo5, Combo6, Combo7, Combo8, Combo9}) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
+    for (QComboBox* c : {Combo3, Combo4, Combo5, Combo6, Combo7, Combo8, Combo9})
+        SetText(c, QString());
+}
+
+// Highlight and width rules of a subjects-list row (columns 0 to 10).
+void Frm预算计划体系设置::styleSubjectRow(int row)
+{
+    const bool head = MSFlexGrid2->TextMatrix(row, kCode).size() < 5;
+    QFont font = this->font();
+    for (int c = 0; c <= kRemark; ++c) {
+        WidenTo(MSFlexGrid2, row, c, font);
+        if (head && c > 0) {
+            MSFlexGrid2->setCellForeColor(row, c, kHighlightFore);
+            MSFlexGrid2->setCellBackColor(row, c, kHighlightBack);
+            MSFlexGrid2->setCellFontBold(row, c, true);
+            font.setBold(true);
+        }
     }
 }
+
+void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& cells, qint64 id)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        MSFlexGrid2->setTextMatrix(row, c, cells[c]);
+    if (id != 0 || MSFlexGrid2->TextMatrix(row, MSFlexGrid2->Cols() - 1).isEmpty())
+        MSFlexGrid2->setTextMatrix(row, MSFlexGrid2->Cols() - 1, QString::number(id));
+    styleSubjectRow(row);
+}
+
+void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
+{
+    BusyPointer busy;
+    SelectedSubjectId = 0;
+    subjectsSystemId_ = systemId;
+    // Another system's list ends an insertion.
+    Command26->setText(kInsert);
+    for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
+        b->setEnabled(true);
+    CutToHeader(MSFlexGrid2);
+    CutToHeader(MSFlexGrid3);
+    MSFlexGrid2->setUpdatesEnabled(false);
+    MSFlexGrid3->setUpdatesEnabled(false);
+    struct Restore {
+        Frm预算计划体系设置* w;
+        ~Restore()
+        {
+            w->MSFlexGrid2->setUpdatesEnabled(true);
+            w->MSFlexGrid3->setUpdatesEnabled(true);
+        }
+    } restore{this};
+    const auto rows = Db::Query(QStringLiteral("SELECT 预算体系明细表.* FROM 预算体系明细表") +
+                                    QStringLiteral(" WHERE 预算体系明细表.体系ID = ?") +
+                                    QStringLiteral(" AND 终止日期 IS NULL") + QStringLiteral(" ORDER BY 序, ID"),
+                                {systemId});
+    MSFlexGrid2->setRows(int(rows.size()) + 1);
+    MSFlexGrid3->setRows(int(rows.size()) + 1);
+    int r = 0;
+    for (const Db::Row& row : rows) {
+        ++r;
+        const QString code = Db::Text(row, QStringLiteral("明细科目代号"));
+        const QString name = Indented(code, Db::Text(row, QStringLiteral("科目名称")));
+        const QVariant has = row.value(QStringLiteral("是否有公式"));
+        MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid3->setTextMatrix(r, kCode, code);
+        MSFlexGrid3->setTextMatrix(r, kName, name);
+        writeSubjectRow(r,
+                        {QString::number(r), code, name,
+                         !has.isNull() && has.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否"),
+                         Db::Text(row, QStringLiteral("数据来源")), Db::Text(row, QStringLiteral("对应数据代号")),
+                         Db::Text(row, QStringLiteral("对应数据名称")), Db::Text(row, QStringLiteral("月度预算输入方式")),
+                         DateCellText(row.value(QStringLiteral("起始日期"))),
+                         DateCellText(row.value(QStringLiteral("终止日期"))), Db::Text(row, QStringLiteral("备注"))},
+                        Db::Text(row, QStringLiteral("ID")).toLongLong());
+    }
+    if (r > 0) {
+        MSFlexGrid2->setRow(r);
+        MSFlexGrid3->setRow(r);
+    }
+}
+
+int Frm预算计划体系设置::subjectRowOf(qint64 id) const
+{
+    if (id <= 0)
+        return -1;
+    const QString text = QString::number(id);
+    const int last = MSFlexGrid2->Cols() - 1;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (MSFlexGrid2->TextMatrix(r, last) == text)
+            return r;
+    return -1;
+}
+
+void Frm预算计划体系设置::SelectSubjectRow()
+{
+    const int row = MSFlexGrid2->Row();
+    if (MSFlexGrid2->Rows() < 2 || row < 1 || MSFlexGrid2->TextMatrix(row, kCode).isEmpty())
+        return;
+    const qint64 id = MSFlexGrid2->TextMatrix(row, MSFlexGrid2->Cols() - 1).toLongLong();
+    if (id <= 0)
+        return;
+    SelectedSubjectId = id;
+    ShowSubjectRow();
+    Text2[8]->setText(MSFlexGrid2->TextMatrix(row, kCode));
+    Text2[9]->setText(MSFlexGrid2->TextMatrix(row, kName));
+    HighlightRow(MSFlexGrid2, row);
+    const QVariant formula = Db::Scalar(QStringLiteral("SELECT 公式 FROM 公式表 WHERE 体系明细ID = ? ORDER BY ID"), {id});
+    Text4->setPlainText(formula.isNull() || !formula.isValid() ? QString() : formula.toString());
+    SetFormulaKeypadState();
+    Command12->setText(kNew);
+}
+
+void Frm预算计划体系设置::ShowSubjectRow()
+{
+    clearSubjectEditor();
+    const int row = MSFlexGrid2->Row();
+    Text3[0]->setText(MSFlexGrid2->TextMatrix(row, kStart));
+    Text3[1]->setText(MSFlexGrid2->TextMatrix(row, kRemark));
+    showingSubject_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{showingSubject_};
+    // Each box shows the stored text: the item equal to it, or the text itself.
+    const auto show = [this](QComboBox* box, const QString& value) {
+        YSTX().SetComboValue(box, value);
+        if (box->currentIndex() < 0)
+            box->setEditText(value);
+    };
+    show(Combo3, MSFlexGrid2->TextMatrix(row, kCode));
+    show(Combo4, MSFlexGrid2->TextMatrix(row, kName).trimmed());
+    show(Combo6, MSFlexGrid2->TextMatrix(row, kSource));
+    show(Combo7, MSFlexGrid2->TextMatrix(row, kDataCode));
+    show(Combo8, MSFlexGrid2->TextMatrix(row, kDataName));
+    show(Combo9, MSFlexGrid2->TextMatrix(row, kMonthly));
+    Combo5->setCurrentIndex(MSFlexGrid2->TextMatrix(row, kHasFormula) == QStringLiteral("是") ? 1 : 0);
+}
+
+bool Frm预算计划体系设置::ValidateSubjectInput()
+{
+    bool ok = false;
+    Guard(
+        [&] {
+            if (Combo3->currentText().trimmed().isEmpty()) {
+                Notice(QStringLiteral("请输入科目代码！"));
+                Combo3->setFocus();
+                return;
+            }
+            if (Combo4->currentText().trimmed().isEmpty()) {
+                Notice(QStringLiteral("请输入科目名称！"));
+                Combo4->setFocus();
+                return;
+            }
+            const QString start = Text3[0]->text().trimmed();
+            if (!start.isEmpty() && !ParseDateText(start)) {
+                Notice(QStringLiteral("请输入日期格式！"));
+                Text3[0]->setFocus();
+                return;
+            }
+            ok = true;
+        },
+        ErrorWording::TextOnly);
+    return ok;
+}
+
+void Frm预算计划体系设置::Command12_Click()
+{
+    if (SelectedSystemId == 0)
+        return;
+    SelectedSubjectId = 0;
+    clearSubjectEditor();
+    Command12->setText(Command12->text() == kNew ? kCancelNew : kNew);
+    Combo3->setFocus();
+}
+
+void Frm预算计划体系设置::Command10_Click()
+{
+    if (Command12->text() == kNew || SelectedSubjectId > 0 || SelectedSystemId <= 0)
+        return;
+    if (!ValidateSubjectInput())
+        return;
+    const QString code = TrimCode(Combo3->currentText());
+    const QString name = Combo4->currentText();
+    const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
+    QString start = Text3[0]->text().trimmed();
+    if (start.isEmpty())
+        start = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString remark = Text3[1]->text().trimmed();
+    const qint64 id = YSTX().InsertYSJHTXInfo(SelectedSystemId, hasFormula, code, name, Combo6->currentText(),
+                                              Combo7->currentText(), Combo8->currentText(), Combo9->currentText(), start,
+                                              remark);
+    if (id <= 0)
+        return;
+    int row;
+    if (Command12->isEnabled()) {
+        row = AppendRow(MSFlexGrid2);
+    } else {
+        // The blank row of an insertion takes the subject; the insertion ends.
+        row = insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows() ? insertedRow_ : MSFlexGrid2->Row();
+        MSFlexGrid2->setRow(row);
+        insertedRow_ = -1;
+        Command26->setText(kInsert);
+        for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
+            b->setEnabled(true);
+    }
+    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {id});
+    writeSubjectRow(row,
+                    {QString::number(row), code, Indented(code, name), hasFormula ? QStringLiteral("是") : QStringLiteral("否"),
+                     Combo6->currentText(), Combo7->currentText(), Combo8->currentText(), Combo9->currentText(),
+                     DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd), remark},
+                    id);
+    SaveSubjectOrder();
+    rebuildGrid3();
+    clearSubjectEditor();
+    Command12->setText(kNew);
+}
+
+// The token list mirrors the subjects list's rows.
+void Frm预算计划体系设置::rebuildGrid3()
+{
+    MSFlexGrid3->setRows(MSFlexGrid2->Rows());
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+        MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid3->setTextMatrix(r, kCode, MSFlexGrid2->TextMatrix(r, kCode));
+        MSFlexGrid3->setTextMatrix(r, kName, MSFlexGrid2->TextMatrix(r, kName));
+    }
+    MSFlexGrid3->setColWidth(kCode, MSFlexGrid2->ColWidth(kCode));
+    MSFlexGrid3->setColWidth(kName, MSFlexGrid2->ColWidth(kName));
+}
+
+void Frm预算计划体系设置::Command11_Click()
+{
+    if (SelectedSubjectId < 1)
+        return;
+    if (!ValidateSubjectInput())
+        return;
+    const QString code = TrimCode(Combo3->currentText());
+    const QString name = Combo4->currentText();
+    const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
+    const QString remark = Text3[1]->text().trimmed();
+    if (!YSTX().UpdateYSJHTXInfo(SelectedSubjectId, hasFormula, code, name, Combo6->currentText(), Combo7->currentText(),
+                                 Combo8->currentText(), Combo9->currentText(), Text3[0]->text().trimmed(), remark))
+        return;
+    const int row = subjectRowOf(SelectedSubjectId);
+    if (row < 0)
+        return;
+    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {SelectedSubjectId});
+    writeSubjectRow(row,
+                    {MSFlexGrid2->TextMatrix(row, 0), code, Indented(code, name),
+                     hasFormula ? QStringLiteral("是") : QStringLiteral("否"), Combo6->currentText(), Combo7->currentText(),
+                     Combo8->currentText(), Combo9->currentText(), DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd),
+                     remark},
+                    SelectedSubjectId);
+    if (row < MSFlexGrid3->Rows()) {
+        MSFlexGrid3->setRow(row);
+        MSFlexGrid3->setTextMatrix(row, kCode, code);
+        MSFlexGrid3->setTextMatrix(row, kName, Indented(code, name));
+        QFont font = this->font();
+        for (int c = 0; c <= kName; ++c)
+            WidenTo(MSFlexGrid3, row, c, font);
+    }
+    Text2[8]->setText(code);
+    Text2[9]->setText(name);
+}
+
+// Takes the removed subject's row out of both lists; no subject is selected afterwards.
+void Frm预算计划体系设置::removeSubjectRow()
+{
+    const int row = subjectRowOf(SelectedSubjectId);
+    if (row > 0) {
+        if (MSFlexGrid2->Rows() <= 2) {
+            CutToHeader(MSFlexGrid2);
+            CutToHeader(MSFlexGrid3);
+        } else {
+            MSFlexGrid2->RemoveItem(row);
+            if (row < MSFlexGrid3->Rows())
+                MSFlexGrid3->RemoveItem(row);
+            for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+                MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
+            for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+                MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
+            MSFlexGrid2->clearSelection();
+            MSFlexGrid3->clearSelection();
+        }
+    }
+    clearSubjectEditor();
+    Text2[8]->clear();
+    Text2[9]->clear();
+    Text4->clear();
+    SelectedSubjectId = 0;
+    SetFormulaKeypadState();
+}
+
+void Frm预算计划体系设置::Command9_Click()
+{
+    if (SelectedSubjectId < 1)
+        return;
+    if (YSTX().StopYSJHTX(SelectedSubjectId))
+        removeSubjectRow();
+}
+
+void Frm预算计划体系设置::Command8_Click()
+{
+    if (SelectedSubjectId < 1)
+        return;
+    if (YSTX().DeleteYSJHTX(SelectedSubjectId))
+        removeSubjectRow();
+}
+
+void Frm预算计划体系设置::Command41_Click() { ShowSubjectPicker(); }
+
+// ---------------------------------------------------------------------------
+// The order
+// ---------------------------------------------------------------------------
+
+void Frm预算计划体系设置::Command26_Click()
+{
+    if (Command26->text() == kInsert) {
+        if (MSFlexGrid2->Rows() <= 2)
+            return;
+        const int row = qMax(1, MSFlexGrid2->Row());
+        Command26->setText(kCancelInsert);
+        for (QPushButton* b : {Command27[0], Command27[1], Command28})
+            b->setEnabled(false);
+        MSFlexGrid2->AddItem(QString(), row);
+        insertedRow_ = row;
+        MSFlexGrid2->setRow(row);
+        SelectedSubjectId = 0;
+        clearSubjectEditor();
+        if (Command12->text() == kNew)
+            Command12->setText(kCancelNew);
+        Combo3->setFocus();
+        for (QPushButton* b : {Command12, Command11, Command9, Command8})
+            b->setEnabled(false);
+        return;
+    }
+    Command26->setText(kInsert);
+    for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
+        b->setEnabled(true);
+    if (insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows()) {
+        MSFlexGrid2->RemoveItem(insertedRow_);
+        MSFlexGrid2->setRow(qMin(insertedRow_, MSFlexGrid2->Rows() - 1));
+    }
+    insertedRow_ = -1;
+    SelectSubjectRow();
+}
+
+void Frm预算计划体系设置::Command27_Click(int index)
+{
+    const int row = MSFlexGrid2->Row();
+    const int last = MSFlexGrid2->Rows() - 1;
+    const int partner = index == 0 ? row - 1 : row + 1;
+    if (row >= 1 && partner >= 1 && partner <= last) {
+        for (int c = 0; c < MSFlexGrid2->Cols(); ++c) {
+            const QString text = MSFlexGrid2->TextMatrix(row, c);
+            const QColor fore = MSFlexGrid2->CellForeColor(row, c), back = MSFlexGrid2->CellBackColor(row, c);
+            const bool bold = MSFlexGrid2->CellFontBold(row, c);
+            MSFlexGrid2->setTextMatrix(row, c, MSFlexGrid2->TextMatrix(partner, c));
+            MSFlexGrid2->setCellForeColor(row, c, MSFlexGrid2->CellForeColor(partner, c));
+            MSFlexGrid2->setCellBackColor(row, c, MSFlexGrid2->CellBackColor(partner, c));
+            MSFlexGrid2->setCellFontBold(row, c, MSFlexGrid2->CellFontBold(partner, c));
+            MSFlexGrid2->setTextMatrix(partner, c, text);
+            MSFlexGrid2->setCellForeColor(partner, c, fore);
+            MSFlexGrid2->setCellBackColor(partner, c, back);
+            MSFlexGrid2->setCellFontBold(partner, c, bold);
+        }
+        MSFlexGrid2->setRow(partner);
+        MSFlexGrid2->scrollTo(MSFlexGrid2->model()->index(partner, 0));
+    }
+    SelectSubjectRow();
+}
+
+void Frm预算计划体系设置::SaveSubjectOrder()
+{
+    const int last = MSFlexGrid2->Cols() - 1;
+    {
+        Db::Transaction t;
+        for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
+            Db::Exec(QStringLiteral("Update 预算体系明细表 Set 序=? Where ID=?"),
+                     {i, MSFlexGrid2->TextMatrix(i, last).toLongLong()});
+        t.commit();
+    }
+    for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
+        MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
+}
+
+#if __has_include("common/frm会计科目浏览.h")
+#include "common/frm会计科目浏览.h"
+// The chart of accounts for looking a subject up; nothing comes back from it.
+void Frm预算计划体系设置::ShowSubjectPicker()
+{
+    frm会计科目浏览* picker = frm会计科目浏览::Open();
+    picker->ShowModally();
+}
+#else
+void Frm预算计划体系设置::ShowSubjectPicker() {}
+#endif

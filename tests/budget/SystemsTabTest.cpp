@@ -251,12 +251,13 @@ TEST_F(BudgetWindowTest, TerminateTakesADateOrClearsAndRefusesOtherText)
 
 TEST_F(BudgetWindowTest, DeleteRemovesTheIndexRowOnlyAndLeavesNothingSelected)
 {
-    exec("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称) VALUES (1, '5501', '管理费用')");
+    const int subjects = count("预算体系明细表", "体系ID = 1");
+    ASSERT_GT(subjects, 0);
     open();
     selectSystem("YS01");
     Click(w->Command5);
     EXPECT_EQ(count("预算体系索引", "ID = 1"), 0);
-    EXPECT_EQ(count("预算体系明细表", "体系ID = 1"), 1);
+    EXPECT_EQ(count("预算体系明细表", "体系ID = 1"), subjects);
     EXPECT_EQ(column(w->MSFlexGrid1, 0), QStringList({"1"}));
     EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"YS02"}));
     EXPECT_EQ(w->SelectedSystemId, 0);
