@@ -57,25 +57,54 @@ QVector<Token> TokensOf(const QString& f)
     return out;
 }
 
+// A subject's stored formula: the first row of 公式表 (lowest ID); a Null text is none.
+struct StoredFormula {
+    qint64 rowId = 0;
+    QString text;
+};
+using FormulaMap = QHash<qint64, StoredFormula>;
+
 // Expands formulas through the formulas of the subjects their tokens name, each subject
 // once, without recursion; a subject met again on its own path is a cycle.
 class Expander {
 public:
-    Expander(QVector<qint64> rowIds, QHash<qint64, QString> formulas, QVector<QString> rowCodes)
-        : rowIds_(std::move(rowIds)), formulas_(std::move(formulas)), rowCodes_(std::move(rowCodes))
+    // idOfRow gives the subject ID of a list row (0 for none); codeOfRow its code.
+    Expander(int rows, std::function<qint64(int)> idOfRow, std::function<QString(int)> codeOfRow,
+             FormulaMap formulas)
+        : ids_(rows, -1), idOfRow_(std::move(idOfRow)), codeOfRow_(std::move(codeOfRow)), formulas_(std::move(formulas))
     {
+        done_.reserve(formulas_.size());
     }
 
     QString expand(const QString& top)
     {
-        for (qint64 id : dependencies(top))
-            ensure(id);
-        return substitute(top);
+        const Places places = placesOf(top);
+        for (const Place& p : places)
+            ensure(p.id);
+        return substitute(top, places);
     }
 
 private:
+    // Where a subject's expansion goes: the token's place and length in the text.
+    struct Place {
+        qsizetype pos;
+        qsizetype length;
+        qint64 id;
+    };
+    using Places = QVector<Place>;
+
+    qint64 idOfRow(qint64 row)
+    {
+        if (row < 1 || row >= ids_.size())
+            return 0;
+        qint64& id = ids_[row];
+        if (id < 0)
+            id = qMax<qint64>(0, idOfRow_(int(row)));
+        return id;
+    }
+
     // The subject a token names, or 0 for an empty number text.
-    qint64 subjectOf(const QString& number, qint64* rowOut = nullptr) const
+    qint64 subjectOf(const QString& number, qint64* rowOut)
     {
         if (number.isEmpty())
             return 0;
@@ -83,21 +112,62 @@ private:
         const qint64 row = number.toLongLong(&ok);
         if (!ok)
             throw AppError(13, QStringLiteral("公式有误：R") + number + QStringLiteral("E 不是科目行号"));
-        if (row < 1 || row >= rowIds_.size() || rowIds_[row] <= 0)
+        const qint64 id = idOfRow(row);
+        if (id <= 0)
             throw AppError(9, QStringLiteral("公式引用的第 ") + QString::number(row) + QStringLiteral(" 行没有科目"));
-        if (rowOut)
-            *rowOut = row;
-        return rowIds_[row];
+        *rowOut = row;
+        return id;
     }
 
-    QVector<qint64> dependencies(const QString& f) const
+    // Each token whose subject has a formula takes the first remaining place of its
+    // canonical text "R" + row + "E", as the expansion has always replaced them. When
+    // every token is written that way, that place is the token's own.
+    Places placesOf(const QString& f)
     {
-        QVector<qint64> out;
-        for (const Token& t : TokensOf(f)) {
-            const qint64 id = subjectOf(t.number);
-            if (id > 0 && formulas_.contains(id))
-                out.push_back(id);
+        Places out;
+        bool plain = true;
+        for (qsizetype i = 0; i < f.size() && plain; ++i) {
+            if (f[i] != QLatin1Char('R'))
+                continue;
+            qsizetype j = i + 1;
+            while (j < f.size() && f[j].isDigit() && f[j].unicode() < 128)
+                ++j;
+            plain = j > i + 1 && j < f.size() && f[j] == QLatin1Char('E') && !(f[i + 1] == QLatin1Char('0'));
+            if (!plain)
+                break;
+            qint64 row = 0;
+            const qint64 id = subjectOf(f.mid(i + 1, j - i - 1), &row);
+            if (hasFormula(id))
+                out.push_back({i, j - i + 1, id});
+            i = j;
         }
+        if (plain)
+            return out;
+
+        out.clear();
+        QHash<QString, QVector<qsizetype>> canonical;
+        for (qsizetype i = 0; i < f.size(); ++i) {
+            if (f[i] != QLatin1Char('R'))
+                continue;
+            qsizetype j = i + 1;
+            while (j < f.size() && f[j].isDigit())
+                ++j;
+            if (j > i + 1 && j < f.size() && f[j] == QLatin1Char('E'))
+                canonical[f.mid(i, j - i + 1)].push_back(i);
+        }
+        QHash<QString, int> used;
+        for (const Token& t : TokensOf(f)) {
+            qint64 row = 0;
+            const qint64 id = subjectOf(t.number, &row);
+            if (id <= 0 || !hasFormula(id))
+                continue;
+            const QString u = QLatin1Char('R') + QString::number(row) + QLatin1Char('E');
+            int& n = used[u];
+            const QVector<qsizetype> list = canonical.value(u);
+            if (n < list.size())
+                out.push_back({list[n++], u.size(), id});
+        }
+        std::sort(out.begin(), out.end(), [](const Place& a, const Place& b) { return a.pos < b.pos; });
         return out;
     }
 
@@ -107,85 +177,77 @@ private:
             return;
         struct Frame {
             qint64 id;
-            QVector<qint64> deps;
+            Places places;
             int next = 0;
         };
         QVector<Frame> stack;
         QSet<qint64> onPath;
-        stack.push_back({root, dependencies(formulas_.value(root))});
+        stack.push_back({root, placesOf(formulaOf(root))});
         onPath.insert(root);
         while (!stack.isEmpty()) {
             Frame& top = stack.last();
-            if (top.next < top.deps.size()) {
-                const qint64 dep = top.deps[top.next++];
+            if (top.next < top.places.size()) {
+                const qint64 dep = top.places[top.next++].id;
                 if (done_.contains(dep))
                     continue;
                 if (onPath.contains(dep))
                     throw cycle(dep);
                 onPath.insert(dep);
-                stack.push_back({dep, dependencies(formulas_.value(dep))});
+                Places places = placesOf(formulaOf(dep));
+                stack.push_back({dep, std::move(places)});
                 continue;
             }
-            const QString text = substitute(formulas_.value(top.id));
-            done_.insert(top.id, text);
+            done_.insert(top.id, substitute(formulaOf(top.id), top.places));
             onPath.remove(top.id);
             stack.pop_back();
         }
     }
 
-    AppError cycle(qint64 id) const
+    AppError cycle(qint64 id)
     {
-        const int row = int(rowIds_.indexOf(id));
+        int row = 0;
+        for (int r = 1; r < ids_.size() && row == 0; ++r)
+            if (idOfRow(r) == id)
+                row = r;
         return AppError(28, QStringLiteral("公式循环引用：第 ") + QString::number(row) + QStringLiteral(" 行科目 ") +
-                                (row > 0 ? rowCodes_[row] : QString()) +
+                                (row > 0 ? codeOfRow_(row) : QString()) +
                                 QStringLiteral(" 的公式经其他科目引用了它自己，无法解析"));
     }
 
-    // Each token whose subject has a formula takes the first remaining place of its
-    // canonical text "R" + row + "E", as the expansion has always replaced them.
-    QString substitute(const QString& f) const
+    QString substitute(const QString& f, const Places& places) const
     {
-        QHash<QString, QVector<qsizetype>> places;
-        for (qsizetype i = 0; i < f.size(); ++i) {
-            if (f[i] != QLatin1Char('R'))
-                continue;
-            qsizetype j = i + 1;
-            while (j < f.size() && f[j].isDigit())
-                ++j;
-            if (j > i + 1 && j < f.size() && f[j] == QLatin1Char('E'))
-                places[f.mid(i, j - i + 1)].push_back(i);
-        }
-        QHash<QString, int> used;
-        QMap<qsizetype, QPair<qsizetype, qint64>> at;  // place -> (length, subject)
-        for (const Token& t : TokensOf(f)) {
-            qint64 row = 0;
-            const qint64 id = subjectOf(t.number, &row);
-            if (id <= 0 || !formulas_.contains(id))
-                continue;
-            const QString u = QLatin1Char('R') + QString::number(row) + QLatin1Char('E');
-            int& n = used[u];
-            const QVector<qsizetype>& list = places.value(u);
-            if (n < list.size())
-                at.insert(list[n++], {u.size(), id});
-        }
+        if (places.isEmpty())
+            return f;
         QString out;
+        qsizetype size = f.size();
+        for (const Place& p : places)
+            size += done_.value(p.id).size() + 2 - p.length;
+        if (size > kMaxExpansion)
+            throw AppError(6, QStringLiteral("展开后的公式太长，无法解析"));
+        out.reserve(size);
         qsizetype from = 0;
-        for (auto it = at.cbegin(); it != at.cend(); ++it) {
-            out += QStringView(f).mid(from, it.key() - from);
+        for (const Place& p : places) {
+            out += QStringView(f).mid(from, p.pos - from);
             out += QLatin1Char('(');
-            out += done_.value(it.value().second);
+            out += done_.value(p.id);
             out += QLatin1Char(')');
-            from = it.key() + it.value().first;
-            if (out.size() > kMaxExpansion)
-                throw AppError(6, QStringLiteral("展开后的公式太长，无法解析"));
+            from = p.pos + p.length;
         }
         out += QStringView(f).mid(from);
         return out;
     }
 
-    QVector<qint64> rowIds_;
-    QHash<qint64, QString> formulas_;
-    QVector<QString> rowCodes_;
+    QVector<qint64> ids_;
+    std::function<qint64(int)> idOfRow_;
+    std::function<QString(int)> codeOfRow_;
+    bool hasFormula(qint64 id) const
+    {
+        const auto it = formulas_.constFind(id);
+        return it != formulas_.constEnd() && !it->text.isNull();
+    }
+    QString formulaOf(qint64 id) const { return formulas_.value(id).text; }
+
+    FormulaMap formulas_;
     QHash<qint64, QString> done_;
 };
 }  // namespace
@@ -463,27 +525,23 @@ void Frm预算计划体系设置::Text9_Enter()
 QString Frm预算计划体系设置::解析(const QString& formula)
 {
     const int last = MSFlexGrid2->Cols() - 1;
-    QVector<qint64> ids(MSFlexGrid2->Rows(), 0);
-    QVector<QString> codes(MSFlexGrid2->Rows());
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-        ids[r] = MSFlexGrid2->TextMatrix(r, last).toLongLong();
-        codes[r] = MSFlexGrid2->TextMatrix(r, kCode);
-    }
     // The formulas of the listed system in one read; a subject's first row counts.
-    QHash<qint64, QString> formulas;
-    const auto rows = Db::Query(QStringLiteral("SELECT 公式表.体系明细ID, 公式表.公式 FROM 公式表 INNER JOIN 预算体系明细表 ON "
-                                               "公式表.体系明细ID = 预算体系明细表.ID WHERE 预算体系明细表.体系ID = ? ORDER BY 公式表.ID"),
-                                {subjectsSystemId_});
-    QSet<qint64> seen;
-    for (const Db::Row& r : rows) {
-        const qint64 id = r.value(0).toLongLong();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        if (!r.value(1).isNull())
-            formulas.insert(id, r.value(1).toString());
-    }
-    Expander expander(std::move(ids), std::move(formulas), std::move(codes));
+    FormulaMap formulas;
+    formulas.reserve(MSFlexGrid2->Rows());
+    Db::ForEach(QStringLiteral("SELECT 公式表.体系明细ID, 公式表.ID, 公式表.公式 FROM 预算体系明细表 INNER JOIN 公式表 ON "
+                               "公式表.体系明细ID = 预算体系明细表.ID WHERE 预算体系明细表.体系ID = ?"),
+                {subjectsSystemId_}, [&](const QSqlQuery& q) {
+                    const qint64 id = q.value(0).toLongLong();
+                    const qint64 rowId = q.value(1).toLongLong();
+                    auto it = formulas.find(id);
+                    if (it != formulas.end() && it->rowId < rowId)
+                        return;
+                    const QVariant text = q.value(2);
+                    formulas.insert(id, {rowId, text.isNull() ? QString() : text.toString()});
+                });
+    Expander expander(
+        MSFlexGrid2->Rows(), [this, last](int row) { return MSFlexGrid2->TextMatrix(row, last).toLongLong(); },
+        [this](int row) { return MSFlexGrid2->TextMatrix(row, kCode); }, std::move(formulas));
     return expander.expand(formula);
 }
 

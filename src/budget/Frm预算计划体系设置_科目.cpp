@@ -479,5 +479,8 @@ void Frm预算计划体系设置::ShowSubjectPicker()
     picker->ShowModally();
 }
 #else
-void Frm预算计划体系设置::ShowSubjectPicker() {}
+void Frm预算计划体系设置::ShowSubjectPicker()
+{
+    MsgBox(QStringLiteral("会计科目浏览窗口尚未安装"), vb::vbInformation, QStringLiteral("系统提示"));
+}
 #endif

@@ -367,6 +367,13 @@ QVector<Row> Query(const QString& sql, const Params& params)
     return rows;
 }
 
+void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit)
+{
+    QSqlQuery q = run(sql, params);
+    while (q.next())
+        visit(q);
+}
+
 QVariant Scalar(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);

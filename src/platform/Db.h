@@ -8,11 +8,14 @@
 #include <QDateTime>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include "platform/Errors.h"
+
+#include <functional>
 
 namespace Db {
 
@@ -76,6 +79,8 @@ using Row = QSqlRecord;
 using Params = QVariantList;
 
 QVector<Row> Query(const QString& sql, const Params& params = {});
+// Runs a read and hands each row to visit as it is read, without copying the rows.
+void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QString& sql, const Params& params = {});
 bool Exists(const QString& sql, const Params& params = {});

@@ -1,0 +1,203 @@
+// Expands the formula of a total budget subject over a system of 2,000 and of 8,000
+// subjects: the total names half of the subjects, each of those names one of the other
+// half, whose formulas are plain numbers. The expansion's time stands beside the bare
+// statement that reads the system's subjects and formulas, run by the sqlite3 program
+// on the same file.
+//
+//   bench_budget_expansion [runs]
+#include "budget/Frm预算计划体系设置.h"
+#include "shell/Connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+const char* kStatement =
+    "SELECT 预算体系明细表.ID, 预算体系明细表.明细科目代号, 公式表.公式 FROM 预算体系明细表 "
+    "LEFT JOIN 公式表 ON 公式表.体系明细ID = 预算体系明细表.ID "
+    "WHERE 预算体系明细表.体系ID = 1 AND 预算体系明细表.终止日期 IS NULL ORDER BY 预算体系明细表.序";
+
+void check(int rc, sqlite3* h, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(h));
+        std::exit(1);
+    }
+}
+
+// Subject 1 is the total; subjects 2..n/2 name one each of the rest, which hold numbers.
+QString generate(const QString& path, int subjects)
+{
+    QFile schema(QStringLiteral(QUILLON_SOURCE_DIR "/db/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        std::exit(1);
+    sqlite3* h = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &h), h, "open");
+    check(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), h, "schema");
+    check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h, "begin");
+    check(sqlite3_exec(h,
+                       "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01', '公司本部');"
+                       "INSERT INTO 预算体系索引 (ID, 体系编号, 体系名称, 部门类别代号) VALUES (1, 'B1', '基准', '01');",
+                       nullptr, nullptr, nullptr),
+          h, "system");
+    sqlite3_stmt* subject = nullptr;
+    sqlite3_stmt* formula = nullptr;
+    check(sqlite3_prepare_v2(h, "INSERT INTO 预算体系明细表 (ID, 体系ID, 明细科目代号, 科目名称, 是否有公式, 序) VALUES (?, 1, ?, ?, ?, ?)",
+                             -1, &subject, nullptr),
+          h, "prepare");
+    check(sqlite3_prepare_v2(h, "INSERT INTO 公式表 (体系明细ID, 公式) VALUES (?, ?)", -1, &formula, nullptr), h, "prepare");
+    const int half = subjects / 2;
+    QString total;
+    for (int row = 1; row <= subjects; ++row) {
+        const QByteArray code = QByteArray::number(100000 + row);
+        sqlite3_bind_int(subject, 1, row);
+        sqlite3_bind_text(subject, 2, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(subject, 3, "科目", -1, SQLITE_STATIC);
+        sqlite3_bind_int(subject, 4, 1);
+        sqlite3_bind_int(subject, 5, row);
+        check(sqlite3_step(subject), h, "subject");
+        sqlite3_reset(subject);
+        QByteArray text;
+        if (row == 1) {
+            continue;  // the total's formula is the one being expanded
+        } else if (row <= half) {
+            if (!total.isEmpty())
+                total += QLatin1Char('+');
+            total += QStringLiteral("R%1E").arg(row);
+            text = "R" + QByteArray::number(half + row - 1) + "E*2";
+        } else {
+            text = QByteArray::number(row * 10);
+        }
+        sqlite3_bind_int(formula, 1, row);
+        sqlite3_bind_text(formula, 2, text.constData(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(formula), h, "formula");
+        sqlite3_reset(formula);
+    }
+    sqlite3_finalize(subject);
+    sqlite3_finalize(formula);
+    check(sqlite3_exec(h, "commit", nullptr, nullptr, nullptr), h, "commit");
+    sqlite3_close(h);
+    return total;
+}
+
+// Processor time of this thread and of the finished child processes, in milliseconds:
+// a busy machine stretches wall times, not these.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds per run of the statement by the sqlite3 program: the time of a process
+// that runs it `repeat` times, less that of one that only opens the file (best of three).
+Cost sqliteFloor(const QString& sqlite3, const QString& path, int repeat)
+{
+    auto wall = [&](int n) {
+        const double cpu0 = childrenCpuMs();
+        QString script = QStringLiteral(".output /dev/null\n");
+        for (int i = 0; i < n; ++i)
+            script += QString::fromUtf8(kStatement) + QStringLiteral(";\n");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer t;
+        t.start();
+        p.start(sqlite3, {path});
+        p.write(script.toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        Cost c{t.nsecsElapsed() / 1e6, childrenCpuMs() - cpu0};
+        const QByteArray out = p.readAll();
+        if (!out.isEmpty())
+            std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
+        return c;
+    };
+    Cost empty = wall(0), full = wall(repeat);
+    for (int i = 0; i < 2; ++i) {
+        const Cost e = wall(0), f = wall(repeat);
+        empty = {std::min(empty.wall, e.wall), std::min(empty.cpu, e.cpu)};
+        full = {std::min(full.wall, f.wall), std::min(full.cpu, f.cpu)};
+    }
+    return {(full.wall - empty.wall) / repeat, (full.cpu - empty.cpu) / repeat};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty()) {
+        std::fprintf(stderr, "the sqlite3 program is needed for the floor\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    Cost previous;
+    for (int subjects : {2000, 8000}) {
+        const QString path = dir.filePath(QStringLiteral("budget%1.db").arg(subjects));
+        const QString total = generate(path, subjects);
+        ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
+        if (!OpenConnection())
+            return 1;
+        double expansionLength = 0;
+        std::vector<double> times, cpu;
+        {
+            Frm预算计划体系设置 w;
+            w.FillSubjectGrids(1);
+            for (int r = 0; r < runs; ++r) {
+                QElapsedTimer t;
+                const double c0 = threadCpuMs();
+                t.start();
+                const QString out = w.解析(total);
+                times.push_back(t.nsecsElapsed() / 1e6);
+                cpu.push_back(threadCpuMs() - c0);
+                expansionLength = double(out.size());
+            }
+        }
+        const Cost expansion{median(times), median(cpu)};
+        const Cost floor = sqliteFloor(sqlite3, path, 20);
+        std::printf("%5d subjects: expansion %.2f ms wall, %.2f ms processor (%.0f characters); sqlite3 statement %.2f ms wall, "
+                    "%.2f ms processor; ratio %.2f wall, %.2f processor\n",
+                    subjects, expansion.wall, expansion.cpu, expansionLength, floor.wall, floor.cpu,
+                    expansion.wall / floor.wall, expansion.cpu / floor.cpu);
+        if (previous.wall > 0)
+            std::printf("8000 against 2000 subjects: %.2f times wall, %.2f times processor\n", expansion.wall / previous.wall,
+                        expansion.cpu / previous.cpu);
+        previous = expansion;
+        Db::DbConnection().close();
+    }
+    return 0;
+}
