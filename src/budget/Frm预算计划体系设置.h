@@ -271,6 +271,10 @@ private:
     int auditRowOf(qint64 id) const;
 
     // Tab 4 helpers.
+    void updateAdjustmentButtons();
+    bool readLimits(double& upper, double& lower);
+    bool stepInputReady();
+    qint64 shownPathId_ = 0;  // the adjustment path the tab shows
     void emptyStepEditor();
     void fillPostList(const QString& departmentCode);
     bool adjustmentAdding() const;

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "platform/Input.h"
 
 #include <QApplication>
 
@@ -386,6 +387,149 @@ void Frm预算计划体系设置::emptySystemTabs()
 // The copy of a system
 // ---------------------------------------------------------------------------
 
-void Frm预算计划体系设置::Command16_Click() {}
-void Frm预算计划体系设置::Command17_Click() {}
+void Frm预算计划体系设置::Command16_Click()
+{
+    QApplication::processEvents();
+    if (SelectedSystemId <= 0)
+        return;
+    Frame10->show();
+    Frame10->raise();
+    Text1[7]->setFocus();
+}
+
 void Frm预算计划体系设置::Command18_Click() { Frame10->hide(); }
+
+void Frm预算计划体系设置::Command17_Click()
+{
+    BusyPointer busy;
+    const QString program = ProgramTitle();
+    const auto refuse = [](const QString& message, const QString& title, QWidget* focus) {
+        MsgBox(message, vb::vbInformation, title);
+        focus->setFocus();
+    };
+    const QString code = Text1[7]->text().trimmed();
+    const QString name = Text1[6]->text().trimmed();
+    const QString planWord = Text1[8]->text().trimmed();
+    const QString category = Combo13->currentText().trimmed();
+    const QString start = Text1[9]->text();
+    const qint64 source = SelectedSystemId;
+    qint64 newId = 0;
+    QVariant storedStart, storedParallel;
+    QString type, control, remark;
+    const bool done = Guard(
+        [&] {
+            if (code.isEmpty())
+                return refuse(QStringLiteral("请输入体系编号！"), program, Text1[7]);
+            const auto codeTaken = YSTX().IsExistByTYBH(code, 0);
+            if (!codeTaken)
+                return;
+            if (*codeTaken)
+                return refuse(QStringLiteral("体系编号已存在，请重新输入！"), QStringLiteral("系统提示"), Text1[7]);
+            if (name.isEmpty())
+                return refuse(QStringLiteral("请输入体系名称！"), program, Text1[6]);
+            const auto nameTaken = YSTX().IsExistByTYMC(name, 0);
+            if (!nameTaken)
+                return;
+            if (*nameTaken)
+                return refuse(QStringLiteral("体系名称已存在，请重新输入！"), QStringLiteral("系统提示"), Text1[6]);
+            if (planWord.isEmpty())
+                return refuse(QStringLiteral("请输入预算计划字！"), program, Text1[8]);
+            if (category.isEmpty())
+                return refuse(QStringLiteral("请选择部门类别！"), program, Combo13);
+            const auto startDate = ParseDateText(start);
+            if (!startDate)
+                return refuse(QStringLiteral("请输入日期格式！"), program, Text1[9]);
+            // A category without a code would leave the copy out of every list.
+            const auto categoryCode = YSTX().GetNumByName(QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称"),
+                                                          Combo13->currentText(), QStringLiteral("部门类别代号"));
+            if (!categoryCode)
+                return;
+            if (categoryCode->isEmpty())
+                return refuse(QStringLiteral("请选择部门类别！"), program, Combo13);
+            if (source <= 0)
+                return;
+            // The source is the selected system as stored.
+            const auto sourceRows = Db::Query(QStringLiteral("SELECT * FROM 预算体系索引 WHERE ID = ?"), {source});
+            if (sourceRows.isEmpty())
+                return;
+            const Db::Row& src = sourceRows.first();
+            type = Db::Text(src, QStringLiteral("预算类型")).trimmed();
+            control = Db::Text(src, QStringLiteral("预算控制")).trimmed();
+            remark = Db::Text(src, QStringLiteral("备注")).trimmed();
+            const QVariant parallel = src.value(QStringLiteral("平行审批"));
+            const int parallelFlag = !parallel.isNull() && parallel.toInt() != 0 ? 1 : 0;
+
+            Frame10->hide();
+            const QString stamp = StampText();
+            const QString op = StampOperator();
+            Db::Transaction t;
+            newId = Db::Insert(QStringLiteral("INSERT INTO 预算体系索引 (体系编号, 体系名称, 预算计划字, 部门类别代号, 预算类型, 预算控制, 备注, "
+                                              "起始日期, 平行审批, updatedate, czydh) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {code, name, planWord, *categoryCode, type.isEmpty() ? Db::Null() : QVariant(type),
+                                control.isEmpty() ? Db::Null() : QVariant(control), remark.isEmpty() ? Db::Null() : QVariant(remark),
+                                Db::DateValue(*startDate), parallelFlag, stamp, op},
+                               QStringLiteral("ID"));
+            // The subjects as the list shows them, numbered in that order so that the copied
+            // formulas' row tokens name the same subjects.
+            const int last = MSFlexGrid2->Cols() - 1;
+            int order = 0;
+            const auto cell = [this](int r, int c) {
+                const QString text = MSFlexGrid2->TextMatrix(r, c);
+                return text.isEmpty() ? Db::Null() : QVariant(text);
+            };
+            for (int r = 1; r < MSFlexGrid2->Rows() && subjectsSystemId_ == source; ++r) {
+                const qint64 subject = MSFlexGrid2->TextMatrix(r, last).toLongLong();
+                if (subject <= 0)
+                    continue;
+                const bool hasFormula = MSFlexGrid2->TextMatrix(r, 3) == QStringLiteral("是");
+                const QString startText = MSFlexGrid2->TextMatrix(r, 8);
+                QVariant subjectStart = Db::Null();
+                if (!startText.isEmpty()) {
+                    const auto when = ParseDateText(startText);
+                    if (!when)
+                        throw AppError(13, QStringLiteral("类型不匹配：") + startText);
+                    subjectStart = Db::DateValue(*when);
+                }
+                const QString subjectName = MSFlexGrid2->TextMatrix(r, 2).trimmed();
+                const qint64 copied = Db::Insert(
+                    QStringLiteral("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据名称, 对应数据代号, "
+                                   "月度预算输入方式, 备注, 起始日期, 终止日期, updatedate, czydh, 序) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {newId, cell(r, 1), subjectName.isEmpty() ? Db::Null() : QVariant(subjectName), hasFormula ? 1 : 0,
+                     cell(r, 4), cell(r, 6), cell(r, 5), cell(r, 7), cell(r, 10), subjectStart, Db::Null(), stamp, op, ++order},
+                    QStringLiteral("ID"));
+                if (!hasFormula)
+                    continue;
+                const auto formulas =
+                    Db::Query(QStringLiteral("SELECT * FROM 公式表") + QStringLiteral(" WHERE 体系明细ID = ? ORDER BY ID"), {subject});
+                if (formulas.isEmpty())
+                    continue;
+                Db::Exec(QStringLiteral("INSERT INTO 公式表 (体系明细ID, 公式, 起始日期, updatedate, czydh) VALUES (?, ?, ?, ?, ?)"),
+                         {copied, formulas.first().value(QStringLiteral("公式")), formulas.first().value(QStringLiteral("起始日期")),
+                          stamp, op});
+            }
+            for (const Db::Row& step :
+                 Db::Query(QStringLiteral("SELECT * FROM 预算审核路径设置") + QStringLiteral(" WHERE 体系ID = ? ORDER BY ID"), {source}))
+                Db::Exec(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注, updatedate, czydh) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {newId, step.value(QStringLiteral("环节序号")), step.value(QStringLiteral("部门编号")),
+                          step.value(QStringLiteral("岗位编号")), step.value(QStringLiteral("起始日期")),
+                          step.value(QStringLiteral("备注")), stamp, op});
+            t.commit();
+            storedStart = Db::DateValue(*startDate);
+            storedParallel = parallelFlag;
+        },
+        ErrorWording::TextOnly, program);
+    QApplication::processEvents();
+    if (!done || newId <= 0)
+        return;
+    // The list shows the copy once it is stored.
+    const int row = AppendRow(MSFlexGrid1);
+    const qsizetype blank = category.indexOf(QLatin1Char(' '));
+    const QStringList cells = {QString::number(row), code, name, planWord, blank < 0 ? category : category.mid(blank + 1),
+                               type, control, DateCellText(storedStart), QString(), remark, QString(), QString(),
+                               storedParallel.toString(), QString::number(newId)};
+    for (int c = 0; c < cells.size(); ++c)
+        MSFlexGrid1->setTextMatrix(row, c, cells[c]);
+    WidenColumnsToRow(MSFlexGrid1, row, 0, 8, this);
+}

@@ -1,18 +1,307 @@
 // The plan audit tab: the ordered approval steps of the selected system.
 #include "budget/BudgetWidgets.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/CodeNameText.h"
+#include "common/GridColumns.h"
+#include "common/StepNumbering.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
 
 using namespace budgetui;
 
-void Frm预算计划体系设置::wireAuditTab() {}
-void Frm预算计划体系设置::FillCombo10() {}
-void Frm预算计划体系设置::FillAuditStepGrid() {}
-void Frm预算计划体系设置::ShowAuditStepRow() {}
-void Frm预算计划体系设置::MSFlexGrid4_Click() {}
-void Frm预算计划体系设置::Check2_Click() {}
-void Frm预算计划体系设置::Combo10_Change() {}
-void Frm预算计划体系设置::Command33_Click() {}
-void Frm预算计划体系设置::Command35_Click() {}
-void Frm预算计划体系设置::Command34_Click() {}
-void Frm预算计划体系设置::Command32_Click(int) {}
-void Frm预算计划体系设置::Command36_Click() {}
+namespace {
+constexpr int kNumber = 1, kDeptName = 2, kPostName = 3, kRemark = 4, kDeptCode = 5, kPostCode = 6;
+const QString kNew = QStringLiteral("新增");
+const QString kCancelNew = QStringLiteral("取消新增");
+
+void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+
+const StepNumbering& AuditNumbers()
+{
+    static const StepNumbering numbering(QStringLiteral("预算审核路径设置"), QStringLiteral("环节序号"));
+    return numbering;
+}
+
+QVariant Remark(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(text); }
+}  // namespace
+
+void Frm预算计划体系设置::wireAuditTab()
+{
+    const auto guarded = [this](QPushButton* b, void (Frm预算计划体系设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }, ErrorWording::TextOnly); });
+    };
+    connect(MSFlexGrid4, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid4_Click(); }, ErrorWording::TextOnly); });
+    // The flag is written on the user's own click only; showing a system sets the box quietly.
+    connect(Check2, &QCheckBox::clicked, this, [this] { Guard([&] { Check2_Click(); }, ErrorWording::TextOnly); });
+    connect(Combo10, &QComboBox::currentIndexChanged, this, [this] { Guard([&] { Combo10_Change(); }, ErrorWording::TextOnly); });
+    guarded(Command33, &Frm预算计划体系设置::Command33_Click);
+    guarded(Command35, &Frm预算计划体系设置::Command35_Click);
+    guarded(Command34, &Frm预算计划体系设置::Command34_Click);
+    guarded(Command36, &Frm预算计划体系设置::Command36_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(Command32[i], &QPushButton::clicked, this,
+                [this, i] { Guard([&] { Command32_Click(i); }, ErrorWording::TextOnly); });
+}
+
+void Frm预算计划体系设置::FillCombo10()
+{
+    const auto rows = Db::Query(QStringLiteral("SELECT 职能部门编号, 职能部门名称, 职能部门ID") + QStringLiteral(" From 职能部门new") +
+                                QStringLiteral(" ORDER BY 职能部门编号"));
+    QStringList items;
+    for (const Db::Row& r : rows)
+        items << CodeNameText(Db::Text(r, QStringLiteral("职能部门编号")), Db::Text(r, QStringLiteral("职能部门名称")));
+    const QSignalBlocker quiet(Combo10);
+    Combo10->clear();
+    Combo10->addItems(items);
+    Combo10->setCurrentIndex(-1);
+    Combo10->setEditText(QString());
+    Combo11->clear();
+}
+
+void Frm预算计划体系设置::FillAuditStepGrid()
+{
+    BusyPointer busy;
+    CutToHeader(MSFlexGrid4);
+    const auto rows = Db::Query(
+        QStringLiteral("SELECT 预算审核路径设置.ID,预算审核路径设置.体系ID, 预算审核路径设置.环节序号,预算审核路径设置.备注, ") +
+            QStringLiteral(" 预算审核路径设置.部门编号, 预算审核路径设置.岗位编号,") +
+            QStringLiteral(" 预算审核路径设置.起始日期, 预算审核路径设置.终止日期,") +
+            QStringLiteral(" 职能部门new.职能部门名称 , 岗位信息new.岗位名称") +
+            QStringLiteral(" FROM 预算审核路径设置 INNER JOIN 职能部门new ON 预算审核路径设置.部门编号 = 职能部门new.职能部门编号") +
+            QStringLiteral(" INNER JOIN 岗位信息new ON 预算审核路径设置.岗位编号 = 岗位信息new.岗位代号") +
+            QStringLiteral(" Where 体系ID=?") + QStringLiteral(" Order By 环节序号, 预算审核路径设置.ID"),
+        {SelectedSystemId});
+    MSFlexGrid4->setRows(int(rows.size()) + 1);
+    int r = 0;
+    for (const Db::Row& row : rows) {
+        ++r;
+        const QStringList cells = {QString::number(r),
+                                   Db::Text(row, QStringLiteral("环节序号")),
+                                   Db::Text(row, QStringLiteral("职能部门名称")),
+                                   Db::Text(row, QStringLiteral("岗位名称")),
+                                   Db::Text(row, QStringLiteral("备注")),
+                                   Db::Text(row, QStringLiteral("部门编号")),
+                                   Db::Text(row, QStringLiteral("岗位编号")),
+                                   QString(),
+                                   Db::Text(row, QStringLiteral("ID"))};
+        for (int c = 0; c < cells.size(); ++c)
+            MSFlexGrid4->setTextMatrix(r, c, cells[c]);
+        WidenColumnsToRow(MSFlexGrid4, r, 0, 4, this);
+    }
+    if (r > 0)
+        MSFlexGrid4->setRow(r);
+}
+
+int Frm预算计划体系设置::auditRowOf(qint64 id) const
+{
+    if (id <= 0)
+        return -1;
+    const QString text = QString::number(id);
+    const int last = MSFlexGrid4->Cols() - 1;
+    for (int r = 1; r < MSFlexGrid4->Rows(); ++r)
+        if (MSFlexGrid4->TextMatrix(r, last) == text)
+            return r;
+    return -1;
+}
+
+void Frm预算计划体系设置::Combo10_Change()
+{
+    Combo11->clear();
+    if (Combo10->currentIndex() < 0)
+        return;
+    const auto rows = Db::Query(QStringLiteral("SELECT 岗位名称, 岗位代号, 职能部门代号") + QStringLiteral(" From 岗位信息new") +
+                                    QStringLiteral(" WHERE (职能部门代号 = ?)"),
+                                {CodeOf(Combo10->currentText())});
+    QStringList items;
+    for (const Db::Row& r : rows)
+        items << CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")));
+    Combo11->addItems(items);
+    Combo11->setCurrentIndex(-1);
+    Combo11->setEditText(QString());
+}
+
+void Frm预算计划体系设置::Check2_Click()
+{
+    if (SelectedSystemId <= 0) {
+        // No system to hold the flag: the box goes back to what it showed.
+        const QSignalBlocker quiet(Check2);
+        Check2->setChecked(!Check2->isChecked());
+        return;
+    }
+    const bool on = Check2->isChecked();
+    Db::Exec(QStringLiteral("Update 预算体系索引") + QStringLiteral(" Set 平行审批=?") + QStringLiteral(" Where ID=?"),
+             {on ? 1 : 0, SelectedSystemId});
+    const int row = systemRowOf(SelectedSystemId);
+    if (row > 0)
+        MSFlexGrid1->setTextMatrix(row, MSFlexGrid1->Cols() - 2, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Frm预算计划体系设置::MSFlexGrid4_Click()
+{
+    const int row = MSFlexGrid4->Row();
+    if (MSFlexGrid4->Rows() < 2 || row < 1 || MSFlexGrid4->TextMatrix(row, kNumber).isEmpty())
+        return;
+    const qint64 id = MSFlexGrid4->TextMatrix(row, MSFlexGrid4->Cols() - 1).toLongLong();
+    if (id <= 0)
+        return;
+    SelectedAuditStepId = id;
+    ShowAuditStepRow();
+    HighlightRow(MSFlexGrid4, row);
+    Command33->setText(kNew);
+}
+
+void Frm预算计划体系设置::ShowAuditStepRow()
+{
+    const int row = MSFlexGrid4->Row();
+    Text5->clear();
+    Text6->clear();
+    Combo10->setCurrentIndex(-1);
+    Combo10->setEditText(QString());
+    Combo11->setCurrentIndex(-1);
+    Text5->setText(MSFlexGrid4->TextMatrix(row, kNumber));
+    Text6->setPlainText(MSFlexGrid4->TextMatrix(row, kRemark));
+    const QString dept = CodeNameText(MSFlexGrid4->TextMatrix(row, kDeptCode), MSFlexGrid4->TextMatrix(row, kDeptName));
+    const int d = Combo10->findText(dept, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    Combo10->setCurrentIndex(d);
+    if (d < 0)
+        Combo10->setEditText(QString());
+    const QString post = CodeNameText(MSFlexGrid4->TextMatrix(row, kPostCode), MSFlexGrid4->TextMatrix(row, kPostName));
+    const int p = Combo11->findText(post, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    Combo11->setCurrentIndex(p);
+    if (p < 0)
+        Combo11->setEditText(QString());
+}
+
+void Frm预算计划体系设置::Command33_Click()
+{
+    if (SelectedSystemId <= 0)
+        return;
+    SelectedAuditStepId = 0;
+    // The next number follows the highest one stored for the system, listed or not.
+    Text5->setText(QString::number(AuditNumbers().NextNumber(QStringLiteral("体系ID = ?"), {SelectedSystemId})));
+    Text6->clear();
+    Combo10->setCurrentIndex(-1);
+    Combo10->setEditText(QString());
+    Combo11->setCurrentIndex(-1);
+    Combo11->setEditText(QString());
+    const bool adding = Command33->text() == kNew;
+    Command33->setText(adding ? kCancelNew : kNew);
+    Command32[0]->setEnabled(!adding);
+    Command32[1]->setEnabled(!adding);
+    Combo10->setFocus();
+}
+
+void Frm预算计划体系设置::Command35_Click()
+{
+    const bool adding = Command33->text() == kCancelNew;
+    if (!(SelectedAuditStepId != 0 || (SelectedSystemId > 0 && adding)))
+        return;
+    const QString deptText = Combo10->currentText();
+    const QString postText = Combo11->currentText();
+    if (CodeOf(deptText).trimmed().isEmpty()) {
+        Notice(QStringLiteral("请选择审批部门"));
+        Combo10->setFocus();
+        return;
+    }
+    if (CodeOf(postText).trimmed().isEmpty()) {
+        Notice(QStringLiteral("请选择审批岗位"));
+        Combo11->setFocus();
+        return;
+    }
+    const QString remark = Text6->toPlainText();
+    if (adding) {
+        const qint64 number = Text5->text().toLongLong();
+        const qint64 id =
+            Db::Insert(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {SelectedSystemId, number, CodeOf(deptText), CodeOf(postText), Db::DateValue(QDate::currentDate()),
+                        Remark(remark)},
+                       QStringLiteral("ID"));
+        const int row = AppendRow(MSFlexGrid4);
+        const QStringList cells = {QString::number(row), QString::number(number), NameOf(deptText), NameOf(postText),
+                                   remark, CodeOf(deptText), CodeOf(postText), QString(), QString::number(id)};
+        for (int c = 0; c < cells.size(); ++c)
+            MSFlexGrid4->setTextMatrix(row, c, cells[c]);
+        WidenColumnsToRow(MSFlexGrid4, row, 0, 4, this);
+        Text5->clear();
+        Text6->clear();
+        Combo10->setCurrentIndex(-1);
+        Combo10->setEditText(QString());
+        Combo11->setCurrentIndex(-1);
+        Combo11->setEditText(QString());
+        Command33->setText(kNew);
+    } else {
+        // The step the editor shows, whichever row is current.
+        Db::Exec(QStringLiteral("UPDATE 预算审核路径设置 SET 部门编号 = ?, 岗位编号 = ?, 备注 = ? WHERE ID = ?"),
+                 {CodeOf(deptText), CodeOf(postText), Remark(remark), SelectedAuditStepId});
+        const int row = auditRowOf(SelectedAuditStepId);
+        if (row > 0) {
+            MSFlexGrid4->setTextMatrix(row, kDeptName, NameOf(deptText));
+            MSFlexGrid4->setTextMatrix(row, kPostName, NameOf(postText));
+            MSFlexGrid4->setTextMatrix(row, kRemark, remark);
+            MSFlexGrid4->setTextMatrix(row, kDeptCode, CodeOf(deptText));
+            MSFlexGrid4->setTextMatrix(row, kPostCode, CodeOf(postText));
+            WidenColumnsToRow(MSFlexGrid4, row, 0, 4, this);
+        }
+    }
+    Command32[0]->setEnabled(true);
+    Command32[1]->setEnabled(true);
+}
+
+void Frm预算计划体系设置::Command32_Click(int index)
+{
+    BusyPointer busy;
+    if (Text5->text().isEmpty() || SelectedAuditStepId <= 0)
+        return;
+    const int r = auditRowOf(SelectedAuditStepId);
+    if (r < 1)
+        return;
+    const int n = index == 0 ? r - 1 : r + 1;
+    if (n < 1 || n >= MSFlexGrid4->Rows()) {
+        if (index == 0)
+            MSFlexGrid4_Click();
+        return;
+    }
+    const int last = MSFlexGrid4->Cols() - 1;
+    const qint64 neighbour = MSFlexGrid4->TextMatrix(n, last).toLongLong();
+    AuditNumbers().SetNumbers({{neighbour, r}, {SelectedAuditStepId, n}});
+    for (int c = kDeptName; c <= last; ++c) {
+        const QString kept = MSFlexGrid4->TextMatrix(n, c);
+        MSFlexGrid4->setTextMatrix(n, c, MSFlexGrid4->TextMatrix(r, c));
+        MSFlexGrid4->setTextMatrix(r, c, kept);
+    }
+    MSFlexGrid4->setTextMatrix(r, kNumber, QString::number(r));
+    MSFlexGrid4->setTextMatrix(n, kNumber, QString::number(n));
+    MSFlexGrid4->setRow(n);
+    MSFlexGrid4_Click();
+}
+
+void Frm预算计划体系设置::Command34_Click()
+{
+    // The step the editor shows is the one deleted.
+    const int row = auditRowOf(SelectedAuditStepId);
+    if (MSFlexGrid4->Rows() < 2 || row < 1)
+        return;
+    if (MsgBox(QStringLiteral("是否要删除 ") + MSFlexGrid4->TextMatrix(row, kNumber) + QStringLiteral(" ") +
+                   MSFlexGrid4->TextMatrix(row, kDeptName) + QStringLiteral("的设置？"),
+               vb::vbYesNo) != vb::vbYes)
+        return;
+    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 环节序号 FROM 预算审核路径设置 WHERE ID = ?"), {SelectedAuditStepId});
+    QVector<StepNumbering::IdNumber> later;
+    if (stored.isValid() && !stored.isNull()) {
+        for (const Db::Row& r : Db::Query(QStringLiteral("SELECT ID, 环节序号 FROM 预算审核路径设置 WHERE 体系ID = ? AND 环节序号 > ?"),
+                                          {SelectedSystemId, stored.toLongLong()}))
+            later.push_back({r.value(0).toLongLong(), r.value(1).toLongLong() - 1});
+    }
+    AuditNumbers().DeleteAndSetNumbers(SelectedAuditStepId, later);
+    SelectedAuditStepId = 0;
+    FillAuditStepGrid();
+    Text5->clear();
+    Text6->clear();
+    Combo10->setCurrentIndex(-1);
+    Combo10->setEditText(QString());
+    Combo11->clear();
+}
+
+void Frm预算计划体系设置::Command36_Click() { FillAuditStepGrid(); }
