@@ -92,6 +92,13 @@ const DataBlock kData[] = {
      "INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位)"
      " SELECT printf('JL-%06d', p.i), s.i, (p.i * 5 + s.i) % :n + 1, 100000 + (p.i * 5 + s.i) % (2 * :n) + 1"
      " FROM seq p, seq s WHERE p.i <= :n / 40 AND s.i <= 5;"},
+    {"invoicing",
+     "INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 类别, 行数, 无票据编号)"
+     " SELECT printf('PJ%04d', i), '票据' || i, i % 2, i % 2 * 10, 50, 10000, '发票', 0, 0 FROM seq WHERE i <= :n / 100;"
+     "INSERT INTO 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码, 启用日期)"
+     " SELECT 'GL' || i, '管理处' || i, 'K' || i, 'P' || i, '2024-01-01 00:00:00' FROM seq WHERE i <= :n / 100;"
+     "INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率)"
+     " SELECT 'GL' || o.i, s.i, 3040000 + s.i, '项目' || s.i, 6 FROM seq o, seq s WHERE o.i <= :n / 100 AND s.i <= 20;"},
 };
 
 void check(int rc, sqlite3* h, const QString& what)

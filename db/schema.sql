@@ -870,3 +870,14 @@ CREATE TABLE IF NOT EXISTS 票据科目转换 (
 );
 CREATE INDEX IF NOT EXISTS IX_票据科目转换_代号 ON 票据科目转换 (发票科目代号);
 CREATE INDEX IF NOT EXISTS IX_票据科目转换_科目 ON 票据科目转换 (会计科目代号);
+-- Invoicing items of the tax-control device, per office and charge item.
+CREATE TABLE IF NOT EXISTS 税控盘收费项目设置 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    管理处    TEXT COLLATE NOCASE,
+    DH        TEXT COLLATE NOCASE,
+    应税科目  TEXT COLLATE NOCASE,
+    SKDH      TEXT COLLATE NOCASE,
+    SKXM      TEXT COLLATE NOCASE,
+    税率      REAL
+);
+CREATE INDEX IF NOT EXISTS IX_税控盘收费项目_管理处 ON 税控盘收费项目设置 (管理处);

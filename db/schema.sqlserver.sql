@@ -464,6 +464,19 @@ CREATE TABLE [开票管理处对应税控钥匙设置] (
 CREATE INDEX [IX_税控钥匙_管理处] ON [开票管理处对应税控钥匙设置] ([管理处代号]);
 GO
 
+-- Invoicing items of the tax-control device, per office and charge item.
+CREATE TABLE [税控盘收费项目设置] (
+    [ID]        int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理处]    nvarchar(20)   NULL,
+    [DH]        nvarchar(20)   NULL,
+    [应税科目]  nvarchar(50)   NULL,
+    [SKDH]      nvarchar(50)   NULL,
+    [SKXM]      nvarchar(100)  NULL,
+    [税率]      decimal(9,4)   NULL
+);
+CREATE INDEX [IX_税控盘收费项目_管理处] ON [税控盘收费项目设置] ([管理处]);
+GO
+
 ------------------------------------------------------------------------
 -- Accounting subjects (the chart of accounts; the budget window reads it)
 ------------------------------------------------------------------------

@@ -96,10 +96,10 @@ frm票据类型设置::frm票据类型设置()
     MakeLabel(Frame1, QStringLiteral("票据行数"), 3300, 1800);
     Text7 = MakeBox(Frame1, QStringLiteral("Text7"), 4260, 1740, 1200);
     Text7->setText(QStringLiteral("0"));
-    MakeLabel(Frame1, QStringLiteral("0表示行数不受限制"), 5700, 1800);
-    Check4 = twips::Placed(new QCheckBox(QStringLiteral("入库时无票据编号"), Frame1), QStringLiteral("Check4"), 240, 2280,
+    MakeLabel(Frame1, QStringLiteral("0表示行数不受限制"), 4260, 2100);
+    Check4 = twips::Placed(new QCheckBox(QStringLiteral("入库时无票据编号"), Frame1), QStringLiteral("Check4"), 240, 2460,
                            2400, 315);
-    QLabel* hint = MakeLabel(Frame1, QStringLiteral("（入库时无票据编号的票据只适应广州地区）"), 2700, 2340);
+    QLabel* hint = MakeLabel(Frame1, QStringLiteral("（入库时无票据编号的票据只适应广州地区）"), 2700, 2520);
     hint->setStyleSheet(QStringLiteral("color: red"));
 
     Command1 = twips::Placed(new QPushButton(AddCaption, this), QStringLiteral("Command1"), 6480, 6660, 1095, 375);

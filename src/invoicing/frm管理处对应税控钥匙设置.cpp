@@ -4,11 +4,11 @@
 #include "common/RecordStamp.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/ClickLabel.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 
 namespace {
@@ -18,25 +18,6 @@ constexpr int NameRole = Qt::UserRole + 1;
 
 void Fails(const std::function<void()>& body) { Guard(body, ErrorWording::CodeDescriptionOneLine); }
 
-// A label that reacts to a click.
-class ClickLabel : public QLabel {
-public:
-    ClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-        : QLabel(text, parent), onClick_(std::move(onClick))
-    {
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        QLabel::mouseReleaseEvent(e);
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 }  // namespace
 
 frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
@@ -55,7 +36,14 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
     const char* captions[6] = {"开票管理处代号", "税控钥匙标识", "税控钥匙密码", "开票管理处名称", "清空", "清空"};
     for (int i = 0; i < 6; ++i) {
         const QString caption = QString::fromUtf8(captions[i]);
-        QLabel* l = i >= 4 ? new ClickLabel(caption, Frame1, [this, i] { Label2_Click(i); }) : new QLabel(caption, Frame1);
+        QLabel* l;
+        if (i >= 4) {
+            auto* clear = new ClickLabel(caption, Frame1);
+            clear->onClick = [this, i] { Label2_Click(i); };
+            l = clear;
+        } else {
+            l = new QLabel(caption, Frame1);
+        }
         Label2[i] = twips::Named(l, QStringLiteral("Label2(%1)").arg(i));
     }
     for (int i = 0; i < 4; ++i)

@@ -4,6 +4,7 @@
 #include "common/RecordStamp.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/Input.h"
 #include "platform/InputBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -20,6 +21,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <cmath>
+#include <limits>
 
 namespace {
 const QString Adding = QStringLiteral("取消");
@@ -125,7 +128,7 @@ double LeadingNumber(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = number.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+    return m.hasMatch() ? ParseNumber(m.captured(1)).value_or(0) : 0;
 }
 
 QLabel* caption(const QString& text, QWidget* parent, double l, double t, double w, double h)
@@ -244,10 +247,12 @@ frmRole::frmRole()
     const auto fails = [](const std::function<void()>& body) { Guard(body, ErrorWording::NumberDescription, ProgramTitle()); };
     const auto failsText = [exe](const std::function<void()>& body) { Guard(body, ErrorWording::TextOnly, exe); };
 
-    connect(List1, &QListWidget::currentRowChanged, this, [this, failsText](int row) {
-        if (row >= 0)
-            failsText([&] { List1_Click(); });
-    });
+    // A group is chosen by a click or the arrow keys, which select it; an entry that only
+    // became current when the list took the focus shows nothing.
+    const auto choice = [this, failsText] { failsText([&] { listChoiceChanged(); }); };
+    connect(List1, &QListWidget::currentItemChanged, this, choice);
+    connect(List1, &QListWidget::itemSelectionChanged, this, choice);
+    connect(List1, &QListWidget::itemClicked, this, choice);
     connect(Command1, &QPushButton::clicked, this, [this, fails] { fails([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, fails] { fails([&] { Command2_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this, fails] { fails([&] { Command3_Click(); }); });
@@ -328,9 +333,23 @@ void frmRole::Form_Resize()
 
 bool frmRole::adding() const { return Command1->text() != NotAdding; }
 
+QListWidgetItem* frmRole::chosenItem() const
+{
+    QListWidgetItem* item = List1->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void frmRole::listChoiceChanged()
+{
+    const QListWidgetItem* item = chosenItem();
+    // Choosing a group while one is being added ends the adding, so what shows is what ticks write.
+    if (item && (item->data(UniqueIdRole) != shownGroup_ || adding()))
+        List1_Click();
+}
+
 QString frmRole::selectedGroupId() const
 {
-    const QListWidgetItem* item = List1->currentItem();
+    const QListWidgetItem* item = chosenItem();
     return item ? item->data(GroupIdRole).toString() : QString();
 }
 
@@ -346,6 +365,7 @@ void frmRole::LoadGroupList()
 {
     const QSignalBlocker quiet(List1);
     List1->clear();
+    shownGroup_.clear();
     for (const Db::Row& r : Db::Query(QStringLiteral("select * from [Group]"))) {
         auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("GroupID")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("GroupName")));
         item->setData(UniqueIdRole, r.value(QStringLiteral("UniqueID")));
@@ -356,9 +376,11 @@ void frmRole::LoadGroupList()
 
 void frmRole::List1_Click()
 {
-    const QListWidgetItem* item = List1->currentItem();
+    const QListWidgetItem* item = chosenItem();
     if (!item)
         return;
+    shownGroup_ = item->data(UniqueIdRole);
+    Command1->setText(NotAdding);
     const auto found = Db::Query(QStringLiteral("Select * from [group] where UniqueID=?"), {item->data(UniqueIdRole)});
     if (!found.isEmpty()) {
         const Db::Row& r = found.first();
@@ -417,6 +439,8 @@ void frmRole::SaveGroup()
 
     const QString name = Text2->text().trimmed();
     const double level = LeadingNumber(Text4->text());
+    if (std::abs(level) > std::numeric_limits<qint32>::max())
+        return information(QStringLiteral("文件级别超出范围!"), Text4);
     const QVariant fileLevel = level != 0 ? QVariant(qRound64(level)) : QVariant(1);
     const QString memo = Text3->toPlainText().trimmed();
 
@@ -465,7 +489,7 @@ void frmRole::Command3_Click()
     if (MsgBox(QStringLiteral("是否需要删除组策略：") + Text2->text(), vb::vbYesNo | vb::vbQuestion, Hint) == vb::vbNo)
         return;
 
-    const QListWidgetItem* item = List1->currentItem();
+    const QListWidgetItem* item = chosenItem();
     const QVariant id = item->data(UniqueIdRole);
     const QString code = item->data(GroupIdRole).toString();
     {
@@ -482,7 +506,8 @@ void frmRole::Command3_Click()
     Text4->clear();
     {
         const QSignalBlocker quiet(List1);
-        delete List1->takeItem(List1->currentRow());
+        delete List1->takeItem(List1->row(item));
+        shownGroup_.clear();
         List1->setCurrentRow(-1);
         List1->clearSelection();
     }
@@ -643,7 +668,25 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
             MsgBox(QStringLiteral("“") + text + QStringLiteral("”有下级菜单项，不能删除"), vb::vbOKOnly);
             return;
         }
-        Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))});
+        {
+            // A right nobody can see or withdraw must not stay in force: the rights of the
+            // command (and of any node under it) go with it, unless another row keeps that name.
+            Db::Transaction t;
+            Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))});
+            QVector<Node*> gone{selected};
+            for (int i = 0; i < gone.size(); ++i)
+                for (int c = 0; c < gone[i]->childCount(); ++c)
+                    gone.append(gone[i]->child(c));
+            for (Node* n : gone) {
+                const ModuleNodeRecord* r = ModuleRecord(n);
+                if (!r)
+                    continue;
+                Db::Exec(QStringLiteral("Delete From GroupPrivilege Where FormName=? And Memo=? And Not Exists"
+                                        " (Select * From ApplicationModule Where Name=? And Memo=?)"),
+                         {r->name, r->program, r->name, r->program});
+            }
+            t.commit();
+        }
         BuildModuleTree();
         return;
     }

@@ -96,7 +96,10 @@ public:
 
 private:
     bool adding() const;
-    bool groupSelected() const { return List1->currentRow() >= 0; }
+    // The entry the user chose: current and selected (the focus alone makes an entry current).
+    QListWidgetItem* chosenItem() const;
+    bool groupSelected() const { return chosenItem() != nullptr; }
+    void listChoiceChanged();
     QString selectedGroupId() const;
     void selectGroupRow(int row);
     void untickAll(TreeView* tree);
@@ -110,4 +113,5 @@ private:
     QVector<Node*> moduleNodes_;
     QVector<ModuleNodeRecord> moduleRecords_;
     QHash<const Node*, int> moduleIndex_;
+    QVariant shownGroup_;  // UniqueID of the group the boxes, ticks and posts show
 };

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/Input.h"
 #include "platform/KeyFilter.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -55,7 +56,8 @@ frm专项权限设置::frm专项权限设置()
     twips::place(Label1[0], 120, 180, 900, 255);
     Combo1 = new QComboBox(this);
     twips::Named(Combo1, QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
+    // What is typed is the new type's name: never completed to an existing one.
+    MakeEditableCombo(Combo1);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     // Text reaches the box also through an input method or a paste: only new-type mode takes it.
     Combo1->lineEdit()->setReadOnly(true);
@@ -237,10 +239,11 @@ void frm专项权限设置::Command1_Click()
 
 void frm专项权限设置::Command8_Click()
 {
-    const QString typed = Combo1->currentText();
+    // Names differing only by case or trailing blanks are one type to the database.
+    const QString typed = TrimCode(Combo1->currentText());
     int found = -1;
     for (int i = 0; i < Combo1->count() && found < 0; ++i)
-        if (Combo1->itemText(i) == typed)
+        if (Combo1->itemText(i).compare(typed, Qt::CaseInsensitive) == 0)
             found = i;
     if (found < 0) {
         Combo1->addItem(typed);

@@ -4,6 +4,7 @@
 #include "common/RecordStamp.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/CurrentUser.h"
@@ -306,7 +307,8 @@ void frm授权处理项目设置::Command6_Click()
 
 void frm授权处理项目设置::Command7_Click()
 {
-    const QString text = Text1->text();
+    // A staff number found as SQL Server would find it: trailing blanks do not count.
+    const QString text = TrimCode(Text1->text());
     if (text.isEmpty())
         return;
     const QVector<Db::Row> found = Db::Query(QStringLiteral("select 员工档案.工号, 员工档案.姓名, 员工档案.岗位编号, 职能部门名称, 岗位名称"
@@ -343,9 +345,7 @@ void frm授权处理项目设置::MSFlexGrid2_DblClick()
 
 QString frm授权处理项目设置::staffNumberToActOn()
 {
-    QString text = Text1->text();
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
+    const QString text = TrimCode(Text1->text());
     if (text.isEmpty()) {
         Tip(QStringLiteral("请选择员工！"));
         Text1->setFocus();

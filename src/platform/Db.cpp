@@ -1,7 +1,12 @@
 #include "platform/Db.h"
 
+#include "platform/Shell.h"
+
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+#include <optional>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,10 +17,63 @@ namespace Db {
 namespace {
 constexpr int kGenericError = -2147467259;  // what the suite's programs show for an unspecified failure
 
+int& busyTimeoutSlot()
+{
+    static int ms = 3000;
+    return ms;
+}
+
+// Another connection holds the lock: the statement waits with the busy pointer up,
+// at most the busy time-out, then fails as busy.
+struct BusyWait {
+    std::optional<BusyPointer> pointer;
+    QElapsedTimer since;
+};
+BusyWait& busyWait()
+{
+    static BusyWait w;
+    return w;
+}
+
+int sqliteBusy(void*, int attempts)
+{
+    BusyWait& w = busyWait();
+    if (attempts == 0 || !w.since.isValid())
+        w.since.start();
+    if (!w.pointer)
+        w.pointer.emplace();
+    if (w.since.elapsed() >= busyTimeoutSlot())
+        return 0;
+    QThread::msleep(20);
+    return 1;
+}
+
+// Takes the busy pointer down once the statement that waited is done.
+struct StatementScope {
+    ~StatementScope()
+    {
+        busyWait().pointer.reset();
+        busyWait().since.invalidate();
+    }
+};
+
+// SQLite's BUSY and LOCKED (extended codes included), SQL Server's lock time-out.
+bool isBusy(int native)
+{
+    switch (DbConnection().dialect()) {
+    case Dialect::SQLite: return (native & 0xff) == 5 || (native & 0xff) == 6;
+    case Dialect::SqlServer: return native == 1222;
+    case Dialect::None: return false;
+    }
+    return false;
+}
+
 Error fromSql(const QSqlError& e)
 {
     bool ok = false;
     int n = e.nativeErrorCode().toInt(&ok);
+    if (ok && isBusy(n))
+        return Error(n, BusyText());
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
@@ -54,6 +112,7 @@ void registerSqliteFunctions(const QSqlDatabase& db)
         return;
     sqlite3_create_function(h, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteLen, nullptr, nullptr);
     sqlite3_create_function(h, "getdate", 0, SQLITE_UTF8, nullptr, sqliteGetdate, nullptr, nullptr);
+    sqlite3_busy_handler(h, sqliteBusy, nullptr);
 }
 
 QString sqlServerDriver()
@@ -73,6 +132,7 @@ QSqlQuery run(const QString& sql, const Params& params)
     QSqlDatabase db = DbConnection().database();
     if (!db.isOpen())
         throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    StatementScope scope;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -245,7 +305,7 @@ void Connection::open(const QString& oledb)
         // Qt would create a missing file silently; a wrong path must fail instead.
         if (t.databaseName.isEmpty() || !QFileInfo(t.databaseName).isFile())
             throw Error(kGenericError, QStringLiteral("找不到数据库文件。"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutSlot()));
     } else {
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=0"));
     }
@@ -259,6 +319,11 @@ void Connection::open(const QString& oledb)
     }
     if (t.driver == QLatin1String("QSQLITE"))
         registerSqliteFunctions(db);
+    if (dialect_ == Dialect::SqlServer) {
+        // A row locked by another session fails after the busy time-out instead of waiting for ever.
+        QSqlQuery lockTimeout(db);
+        lockTimeout.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(busyTimeoutSlot()));
+    }
 }
 
 void Connection::close()
@@ -408,11 +473,16 @@ QDateTime ToDateTime(const QVariant& v)
     return QDateTime();
 }
 
+QString BusyText() { return QStringLiteral("数据库正忙，请稍后再试。"); }
+void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }
+int BusyTimeout() { return busyTimeoutSlot(); }
+
 Transaction::Transaction()
 {
     QSqlDatabase db = DbConnection().database();
     if (!db.isOpen())
         throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    StatementScope scope;
     if (!db.transaction())
         throw fromSql(db.lastError());
 }
@@ -426,6 +496,7 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     QSqlDatabase db = DbConnection().database();
+    StatementScope scope;
     if (!db.commit()) {
         Error e = fromSql(db.lastError());
         db.rollback();

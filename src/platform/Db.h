@@ -64,6 +64,14 @@ private:
     int serial_ = 0;
 };
 
+// How long a statement waits, busy pointer up, for a lock another connection holds
+// before it fails with BusyText() (SQLite's busy handler, SQL Server's LOCK_TIMEOUT);
+// applied to connections opened afterwards. 3 seconds unless set.
+void SetBusyTimeout(int milliseconds);
+int BusyTimeout();
+// What a statement that found the database locked reports.
+QString BusyText();
+
 // The process-wide connection, created on first use.
 Connection& DbConnection();
 

@@ -25,8 +25,9 @@ class QKeyEvent;
 class GridCellEditor : public QObject {
     Q_OBJECT
 public:
-    // When the box's text reaches the cell: at every change, or when the box is left.
-    enum class Copy { EachChange, OnLeave };
+    // When the box's text reaches the cell: at every change, when the box is left, or
+    // never (the window writes the cell itself, e.g. on Enter; leaving drops the text).
+    enum class Copy { EachChange, OnLeave, Never };
     // Sees every key pressed in the box (Enter and Tab included) before the box does;
     // returns true to swallow it.
     using KeyRule = std::function<bool(QKeyEvent*)>;

@@ -23,6 +23,11 @@ ShellHandler& startSlot()
     static ShellHandler h;
     return h;
 }
+std::function<void(bool)>& busyObserverSlot()
+{
+    static std::function<void(bool)> o;
+    return o;
+}
 }  // namespace
 
 QString AppPath()
@@ -54,7 +59,20 @@ bool StartProgram(const QString& program, const QStringList& arguments)
     return QProcess::startDetached(program, arguments);
 }
 
-BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
+BusyPointer::BusyPointer()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (busyObserverSlot())
+        busyObserverSlot()(true);
+}
+
+BusyPointer::~BusyPointer()
+{
+    QApplication::restoreOverrideCursor();
+    if (busyObserverSlot())
+        busyObserverSlot()(false);
+}
+
+void SetBusyPointerObserver(std::function<void(bool shown)> observer) { busyObserverSlot() = std::move(observer); }
 
 void Beep(int, int) { QApplication::beep(); }

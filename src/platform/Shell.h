@@ -28,4 +28,7 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
+// Tests: told each time the busy pointer is put up (true) and taken down (false).
+void SetBusyPointerObserver(std::function<void(bool shown)> observer);
+
 void Beep(int frequency = 600, int milliseconds = 50);

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QUrl>
@@ -43,6 +44,7 @@ QPointer<MDIForm1>& slot()
 // The program's executable name: its rows in GroupPrivilege carry it in Memo.
 const QString kExeName = QStringLiteral("Quillon");
 const QString kSuperUserCode = QStringLiteral("超级用户");
+constexpr const char* kOpenedByCommand = "openedByCommand";
 
 // The menu as designed. Level 1 entries followed by level 2 entries are drop-down menus;
 // separators carry their names.
@@ -218,6 +220,7 @@ void MDIForm1::openWindow(const QString& command)
     const WindowBinding* binding = FindWindowBinding(command);
     if (!binding)
         return;  // its window is not in the program yet
+    Form* opened = nullptr;
     if (usesMainWindowPointer(command)) {
         setCursor(Qt::WaitCursor);
         struct Restore {
@@ -229,12 +232,40 @@ void MDIForm1::openWindow(const QString& command)
                 w->setAttribute(Qt::WA_SetCursor, false);
             }
         } restore{this};
-        binding->open();
+        opened = binding->open();
     } else if (binding->busyPointer) {
         BusyPointer busy;
-        binding->open();
+        opened = binding->open();
     } else {
-        binding->open();
+        opened = binding->open();
+    }
+    // The command a window was opened by decides whether it outlives a switch of user.
+    if (opened)
+        opened->setProperty(kOpenedByCommand, command);
+}
+
+bool MDIForm1::commandUsable(const QString& command) const
+{
+    QAction* item = MenuItem(command);
+    if (!item)
+        return true;
+    if (!item->isEnabled())
+        return false;
+    // A command under a disabled level 1 menu cannot be reached.
+    for (QObject* o : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o); menu && !menu->menuAction()->isEnabled())
+            return false;
+    return true;
+}
+
+void MDIForm1::closeWindowsWithoutRights()
+{
+    for (Form* f : OpenForms()) {
+        const QString command = f->property(kOpenedByCommand).toString();
+        if (command.isEmpty() || commandUsable(command))
+            continue;
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
     }
 }
 
@@ -311,6 +342,9 @@ void MDIForm1::ApplyLoginRights()
         return;
     }
     权限设置(kExeName);
+    // A window that stays open after the switch (a separate one) must not let the new
+    // user do what the menu now refuses.
+    closeWindowsWithoutRights();
 }
 
 void MDIForm1::showEvent(QShowEvent* e)

@@ -48,6 +48,8 @@ protected:
 private:
     void buildMenu();
     void openWindow(const QString& command);
+    bool commandUsable(const QString& command) const;
+    void closeWindowsWithoutRights();
     void 注销_Click();
     void 其它模块_Click();
     void 联系我们_Click();

@@ -122,8 +122,10 @@ bool SaveFieldToFile(Db::BlobField& field, const QString& path)
     const qint64 size = field.ActualSize();
     if (size < 8)
         return false;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside the target and put in its place only when complete: a failure
+    // leaves an existing file as it was.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
         MsgBox(out.errorString(), vb::vbCritical, QStringLiteral("下载文件出错!"));
         return false;
     }
@@ -133,8 +135,13 @@ bool SaveFieldToFile(Db::BlobField& field, const QString& path)
         ok = out.write(field.GetChunk(rest)) == rest;
     for (qint64 i = 0; ok && i < size / 2048; ++i)
         ok = out.write(field.GetChunk(2048)) == 2048;
-    out.close();
     if (!ok) {
+        const QString why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("读取字段数据出错");
+        out.cancelWriting();
+        MsgBox(why, vb::vbCritical, QStringLiteral("下载文件出错!"));
+        return false;
+    }
+    if (!out.commit()) {
         MsgBox(out.errorString(), vb::vbCritical, QStringLiteral("下载文件出错!"));
         return false;
     }

@@ -15,6 +15,7 @@
 #include "documents/frm文件紧急程度及处理时限设置.h"
 #include "contracts/frm合同事务处理人设置.h"
 #include "invoicing/frm票据类型设置.h"
+#include "invoicing/frm开票项目设置.h"
 #include "invoicing/frm扫码支付接口设置.h"
 #include "invoicing/frm开票服务器及纳税人设置.h"
 #include "invoicing/frm管理处对应税控钥匙设置.h"
@@ -64,6 +65,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frm供应商设置>("供应商设置", Placement::Child, /*busy pointer*/ true),
         bind<frm收费项目设置>("收费项目设置", Placement::Child, /*busy pointer*/ true),
         bind<frm押金项目设置>("押金项目设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm开票项目设置>("增票开票项目设置", Placement::Child, false),
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 
 #include "platform/Db.h"
+#include "platform/Input.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -187,13 +188,15 @@ void frmLogin::cmdOK_Click()
         EndProgram();
         return;
     }
-    const QString user = TxtUser->text();
     const QString password = txtPassword->text();
-    if (password == SuperUserPassword() && user == SuperUserName()) {
+    // The built-in name is matched as typed; a staff number as SQL Server compares it,
+    // without its trailing blanks.
+    if (password == SuperUserPassword() && TxtUser->text() == SuperUserName()) {
         CurrentUser.UserCode = QStringLiteral("超级用户");
         finishLogin();
         return;
     }
+    const QString user = TrimCode(TxtUser->text());
     if (!Db::Exists(QStringLiteral("Select * From 员工档案 Where 工号 =? and 帐号密码=?"), {user, password.trimmed()})) {
         MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vb::vbInformation);
         return;

@@ -5,6 +5,7 @@
 #include "common/RecordStamp.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -17,6 +18,8 @@
 #include <QLocale>
 #include <QStyle>
 #include <QTimer>
+#include <limits>
+#include <optional>
 
 namespace {
 const QString kNew = QStringLiteral("新增");
@@ -27,12 +30,12 @@ constexpr int kStepIdCol = 5;
 
 QString Amount(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
 
-// Amounts as typed; blanks around them are allowed, as the database would take them.
+// Amounts as typed: finite decimal numbers, blanks around them allowed.
 bool ParseAmount(const QString& text, double* value)
 {
-    bool ok = false;
-    *value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok;
+    const std::optional<double> number = ParseNumber(text);
+    *value = number.value_or(0);
+    return number.has_value();
 }
 
 void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
@@ -288,7 +291,7 @@ void frm报销审批路径设置::LoadReimbursementTypes()
 void frm报销审批路径设置::writePathRow(int row, bool headApproves)
 {
     MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
-    MSFlexGrid1->setTextMatrix(row, 1, Text1[0]->text());
+    MSFlexGrid1->setTextMatrix(row, 1, TrimCode(Text1[0]->text()));
     MSFlexGrid1->setTextMatrix(row, 2, Text1[1]->text());
     MSFlexGrid1->setTextMatrix(row, 3, cobLB->currentText());
     MSFlexGrid1->setTextMatrix(row, 4, cobBX->currentText());
@@ -414,8 +417,24 @@ void frm报销审批路径设置::MSFlexGrid1_Click()
         Frame2->setEnabled(true);
         cobGW->setEnabled(false);
         laSP_ID->setText(id);
+        endPendingStep();
         LoadPathSteps();
     });
+}
+
+// A step being entered belongs to the path it was started for: choosing a path drops it,
+// so its proposed number is never stored for another path.
+void frm报销审批路径设置::endPendingStep()
+{
+    if (comSAdd->text() != kCancel)
+        return;
+    comSAdd->setText(kNew);
+    txtLinkNumber->clear();
+    Text3->clear();
+    Text2->clear();
+    cobGW->clear();
+    txtUp->setEnabled(true);
+    txtDown->setEnabled(true);
 }
 
 void frm报销审批路径设置::emptyStepsPane()
@@ -456,7 +475,9 @@ void frm报销审批路径设置::comAdd_Click()
 void frm报销审批路径设置::comSave_Click()
 {
     Guard([&] {
-        if (Text1[0]->text().isEmpty())
+        // "BX001 " is the code "BX001", as SQL Server compares them.
+        const QString code = TrimCode(Text1[0]->text());
+        if (code.isEmpty())
             return Info(QStringLiteral("路径代号不能为空!"));
         if (Text1[1]->text().isEmpty())
             return Info(QStringLiteral("路径名称不能为空!"));
@@ -476,7 +497,7 @@ void frm报销审批路径设置::comSave_Click()
         if (low > high)
             return Info(QStringLiteral("金额下限不能大于金额上限!"));
 
-        const QString code = Text1[0]->text();
+        Text1[0]->setText(code);
         const QVariant level = Text4->text().isEmpty() ? Db::Null() : QVariant(Text4->text());
         const int head = Check1->isChecked() ? 1 : 0;
         const QVariant today = Db::DateValue(QDate::currentDate());
@@ -702,10 +723,10 @@ void frm报销审批路径设置::comSSave_Click()
             return Info(QStringLiteral("部门信息不能为空!"));
         if (cobGW->currentIndex() < 0)
             return Info(QStringLiteral("岗位信息不能为空!"));
-        bool whole = false;
-        const int number = txtLinkNumber->text().trimmed().toInt(&whole);
-        if (!whole)
+        const std::optional<qint64> typed = ParseWholeNumber(txtLinkNumber->text());
+        if (!typed || *typed < std::numeric_limits<qint32>::min() || *typed > std::numeric_limits<qint32>::max())
             return Info(QStringLiteral("环节序号必须是整数!"));
+        const int number = int(*typed);
 
         const bool adding = comSAdd->text() == kCancel;
         const int row = MSFlexGrid2->Row();

@@ -97,6 +97,7 @@ private:
     QVariant rowPathId() const;
     void writePathRow(int row, bool headApproves);
     void emptyStepsPane();
+    void endPendingStep();
     void showApproverPanel(int index);
     void updateClock();
 

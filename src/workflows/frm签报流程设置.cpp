@@ -4,6 +4,7 @@
 #include "common/GridColumns.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -200,6 +201,7 @@ void frm签报流程设置::clearEditor()
     Combo2->setCurrentIndex(-1);
     DTPicker1->setDate(QDate::currentDate());
     shownFlowId_.clear();
+    shownFlowCode_.clear();
 }
 
 void frm签报流程设置::Combo1_Click()
@@ -208,6 +210,7 @@ void frm签报流程设置::Combo1_Click()
     Text1->clear();
     Text2->clear();
     shownFlowId_.clear();
+    shownFlowCode_.clear();
     Frame2->setEnabled(false);
     Frame3->setEnabled(false);
     Command6->setEnabled(false);
@@ -286,6 +289,7 @@ void frm签报流程设置::enterNewFlowState()
     Command8->setEnabled(false);
     Command9->setEnabled(false);
     shownFlowId_.clear();
+    shownFlowCode_.clear();
 }
 
 void frm签报流程设置::MSFlexGrid1_Click()
@@ -306,16 +310,26 @@ void frm签报流程设置::showCurrentFlow()
     Command8->setEnabled(true);
     Command9->setEnabled(true);
 
-    const QString codeName = MSFlexGrid1->TextMatrix(row, 1);
-    Text1->setText(CodeOf(codeName));
-    Text2->setText(NameOf(codeName));
+    // The flow is the one of the row's ID, as stored: its code may hold blanks.
+    shownFlowId_ = MSFlexGrid1->TextMatrix(row, IdCol);
+    const QVector<Db::Row> stored =
+        Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {shownFlowId_});
+    if (stored.isEmpty()) {
+        const QString codeName = MSFlexGrid1->TextMatrix(row, 1);
+        shownFlowCode_.clear();
+        Text1->setText(CodeOf(codeName));
+        Text2->setText(NameOf(codeName));
+    } else {
+        shownFlowCode_ = Db::Text(stored.first(), QStringLiteral("流程代号"));
+        Text1->setText(shownFlowCode_);
+        Text2->setText(Db::Text(stored.first(), QStringLiteral("流程名称")));
+    }
     const int category = Combo2->findText(MSFlexGrid1->TextMatrix(row, 2), Qt::MatchExactly);
     if (category >= 0 && !MSFlexGrid1->TextMatrix(row, 2).isEmpty())
         Combo2->setCurrentIndex(category);
     const QDate set = QDate::fromString(MSFlexGrid1->TextMatrix(row, 3), QStringLiteral("yyyy-MM-dd"));
     if (set.isValid())
         DTPicker1->setDate(set);
-    shownFlowId_ = MSFlexGrid1->TextMatrix(row, IdCol);
 
     LoadSignoffSteps();
     Frame2->setEnabled(true);
@@ -343,7 +357,7 @@ void frm签报流程设置::Command7_Click()
 
 void frm签报流程设置::Command6_Click()
 {
-    if (Text1->text().isEmpty()) {
+    if (TrimCode(Text1->text()).isEmpty()) {
         Say(QStringLiteral("请输入流程代号"));
         return;
     }
@@ -358,8 +372,9 @@ void frm签报流程设置::Command6_Click()
 
     Db::Transaction transaction;
     BusyPointer busy;
-    const QString code = Text1->text();
     if (Command7->text() == QStringLiteral("取消")) {
+        // "QB001 " is the code "QB001", as SQL Server compares them.
+        const QString code = TrimCode(Text1->text());
         if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where 流程代号=?"), {code})) {
             Say(QStringLiteral("流程代号已经被使用，请输入其他的代号！"));
             return;
@@ -379,6 +394,8 @@ void frm签报流程设置::Command6_Click()
             writeFlowCells(row, stored.first());
         MSFlexGrid1->setTextMatrix(row, 2, Combo2->currentText());
         shownFlowId_ = QString::number(id);
+        shownFlowCode_ = code;
+        Text1->setText(code);
 
         Frame2->setEnabled(false);
         Combo2->setEnabled(false);
@@ -411,8 +428,8 @@ void frm签报流程设置::Command8_Click()
     if (!Ask(QStringLiteral("确认要终止 “") + Text1->text() + QLatin1Char(' ') + Text2->text()
              + QStringLiteral("” 的审批路径，终止日期为") + DateText(end) + QStringLiteral("？")))
         return;
-    Db::Exec(QStringLiteral("Update 签报流程") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where 流程代号=?"),
-             {Db::DateValue(end), Text1->text()});
+    Db::Exec(QStringLiteral("Update 签报流程") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where ID=?"),
+             {Db::DateValue(end), shownFlowId_});
     MSFlexGrid1->setTextMatrix(rowOfShownFlow(), 4, DateText(end));
 
     enterBrowsingState();
@@ -433,14 +450,16 @@ void frm签报流程设置::enterBrowsingState()
 
 void frm签报流程设置::Command9_Click()
 {
-    const QString code = Text1->text();
-    if (!Ask(QStringLiteral("确认要删除 “") + code + QLatin1Char(' ') + Text2->text() + QStringLiteral("” 的审批路径？")))
+    if (!Ask(QStringLiteral("确认要删除 “") + Text1->text() + QLatin1Char(' ') + Text2->text() + QStringLiteral("” 的审批路径？")))
         return;
     {
-        // The flow and its steps go together or not at all.
+        // The flow and its steps go together or not at all. Steps are keyed by code: they stay
+        // while another flow still carries that code as the database compares it.
         Db::Transaction transaction;
-        Db::Exec(QStringLiteral("Delete From 签报流程 Where 流程代号=?"), {code});
-        Db::Exec(QStringLiteral("Delete From 签报流程设置 Where 流程代号=?"), {code});
+        Db::Exec(QStringLiteral("Delete From 签报流程 Where ID=?"), {shownFlowId_});
+        Db::Exec(QStringLiteral("Delete From 签报流程设置 Where 流程代号=? And Not Exists"
+                                " (Select * From 签报流程 Where 流程代号=?)"),
+                 {shownFlowCode_, shownFlowCode_});
         transaction.commit();
     }
 
@@ -504,7 +523,7 @@ void frm签报流程设置::LoadSignoffSteps()
             + QStringLiteral(" INNER JOIN 岗位信息new ON 签报流程设置.岗位编号 = 岗位信息new.岗位代号")
             + QStringLiteral(" LEFT OUTER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
             + QStringLiteral(" Where 流程代号=?") + QStringLiteral(" Order By 顺序"),
-        {Text1->text()});
+        {shownFlowCode_});
     stepEntries_.clear();
     List2->clear();
     for (const Db::Row& r : steps) {
@@ -531,12 +550,12 @@ void frm签报流程设置::Command1_Click()
     SignoffStepEntry e = postEntries_[chosen];
     // After the highest stored number: steps hidden from the list keep theirs.
     e.order = qint16(Db::Scalar(QStringLiteral("Select coalesce(max(顺序), 0) From 签报流程设置 Where 流程代号=?"),
-                                {Text1->text()})
+                                {shownFlowCode_})
                          .toInt()
                      + 1);
     const qint64 id = Db::Insert(
         QStringLiteral("INSERT INTO 签报流程设置 (流程代号, 签报类型名称, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, ?, ?)"),
-        {Text1->text(), Combo1->currentText(), e.departmentCode, e.postCode, e.order}, QStringLiteral("ID"));
+        {shownFlowCode_, Combo1->currentText(), e.departmentCode, e.postCode, e.order}, QStringLiteral("ID"));
     e.id = qint32(id);
     auto* item = new QListWidgetItem(List1->item(chosen)->text());
     item->setData(Qt::UserRole, e.id);
@@ -558,7 +577,7 @@ void frm签报流程设置::Command2_Click()
         if (stored.isValid() && !stored.isNull())
             Db::Exec(QStringLiteral("Update 签报流程设置") + QStringLiteral(" Set 顺序=顺序-1")
                          + QStringLiteral(" Where 流程代号 = ?") + QStringLiteral(" AND 顺序>?"),
-                     {Text1->text(), stored.toInt()});
+                     {shownFlowCode_, stored.toInt()});
         transaction.commit();
     }
     LoadSignoffSteps();

@@ -107,5 +107,6 @@ private:
     DepartmentTree departments;
     QVector<SignoffStepEntry> postEntries_;
     QVector<SignoffStepEntry> stepEntries_;
-    QString shownFlowId_;  // ID of the flow the editor shows or has just created
+    QString shownFlowId_;    // ID of the flow the editor shows or has just created
+    QString shownFlowCode_;  // its code as stored: the key of its steps
 };

@@ -13,7 +13,7 @@ class CrossDepartmentMakers : public DbTest {
 protected:
     Frm非本部门制单人设置* open()
     {
-        auto* w = OpenForm<Frm非本部门制单人设置>();
+        auto* w = OpenWindow<Frm非本部门制单人设置>();
         EXPECT_TRUE(w->isLoaded());
         return w;
     }

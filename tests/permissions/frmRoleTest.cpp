@@ -19,7 +19,7 @@ class Role : public DbTest {
 protected:
     frmRole* open()
     {
-        w = OpenForm<frmRole>();
+        w = OpenWindow<frmRole>();
         return w;
     }
     frmRole* openDemo()
@@ -34,6 +34,18 @@ protected:
         for (int i = 0; i < w->List1->count(); ++i)
             if (w->List1->item(i)->text().startsWith(code + " ")) {
                 w->List1->setCurrentRow(i);
+                return;
+            }
+        ADD_FAILURE() << "no group " << code.toStdString();
+    }
+    // Clicks the group's entry with the mouse.
+    void clickGroup(const QString& code)
+    {
+        for (int i = 0; i < w->List1->count(); ++i)
+            if (w->List1->item(i)->text().startsWith(code + " ")) {
+                QListWidgetItem* item = w->List1->item(i);
+                w->List1->scrollToItem(item);
+                QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(item).center());
                 return;
             }
         ADD_FAILURE() << "no group " << code.toStdString();
@@ -138,7 +150,8 @@ TEST_F(Role, LoadFillsGroupsTreesAndStatusBar)
     ASSERT_EQ(w->List1->count(), 3);
     EXPECT_EQ(w->List1->item(0)->text(), "G01 系统管理");
     EXPECT_EQ(w->List1->item(2)->data(frmRole::UniqueIdRole).toInt(), 3);
-    EXPECT_EQ(w->List1->currentRow(), -1);
+    // The list may hold the focus, but no group is chosen.
+    EXPECT_TRUE(w->List1->selectedItems().isEmpty());
     EXPECT_FALSE(w->Text1->isEnabled());
     EXPECT_TRUE(w->Text2->text().isEmpty());
     EXPECT_EQ(w->Command1->text(), "新增");
@@ -176,7 +189,7 @@ TEST_F(Role, MenuCommandOpensAMaximisedChildWindowOnce)
     main->show();
     const WindowBinding* b = FindWindowBinding("组策略");
     ASSERT_NE(b, nullptr);
-    Form* first = b->open();
+    Form* first = Activate(b->open());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->objectName(), "frmRole");
     auto* sub = qobject_cast<QMdiSubWindow*>(first->frame());
@@ -185,7 +198,7 @@ TEST_F(Role, MenuCommandOpensAMaximisedChildWindowOnce)
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(b->open(), first);
+    EXPECT_EQ(Activate(b->open()), first);
     EXPECT_TRUE(msgs->shown().isEmpty());
     Click(Find<QPushButton>(first, "Command4"));
     QApplication::processEvents();
@@ -593,6 +606,35 @@ TEST_F(Role, TicksWithoutAStoredGroupWriteNothing)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
+TEST_F(Role, ChoosingAGroupWhileAddingEndsTheAdding)
+{
+    openDemo();
+    for (const char* code : {"G03", "G02"}) {  // another group, and the one chosen before 新增
+        clickGroup("G02");
+        Click(w->Command1);
+        ASSERT_EQ(w->Command1->text(), "取消");
+        clickGroup(code);
+        EXPECT_EQ(w->Command1->text(), "新增") << code;
+        EXPECT_FALSE(w->Text1->isEnabled());
+        EXPECT_EQ(w->Text1->text(), code);
+    }
+
+    // What shows is what is written: the tick and the posts go to G03.
+    clickGroup("G02");
+    Click(w->Command1);
+    clickGroup("G03");
+    tick("印章设置", true);
+    EXPECT_EQ(count("GroupPrivilege", "GroupID='G03' AND FormName='印章设置' AND Popedom=1"), 1);
+    EXPECT_EQ(count("GroupPrivilege", "GroupID='G02' AND FormName='印章设置'"), 0);
+    clickNode(w->TreeView2, w->TreeView2->NodeByKey("$3"));
+    w->TreeView2->setSelectedItem(w->TreeView2->NodeByKey("G33"));
+    Click(w->Command5);
+    Click(w->Command7);
+    EXPECT_EQ(count("岗位权限设置", "组代号='G03' AND 岗位代号='33'"), 1);
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
 TEST_F(Role, RightClickAddsProgramsAndCommands)
 {
     openDemo();
@@ -665,12 +707,16 @@ TEST_F(Role, RightClickDeletesOnlyLeaves)
     EXPECT_EQ(count("ApplicationModule"), 35);
 
     select("G01");
+    const int rights = count("GroupPrivilege");
+    ASSERT_EQ(count("GroupPrivilege", "FormName='凭证审核'"), 2);
     msgs->answer(vb::vbNo);
     msgs->answer(vb::vbYes);
     rightClick("凭证审核");
     EXPECT_EQ(count("ApplicationModule", "Name='凭证审核'"), 0);
     EXPECT_EQ(w->TreeView1->AllNodes().size(), 34);
-    EXPECT_EQ(count("GroupPrivilege", "FormName='凭证审核'"), 2);
+    // Its rights go with it, so none stays in force unseen; the others stay.
+    EXPECT_EQ(count("GroupPrivilege", "FormName='凭证审核'"), 0);
+    EXPECT_EQ(count("GroupPrivilege"), rights - 2);
     // A left click does nothing of the kind.
     msgs->clear();
     clickNode(w->TreeView1, node(w->TreeView1, "凭证录入"));

@@ -3,6 +3,7 @@
 #include "support/Gestures.h"
 
 #include "permissions/frm专项权限设置.h"
+#include "platform/Input.h"
 #include "shell/MDIForm1.h"
 
 #include <QClipboard>
@@ -18,7 +19,7 @@ class SpecialPermissions : public DbTest {
 protected:
     frm专项权限设置* open()
     {
-        auto* w = OpenForm<frm专项权限设置>(Placement::Separate);
+        auto* w = OpenWindow<frm专项权限设置>(Placement::Separate);
         EXPECT_TRUE(w->isLoaded());
         return w;
     }
@@ -61,10 +62,27 @@ protected:
         settle();
         return mainWindow();
     }
+    // 注销, then a login taking the listed post (the only one when empty).
+    void switchUser(MDIForm1* main, const QString& user, const QString& post = QString())
+    {
+        modal->then([=](QWidget* w) {
+            auto* login = static_cast<frmLogin*>(w);
+            logIn(login, user, "1234");
+            if (post.isEmpty())
+                return;
+            for (int i = 0; i < login->List1->count(); ++i)
+                if (login->List1->item(i)->text() == post)
+                    login->List1->setCurrentRow(i);
+            QTest::keyClick(login->List1, Qt::Key_Return);
+        });
+        main->MenuItem("注销")->trigger();
+        settle();
+        QApplication::processEvents();
+    }
 };
 }  // namespace
 
-TEST_F(SpecialPermissionsInTheProgram, OpensAsSeparateWindowCentredOnTheScreenAndSurvivesASwitchOfUser)
+TEST_F(SpecialPermissionsInTheProgram, OpensAsSeparateWindowCentredOnTheScreenAndOutlivesASwitchOnlyWithItsRight)
 {
     MDIForm1* main = loggedIn();
     ASSERT_NE(main, nullptr);
@@ -81,21 +99,25 @@ TEST_F(SpecialPermissionsInTheProgram, OpensAsSeparateWindowCentredOnTheScreenAn
     EXPECT_NEAR(w->frameGeometry().center().y(), centre.y(), 2);
     EXPECT_EQ(w->Combo1->count(), 3);
 
-    // 注销: a child window closes, this one stays.
+    // 注销 to a post whose group has every command: a child window closes, this one stays.
     main->MenuItem("授权处理项目设置")->trigger();
     ASSERT_NE(OpenInstance("frm授权处理项目设置"), nullptr);
-    modal->then([&](QWidget* login) { logIn(static_cast<frmLogin*>(login), "1002", "1234"); });
-    main->MenuItem("注销")->trigger();
-    settle();
-    QApplication::processEvents();
-    EXPECT_EQ(CurrentUser.UserCode, "1002");
+    switchUser(main, "1001", "综合管理部 信息系统管理员(主要)");
+    EXPECT_EQ(CurrentUser.PostCode, "22");
     EXPECT_EQ(OpenInstance("frm授权处理项目设置"), nullptr);
     EXPECT_EQ(OpenInstance("frm专项权限设置"), w);
     EXPECT_TRUE(w->isVisible());
     // The command again brings the same window forward.
-    main->MenuItem("专项权限设置")->setEnabled(true);
     main->MenuItem("专项权限设置")->trigger();
     EXPECT_EQ(OpenInstance("frm专项权限设置"), w);
+
+    // 注销 to a post without 系统权限设置: the window goes too, without a question.
+    msgs->clear();
+    switchUser(main, "1002");
+    EXPECT_EQ(CurrentUser.UserCode, "1002");
+    EXPECT_FALSE(main->MenuItem("系统权限设置")->isEnabled());
+    EXPECT_EQ(OpenInstance("frm专项权限设置"), nullptr);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
 TEST_F(SpecialPermissions, LoadListsTheTypesAndStartsIdle)
@@ -184,7 +206,9 @@ TEST_F(SpecialPermissions, ConfirmingATypeName)
         {"工程维修审批", 3, 2, true},  // an existing name selects that type
         {"合同审批", 4, 0, true},      // a new name is added with an empty grid
         {"", 5, 0, false},             // an empty name is added like any other, but takes no grant
-        {"  ", 6, 0, false},
+        {"  ", 5, 0, false},           // trailing blanks do not count: the empty name again
+        {"合同审批  ", 5, 0, true},    // nor here: the type added above
+        {"退款", 6, 0, true},          // typed, not completed to 退款审批
     };
     for (const Case& c : cases) {
         Click(w->Command1);
@@ -192,7 +216,7 @@ TEST_F(SpecialPermissions, ConfirmingATypeName)
         TypeKeys(w->Combo1, QString::fromUtf8(c.typed));
         Click(w->Command8);
         EXPECT_EQ(w->Combo1->count(), c.count) << c.typed;
-        EXPECT_EQ(w->Combo1->currentText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->Combo1->currentText(), TrimCode(QString::fromUtf8(c.typed))) << c.typed;
         EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, c.gridRows) << c.typed;
         EXPECT_EQ(w->Command1->text(), "新增专项");
         EXPECT_FALSE(w->Command8->isEnabled());

@@ -14,7 +14,7 @@ class OfficeRights : public DbTest {
 protected:
     frm授权处理项目设置* open()
     {
-        auto* w = OpenForm<frm授权处理项目设置>();
+        auto* w = OpenWindow<frm授权处理项目设置>();
         EXPECT_TRUE(w->isLoaded());
         return w;
     }

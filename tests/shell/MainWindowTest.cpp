@@ -380,7 +380,7 @@ TEST_F(MainWindow, ExitEndsAtOnceWithoutAQuestion)
 {
     loggedIn(SuperUserName(), SuperUserPassword());
     trigger("关于软件");
-    OpenForm<frmAsking>();
+    OpenWindow<frmAsking>();
     trigger("退出");
     EXPECT_EQ(programEnds, 1);
     EXPECT_TRUE(msgs->shown().isEmpty());
@@ -445,8 +445,8 @@ TEST_F(MainWindow, SwitchingUserClosesChildWindowsAndAppliesTheNewPost)
     const QStringList finance = sorted({"基础信息设置", "收费项目设置", "会计科目类别设置", "会计科目设置"});
     EXPECT_EQ(controlledEnabled(), finance);
     trigger("关于软件");
-    OpenForm<frmAsking>();
-    frmSeparate* separate = OpenForm<frmSeparate>(Placement::Separate);
+    OpenWindow<frmAsking>();
+    frmSeparate* separate = OpenWindow<frmSeparate>(Placement::Separate);
     ASSERT_EQ(m->mdiArea()->subWindowList().size(), 2);
 
     // 1001 takes the main post: the system group has every command.

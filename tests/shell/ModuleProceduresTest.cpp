@@ -6,6 +6,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/ModuleProcedures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -90,6 +91,23 @@ TEST_F(ModuleProcedures, BlobFieldChunksAndFiles)
     // A path that is there but cannot be read is no missing file.
     EXPECT_FALSE(SaveFileToField(field, QFileInfo(tempPath("in")).path()));
     EXPECT_EQ(msgs->last(), "路径/文件访问错误");
+}
+
+TEST_F(ModuleProcedures, AFailedSaveFieldToFileLeavesTheExistingFileAsItWas)
+{
+    Db::BlobField field;
+    writeFile(tempPath("in"), pattern(3000));
+    ASSERT_TRUE(SaveFileToField(field, tempPath("in")));
+    ASSERT_TRUE(SaveFieldToFile(field, tempPath("first")));
+    // Its pieces are read: a second download gets short pieces and fails.
+    writeFile(tempPath("keep"), "precious content");
+    EXPECT_FALSE(SaveFieldToFile(field, tempPath("keep")));
+    EXPECT_EQ(readFile(tempPath("keep")), "precious content");
+    ASSERT_FALSE(msgs->shown().isEmpty());
+    EXPECT_EQ(msgs->shown().last().title, "下载文件出错!");
+    EXPECT_EQ(msgs->shown().last().icon(), vb::vbCritical);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(tempPath("keep")).path()).entryList({"keep*"}, QDir::Files), QStringList{"keep"});
 }
 
 TEST_F(ModuleProcedures, GroupLookupsCompareIdAndName)

@@ -150,6 +150,23 @@ int DbTest::count(const QString& table, const QString& where, const QVariantList
     return Db::Scalar(sql, params).toInt();
 }
 
+Form* Activate(Form* window)
+{
+    if (!window)
+        return window;
+    QWidget* top = window->frame()->window();
+    top->show();
+    top->raise();
+    QApplication::setActiveWindow(top);
+    top->activateWindow();
+    if (!QTest::qWaitForWindowActive(top))
+        ADD_FAILURE() << "window " << window->objectName().toStdString() << " did not become active";
+    // The window's own focus (a box its load focused) stays; otherwise the window takes it.
+    if (!window->isAncestorOf(QApplication::focusWidget()))
+        window->setFocus(Qt::ActiveWindowFocusReason);
+    return window;
+}
+
 void Click(QWidget* button)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(button)) {

@@ -97,6 +97,19 @@ T* Find(QWidget* window, const QString& name)
     return w;
 }
 
+// Shows the window, makes it the active window and gives it the focus, as a user
+// meets it: completion, focus and key handling only happen in an active window.
+Form* Activate(Form* window);
+
+// Opens a window the way the main window does and meets it as a user would.
+template <class T>
+T* OpenWindow(Placement placement = Placement::Child)
+{
+    T* w = OpenForm<T>(placement);
+    Activate(w);
+    return w;
+}
+
 // Presses a button as the user would.
 void Click(QWidget* button);
 // Replaces the text of a box as the user would type it.

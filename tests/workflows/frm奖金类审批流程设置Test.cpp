@@ -18,7 +18,7 @@ protected:
         loadDemo();
         if (!demoFlows)
             batch(QStringLiteral("delete from 奖金类审批流程设置; delete from 奖金类审批流程详细;"));
-        Window* w = OpenForm<Window>();
+        Window* w = OpenWindow<Window>();
         QApplication::processEvents();
         return w;
     }
@@ -110,7 +110,7 @@ TEST_F(BonusFlowTest, OpensFromItsMenuCommandWithTheFlowsMergedAndBothTrees)
     loadDemo();
     const WindowBinding* b = FindWindowBinding("奖金类审批流程设置");
     ASSERT_NE(b, nullptr);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<Window*>(Activate(b->open()));
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(w->objectName(), "frm奖金类审批流程设置");
@@ -155,7 +155,7 @@ TEST_F(BonusFlowTest, OpensFromItsMenuCommandWithTheFlowsMergedAndBothTrees)
     EXPECT_TRUE(msgs->shown().isEmpty());
 
     // Choosing the command again brings the same window forward.
-    EXPECT_EQ(b->open(), w);
+    EXPECT_EQ(Activate(b->open()), w);
 }
 
 TEST_F(BonusFlowTest, SelectingAFlowHighlightsItsRowsAndListsItsSteps)
@@ -569,7 +569,7 @@ TEST_F(BonusFlowTest, InTheMainWindowItIsAFixedSubWindowWithoutMinimiseOrMaximis
     area.resize(1200, 900);
     area.show();
     SetMdiArea(&area);
-    auto* w = OpenForm<Window>();
+    auto* w = OpenWindow<Window>();
     QApplication::processEvents();
     QWidget* sub = w->frame();
     EXPECT_NE(sub, w);

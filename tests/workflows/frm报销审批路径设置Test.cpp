@@ -45,7 +45,7 @@ protected:
 
     frm报销审批路径设置* open()
     {
-        w = OpenForm<frm报销审批路径设置>();
+        w = OpenWindow<frm报销审批路径设置>();
         return w;
     }
 
@@ -108,7 +108,7 @@ TEST_F(PathWindowTest, OpensFromTheMenuCommandAndFillsItsLists)
     const WindowBinding* b = FindWindowBinding(QStringLiteral("报销审批路径设置"));
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->busyPointer);
-    w = static_cast<frm报销审批路径设置*>(b->open());
+    w = static_cast<frm报销审批路径设置*>(Activate(b->open()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), QStringLiteral("frm报销审批路径设置"));
     EXPECT_EQ(w->Caption(), QStringLiteral("报销审批路径设置"));
@@ -258,6 +258,15 @@ TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
         {"BX9", "名", "0", "10元", "02 职能部门", "差旅费", "金额上限必须是数字!"},
         {"BX9", "名", "500", "100", "02 职能部门", "差旅费", "金额下限不能大于金额上限!"},
         {"BX001", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
+        {"BX001  ", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
+        {"   ", "名", "0", "10", "02 职能部门", "差旅费", "路径代号不能为空!"},
+        // Only finite decimal numbers: nothing else would be stored as shown.
+        {"BX9", "名", "NaN", "10", "02 职能部门", "差旅费", "金额下限必须是数字!"},
+        {"BX9", "名", "-inf", "10", "02 职能部门", "差旅费", "金额下限必须是数字!"},
+        {"BX9", "名", "1e3", "10", "02 职能部门", "差旅费", "金额下限必须是数字!"},
+        {"BX9", "名", "0", "inf", "02 职能部门", "差旅费", "金额上限必须是数字!"},
+        {"BX9", "名", "0", "1e999", "02 职能部门", "差旅费", "金额上限必须是数字!"},
+        {"BX9", "名", "0", "12.5abc", "02 职能部门", "差旅费", "金额上限必须是数字!"},
     };
     for (const Case& c : cases) {
         msgs->clear();
@@ -501,9 +510,12 @@ TEST_F(PathWindowTest, SavingStepsNewAndChanged)
     msgs->clear();
     Type(w->txtLinkNumber, QString());
     Click(w->comSSave);
-    Type(w->txtLinkNumber, QStringLiteral("3.5"));
-    Click(w->comSSave);
-    EXPECT_EQ(msgs->texts(), (QStringList{"环节序号不能为空!", "环节序号必须是整数!"}));
+    for (const char* bad : {"3.5", "NaN", "1e2", "99999999999"}) {
+        Type(w->txtLinkNumber, QString::fromUtf8(bad));
+        Click(w->comSSave);
+    }
+    EXPECT_EQ(msgs->texts(), (QStringList{"环节序号不能为空!", "环节序号必须是整数!", "环节序号必须是整数!",
+                                          "环节序号必须是整数!", "环节序号必须是整数!"}));
     EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 2);
 
     msgs->clear();
@@ -541,6 +553,28 @@ TEST_F(PathWindowTest, SavingStepsNewAndChanged)
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("错误号：3021"))) << msgs->last().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select 层次 from 报销审批路径 where 岗位代号='11'")).toString(), QStringLiteral("总经理审批"));
+}
+
+TEST_F(PathWindowTest, ChoosingAnotherPathDropsTheStepBeingEntered)
+{
+    exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = 1"));
+    open();
+    Click(w->comSAdd);
+    ASSERT_EQ(w->txtLinkNumber->text(), QStringLiteral("3"));
+    ClickRow(w->MSFlexGrid1, 2);  // BX001, which has no steps
+    ASSERT_EQ(w->laSP_ID->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->comSAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(w->txtLinkNumber->text(), QString());
+    EXPECT_TRUE(w->txtUp->isEnabled());
+    // 确定 stores nothing with the number proposed for the other path.
+    Click(w->Command1);
+    emit w->TreeView1->NodeClick(w->TreeView1->NodeByKey(QStringLiteral("$1")));
+    Click(w->comSSave);
+    EXPECT_EQ(msgs->texts(), QStringList{"环节序号不能为空!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=1")), 0);
+    // A step begun for this path is proposed its own number.
+    Click(w->comSAdd);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
 }
 
 TEST_F(PathWindowTest, AStepOfAnEndedPostShowsThatPostAndAsksBeforeSaving)

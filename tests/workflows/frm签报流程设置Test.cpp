@@ -13,7 +13,7 @@ class SignoffFlowTest : public DbTest {
 protected:
     Window* open()
     {
-        Window* w = OpenForm<Window>();
+        Window* w = OpenWindow<Window>();
         w->TreeView1->expandAll();
         return w;
     }
@@ -52,6 +52,16 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no flow " << code.toStdString();
+    }
+
+    // The list row of the flow with this ID.
+    static int rowOf(Window* w, int id)
+    {
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            if (w->MSFlexGrid1->TextMatrix(r, 5) == QString::number(id))
+                return r;
+        ADD_FAILURE() << "no flow " << id;
+        return 1;
     }
 
     static QStringList items(QListWidget* list)
@@ -99,7 +109,7 @@ TEST_F(SignoffFlowTest, OpensFromItsMenuCommandWithEditorAndStepsDisabled)
     const WindowBinding* b = FindWindowBinding("签报流程设置");
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<Window*>(Activate(b->open()));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->objectName(), "frm签报流程设置");
     EXPECT_EQ(w->Caption(), "签报流程设置");
@@ -232,6 +242,8 @@ TEST_F(SignoffFlowTest, SaveRefusesIncompleteOrTakenCodesWithoutWriting)
         {"QB003", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},  // ended
         {"QB002", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},  // another type
         {"qb001", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},
+        {"QB001  ", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},  // trailing blanks do not count
+        {"   ", "名称", 0, "请输入流程代号"},
     };
     auto* w = open();
     chooseType(w, "减免签报");
@@ -253,6 +265,55 @@ TEST_F(SignoffFlowTest, SaveRefusesIncompleteOrTakenCodesWithoutWriting)
         EXPECT_EQ(w->Command7->text(), "新增");
         EXPECT_EQ(w->Text1->text(), "QB001");
     }
+}
+
+TEST_F(SignoffFlowTest, CommandsActOnTheChosenFlowHoweverItsCodeIsWritten)
+{
+    loadDemo();
+    // Codes a blank apart, as other programs may have stored them.
+    exec("insert into 签报流程 (ID, 流程代号, 流程名称, 签报类别, 部门类别, 设置日期) values "
+         "(10, 'QB', '甲', '减免签报', '03', '2024-02-01 00:00:00'), (11, 'QB 7', '乙', '减免签报', '03', '2024-02-01 00:00:00'), "
+         "(12, 'QB001 ', '丙', '减免签报', '03', '2024-02-01 00:00:00'), (13, 'QB 8', '丁', '减免签报', '03', '2024-02-01 00:00:00')");
+    exec("insert into 签报流程设置 (流程代号, 部门编号, 岗位编号, 顺序, 签报类型名称) values ('QB', '7', '71', 1, '减免签报'), "
+         "('QB', '5', '51', 2, '减免签报'), ('QB 7', '3', '31', 1, '减免签报'), ('QB001 ', '1', '11', 1, '减免签报')");
+    struct Case {
+        QString code, other;
+        int id, steps, otherSteps;
+    } const cases[] = {{"QB 7", "QB", 11, 1, 2}, {"QB001 ", "QB001", 12, 1, 4}};
+    auto* w = open();
+    for (const Case& c : cases) {
+        const std::string at = c.code.toStdString();
+        chooseType(w, "减免签报");
+        clickRow(w, rowOf(w, c.id));
+        EXPECT_EQ(w->Text1->text(), c.code) << at;
+        EXPECT_EQ(w->List2->count(), c.steps) << at;
+        // → adds to this flow.
+        clickNode(w, "$7");
+        w->List1->setCurrentRow(0);
+        Click(w->Command1);
+        EXPECT_EQ(count("签报流程设置", "流程代号=?", {c.code}), c.steps + 1) << at;
+        // 存盘 renames this flow only.
+        Type(w->Text2, "改名");
+        Click(w->Command6);
+        EXPECT_EQ(count("签报流程", "流程名称='改名'"), 1) << at;
+        EXPECT_EQ(scalar("select 流程名称 from 签报流程 where ID=?", {c.id}).toString(), "改名") << at;
+        // 删除 asks about this flow and deletes it with its steps, and nothing else.
+        msgs->clear();
+        msgs->answer(vb::vbYes);
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList{"确认要删除 “" + c.code + " 改名” 的审批路径？"}) << at;
+        EXPECT_EQ(count("签报流程", "ID=?", {c.id}), 0) << at;
+        EXPECT_EQ(count("签报流程设置", "流程代号=?", {c.code}), 0) << at;
+        EXPECT_EQ(count("签报流程", "流程代号=?", {c.other}), 1) << at;
+        EXPECT_EQ(count("签报流程设置", "流程代号=?", {c.other}), c.otherSteps) << at;
+    }
+    // 终止 ends the chosen flow, not the one its code begins with.
+    chooseType(w, "减免签报");
+    clickRow(w, rowOf(w, 13));
+    msgs->answer(vb::vbYes);
+    Click(w->Command8);
+    EXPECT_EQ(count("签报流程", "终止日期 is not null and ID=13"), 1);
+    EXPECT_EQ(count("签报流程", "终止日期 is null and ID=10"), 1);
 }
 
 TEST_F(SignoffFlowTest, SaveCreatesAFlowThenChangesOnlyItsNameAndDate)

@@ -1,0 +1,509 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "invoicing/frm开票项目设置.h"
+#include "platform/Shell.h"
+#include "shell/WindowTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+
+using namespace testsupport;
+
+namespace {
+using Window = frm开票项目设置;
+
+// Offices 01 and 02 have rows, 03 none, 04 has ended; items 1 and 2 are active, 9 has ended.
+const QString kFixture =
+    "insert into 设置管理处 (GYD_DH, GYD_Name, 终止日期, 编号字, 起始编号) values"
+    " ('01', '翠湖苑', null, '101', 5), ('02', '金桂园', null, null, null), ('03', '滨江 花园', null, '103', null),"
+    " ('04', '旧城', '2022-12-31 00:00:00', null, null);"
+    "insert into 财务科目 (科目代号, 科目名称, 上级科目代号) values"
+    " ('2221', '应交税费', null), ('222101', '应交增值税', '2221'), ('22210102', '销项税额', '222101'),"
+    " ('6001', '主营业务收入', null), ('600101', '物业管理费收入', '6001');"
+    "insert into SetupSFXM (DH, XM, 显示名称, 应税科目, 终止日期) values"
+    " ('1', '物业管理费', '物业费', '22210102', null), ('2', '停车费', null, null, null),"
+    " ('9', '旧收费', null, null, '2020-01-01 00:00:00');"
+    "insert into 税控盘收费项目设置 (ID, 管理处, DH, 应税科目, SKDH, SKXM, 税率) values"
+    " (1, '01', '1', '600101', '3040801', '物业服务', 6), (2, '01', '2', null, '3040502', '停车服务', 9),"
+    " (3, '01', '9', null, '1', '旧', 1), (4, '02', '2', '600101', '2', '停车', 3), (5, '02', '9', null, '9', '旧', 1);";
+
+class InvoicingItemsTest : public DbTest {
+protected:
+    Window* open(const QString& rows = kFixture)
+    {
+        if (!rows.isEmpty())
+            batch(rows);
+        SetAppPath(tempPath(QString()));
+        auto* w = dynamic_cast<Window*>(FindWindowBinding("增票开票项目设置")->open());
+        QApplication::processEvents();
+        w->activateWindow();
+        return w;
+    }
+    void choose(Window* w, const QString& code)
+    {
+        const int i = w->Combo1->findData(code);
+        ASSERT_GE(i, 0) << code.toStdString();
+        w->Combo1->setCurrentIndex(i);
+        emit w->Combo1->activated(i);
+    }
+    // Rows of one office as stored: "DH 应税科目 SKDH SKXM 税率", by DH.
+    QStringList stored(const QString& office)
+    {
+        QStringList out;
+        for (const auto& r : rows("select * from 税控盘收费项目设置 where 管理处 = ? order by DH", {office}))
+            out << QStringList{Db::Text(r, "DH"), Db::IsNull(r, "应税科目") ? "-" : Db::Text(r, "应税科目"), Db::Text(r, "SKDH"),
+                               Db::Text(r, "SKXM"), Db::Text(r, "税率")}
+                       .join(' ');
+        return out;
+    }
+    static QStringList line(Window* w, int row)
+    {
+        QStringList out;
+        for (int c = 1; c <= 7; ++c)
+            out << w->MSFlexGrid1->TextMatrix(row, c);
+        return out;
+    }
+    static void enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
+    // Types the three device cells of a row through the editor.
+    static void typeDevice(Window* w, int row, const QString& code, const QString& name, const QString& rate)
+    {
+        ClickCell(w->MSFlexGrid1, row, 4);
+        w->Text1->clear();
+        TypeKeys(w->Text1, code);
+        enter(w->Text1);
+        w->Text1->clear();
+        TypeKeys(w->Text1, name);
+        enter(w->Text1);
+        w->Text1->clear();
+        TypeKeys(w->Text1, rate);
+        enter(w->Text1);
+    }
+};
+}  // namespace
+
+TEST_F(InvoicingItemsTest, LoadsActiveItemsWithDefaultSubjectsAndAnOfficesStoredRows)
+{
+    Window* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Caption(), "开票项目设置");
+    EXPECT_EQ(w->MSFlexGrid1->Cols(), 8);
+    EXPECT_EQ(w->MSFlexGrid1->ColWidth(7), 0);
+    EXPECT_EQ(w->Combo1->count(), 4);  // the ended office too
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_FALSE(w->Label2[0]->isEnabled());
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
+    EXPECT_EQ(line(w, 1), QStringList({"1 物业管理费", "物业费", "22210102 销项税额", "", "", "", ""}));
+    EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "", "", "", "", ""}));
+    // The subject tree nests by parent code and starts collapsed.
+    Node* leaf = w->TreeView1->NodeByKey("$22210102");
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(TreeView::Key(leaf->parent()), "$222101");
+    EXPECT_FALSE(w->TreeView1->NodeByKey("$2221")->isExpanded());
+
+    choose(w, "01");
+    EXPECT_EQ(line(w, 1), QStringList({"1 物业管理费", "物业费", "600101 物业管理费收入", "3040801", "物业服务", "6", "1"}));
+    EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "", "3040502", "停车服务", "9", "2"}));
+    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_TRUE(w->Label2[0]->isEnabled());
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"02 金桂园", "03 滨江 花园", "04 旧城"}));
+
+    // Another office: every item's own subject comes back before its rows are read.
+    choose(w, "02");
+    EXPECT_EQ(line(w, 1), QStringList({"1 物业管理费", "物业费", "22210102 销项税额", "", "", "", ""}));
+    EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "600101 物业管理费收入", "2", "停车", "3", "4"}));
+}
+
+TEST_F(InvoicingItemsTest, TheCellEditorMovesRightPrefillsTheNameAndFiltersKeys)
+{
+    Window* w = open();
+    choose(w, "03");
+    ClickCell(w->MSFlexGrid1, 1, 2);
+    EXPECT_FALSE(w->Text1->isVisible());
+
+    ClickCell(w->MSFlexGrid1, 1, 4);
+    ASSERT_TRUE(w->Text1->isVisible());
+    EXPECT_FALSE(w->Text1->isReadOnly());
+    TypeKeys(w->Text1, "12a.-3");
+    EXPECT_EQ(w->Text1->text(), "123");
+    enter(w->Text1);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "123");
+    EXPECT_FALSE(w->Label2[0]->isEnabled());
+    // Column 5 offers the item's name; it reaches the cell with the next Enter.
+    EXPECT_EQ(w->MSFlexGrid1->Col(), 5);
+    EXPECT_EQ(w->Text1->text(), "物业管理费");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), "");
+    enter(w->Text1);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), "物业管理费");
+    TypeKeys(w->Text1, "1.5.x3");
+    EXPECT_EQ(w->Text1->text(), "1.53");
+    enter(w->Text1);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 6), "1.53");
+    EXPECT_FALSE(w->Text1->isVisible());
+
+    // What is typed without Enter is dropped when another cell is clicked.
+    ClickCell(w->MSFlexGrid1, 2, 5);
+    TypeKeys(w->Text1, "未确认");
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 5), "");
+}
+
+TEST_F(InvoicingItemsTest, TheSubjectPanelPutsTheChosenSubjectIntoColumn3)
+{
+    Window* w = open();
+    choose(w, "03");
+    ClickCell(w->MSFlexGrid1, 2, 3);
+    EXPECT_TRUE(w->Text1->isReadOnly());
+    ASSERT_TRUE(w->Command3->isVisible());
+    Click(w->Command3);
+    ASSERT_TRUE(w->Picture5->isVisible());
+    EXPECT_EQ(w->Text6->text(), "");
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$22210102"));
+    EXPECT_EQ(w->Text6->text(), "22210102 销项税额");
+    Click(w->Command11);
+    EXPECT_FALSE(w->Picture5->isVisible());
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 3), "22210102 销项税额");
+    EXPECT_EQ(w->MSFlexGrid1->Col(), 4);
+    EXPECT_TRUE(w->Text1->isVisible());
+
+    // Reopening shows the subject of the cell, selected in the tree.
+    ClickCell(w->MSFlexGrid1, 2, 3);
+    Click(w->Command3);
+    EXPECT_EQ(w->TreeView1->SelectedItem(), w->TreeView1->NodeByKey("$22210102"));
+    EXPECT_TRUE(w->TreeView1->NodeByKey("$222101")->isExpanded());
+    Click(w->Image5);
+    EXPECT_FALSE(w->Picture5->isVisible());
+}
+
+TEST_F(InvoicingItemsTest, SaveUpdatesAndInsertsAndStoresAnEmptySubjectAsNull)
+{
+    Window* w = open();
+    const QString before = w->Combo1->itemText(0);
+    const QString connection = Db::DbConnection().database().connectionName();
+    choose(w, "01");
+    // Row 1: empty its subject; row 2: new values.
+    ClickCell(w->MSFlexGrid1, 1, 3);
+    Click(w->Command3);
+    w->Text6->clear();
+    Click(w->Command11);
+    typeDevice(w, 2, "77", "停车'服务", "13");
+    Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored("01"), QStringList({"1 - 3040801 物业服务 6", "2 - 77 停车'服务 13", "9 - 1 旧 1"}));
+    // The shared connection was kept as it was.
+    EXPECT_EQ(Db::DbConnection().database().connectionName(), connection);
+    EXPECT_EQ(w->Combo1->itemText(0), before);
+
+    choose(w, "03");
+    typeDevice(w, 1, "5", "物业", "6");
+    Click(w->Command1);
+    EXPECT_EQ(stored("03"), QStringList({"1 22210102 5 物业 6"}));
+    EXPECT_FALSE(w->MSFlexGrid1->TextMatrix(1, 7).isEmpty());
+    EXPECT_TRUE(w->MSFlexGrid1->TextMatrix(2, 7).isEmpty());
+}
+
+TEST_F(InvoicingItemsTest, SaveRefusesIncompleteOrMalformedRowsAndWritesNothing)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* rate;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"", "", "6", "第2行，数据不完整，请核对"},
+        {"12", "", "6", "第2行，数据不完整，请核对"},
+        {"12a", "x", "6", "第2行，税控盘对应项目编号只能是数字，请核对"},
+        {"12", "x", ".", "第2行，税率必须是数字，请核对"},
+        {"12", "x", "1e3", "第2行，税率必须是数字，请核对"},
+        {"12", "x", "NaN", "第2行，税率必须是数字，请核对"},
+    };
+    Window* w = open();
+    choose(w, "03");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " " + c.code + "/" + c.rate);
+        msgs->clear();
+        // Row 1 is complete; row 2 holds the case, set as a paste would.
+        w->MSFlexGrid1->setTextMatrix(1, 4, "1");
+        w->MSFlexGrid1->setTextMatrix(1, 5, "a");
+        w->MSFlexGrid1->setTextMatrix(1, 6, "6");
+        w->MSFlexGrid1->setTextMatrix(2, 4, c.code);
+        w->MSFlexGrid1->setTextMatrix(2, 5, c.name);
+        w->MSFlexGrid1->setTextMatrix(2, 6, c.rate);
+        Click(w->Command1);
+        EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(msgs->shown().value(0).style, int(vb::vbOKOnly));
+        EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '03'"), 0);
+    }
+
+    // No device code anywhere: nothing happens at all.
+    choose(w, "03");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '03'"), 0);
+}
+
+TEST_F(InvoicingItemsTest, AFailureInTheMiddleOfASaveLeavesTheRowsAsTheyWere)
+{
+    Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.SKXM = 'boom'"
+                                " begin select raise(abort, 'refused'); end;");
+    choose(w, "02");
+    typeDevice(w, 2, "8", "改", "4");        // an update first
+    typeDevice(w, 1, "1", "boom", "6");      // then a refused insert
+    Click(w->Command1);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().startsWith("错误号：")) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->shown().first().title, "提示");
+    EXPECT_EQ(stored("02"), QStringList({"2 600101 2 停车 3", "9 - 9 旧 1"}));
+    // The grid shows what is stored.
+    EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "600101 物业管理费收入", "2", "停车", "3", "4"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "");
+}
+
+TEST_F(InvoicingItemsTest, ApplyReplacesTheRowsOfEveryMarkedOffice)
+{
+    Window* w = open();
+    choose(w, "01");
+    // The pressed-label frame shows while the mouse button is down.
+    QTest::mousePress(w->Label2[0], Qt::LeftButton);
+    EXPECT_EQ(w->Shape1[0]->frameShape(), QFrame::Box);
+    QTest::mouseRelease(w->Label2[0], Qt::LeftButton);
+    EXPECT_EQ(w->Shape1[0]->frameShape(), QFrame::NoFrame);
+    ASSERT_TRUE(w->Picture1->isVisible());
+    EXPECT_FALSE(w->MSFlexGrid1->isEnabled());
+
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), QStringList({"您没有选择要应用的项目，请选择项目后再应用"}));
+    Click(w->Check1);
+    for (int i = 0; i < w->List1->count(); ++i)
+        EXPECT_EQ(w->List1->item(i)->checkState(), Qt::Checked);
+    Click(w->Check1);
+    EXPECT_EQ(w->List1->item(0)->checkState(), Qt::Unchecked);
+
+    w->List1->item(0)->setCheckState(Qt::Checked);  // 02
+    w->List1->item(1)->setCheckState(Qt::Checked);  // 03
+    msgs->clear();
+    msgs->answer(vb::vbNo);
+    Click(w->Command4);
+    EXPECT_EQ(msgs->last(), "一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？");
+    EXPECT_EQ(msgs->shown().last().style, int(vb::vbYesNo));
+    EXPECT_EQ(stored("02"), QStringList({"2 600101 2 停车 3", "9 - 9 旧 1"}));
+
+    Click(w->Command4);  // Yes
+    EXPECT_EQ(msgs->last(), "应用到其他项目完成！");
+    const QStringList copied = {"1 600101 3040801 物业服务 6", "2 - 3040502 停车服务 9"};
+    EXPECT_EQ(stored("02"), copied);
+    EXPECT_EQ(stored("03"), copied);
+    EXPECT_EQ(stored("01").size(), 3);
+    EXPECT_FALSE(w->Picture1->isVisible());
+    EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
+
+    // Applying again gives the same rows.
+    Click(w->Label2[0]);
+    w->List1->item(0)->setCheckState(Qt::Checked);
+    Click(w->Command4);
+    EXPECT_EQ(stored("02"), copied);
+}
+
+TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
+{
+    Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.管理处 = '04'"
+                                " begin select raise(abort, 'refused'); end;");
+    choose(w, "01");
+    Click(w->Label2[0]);
+    Click(w->Check1);  // 02, 03 and 04
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->last().startsWith("错误号：")) << msgs->last().toStdString();
+    EXPECT_FALSE(msgs->texts().contains("应用到其他项目完成！"));
+    EXPECT_EQ(stored("02"), QStringList({"2 600101 2 停车 3", "9 - 9 旧 1"}));
+    EXPECT_TRUE(stored("03").isEmpty());
+
+    // A source office without rows changes nothing and still completes.
+    choose(w, "03");
+    Click(w->Label2[0]);
+    w->List1->item(0)->setCheckState(Qt::Checked);  // 01
+    msgs->clear();
+    Click(w->Command4);
+    EXPECT_EQ(msgs->last(), "应用到其他项目完成！");
+    EXPECT_EQ(stored("01").size(), 3);
+}
+
+TEST_F(InvoicingItemsTest, NumberingPanelReadsChecksAndStoresThePrefixAndFirstNumber)
+{
+    Window* w = open();
+    w->Picture4->show();  // as a caller shows it
+    choose(w, "02");
+    w->获取编号();
+    EXPECT_EQ(w->Text5[0]->text(), "888");
+    EXPECT_EQ(w->Text5[1]->text(), "1");
+    EXPECT_EQ(w->Label1[11]->text(), "【说明】导出文件的编号将从88800000001开始");
+
+    // 0 cannot open either number; elsewhere it can.
+    w->Text5[0]->clear();
+    TypeKeys(w->Text5[0], "0a20");
+    EXPECT_EQ(w->Text5[0]->text(), "20");
+
+    struct Case {
+        QString prefix, start, message;
+    };
+    const QList<Case> refusals = {
+        {"", "1", "编号字和起始编号不能为空"},
+        {"012", "1", "编号字只能是1到3位数字，第一位不能为0"},
+        {"20", "x", "起始编号必须是整数"},
+        {"101", "1", "[101]已经被其他项目使用，请设置另外的编号字"},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.message.toStdString());
+        w->Picture4->show();
+        w->Text5[0]->setText(c.prefix);
+        w->Text5[1]->setText(c.start);
+        msgs->clear();
+        Click(w->Command10);
+        EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_TRUE(w->Picture4->isVisible());
+    }
+    EXPECT_TRUE(rows("select 编号字 from 设置管理处 where GYD_DH = '02' and 编号字 is null").size() == 1);
+
+    w->Text5[0]->setText("20");
+    w->Text5[1]->setText("7");
+    msgs->clear();
+    Click(w->Command10);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_FALSE(w->Picture4->isVisible());
+    EXPECT_EQ(scalar("select 编号字 from 设置管理处 where GYD_DH = '02'").toString(), "20");
+    EXPECT_EQ(scalar("select 起始编号 from 设置管理处 where GYD_DH = '02'").toInt(), 7);
+
+    // Keeping the prefix: the first number may not go below the stored one (Null counts as 1).
+    choose(w, "01");
+    w->获取编号();
+    w->Text5[1]->setText("4");
+    Click(w->Command10);
+    EXPECT_EQ(msgs->last(), "起始编号必须大于等于5");
+    w->Text5[1]->setText("5");
+    msgs->clear();
+    Click(w->Command10);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    choose(w, "03");
+    w->获取编号();
+    EXPECT_EQ(w->Text5[1]->text(), "1");
+    w->Text5[1]->setText("0");
+    Click(w->Command10);
+    EXPECT_EQ(msgs->last(), "起始编号必须大于等于1");
+}
+
+TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
+{
+    Window* w = open();
+    choose(w, "03");  // 滨江 花园: the file takes the first word
+    w->Picture2->show();
+    const QString exportDir = tempPath("导出");
+    Type(w->Text2[0], exportDir);
+    Type(w->Text2[1], "");
+    Type(w->Text2[2], tempPath("bak"));
+    Type(w->Text2[3], "");
+    Click(w->Command5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_FALSE(w->Picture2->isVisible());
+    QFile f(tempPath("滨江.Cfg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringEncoder codePage(QStringConverter::System);
+    const QByteArray expected = codePage.encode(exportDir + "\r\n\r\n" + tempPath("bak") + "\r\n\r\n");
+    EXPECT_EQ(f.readAll(), expected);
+    f.close();
+    EXPECT_TRUE(QDir(exportDir).exists());
+    EXPECT_TRUE(QDir(tempPath("bak")).exists());
+
+    // Saving again rewrites the same bytes.
+    Click(w->Command5);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+    f.close();
+
+    // Another office starts with empty boxes; a name that cannot be a file name is refused.
+    batch("update 设置管理处 set GYD_Name = '../x' where GYD_DH = '02'");
+    w->Unload();
+    QApplication::processEvents();
+    w = open(QString());
+    choose(w, "03");
+    Type(w->Text2[0], exportDir);
+    choose(w, "02");
+    EXPECT_EQ(w->Text2[0]->text(), "");
+    Click(w->Command5);
+    EXPECT_EQ(msgs->last(), "管理处名称【../x】不能用作文件名，无法保存接口文件目录");
+    EXPECT_FALSE(QFile::exists(tempPath("x.Cfg")));
+    // An office without a name gives no file name either.
+    batch("update 设置管理处 set GYD_Name = null where GYD_DH = '01'");
+    w->Unload();
+    QApplication::processEvents();
+    w = open(QString());
+    choose(w, "01");
+    msgs->clear();
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"管理处名称【】不能用作文件名，无法保存接口文件目录"}));
+    EXPECT_FALSE(QFile::exists(tempPath(".Cfg")));
+}
+
+TEST_F(InvoicingItemsTest, ThePickerRefusesADirectoryOfAnotherBoxAndMakesNewFolders)
+{
+    Window* w = open();
+    choose(w, "01");
+    w->Picture2->show();
+    QDir(tempPath(QString())).mkpath("base/新建文件夹");
+    QDir(tempPath(QString())).mkpath("base/新建文件夹1");
+    const QString base = QDir::toNativeSeparators(tempPath("base"));
+    Type(w->Text2[1], base);
+
+    Click(w->Command6[1]);
+    ASSERT_TRUE(w->Picture3->isVisible());
+    EXPECT_EQ(w->Label1[7]->text(), "回写文件目录");
+    EXPECT_EQ(w->Text3->text(), base);
+    Click(w->Command8);
+    EXPECT_FALSE(w->Picture3->isVisible());
+
+    Click(w->Command6[0]);
+    w->Dir1->setPath(base);
+    EXPECT_EQ(w->Text3->text(), base);
+    Click(w->Command7);
+    EXPECT_EQ(msgs->texts(), QStringList({"不能与其他两个目录中任何目录相同，请重新选择"}));
+    EXPECT_TRUE(w->Picture3->isVisible());
+    EXPECT_EQ(w->Text2[0]->text(), "");
+    Click(w->Command8);
+
+    // The manual-export box is not compared.
+    Click(w->Command6[3]);
+    w->Dir1->setPath(base);
+    Click(w->Command7);
+    EXPECT_EQ(w->Text2[3]->text(), base);
+    EXPECT_FALSE(w->Picture3->isVisible());
+
+    // 新建文件夹 and 新建文件夹1 exist: the new one is 新建文件夹2, renamed in place.
+    Click(w->Command6[2]);
+    w->Dir1->setPath(base);
+    Click(w->Command9);
+    EXPECT_TRUE(QDir(tempPath("base/新建文件夹2")).exists());
+    ASSERT_TRUE(w->Text4->isVisible());
+    EXPECT_EQ(w->Text4->text(), "新建文件夹2");
+    w->Text4->setText("回写");
+    enter(w->Text4);
+    EXPECT_FALSE(w->Text4->isVisible());
+    EXPECT_TRUE(QDir(tempPath("base/回写")).exists());
+    EXPECT_FALSE(QDir(tempPath("base/新建文件夹2")).exists());
+    ASSERT_NE(w->Dir1->currentItem(), nullptr);
+    EXPECT_EQ(w->Dir1->currentItem()->text().trimmed(), "回写");
+}
+
+TEST_F(InvoicingItemsTest, OpensOnTheDemoData)
+{
+    loadDemo();
+    Window* w = open(QString());
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_GT(w->MSFlexGrid1->Rows(), 1);
+    choose(w, "01");
+    int mapped = 0;
+    for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+        mapped += w->MSFlexGrid1->TextMatrix(r, 7).isEmpty() ? 0 : 1;
+    EXPECT_EQ(mapped, 3);
+}
