@@ -1,5 +1,5 @@
 #pragma once
-// The organisation of bench_department_tree (the same generator) for the other benchmarks: departments in a five-way tree, each with an
+// The generated organisation the benchmarks share: departments in a five-way tree, each with an
 // older parent link elsewhere (so the latest-link rule has work to do), one in 500 ended
 // (hiding its subtree), and optionally posts held by employees; written into a SQLite
 // file built from db/schema.sql.

@@ -881,3 +881,38 @@ CREATE TABLE IF NOT EXISTS 税控盘收费项目设置 (
     税率      REAL
 );
 CREATE INDEX IF NOT EXISTS IX_税控盘收费项目_管理处 ON 税控盘收费项目设置 (管理处);
+
+------------------------------------------------------------------------
+-- Payment methods, charge-period subjects, house natures
+------------------------------------------------------------------------
+
+CREATE TABLE IF NOT EXISTS 收款方式列表 (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    收款方式  TEXT COLLATE NOCASE,
+    手续费    INTEGER,
+    费率      REAL,
+    对应科目  TEXT COLLATE NOCASE,
+    备注      TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_收款方式列表_科目 ON 收款方式列表 (对应科目);
+
+CREATE TABLE IF NOT EXISTS 收款年月性质对应科目设置 (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    收费项目代号  TEXT COLLATE NOCASE,
+    收费项目名称  TEXT COLLATE NOCASE,
+    性质          TEXT COLLATE NOCASE,
+    对应科目代号  TEXT COLLATE NOCASE,
+    收历年        REAL DEFAULT 0,
+    收当年        REAL DEFAULT 0,
+    预收当年      REAL DEFAULT 0,
+    预收明年      REAL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_收款年月性质对应科目设置_项目 ON 收款年月性质对应科目设置 (收费项目代号, 性质);
+CREATE INDEX IF NOT EXISTS IX_收款年月性质对应科目设置_科目 ON 收款年月性质对应科目设置 (对应科目代号);
+
+CREATE TABLE IF NOT EXISTS FWXZK (
+    FWXZ_ID  INTEGER PRIMARY KEY AUTOINCREMENT,
+    FWXZ_DH  TEXT COLLATE NOCASE,
+    FWXZ_XZ  TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_FWXZK_DH ON FWXZK (FWXZ_DH);

@@ -941,4 +941,39 @@ CREATE TABLE [XZ文件辅助选项] (
     [选项]     nvarchar(200) NULL
 );
 CREATE INDEX [IX_XZ文件辅助选项_文件] ON [XZ文件辅助选项] ([文件编号]);
+-- Payment methods, charge-period subjects, house natures
+------------------------------------------------------------------------
+
+CREATE TABLE [收款方式列表] (
+    [ID]       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [收款方式] nvarchar(50)  NULL,
+    [手续费]   bit           NULL,
+    [费率]     float         NULL,
+    [对应科目] nvarchar(50)  NULL,
+    [备注]     nvarchar(200) NULL
+);
+CREATE INDEX [IX_收款方式列表_科目] ON [收款方式列表] ([对应科目]);
+GO
+
+CREATE TABLE [收款年月性质对应科目设置] (
+    [ID]           int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [收费项目代号] nvarchar(50)  NULL,
+    [收费项目名称] nvarchar(100) NULL,
+    [性质]         nvarchar(20)  NULL,
+    [对应科目代号] nvarchar(50)  NULL,
+    [收历年]       float         NULL DEFAULT 0,
+    [收当年]       float         NULL DEFAULT 0,
+    [预收当年]     float         NULL DEFAULT 0,
+    [预收明年]     float         NULL DEFAULT 0
+);
+CREATE INDEX [IX_收款年月性质对应科目设置_项目] ON [收款年月性质对应科目设置] ([收费项目代号], [性质]);
+CREATE INDEX [IX_收款年月性质对应科目设置_科目] ON [收款年月性质对应科目设置] ([对应科目代号]);
+GO
+
+CREATE TABLE [FWXZK] (
+    [FWXZ_ID] int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [FWXZ_DH] nvarchar(20)  NULL,
+    [FWXZ_XZ] nvarchar(50)  NULL
+);
+CREATE INDEX [IX_FWXZK_DH] ON [FWXZK] ([FWXZ_DH]);
 GO

@@ -12,6 +12,14 @@
 #include <QPalette>
 
 namespace {
+// The node the user chose: a current node that is not selected (the view makes its
+// first node current when it gets the focus) counts as none.
+Node* Chosen(const TreeView* tree)
+{
+    Node* n = tree->SelectedItem();
+    return n && n->isSelected() ? n : nullptr;
+}
+
 using twips::Placed;
 
 constexpr Qt::WindowFlags PickerFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -155,7 +163,7 @@ void frm会计科目浏览::Form_Activate()
 
 void frm会计科目浏览::fillBoxes(const Node* node)
 {
-    if (!TreeView1->SelectedItem() || !node)
+    if (!Chosen(TreeView1) || !node)
         return;
     const QStringList pieces = TreeView::NodeText(node).split(QLatin1Char(' '));
     Text1[0]->setText(pieces.value(0));
@@ -168,7 +176,7 @@ void frm会计科目浏览::TreeView1_Expand(Node* node) { fillBoxes(node); }
 
 void frm会计科目浏览::Command1_Click()
 {
-    if (!TreeView1->SelectedItem())
+    if (!Chosen(TreeView1))
         return;
     const QString code = Text1[0]->text();
     const QString name = Text1[1]->text();

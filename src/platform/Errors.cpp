@@ -10,7 +10,8 @@ QString DefaultErrorTitle(ErrorWording wording)
     case ErrorWording::NumberSpaceText: return ProgramTitle();
     case ErrorWording::TextOnly:
     case ErrorWording::NumberDescriptionOneLine:
-    case ErrorWording::CodeDescriptionOneLine: return QStringLiteral("系统提示");
+    case ErrorWording::CodeDescriptionOneLine:
+    case ErrorWording::NumberShortDescription: return QStringLiteral("系统提示");
     }
     return ProgramTitle();
 }
@@ -30,6 +31,8 @@ QString ErrorText(const AppError& e, ErrorWording wording)
         return QStringLiteral("错误号") + QString::number(e.number()) + QStringLiteral("\r\n") + e.description();
     case ErrorWording::CodeDescriptionOneLine:
         return QStringLiteral("错误码: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
+    case ErrorWording::NumberShortDescription:
+        return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("描述：") + e.description();
     }
     return e.description();
 }

@@ -25,6 +25,7 @@ enum class ErrorWording {
     NumberDescriptionOneLine,  // "错误号: " n " 错误描述: " text, information icon
     CodeDescriptionOneLine,    // "错误码: " n " 错误描述: " text, information icon
     NumberLineText,            // "错误号" n CRLF text, information icon, "提示"
+    NumberShortDescription,    // "错误号：" n "描述：" text, no line break, information icon
 };
 
 // The default title of each wording: "提示", the program's title, "系统提示" (the last three).

@@ -74,6 +74,11 @@ bool GuardProc(const QString& procedureName, const std::function<void()>& body)
     return false;
 }
 
+bool GuardProcError(const QString& procedureName, const std::function<void()>& body, const QString&)
+{
+    return GuardProc(procedureName, body);
+}
+
 void SelectComboItem(QComboBox* combo, const QString& text)
 {
     combo->setCurrentIndex(-1);

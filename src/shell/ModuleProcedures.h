@@ -23,6 +23,8 @@ void ShowProcError(long number, const QString& procedureName, const QString& unu
 void ShowProcError(const AppError& e, const QString& procedureName);
 // Runs a handler body and reports what it throws through ShowProcError; false then.
 bool GuardProc(const QString& procedureName, const std::function<void()>& body);
+// GuardProc under the name the payment-method and house-nature windows use.
+bool GuardProcError(const QString& procedureName, const std::function<void()>& body, const QString& caption = QString());
 void SelectComboItem(QComboBox* combo, const QString& text);
 // Leaves the header row and one empty row.
 void ClearGridRows(FlexGrid* grid);

@@ -22,6 +22,10 @@
 #include "organisation/frm供应商设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "accounting/frm押金项目设置.h"
+#include "accounting/frm会计科目设置.h"
+#include "accounting/frm收费方式设置.h"
+#include "accounting/frm收款年月性质对应科目设置.h"
+#include "organisation/frm房屋性质设置.h"
 
 namespace {
 template <class T>
@@ -66,6 +70,10 @@ const QList<WindowBinding>& WindowTable()
         bind<frm收费项目设置>("收费项目设置", Placement::Child, /*busy pointer*/ true),
         bind<frm押金项目设置>("押金项目设置", Placement::Child, /*busy pointer*/ true),
         bind<frm开票项目设置>("增票开票项目设置", Placement::Child, false),
+        bind<frm会计科目设置>("会计科目设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm收费方式设置>("收费方式设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm收款年月性质对应科目设置>("收费年月性质对应科目设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm房屋性质设置>("房屋性质设置", Placement::Child, /*busy pointer*/ true),
     };
     return table;
 }

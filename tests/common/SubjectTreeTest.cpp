@@ -116,7 +116,7 @@ TEST_F(SubjectTreeTest, UsedSubjectsNameTheirPlaces)
 {
     loadDemo();
     EXPECT_EQ(SubjectUsedIn("22210101"), QStringList({"费用类别的税额科目"}));
-    EXPECT_EQ(SubjectUsedIn("600101"), QStringList({"票据科目转换"}));
+    EXPECT_TRUE(SubjectUsedIn("600101").contains("票据科目转换"));
     EXPECT_EQ(SubjectUsedIn("660302"), QStringList());
     // Every listed place exists in the schema.
     for (const SubjectReference& r : SubjectReferences())

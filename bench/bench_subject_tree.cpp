@@ -1,0 +1,195 @@
+// Times LoadSubjectTree and LoadActiveSubjectTree on generated charts of accounts
+// (10,000 and 40,000 subjects unless told), beside the bare statement run by the
+// sqlite3 program on the same file.
+//
+//   bench_subject_tree [subjects...] [--runs N]
+#include "common/SubjectTree.h"
+#include "platform/Db.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+void check(int rc, sqlite3* h, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(h));
+        std::exit(1);
+    }
+}
+
+void bindText(sqlite3_stmt* s, int i, const QString& v)
+{
+    const QByteArray u = v.toUtf8();
+    sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// A chart four levels deep: 4-digit roots, 2 more digits per level, ten children each
+// until the count is reached. One subject in 200 is terminated; every 97th child has a
+// short code of its own (read before its parent).
+void generate(const QString& path, int subjects)
+{
+    QFile schema(QStringLiteral(QUILLON_SOURCE_DIR "/db/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no schema\n");
+        std::exit(1);
+    }
+    sqlite3* h = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &h), h, "open");
+    check(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), h, "schema");
+    check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h, "begin");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 备注, 终止日期)"
+                       " VALUES (?, ?, ?, 1, 0, 0, 0, '', ?)",
+                       -1, &ins, nullptr);
+    std::vector<QString> level{};
+    std::vector<QString> next;
+    int made = 0;
+    auto add = [&](const QString& code, const QString& parent) {
+        bindText(ins, 1, code);
+        bindText(ins, 2, QStringLiteral("科目") + code);
+        if (parent.isEmpty())
+            sqlite3_bind_null(ins, 3);
+        else
+            bindText(ins, 3, parent);
+        if (made % 200 == 199)
+            bindText(ins, 4, QStringLiteral("2023-12-31 00:00:00"));
+        else
+            sqlite3_bind_null(ins, 4);
+        check(sqlite3_step(ins), h, "insert");
+        sqlite3_reset(ins);
+        sqlite3_clear_bindings(ins);
+        ++made;
+    };
+    for (int r = 1; r <= 40 && made < subjects; ++r) {
+        const QString code = QString::number(1000 + r * 10);
+        add(code, QString());
+        level.push_back(code);
+    }
+    while (made < subjects && !level.empty()) {
+        next.clear();
+        for (const QString& parent : level)
+            for (int c = 1; c <= 10 && made < subjects; ++c) {
+                const QString code = made % 97 == 0 ? QStringLiteral("9%1").arg(made) : parent + QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0'));
+                add(code, parent);
+                next.push_back(code);
+            }
+        level.swap(next);
+    }
+    sqlite3_finalize(ins);
+    check(sqlite3_exec(h, "commit", nullptr, nullptr, nullptr), h, "commit");
+    sqlite3_close(h);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds per run of the statement by the sqlite3 program, less the start-up.
+double sqliteFloor(const QString& sqlite3, const QString& path, QString statement, int repeat)
+{
+    statement.replace(QStringLiteral("len("), QStringLiteral("length("));
+    auto wall = [&](int n) {
+        QString script = QStringLiteral(".output /dev/null\n");
+        for (int i = 0; i < n; ++i)
+            script += statement + QStringLiteral(";\n");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer t;
+        t.start();
+        p.start(sqlite3, {path});
+        p.write(script.toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        const double ms = t.nsecsElapsed() / 1e6;
+        const QByteArray out = p.readAll();
+        if (!out.isEmpty())
+            std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
+        return ms;
+    };
+    double empty = wall(0), full = wall(repeat);
+    for (int i = 0; i < 2; ++i) {
+        empty = std::min(empty, wall(0));
+        full = std::min(full, wall(repeat));
+    }
+    return (full - empty) / repeat;
+}
+
+long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    int runs = 7;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::atoi(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {10000, 40000};
+
+    QTemporaryDir dir;
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    std::printf("%-8s %12s %12s %12s %12s %8s\n", "subjects", "load ms", "active ms", "sqlite3 ms", "statement ms", "load/floor");
+    std::vector<double> loads;
+    for (int n : sizes) {
+        const QString path = dir.filePath(QStringLiteral("chart-%1.db").arg(n));
+        generate(path, n);
+        Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        std::vector<double> loadMs, activeMs, queryMs;
+        long nodes = 0;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            (void)Db::Query(SubjectTree::AllSubjects);
+            queryMs.push_back(t.nsecsElapsed() / 1e6);
+            TreeView tree;
+            t.restart();
+            SubjectTree::LoadSubjectTree(&tree);
+            loadMs.push_back(t.nsecsElapsed() / 1e6);
+            nodes = tree.Count();
+            TreeView active;
+            t.restart();
+            SubjectTree::LoadActiveSubjectTree(&active);
+            activeMs.push_back(t.nsecsElapsed() / 1e6);
+        }
+        Db::DbConnection().close();
+        if (nodes != n)
+            std::fprintf(stderr, "tree holds %ld of %d subjects\n", nodes, n);
+        const double floor = sqlite3.isEmpty() ? 0 : sqliteFloor(sqlite3, path, SubjectTree::AllSubjects, 5);
+        const double load = median(loadMs);
+        loads.push_back(load);
+        std::printf("%-8d %12.1f %12.1f %12.1f %12.1f %8.2f\n", n, load, median(activeMs), floor, median(queryMs),
+                    floor > 0 ? load / floor : 0.0);
+    }
+    if (loads.size() >= 2)
+        std::printf("growth %d -> %d subjects: %.2fx\n", sizes.front(), sizes.back(), loads.back() / loads.front());
+    std::printf("peak resident memory %ld KiB\n", peakKiB());
+    return 0;
+}

@@ -1,0 +1,225 @@
+#include "accounting/frm会计科目转换.h"
+
+#include "common/CodeNameText.h"
+#include "common/RecordStamp.h"
+#include "common/frm会计科目浏览.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/CurrentUser.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QStyle>
+
+namespace {
+using twips::Named;
+using twips::Placed;
+
+constexpr int IdRole = Qt::UserRole + 1;
+
+void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
+
+QLabel* LabelAt(QWidget* parent, const char* name, const QString& text, double l, double t, double w)
+{
+    return Placed(new QLabel(text, parent), name, l, t, w, 255);
+}
+}  // namespace
+
+frm会计科目转换::frm会计科目转换()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("会计科目转换"));
+    setTwipsSize(7605, 5700);
+    setFixedBorder();
+
+    Label3 = LabelAt(this, "Label3", QStringLiteral("发票科目明细"), 120, 120, 2640);
+    List1 = Placed(new QListWidget(this), "List1", 120, 390, 2760, 4320);
+
+    Label1 = LabelAt(this, "Label1", QStringLiteral("发票科目代号"), 3060, 435, 1200);
+    Text1 = Placed(new QLineEdit(this), "Text1", 4320, 390, 3000, 330);
+    Label2 = LabelAt(this, "Label2", QStringLiteral("发票科目名称"), 3060, 915, 1200);
+    Text2 = Placed(new QLineEdit(this), "Text2", 4320, 870, 3000, 330);
+    Label5 = LabelAt(this, "Label5", QStringLiteral("会计科目"), 3060, 1395, 1200);
+    Text3 = Placed(new QLineEdit(this), "Text3", 4320, 1350, 2640, 330);
+    Text3->setReadOnly(true);
+    Command5 = Placed(new QPushButton(this), "Command5", 6990, 1350, 330, 330);
+    Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Command5->setToolTip(QStringLiteral("会计科目浏览"));
+    Label4 = LabelAt(this, "Label4", QStringLiteral("备    注"), 3060, 1875, 1200);
+    Text4 = Placed(new QPlainTextEdit(this), "Text4", 4320, 1830, 3000, 1800);
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto button = [this](const char* name, const QString& caption, double left) {
+        return Placed(new QPushButton(caption, this), name, left, 4290, 975, 420);
+    };
+    Command1 = button("Command1", QStringLiteral("新增"), 3060);
+    Command2 = button("Command2", QStringLiteral("确定"), 4140);
+    Command3 = button("Command3", QStringLiteral("删除"), 5220);
+    Command4 = button("Command4", QStringLiteral("退出"), 6300);
+
+    StatusBar1 = Named(new StatusBar(this), "StatusBar1");
+    StatusBar1->setPanels({600, 2400, 600, 0});
+    StatusBar1->setPanelText(1, QStringLiteral("部门"));
+    StatusBar1->setPanelText(3, QStringLiteral("岗位"));
+    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
+
+    auto on = [this](QPushButton* b, void (frm会计科目转换::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    };
+    on(Command1, &frm会计科目转换::Command1_Click);
+    on(Command2, &frm会计科目转换::Command2_Click);
+    on(Command3, &frm会计科目转换::Command3_Click);
+    on(Command4, &frm会计科目转换::Command4_Click);
+    on(Command5, &frm会计科目转换::Command5_Click);
+    // Selected by the user or by the window.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { Guard([&] { List1_Click(); }); });
+}
+
+void frm会计科目转换::Form_Load()
+{
+    CenterInMdi(this);
+    StatusBar1->setPanelText(2, CurrentUser.DeptName + QLatin1Char(' '));
+    StatusBar1->setPanelText(4, CurrentUser.PostName + QLatin1Char(' '));
+    Guard([&] { LoadInvoiceSubjects(); });
+}
+
+void frm会计科目转换::LoadInvoiceSubjects()
+{
+    const QVector<Db::Row> rows =
+        Db::Query(QStringLiteral("select * from 票据科目转换 order by len(发票科目代号),发票科目代号,ID"));
+    const QSignalBlocker quiet(List1);
+    List1->clear();
+    for (const Db::Row& r : rows) {
+        auto* item = new QListWidgetItem(
+            CodeNameText(Db::Text(r, QStringLiteral("发票科目代号")), Db::Text(r, QStringLiteral("发票科目名称"))));
+        item->setData(IdRole, r.value(QStringLiteral("ID")));
+        List1->addItem(item);
+    }
+    List1->setCurrentRow(-1);
+    if (List1->count() > 0) {
+        List1->setCurrentRow(0);
+        List1_Click();
+    }
+}
+
+void frm会计科目转换::List1_Click()
+{
+    QListWidgetItem* item = List1->currentItem();
+    if (!item || List1->currentRow() < 0)
+        return;
+    // The entry is known by its stored ID, not by the code its text shows.
+    const QVector<Db::Row> rows =
+        Db::Query(QStringLiteral("select * from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    if (!rows.isEmpty()) {
+        const Db::Row& r = rows.first();
+        Text1->setText(Db::Text(r, QStringLiteral("发票科目代号")));
+        Text2->setText(Db::Text(r, QStringLiteral("发票科目名称")));
+        Text3->setText(CodeNameText(Db::Text(r, QStringLiteral("会计科目代号")), Db::Text(r, QStringLiteral("会计科目名称"))));
+        Text4->setPlainText(Db::Text(r, QStringLiteral("备注")));
+    }
+    Text1->setReadOnly(true);
+    Command1->setText(QStringLiteral("新增"));
+}
+
+void frm会计科目转换::emptyBoxes()
+{
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Text4->clear();
+}
+
+void frm会计科目转换::enterAddState()
+{
+    Command1->setText(QStringLiteral("取消"));
+    emptyBoxes();
+    List1->setCurrentRow(-1);
+    Text1->setReadOnly(false);
+}
+
+void frm会计科目转换::Command1_Click()
+{
+    if (Command1->text() == QStringLiteral("新增")) {
+        enterAddState();
+        Text1->setFocus();
+    } else {
+        Command1->setText(QStringLiteral("新增"));
+    }
+}
+
+QVariantList frm会计科目转换::columnValues() const
+{
+    const QString subject = Text3->text();
+    return {Text1->text().trimmed(), Text2->text().trimmed(), CodeOf(subject), NameOf(subject),
+            Text4->toPlainText().trimmed(), StampOperator(), StampText()};
+}
+
+void frm会计科目转换::Command2_Click()
+{
+    if (Text1->text().isEmpty()) {
+        Info(QStringLiteral("发票科目代号不能为空!"));
+        return;
+    }
+    if (Text2->text().isEmpty()) {
+        Info(QStringLiteral("发票科目名称不能为空!"));
+        return;
+    }
+    if (Text3->text().isEmpty()) {
+        Info(QStringLiteral("会计科目不能为空!"));
+        return;
+    }
+    if (Command1->text() == QStringLiteral("取消")) {
+        // The list shows code and name apart by the first blank.
+        if (Text1->text().trimmed().contains(QLatin1Char(' '))) {
+            Info(QStringLiteral("发票科目代号不能含有空格!"));
+            return;
+        }
+        Db::Exec(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
+                                " CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?)"),
+                 columnValues());
+        LoadInvoiceSubjects();
+        enterAddState();
+        return;
+    }
+    QListWidgetItem* item = List1->currentRow() < 0 ? nullptr : List1->currentItem();
+    if (!item) {
+        Info(QStringLiteral("没有可以修改的科目!"));
+        return;
+    }
+    QVariantList values = columnValues();
+    values << item->data(IdRole);
+    Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
+                            " CzyDH=?, Updatedate=? where ID=?"),
+             values);
+    LoadInvoiceSubjects();
+    Command1->setText(QStringLiteral("新增"));
+}
+
+void frm会计科目转换::Command3_Click()
+{
+    QListWidgetItem* item = List1->currentRow() < 0 ? nullptr : List1->currentItem();
+    if (!item) {
+        Info(QStringLiteral("没有可以删除的信息!"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("是否要删除  发票科目为= ") + item->text() + QStringLiteral("的信息？"),
+               vb::vbYesNo | vb::vbInformation) != vb::vbYes)
+        return;
+    Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    LoadInvoiceSubjects();
+    Command1->setText(QStringLiteral("新增"));
+    emptyBoxes();
+    List1->setCurrentRow(-1);
+    Info(QStringLiteral("删除成功!"));
+}
+
+void frm会计科目转换::Command4_Click() { Unload(); }
+
+void frm会计科目转换::Command5_Click()
+{
+    auto* picker = frm会计科目浏览::Open();
+    picker->SetCaller(frm会计科目浏览::InvoiceConversion, this,
+                      [this](const QString& code, const QString& name) { Text3->setText(code + QLatin1Char(' ') + name); });
+    picker->ShowModeless();
+}

@@ -1,0 +1,276 @@
+#include "accounting/frm收款年月性质对应科目设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/frm会计科目浏览.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace {
+using twips::Placed;
+
+constexpr int ItemCodeCol = 5;
+constexpr int IdCol = 6;
+
+const QStringList Classes = {QStringLiteral("日常收费"), QStringLiteral("停车收费"), QStringLiteral("装修收费"),
+                             QStringLiteral("进户收费"), QStringLiteral("代收费"),   QStringLiteral("其它"),
+                             QStringLiteral("分等收费"), QStringLiteral("押金")};
+const QStringList Natures = {QStringLiteral("收历年"), QStringLiteral("收当年"), QStringLiteral("预收当年"),
+                             QStringLiteral("预收明年")};
+
+// The checks of the save: OK button, no icon, the default title.
+void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
+}  // namespace
+
+frm收款年月性质对应科目设置::frm收款年月性质对应科目设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("收款年月性质对应科目设置"));
+    setTwipsSize(10680, 6660);
+    setFixedBorder();
+
+    Label1[3] = Placed(new QLabel(QStringLiteral("费用类别"), this), "Label1(3)", 120, 165, 900, 255);
+    Combo2 = Placed(new QComboBox(this), "Combo2", 1080, 120, 2400, 330);
+    Combo2->addItems(Classes);
+    Combo2->setCurrentIndex(-1);
+
+    MSFlexGrid1 = Placed(new FlexGrid(this), "MSFlexGrid1", 120, 570, 10320, 3300);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(QStringLiteral(
+        "序  |<日常收费项目                |<年月性质  |<对应科目代号             |<对应科目名称                              ||"));
+    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->setRows(1);
+
+    Label1[0] = Placed(new QLabel(QStringLiteral("日常收费项目"), this), "Label1(0)", 120, 4080, 1200, 255);
+    Combo1 = Placed(new QComboBox(this), "Combo1", 1380, 4035, 3000, 330);
+    Frame1 = Placed(new QGroupBox(this), "Frame1", 4560, 3960, 5880, 480);
+    for (int i = 0; i < 4; ++i)
+        Option1[i] = Placed(new QRadioButton(Natures[i], Frame1), QStringLiteral("Option1(%1)").arg(i),
+                            120 + i * 1440, 120, 1380, 300);
+    Label1[1] = Placed(new QLabel(QStringLiteral("对应科目代号"), this), "Label1(1)", 120, 4620, 1200, 255);
+    Text1[0] = Placed(new QLineEdit(this), "Text1(0)", 1380, 4575, 3000, 330);
+    Label1[2] = Placed(new QLabel(QStringLiteral("对应科目名称"), this), "Label1(2)", 4560, 4620, 1200, 255);
+    Text1[1] = Placed(new QLineEdit(this), "Text1(1)", 5820, 4575, 3000, 330);
+    Command5 = Placed(new QPushButton(QStringLiteral("检索财务科目"), this), "Command5", 8940, 4545, 1500, 390);
+
+    auto button = [this](const char* name, const QString& caption, double left) {
+        return Placed(new QPushButton(caption, this), name, left, 5280, 1300, 420);
+    };
+    Command1 = button("Command1", QStringLiteral("取消"), 5040);
+    Command2 = button("Command2", QStringLiteral("确定"), 6420);
+    Command3 = button("Command3", QStringLiteral("删除"), 7800);
+    Command4 = button("Command4", QStringLiteral("退出"), 9180);
+
+    auto on = [this](QPushButton* b, void (frm收款年月性质对应科目设置::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    };
+    on(Command1, &frm收款年月性质对应科目设置::Command1_Click);
+    on(Command2, &frm收款年月性质对应科目设置::Command2_Click);
+    on(Command3, &frm收款年月性质对应科目设置::Command3_Click);
+    on(Command4, &frm收款年月性质对应科目设置::Command4_Click);
+    on(Command5, &frm收款年月性质对应科目设置::Command5_Click);
+    connect(Combo2, &QComboBox::activated, this, [this] { Guard([&] { Combo2_Click(); }); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
+}
+
+void frm收款年月性质对应科目设置::Form_Load()
+{
+    Guard([&] {
+        CenterInMdi(this);
+        MSFlexGrid1->setColWidth(ItemCodeCol, 0);
+        MSFlexGrid1->setColWidth(IdCol, 0);
+        for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+            MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+    });
+}
+
+void frm收款年月性质对应科目设置::Combo2_Click()
+{
+    const QString chosenClass = Combo2->currentText();
+    const QVector<Db::Row> items =
+        Db::Query(QStringLiteral("Select * From SetupSFXM Where 收费类别=? Order By len(DH),DH"), {chosenClass});
+    Combo1->clear();
+    for (const Db::Row& r : items) {
+        const QString dh = Db::Text(r, QStringLiteral("DH"));
+        Combo1->addItem(CodeNameText(dh, Db::Text(r, QStringLiteral("XM"))), dh);
+    }
+    Combo1->setCurrentIndex(-1);
+    MSFlexGrid1->setColWidth(ItemCodeCol, 0);
+    MSFlexGrid1->setColWidth(IdCol, 0);
+
+    const QVector<Db::Row> rows = Db::Query(
+        QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称") +
+            QStringLiteral(" From 收款年月性质对应科目设置 Inner Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
+            QStringLiteral(" Inner Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
+            QStringLiteral(" Where SetupSFXM.收费类别=?") +
+            QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
+        {chosenClass});
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setVisible(false);
+    for (const Db::Row& r : rows) {
+        const int row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setRow(row);
+        writeRow(row, Db::Text(r, QStringLiteral("XM")), Db::Text(r, QStringLiteral("性质")),
+                 Db::Text(r, QStringLiteral("对应科目代号")), Db::Text(r, QStringLiteral("科目名称")),
+                 Db::Text(r, QStringLiteral("收费项目代号")));
+        MSFlexGrid1->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
+        MSFlexGrid1->setRowData(row, r.value(QStringLiteral("ID")));
+    }
+    widenColumns(1);
+    MSFlexGrid1->setVisible(true);
+}
+
+void frm收款年月性质对应科目设置::writeRow(int row, const QString& itemName, const QString& nature,
+                                          const QString& subjectCode, const QString& subjectName, const QString& itemCode)
+{
+    MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid1->setTextMatrix(row, 1, itemName);
+    MSFlexGrid1->setTextMatrix(row, 2, nature);
+    MSFlexGrid1->setTextMatrix(row, 3, subjectCode);
+    MSFlexGrid1->setTextMatrix(row, 4, subjectName);
+    MSFlexGrid1->setTextMatrix(row, ItemCodeCol, itemCode);
+}
+
+// Columns 0 to 4 grow to their widest text of the rows from fromRow on; they never narrow.
+void frm收款年月性质对应科目设置::widenColumns(int fromRow)
+{
+    const QFontMetrics fm(font());
+    for (int c = 0; c <= 4; ++c) {
+        double widest = MSFlexGrid1->ColWidth(c);
+        for (int r = fromRow; r < MSFlexGrid1->Rows(); ++r)
+            widest = std::max(widest, twips::fromPx(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(r, c))) + 90.0);
+        if (widest > MSFlexGrid1->ColWidth(c))
+            MSFlexGrid1->setColWidth(c, widest);
+    }
+}
+
+void frm收款年月性质对应科目设置::MSFlexGrid1_Click()
+{
+    const int row = MSFlexGrid1->Row();
+    if (MSFlexGrid1->Rows() <= 1 || row < 1)
+        return;
+    Command1->setText(QStringLiteral("新增"));
+    Command3->setEnabled(true);
+    // The item is found by its code, so two items of one name are never confused.
+    const int item = Combo1->findData(MSFlexGrid1->TextMatrix(row, ItemCodeCol));
+    if (item >= 0)
+        Combo1->setCurrentIndex(item);
+    const int nature = Natures.indexOf(MSFlexGrid1->TextMatrix(row, 2));
+    if (nature >= 0)
+        Option1[nature]->setChecked(true);
+    Text1[0]->setText(MSFlexGrid1->TextMatrix(row, 3));
+    Text1[1]->setText(MSFlexGrid1->TextMatrix(row, 4));
+    MSFlexGrid1->selectRow(row);
+}
+
+void frm收款年月性质对应科目设置::enterAddMode()
+{
+    Command1->setText(QStringLiteral("取消"));
+    Command3->setEnabled(false);
+    Text1[0]->clear();
+    Text1[1]->clear();
+    Option1[0]->setFocus();
+}
+
+void frm收款年月性质对应科目设置::Command1_Click()
+{
+    if (Command1->text() == QStringLiteral("新增"))
+        enterAddMode();
+    else
+        MSFlexGrid1_Click();
+}
+
+QString frm收款年月性质对应科目设置::chosenNature() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (Option1[i]->isChecked())
+            return Natures[i];
+    return QString();
+}
+
+void frm收款年月性质对应科目设置::Command2_Click()
+{
+    if (Text1[0]->text().isEmpty() || Text1[1]->text().isEmpty()) {
+        Say(QStringLiteral("请确定对应财务科目"));
+        return;
+    }
+    if (Combo1->currentIndex() < 0) {
+        Say(QStringLiteral("请确定日常收费项目"));
+        return;
+    }
+    const QString itemText = Combo1->currentText();
+    const QString itemCode = Combo1->currentData().toString().trimmed();
+    const QString itemName = NameOf(itemText).trimmed();
+    const QString nature = chosenNature();
+    if (nature.isEmpty()) {
+        Say(QStringLiteral("请确定年月性质"));
+        return;
+    }
+    const QString subjectCode = Text1[0]->text();
+    // A mapping to a code the chart does not hold would vanish from the list.
+    if (!Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode})) {
+        Say(QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));
+        return;
+    }
+    if (Command1->text() == QStringLiteral("取消")) {
+        if (Db::Exists(QStringLiteral("Select * From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=?"),
+                       {itemCode, nature})) {
+            Say(QStringLiteral("已经设置相应数据，不需新增！"));
+            return;
+        }
+        const qint64 id = Db::Insert(
+            QStringLiteral("insert into 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) values (?, ?, ?, ?)"),
+            {itemCode, itemName, nature, subjectCode}, QStringLiteral("ID"));
+        const int row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setRow(row);
+        writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
+        MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
+        MSFlexGrid1->setRowData(row, id);
+        widenColumns(row);
+        return;
+    }
+    const int row = MSFlexGrid1->Row();
+    if (row < 1 || row >= MSFlexGrid1->Rows())
+        return;
+    Db::Exec(QStringLiteral("update 收款年月性质对应科目设置 set 收费项目代号=?, 收历年=0, 收当年=0, 预收当年=0, 预收明年=0,"
+                            " 性质=?, 对应科目代号=?, 收费项目名称=? where ID=?"),
+             {itemCode, nature, subjectCode, itemName, MSFlexGrid1->RowData(row)});
+    writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
+    widenColumns(row);
+}
+
+void frm收款年月性质对应科目设置::Command3_Click()
+{
+    const int row = MSFlexGrid1->Row();
+    if (Command1->text() != QStringLiteral("新增") || row < 1 || row >= MSFlexGrid1->Rows())
+        return;
+    if (MsgBox(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +
+                   MSFlexGrid1->TextMatrix(row, 2) + QStringLiteral("”的对应科目设置？"),
+               vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+        return;
+    Db::Exec(QStringLiteral("delete from 收款年月性质对应科目设置 where ID=?"), {MSFlexGrid1->RowData(row)});
+    MSFlexGrid1->RemoveItem(row);
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    enterAddMode();
+}
+
+void frm收款年月性质对应科目设置::Command4_Click() { Unload(); }
+
+void frm收款年月性质对应科目设置::Command5_Click()
+{
+    auto* picker = frm会计科目浏览::Open();
+    picker->SetCaller(frm会计科目浏览::PeriodNature, this, [this](const QString& code, const QString& name) {
+        Text1[0]->setText(code);
+        Text1[1]->setText(name);
+    });
+    picker->ShowModally();
+}

@@ -1,0 +1,186 @@
+#include "organisation/frm房屋性质设置.h"
+
+#include "common/CodeNameText.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QPalette>
+
+namespace {
+using twips::Placed;
+
+const QString Warning = QStringLiteral("警告");
+
+// The list shows a Null column as nothing.
+QString ItemText(const Db::Row& r)
+{
+    return Db::Text(r, QStringLiteral("FWXZ_DH")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("FWXZ_XZ"));
+}
+}  // namespace
+
+QString frm房屋性质设置::ColumnOfTag(const QString& tag)
+{
+    // Column names are matched without regard to case; only these two are ever written.
+    if (tag.compare(QStringLiteral("FWXZ_dh"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("FWXZ_DH");
+    if (tag.compare(QStringLiteral("FWXZ_xz"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("FWXZ_XZ");
+    return QString();
+}
+
+frm房屋性质设置::frm房屋性质设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("房屋性质设置"));
+    setTwipsSize(5565, 4500);
+    setFixedBorder();
+
+    Frame1 = Placed(new QGroupBox(this), "Frame1", 120, 60, 5205, 3900);
+    List9 = Placed(new QListWidget(Frame1), "List9", 120, 240, 2520, 3480);
+    Label5[0] = Placed(new QLabel(QStringLiteral("代号"), Frame1), "Label5(18)", 2820, 300, 600, 255);
+    Text7[0] = Placed(new QLineEdit(Frame1), "Text7(0)", 3480, 255, 1560, 330);
+    Label5[1] = Placed(new QLabel(QStringLiteral("性质"), Frame1), "Label5(19)", 2820, 780, 600, 255);
+    Text7[1] = Placed(new QLineEdit(Frame1), "Text7(1)", 3480, 735, 1560, 330);
+    Text7Tag = {QStringLiteral("FWXZ_dh"), QStringLiteral("FWXZ_xz")};
+    Command3D16 = Placed(new QPushButton(QStringLiteral("新增"), Frame1), "Command3D16", 2820, 1380, 2220, 420);
+    SSCommand2 = Placed(new QPushButton(QStringLiteral("确定"), Frame1), "SSCommand2", 2820, 1920, 2220, 420);
+    Command3D18 = Placed(new QPushButton(QStringLiteral("删除"), Frame1), "Command3D18", 2820, 2460, 2220, 420);
+    Label5_36 = Placed(new QLabel(QStringLiteral("*房屋性质必须设置，设置时"), Frame1), "Label5(36)", 2820, 3060, 2300, 255);
+    Label5_37 = Placed(new QLabel(QStringLiteral("要注意代号与性质不能重复"), Frame1), "Label5(37)", 2820, 3360, 2300, 255);
+    for (QLabel* l : {Label5_36, Label5_37}) {
+        QPalette blue = l->palette();
+        blue.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(blue);
+    }
+
+    connect(Command3D16, &QPushButton::clicked, this,
+            [this] { Guard([&] { Command3D16_Click(); }, ErrorWording::NumberSpaceText); });
+    connect(SSCommand2, &QPushButton::clicked, this,
+            [this] { GuardProcError(QStringLiteral("SSCommand2_Click"), [&] { SSCommand2_Click(); }); });
+    connect(Command3D18, &QPushButton::clicked, this,
+            [this] { GuardProcError(QStringLiteral("Command3D18_Click"), [&] { Command3D18_Click(); }); });
+    connect(List9, &QListWidget::currentRowChanged, this,
+            [this] { Guard([&] { List9_Click(); }, ErrorWording::NumberSpaceText); });
+}
+
+void frm房屋性质设置::Form_Load()
+{
+    CenterInMdi(this);
+    Guard([&] { FWXZCL(); }, ErrorWording::NumberSpaceText);
+}
+
+void frm房屋性质设置::FWXZCL()
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("SELECT * FROM FWXZK ORDER BY FWXZ_DH"));
+    {
+        const QSignalBlocker quiet(List9);
+        List9->clear();
+        for (const Db::Row& r : rows) {
+            auto* item = new QListWidgetItem(ItemText(r));
+            item->setData(Qt::UserRole, Db::Text(r, QStringLiteral("FWXZ_DH")));
+            List9->addItem(item);
+        }
+        List9->setCurrentRow(-1);
+    }
+    if (List9->count() > 0)
+        List9->setCurrentRow(0);
+}
+
+// The code is kept with the item, so a name with blanks never changes what it names.
+QString frm房屋性质设置::selectedCode() const
+{
+    QListWidgetItem* item = List9->currentRow() < 0 ? nullptr : List9->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void frm房屋性质设置::showSelected()
+{
+    if (List9->currentRow() < 0)
+        return;
+    const QVector<Db::Row> rows =
+        Db::Query(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {selectedCode()});
+    if (rows.isEmpty())
+        return;
+    for (int i = 0; i < 2; ++i)
+        Text7[i]->setText(Db::Text(rows.first(), ColumnOfTag(Text7Tag[i])));
+    Command3D16->setText(QStringLiteral("新增"));
+}
+
+void frm房屋性质设置::List9_Click() { showSelected(); }
+
+void frm房屋性质设置::Command3D16_Click()
+{
+    if (Command3D16->text() == QStringLiteral("新增")) {
+        Text7[0]->clear();
+        Text7[1]->clear();
+        Text7[0]->setFocus();
+        Command3D16->setText(QStringLiteral("取消"));
+    } else {
+        Command3D16->setText(QStringLiteral("新增"));
+        showSelected();
+    }
+}
+
+void frm房屋性质设置::SSCommand2_Click()
+{
+    const QString code = Text7[0]->text();
+    const QString name = Text7[1]->text();
+    if (code.isEmpty() || name.isEmpty()) {
+        MsgBox(QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
+        return;
+    }
+    const QString codeColumn = ColumnOfTag(Text7Tag[0]);
+    const QString nameColumn = ColumnOfTag(Text7Tag[1]);
+    if (Command3D16->text() == QStringLiteral("新增")) {
+        if (List9->currentRow() < 0)
+            return;
+        const QString old = selectedCode();
+        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=? AND FWXZ_DH <> ?"), {code, old})) {
+            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            return;
+        }
+        // Column names come from the fixed tag map, values are bound.
+        const int changed = Db::Exec(QStringLiteral("UPDATE FWXZK SET ") + codeColumn + QStringLiteral("=?, ") + nameColumn +
+                                         QStringLiteral("=? where  FWXZ_DH = ?"),
+                                     {code, name, old});
+        if (changed > 0) {
+            QListWidgetItem* item = List9->currentItem();
+            item->setText(code + QLatin1Char(' ') + name);
+            item->setData(Qt::UserRole, code);
+        }
+        Command3D16->setText(QStringLiteral("新增"));
+        return;
+    }
+    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {code})) {
+        MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        return;
+    }
+    Db::Exec(QStringLiteral("INSERT INTO FWXZK (") + codeColumn + QStringLiteral(", ") + nameColumn +
+                 QStringLiteral(") VALUES (?, ?)"),
+             {code, name});
+    auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
+    item->setData(Qt::UserRole, code);
+    List9->addItem(item);
+    List9->setCurrentItem(item);
+    Command3D16->setText(QStringLiteral("新增"));
+}
+
+void frm房屋性质设置::Command3D18_Click()
+{
+    QListWidgetItem* item = List9->currentRow() < 0 ? nullptr : List9->currentItem();
+    if (!item)
+        return;
+    if (MsgBox(QStringLiteral("确信要删除") + item->text(), vb::vbYesNo | vb::vbExclamation) != vb::vbYes)
+        return;
+    Db::Exec(QStringLiteral("delete  FROM FWXZK where FWXZ_DH=?"), {selectedCode()});
+    {
+        const QSignalBlocker quiet(List9);
+        delete List9->takeItem(List9->row(item));
+        List9->setCurrentRow(-1);
+    }
+    Text7[0]->clear();
+    Text7[1]->clear();
+}

@@ -1,0 +1,456 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "accounting/frm会计科目设置.h"
+#include "shell/WindowTable.h"
+
+#include <QSignalSpy>
+
+using namespace testsupport;
+
+namespace {
+using Window = frm会计科目设置;
+
+class ChartTest : public DbTest {
+protected:
+    void subject(const QString& code, const QString& name, const QVariant& parent = Db::Null())
+    {
+        exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 备注) VALUES (?, ?, ?, 1, 0, 0, 0, '')",
+             {code, name, parent});
+    }
+    // A small chart: 6602 with two children, and 1001 alone.
+    void smallChart()
+    {
+        subject("1001", "库存现金");
+        subject("6602", "管理费用");
+        subject("660201", "差旅费", "6602");
+        subject("660202", "办公费", "6602");
+    }
+    Window* open()
+    {
+        Window* w = OpenForm<Window>();
+        w->activateWindow();
+        return w;
+    }
+    static void click(Window* w, const QString& code) { ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$" + code)); }
+    static QString text(QLineEdit* box) { return box->text(); }
+    QString stored(const QString& code, const QString& column)
+    {
+        const QVariant v = scalar("select " + column + " from 财务科目 where 科目代号 = ?", {code});
+        return v.isNull() ? "<null>" : v.toString();
+    }
+    static QStringList childKeys(Node* n)
+    {
+        QStringList out;
+        for (int i = 0; n && i < n->childCount(); ++i)
+            out << TreeView::Key(n->child(i));
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(ChartTest, OpensFromItsCommandOnTheDemoChartShowingNothing)
+{
+    loadDemo();
+    const WindowBinding* b = FindWindowBinding("会计科目设置");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->busyPointer);
+    EXPECT_EQ(b->placement, Placement::Child);
+    auto* w = dynamic_cast<Window*>(b->open());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), "会计科目设置");
+    EXPECT_EQ(w->TreeView1->Count(), count("财务科目"));
+    EXPECT_EQ(w->TreeView2->Count(), count("财务科目", "终止日期 is null"));
+    EXPECT_FALSE(w->TreeView2->isVisible());
+    EXPECT_EQ(w->TreeView1->SelectedItem(), nullptr);
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    EXPECT_FALSE(w->comDel->isEnabled());
+    EXPECT_TRUE(w->Text1[0]->isEnabled());
+    EXPECT_FALSE(w->Text1[2]->isEnabled());
+    EXPECT_TRUE(w->Text1[2]->font().bold());
+    EXPECT_TRUE(w->Option2->isChecked());
+    EXPECT_TRUE(w->Check2->isChecked());
+    EXPECT_EQ(w->StatusBar1->PanelText(1), "部门");
+    EXPECT_EQ(w->StatusBar1->PanelText(2), "财务部 ");
+    EXPECT_EQ(w->StatusBar1->PanelText(4), "财务经理 ");
+    // Active categories only (通讯费 has ended), by name.
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"业务招待费", "办公费", "差旅费", "维修费"}));
+    EXPECT_FALSE(w->List1->isVisible());
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(ChartTest, ShowingASubjectFillsTheBoxesAndThePanelAndNullBitsShowUntickedAndSaveZero)
+{
+    loadDemo();
+    exec("UPDATE 财务科目 SET 预算 = NULL, 非预算 = NULL, 其他 = NULL, 支出项 = NULL, 备注 = NULL WHERE 科目代号 = '660201'");
+    Window* w = open();
+    click(w, "660201");
+    EXPECT_EQ(text(w->Text1[0]), "660201");
+    EXPECT_EQ(text(w->Text1[1]), "差旅费");
+    EXPECT_EQ(text(w->Text1[2]), "6602");
+    EXPECT_FALSE(w->Check2->isChecked() || w->Check3->isChecked() || w->Check6->isChecked());
+    EXPECT_TRUE(w->Option2->isChecked());
+    EXPECT_EQ(w->Text1_3->toPlainText(), "");
+    EXPECT_EQ(text(w->Text3[0]), "差旅费");
+    EXPECT_EQ(text(w->Text3[1]), "22210101 进项税额");
+    EXPECT_FALSE(w->Text1[0]->isEnabled());
+    EXPECT_TRUE(w->Text1[0]->font().bold());
+    EXPECT_TRUE(w->comDel->isEnabled());
+    EXPECT_TRUE(w->Frame2->isEnabled());
+
+    Type(w->Text1[1], "差旅及交通费");
+    Click(w->comSave);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(stored("660201", "科目名称"), "差旅及交通费");
+    for (const char* bit : {"预算", "非预算", "其他", "支出项"})
+        EXPECT_EQ(stored("660201", bit), "0") << bit;
+    EXPECT_EQ(stored("660201", "费用类别"), "差旅费");
+    EXPECT_EQ(stored("660201", "CzyDH"), "1001");
+    EXPECT_TRUE(QDateTime::fromString(stored("660201", "Updatedate"), "yyyy/MM/dd HH:mm:ss").isValid());
+    // The node keeps its place, retitled; the active tree follows.
+    Node* n = w->TreeView1->NodeByKey("$660201");
+    EXPECT_EQ(TreeView::NodeText(n), "660201 差旅及交通费");
+    EXPECT_EQ(n->parent()->indexOfChild(n), 0);
+    EXPECT_EQ(TreeView::NodeText(w->TreeView2->NodeByKey("$660201")), "660201 差旅及交通费");
+}
+
+TEST_F(ChartTest, SaveChecksComeInOrderAndADuplicateCodeIsRefused)
+{
+    smallChart();
+    Window* w = open();
+    Click(w->comAdd);
+    EXPECT_EQ(w->comAdd->text(), "取消");
+    struct Case {
+        QString code, name, message;
+    };
+    const QVector<Case> cases = {
+        {"", "", "科目代号不为空!"},
+        {"", "现金", "科目代号不为空!"},
+        {"   ", "现金", "科目代号不为空!"},
+        {"2001", "", "科目名称不能为空!"},
+        {"1001", "现金", "科目代号重复,请重新输入!"},
+        {"1001 ", "现金", "科目代号重复,请重新输入!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString() + "|" + c.name.toStdString());
+        msgs->clear();
+        w->Text1[0]->setText(c.code);
+        Type(w->Text1[1], c.name);
+        Click(w->comSave);
+        ASSERT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(msgs->shown().first().icon(), vb::vbInformation);
+        EXPECT_EQ(count("财务科目"), 4);
+    }
+}
+
+TEST_F(ChartTest, TopLevelAddAsksToGoOnAndNoReturnsToViewMode)
+{
+    smallChart();
+    Window* w = open();
+    Click(w->comAdd);
+    Type(w->Text1[0], "2221");
+    Type(w->Text1[1], "应交税费");
+    w->Check3->setChecked(true);
+    w->Option1->setChecked(true);
+    Type(w->Text1_3, "税费");
+    msgs->answer(vb::vbYes);
+    Click(w->comSave);
+    ASSERT_EQ(msgs->texts(), QStringList({"会计科目信息已经保存完毕,是否继续新增!"}));
+    EXPECT_EQ(msgs->shown().first().buttons(), vb::vbYesNo);
+    EXPECT_EQ(msgs->shown().first().icon(), vb::vbQuestion);
+    EXPECT_EQ(stored("2221", "上级科目代号"), "<null>");
+    EXPECT_EQ(stored("2221", "预算") + stored("2221", "非预算") + stored("2221", "其他") + stored("2221", "支出项"), "1101");
+    EXPECT_EQ(stored("2221", "费用类别"), "<null>");
+    EXPECT_EQ(stored("2221", "备注"), "税费");
+    Node* added = w->TreeView1->NodeByKey("$2221");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(w->TreeView1->indexOfTopLevelItem(added), w->TreeView1->topLevelItemCount() - 1);
+    EXPECT_NE(w->TreeView1->SelectedItem(), added);
+    EXPECT_TRUE(w->TreeView2->HasKey("$2221"));
+    // Yes: the next top-level subject, attributes kept.
+    EXPECT_EQ(w->comAdd->text(), "取消");
+    EXPECT_EQ(text(w->Text1[0]), "");
+    EXPECT_TRUE(w->Check3->isChecked());
+
+    Type(w->Text1[0], "2241");
+    Type(w->Text1[1], "其他应付款");
+    msgs->answer(vb::vbNo);
+    Click(w->comSave);
+    EXPECT_EQ(w->comAdd->text(), "一级新增");
+    EXPECT_TRUE(w->Check2->isChecked());
+    EXPECT_FALSE(w->Check3->isChecked());
+    EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]) + text(w->Text1[2]), "");
+    EXPECT_EQ(count("财务科目"), 6);
+}
+
+TEST_F(ChartTest, ChildAddPrefillsTheParentCodeAndStoresTheChildUnderTheClickedParent)
+{
+    smallChart();
+    Window* w = open();
+    click(w, "6602");
+    w->Check1->setChecked(true);
+    EXPECT_EQ(text(w->Text1[0]), "6602");
+    EXPECT_EQ(w->Text1[0]->cursorPosition(), 4);
+    EXPECT_EQ(text(w->Text1[2]), "6602");
+    EXPECT_EQ(text(w->Text1[1]), "");
+    EXPECT_EQ(w->comAdd->text(), "取消");
+    EXPECT_FALSE(w->comAdd->isEnabled());
+    EXPECT_FALSE(w->comDel->isEnabled());
+    EXPECT_FALSE(w->Frame2->isEnabled());  // nothing of the panel lands on the parent
+    EXPECT_TRUE(w->Text1[0]->isEnabled());
+    EXPECT_FALSE(w->Text1[0]->font().bold());
+
+    // Another node becomes the parent; a code not beginning with the parent's is fine.
+    click(w, "1001");
+    EXPECT_EQ(text(w->Text1[0]), "1001");
+    Type(w->Text1[0], "9");
+    Type(w->Text1[1], "零钱");
+    msgs->answer(vb::vbYes);
+    Click(w->comSave);
+    EXPECT_EQ(stored("9", "上级科目代号"), "1001");
+    EXPECT_EQ(childKeys(w->TreeView1->NodeByKey("$1001")), QStringList({"$9"}));
+    // Yes: the next child of the same parent.
+    EXPECT_EQ(text(w->Text1[0]), "1001");
+    EXPECT_EQ(w->Text1[0]->cursorPosition(), 4);
+    EXPECT_TRUE(w->Check1->isChecked());
+
+    Type(w->Text1[0], "100101");
+    Type(w->Text1[1], "备用金");
+    msgs->answer(vb::vbNo);
+    Click(w->comSave);
+    EXPECT_EQ(childKeys(w->TreeView1->NodeByKey("$1001")), QStringList({"$9", "$100101"}));
+    EXPECT_FALSE(w->Check1->isChecked());
+    EXPECT_EQ(w->comAdd->text(), "一级新增");
+    EXPECT_TRUE(w->comAdd->isEnabled());
+
+    // Unticking empties the boxes.
+    click(w, "6602");
+    w->Check1->setChecked(true);
+    w->Check1->setChecked(false);
+    EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]) + text(w->Text1[2]), "");
+    EXPECT_TRUE(w->Text1[0]->isEnabled());
+}
+
+TEST_F(ChartTest, AnEmptyChartRefusesAChildAndAddsATopLevelSubject)
+{
+    Window* w = open();
+    Click(w->comAdd);
+    w->Check1->setChecked(true);
+    EXPECT_EQ(msgs->texts(), QStringList({"请在科目列表框中选择要添加的下级科目科目!"}));
+    EXPECT_TRUE(w->Check1->isChecked());
+    Type(w->Text1[0], "1001");
+    Type(w->Text1[1], "库存现金");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->last(), "请选择新增下级科目的上级科目!");
+    EXPECT_EQ(count("财务科目"), 0);
+    // With nothing selected and view mode, 确定 refuses instead of failing.
+    w->Check1->setChecked(false);
+    Click(w->comAdd);
+    Click(w->comAdd);  // 取消
+    Type(w->Text1[0], "1001");
+    Type(w->Text1[1], "库存现金");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->last(), "无科目可以修改!");
+}
+
+TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheFirstAfterALeaf)
+{
+    smallChart();
+    exec("INSERT INTO 科目类别 (类别, 税额科目, 终止) VALUES ('差旅费', '660202', 0)");
+    Window* w = open();
+    click(w, "6602");
+    Click(w->comDel);
+    EXPECT_EQ(msgs->last(), "你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除");
+    EXPECT_EQ(msgs->shown().last().icon(), vb::vbExclamation);
+
+    click(w, "660202");
+    Click(w->comDel);
+    EXPECT_TRUE(msgs->last().contains("费用类别的税额科目")) << msgs->last().toStdString();
+    EXPECT_EQ(count("财务科目", "科目代号='660202'"), 1);
+
+    click(w, "660201");
+    msgs->clear();
+    msgs->answer(vb::vbNo);
+    Click(w->comDel);
+    ASSERT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660201的信息？"}));
+    EXPECT_EQ(msgs->shown().first().buttons(), vb::vbYesNo);
+    EXPECT_EQ(msgs->shown().first().icon(), vb::vbInformation);
+    EXPECT_EQ(count("财务科目"), 4);
+
+    msgs->clear();
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660201的信息？", "删除成功!"}));
+    EXPECT_EQ(count("财务科目", "科目代号='660201'"), 0);
+    EXPECT_FALSE(w->TreeView1->HasKey("$660201"));
+    EXPECT_FALSE(w->TreeView2->HasKey("$660201"));
+    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$1001");
+    EXPECT_EQ(text(w->Text1[0]), "1001");
+}
+
+TEST_F(ChartTest, DeletingTheLastSubjectLeavesEmptyBoxesAndNothingToDelete)
+{
+    subject("1001", "库存现金");
+    Window* w = open();
+    click(w, "1001");
+    Click(w->comDel);
+    EXPECT_EQ(w->TreeView1->Count(), 0);
+    EXPECT_EQ(w->comAdd->text(), "一级新增");
+    EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]), "");
+    EXPECT_FALSE(w->comDel->isEnabled());
+    EXPECT_FALSE(w->Frame2->isEnabled());
+}
+
+TEST_F(ChartTest, AnEditNeverRetitlesAVanishedSubjectNorChangesACode)
+{
+    smallChart();
+    Window* w = open();
+    // Right after opening nothing is selected: 确定 refuses instead of failing.
+    Type(w->Text1[0], "1001");
+    Type(w->Text1[1], "现金");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在科目列表中选择要修改的科目!"}));
+    EXPECT_EQ(stored("1001", "科目名称"), "库存现金");
+
+    click(w, "1001");
+    exec("DELETE FROM 财务科目 WHERE 科目代号 = '1001'");
+    Type(w->Text1[1], "现金");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->last(), "科目代号为1001的科目已不存在，没有修改!");
+    EXPECT_EQ(TreeView::NodeText(w->TreeView1->NodeByKey("$1001")), "1001 库存现金");
+
+    // 取消 keeps a typed code while the tree keeps its selection: the edit refuses it.
+    click(w, "6602");
+    Click(w->comAdd);
+    Type(w->Text1[0], "6699");
+    Type(w->Text1[1], "管理费用");
+    Click(w->comAdd);
+    msgs->clear();
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在科目列表中选择要修改的科目!"}));
+    EXPECT_EQ(count("财务科目", "科目代号='6699'"), 0);
+    EXPECT_EQ(stored("660201", "上级科目代号"), "6602");
+}
+
+TEST_F(ChartTest, KeyNumAdmitsTheCharactersOfACode)
+{
+    Window* w = open();
+    struct Case {
+        QString typed, shown;
+    };
+    const QVector<Case> cases = {
+        {"6602.01-1", "6602.01-1"}, {"66a02", "6602"}, {"1 0", "10"}, {"..--", "..--"}, {"科目", ""}, {"Ａ1", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        w->Text1[0]->clear();
+        TypeKeys(w->Text1[0], c.typed);
+        EXPECT_EQ(text(w->Text1[0]), c.shown);
+    }
+    // The filter itself: admitted keys come back, refused ones become 0.
+    for (int key : {int('0'), int('9'), int('.'), int('-'), 8, 13}) {
+        int k = key;
+        EXPECT_EQ(w->KeyNum(k), key);
+        EXPECT_EQ(k, key);
+    }
+    for (int key : {int('a'), int(' '), int('+'), 0x79D1}) {
+        int k = key;
+        EXPECT_EQ(w->KeyNum(k), 0);
+        EXPECT_EQ(k, 0);
+    }
+    // Other boxes take every key.
+    TypeKeys(w->Text1[1], "Cash 现金");
+    EXPECT_EQ(text(w->Text1[1]), "Cash 现金");
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+// ---- The category panel ----
+
+TEST_F(ChartTest, NewCategoryIsStoredActiveWithItsTaxSubjectAndLinked)
+{
+    loadDemo();
+    Window* w = open();
+    click(w, "660302");
+    EXPECT_TRUE(w->Frame2->isEnabled());
+    Click(w->Command3);
+    EXPECT_EQ(w->Command3->text(), "取消新增");
+    EXPECT_FALSE(w->Text3[0]->isReadOnly());
+    Type(w->Text3[0], "利息费");
+    Click(w->Command6);
+    EXPECT_TRUE(w->TreeView2->isVisible());
+    DblClickNode(w->TreeView2, w->TreeView2->NodeByKey("$22210101"));
+    EXPECT_FALSE(w->TreeView2->isVisible());
+    EXPECT_EQ(text(w->Text3[1]), "22210101 进项税额");
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(w->Command3->text(), "新增类别");
+    EXPECT_TRUE(w->Text3[0]->isReadOnly());
+    const auto rows = Db::Query("select 税额科目, 终止 from 科目类别 where 类别 = '利息费'");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(Db::Text(rows[0], "税额科目"), "22210101");  // the code alone
+    EXPECT_EQ(Db::Int(rows[0], "终止"), 0);
+    EXPECT_EQ(stored("660302", "费用类别"), "利息费");
+    EXPECT_TRUE(ListTexts(w->List1).contains("利息费"));
+}
+
+TEST_F(ChartTest, CategoryPanelChecksAndTheNormalSave)
+{
+    loadDemo();
+    Window* w = open();
+    click(w, "660202");  // 办公费, tax 22210101
+    // An existing name in new-category mode is refused; the panel is back in normal mode.
+    Click(w->Command3);
+    Type(w->Text3[0], "差旅费");
+    Click(w->Command4);
+    EXPECT_EQ(msgs->last(), "新增的费用类别名称已存在,请核对!");
+    EXPECT_EQ(msgs->shown().last().title, "系统提示");
+    EXPECT_EQ(w->Command3->text(), "新增类别");
+    EXPECT_EQ(count("科目类别", "类别='差旅费'"), 1);
+    // A second 保存 links the subject to it and clears its tax subject (empty box).
+    w->Text3[1]->clear();
+    Click(w->Command4);
+    EXPECT_EQ(stored("660202", "费用类别"), "差旅费");
+    EXPECT_TRUE(scalar("select 税额科目 from 科目类别 where 类别='差旅费'").isNull());
+
+    // An empty name in new-category mode is refused and 取消新增 restores the shown one.
+    click(w, "660204");
+    Click(w->Command3);
+    Click(w->Command4);
+    EXPECT_EQ(msgs->last(), "对应费用类别不能为空,请设置对应费用类别!");
+    EXPECT_TRUE(w->Text3[0]->isReadOnly());
+    Click(w->Command3);
+    EXPECT_EQ(text(w->Text3[0]), "维修费");
+
+    // A category picked from the pop-up list.
+    Click(w->Command3);  // back to normal mode first
+    Click(w->Command3);
+    Click(w->Command5);
+    EXPECT_TRUE(w->List1->isVisible());
+    DblClickItem(w->List1, w->List1->findItems("业务招待费", Qt::MatchExactly).value(0));
+    EXPECT_FALSE(w->List1->isVisible());
+    Click(w->Command4);
+    EXPECT_EQ(stored("660204", "费用类别"), "业务招待费");
+}
+
+TEST_F(ChartTest, RemovingTheCategoryNullsOnlyTheSubjectsCategory)
+{
+    loadDemo();
+    Window* w = open();
+    click(w, "660201");
+    msgs->answer(vb::vbNo);
+    Click(w->Command7);
+    EXPECT_EQ(msgs->last(), "你确定要删除科目【差旅费】的对应费用类别吗?");
+    EXPECT_EQ(msgs->shown().last().icon(), vb::vbExclamation);
+    EXPECT_EQ(msgs->shown().last().title, "系统提示");
+    EXPECT_EQ(stored("660201", "费用类别"), "差旅费");
+    Click(w->Command7);
+    EXPECT_EQ(stored("660201", "费用类别"), "<null>");
+    EXPECT_EQ(text(w->Text3[0]) + text(w->Text3[1]), "");
+    EXPECT_EQ(Db::Text(Db::Query("select 税额科目 from 科目类别 where 类别='差旅费'").value(0), "税额科目"), "22210101");
+    // An edit after that keeps it Null; a category typed and never saved is not stored.
+    Click(w->Command3);
+    Type(w->Text3[0], "未保存类别");
+    msgs->clear();
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList({"对应费用类别“未保存类别”尚未保存，请先保存该类别或取消新增!"}));
+    EXPECT_EQ(stored("660201", "费用类别"), "<null>");
+}

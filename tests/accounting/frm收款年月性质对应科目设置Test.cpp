@@ -1,0 +1,243 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "accounting/frm收款年月性质对应科目设置.h"
+#include "common/frm会计科目浏览.h"
+#include "shell/WindowTable.h"
+
+using namespace testsupport;
+
+namespace {
+using Window = frm收款年月性质对应科目设置;
+
+class PeriodMappingTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        batch("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('600101', '物业管理费收入'), ('600102', '停车费收入'),"
+              " ('2203', '预收账款');"
+              "INSERT INTO 财务科目 (科目代号, 科目名称, 终止日期) VALUES ('6099', '旧收入', '2023-12-31 00:00:00');"
+              "INSERT INTO SetupSFXM (DH, XM, 收费类别) VALUES ('10', '电梯费', '日常收费'), ('2', '物业费', '日常收费'),"
+              " ('3', '停车费', '停车收费'), ('11', '物业费', '日常收费');");
+    }
+    void mapping(const QString& item, const QString& name, const QVariant& nature, const QString& subject)
+    {
+        exec("INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) VALUES (?, ?, ?, ?)",
+             {item, name, nature, subject});
+    }
+    Window* open()
+    {
+        Window* w = OpenForm<Window>();
+        w->activateWindow();
+        return w;
+    }
+    static void chooseClass(Window* w, const QString& c)
+    {
+        const int i = w->Combo2->findText(c);
+        w->Combo2->setCurrentIndex(i);
+        emit w->Combo2->activated(i);
+    }
+    static QStringList items(QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+    static QStringList grid(Window* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 5; ++c)
+                cells << w->MSFlexGrid1->TextMatrix(r, c);
+            out << cells.join("|");
+        }
+        return out;
+    }
+    static void fill(Window* w, int item, int nature, const QString& code, const QString& name)
+    {
+        w->Combo1->setCurrentIndex(item);
+        if (nature >= 0)
+            w->Option1[nature]->setChecked(true);
+        Type(w->Text1[0], code);
+        Type(w->Text1[1], name);
+    }
+};
+}  // namespace
+
+TEST_F(PeriodMappingTest, OpensEmptyInAddModeAndListsTheItemsAndMappingsOfAClass)
+{
+    mapping("2", "物业费", "收当年", "600101");
+    mapping("10", "电梯费", "收历年", "6099");       // a terminated subject still shows
+    mapping("2", "物业费", Db::Null(), "600101");     // Null nature: an empty cell
+    mapping("99", "已删项目", "收当年", "600101");    // item deleted: not listed
+    mapping("2", "物业费", "预收明年", "7777");       // subject deleted: not listed
+    mapping("3", "停车费", "收当年", "600102");       // another class
+    const WindowBinding* b = FindWindowBinding("收费年月性质对应科目设置");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->busyPointer);
+    auto* w = dynamic_cast<Window*>(b->open());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), "收款年月性质对应科目设置");
+    EXPECT_EQ(items(w->Combo2), QStringList({"日常收费", "停车收费", "装修收费", "进户收费", "代收费", "其它", "分等收费", "押金"}));
+    EXPECT_EQ(w->Combo1->count(), 0);
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_TRUE(w->Command3->isEnabled());
+    for (QRadioButton* o : w->Option1)
+        EXPECT_FALSE(o->isChecked());
+    EXPECT_EQ(w->MSFlexGrid1->ColWidth(5), 0);
+    EXPECT_EQ(w->MSFlexGrid1->ColWidth(6), 0);
+
+    chooseClass(w, "日常收费");
+    chooseClass(w, "日常收费");
+    EXPECT_EQ(items(w->Combo1), QStringList({"2 物业费", "10 电梯费", "11 物业费"}));
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(grid(w), QStringList({"电梯费|收历年|6099|旧收入|10", "物业费|收当年|600101|物业管理费收入|2",
+                                    "物业费||600101|物业管理费收入|2"}));
+    chooseClass(w, "停车收费");
+    EXPECT_EQ(items(w->Combo1), QStringList({"3 停车费"}));
+    EXPECT_EQ(grid(w), QStringList({"停车费|收当年|600102|停车费收入|3"}));
+    chooseClass(w, "押金");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    ClickCell(w->MSFlexGrid1, 0, 1);
+    EXPECT_EQ(w->Command1->text(), "取消");
+}
+
+TEST_F(PeriodMappingTest, SaveChecksComeInOrder)
+{
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    struct Case {
+        int item, nature;
+        QString code, name, message;
+    };
+    const QVector<Case> cases = {
+        // No nature is chosen until the third case (an option once chosen stays chosen).
+        {0, -1, "", "物业管理费收入", "请确定对应财务科目"},
+        {-1, -1, "600101", "物业管理费收入", "请确定日常收费项目"},
+        {0, -1, "600101", "物业管理费收入", "请确定年月性质"},
+        {0, 0, "6001O1", "物业管理费收入", "对应科目代号“6001O1”不是会计科目，请重新确定对应财务科目"},
+        {0, 0, "600101", "", "请确定对应财务科目"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        msgs->clear();
+        fill(w, c.item, c.nature, c.code, c.name);
+        Click(w->Command2);
+        ASSERT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(msgs->shown().first().icon(), 0);
+        EXPECT_EQ(msgs->shown().first().title, ProgramTitle());
+        EXPECT_EQ(count("收款年月性质对应科目设置"), 0);
+    }
+}
+
+TEST_F(PeriodMappingTest, AddKeepsAddModeRefusesADuplicatePairAndCancelLeadsToModifyById)
+{
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    fill(w, 0, 0, "600101", "物业管理费收入");
+    Click(w->Command2);
+    fill(w, 0, 1, "600101", "物业管理费收入");  // the next nature of the same item
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    EXPECT_EQ(w->Text1[0]->text(), "600101");
+    EXPECT_EQ(grid(w), QStringList({"物业费|收历年|600101|物业管理费收入|2", "物业费|收当年|600101|物业管理费收入|2"}));
+    const auto added = rows("select ID, 收费项目名称, 收历年, 收当年 from 收款年月性质对应科目设置 order by ID");
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(Db::Text(added[1], "收费项目名称"), "物业费");
+    EXPECT_EQ(Db::Int(added[1], "收历年") + Db::Int(added[1], "收当年"), 0);  // defaults
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 6), Db::Text(added[1], "ID"));
+
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"已经设置相应数据，不需新增！"}));
+    EXPECT_EQ(count("收款年月性质对应科目设置"), 2);
+
+    // 取消 shows the new row in modify mode; a save modifies it by its ID.
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_TRUE(w->Command3->isEnabled());
+    w->Option1[3]->setChecked(true);
+    Type(w->Text1[0], "2203");
+    Type(w->Text1[1], "预收账款");
+    Click(w->Command2);
+    EXPECT_EQ(scalar("select 性质 || '/' || 对应科目代号 from 收款年月性质对应科目设置 where ID = ?", {Db::Int(added[1], "ID")}).toString(),
+              "预收明年/2203");
+    EXPECT_EQ(scalar("select 性质 from 收款年月性质对应科目设置 where ID = ?", {Db::Int(added[0], "ID")}).toString(), "收历年");
+    EXPECT_EQ(grid(w).value(1), "物业费|预收明年|2203|预收账款|2");
+
+    // 新增 empties the subject boxes and keeps the item and nature.
+    Click(w->Command1);
+    EXPECT_EQ(w->Text1[0]->text() + w->Text1[1]->text(), "");
+    EXPECT_FALSE(w->Command3->isEnabled());
+    EXPECT_TRUE(w->Option1[3]->isChecked());
+}
+
+TEST_F(PeriodMappingTest, SelectingAMappingFindsItsOwnItemEvenBesideOneOfTheSameName)
+{
+    mapping("11", "物业费", "收当年", "600101");
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    EXPECT_EQ(w->Combo1->currentText(), "11 物业费");
+    EXPECT_TRUE(w->Option1[1]->isChecked());
+    Type(w->Text1[1], "物业管理费收入");
+    Click(w->Command2);
+    EXPECT_EQ(scalar("select 收费项目代号 from 收款年月性质对应科目设置").toString(), "11");
+}
+
+TEST_F(PeriodMappingTest, DeleteRemovesTheChosenMappingAfterAQuestion)
+{
+    mapping("2", "物业费", "收当年", "600101");
+    mapping("2", "物业费", "收历年", "600101");
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    msgs->answer(vb::vbNo);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->last(), "是否要删除“物业费 收历年”的对应科目设置？");
+    EXPECT_EQ(count("收款年月性质对应科目设置"), 2);
+    Click(w->Command3);
+    EXPECT_EQ(count("收款年月性质对应科目设置"), 1);
+    EXPECT_EQ(scalar("select 性质 from 收款年月性质对应科目设置").toString(), "收当年");
+    EXPECT_EQ(grid(w), QStringList({"物业费|收当年|600101|物业管理费收入|2"}));
+    EXPECT_EQ(w->Command1->text(), "取消");
+}
+
+TEST_F(PeriodMappingTest, ThePickerFillsBothBoxesAndCancelWritesNothing)
+{
+    Window* w = open();
+    modal->then([](QWidget* p) {
+        auto* picker = dynamic_cast<frm会计科目浏览*>(p);
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->Tag, "年月性质");
+        ClickNode(picker->TreeView1, picker->TreeView1->NodeByKey("$2203"));
+        Click(picker->Command1);
+    });
+    Click(w->Command5);
+    EXPECT_EQ(w->Text1[0]->text(), "2203");
+    EXPECT_EQ(w->Text1[1]->text(), "预收账款");
+    modal->then([](QWidget* p) {
+        auto* picker = dynamic_cast<frm会计科目浏览*>(p);
+        ClickNode(picker->TreeView1, picker->TreeView1->NodeByKey("$600102"));
+        Click(picker->Command2);
+    });
+    Click(w->Command5);
+    EXPECT_EQ(w->Text1[0]->text(), "2203");
+    EXPECT_EQ(modal->shownCount(), 2);
+}
+
+TEST_F(PeriodMappingTest, DemoMappingsOpenFromTheMenu)
+{
+    exec("DELETE FROM SetupSFXM");
+    exec("DELETE FROM 财务科目");
+    loadDemo();
+    auto* w = dynamic_cast<Window*>(FindWindowBinding("收费年月性质对应科目设置")->open());
+    chooseClass(w, "日常收费");
+    EXPECT_GE(w->MSFlexGrid1->Rows() - 1, 3);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}

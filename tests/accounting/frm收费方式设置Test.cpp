@@ -1,0 +1,207 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "accounting/frm收费方式设置.h"
+#include "shell/WindowTable.h"
+
+using namespace testsupport;
+
+namespace {
+using Window = frm收费方式设置;
+
+class PaymentMethodTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('6603', '财务费用')");
+        exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号, 终止日期) VALUES ('660301', '手续费', '6603', '2023-12-31 00:00:00')");
+    }
+    void method(const QString& name, int fee, const QVariant& rate, const QVariant& subject, const QVariant& remark = Db::Null())
+    {
+        exec("INSERT INTO 收款方式列表 (收款方式, 手续费, 费率, 对应科目, 备注) VALUES (?, ?, ?, ?, ?)",
+             {name, fee, rate, subject, remark});
+    }
+    Window* open()
+    {
+        Window* w = OpenForm<Window>();
+        w->activateWindow();
+        return w;
+    }
+    static QStringList row(Window* w, int r)
+    {
+        QStringList out;
+        for (int c = 0; c < 6; ++c)
+            out << w->MSFlexGrid2->TextMatrix(r, c);
+        return out;
+    }
+    QStringList stored(const QString& name)
+    {
+        const auto rs = rows("select 手续费, 费率, 对应科目, 备注 from 收款方式列表 where 收款方式 = ?", {name});
+        if (rs.isEmpty())
+            return {};
+        QStringList out;
+        for (int c = 0; c < 4; ++c)
+            out << (rs[0].value(c).isNull() ? "<null>" : Db::Text(rs[0], rs[0].fieldName(c)));
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(PaymentMethodTest, OpensFromItsCommandListingByIdWithSubjectTexts)
+{
+    method("支票", 0, Db::Null(), Db::Null());
+    method("POS刷卡", 1, 0.6, "660301", "银联");
+    method("网银", 1, 0.3, "9999");  // not a subject
+    const WindowBinding* b = FindWindowBinding("收费方式设置");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->busyPointer);
+    auto* w = dynamic_cast<Window*>(b->open());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), "收款方式设置");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 4);
+    EXPECT_EQ(row(w, 1), QStringList({"1", "支票", "", "", "", ""}));
+    EXPECT_EQ(row(w, 2), QStringList({"2", "POS刷卡", "有", "0.6", "660301 手续费", "银联"}));  // terminated subject too
+    EXPECT_EQ(row(w, 3)[4], "");
+    EXPECT_EQ(w->MSFlexGrid2->ColWidth(6), 0);
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(0, 4).trimmed(), "手续费对应科目");
+    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+    EXPECT_FALSE(w->Command4->isEnabled());
+    EXPECT_TRUE(w->Text1[1]->isReadOnly() && w->Text1[2]->isReadOnly());
+    EXPECT_FALSE(w->Label1[2]->isEnabled());
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_TRUE(w->TreeView1->NodeByKey("$6603")->isExpanded());  // the tree is not collapsed
+    EXPECT_EQ(w->StatusBar1->PanelText(1), "部门");
+    EXPECT_EQ(w->StatusBar1->PanelText(2), "财务部 ");
+    EXPECT_EQ(w->StatusBar1->PanelText(4), "财务经理 ");
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PaymentMethodTest, AddWithAFeeStoresRateAndSubjectCodeAndSelectsTheSavedRow)
+{
+    method("现金", 0, Db::Null(), Db::Null());
+    Window* w = open();
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_TRUE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "请输入收款方式");
+    Type(w->Text1[0], "   ");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "请输入收款方式");
+    Type(w->Text1[0], "现金");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "“现金”收款方式已经设置");
+    for (const ShownMessage& m : msgs->shown()) {
+        EXPECT_EQ(m.icon(), 0);
+        EXPECT_EQ(m.title, ProgramTitle());
+    }
+
+    Type(w->Text1[0], "POS刷卡");
+    w->Check1->setChecked(true);
+    EXPECT_FALSE(w->Text1[1]->isReadOnly());
+    EXPECT_TRUE(w->Command4->isEnabled());
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "请输入费率和对应科目");
+    for (const QString& bad : {"abc", "NaN", "1e999", "0.6x"}) {
+        Type(w->Text1[1], bad);
+        w->Text1[2]->setText("6603 财务费用");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->last(), "请输入正确的手续费费率") << bad.toStdString();
+    }
+    EXPECT_EQ(count("收款方式列表"), 1);
+    Type(w->Text1[1], "0.6");
+    w->Text1[2]->clear();
+    Click(w->Command4);
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$6603"));
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_EQ(w->Text1[2]->text(), "6603 财务费用");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"新增成功"}));
+    EXPECT_EQ(msgs->shown().first().title, "系统提示");
+    EXPECT_EQ(msgs->shown().first().icon(), vb::vbInformation);
+    EXPECT_EQ(stored("POS刷卡"), QStringList({"1", "0.6", "6603", "<null>"}));
+    EXPECT_EQ(row(w, 2), QStringList({"2", "POS刷卡", "有", "0.6", "6603 财务费用", ""}));
+    // The saved row is selected, in modify mode.
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_TRUE(w->Text1[0]->isReadOnly());
+    EXPECT_TRUE(w->Command3->isEnabled());
+
+    // The same name with other blanks is another method.
+    Click(w->Command1);
+    Type(w->Text1[0], " 现金");
+    Click(w->Command2);
+    EXPECT_EQ(stored(" 现金"), QStringList({"0", "<null>", "<null>", "<null>"}));
+}
+
+TEST_F(PaymentMethodTest, ModifyWritesFeeAndRemarkByIdAndNeverTheName)
+{
+    method("POS刷卡", 1, 0.6, "660301");
+    method("网银", 1, 0.3, "660301");
+    Window* w = open();
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    EXPECT_EQ(w->Text1[0]->text(), "POS刷卡");
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(w->Text1[1]->text(), "0.6");
+    EXPECT_EQ(w->Text1[2]->text(), "660301 手续费");
+    w->Text1[0]->setText("改名");  // locked in modify mode; never written anyway
+    w->Check1->setChecked(false);
+    EXPECT_TRUE(w->Text1[1]->isReadOnly());
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "修改成功");
+    EXPECT_EQ(count("收款方式列表", "收款方式='改名'"), 0);
+    EXPECT_EQ(stored("POS刷卡"), QStringList({"0", "<null>", "<null>", ""}));
+    EXPECT_EQ(stored("网银"), QStringList({"1", "0.3", "660301", "<null>"}));
+    // A stored subject that is not in the chart leaves the box empty: the fee needs one again.
+    exec("UPDATE 收款方式列表 SET 对应科目='9999' WHERE 收款方式='网银'");
+    w->Unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = open();
+    ClickCell(w->MSFlexGrid2, 2, 1);
+    EXPECT_EQ(w->Text1[2]->text(), "");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"请输入费率和对应科目"}));
+}
+
+TEST_F(PaymentMethodTest, DeleteAsksAndShowsTheLastRowOrNothing)
+{
+    method("现金", 0, Db::Null(), Db::Null());
+    method("支票", 0, Db::Null(), Db::Null());
+    Window* w = open();
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    msgs->answer(vb::vbNo);
+    Click(w->Command3);
+    ASSERT_EQ(msgs->texts(), QStringList({"确定要删除现金"}));
+    EXPECT_EQ(msgs->shown().first().buttons(), vb::vbYesNo);
+    EXPECT_EQ(msgs->shown().first().icon(), 0);
+    EXPECT_EQ(msgs->shown().first().title, ProgramTitle());
+    EXPECT_EQ(count("收款方式列表"), 2);
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"确定要删除现金", "删除成功!"}));
+    EXPECT_EQ(count("收款方式列表", "收款方式='现金'"), 0);
+    EXPECT_EQ(w->Text1[0]->text(), "支票");
+    Click(w->Command3);
+    EXPECT_EQ(count("收款方式列表"), 0);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(w->Text1[0]->text(), "");
+    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+}
+
+TEST_F(PaymentMethodTest, DemoMethodsOpenFromTheMenu)
+{
+    exec("DELETE FROM 财务科目");
+    loadDemo();
+    auto* w = dynamic_cast<Window*>(FindWindowBinding("收费方式设置")->open());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->MSFlexGrid2->Rows() - 1, count("收款方式列表"));
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(1, 1), "现金");
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}

@@ -1,0 +1,182 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "organisation/frm房屋性质设置.h"
+#include "shell/WindowTable.h"
+
+using namespace testsupport;
+
+namespace {
+using Window = frm房屋性质设置;
+
+class HouseNatureTest : public DbTest {
+protected:
+    void nature(const QString& code, const QVariant& name)
+    {
+        exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES (?, ?)", {code, name});
+    }
+    Window* open()
+    {
+        Window* w = OpenForm<Window>();
+        w->activateWindow();
+        return w;
+    }
+    static void select(Window* w, int row)
+    {
+        QListWidgetItem* item = w->List9->item(row);
+        QTest::mouseClick(w->List9->viewport(), Qt::LeftButton, {}, w->List9->visualItemRect(item).center());
+    }
+    static QString boxes(Window* w) { return w->Text7[0]->text() + "|" + w->Text7[1]->text(); }
+    QStringList stored()
+    {
+        QStringList out;
+        for (const Db::Row& r : rows("select FWXZ_DH, FWXZ_XZ from FWXZK order by FWXZ_ID"))
+            out << Db::Text(r, "FWXZ_DH") + "|" + Db::Text(r, "FWXZ_XZ");
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(HouseNatureTest, OpensFromTheMenuOrderedByCodeAsTextWithTheFirstShown)
+{
+    loadDemo();
+    const WindowBinding* b = FindWindowBinding("房屋性质设置");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->busyPointer);
+    EXPECT_EQ(b->placement, Placement::Child);
+    auto* w = dynamic_cast<Window*>(b->open());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), "房屋性质设置");
+    const QStringList items = ListTexts(w->List9);
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_TRUE(items[0].startsWith("01 ") && items[1].startsWith("02 ") && items[2].startsWith("03 "));
+    EXPECT_TRUE(items[3].startsWith("10 ") && items[4].startsWith("9 ")) << "10 sorts before 9";
+    EXPECT_EQ(w->List9->currentRow(), 0);
+    EXPECT_EQ(w->Text7[0]->text(), "01");
+    EXPECT_EQ(w->Command3D16->text(), "新增");
+    EXPECT_EQ(w->Text7Tag[0], "FWXZ_dh");
+    EXPECT_EQ(w->Text7Tag[1], "FWXZ_xz");
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(HouseNatureTest, AddAppendsAtTheEndAndSelectsIt)
+{
+    nature("1", "住宅");
+    nature("3", "商铺");
+    Window* w = open();
+    Click(w->Command3D16);
+    EXPECT_EQ(w->Command3D16->text(), "取消");
+    EXPECT_EQ(boxes(w), "|");
+    Type(w->Text7[0], "2");
+    Type(w->Text7[1], " 写字楼 ");
+    Click(w->SSCommand2);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "3|商铺", "2| 写字楼 "}));  // stored as typed
+    EXPECT_EQ(ListTexts(w->List9), QStringList({"1 住宅", "3 商铺", "2  写字楼 "}));
+    EXPECT_EQ(w->List9->currentRow(), 2);
+    EXPECT_EQ(w->Command3D16->text(), "新增");
+    EXPECT_EQ(boxes(w), "2| 写字楼 ");
+
+    // 取消 shows the selected nature again.
+    Click(w->Command3D16);
+    Click(w->Command3D16);
+    EXPECT_EQ(boxes(w), "2| 写字楼 ");
+}
+
+TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
+{
+    nature("1", "住宅");
+    nature("3", "商铺");
+    Window* w = open();
+    struct Case {
+        bool add;
+        QString code, name, message;
+    };
+    const QVector<Case> cases = {
+        {true, "", "车位", "请输入代号及性质！"},
+        {true, "4", "", "请输入代号及性质！"},
+        {true, "3", "车位", "代号重复，请重新输入！"},
+        {false, "3", "住宅", "代号重复，请重新输入！"},  // changing 1 into another's code
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        msgs->clear();
+        select(w, 0);
+        if (c.add)
+            Click(w->Command3D16);
+        Type(w->Text7[0], c.code);
+        Type(w->Text7[1], c.name);
+        Click(w->SSCommand2);
+        ASSERT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(msgs->shown().first().title, "警告");
+        EXPECT_EQ(msgs->shown().first().icon(), 0);
+        EXPECT_EQ(stored(), QStringList({"1|住宅", "3|商铺"}));
+        if (c.add)
+            Click(w->Command3D16);
+    }
+}
+
+TEST_F(HouseNatureTest, EditChangesTheSelectedNatureInPlace)
+{
+    nature("1", "住宅");
+    nature("3", "商铺");
+    Window* w = open();
+    select(w, 1);
+    Type(w->Text7[1], "商业用房");
+    Click(w->SSCommand2);
+    Type(w->Text7[0], "5");
+    Click(w->SSCommand2);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "5|商业用房"}));
+    EXPECT_EQ(ListTexts(w->List9), QStringList({"1 住宅", "5 商业用房"}));
+    // A further edit acts on the renamed nature, not on the code it had.
+    Type(w->Text7[1], "商铺");
+    Click(w->SSCommand2);
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "5|商铺"}));
+}
+
+TEST_F(HouseNatureTest, DeleteAsksAndNoKeepsEverythingAndANullNameShowsEmpty)
+{
+    nature("1", "住宅");
+    nature("2", Db::Null());
+    Window* w = open();
+    select(w, 1);
+    EXPECT_EQ(ListTexts(w->List9).value(1), "2 ");
+    EXPECT_EQ(boxes(w), "2|");
+
+    msgs->answer(vb::vbNo);
+    Click(w->Command3D18);
+    ASSERT_EQ(msgs->texts(), QStringList({"确信要删除2 "}));
+    EXPECT_EQ(msgs->shown().first().buttons(), vb::vbYesNo);
+    EXPECT_EQ(msgs->shown().first().icon(), vb::vbExclamation);
+    EXPECT_EQ(msgs->shown().first().title, ProgramTitle());
+    EXPECT_EQ(count("FWXZK"), 2);
+    EXPECT_EQ(w->List9->count(), 2);
+
+    Click(w->Command3D18);
+    EXPECT_EQ(stored(), QStringList({"1|住宅"}));
+    EXPECT_EQ(ListTexts(w->List9), QStringList({"1 住宅"}));
+    EXPECT_EQ(w->List9->currentRow(), -1);
+    EXPECT_EQ(boxes(w), "|");
+    // Edit mode with nothing selected: 确定 writes and says nothing.
+    msgs->clear();
+    Type(w->Text7[0], "7");
+    Type(w->Text7[1], "仓库");
+    Click(w->SSCommand2);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(count("FWXZK"), 1);
+}
+
+TEST_F(HouseNatureTest, AStatementErrorOnSaveIsReportedAsTheProcedure)
+{
+    nature("1", "住宅");
+    Window* w = open();
+    exec("DROP TABLE FWXZK");
+    Click(w->Command3D16);
+    Type(w->Text7[0], "2");
+    Type(w->Text7[1], "车库");
+    Click(w->SSCommand2);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().section("\n", 0, 0).trimmed().endsWith(" SSCommand2_Click")) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->shown().first().icon(), 0);
+}
