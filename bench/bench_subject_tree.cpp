@@ -5,6 +5,8 @@
 //   bench_subject_tree [subjects...] [--runs N]
 #include "common/SubjectTree.h"
 #include "platform/Db.h"
+#include "BenchTools.h"
+#include "OrganisationGenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,19 +23,8 @@
 
 namespace {
 
-void check(int rc, sqlite3* h, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(h));
-        std::exit(1);
-    }
-}
-
-void bindText(sqlite3_stmt* s, int i, const QString& v)
-{
-    const QByteArray u = v.toUtf8();
-    sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
+using bench::bindText;
+using bench::check;
 
 // A chart four levels deep: 4-digit roots, 2 more digits per level, ten children each
 // until the count is reached. One subject in 200 is terminated; every 97th child has a
@@ -93,48 +84,9 @@ void generate(const QString& path, int subjects)
     sqlite3_close(h);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Milliseconds per run of the statement by the sqlite3 program, less the start-up.
-double sqliteFloor(const QString& sqlite3, const QString& path, QString statement, int repeat)
-{
-    statement.replace(QStringLiteral("len("), QStringLiteral("length("));
-    auto wall = [&](int n) {
-        QString script = QStringLiteral(".output /dev/null\n");
-        for (int i = 0; i < n; ++i)
-            script += statement + QStringLiteral(";\n");
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer t;
-        t.start();
-        p.start(sqlite3, {path});
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        const double ms = t.nsecsElapsed() / 1e6;
-        const QByteArray out = p.readAll();
-        if (!out.isEmpty())
-            std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
-        return ms;
-    };
-    double empty = wall(0), full = wall(repeat);
-    for (int i = 0; i < 2; ++i) {
-        empty = std::min(empty, wall(0));
-        full = std::min(full, wall(repeat));
-    }
-    return (full - empty) / repeat;
-}
-
-long peakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+using bench::median;
+using bench::peakKiB;
+using bench::sqliteFloor;
 
 }  // namespace
 
