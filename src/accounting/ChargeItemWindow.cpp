@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/SubjectTree.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -32,37 +33,6 @@ QLabel* FieldLabel(QWidget* parent, const QString& text, double l, double t, dou
     auto* label = new QLabel(text, parent);
     twips::place(label, l, t, w, 300);
     return label;
-}
-
-// The subjects, roots first, each followed depth-first by its children in statement order.
-void LoadSubjectTreeByParent(TreeView* tree, int childPicture)
-{
-    const auto rows = Db::Query(QStringLiteral(" Select * from 财务科目 order by len(科目代号),科目代号"));
-    QHash<QString, QVector<int>> children;
-    QVector<int> roots;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString parent = Db::Text(rows[i], QStringLiteral("上级科目代号"));
-        if (parent.isEmpty())
-            roots << i;
-        else
-            children[parent] << i;
-    }
-    const QIcon top = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon child = childPicture == 2 ? QApplication::style()->standardIcon(QStyle::SP_FileIcon) : top;
-    struct At { Node* parent; int row; };
-    QVector<At> stack;
-    for (auto it = roots.crbegin(); it != roots.crend(); ++it)
-        stack.push_back({nullptr, *it});
-    while (!stack.isEmpty()) {
-        const At at = stack.takeLast();
-        const QString code = Db::Text(rows[at.row], QStringLiteral("科目代号"));
-        const QString text = CodeNameText(code, Db::Text(rows[at.row], QStringLiteral("科目名称")));
-        Node* n = at.parent ? tree->Add(at.parent, TreeView::tvwChild, QStringLiteral("$") + code, text, child)
-                            : tree->Add(QString(), TreeView::tvwLast, QStringLiteral("$") + code, text, top);
-        const QVector<int> kids = children.value(code);
-        for (auto it = kids.crbegin(); it != kids.crend(); ++it)
-            stack.push_back({n, *it});
-    }
 }
 
 QString Rate(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : QString::number(v.toDouble(), 'f', 2); }
@@ -283,7 +253,7 @@ void ChargeItemWindow::Form_Load()
         if (Option4)
             Option4->setChecked(true);
         TreeView1->ClearNodes();
-        LoadSubjectTreeByParent(TreeView1, kind_.childPicture);
+        SubjectTree::LoadSubjectTreeByParent(TreeView1, &SubjectRows, kind_.childPicture);
     });
 }
 

@@ -3,6 +3,7 @@
 // at its end, the boxes below it, and a tree of the accounting subjects to pick from.
 // The charge items window and the deposit items window are this window with the
 // rules of their kind; both find a row by its code alone, over every item.
+#include "common/SubjectTree.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -54,6 +55,7 @@ public:
     StatusBar* StatusBar1;
 
     int LastRowIndex = 0;
+    QVector<SubjectRow> SubjectRows;  // the subjects of the tree, in statement order
 
     void Form_Load() override;
     void Form_Activate();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QSet>
 #include <QStyle>
 #include <algorithm>
 #include <vector>
@@ -17,6 +18,9 @@ const QString SubjectTree::AllSubjects =
     QStringLiteral(" select * from 财务科目 order by len(科目代号),科目代号");
 const QString SubjectTree::ActiveSubjects =
     QStringLiteral(" select * from 财务科目 where 终止日期 is null order by len(科目代号),科目代号");
+
+const QString SubjectTree::AllSubjectsByParent =
+    QStringLiteral(" Select * from 财务科目 order by len(科目代号),科目代号");
 
 SubjectTree::Options SubjectTree::ActiveOptions()
 {
@@ -164,4 +168,58 @@ void SubjectTree::LoadActiveSubjectTree(TreeView* tree, Options options)
         options.statement = ActiveSubjects;
     options.clearFirst = true;
     LoadSubjectTree(tree, options);
+}
+
+void SubjectTree::LoadSubjectTreeByParent(TreeView* tree, QVector<SubjectRow>* list, int childPicture)
+{
+    if (!tree)
+        return;
+    QVector<SubjectRow> rows = ReadSubjects(AllSubjectsByParent);
+    // The children of each code, in statement order: one pass, no rescan per level.
+    QHash<QString, QVector<int>> children;
+    children.reserve(rows.size());
+    QList<int> roots;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].parentCode.isEmpty())
+            roots.append(i);
+        else
+            children[rows[i].parentCode].append(i);
+    }
+    const QIcon top = Image(1);
+    const QIcon below = Image(childPicture);
+    // Depth first: each root, then its descendants; a subject whose parent is not read
+    // is not reached and does not show; a code read twice is shown once.
+    QSet<QString> made;
+    made.reserve(rows.size());
+    QList<Node*> tops;
+    tops.reserve(roots.size());
+    struct Visit {
+        Node* parent;
+        int row;
+    };
+    std::vector<Visit> stack;
+    for (int r : roots) {
+        stack.push_back({nullptr, r});
+        while (!stack.empty()) {
+            const Visit v = stack.back();
+            stack.pop_back();
+            const SubjectRow& s = rows.at(v.row);
+            if (made.contains(s.code) || tree->HasKey(KeyOf(s.code)))
+                continue;
+            made.insert(s.code);
+            Node* n = tree->CreateNode(KeyOf(s.code), CodeNameText(s.code, s.name), v.parent ? below : top);
+            n->setData(0, PictureRole, v.parent ? childPicture : 1);
+            if (v.parent)
+                v.parent->addChild(n);
+            else
+                tops.append(n);
+            const auto it = children.constFind(s.code);
+            if (it != children.constEnd())
+                for (auto c = it->crbegin(); c != it->crend(); ++c)
+                    stack.push_back({n, *c});
+        }
+    }
+    tree->AddTopLevelNodes(tops);
+    if (list)
+        *list = std::move(rows);
 }

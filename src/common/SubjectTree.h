@@ -46,6 +46,13 @@ public:
     static void LoadActiveSubjectTree(TreeView* tree, Options options = ActiveOptions());
     static Options ActiveOptions();
 
+    static const QString AllSubjectsByParent;  // " Select * from 财务科目 order by len(科目代号),科目代号"
+    // Every subject, roots in statement order, each followed depth-first by its children
+    // in statement order; the top-level nodes show picture 1, the others childPicture.
+    // A subject whose parent is not read does not show. Linear: the children of every
+    // code are gathered in one pass. The rows read go to list when given.
+    static void LoadSubjectTreeByParent(TreeView* tree, QVector<SubjectRow>* list = nullptr, int childPicture = 1);
+
     // Rows of a subject statement (code, name, parent columns by name), in its order.
     static QVector<SubjectRow> ReadSubjects(const QString& statement);
     // Builds the tree from rows already read (the rules above).

@@ -20,6 +20,7 @@
 #include "invoicing/frm开票服务器及纳税人设置.h"
 #include "invoicing/frm管理处对应税控钥匙设置.h"
 #include "organisation/frm供应商设置.h"
+#include "accounting/frm会计科目类别设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "accounting/frm押金项目设置.h"
 #include "accounting/frm会计科目设置.h"
@@ -67,6 +68,7 @@ const QList<WindowBinding>& WindowTable()
         bind<frm开票服务器及纳税人设置>("开票服务器及纳税人设置", Placement::Separate, false),
         bind<frm管理处对应税控钥匙设置>("管理处对应税控钥匙设置", Placement::Separate, false),
         bind<frm供应商设置>("供应商设置", Placement::Child, /*busy pointer*/ true),
+        bind<frm会计科目类别设置>("会计科目类别设置", Placement::Child, /*busy pointer*/ false),
         bind<frm收费项目设置>("收费项目设置", Placement::Child, /*busy pointer*/ true),
         bind<frm押金项目设置>("押金项目设置", Placement::Child, /*busy pointer*/ true),
         bind<frm开票项目设置>("增票开票项目设置", Placement::Child, false),

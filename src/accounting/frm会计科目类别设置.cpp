@@ -1,0 +1,451 @@
+#include "accounting/frm会计科目类别设置.h"
+
+#include "common/CodeNameText.h"
+#include "common/frm会计科目浏览.h"
+#include "platform/Db.h"
+#include "platform/Errors.h"
+#include "platform/Messages.h"
+#include "platform/Twips.h"
+#include "shell/Connection.h"
+#include "shell/ModuleProcedures.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QStyle>
+
+using twips::Named;
+using twips::Placed;
+
+namespace {
+// The grid's colours as the suite stores them (BGR numbers): 16711680 blue, 255 red, 65280 green.
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QString kSave = QStringLiteral("保存");
+const QString kSet = QStringLiteral("设置");
+const QString kEnd = QStringLiteral("终止");
+const QString kEnable = QStringLiteral("启用");
+const QString kDelete = QStringLiteral("删除");
+
+void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
+void Done(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
+}  // namespace
+
+frm会计科目类别设置::frm会计科目类别设置()
+{
+    setObjectName(ClassName());
+    setCaption(QStringLiteral("费用类别设置"));
+    setFixedBorder(true);
+    setTwipsSize(11385, 7605);
+
+    MSFlexGrid1 = Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 60, 11145, 6300);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFormatString(QStringLiteral(
+        "序   |<科目类别                                                          |<税额科目                                                     |^对应科目   |^处理   |^处理   "));
+    MSFlexGrid1->setRows(1);
+
+    Text1 = Named(new QLineEdit(this), QStringLiteral("Text1"));
+    Text1->setFrame(false);
+    Text1->setStyleSheet(QStringLiteral("background-color: #C0E0FF;"));
+    Command2 = Named(new QPushButton(this), QStringLiteral("Command2"));
+    Command2->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    categoryEditor = new GridCellEditor(MSFlexGrid1, Text1, Command2);
+
+    Check1 = Placed(new QCheckBox(QStringLiteral("显示已终止的类别"), this), QStringLiteral("Check1"), 120, 6450, 3000, 300);
+
+    Picture1 = Named(new QFrame(this), QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background-color: #FFF8E7; }"));
+    twips::place(Picture1, 0, 0, 7200, 4800);
+    Label1 = Placed(new QLabel(QStringLiteral("对应科目设置"), Picture1), QStringLiteral("Label1"), 120, 90, 6000, 300);
+    Image1 = Placed(new QLabel(QStringLiteral("×"), Picture1), QStringLiteral("Image1"), 6780, 60, 330, 330);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->installEventFilter(this);
+    MSFlexGrid2 = Placed(new FlexGrid(Picture1), QStringLiteral("MSFlexGrid2"), 120, 450, 6960, 4230);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(1);
+    MSFlexGrid2->setFormatString(
+        QStringLiteral("序  |<科目编号               |<科目名称                           |^处理  "));
+    MSFlexGrid2->setRows(1);
+    Command1 = Named(new QPushButton(Picture1), QStringLiteral("Command1"));
+    Command1->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    subjectEditor = new GridCellEditor(MSFlexGrid2, nullptr, Command1);
+    Picture1->hide();
+
+    StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1->setPanels({600, 2400, 600, 2400, 1500, 0});
+    StatusBar1->setPanelText(1, QStringLiteral("部门"));
+    StatusBar1->setPanelText(2, QStringLiteral("部门"));
+    StatusBar1->setPanelText(3, QStringLiteral("岗位"));
+    StatusBar1->setPanelText(4, QStringLiteral("岗位"));
+    StatusBar1->setPanelText(5, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    StatusBar1->setPanelText(6, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    twips::place(StatusBar1, 0, 6855, 11265, 330);
+
+    // No handler of this window lets an error end the program.
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid2_Click(); }); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { Check1_Click(); }); });
+    connect(categoryEditor, &GridCellEditor::buttonClicked, this, [this](int row, int) { Guard([&] { Command2_Click(row); }); });
+    connect(subjectEditor, &GridCellEditor::buttonClicked, this, [this](int row, int) { Guard([&] { Command1_Click(row); }); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+}
+
+bool frm会计科目类别设置::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Image1) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            Image1->setFrameShape(QFrame::Box);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            Image1->setFrameShape(QFrame::Box);
+            if (Image1->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                Guard([&] { Image1_Click(); });
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, e);
+}
+
+// The connection is checked before every command that touches the database; a broken
+// one is opened again, a working one is kept for the other windows.
+bool frm会计科目类别设置::reopen() { return EnsureConnection(); }
+
+void frm会计科目类别设置::Form_Load()
+{
+    CenterInMdi(this);
+    Guard([&] {
+        for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+            MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+        for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+            MSFlexGrid2->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+        // The two "处理" headings show as one cell.
+        MSFlexGrid1->setMergeRow(0, true);
+        MSFlexGrid1->setMergeCells(FlexGrid::flexMergeRestrictRows);
+        科目类别列表();
+    });
+}
+
+QString frm会计科目类别设置::PanelCategory() const { return Label1->property("Tag").toString(); }
+
+// ---------------------------------------------------------------------------
+// The categories
+// ---------------------------------------------------------------------------
+
+void frm会计科目类别设置::Check1_Click() { 科目类别列表(); }
+
+void frm会计科目类别设置::markSaved(int row, bool terminated)
+{
+    MSFlexGrid1->setTextMatrix(row, 3, kSet);
+    MSFlexGrid1->setCellForeColor(row, 3, kBlue);
+    MSFlexGrid1->setTextMatrix(row, 4, kSave);
+    MSFlexGrid1->setCellForeColor(row, 4, kBlue);
+    MSFlexGrid1->setTextMatrix(row, 5, terminated ? kEnable : kEnd);
+    MSFlexGrid1->setCellForeColor(row, 5, terminated ? kGreen : kRed);
+}
+
+void frm会计科目类别设置::appendBlankCategory(bool numbered)
+{
+    const int row = MSFlexGrid1->Rows();
+    MSFlexGrid1->setRows(row + 1);
+    if (numbered)
+        MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid1->setTextMatrix(row, 4, kSave);
+    MSFlexGrid1->setRowData(row, 0);
+    MSFlexGrid1->setCurrentCell(row, 1);
+    MSFlexGrid1_Click();
+}
+
+void frm会计科目类别设置::科目类别列表()
+{
+    if (!reopen())
+        return;
+    const auto rows = Db::Query(
+        QStringLiteral("SELECT 科目类别.ID, 科目类别.类别, 科目类别.终止, 科目类别.税额科目, 财务科目.科目名称") +
+        QStringLiteral(" From [科目类别] Left OUTER JOIN 财务科目 ON 科目类别.税额科目 = 财务科目.科目代号") +
+        (Check1->isChecked() ? QString() : QStringLiteral(" Where 科目类别.终止 =0")) + QStringLiteral(" Order By 科目类别.类别"));
+    // A listing closes the panel and gives the grid back.
+    Picture1->hide();
+    MSFlexGrid1->setEnabled(true);
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(int(rows.size()) + 1);
+    int r = 0;
+    for (const Db::Row& row : rows) {
+        ++r;
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, 1, Db::Text(row, QStringLiteral("类别")));
+        MSFlexGrid1->setTextMatrix(r, 2, CodeNameText(Db::Text(row, QStringLiteral("税额科目")), Db::Text(row, QStringLiteral("科目名称"))));
+        markSaved(r, Db::Int(row, QStringLiteral("终止")) != 0);
+        MSFlexGrid1->setRowData(r, row.value(QStringLiteral("ID")).toLongLong());
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+    appendBlankCategory(true);
+}
+
+void frm会计科目类别设置::MSFlexGrid1_Scroll()
+{
+    if (Picture1->isVisible()) {
+        Picture1->hide();
+        MSFlexGrid1->setEnabled(true);
+    }
+}
+
+void frm会计科目类别设置::MSFlexGrid1_Click()
+{
+    Picture1->hide();
+    categoryEditor->hide();
+    const int row = MSFlexGrid1->Row();
+    if (row < 1)
+        return;
+    switch (MSFlexGrid1->Col()) {
+    case 1:
+        categoryEditor->edit(row, 1);
+        break;
+    case 2:
+        categoryEditor->showButton(row, 2);
+        break;
+    case 3:
+        if (!MSFlexGrid1->TextMatrix(row, 3).isEmpty())
+            openPanel();
+        break;
+    case 4:
+        保存类别();
+        break;
+    case 5:
+        if (MSFlexGrid1->TextMatrix(row, 5) == kEnd)
+            终止类别();
+        else if (MSFlexGrid1->TextMatrix(row, 5) == kEnable)
+            启用类别();
+        break;
+    default:
+        break;
+    }
+}
+
+void frm会计科目类别设置::保存类别()
+{
+    const int row = MSFlexGrid1->Row();
+    const QString name = MSFlexGrid1->TextMatrix(row, 1);
+    if (name.trimmed().isEmpty()) {
+        Say(QStringLiteral("请输入类别"));
+        return;
+    }
+    for (int r = 1; r < MSFlexGrid1->Rows() - 1; ++r)
+        if (r != row && MSFlexGrid1->TextMatrix(r, 1) == name) {
+            Say(name + QStringLiteral("有重复，请输入新的类别"));
+            return;
+        }
+    const QString taxCell = MSFlexGrid1->TextMatrix(row, 2);
+    const QVariant tax = taxCell.isEmpty() ? Db::Null() : QVariant(CodeOf(taxCell));
+    const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
+    if (!reopen())
+        return;
+    if (id == 0) {
+        // The new row's own identity, not the first row that has its name.
+        const qint64 newId = Db::Insert(QStringLiteral("Insert Into 科目类别(类别, 税额科目) Values(?, ?)"), {name, tax}, QStringLiteral("ID"));
+        MSFlexGrid1->setRowData(row, newId);
+        markSaved(row, false);
+        appendBlankCategory(false);
+    } else {
+        // A new name goes to the category's links, its subjects and the reimbursement
+        // paths of its type too, all or nothing.
+        const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
+        Db::Transaction t;
+        Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id});
+        if (old.isValid() && !old.isNull() && old.toString() != name) {
+            const QString was = old.toString();
+            Db::Exec(QStringLiteral("Update 科目类别对应科目 Set 类别 =? Where 类别 =?"), {name, was});
+            Db::Exec(QStringLiteral("Update 财务科目 Set 费用类别 =? Where 费用类别 =?"), {name, was});
+            Db::Exec(QStringLiteral("Update 报销审批路径设置 Set 报销类别 =? Where 报销类别 =?"), {name, was});
+        }
+        t.commit();
+    }
+    Done(QStringLiteral("已保存！"));
+}
+
+void frm会计科目类别设置::setEnded(bool ended)
+{
+    const int row = MSFlexGrid1->Row();
+    const QString name = MSFlexGrid1->TextMatrix(row, 1);
+    if (!Ask((ended ? QStringLiteral("确认要终止") : QStringLiteral("确认要再次启用")) + name + QStringLiteral("这个类别?")))
+        return;
+    if (!reopen())
+        return;
+    // The category of this row, by its key: a name edited but not saved, or another
+    // category of the same name, is not what the row stands for.
+    const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
+    if (Db::Exec(QStringLiteral("Update 科目类别 Set 终止=? Where ID =?"), {ended ? 1 : 0, id}) == 0) {
+        Say(QStringLiteral("该类别已不存在"));
+        return;
+    }
+    MSFlexGrid1->setTextMatrix(row, 5, ended ? kEnable : kEnd);
+    MSFlexGrid1->setCellForeColor(row, 5, ended ? kGreen : kRed);
+    Done(ended ? QStringLiteral("已终止！") : QStringLiteral("已启用！"));
+}
+
+void frm会计科目类别设置::终止类别() { setEnded(true); }
+void frm会计科目类别设置::启用类别() { setEnded(false); }
+
+void frm会计科目类别设置::Command2_Click(int row)
+{
+    Command2->hide();
+    // The subject goes to the row whose button was pressed, while that row exists.
+    const QPersistentModelIndex target(MSFlexGrid1->model()->index(row, 0));
+    auto* picker = frm会计科目浏览::Open();
+    picker->SetCaller(frm会计科目浏览::CategoryTax, this, [this, target](const QString& code, const QString& name) {
+        if (target.isValid())
+            MSFlexGrid1->setTextMatrix(target.row(), 2, code + QLatin1Char(' ') + name);
+    });
+    picker->ShowModeless();
+}
+
+// ---------------------------------------------------------------------------
+// The subjects panel
+// ---------------------------------------------------------------------------
+
+void frm会计科目类别设置::openPanel()
+{
+    const int row = MSFlexGrid1->Row();
+    // The panel shows the stored category of the row, whatever its name cell holds now.
+    QString category = MSFlexGrid1->TextMatrix(row, 1);
+    if (reopen()) {
+        const QVariant stored = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {MSFlexGrid1->RowData(row)});
+        if (stored.isValid() && !stored.isNull())
+            category = stored.toString();
+    }
+    ShowCategorySubjects(category);
+    Image1->setFrameShape(QFrame::NoFrame);
+    Picture1->move((width() - Picture1->width()) / 2, (height() - Picture1->height()) / 2);
+    Picture1->show();
+    Picture1->raise();
+    MSFlexGrid1->setEnabled(false);
+}
+
+void frm会计科目类别设置::appendBlankLink(bool numbered)
+{
+    const int row = MSFlexGrid2->Rows();
+    MSFlexGrid2->setRows(row + 1);
+    if (numbered)
+        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid2->setRowData(row, 0);
+    MSFlexGrid2->setCurrentCell(row, 2);
+    MSFlexGrid2_Click();
+    MSFlexGrid2->setTextMatrix(row, 3, kSave);
+}
+
+void frm会计科目类别设置::ShowCategorySubjects(const QString& category)
+{
+    Label1->setText(QStringLiteral("【") + category + QStringLiteral("】 ") + QStringLiteral("对应科目设置"));
+    Label1->setProperty("Tag", category);
+    if (!reopen())
+        return;
+    const auto rows = Db::Query(QStringLiteral("SELECT ID, 类别, 科目代号, 科目名称") + QStringLiteral(" From 科目类别对应科目") +
+                                QStringLiteral(" Where 类别 =?") + QStringLiteral(" Order By Len(科目代号), 科目代号"),
+                                {category});
+    MSFlexGrid2->setUpdatesEnabled(false);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setRows(int(rows.size()) + 1);
+    int r = 0;
+    for (const Db::Row& row : rows) {
+        ++r;
+        MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid2->setTextMatrix(r, 1, Db::Text(row, QStringLiteral("科目代号")));
+        MSFlexGrid2->setTextMatrix(r, 2, Db::Text(row, QStringLiteral("科目名称")));
+        MSFlexGrid2->setTextMatrix(r, 3, kDelete);
+        MSFlexGrid2->setCellForeColor(r, 3, kRed);
+        MSFlexGrid2->setRowData(r, row.value(QStringLiteral("ID")).toLongLong());
+    }
+    MSFlexGrid2->setUpdatesEnabled(true);
+    appendBlankLink(true);
+}
+
+void frm会计科目类别设置::resetLinks()
+{
+    MSFlexGrid2->setRows(1);
+    appendBlankLink(true);
+}
+
+void frm会计科目类别设置::MSFlexGrid2_Click()
+{
+    subjectEditor->hide();
+    const int row = MSFlexGrid2->Row();
+    if (row < 1)
+        return;
+    if (MSFlexGrid2->Col() == 3) {
+        if (MSFlexGrid2->TextMatrix(row, 3) == kSave) {
+            保存对应();
+            return;
+        }
+        if (MSFlexGrid2->RowData(row).toLongLong() == 0)
+            return;
+        if (!Ask(QStringLiteral("确认要删除 ") + MSFlexGrid2->TextMatrix(row, 1) + QLatin1Char(' ') +
+                 MSFlexGrid2->TextMatrix(row, 2) + QStringLiteral(" 这个对应科目？")))
+            return;
+        if (!reopen())
+            return;
+        Db::Exec(QStringLiteral("Delete From 科目类别对应科目 Where ID=?"), {MSFlexGrid2->RowData(row)});
+        if (MSFlexGrid2->Rows() > 2) {
+            MSFlexGrid2->RemoveItem(row);
+            for (int r = row; r < MSFlexGrid2->Rows(); ++r)
+                MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
+        } else {
+            resetLinks();
+        }
+        return;
+    }
+    if (row == MSFlexGrid2->Rows() - 1) {
+        MSFlexGrid2->setCurrentCell(row, 2);
+        subjectEditor->showButton(row, 2);
+    }
+}
+
+void frm会计科目类别设置::保存对应()
+{
+    const int row = MSFlexGrid2->Row();
+    const QString code = MSFlexGrid2->TextMatrix(row, 1);
+    const QString name = MSFlexGrid2->TextMatrix(row, 2);
+    if (name.isEmpty() || code.isEmpty()) {
+        Say(QStringLiteral("请选择科目"));
+        return;
+    }
+    for (int r = 1; r < MSFlexGrid2->Rows() - 1; ++r)
+        if (MSFlexGrid2->TextMatrix(r, 1) == code) {
+            Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
+            return;
+        }
+    if (!reopen())
+        return;
+    const qint64 id = Db::Insert(QStringLiteral(" Insert Into 科目类别对应科目(类别, 科目代号, 科目名称)") + QStringLiteral(" Values(?,?,?)"),
+                                 {PanelCategory(), code, name}, QStringLiteral("ID"));
+    MSFlexGrid2->setRowData(row, id);
+    MSFlexGrid2->setTextMatrix(row, 3, kDelete);
+    MSFlexGrid2->setCellForeColor(row, 3, kRed);
+    appendBlankLink(false);
+}
+
+void frm会计科目类别设置::Command1_Click(int row)
+{
+    // The subject goes to the link row that was current when the picker was opened.
+    const QPersistentModelIndex target(MSFlexGrid2->model()->index(row, 0));
+    auto* picker = frm会计科目浏览::Open();
+    picker->SetCaller(frm会计科目浏览::CategorySubjects, this, [this, target](const QString& code, const QString& name) {
+        if (!target.isValid())
+            return;
+        MSFlexGrid2->setTextMatrix(target.row(), 1, code);
+        MSFlexGrid2->setTextMatrix(target.row(), 2, name);
+    });
+    picker->ShowModeless();
+}
+
+void frm会计科目类别设置::Image1_Click()
+{
+    Picture1->hide();
+    MSFlexGrid1->setEnabled(true);
+}
