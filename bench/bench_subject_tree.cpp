@@ -1,4 +1,4 @@
-// Times LoadSubjectTree and LoadActiveSubjectTree on generated charts of accounts
+// Times LoadSubjectTree, LoadActiveSubjectTree and LoadSubjectTreeByParent on generated charts of accounts
 // (10,000 and 40,000 subjects unless told), beside the bare statement run by the
 // sqlite3 program on the same file.
 //
@@ -108,13 +108,14 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    std::printf("%-8s %12s %12s %12s %12s %8s\n", "subjects", "load ms", "active ms", "sqlite3 ms", "statement ms", "load/floor");
-    std::vector<double> loads;
+    std::printf("%-8s %12s %12s %12s %12s %12s %8s %8s\n", "subjects", "load ms", "active ms", "by parent ms", "sqlite3 ms",
+                "statement ms", "load/floor", "parent/floor");
+    std::vector<double> loads, byParents;
     for (int n : sizes) {
         const QString path = dir.filePath(QStringLiteral("chart-%1.db").arg(n));
         generate(path, n);
         Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-        std::vector<double> loadMs, activeMs, queryMs;
+        std::vector<double> loadMs, activeMs, parentMs, queryMs;
         long nodes = 0;
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer t;
@@ -130,18 +131,29 @@ int main(int argc, char** argv)
             t.restart();
             SubjectTree::LoadActiveSubjectTree(&active);
             activeMs.push_back(t.nsecsElapsed() / 1e6);
+            TreeView byParent;
+            t.restart();
+            SubjectTree::LoadSubjectTreeByParent(&byParent, nullptr, 2);
+            parentMs.push_back(t.nsecsElapsed() / 1e6);
+            if (byParent.Count() != n)
+                std::fprintf(stderr, "tree by parent holds %d of %d subjects\n", int(byParent.Count()), n);
         }
         Db::DbConnection().close();
         if (nodes != n)
             std::fprintf(stderr, "tree holds %ld of %d subjects\n", nodes, n);
         const double floor = sqlite3.isEmpty() ? 0 : sqliteFloor(sqlite3, path, SubjectTree::AllSubjects, 5);
         const double load = median(loadMs);
+        const double parentFloor =
+            sqlite3.isEmpty() ? 0 : sqliteFloor(sqlite3, path, SubjectTree::AllSubjectsByParent, 5);
+        const double byParent = median(parentMs);
         loads.push_back(load);
-        std::printf("%-8d %12.1f %12.1f %12.1f %12.1f %8.2f\n", n, load, median(activeMs), floor, median(queryMs),
-                    floor > 0 ? load / floor : 0.0);
+        byParents.push_back(byParent);
+        std::printf("%-8d %12.1f %12.1f %12.1f %12.1f %12.1f %8.2f %8.2f\n", n, load, median(activeMs), byParent, floor,
+                    median(queryMs), floor > 0 ? load / floor : 0.0, parentFloor > 0 ? byParent / parentFloor : 0.0);
     }
     if (loads.size() >= 2)
-        std::printf("growth %d -> %d subjects: %.2fx\n", sizes.front(), sizes.back(), loads.back() / loads.front());
+        std::printf("growth %d -> %d subjects: %.2fx, by parent %.2fx\n", sizes.front(), sizes.back(),
+                    loads.back() / loads.front(), byParents.back() / byParents.front());
     std::printf("peak resident memory %ld KiB\n", peakKiB());
     return 0;
 }

@@ -5,7 +5,8 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStyle>
 #include <algorithm>
 #include <vector>
@@ -49,21 +50,23 @@ int SubjectTree::Picture(const Node* node) { return node ? node->data(0, Picture
 
 QVector<SubjectRow> SubjectTree::ReadSubjects(const QString& statement)
 {
-    const QVector<Db::Row> records = Db::Query(statement);
+    // Streamed: only the three columns the tree needs are taken from each row.
     QVector<SubjectRow> out;
-    out.reserve(records.size());
-    if (records.isEmpty())
-        return out;
-    const int code = records.first().indexOf(QStringLiteral("科目代号"));
-    const int name = records.first().indexOf(QStringLiteral("科目名称"));
-    const int parent = records.first().indexOf(QStringLiteral("上级科目代号"));
-    for (const Db::Row& r : records) {
+    int code = -1, name = -1, parent = -1;
+    Db::ForEach(statement, {}, [&](const QSqlQuery& q) {
+        if (code < 0) {
+            const QSqlRecord r = q.record();
+            code = r.indexOf(QStringLiteral("科目代号"));
+            name = r.indexOf(QStringLiteral("科目名称"));
+            parent = r.indexOf(QStringLiteral("上级科目代号"));
+        }
         SubjectRow row;
-        row.code = r.value(code).toString();
-        row.name = r.value(name).toString();
-        row.parentCode = parent < 0 ? QString() : r.value(parent).toString();
-        out.append(row);
-    }
+        row.code = q.value(code).toString();
+        row.name = q.value(name).toString();
+        if (parent >= 0)
+            row.parentCode = q.value(parent).toString();
+        out.append(std::move(row));
+    });
     return out;
 }
 
@@ -80,6 +83,7 @@ void SubjectTree::Build(TreeView* tree, const QVector<SubjectRow>& rows, const O
     rowOf.reserve(rows.size());
     QHash<QString, int> index;
     index.reserve(rows.size());
+    tree->ReserveKeys(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const SubjectRow& r = rows.at(i);
         const QString key = KeyOf(r.code);
@@ -189,8 +193,7 @@ void SubjectTree::LoadSubjectTreeByParent(TreeView* tree, QVector<SubjectRow>* l
     const QIcon below = Image(childPicture);
     // Depth first: each root, then its descendants; a subject whose parent is not read
     // is not reached and does not show; a code read twice is shown once.
-    QSet<QString> made;
-    made.reserve(rows.size());
+    tree->ReserveKeys(rows.size());
     QList<Node*> tops;
     tops.reserve(roots.size());
     struct Visit {
@@ -204,9 +207,8 @@ void SubjectTree::LoadSubjectTreeByParent(TreeView* tree, QVector<SubjectRow>* l
             const Visit v = stack.back();
             stack.pop_back();
             const SubjectRow& s = rows.at(v.row);
-            if (made.contains(s.code) || tree->HasKey(KeyOf(s.code)))
+            if (tree->HasKey(KeyOf(s.code)))
                 continue;
-            made.insert(s.code);
             Node* n = tree->CreateNode(KeyOf(s.code), CodeNameText(s.code, s.name), v.parent ? below : top);
             n->setData(0, PictureRole, v.parent ? childPicture : 1);
             if (v.parent)

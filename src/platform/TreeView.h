@@ -28,6 +28,8 @@ public:
     void AddTopLevelNodes(const QList<Node*>& nodes);
     Node* NodeByKey(const QString& key) const;
     bool HasKey(const QString& key) const { return keys_.contains(key); }
+    // Room for n more keyed nodes, before a large fill.
+    void ReserveKeys(qsizetype n) { keys_.reserve(keys_.size() + n); }
     static QString Key(const Node* node);
     static QString NodeText(const Node* node) { return node ? node->text(0) : QString(); }
     void setNodeText(Node* node, const QString& text) { node->setText(0, text); }
