@@ -125,6 +125,9 @@ void frm会计科目类别设置::Form_Load()
             MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
         for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
             MSFlexGrid2->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+        // The wide name and tax columns leave room for the action columns.
+        MSFlexGrid1->FitColumns({1, 2});
+        MSFlexGrid2->FitColumns({1, 2});
         // The two "处理" headings show as one cell.
         MSFlexGrid1->setMergeRow(0, true);
         MSFlexGrid1->setMergeCells(FlexGrid::flexMergeRestrictRows);

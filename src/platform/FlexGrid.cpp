@@ -2,9 +2,11 @@
 
 #include "platform/Twips.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QtMath>
@@ -38,6 +40,9 @@ protected:
         opt->text.trimmed().toDouble(&numeric);
         opt->displayAlignment = toQt(grid_->alignmentOf(idx.row(), idx.column()), numeric);
         if (grid_->isFixedCell(idx.row(), idx.column())) {
+            // Blanks that pad a heading to set its width do not move the heading.
+            if (idx.row() < grid_->FixedRows())
+                opt->text = opt->text.trimmed();
             if (!idx.data(Qt::BackgroundRole).isValid())
                 opt->backgroundBrush = grid_->palette().button();
             opt->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -182,6 +187,33 @@ void FlexGrid::setColWidth(int col, double tw)
     if (tw < 0)
         tw = twips::fromPx(horizontalHeader()->defaultSectionSize());
     setColumnWidth(col, twips::toPx(tw));
+}
+
+void FlexGrid::FitColumns(const QList<int>& yielding)
+{
+    int total = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        total += columnWidth(c);
+    const int inner = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+    int excess = total - inner;
+    if (excess <= 0)
+        return;
+    const QFontMetrics fm(font());
+    QVector<int> room(columnCount(), 0);
+    int roomTotal = 0;
+    for (int c : yielding) {
+        if (c < 0 || c >= columnCount())
+            continue;
+        const QString header = rowCount() > 0 ? TextMatrix(0, c).trimmed() : QString();
+        room[c] = qMax(0, columnWidth(c) - (fm.horizontalAdvance(header) + fm.averageCharWidth() * 2));
+        roomTotal += room[c];
+    }
+    if (roomTotal == 0)
+        return;
+    excess = qMin(excess, roomTotal);
+    for (int c : yielding)
+        if (c >= 0 && c < columnCount() && room[c] > 0)
+            setColumnWidth(c, columnWidth(c) - int(qint64(excess) * room[c] / roomTotal + 1));
 }
 
 double FlexGrid::RowHeight(int row) const { return twips::fromPx(rowHeight(row)); }

@@ -40,6 +40,10 @@ public:
     // Column width in twips; -1 means the default width.
     double ColWidth(int col) const;
     void setColWidth(int col, double twips);
+    // When the columns are wider together than the grid shows (a vertical scroll bar's
+    // width kept free), the given columns give up width in proportion, never below their
+    // header text, so every column is in view.
+    void FitColumns(const QList<int>& yielding);
     double RowHeight(int row) const;
     void setRowHeight(int row, double twips);
 

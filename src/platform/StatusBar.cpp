@@ -3,11 +3,30 @@
 #include "platform/Twips.h"
 
 #include <QDateTime>
+#include <QEvent>
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == parent() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        dock();
+    return QStatusBar::eventFilter(watched, e);
+}
+
+void StatusBar::dock()
+{
+    auto* p = parentWidget();
+    if (!p)
+        return;
+    const int h = sizeHint().height();
+    setGeometry(0, p->height() - h, p->width(), h);
 }
 
 void StatusBar::ShowClock(int datePanel, int timePanel, const QString& timeFormat)

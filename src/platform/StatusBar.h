@@ -9,6 +9,8 @@
 class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
+    // Like the control it stands for, the bar keeps to the bottom edge of its parent,
+    // across the parent's width, at the height its panels need.
     explicit StatusBar(QWidget* parent = nullptr);
     // Creates panels 1..count, each with its width in twips (0: stretches).
     void setPanels(const QVector<double>& widthsTwips);
@@ -21,8 +23,12 @@ public:
     // Panels that show today's date and the time of day, kept current.
     void ShowClock(int datePanel, int timePanel, const QString& timeFormat = QStringLiteral("HH:mm:ss"));
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void tick();
+    void dock();
 
     QVector<QLabel*> panels_;
     QTimer clock_;

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/StatusBar.h"
 #include "platform/TreeView.h"
 #include "platform/Twips.h"
 
@@ -63,6 +64,44 @@ TEST(FlexGridTest, FormatStringBlanksCountHalfAChineseCharacter)
 }
 
 // A fill adds rows one by one; the merges come once, after it.
+TEST(FlexGridTest, FitColumnsBringsEveryColumnIntoViewFromTheYieldingOnes)
+{
+    QWidget w;
+    FlexGrid g(&w);
+    g.resize(600, 300);
+    g.setFormatString(QStringLiteral("序 |<名称") + QString(80, QLatin1Char(' ')) + QStringLiteral("|<科目") +
+                      QString(80, QLatin1Char(' ')) + QStringLiteral("|^处理"));
+    const int first = g.columnWidth(0), last = g.columnWidth(3);
+    g.FitColumns({1, 2});
+    int total = 0;
+    for (int c = 0; c < g.Cols(); ++c)
+        total += g.columnWidth(c);
+    EXPECT_LE(total, 600 - 2 * g.frameWidth());
+    EXPECT_EQ(g.columnWidth(0), first);
+    EXPECT_EQ(g.columnWidth(3), last);
+    EXPECT_NEAR(g.columnWidth(1), g.columnWidth(2), 2);
+    // Columns that fit already are left alone.
+    const int fitted = g.columnWidth(1);
+    g.FitColumns({1, 2});
+    EXPECT_EQ(g.columnWidth(1), fitted);
+}
+
+TEST(StatusBarTest, KeepsToTheBottomEdgeOfItsParent)
+{
+    QWidget w;
+    w.resize(400, 300);
+    StatusBar bar(&w);
+    bar.setGeometry(0, 100, 50, 10);  // placed as a design might place it
+    bar.setPanels({600, 0});
+    w.show();
+    EXPECT_EQ(bar.geometry().bottom(), w.height() - 1);
+    EXPECT_EQ(bar.width(), 400);
+    w.resize(500, 380);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.geometry().bottom(), 379);
+    EXPECT_EQ(bar.width(), 500);
+}
+
 TEST(FlexGridTest, MergesFollowAFillOnceTheEventLoopRuns)
 {
     FlexGrid g;
