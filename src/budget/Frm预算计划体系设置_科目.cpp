@@ -2,6 +2,7 @@
 #include "budget/BudgetWidgets.h"
 #include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/frm会计科目浏览.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -470,17 +471,9 @@ void Frm预算计划体系设置::SaveSubjectOrder()
         MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
 }
 
-#if __has_include("common/frm会计科目浏览.h")
-#include "common/frm会计科目浏览.h"
 // The chart of accounts for looking a subject up; nothing comes back from it.
 void Frm预算计划体系设置::ShowSubjectPicker()
 {
     frm会计科目浏览* picker = frm会计科目浏览::Open();
     picker->ShowModally();
 }
-#else
-void Frm预算计划体系设置::ShowSubjectPicker()
-{
-    MsgBox(QStringLiteral("会计科目浏览窗口尚未安装"), vb::vbInformation, QStringLiteral("系统提示"));
-}
-#endif

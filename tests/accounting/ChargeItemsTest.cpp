@@ -36,20 +36,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         return w;
     }
-    static QStringList column(FlexGrid* g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, c);
-        return out;
-    }
-    static int rowOf(FlexGrid* g, const QString& code)
-    {
-        for (int r = 1; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, 1) == code)
-                return r;
-        return -1;
-    }
     // The boxes of an item that passes every check.
     static void fill(ChargeItemWindow* w, const QString& code)
     {
@@ -75,7 +61,7 @@ TEST_F(ChargeItems, ListsEveryItemByCodeLengthThenCodeAndOpensInAddMode)
     EXPECT_EQ(w->objectName(), "frm收费项目设置");
     EXPECT_EQ(w->Caption(), "收费项目设置");
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"1", "2", "3", "10", "11", "12", "13", "A1", "B1", ""}));
+    EXPECT_EQ(GridColumn(w->Grid1, 1), QStringList({"1", "2", "3", "10", "11", "12", "13", "A1", "B1", ""}));
     EXPECT_EQ(w->LastRowIndex, 10);
     EXPECT_EQ(w->Grid1->TextMatrix(10, 0), "→");
     EXPECT_EQ(w->Grid1->TextMatrix(1, 7), "6.00");
@@ -267,8 +253,8 @@ TEST_F(ChargeItems, DeleteAsksThenRemovesTheRowOnly)
     Click(w->Command2);
     EXPECT_EQ(count("SetupSFXM", "DH = '2'"), 0);
     EXPECT_EQ(count("SetupSFXM"), 6);
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"1", "3", "10", "11", "12", "13", ""}));
-    EXPECT_EQ(column(w->Grid1, 0), QStringList({"1", "2", "3", "4", "5", "6", "→"}));
+    EXPECT_EQ(GridColumn(w->Grid1, 1), QStringList({"1", "3", "10", "11", "12", "13", ""}));
+    EXPECT_EQ(GridColumn(w->Grid1, 0), QStringList({"1", "2", "3", "4", "5", "6", "→"}));
     EXPECT_EQ(mode(w), "新增");
     EXPECT_FALSE(w->Command2->isEnabled());
 
@@ -287,7 +273,7 @@ TEST_F(ChargeItems, AnItemAMappingStillNamesIsNotDeleted)
 {
     // Demo: the charge-period mappings name item 1.
     auto* w = open<frm收费项目设置>();
-    const int row = rowOf(w->Grid1, "1");
+    const int row = GridRowOf(w->Grid1, 1, "1");
     ClickCell(w->Grid1, row, 1);
     Click(w->Command2);
     EXPECT_EQ(msgs->texts(), QStringList({"代号为1的项目还在以下设置中使用，不能删除：\r\n收款年月性质对应科目设置"}));
@@ -300,7 +286,7 @@ TEST_F(ChargeItems, ReSortByClassPutsTwoCharacterClassesFirstAndAlignsLeft)
 {
     auto* w = open<frm收费项目设置>();
     Click(w->Option3[3]);
-    const QStringList classes = column(w->Grid1, 4);
+    const QStringList classes = GridColumn(w->Grid1, 4);
     EXPECT_EQ(classes.mid(0, 3), QStringList({"其它", "押金", "押金"}));
     EXPECT_EQ(classes.at(3), "代收费");
     EXPECT_EQ(classes.last(), "");
@@ -426,7 +412,7 @@ TEST_F(ChargeItems, DepositWindowListsDepositsAndSavesThemAsDeposits)
 {
     auto* w = open<frm押金项目设置>();
     EXPECT_EQ(w->Caption(), "押金收费项目设置");
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"12", "13", ""}));
+    EXPECT_EQ(GridColumn(w->Grid1, 1), QStringList({"12", "13", ""}));
     EXPECT_EQ(w->Text1[0]->text(), "14");
     EXPECT_EQ(w->Grid1->TextMatrix(0, 8), "税额对应科目 ");
     EXPECT_EQ(w->Grid1->ColAlignment(8), FlexGrid::flexAlignLeftCenter);
@@ -485,7 +471,7 @@ TEST_F(ChargeItems, DepositWindowListsDepositsAndSavesThemAsDeposits)
 
     // Listed in the charge items window too.
     auto* charges = open<frm收费项目设置>();
-    const int r = rowOf(charges->Grid1, "40");
+    const int r = GridRowOf(charges->Grid1, 1, "40");
     ASSERT_GT(r, 0);
     EXPECT_EQ(charges->Grid1->TextMatrix(r, 4), "押金");
 }
@@ -504,7 +490,7 @@ TEST_F(ChargeItems, DepositWindowDeletesAfterItsQuestion)
     msgs->answer(vb::vbYes);
     Click(w->Command2);
     EXPECT_EQ(count("SetupSFXM", "DH = '13'"), 0);
-    EXPECT_EQ(column(w->Grid1, 1), QStringList({"12", ""}));
+    EXPECT_EQ(GridColumn(w->Grid1, 1), QStringList({"12", ""}));
     EXPECT_EQ(w->Text1[0]->text(), "13");  // the proposal follows the largest code left
     EXPECT_FALSE(w->Command2->isEnabled());
 }

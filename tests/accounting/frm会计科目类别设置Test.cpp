@@ -34,20 +34,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         return w;
     }
-    static QStringList column(FlexGrid* g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, c);
-        return out;
-    }
-    static int rowOf(FlexGrid* g, const QString& name)
-    {
-        for (int r = 1; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, 1) == name)
-                return r;
-        return -1;
-    }
     // Picks a subject in the open picker and presses "选择".
     static void pick(const QString& code)
     {
@@ -70,10 +56,10 @@ TEST_F(Categories, OpensWithTheCategoriesInUseAndTheEditorOnTheBlankRow)
     EXPECT_EQ(w->Caption(), "费用类别设置");
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     // Ordered by the database's collation of the name (code points on SQLite).
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"业务招待费", "办公费", "差旅费", "维修费", ""}));
-    const int travel = rowOf(w->MSFlexGrid1, "差旅费");
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"业务招待费", "办公费", "差旅费", "维修费", ""}));
+    const int travel = GridRowOf(w->MSFlexGrid1, 1, "差旅费");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(travel, 2), "22210101 进项税额");
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf(w->MSFlexGrid1, "业务招待费"), 2), " ");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(GridRowOf(w->MSFlexGrid1, 1, "业务招待费"), 2), " ");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(travel, 3), "设置");
     EXPECT_EQ(w->MSFlexGrid1->CellForeColor(travel, 3), QColor(0, 0, 255));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(travel, 5), "终止");
@@ -129,7 +115,7 @@ TEST_F(Categories, TerminateAndEnableAskAndActOnTheRowsCategory)
     // Another category of the same name, not listed: it is not touched.
     exec("insert into 科目类别 (类别, 终止) values ('维修费', 1)");
     auto* w = open();
-    const int r = rowOf(w->MSFlexGrid1, "维修费");
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "维修费");
     msgs->answer(vb::vbNo);
     ClickCell(w->MSFlexGrid1, r, 5);
     EXPECT_EQ(msgs->last(), "确认要终止维修费这个类别?");
@@ -155,14 +141,14 @@ TEST_F(Categories, TerminateAndEnableAskAndActOnTheRowsCategory)
 
     // Terminated rows stay until the next listing; ticking the box lists them.
     w->Check1->click();
-    EXPECT_TRUE(column(w->MSFlexGrid1, 1).contains("通讯费"));
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf(w->MSFlexGrid1, "通讯费"), 5), "启用");
+    EXPECT_TRUE(GridColumn(w->MSFlexGrid1, 1).contains("通讯费"));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(GridRowOf(w->MSFlexGrid1, 1, "通讯费"), 5), "启用");
 }
 
 TEST_F(Categories, RenameCarriesLinksSubjectsAndPathsAlongOrNothing)
 {
     auto* w = open();
-    const int r = rowOf(w->MSFlexGrid1, "差旅费");
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "差旅费");
     ClickCell(w->MSFlexGrid1, r, 1);
     Type(w->Text1, "差旅交通费");
 
@@ -187,13 +173,13 @@ TEST_F(Categories, RenameCarriesLinksSubjectsAndPathsAlongOrNothing)
     // Its panel still lists its subjects.
     ClickCell(w->MSFlexGrid1, r, 3);
     EXPECT_EQ(w->Label1->text(), "【差旅交通费】 对应科目设置");
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"660201", "660301", ""}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"660201", "660301", ""}));
 }
 
 TEST_F(Categories, TaxButtonPicksIntoTheRowItWasPressedOn)
 {
     auto* w = open();
-    const int r = rowOf(w->MSFlexGrid1, "业务招待费");
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "业务招待费");
     ClickCell(w->MSFlexGrid1, r, 2);
     ASSERT_TRUE(w->Command2->isVisible());
     Click(w->Command2);
@@ -201,7 +187,7 @@ TEST_F(Categories, TaxButtonPicksIntoTheRowItWasPressedOn)
     auto* p = frm会计科目浏览::Instance();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Tag, "科目类别设置(税额)");
-    const int other = rowOf(w->MSFlexGrid1, "办公费");
+    const int other = GridRowOf(w->MSFlexGrid1, 1, "办公费");
     ClickCell(w->MSFlexGrid1, other, 1);  // another row becomes current meanwhile
     pick("22210102");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 2), "22210102 销项税额");
@@ -222,12 +208,12 @@ TEST_F(Categories, PanelAddsAndDeletesLinksOfItsCategory)
 {
     exec("insert into 科目类别对应科目 (类别, 科目代号, 科目名称) values ('办公费', '1001', '库存现金')");
     auto* w = open();
-    const int r = rowOf(w->MSFlexGrid1, "办公费");
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "办公费");
     ClickCell(w->MSFlexGrid1, r, 3);
     EXPECT_TRUE(w->Picture1->isVisible());
     EXPECT_FALSE(w->MSFlexGrid1->isEnabled());
     EXPECT_EQ(w->Label1->text(), "【办公费】 对应科目设置");
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"1001", "660202", ""}));  // by length, then code
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"1001", "660202", ""}));  // by length, then code
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(1, 3), "删除");
     EXPECT_TRUE(w->Command1->isVisible());
 
@@ -259,14 +245,14 @@ TEST_F(Categories, PanelAddsAndDeletesLinksOfItsCategory)
     ClickCell(w->MSFlexGrid2, 1, 3);
     EXPECT_EQ(msgs->last(), "确认要删除 1001 库存现金 这个对应科目？");
     EXPECT_EQ(count("科目类别对应科目", "类别 = '办公费'"), 2);
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"660202", "100201", ""}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"660202", "100201", ""}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "3"}));
 
     // Relisting with the panel open gives the category grid back.
     w->Check1->click();
     EXPECT_FALSE(w->Picture1->isVisible());
     EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
-    ClickCell(w->MSFlexGrid1, rowOf(w->MSFlexGrid1, "办公费"), 3);
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "办公费"), 3);
     w->Image1_Click();
     EXPECT_FALSE(w->Picture1->isVisible());
     EXPECT_TRUE(w->MSFlexGrid1->isEnabled());

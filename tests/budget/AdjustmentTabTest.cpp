@@ -38,7 +38,7 @@ TEST_F(AdjustmentTest, ASystemsPathsAreListedAndTheFirstIsShownWithItsSteps)
 {
     openOnPaths();
     EXPECT_EQ(items(w->Combo15), QStringList({"全部科目", "管理费用类", "收入类", "财务费用类"}));
-    EXPECT_EQ(column(w->MSFlexGrid6, 1), QStringList({"TZ01", "TZ02", "TZ09"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid6, 1), QStringList({"TZ01", "TZ02", "TZ09"}));
     EXPECT_EQ(rowText(w->MSFlexGrid6, 2, 1, 8), "TZ02|大额费用调整|100000.00|10000.00|管理费用类|2024-01-05||");
     EXPECT_EQ(w->MSFlexGrid6->TextMatrix(3, 7), "2023-12-31");
     EXPECT_EQ(text7(0)->text(), "TZ01");
@@ -51,7 +51,7 @@ TEST_F(AdjustmentTest, ASystemsPathsAreListedAndTheFirstIsShownWithItsSteps)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
     clickRow(w->MSFlexGrid6, 2);
-    EXPECT_EQ(column(w->MSFlexGrid5, 2), QStringList({"事业部总监", "财务部经理", "总经理"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid5, 2), QStringList({"事业部总监", "财务部经理", "总经理"}));
     EXPECT_EQ(w->Combo15->currentText(), "管理费用类");
 
     // A system without paths: adding mode, and nothing that needs a path can be pressed.
@@ -160,8 +160,8 @@ TEST_F(AdjustmentTest, ChangeTerminateAndDeleteActOnTheShownPath)
     EXPECT_EQ(msgs->last(), "确认要删除TZ02号审批路径设置？");
     EXPECT_EQ(count("预算调整审批路径设置", "审批路径编号 = 'TZ02'"), 0);
     EXPECT_TRUE(stepsOf("TZ02").isEmpty());
-    EXPECT_EQ(column(w->MSFlexGrid6, 1), QStringList({"TZ01", "TZ09"}));
-    EXPECT_EQ(column(w->MSFlexGrid6, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid6, 1), QStringList({"TZ01", "TZ09"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid6, 0), QStringList({"1", "2"}));
     EXPECT_EQ(text7(0)->text(), "TZ09");
 
     // A failure deletes neither the path nor its steps.
@@ -230,7 +230,7 @@ TEST_F(AdjustmentTest, StepsArePickedOnTheTreeCheckedAddedChangedAndDeleted)
     exec("DROP TRIGGER fail_renumber");
     Click(w->Command25[2]);
     EXPECT_EQ(stepsOf("TZ02"), QStringList({"1:51", "2:11", "3:72"}));
-    EXPECT_EQ(column(w->MSFlexGrid5, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid5, 0), QStringList({"1", "2", "3"}));
     EXPECT_EQ(w->Text8[0]->text(), "2");
 }
 

@@ -35,7 +35,7 @@ TEST_F(AuditTest, ListsTheStepsInNumberOrderAndShowsTheClickedOne)
     exec("INSERT INTO 预算审核路径设置 (ID, 体系ID, 环节序号, 部门编号, 岗位编号) VALUES (30, 2, 10, '7', '71'), (31, 2, 9, '7', '72'), "
          "(32, 2, 11, '7', '99')");  // a post the organisation no longer has
     openOnAudit();
-    EXPECT_EQ(column(w->MSFlexGrid4, 1), QStringList({"1", "2", "3", "9", "10"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid4, 1), QStringList({"1", "2", "3", "9", "10"}));
     EXPECT_EQ(rowText(w->MSFlexGrid4, 1, 0, 6), "1|1|物业服务事业部|事业部总监|事业部汇总|5|51");
     EXPECT_EQ(w->Combo10->count(), 14);  // every department, ended ones too
     EXPECT_EQ(w->Combo10->itemText(0), "1 华庭物业管理有限公司");
@@ -133,7 +133,7 @@ TEST_F(AuditTest, MovesAndDeletesRenumberInOneTransaction)
 
     Click(w->Command34);
     EXPECT_EQ(steps(), QStringList({"1:11", "2:31"}));
-    EXPECT_EQ(column(w->MSFlexGrid4, 1), QStringList({"1", "2"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid4, 1), QStringList({"1", "2"}));
     EXPECT_EQ(w->SelectedAuditStepId, 0);
     EXPECT_TRUE(w->Text5->text().isEmpty());
     // Nothing shown, nothing deleted.

@@ -64,13 +64,6 @@ protected:
             out << grid->TextMatrix(row, c);
         return out.join('|');
     }
-    static QStringList column(FlexGrid* grid, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < grid->Rows(); ++r)
-            out << grid->TextMatrix(r, col);
-        return out;
-    }
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
     // Picks the system of the list row with the code.
     void selectSystem(const QString& code)

@@ -46,10 +46,10 @@ TEST_F(SubjectsTest, ListsTheActiveSubjectsInOrderWithHighlightAndIndentation)
 {
     exec("UPDATE 预算体系明细表 SET 序 = NULL WHERE ID = 5");  // a subject without a number comes first
     openOnSystem();
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"660205", "6602", "660201", "660202", "660203"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(column(w->MSFlexGrid3, 1), column(w->MSFlexGrid2, 1));
-    EXPECT_EQ(column(w->MSFlexGrid3, 2), column(w->MSFlexGrid2, 2));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"660205", "6602", "660201", "660202", "660203"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 1), GridColumn(w->MSFlexGrid2, 1));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 2), GridColumn(w->MSFlexGrid2, 2));
     EXPECT_EQ(rowText(w->MSFlexGrid2, 2, 1, 10), "6602|管理费用|是|||||2024-01-01||本部费用合计");
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 2), "  差旅费");
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 12), "2");
@@ -184,9 +184,9 @@ TEST_F(SubjectsTest, TerminateAndDeleteTakeTheRowOutAndLeaveNothingSelected)
                           Case{w->Command8, 3, 4, {"6602", "660202", "660205"}}}) {
         clickSubject(k.row);
         Click(k.button);
-        EXPECT_EQ(column(w->MSFlexGrid2, 1), k.codesAfter);
-        EXPECT_EQ(column(w->MSFlexGrid3, 1), k.codesAfter);
-        EXPECT_EQ(column(w->MSFlexGrid2, 0).join(""), QString("1234").left(k.codesAfter.size()));
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), k.codesAfter);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid3, 1), k.codesAfter);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0).join(""), QString("1234").left(k.codesAfter.size()));
         EXPECT_EQ(w->SelectedSubjectId, 0);
         EXPECT_TRUE(text2(8)->text().isEmpty());
         EXPECT_FALSE(w->Command31->isEnabled());
@@ -212,14 +212,14 @@ TEST_F(SubjectsTest, AnInsertedRowTakesTheNewSubjectAndTheOrderIsStoredAtOnce)
     Click(w->Command26);
     EXPECT_EQ(w->Command26->text(), "取消插入");
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 7);
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "", "3", "4", "5"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "", "3", "4", "5"}));
     for (QPushButton* b : {w->Command12, w->Command11, w->Command9, w->Command8, w->Command28, w->Command27[0]})
         EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(w->Command12->text(), "取消新增");
 
     // Cancelled, the list is as before and the subject at that place is selected.
     Click(w->Command26);
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"6602", "660201", "660202", "660203", "660205"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"6602", "660201", "660202", "660203", "660205"}));
     EXPECT_EQ(w->SelectedSubjectId, 3);
     EXPECT_EQ(w->Command12->text(), "新增");
     EXPECT_TRUE(w->Command12->isEnabled());
@@ -229,8 +229,8 @@ TEST_F(SubjectsTest, AnInsertedRowTakesTheNewSubjectAndTheOrderIsStoredAtOnce)
     fillEditor("660299", "其他");
     Click(w->Command10);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"6602", "660201", "660299", "660202", "660203", "660205"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"6602", "660201", "660299", "660202", "660203", "660205"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660201=2", "660299=3", "660202=4", "660203=5", "660205=6"}));
     EXPECT_EQ(w->Command26->text(), "插入一行");
     EXPECT_TRUE(w->Command28->isEnabled());
@@ -250,8 +250,8 @@ TEST_F(SubjectsTest, MovesChangeTheListOnlyAndTheSaveIsAllOrNothing)
     openOnSystem();
     clickSubject(4);
     Click(w->Command27[0]);
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"6602", "660201", "660203", "660202", "660205"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "4", "3", "5"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"6602", "660201", "660203", "660202", "660205"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "4", "3", "5"}));
     EXPECT_EQ(w->MSFlexGrid2->Row(), 3);
     EXPECT_EQ(w->SelectedSubjectId, 4);
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660201=2", "660202=3", "660203=4", "660205=5"}));
@@ -269,10 +269,10 @@ TEST_F(SubjectsTest, MovesChangeTheListOnlyAndTheSaveIsAllOrNothing)
     EXPECT_EQ(msgs->texts(), QStringList({"row locked"}));
     EXPECT_EQ(msgs->shown()[0].title, "系统提示");
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660201=2", "660202=3", "660203=4", "660205=5"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "4", "3", "5"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "4", "3", "5"}));
 
     exec("DROP TRIGGER fail_order");
     Click(w->Command28);
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660201=2", "660203=3", "660202=4", "660205=5"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
 }

@@ -21,7 +21,7 @@ TEST_F(BudgetWindowTest, OpensAsAChildOfTheMainWindowWithItsFrameListsAndNothing
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
 
     // Only systems in force, in ID order, with the hidden flag and ID columns.
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02"}));
     EXPECT_EQ(rowText(w->MSFlexGrid1, 2, 0, 9), "2|YS02|管理处收支预算|管预|管理处|预算主表|年度控制|2024-01-01||各管理处收入与支出");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 12), "1");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, kId), "2");
@@ -87,10 +87,10 @@ TEST_F(BudgetWindowTest, ShowAllListsTerminatedSystemsAndKeepsTheSelection)
     open();
     selectSystem("YS02");
     Click(w->Check1);
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02", "YS03"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02", "YS03"}));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 8), "2023-12-31");
     Click(w->Check1);
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02"}));
     EXPECT_EQ(w->SelectedSystemId, 2);
 }
 
@@ -258,8 +258,8 @@ TEST_F(BudgetWindowTest, DeleteRemovesTheIndexRowOnlyAndLeavesNothingSelected)
     Click(w->Command5);
     EXPECT_EQ(count("预算体系索引", "ID = 1"), 0);
     EXPECT_EQ(count("预算体系明细表", "体系ID = 1"), subjects);
-    EXPECT_EQ(column(w->MSFlexGrid1, 0), QStringList({"1"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"YS02"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList({"1"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS02"}));
     EXPECT_EQ(w->SelectedSystemId, 0);
     EXPECT_TRUE(text2(0)->text().isEmpty());
     EXPECT_TRUE(text2(14)->text().isEmpty());

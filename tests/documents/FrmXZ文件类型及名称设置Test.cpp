@@ -51,29 +51,15 @@ protected:
         return open();
     }
 
-    static QStringList column(FlexGrid* g, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, col);
-        return out;
-    }
-    static int rowOf(FlexGrid* g, int col, const QString& text)
-    {
-        for (int r = 1; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, col) == text)
-                return r;
-        return -1;
-    }
     void chooseType(Hub* w, const QString& code)
     {
-        const int r = rowOf(w->MSFlexGrid1, 1, code);
+        const int r = GridRowOf(w->MSFlexGrid1, 1, code);
         ASSERT_GT(r, 0) << code.toStdString();
         ClickCell(w->MSFlexGrid1, r, 1);
     }
     void chooseName(Hub* w, const QString& number)
     {
-        const int r = rowOf(w->MSFlexGrid2, 1, number);
+        const int r = GridRowOf(w->MSFlexGrid2, 1, number);
         ASSERT_GT(r, 0) << number.toStdString();
         ClickCell(w->MSFlexGrid2, r, 1);
     }
@@ -115,9 +101,9 @@ TEST_F(DocumentHubTest, OpensFromItsMenuCommandInNewTypeModeWithTheNamePaneWaiti
     EXPECT_EQ(w->objectName(), "FrmXZ文件类型及名称设置");
     EXPECT_EQ(w->Caption(), "文件类型及名称设置");
 
-    EXPECT_EQ(column(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"01", "02"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 2), QStringList({"行政公文", "合同文件类"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"01", "02"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 2), QStringList({"行政公文", "合同文件类"}));
     EXPECT_EQ(w->MSFlexGrid1->ColWidth(3), 0);
     EXPECT_EQ(w->MSFlexGrid2->Cols(), 7);
     EXPECT_EQ(w->MSFlexGrid2->ColWidth(6), 0);
@@ -182,7 +168,7 @@ TEST_F(DocumentHubTest, TypesAreAddedChangedAndDeletedWithTheirMessages)
     Click(w->Command2);
     ASSERT_EQ(count("XZ文件类型"), 1);
     EXPECT_EQ(scalar("select 类型编号 from XZ文件类型").toString(), " 03");
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({" 03"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({" 03"}));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), scalar("select ID from XZ文件类型").toString());
     EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_TRUE(w->Command3->isEnabled());
@@ -197,7 +183,7 @@ TEST_F(DocumentHubTest, TypesAreAddedChangedAndDeletedWithTheirMessages)
     Click(w->Command2);
     EXPECT_EQ(count("XZ文件类型"), 1);
     EXPECT_EQ(scalar("select 类型名称 from XZ文件类型").toString(), "通知类文件");
-    EXPECT_EQ(column(w->MSFlexGrid1, 2), QStringList({"通知类文件"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 2), QStringList({"通知类文件"}));
 
     // A second type, then 取消 returns to the shown one.
     Click(w->Command1);
@@ -221,9 +207,9 @@ TEST_F(DocumentHubTest, DeletingATypeKeepsItsNamesForATypeWithTheSameCode)
     loadDemo();
     auto* w = open();
     chooseType(w, "02");
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"HT001"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));
     Click(w->Command3);
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"01"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"01"}));
     EXPECT_EQ(w->Text1->text(), "01");  // the row now current is shown
     EXPECT_EQ(count("XZ文件名称", "文件类型='02'"), 1);
 
@@ -231,8 +217,8 @@ TEST_F(DocumentHubTest, DeletingATypeKeepsItsNamesForATypeWithTheSameCode)
     Type(w->Text1, "02");
     Type(w->Text2, "合同文件类");
     Click(w->Command2);
-    EXPECT_EQ(column(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"HT001"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));
 }
 
 // ---- Names and their number rule ----
@@ -244,10 +230,10 @@ TEST_F(DocumentHubTest, ShowingANameFillsTheBoxesItsRuleAndItsTemplatesAndWrites
     const QString before = scalar("select group_concat(ifnull(公用,'N') || 流程类型 || 设置日期) from XZ文件名称").toString();
     auto* w = open();
     chooseType(w, "01");
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"通知", "公告", ""}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 4), QStringList({"多级", "单级", "多级"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 5), QStringList({"否", "否", "是"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 3), QStringList({"通知", "公告", ""}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 4), QStringList({"多级", "单级", "多级"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 5), QStringList({"否", "否", "是"}));
     EXPECT_EQ(w->Command6->text(), "新增");
     EXPECT_TRUE(w->Text3->isReadOnly());
     EXPECT_FALSE(w->Frame2->isEnabled());
@@ -261,8 +247,8 @@ TEST_F(DocumentHubTest, ShowingANameFillsTheBoxesItsRuleAndItsTemplatesAndWrites
     EXPECT_EQ(w->Text8->text(), "000");
     EXPECT_TRUE(w->Check2->isChecked());
     EXPECT_FALSE(w->Check4->isChecked());
-    EXPECT_EQ(column(w->MSFlexGrid3, 2), QStringList({"会议通知范文"}));
-    EXPECT_EQ(column(w->MSFlexGrid3, 1), QStringList({"XZ001"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 2), QStringList({"会议通知范文"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 1), QStringList({"XZ001"}));
     for (QPushButton* c : {w->Command4, w->Command5, w->Command6, w->Command7, w->Command12, w->Command13})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_FALSE(w->Command15->isEnabled());  // a public name
@@ -332,7 +318,7 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     EXPECT_EQ(Db::Text(rule, "文头"), "华庭请");
     EXPECT_EQ(Db::Int(rule, "流水号位数"), 5);
     EXPECT_EQ(Db::Int(rule, "是否部门简称"), 1);
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003", "XZ009"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003", "XZ009"}));
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(4, 3), "公告");
     EXPECT_EQ(w->Command6->text(), "新增");
     EXPECT_TRUE(w->Text3->isReadOnly());
@@ -356,7 +342,7 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     Click(w->Command4);
     EXPECT_EQ(count("XZ文件名称", "文件编号='XZ009'"), 0);
     EXPECT_EQ(count("编码规则", "编号='XZ009'"), 2);
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
     EXPECT_EQ(w->Text3->text(), "XZ003");  // the row now current is shown
 }
 
@@ -374,7 +360,7 @@ TEST_F(DocumentHubTest, ANameAndItsRuleAreStoredTogetherOrNotAtAll)
     EXPECT_TRUE(msgs->last().contains("rules locked"));
     EXPECT_EQ(msgs->shown().first().title, "提示");
     EXPECT_EQ(count("XZ文件名称", "文件编号='HT002'"), 0);
-    EXPECT_EQ(column(w->MSFlexGrid2, 1), QStringList({"HT001"}));  // no row for a name not stored
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));  // no row for a name not stored
     EXPECT_EQ(w->Command6->text(), "取消");
 }
 
@@ -463,7 +449,7 @@ TEST_F(DocumentHubTest, RoutingConversionsAskOnTheUsersChoiceAndDecliningPutsItB
         EXPECT_EQ(msgs->shown().first().icon(), 0);
         EXPECT_EQ(steps(c.number), c.stepsAfter);
         EXPECT_EQ(routing(c.number), QString::fromUtf8(c.stored));
-        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(rowOf(w->MSFlexGrid2, 1, c.number), 4), QString::fromUtf8(c.stored));
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(GridRowOf(w->MSFlexGrid2, 1, c.number), 4), QString::fromUtf8(c.stored));
         const bool multi = QString::fromUtf8(c.stored) == "多级";
         EXPECT_EQ(w->Option1[0]->isChecked(), multi);
         EXPECT_EQ(w->Option1[1]->isChecked(), !multi);
@@ -560,8 +546,8 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     EXPECT_EQ(r.value("模板内容").toByteArray(), QByteArray("%PDF-1.4 first"));
     EXPECT_EQ(Db::Text(r, "CzyDH"), "1001");
     EXPECT_EQ(Db::Int(r, "行政文件ID"), scalar("select ID from XZ文件名称 where 文件编号='XZ002'").toInt());
-    EXPECT_EQ(column(w->MSFlexGrid3, 0), QStringList({"1", "2"}));
-    EXPECT_EQ(column(w->MSFlexGrid3, 3), QStringList({"pdf", "pdf"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 3), QStringList({"pdf", "pdf"}));
     EXPECT_EQ(w->Command11->text(), "取消新增");
 
     // Choosing a row clears the path, so a replace asks for the file again.
@@ -578,7 +564,7 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     const int firstId = w->MSFlexGrid3->TextMatrix(1, 4).toInt();
     EXPECT_EQ(scalar("select 模板内容 from XZ文件附件模板 where ID=?", {firstId}).toByteArray(), QByteArray("%PDF-1.5 second"));
     EXPECT_EQ(scalar("select 模板标题 from XZ文件附件模板 where ID=?", {firstId}).toString(), "公告样张二");
-    EXPECT_EQ(column(w->MSFlexGrid3, 2), QStringList({"公告样张二", "公告样张"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 2), QStringList({"公告样张二", "公告样张"}));
 
     // An empty file keeps the content and changes the rest; a missing one changes nothing.
     Type(w->Text5, file("empty.pdf", ""));
@@ -598,7 +584,7 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     Click(w->Command9);
     EXPECT_EQ(count("XZ文件附件模板", "ID=?", {firstId}), 0);
     EXPECT_EQ(count("XZ文件附件模板", "文件编号='XZ002'"), 1);
-    EXPECT_EQ(column(w->MSFlexGrid3, 2), QStringList({"公告样张"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid3, 2), QStringList({"公告样张"}));
     for (QPushButton* c : {w->Command9, w->Command10, w->Command14})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(w->Text6->text(), "");

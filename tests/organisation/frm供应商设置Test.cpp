@@ -28,13 +28,6 @@ protected:
         EXPECT_TRUE(w->isLoaded());
         return w;
     }
-    static QStringList column(FlexGrid* g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, c);
-        return out;
-    }
     static int rowOf(FlexGrid* g, const QString& code)
     {
         for (int r = 1; r < g->Rows(); ++r)
@@ -83,10 +76,10 @@ TEST_F(Suppliers, OpensFromItsMenuCommandWithTheOpenSuppliers)
     EXPECT_EQ(w->SSTab1->tabText(3), "对应部门");
 
     FlexGrid* g = w->MSFlexGrid1;
-    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(column(g, 1), (QStringList{"GF001", "GF002", "GF003", "T2"}));
+    EXPECT_EQ(GridColumn(g, 0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(GridColumn(g, 1), (QStringList{"GF001", "GF002", "GF003", "T2"}));
     // No category: a single blank.
-    EXPECT_EQ(column(g, 3), (QStringList{"01 设备维保", "01 设备维保", "02 物资供应", " "}));
+    EXPECT_EQ(GridColumn(g, 3), (QStringList{"01 设备维保", "01 设备维保", "02 物资供应", " "}));
     EXPECT_EQ(g->ColWidth(7), 0);
     EXPECT_EQ(g->Row(), 4);
     EXPECT_EQ(g->FixedAlignment(2), FlexGrid::flexAlignCenterCenter);
@@ -98,7 +91,7 @@ TEST_F(Suppliers, OpensFromItsMenuCommandWithTheOpenSuppliers)
 
     // Ended ones: today's end date counts as ended; an unknown category shows its code.
     Click(w->Check1);
-    EXPECT_EQ(column(g, 1), (QStringList{"GF004", "T1"}));
+    EXPECT_EQ(GridColumn(g, 1), (QStringList{"GF004", "T1"}));
     EXPECT_EQ(g->TextMatrix(2, 3), "09 ");
 
     TreeView* t = w->TreeView1;
@@ -128,8 +121,8 @@ TEST_F(Suppliers, ALoadedSupplierFillsAllFourPages)
     EXPECT_EQ(w->DTPicker1->date(), QDate(2008, 5, 20));
     EXPECT_EQ(w->Combo2->currentText(), "民营");
 
-    EXPECT_EQ(column(w->MSFlexGrid2, 3), (QStringList{"客梯维保", "货梯改造"}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 2), (QStringList{"恒达电梯工程有限公司", "恒达电梯工程有限公司"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 3), (QStringList{"客梯维保", "货梯改造"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2), (QStringList{"恒达电梯工程有限公司", "恒达电梯工程有限公司"}));
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 5), "2021-12-31");
 
     // Exactly the saved departments: 4 and 11, not 4's other child 12.

@@ -36,13 +36,6 @@ protected:
         EXPECT_TRUE(w->isLoaded());
         return w;
     }
-    static QStringList column(FlexGrid* g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, c);
-        return out;
-    }
     // Fills the boxes of a new office that passes every check.
     static void fillValid(frm管理处设置* w, const QString& code)
     {
@@ -78,11 +71,11 @@ TEST_F(Offices, OpensFromItsMenuCommandWithTheActiveOfficesAndShowsTheFirst)
     EXPECT_EQ(w->StatusBar1->PanelText(4), "财务经理 ");
 
     FlexGrid* g = w->Grid6;
-    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(GridColumn(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     // 06 has ended and is not listed.
-    EXPECT_EQ(column(g, 1), (QStringList{"01", "02", "03", "04", "05", "10", "9"}));
+    EXPECT_EQ(GridColumn(g, 1), (QStringList{"01", "02", "03", "04", "05", "10", "9"}));
     // 05's department has ended and still shows its name; ZZ shows none.
-    EXPECT_EQ(column(g, 4), (QStringList{"翠湖苑管理处", "金桂园管理处", "滨江花园管理处", "东方广场管理处",
+    EXPECT_EQ(GridColumn(g, 4), (QStringList{"翠湖苑管理处", "金桂园管理处", "滨江花园管理处", "东方广场管理处",
                                          "市场拓展部", "", "翠湖苑管理处"}));
     EXPECT_EQ(g->TextMatrix(1, 11), scalar("select GYD_ID from 设置管理处 where GYD_DH='01'").toString());
     EXPECT_EQ(g->ColWidth(11), 0);
@@ -299,8 +292,8 @@ TEST_F(Offices, DeleteAsksThenRemovesTheOfficeWithItsLockRows)
     EXPECT_EQ(count("设置管理处", "GYD_DH='01'"), 0);
     EXPECT_EQ(count("房产信息编辑设定", "管理处='01'"), 0);
     EXPECT_EQ(count("房产信息编辑设定", "管理处='02'"), 1);
-    EXPECT_EQ(column(g, 0), QStringList{"1"});
-    EXPECT_EQ(column(g, 1), QStringList{"02"});
+    EXPECT_EQ(GridColumn(g, 0), QStringList{"1"});
+    EXPECT_EQ(GridColumn(g, 1), QStringList{"02"});
     EXPECT_EQ(w->BoxText(0), "");
     EXPECT_FALSE(w->Check1->isEnabled());
     EXPECT_FALSE(w->Check2->isEnabled());
@@ -464,5 +457,5 @@ TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
     EXPECT_EQ(w->Grid6->TextMatrix(1, 1), "N1");
     fillValid(w, "N2");
     Click(w->Command3D20);
-    EXPECT_EQ(column(w->Grid6, 1), (QStringList{"N1", "N2"}));
+    EXPECT_EQ(GridColumn(w->Grid6, 1), (QStringList{"N1", "N2"}));
 }

@@ -31,13 +31,6 @@ protected:
         w->Combo1->setCurrentIndex(i);
         emit w->Combo1->activated(i);
     }
-    static QStringList column(FlexGrid* g, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, col);
-        return out;
-    }
     static QString day(int offset) { return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd 00:00:00"); }
     // Opens the post list of a row's post cell.
     static void openPostList(frm专项权限设置* w, int row)
@@ -151,11 +144,11 @@ TEST_F(SpecialPermissions, ChoosingATypeListsItsGrantsWithHolders)
     auto* w = open();
     chooseType(w, "退款审批");
     FlexGrid* g = w->MSFlexGrid1;
-    EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(column(g, 1), QStringList({"财务部", "物业服务事业部", "市场拓展部"}));
-    EXPECT_EQ(column(g, 2), QStringList({"财务部经理[陈静]", "事业部总监[孙丽]", "市场拓展部经理[]"}));
-    EXPECT_EQ(column(g, 3), QStringList({"3", "5", "6"}));
-    EXPECT_EQ(column(g, 4), QStringList({"31", "51", "61"}));
+    EXPECT_EQ(GridColumn(g, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(GridColumn(g, 1), QStringList({"财务部", "物业服务事业部", "市场拓展部"}));
+    EXPECT_EQ(GridColumn(g, 2), QStringList({"财务部经理[陈静]", "事业部总监[孙丽]", "市场拓展部经理[]"}));
+    EXPECT_EQ(GridColumn(g, 3), QStringList({"3", "5", "6"}));
+    EXPECT_EQ(GridColumn(g, 4), QStringList({"31", "51", "61"}));
     EXPECT_EQ(g->Row(), 3);
     EXPECT_TRUE(w->Command2->isEnabled());
     EXPECT_TRUE(msgs->shown().isEmpty());
@@ -163,7 +156,7 @@ TEST_F(SpecialPermissions, ChoosingATypeListsItsGrantsWithHolders)
     // A grant whose post has left the organisation drops out.
     exec("delete from 岗位信息new where 岗位代号 = '51'");
     chooseType(w, "退款审批");
-    EXPECT_EQ(column(g, 4), QStringList({"31", "61"}));
+    EXPECT_EQ(GridColumn(g, 4), QStringList({"31", "61"}));
 }
 
 TEST_F(SpecialPermissions, TypingIsRefusedOutsideNewTypeMode)
@@ -401,7 +394,7 @@ TEST_F(SpecialPermissions, Deleting)
 
     Click(w->Command7);
     EXPECT_EQ(count("专项审核权限表", "ID = ?", {first.toInt()}), 0);
-    EXPECT_EQ(column(g, 4), QStringList({"41"}));
+    EXPECT_EQ(GridColumn(g, 4), QStringList({"41"}));
 
     // The only row: the grid keeps one empty row.
     ClickCell(g, 1, 2);

@@ -75,6 +75,22 @@ QStringList ListTexts(QListWidget* list)
     return out;
 }
 
+QStringList GridColumn(FlexGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid->Rows(); ++r)
+        out << grid->TextMatrix(r, col);
+    return out;
+}
+
+int GridRowOf(FlexGrid* grid, int col, const QString& text)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, col) == text)
+            return r;
+    return -1;
+}
+
 }  // namespace testsupport
 
 namespace testsupport {

@@ -15,6 +15,10 @@ void DblClickNode(TreeView* tree, Node* node);
 void DblClickItem(QListWidget* list, QListWidgetItem* item);
 // The texts of a list's items, in order.
 QStringList ListTexts(QListWidget* list);
+// The texts of one column of a grid, from the first row below the header.
+QStringList GridColumn(FlexGrid* grid, int col);
+// The first row below the header whose cell in col holds text; -1 when none does.
+int GridRowOf(FlexGrid* grid, int col, const QString& text);
 
 }  // namespace testsupport
 

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 
 #include "platform/Twips.h"
 #include "shell/WindowTable.h"
@@ -72,13 +73,6 @@ protected:
         return out;
     }
 
-    static QStringList column(FlexGrid* g, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, col);
-        return out;
-    }
 
     // Post codes of a flow's steps in stored order, with their numbers.
     QStringList storedSteps(const QString& code)
@@ -125,7 +119,7 @@ TEST_F(SignoffFlowTest, OpensFromItsMenuCommandWithEditorAndStepsDisabled)
     EXPECT_EQ(categories, QStringList({"01 公司本部", "02 职能部门", "03 管理处", "04 班组", "05 事业部"}));
 
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
-    EXPECT_EQ(column(w->MSFlexGrid1, 0), QStringList());
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList());
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(0, 1).trimmed(), "流程代号及名称");
     EXPECT_EQ(w->MSFlexGrid1->ColWidth(5), 0);
 
@@ -174,11 +168,11 @@ TEST_F(SignoffFlowTest, ChoosingATypeListsItsActiveFlowsByCode)
     auto* w = open();
     chooseType(w, "减免签报");
     FlexGrid* g = w->MSFlexGrid1;
-    EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(column(g, 1), QStringList({"QB000 另一减免流程", "QB001 管理处物业费减免", "QB009 旧类别流程"}));
-    EXPECT_EQ(column(g, 2), QStringList({"03 管理处", "03 管理处", ""}));
-    EXPECT_EQ(column(g, 3), QStringList({"2023-06-01", "2024-01-15", "2019-02-03"}));
-    EXPECT_EQ(column(g, 4), QStringList({"", "", ""}));
+    EXPECT_EQ(GridColumn(g, 0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(GridColumn(g, 1), QStringList({"QB000 另一减免流程", "QB001 管理处物业费减免", "QB009 旧类别流程"}));
+    EXPECT_EQ(GridColumn(g, 2), QStringList({"03 管理处", "03 管理处", ""}));
+    EXPECT_EQ(GridColumn(g, 3), QStringList({"2023-06-01", "2024-01-15", "2019-02-03"}));
+    EXPECT_EQ(GridColumn(g, 4), QStringList({"", "", ""}));
     EXPECT_EQ(g->TextMatrix(2, 5), "1");
     EXPECT_EQ(g->Row(), 3);
     EXPECT_TRUE(g->isVisible());
@@ -482,8 +476,8 @@ TEST_F(SignoffFlowTest, DeleteRemovesTheFlowWithItsStepsAndRenumbersTheList)
     EXPECT_EQ(count("签报流程", "流程代号 = 'QB001'"), 0);
     EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 0);
     EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB005'"), 1);
-    EXPECT_EQ(column(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 1), QStringList({"QB000 甲", "QB005 丙"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"QB000 甲", "QB005 丙"}));
     EXPECT_EQ(w->Command7->text(), "新增");
     EXPECT_FALSE(w->Command9->isEnabled());
     EXPECT_FALSE(w->Frame3->isEnabled());
