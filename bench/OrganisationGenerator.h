@@ -34,7 +34,8 @@ inline void run(sqlite3* h, sqlite3_stmt* s)
     sqlite3_clear_bindings(s);
 }
 
-inline void generate(const QString& path, int departments, int posts)
+// A new database file with the project's schema, a transaction open for the rows to come.
+inline sqlite3* createWithSchema(const QString& path)
 {
     QFile schema(QStringLiteral(QUILLON_SOURCE_DIR "/db/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly)) {
@@ -45,6 +46,12 @@ inline void generate(const QString& path, int departments, int posts)
     check(sqlite3_open(path.toUtf8().constData(), &h), h, "open");
     check(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), h, "schema");
     check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h, "begin");
+    return h;
+}
+
+inline void generate(const QString& path, int departments, int posts)
+{
+    sqlite3* h = createWithSchema(path);
     check(sqlite3_exec(h,
                        "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01', '职能部门');"
                        "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理岗');",

@@ -7,6 +7,7 @@
 //   bench_budget_expansion [runs]
 #include "budget/Frm预算计划体系设置.h"
 #include "shell/Connection.h"
+#include "OrganisationGenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,24 +30,12 @@ const char* kStatement =
     "LEFT JOIN 公式表 ON 公式表.体系明细ID = 预算体系明细表.ID "
     "WHERE 预算体系明细表.体系ID = 1 AND 预算体系明细表.终止日期 IS NULL ORDER BY 预算体系明细表.序";
 
-void check(int rc, sqlite3* h, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(h));
-        std::exit(1);
-    }
-}
+using bench::check;
 
 // Subject 1 is the total; subjects 2..n/2 name one each of the rest, which hold numbers.
 QString generate(const QString& path, int subjects)
 {
-    QFile schema(QStringLiteral(QUILLON_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        std::exit(1);
-    sqlite3* h = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &h), h, "open");
-    check(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), h, "schema");
-    check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h, "begin");
+    sqlite3* h = bench::createWithSchema(path);
     check(sqlite3_exec(h,
                        "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('01', '公司本部');"
                        "INSERT INTO 预算体系索引 (ID, 体系编号, 体系名称, 部门类别代号) VALUES (1, 'B1', '基准', '01');",

@@ -31,15 +31,7 @@ using bench::check;
 // short code of its own (read before its parent).
 void generate(const QString& path, int subjects)
 {
-    QFile schema(QStringLiteral(QUILLON_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no schema\n");
-        std::exit(1);
-    }
-    sqlite3* h = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &h), h, "open");
-    check(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), h, "schema");
-    check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h, "begin");
+    sqlite3* h = bench::createWithSchema(path);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(h,
                        "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 备注, 终止日期)"

@@ -15,6 +15,7 @@
 #include "shell/CurrentUser.h"
 #include "shell/MDIForm1.h"
 #include "shell/WindowTable.h"
+#include "OrganisationGenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,15 +112,7 @@ void check(int rc, sqlite3* h, const QString& what)
 
 void generate(const QString& path, int departments)
 {
-    QFile schema(QStringLiteral(QUILLON_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no schema\n");
-        std::exit(1);
-    }
-    sqlite3* h = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &h), h, "open");
-    check(sqlite3_exec(h, schema.readAll().constData(), nullptr, nullptr, nullptr), h, "schema");
-    check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h, "begin");
+    sqlite3* h = bench::createWithSchema(path);
     // A counting table, as long as the longest block needs.
     check(sqlite3_exec(h,
                        QStringLiteral("CREATE TEMP TABLE seq (i INTEGER PRIMARY KEY);"

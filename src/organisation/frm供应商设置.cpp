@@ -25,6 +25,38 @@ QString Today() { return QDate::currentDate().toString(DateForm); }
 // Messages of the window: information icon, the program's title.
 void Tell(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
 
+// A start date that must be given and an end date that may be left empty, each refused
+// with its message and the cursor put back in its box.
+struct Period {
+    QDate start;
+    QVariant end;  // Null when left empty
+};
+std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
+{
+    if (startBox->text().trimmed().isEmpty()) {
+        Tell(QStringLiteral("请输入开始日期！"));
+        startBox->setFocus();
+        return std::nullopt;
+    }
+    const std::optional<QDate> start = ParseDate(startBox->text());
+    if (!start) {
+        Tell(BadDate);
+        startBox->setFocus();
+        return std::nullopt;
+    }
+    QVariant end = Db::Null();
+    if (!endBox->text().trimmed().isEmpty()) {
+        const std::optional<QDate> d = ParseDate(endBox->text());
+        if (!d) {
+            Tell(BadDate);
+            endBox->setFocus();
+            return std::nullopt;
+        }
+        end = d->toString(DateForm);
+    }
+    return Period{*start, end};
+}
+
 // Errors show their text alone under the program's title.
 bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
 
@@ -517,29 +549,13 @@ void frm供应商设置::Command3_Click()
         Text2->setFocus();
         return;
     }
-    if (Text3->text().trimmed().isEmpty()) {
-        Tell(QStringLiteral("请输入开始日期！"));
-        Text3->setFocus();
+    const std::optional<Period> period = ReadPeriod(Text3, Text4);
+    if (!period)
         return;
-    }
-    const std::optional<QDate> start = ParseDate(Text3->text());
-    if (!start) {
-        Tell(BadDate);
-        Text3->setFocus();
-        return;
-    }
-    std::optional<QDate> end;
-    if (!Text4->text().trimmed().isEmpty()) {
-        end = ParseDate(Text4->text());
-        if (!end) {
-            Tell(BadDate);
-            Text4->setFocus();
-            return;
-        }
-    }
+    const std::optional<QDate> start = period->start;
     const QVariant category =
         Combo1->currentIndex() < 0 ? Db::Null() : QVariant(CodeOf(Combo1->currentText()));
-    const QVariant endValue = end ? QVariant(end->toString(DateForm)) : Db::Null();
+    const QVariant endValue = period->end;
     const QVariant remark = TrimmedOrNull(Text5->toPlainText());
     const QString categoryText = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
 
@@ -573,12 +589,12 @@ void frm供应商设置::Command3_Click()
         g->setTextMatrix(row, 2, name);
         g->setTextMatrix(row, 3, categoryText);
         g->setTextMatrix(row, 4, start->toString(DateForm));
-        g->setTextMatrix(row, 5, end ? end->toString(DateForm) : QString());
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, remark.isNull() ? QString() : remark.toString());
         WidenColumnsToRow(g, row, adding ? 1 : 2, 6, this);
     }
     loadedSupplierId = id;
-    loadedSupplierEnd = end ? end->toString(DateForm) : QString();
+    loadedSupplierEnd = period->end.toString();
     for (QLineEdit* b : {Text6, Text22, Text28})
         b->setText(code);
     for (QLineEdit* b : {Text7, Text23, Text29})
@@ -707,27 +723,11 @@ void frm供应商设置::Command9_Click()
         Text24->setFocus();
         return;
     }
-    if (Text25->text().trimmed().isEmpty()) {
-        Tell(QStringLiteral("请输入开始日期！"));
-        Text25->setFocus();
+    const std::optional<Period> period = ReadPeriod(Text25, Text26);
+    if (!period)
         return;
-    }
-    const std::optional<QDate> start = ParseDate(Text25->text());
-    if (!start) {
-        Tell(BadDate);
-        Text25->setFocus();
-        return;
-    }
-    std::optional<QDate> end;
-    if (!Text26->text().trimmed().isEmpty()) {
-        end = ParseDate(Text26->text());
-        if (!end) {
-            Tell(BadDate);
-            Text26->setFocus();
-            return;
-        }
-    }
-    const QVariant endValue = end ? QVariant(end->toString(DateForm)) : Db::Null();
+    const std::optional<QDate> start = period->start;
+    const QVariant endValue = period->end;
     const QVariant remark = TrimmedOrNull(Text27->toPlainText());
     FlexGrid* g = MSFlexGrid2;
     if (serviceAddMode()) {
