@@ -5,7 +5,9 @@
 #include "platform/Form.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QStyle>
 #include <utility>
 #include <vector>
@@ -149,30 +151,28 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
 // choice does not depend on the order in which the database returns the ties.
 QVector<DepartmentTreeRow> DepartmentTree::readRows() const
 {
-    const QVector<Db::Row> records = Db::Query(Statement());
     QVector<DepartmentTreeRow> out;
-    out.reserve(records.size());
     QHash<QString, int> seen;
-    seen.reserve(records.size());
-    for (const Db::Row& r : records) {
+    // Streamed: each row's three columns are taken as it is read.
+    Db::ForEach(Statement(), {}, [&](const QSqlQuery& r) {
         DepartmentTreeRow row;
         row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
         row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
         row.parentCode = r.value(2).isNull() ? QString() : r.value(2).toString();
         if (row.code.isEmpty())
-            continue;  // nothing to key it by
+            return;  // nothing to key it by
         if (options_.stripLineBreaks)
             row.name.remove(QStringLiteral("\r\n"));
         const auto it = seen.constFind(row.code);
         if (it == seen.constEnd()) {
             seen.insert(row.code, int(out.size()));
-            out.append(row);
-            continue;
+            out.append(std::move(row));
+            return;
         }
         QString& kept = out[*it].parentCode;
         if (!row.parentCode.isEmpty() && (kept.isEmpty() || row.parentCode < kept))
             kept = row.parentCode;
-    }
+    });
     return out;
 }
 
