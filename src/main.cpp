@@ -1,3 +1,4 @@
+#include "platform/FrameStyle.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setStyle(new FrameStyle);
     // Chinese captions need a CJK font; prefer the one the run command installs.
     for (const QString& family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
                                   QStringLiteral("WenQuanYi Micro Hei")}) {

@@ -86,7 +86,8 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
 {
     setObjectName(ClassName());
     setCaption(QStringLiteral("文件类型及名称设置"));
-    setTwipsSize(13110, 9015);
+    // Tall enough for the 退出 button between the frames and the status bar.
+    setTwipsSize(13110, 9570);
     setFixedBorder();
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
 
@@ -232,6 +233,8 @@ void FrmXZ文件类型及名称设置::Form_Load()
                 grids[g]->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
             grids[g]->setSelectionByRow(true);
             prepareGrid(grids[g]);
+            // The padded number and name columns leave every column in view.
+            grids[g]->FitColumns({1, 2});
         }
 
         const QVector<Db::Row> types =

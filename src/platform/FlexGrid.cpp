@@ -189,6 +189,17 @@ void FlexGrid::setColWidth(int col, double tw)
     setColumnWidth(col, twips::toPx(tw));
 }
 
+void FlexGrid::showEvent(QShowEvent* e)
+{
+    QTableWidget::showEvent(e);
+    if (fittedOnShow_)
+        return;
+    fittedOnShow_ = true;
+    // After the window's own loading, which runs as the window is shown, has set the
+    // columns and the first rows.
+    QTimer::singleShot(0, this, [this] { FitColumns(paddedCols_); });
+}
+
 void FlexGrid::FitColumns(const QList<int>& yielding)
 {
     int total = 0;
@@ -204,8 +215,11 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
     for (int c : yielding) {
         if (c < 0 || c >= columnCount())
             continue;
-        const QString header = rowCount() > 0 ? TextMatrix(0, c).trimmed() : QString();
-        room[c] = qMax(0, columnWidth(c) - (fm.horizontalAdvance(header) + fm.averageCharWidth() * 2));
+        // Neither the header nor any value of the column is cut.
+        int needed = 0;
+        for (int r = 0; r < rowCount(); ++r)
+            needed = qMax(needed, fm.horizontalAdvance(TextMatrix(r, c).trimmed()));
+        room[c] = qMax(0, columnWidth(c) - (needed + fm.averageCharWidth() * 2));
         roomTotal += room[c];
     }
     if (roomTotal == 0)
@@ -252,6 +266,7 @@ void FlexGrid::setFormatString(const QString& format)
     if (!colsPart.isEmpty()) {
         const QStringList cols = colsPart.split(QLatin1Char('|'));
         setCols(int(cols.size()));
+        paddedCols_.clear();
         if (rowCount() < 1)
             setRows(1);
         const QFontMetricsF fm(font());
@@ -273,6 +288,8 @@ void FlexGrid::setFormatString(const QString& format)
             }
             setTextMatrix(0, c, t);
             const qsizetype blanks = t.count(QLatin1Char(' '));
+            if (blanks > 0)
+                paddedCols_.append(c);
             QString printed = t;
             printed.remove(QLatin1Char(' '));
             setColumnWidth(c, qCeil(fm.horizontalAdvance(printed) + blanks * blank) + 8);

@@ -42,8 +42,12 @@ public:
     void setColWidth(int col, double twips);
     // When the columns are wider together than the grid shows (a vertical scroll bar's
     // width kept free), the given columns give up width in proportion, never below their
-    // header text, so every column is in view.
+    // header text or any of their values, so every column is in view as far as that allows.
+    // When the grid is first shown, the columns its FormatString padded with blanks do so
+    // by themselves, once the window has filled it.
     void FitColumns(const QList<int>& yielding);
+    // The columns whose FormatString text was padded with blanks.
+    QList<int> PaddedColumns() const { return paddedCols_; }
     double RowHeight(int row) const;
     void setRowHeight(int row, double twips);
 
@@ -119,6 +123,7 @@ signals:
     void KeyPress(int key);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -138,6 +143,8 @@ private:
     QVector<bool> mergeRow_;
     int mergeCells_ = flexMergeNever;
     QString formatString_;
+    QList<int> paddedCols_;
+    bool fittedOnShow_ = false;
     int mouseRow_ = -1;
     int mouseCol_ = -1;
     bool mergeDirty_ = false;

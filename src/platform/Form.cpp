@@ -32,7 +32,9 @@ void Form::setTwipsSize(double width, double height)
 {
     QWidget* f = frame();
     if (f == this) {
-        resize(twips::toPx(width), twips::toPx(height));
+        // Not framed yet: the window's own area is what the outer size leaves inside a
+        // standard frame, so the frame added later brings it back to the size designed.
+        resize(twips::toPx(qMax(0.0, width - kFrameWidthTwips)), twips::toPx(qMax(0.0, height - kFrameHeightTwips)));
     } else {
         f->resize(twips::toPx(width), twips::toPx(height));
     }

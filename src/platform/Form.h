@@ -25,6 +25,10 @@ public:
     QString Caption() const { return windowTitle(); }
     // Outer size of the window in twips (the sub-window frame when in the main window).
     void setTwipsSize(double width, double height);
+    // What a standard window frame takes of the outer size: its two side borders, and
+    // the caption with the top and bottom borders.
+    static constexpr double kFrameWidthTwips = 120;
+    static constexpr double kFrameHeightTwips = 390;
     double Width() const;
     double Height() const;
     double Left() const;

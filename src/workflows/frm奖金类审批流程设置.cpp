@@ -68,7 +68,7 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     setCaption(QStringLiteral("奖金类审批流程设置"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFixedBorder();
-    setTwipsSize(11715, 9330);
+    setTwipsSize(11715, 9450);  // a margin under the bottom buttons
 
     ImageList1 = {QApplication::style()->standardIcon(QStyle::SP_DirIcon)};
 
@@ -197,6 +197,11 @@ void frm奖金类审批流程设置::Form_Load()
 {
     PrepareGrid(MSFlexGrid2);
     PrepareGrid(MSFlexGrid1);
+    // Departments read "code name": left-aligned, their codes line up.
+    MSFlexGrid1->setColAlignment(FlowDeptCol, FlexGrid::flexAlignLeftCenter);
+    // The padded department and post columns end inside the grids.
+    MSFlexGrid1->FitColumns({FlowDeptCol});
+    MSFlexGrid2->FitColumns({StepDeptCol, StepPostCol});
     Form_Resize();
     // The flows are still listed when the organisation cannot be read.
     Guard([&] { departments_.LoadDepartmentTree(); });

@@ -110,9 +110,10 @@ frm报销审批路径设置::frm报销审批路径设置()
     twips::place(Text1[3], fb, 1070, 2760, 315);
     Check1 = Named(new QCheckBox(QStringLiteral("本部门主管审批"), Frame3), QStringLiteral("Check1"));
     twips::place(Check1, fa, 1470, 2900, 315);
-    FieldLabel(Frame3, QStringLiteral("部门主管对应层次"), lb, 1500, 1300);
+    // The longest label of the column: its box starts after it and ends with the others.
+    FieldLabel(Frame3, QStringLiteral("部门主管对应层次"), lb, 1500, 1560);
     Text4 = Named(new QLineEdit(Frame3), QStringLiteral("Text4"));
-    twips::place(Text4, fb, 1470, 2760, 315);
+    twips::place(Text4, lb + 1580, 1470, fb + 2760 - (lb + 1580), 315);
     FieldLabel(Frame3, QStringLiteral("备注"), la, 1900, 1000);
     Text1_4 = Named(new QPlainTextEdit(Frame3), QStringLiteral("Text1(4)"));
     Text1_4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -250,6 +251,8 @@ void frm报销审批路径设置::Form_Load()
     updateClock();
     MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
     MSFlexGrid2->setColWidth(MSFlexGrid2->Cols() - 1, 0);
+    // The padded level and department columns leave the post and its holder in view.
+    MSFlexGrid2->FitColumns({2, 3});
 
     LoadDeptCategories();
     LoadReimbursementTypes();

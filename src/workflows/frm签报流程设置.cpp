@@ -64,7 +64,7 @@ frm签报流程设置::frm签报流程设置()
 {
     setObjectName(ClassName());
     setCaption(QStringLiteral("签报流程设置"));
-    setTwipsSize(10980, 8115);
+    setTwipsSize(10980, 8400);  // the type box clear of the status bar
     setFixedBorder();
 
     Frame1 = Placed(new QGroupBox(this), "Frame1", 30, 0, 10830, 7140);
@@ -122,7 +122,8 @@ frm签报流程设置::frm签报流程设置()
     Command5 = Button(this, "Command5", QStringLiteral("关闭"), 9480, 7185, 1215, 375);
 
     StatusBar1 = Named(new StatusBar(this), "StatusBar1");
-    StatusBar1->setPanels({0, 1500});
+    // The date and the time, each in a panel of its own size.
+    StatusBar1->setPanels({1500, 1500});
     twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
 
     // The editor and the steps wait until a type and a flow make sense.

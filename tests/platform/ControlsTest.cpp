@@ -86,6 +86,41 @@ TEST(FlexGridTest, FitColumnsBringsEveryColumnIntoViewFromTheYieldingOnes)
     EXPECT_EQ(g.columnWidth(1), fitted);
 }
 
+TEST(FlexGridTest, PaddedColumnsMakeRoomWhenTheGridIsFirstShown)
+{
+    QWidget w;
+    w.resize(420, 300);
+    FlexGrid g(&w);
+    g.resize(400, 300);
+    g.setFormatString(QStringLiteral("序 |<名称") + QString(60, QLatin1Char(' ')) + QStringLiteral("|科目|审批文件"));
+    EXPECT_EQ(g.PaddedColumns(), QList<int>({0, 1}));
+    const int fixedWidth = g.columnWidth(3);
+    w.show();
+    QApplication::processEvents();
+    int total = 0;
+    for (int c = 0; c < g.Cols(); ++c)
+        total += g.columnWidth(c);
+    EXPECT_LE(total, 400 - 2 * g.frameWidth());
+    EXPECT_EQ(g.columnWidth(3), fixedWidth);
+}
+
+TEST(FlexGridTest, FitColumnsNeverCutsAValue)
+{
+    QWidget w;
+    FlexGrid g(&w);
+    g.resize(400, 300);
+    g.setFormatString(QStringLiteral("序 |<名称") + QString(80, QLatin1Char(' ')) + QStringLiteral("|<科目") +
+                      QString(80, QLatin1Char(' ')));
+    g.setRows(2);
+    const QString longName = QString(20, QChar(0x4E2D));
+    g.setTextMatrix(1, 1, longName);
+    const int before = g.columnWidth(2);
+    g.FitColumns({1, 2});
+    EXPECT_GT(g.columnWidth(1), QFontMetrics(g.font()).horizontalAdvance(longName));
+    // The other column gave the rest.
+    EXPECT_LT(g.columnWidth(2), before);
+}
+
 TEST(StatusBarTest, KeepsToTheBottomEdgeOfItsParent)
 {
     QWidget w;

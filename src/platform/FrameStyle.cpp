@@ -1,0 +1,80 @@
+#include "platform/FrameStyle.h"
+
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+
+namespace {
+// A frame without a check box: the ones drawn here.
+const QStyleOptionGroupBox* PlainFrame(QStyle::ComplexControl cc, const QStyleOptionComplex* opt)
+{
+    if (cc != QStyle::CC_GroupBox)
+        return nullptr;
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+    if (!box || (box->subControls & QStyle::SC_GroupBoxCheckBox))
+        return nullptr;
+    return box;
+}
+
+constexpr int kTitleIndent = 6;  // pixels from the frame's left edge to its title
+constexpr int kTitleGap = 2;     // blank beside the title where the line stops
+}  // namespace
+
+QRect FrameStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                                 const QWidget* widget) const
+{
+    const QStyleOptionGroupBox* box = PlainFrame(cc, opt);
+    if (!box)
+        return QProxyStyle::subControlRect(cc, opt, sc, widget);
+    const QFontMetrics& fm = box->fontMetrics;
+    const QRect label = box->text.isEmpty()
+        ? QRect(box->rect.left() + kTitleIndent, box->rect.top(), 0, 0)
+        : QRect(box->rect.left() + kTitleIndent + kTitleGap, box->rect.top(),
+                fm.horizontalAdvance(box->text, int(box->text.size())) + 1, fm.height());
+    switch (sc) {
+    case SC_GroupBoxLabel:
+        return label;
+    case SC_GroupBoxFrame: {
+        QRect r = box->rect;
+        if (!box->text.isEmpty())
+            r.setTop(label.center().y());
+        return r;
+    }
+    default:
+        return QProxyStyle::subControlRect(cc, opt, sc, widget);
+    }
+}
+
+void FrameStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                                    const QWidget* widget) const
+{
+    const QStyleOptionGroupBox* box = PlainFrame(cc, opt);
+    if (!box) {
+        QProxyStyle::drawComplexControl(cc, opt, p, widget);
+        return;
+    }
+    const QRect label = proxy()->subControlRect(cc, opt, SC_GroupBoxLabel, widget);
+    if (box->subControls & SC_GroupBoxFrame) {
+        // An etched line: a shadow line with a light one inside it.
+        const QRect r = proxy()->subControlRect(cc, opt, SC_GroupBoxFrame, widget);
+        const QColor base = box->palette.color(QPalette::Window);
+        p->save();
+        // The line stops short of the title on both sides.
+        if (!box->text.isEmpty())
+            p->setClipRegion(QRegion(box->rect) - label.adjusted(-kTitleGap, 0, kTitleGap, 0));
+        p->setBrush(Qt::NoBrush);
+        p->setPen(base.darker(135));
+        p->drawRect(r.adjusted(0, 0, -2, -2));
+        p->setPen(base.lighter(115));
+        p->drawRect(r.adjusted(1, 1, -1, -1));
+        p->restore();
+    }
+    if ((box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty()) {
+        p->save();
+        if (box->textColor.isValid())
+            p->setPen(box->textColor);
+        proxy()->drawItemText(p, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->palette,
+                              box->state & State_Enabled, box->text,
+                              box->textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
+        p->restore();
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The program's look: the platform's style, with titled frames drawn the way the
+// windows were laid out for, the title sitting on the frame's top line rather than
+// above it, so controls placed just under the title stay inside the frame.
+#include <QProxyStyle>
+
+class FrameStyle : public QProxyStyle {
+public:
+    explicit FrameStyle(QStyle* base = nullptr) : QProxyStyle(base) {}
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* widget) const override;
+};
