@@ -22,7 +22,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     setCaption(QStringLiteral("非本部门报销单制单人设置"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     setFixedBorder();
-    setTwipsSize(9630, 7290);
+    setTwipsSize(9630, 7470);  // the tree and 退出 clear of the bottom edge
 
     auto label = [&](int index, const QString& caption, double l, double t, double w, double h) {
         Label1[index] = new QLabel(caption, this);

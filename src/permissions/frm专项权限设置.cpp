@@ -47,7 +47,7 @@ frm专项权限设置::frm专项权限设置()
     // A fixed border without minimise or maximise buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setTwipsSize(7290, 5220);
+    setTwipsSize(7290, 5460);  // the buttons clear of the bottom edge
     setFixedSize(size());
 
 

@@ -54,18 +54,14 @@ void FrameStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex
     }
     const QRect label = proxy()->subControlRect(cc, opt, SC_GroupBoxLabel, widget);
     if (box->subControls & SC_GroupBoxFrame) {
-        // An etched line: a shadow line with a light one inside it.
-        const QRect r = proxy()->subControlRect(cc, opt, SC_GroupBoxFrame, widget);
-        const QColor base = box->palette.color(QPalette::Window);
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(*box);
+        frame.rect = proxy()->subControlRect(cc, opt, SC_GroupBoxFrame, widget);
         p->save();
         // The line stops short of the title on both sides.
         if (!box->text.isEmpty())
             p->setClipRegion(QRegion(box->rect) - label.adjusted(-kTitleGap, 0, kTitleGap, 0));
-        p->setBrush(Qt::NoBrush);
-        p->setPen(base.darker(135));
-        p->drawRect(r.adjusted(0, 0, -2, -2));
-        p->setPen(base.lighter(115));
-        p->drawRect(r.adjusted(1, 1, -1, -1));
+        proxy()->drawPrimitive(PE_FrameGroupBox, &frame, p, widget);
         p->restore();
     }
     if ((box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty()) {
@@ -77,4 +73,22 @@ void FrameStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex
                               box->textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
         p->restore();
     }
+}
+
+void FrameStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* widget) const
+{
+    if (pe != PE_FrameGroupBox) {
+        QProxyStyle::drawPrimitive(pe, opt, p, widget);
+        return;
+    }
+    // An etched line around the rectangle given: a shadow line with a light one inside it.
+    const QRect r = opt->rect;
+    const QColor base = opt->palette.color(QPalette::Window);
+    p->save();
+    p->setBrush(Qt::NoBrush);
+    p->setPen(base.darker(135));
+    p->drawRect(r.adjusted(0, 0, -2, -2));
+    p->setPen(base.lighter(115));
+    p->drawRect(r.adjusted(1, 1, -1, -1));
+    p->restore();
 }

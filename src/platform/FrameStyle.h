@@ -12,4 +12,7 @@ public:
                          const QWidget* widget) const override;
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* widget) const override;
+    // The frame's line, where it is asked for: also for frames a style sheet colours.
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* widget) const override;
 };
