@@ -31,7 +31,7 @@ Frm预算计划体系设置::Frm预算计划体系设置()
     setCaption(QStringLiteral("预算计划体系设置"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFixedBorder(true);
-    setTwipsSize(9780, 8580);
+    setTwipsSize(9780 + kFrameWidthTwips, 8580 + kFrameHeightTwips);  // laid out for this inner size
 
     SSTab1 = Placed(new QTabWidget(this), QStringLiteral("SSTab1"), 60, 30, 9675, 8205);
     const QStringList captions = {QStringLiteral("预算体系设置"), QStringLiteral("预算体系明细科目设置"),

@@ -31,7 +31,7 @@ frm预算调整科目类别设置::frm预算调整科目类别设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     // A dialog of the budget window: fixed border, no taskbar button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setTwipsSize(5055, 3780);
+    setTwipsSize(5055 + kFrameWidthTwips, 3780 + kFrameHeightTwips);  // laid out for this inner size
     setFixedSize(size());
 
     MSFlexGrid1 = RecordGrid(this, QStringLiteral("MSFlexGrid1"), 30, 30, 4965, 1935,

@@ -46,7 +46,7 @@ frm会计科目浏览::frm会计科目浏览()
     setObjectName(ClassName());
     setCaption(QStringLiteral("会计科目浏览"));
     setWindowFlags(PickerFlags);
-    setTwipsSize(4740, 6300);
+    setTwipsSize(4860, 6600);  // the boxes and buttons inside the frame
     setFixedBorder();
     setFixedSize(size());
     // Its callers are child windows: a switch of user closes it with them.

@@ -38,7 +38,7 @@ frm紧急程度时间段设置::frm紧急程度时间段设置()
 {
     setObjectName(ClassName());
     setCaption(QStringLiteral("紧急程度时间段设置"));
-    setTwipsSize(8520, 3300);
+    setTwipsSize(8520 + kFrameWidthTwips, 3300 + kFrameHeightTwips);  // laid out for this inner size
     setFixedBorder();
 
     Label1[1] = LabelAt(this, QStringLiteral("Label1(1)"), QStringLiteral("紧急文件处理时间"), 240, 360, 1560);
