@@ -39,7 +39,10 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     setCaption(config_.caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips::toPx(InnerWidth), twips::toPx(InnerHeight));
+    // A heading of fixed size may take two lines; at this font's line height the list
+    // starts lower, so the second line stays clear of the list's caption.
+    const double drop = config_.fixedHeading ? 255 : 0;
+    setFixedSize(twips::toPx(InnerWidth), twips::toPx(InnerHeight + drop));
     QFont f(QStringLiteral("微软雅黑"), 9);
     setFont(f);
 
@@ -58,13 +61,13 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     }
 
     Label2 = twips::Named(new QLabel(config_.label2Caption, this), QStringLiteral("Label2"));
-    Label2->move(twips::toPx(config_.label2Left), twips::toPx(config_.label2Top));
+    Label2->move(twips::toPx(config_.label2Left), twips::toPx(config_.label2Top + drop));
     if (config_.label2Width > 0)
         Label2->resize(twips::toPx(config_.label2Width), Label2->sizeHint().height());
     else
         Label2->adjustSize();
 
-    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 990, 6285, 3585);
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 990 + drop, 6285, 3585);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setFormatString(QStringLiteral("序  |<") + config_.itemHeader);
@@ -75,8 +78,8 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     MSFlexGrid1->setSelectionByRow(true);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto button = [this](const QString& name, const QString& caption, double left) {
-        return twips::Placed(new QPushButton(caption, this), name, left, 4860, 1095, 375);
+    auto button = [this, drop](const QString& name, const QString& caption, double left) {
+        return twips::Placed(new QPushButton(caption, this), name, left, 4860 + drop, 1095, 375);
     };
     Command1 = button(QStringLiteral("Command1"), QStringLiteral("添加"), 960);
     Command2 = button(QStringLiteral("Command2"), QStringLiteral("保存"), 2100);
