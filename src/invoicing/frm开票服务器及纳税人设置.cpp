@@ -21,7 +21,7 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("开票服务器及纳税人设置"));
     setFixedBorder();
-    setTwipsSize(6900, 6810);  // the buttons clear of the bottom edge
+    setTwipsSize(7020, 6810);  // the frames and buttons clear of the right and bottom edges
 
     const QString darkRed = QStringLiteral("QGroupBox { color: #800000; }");
     Frame1 = twips::Placed(new QGroupBox(QStringLiteral("开票服务器信息"), this), QStringLiteral("Frame1"), 120, 120, 6660, 1740);

@@ -1,6 +1,7 @@
 #include "workflows/frm奖金类审批流程设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/GridColumns.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -197,8 +198,10 @@ void frm奖金类审批流程设置::Form_Load()
 {
     PrepareGrid(MSFlexGrid2);
     PrepareGrid(MSFlexGrid1);
-    // Departments read "code name": left-aligned, their codes line up.
+    // Departments and posts read "code name": left-aligned, their codes line up.
     MSFlexGrid1->setColAlignment(FlowDeptCol, FlexGrid::flexAlignLeftCenter);
+    MSFlexGrid2->setColAlignment(StepDeptCol, FlexGrid::flexAlignLeftCenter);
+    MSFlexGrid2->setColAlignment(StepPostCol, FlexGrid::flexAlignLeftCenter);
     // The padded department and post columns end inside the grids.
     MSFlexGrid1->FitColumns({FlowDeptCol});
     MSFlexGrid2->FitColumns({StepDeptCol, StepPostCol});
@@ -480,7 +483,10 @@ void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
                          CodeNameText(Db::Text(step, QStringLiteral("岗位")), Db::Text(step, QStringLiteral("岗位名称"))));
         g->setTextMatrix(r, 3, Db::Text(step, QStringLiteral("姓名")));
         g->setTextMatrix(r, StepIdCol, Db::Text(step, QStringLiteral("ID")));
+        WidenColumnsToRow(g, r, StepDeptCol, StepPostCol, this);
     }
+    // Widened to the names, the padded columns give back what they can spare.
+    g->FitColumns(g->PaddedColumns());
     g->setVisible(true);
 }
 
