@@ -2,11 +2,14 @@
 
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/Form.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeView.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -266,4 +269,28 @@ TEST(GuardTest, ReportsInTheChosenWording)
     EXPECT_EQ(msgs.shown()[0].icon(), vb::vbInformation);
     EXPECT_EQ(msgs.shown()[1].text, "13 类型不匹配");
     EXPECT_EQ(msgs.shown()[1].title, "Quillon");
+}
+
+// A window's size is its outer size: its own area is what a frame leaves inside it.
+TEST(FormTest, TwipsSizeIsTheOuterSize)
+{
+    Form bare;
+    bare.setTwipsSize(6000, 4500);
+    EXPECT_EQ(bare.width(), twips::toPx(6000 - Form::kFrameWidthTwips));
+    EXPECT_EQ(bare.height(), twips::toPx(4500 - Form::kFrameHeightTwips));
+
+    QMdiArea area;
+    area.resize(1000, 800);
+    auto* framed = new Form;
+    framed->setTwipsSize(6000, 4500);
+    QMdiSubWindow* sub = area.addSubWindow(framed);
+    sub->resize(framed->size() + (sub->size() - sub->contentsRect().size()));
+    area.show();
+    // Framed, it comes out at about the size given (the frame's own sizes differ by a few pixels).
+    EXPECT_NEAR(framed->Width(), 6000, 10 * twips::kPerPixel);
+    EXPECT_NEAR(framed->Height(), 4500, 10 * twips::kPerPixel);
+    // Sizing a framed window sets its frame.
+    framed->setTwipsSize(7500, 6000);
+    EXPECT_EQ(sub->width(), twips::toPx(7500));
+    EXPECT_EQ(sub->height(), twips::toPx(6000));
 }
