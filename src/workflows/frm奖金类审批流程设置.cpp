@@ -198,10 +198,6 @@ void frm奖金类审批流程设置::Form_Load()
 {
     PrepareGrid(MSFlexGrid2);
     PrepareGrid(MSFlexGrid1);
-    // Departments and posts read "code name": left-aligned, their codes line up.
-    MSFlexGrid1->setColAlignment(FlowDeptCol, FlexGrid::flexAlignLeftCenter);
-    MSFlexGrid2->setColAlignment(StepDeptCol, FlexGrid::flexAlignLeftCenter);
-    MSFlexGrid2->setColAlignment(StepPostCol, FlexGrid::flexAlignLeftCenter);
     // The padded department and post columns end inside the grids.
     MSFlexGrid1->FitColumns({FlowDeptCol});
     MSFlexGrid2->FitColumns({StepDeptCol, StepPostCol});

@@ -128,7 +128,7 @@ TEST_F(BonusFlowTest, OpensFromItsMenuCommandWithTheFlowsMergedAndBothTrees)
     EXPECT_EQ(g->rowSpan(1, 1), 2);
     EXPECT_EQ(g->rowSpan(3, 1), 2);
     EXPECT_EQ(g->rowSpan(1, 2), 1);
-    EXPECT_EQ(g->ColAlignment(2), FlexGrid::flexAlignLeftCenter);
+    EXPECT_EQ(g->ColAlignment(2), FlexGrid::flexAlignCenterCenter);
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(w->MSFlexGrid2->ColWidth(4), 0);
 
