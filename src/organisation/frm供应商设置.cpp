@@ -552,10 +552,9 @@ void frm供应商设置::Command3_Click()
     const std::optional<Period> period = ReadPeriod(Text3, Text4);
     if (!period)
         return;
-    const std::optional<QDate> start = period->start;
+    const QString start = period->start.toString(DateForm);
     const QVariant category =
         Combo1->currentIndex() < 0 ? Db::Null() : QVariant(CodeOf(Combo1->currentText()));
-    const QVariant endValue = period->end;
     const QVariant remark = TrimmedOrNull(Text5->toPlainText());
     const QString categoryText = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
 
@@ -572,12 +571,12 @@ void frm供应商设置::Command3_Click()
             return;
         }
         Db::Exec(QStringLiteral("UPDATE 供方信息 SET 供应商名称 = ?, 类别 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
-                 {name, category, start->toString(DateForm), endValue, remark, id});
+                 {name, category, start, period->end, remark, id});
         row = RowOfId(g, id);
     } else {
         id = Db::Insert(QStringLiteral("INSERT INTO 供方信息 (供应商编号, 供应商名称, 类别, 开始日期, 结束日期, 备注)"
                                        " VALUES (?, ?, ?, ?, ?, ?)"),
-                        {code, name, category, start->toString(DateForm), endValue, remark}, QStringLiteral("ID"));
+                        {code, name, category, start, period->end, remark}, QStringLiteral("ID"));
         row = g->Rows();
         g->setRows(row + 1);
         g->setTextMatrix(row, 0, QString::number(row));
@@ -588,7 +587,7 @@ void frm供应商设置::Command3_Click()
     if (row > 0) {
         g->setTextMatrix(row, 2, name);
         g->setTextMatrix(row, 3, categoryText);
-        g->setTextMatrix(row, 4, start->toString(DateForm));
+        g->setTextMatrix(row, 4, start);
         g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, remark.isNull() ? QString() : remark.toString());
         WidenColumnsToRow(g, row, adding ? 1 : 2, 6, this);
@@ -726,14 +725,13 @@ void frm供应商设置::Command9_Click()
     const std::optional<Period> period = ReadPeriod(Text25, Text26);
     if (!period)
         return;
-    const std::optional<QDate> start = period->start;
-    const QVariant endValue = period->end;
+    const QString start = period->start.toString(DateForm);
     const QVariant remark = TrimmedOrNull(Text27->toPlainText());
     FlexGrid* g = MSFlexGrid2;
     if (serviceAddMode()) {
         const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 供方服务内容信息 (供应商编号, 服务内容, 开始日期, 结束日期, 备注)"
                                                     " VALUES (?, ?, ?, ?, ?)"),
-                                     {code, service, start->toString(DateForm), endValue, remark}, QStringLiteral("ID"));
+                                     {code, service, start, period->end, remark}, QStringLiteral("ID"));
         const int row = g->Rows();
         g->setRows(row + 1);
         g->setRow(row);
@@ -757,7 +755,7 @@ void frm供应商设置::Command9_Click()
             return;
         }
         Db::Exec(QStringLiteral("UPDATE 供方服务内容信息 SET 服务内容 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
-                 {service, start->toString(DateForm), endValue, remark, chosenServiceId});
+                 {service, start, period->end, remark, chosenServiceId});
         g->setTextMatrix(row, 3, service);
         g->setTextMatrix(row, 4, Text25->text().trimmed());
         g->setTextMatrix(row, 5, Text26->text().trimmed());
