@@ -123,7 +123,6 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({3000, 1500, 0});
-    twips::place(StatusBar1, 0, 7125, kind.width - 120, 330);
 
     connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

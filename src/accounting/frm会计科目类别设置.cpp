@@ -86,7 +86,6 @@ frm会计科目类别设置::frm会计科目类别设置()
     StatusBar1->setPanelText(4, QStringLiteral("岗位"));
     StatusBar1->setPanelText(5, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     StatusBar1->setPanelText(6, QTime::currentTime().toString(QStringLiteral("HH:mm")));
-    twips::place(StatusBar1, 0, 6855, 11265, 330);
 
     // No handler of this window lets an error end the program.
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });

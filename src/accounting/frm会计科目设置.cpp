@@ -127,7 +127,6 @@ frm会计科目设置::frm会计科目设置()
     StatusBar1->setPanels({600, 2400, 600, 2400, 1500, 0});
     StatusBar1->setPanelText(1, QStringLiteral("部门"));
     StatusBar1->setPanelText(3, QStringLiteral("岗位"));
-    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
 
     setTabOrder(Text1[0], Text1[1]);
     setTabOrder(Text1[1], Text1[2]);

@@ -62,7 +62,6 @@ frm会计科目转换::frm会计科目转换()
     StatusBar1->setPanels({600, 2400, 600, 0});
     StatusBar1->setPanelText(1, QStringLiteral("部门"));
     StatusBar1->setPanelText(3, QStringLiteral("岗位"));
-    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
 
     auto on = [this](QPushButton* b, void (frm会计科目转换::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });

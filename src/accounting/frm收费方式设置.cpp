@@ -75,7 +75,6 @@ frm收费方式设置::frm收费方式设置()
     StatusBar1->setPanels({600, 2400, 600, 0});
     StatusBar1->setPanelText(1, QStringLiteral("部门"));
     StatusBar1->setPanelText(3, QStringLiteral("岗位"));
-    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
 
     Check1_Click();  // the fee boxes start locked
 

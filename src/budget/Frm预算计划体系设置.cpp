@@ -56,7 +56,6 @@ Frm预算计划体系设置::Frm预算计划体系设置()
     StatusBar2->setPanelText(1, QStringLiteral("部门"));
     StatusBar2->setPanelText(3, QStringLiteral("岗位"));
     StatusBar2->setPanelText(5, QStringLiteral("预算计划"));
-    twips::place(StatusBar2, 0, 8580 - 315, 9780, 315);
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
     clock->start(1000);

@@ -168,7 +168,6 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
     StatusBar1 = Named(new StatusBar(this), "StatusBar1");
     StatusBar1->setPanels({0, 900, 1500});
     StatusBar1->setPanelText(2, QStringLiteral("INS"));
-    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
 
     for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13, Command15, Command9, Command10, Command14})
         b->setEnabled(false);

@@ -95,7 +95,7 @@ frm开票项目设置::frm开票项目设置()
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
     Command1->setEnabled(false);
-    StatusBar1 = twips::Placed(new StatusBar(this), QStringLiteral("StatusBar1"), 0, 8340, 12720, 300);
+    StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({0});
 
     // Subject panel

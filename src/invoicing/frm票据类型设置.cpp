@@ -109,7 +109,7 @@ frm票据类型设置::frm票据类型设置()
     Command2->setEnabled(false);
     Command3->setEnabled(false);
 
-    StatusBar2 = twips::Placed(new StatusBar(this), QStringLiteral("StatusBar2"), 0, 7200, 11400, 300);
+    StatusBar2 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar2"));
     StatusBar2->setPanels({600, 2400, 600, 2400, 1400, 0});
 
     QWidget* order[] = {Text1, Text2, Check1, Text3, Text4, Text5, Text6, Combo1, Text7,
@@ -149,14 +149,6 @@ void frm票据类型设置::Form_Load()
     MSFlexGrid1->setColWidth(IdCol, 0);
     MSFlexGrid1->setColAlignment(IdCol, FlexGrid::flexAlignLeftCenter);
     LoadBillTypes();
-    Form_Resize();
-}
-
-// The status bar sits on the bottom edge at the height its panels need.
-void frm票据类型设置::Form_Resize()
-{
-    const int h = StatusBar2->sizeHint().height();
-    StatusBar2->setGeometry(0, height() - h, width(), h);
 }
 
 void frm票据类型设置::showClock()

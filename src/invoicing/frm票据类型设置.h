@@ -37,7 +37,6 @@ public:
     StatusBar* StatusBar2;
 
     void Form_Load() override;
-    void Form_Resize() override;
 
     void LoadBillTypes();
     void ShowBillType();

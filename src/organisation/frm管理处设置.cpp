@@ -132,7 +132,6 @@ frm管理处设置::frm管理处设置()
 
     StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 2400, 900, 2400, 0});
-    twips::place(StatusBar1, 0, ScaleHeight() - 330, ScaleWidth(), 330);
 
     DepartmentTree::Options tree;
     tree.sortClause = DepartmentTree::SortByCode;

@@ -236,7 +236,6 @@ frmRole::frmRole()
     StatusBar2 = new StatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setPanels({600, 2400, 600, 2400, 1400, 0});
-    twips::place(StatusBar2, 0, 9300, 15360, 300);
 
     DepartmentTree::Options tree;
     tree.posts = DepartmentTree::PostNodes::OnClick;
@@ -317,7 +316,6 @@ void frmRole::updateClock()
 void frmRole::Form_Resize()
 {
     const double statusHeight = twips::fromPx(StatusBar2->sizeHint().height());
-    StatusBar2->setGeometry(0, height() - StatusBar2->sizeHint().height(), width(), StatusBar2->sizeHint().height());
 
     setTwHeight(Frame1, ScaleHeight() - statusHeight - 40);
     setTwHeight(List1, twHeight(Frame1) - twHeight(Picture1) - 200);

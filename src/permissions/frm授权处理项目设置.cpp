@@ -136,7 +136,6 @@ frm授权处理项目设置::frm授权处理项目设置()
     StatusBar1 = new StatusBar(this);
     twips::Named(StatusBar1, QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 1200, 600, 2000, 600, 2000, 1400, 0});
-    twips::place(StatusBar1, 0, ScaleHeight() - 330, ScaleWidth(), 330);
 
     DepartmentTree::Options tree;
     // Parent = the open parent link; roots and children show different pictures.

@@ -110,7 +110,6 @@ frmToExcel::frmToExcel()
     twips::place(Grid1, 150, 1875, 4725, 1035);
     twips::place(Command2, 2520, 3030, 1095, 375);
     twips::place(Command3, 3780, 3030, 1095, 375);
-    twips::place(StatusBar1, 0, 3480, 5070, 315);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -201,16 +201,9 @@ void frm奖金类审批流程设置::Form_Load()
     // The padded department and post columns end inside the grids.
     MSFlexGrid1->FitColumns({FlowDeptCol});
     MSFlexGrid2->FitColumns({StepDeptCol, StepPostCol});
-    Form_Resize();
     // The flows are still listed when the organisation cannot be read.
     Guard([&] { departments_.LoadDepartmentTree(); });
     刷新审批流程();
-}
-
-void frm奖金类审批流程设置::Form_Resize()
-{
-    const int h = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, height() - h, width(), h);
 }
 
 // ---------------------------------------------------------------- flows

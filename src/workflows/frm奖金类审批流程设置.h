@@ -50,7 +50,6 @@ public:
     QList<QIcon> ImageList1;
 
     void Form_Load() override;
-    void Form_Resize() override;
 
     void 刷新审批流程();
     void 刷新审批环节(const QString& 编号);

@@ -206,7 +206,6 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 3000, 900, 3000, 1500, 0});
-    twips::place(StatusBar1, 0, 8070, 15615, 330);
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
     clock->start(1000);

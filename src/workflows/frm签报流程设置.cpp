@@ -124,7 +124,6 @@ frm签报流程设置::frm签报流程设置()
     StatusBar1 = Named(new StatusBar(this), "StatusBar1");
     // The date and the time, each in a panel of its own size.
     StatusBar1->setPanels({1500, 1500});
-    twips::place(StatusBar1, 0, ScaleHeight() - 315, ScaleWidth(), 315);
 
     // The editor and the steps wait until a type and a flow make sense.
     Frame2->setEnabled(false);
