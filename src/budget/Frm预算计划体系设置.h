@@ -248,6 +248,8 @@ private:
     // Tab 1 helpers.
     void clearSubjectEditor();
     void writeSubjectRow(int row, const QStringList& cells, qint64 id);
+    void showSavedSubject(int row, const QString& number, qint64 id, const QString& code, const QString& name,
+                          bool hasFormula, const QString& remark);
     void styleSubjectRow(int row);
     void rebuildGrid3();
     void removeSubjectRow();

@@ -115,6 +115,18 @@ void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& ce
     styleSubjectRow(row);
 }
 
+// A subject just saved from the editor, with its start date as stored.
+void Frm预算计划体系设置::showSavedSubject(int row, const QString& number, qint64 id, const QString& code,
+                                          const QString& name, bool hasFormula, const QString& remark)
+{
+    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {id});
+    writeSubjectRow(row,
+                    {number, code, Indented(code, name), hasFormula ? QStringLiteral("是") : QStringLiteral("否"),
+                     Combo6->currentText(), Combo7->currentText(), Combo8->currentText(), Combo9->currentText(),
+                     DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd), remark},
+                    id);
+}
+
 void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
 {
     BusyPointer busy;
@@ -290,12 +302,7 @@ void Frm预算计划体系设置::Command10_Click()
         for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
             b->setEnabled(true);
     }
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {id});
-    writeSubjectRow(row,
-                    {QString::number(row), code, Indented(code, name), hasFormula ? QStringLiteral("是") : QStringLiteral("否"),
-                     Combo6->currentText(), Combo7->currentText(), Combo8->currentText(), Combo9->currentText(),
-                     DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd), remark},
-                    id);
+    showSavedSubject(row, QString::number(row), id, code, name, hasFormula, remark);
     SaveSubjectOrder();
     rebuildGrid3();
     clearSubjectEditor();
@@ -331,13 +338,7 @@ void Frm预算计划体系设置::Command11_Click()
     const int row = subjectRowOf(SelectedSubjectId);
     if (row < 0)
         return;
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {SelectedSubjectId});
-    writeSubjectRow(row,
-                    {MSFlexGrid2->TextMatrix(row, 0), code, Indented(code, name),
-                     hasFormula ? QStringLiteral("是") : QStringLiteral("否"), Combo6->currentText(), Combo7->currentText(),
-                     Combo8->currentText(), Combo9->currentText(), DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd),
-                     remark},
-                    SelectedSubjectId);
+    showSavedSubject(row, MSFlexGrid2->TextMatrix(row, 0), SelectedSubjectId, code, name, hasFormula, remark);
     if (row < MSFlexGrid3->Rows()) {
         MSFlexGrid3->setRow(row);
         MSFlexGrid3->setTextMatrix(row, kCode, code);
