@@ -18,13 +18,27 @@ inline double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds per run of the statement by the sqlite3 program: the wall time of a
-// process that runs it `repeat` times, less that of one that only opens the file.
-inline double sqliteFloor(const QString& sqlite3, const QString& path, QString statement, int repeat)
+// Processor time of the finished child processes, in milliseconds.
+inline double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Milliseconds per run of the statement by the sqlite3 program, wall clock and processor:
+// a process that runs it `repeat` times, less one that only opens the file (best of three).
+inline Cost sqliteFloorCost(const QString& sqlite3, const QString& path, QString statement, int repeat)
 {
     // The sqlite3 program has no len(); length() does the same for these codes.
     statement.replace(QStringLiteral("len("), QStringLiteral("length("));
-    auto wall = [&](int n) {
+    auto run = [&](int n) {
+        const double cpu0 = childrenCpuMs();
         QString script = QStringLiteral(".output /dev/null\n");
         for (int i = 0; i < n; ++i)
             script += statement + QStringLiteral(";\n");
@@ -36,18 +50,25 @@ inline double sqliteFloor(const QString& sqlite3, const QString& path, QString s
         p.write(script.toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(-1);
-        const double ms = t.nsecsElapsed() / 1e6;
+        const Cost c{t.nsecsElapsed() / 1e6, childrenCpuMs() - cpu0};
         const QByteArray out = p.readAll();
         if (!out.isEmpty())
             std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
-        return ms;
+        return c;
     };
-    double empty = wall(0), full = wall(repeat);
+    Cost empty = run(0), full = run(repeat);
     for (int i = 0; i < 2; ++i) {
-        empty = std::min(empty, wall(0));
-        full = std::min(full, wall(repeat));
+        const Cost e = run(0), f = run(repeat);
+        empty = {std::min(empty.wall, e.wall), std::min(empty.cpu, e.cpu)};
+        full = {std::min(full.wall, f.wall), std::min(full.cpu, f.cpu)};
     }
-    return (full - empty) / repeat;
+    return {(full.wall - empty.wall) / repeat, (full.cpu - empty.cpu) / repeat};
+}
+
+// The wall-clock floor alone.
+inline double sqliteFloor(const QString& sqlite3, const QString& path, const QString& statement, int repeat)
+{
+    return sqliteFloorCost(sqlite3, path, statement, repeat).wall;
 }
 
 inline long peakKiB()

@@ -7,6 +7,7 @@
 //   bench_budget_expansion [runs]
 #include "budget/Frm预算计划体系设置.h"
 #include "shell/Connection.h"
+#include "BenchTools.h"
 #include "OrganisationGenerator.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -90,55 +90,8 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-double childrenCpuMs()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-struct Cost {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Milliseconds per run of the statement by the sqlite3 program: the time of a process
-// that runs it `repeat` times, less that of one that only opens the file (best of three).
-Cost sqliteFloor(const QString& sqlite3, const QString& path, int repeat)
-{
-    auto wall = [&](int n) {
-        const double cpu0 = childrenCpuMs();
-        QString script = QStringLiteral(".output /dev/null\n");
-        for (int i = 0; i < n; ++i)
-            script += QString::fromUtf8(kStatement) + QStringLiteral(";\n");
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer t;
-        t.start();
-        p.start(sqlite3, {path});
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        Cost c{t.nsecsElapsed() / 1e6, childrenCpuMs() - cpu0};
-        const QByteArray out = p.readAll();
-        if (!out.isEmpty())
-            std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
-        return c;
-    };
-    Cost empty = wall(0), full = wall(repeat);
-    for (int i = 0; i < 2; ++i) {
-        const Cost e = wall(0), f = wall(repeat);
-        empty = {std::min(empty.wall, e.wall), std::min(empty.cpu, e.cpu)};
-        full = {std::min(full.wall, f.wall), std::min(full.cpu, f.cpu)};
-    }
-    return {(full.wall - empty.wall) / repeat, (full.cpu - empty.cpu) / repeat};
-}
+using bench::Cost;
+using bench::median;
 
 }  // namespace
 
@@ -177,7 +130,7 @@ int main(int argc, char** argv)
             }
         }
         const Cost expansion{median(times), median(cpu)};
-        const Cost floor = sqliteFloor(sqlite3, path, 20);
+        const Cost floor = bench::sqliteFloorCost(sqlite3, path, QString::fromUtf8(kStatement), 20);
         std::printf("%5d subjects: expansion %.2f ms wall, %.2f ms processor (%.0f characters); sqlite3 statement %.2f ms wall, "
                     "%.2f ms processor; ratio %.2f wall, %.2f processor\n",
                     subjects, expansion.wall, expansion.cpu, expansionLength, floor.wall, floor.cpu,
