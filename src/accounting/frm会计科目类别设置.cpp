@@ -257,11 +257,13 @@ void frm会计科目类别设置::保存类别()
         appendBlankCategory(false);
     } else {
         // A new name goes to the category's links, its subjects and the reimbursement
-        // paths of its type too, all or nothing.
+        // paths of its type too, all or nothing. Those rows know their category only by
+        // name: while another category carries the old name they may be its, and stay.
         const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
         Db::Transaction t;
         Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id});
-        if (old.isValid() && !old.isNull() && old.toString() != name) {
+        if (old.isValid() && !old.isNull() && old.toString() != name &&
+            !Db::Exists(QStringLiteral("Select 1 From 科目类别 Where 类别 =? And ID <>?"), {old, id})) {
             const QString was = old.toString();
             Db::Exec(QStringLiteral("Update 科目类别对应科目 Set 类别 =? Where 类别 =?"), {name, was});
             Db::Exec(QStringLiteral("Update 财务科目 Set 费用类别 =? Where 费用类别 =?"), {name, was});

@@ -176,6 +176,26 @@ TEST_F(Categories, RenameCarriesLinksSubjectsAndPathsAlongOrNothing)
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"660201", "660301", ""}));
 }
 
+TEST_F(Categories, RenameLeavesRowsOfAnotherCategoryOfTheSameName)
+{
+    // Demo: 通讯费 is terminated (not listed) and names subject 660205; a second 通讯费 is added.
+    auto* w = open();
+    const int r = w->MSFlexGrid1->Rows() - 1;
+    ClickCell(w->MSFlexGrid1, r, 1);
+    Type(w->Text1, "通讯费");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    ASSERT_EQ(count("科目类别", "类别 = '通讯费'"), 2);
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, r, 1);
+    Type(w->Text1, "通讯");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    EXPECT_EQ(msgs->texts(), QStringList({"已保存！"}));
+    EXPECT_EQ(count("科目类别", "类别 = '通讯'"), 1);
+    EXPECT_EQ(count("科目类别", "类别 = '通讯费' and 终止 = 1"), 1);
+    EXPECT_EQ(count("财务科目", "科目代号 = '660205' and 费用类别 = '通讯费'"), 1);
+    EXPECT_EQ(count("报销审批路径设置", "报销类别 = '通讯'"), 0);
+}
+
 TEST_F(Categories, TaxButtonPicksIntoTheRowItWasPressedOn)
 {
     auto* w = open();
