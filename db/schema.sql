@@ -868,7 +868,7 @@ CREATE TABLE IF NOT EXISTS 票据科目转换 (
     CzyDH         TEXT COLLATE NOCASE,
     Updatedate    TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_票据科目转换_代号 ON 票据科目转换 (发票科目代号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_票据科目转换_代号 ON 票据科目转换 (发票科目代号);
 CREATE INDEX IF NOT EXISTS IX_票据科目转换_科目 ON 票据科目转换 (会计科目代号);
 -- Invoicing items of the tax-control device, per office and charge item.
 CREATE TABLE IF NOT EXISTS 税控盘收费项目设置 (

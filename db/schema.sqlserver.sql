@@ -895,7 +895,6 @@ CREATE TABLE [票据科目转换] (
     [CzyDH]        nvarchar(50)  NULL,
     [Updatedate]   nvarchar(20)  NULL
 );
-CREATE INDEX [IX_票据科目转换_代号] ON [票据科目转换] ([发票科目代号]);
 CREATE INDEX [IX_票据科目转换_科目] ON [票据科目转换] ([会计科目代号]);
 GO
 
