@@ -907,7 +907,7 @@ CREATE TABLE IF NOT EXISTS 收款年月性质对应科目设置 (
     预收当年      REAL DEFAULT 0,
     预收明年      REAL DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS IX_收款年月性质对应科目设置_项目 ON 收款年月性质对应科目设置 (收费项目代号, 性质);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_收款年月性质对应科目设置_项目 ON 收款年月性质对应科目设置 (收费项目代号, 性质);
 CREATE INDEX IF NOT EXISTS IX_收款年月性质对应科目设置_科目 ON 收款年月性质对应科目设置 (对应科目代号);
 
 CREATE TABLE IF NOT EXISTS FWXZK (

@@ -965,7 +965,6 @@ CREATE TABLE [收款年月性质对应科目设置] (
     [预收当年]     float         NULL DEFAULT 0,
     [预收明年]     float         NULL DEFAULT 0
 );
-CREATE INDEX [IX_收款年月性质对应科目设置_项目] ON [收款年月性质对应科目设置] ([收费项目代号], [性质]);
 CREATE INDEX [IX_收款年月性质对应科目设置_科目] ON [收款年月性质对应科目设置] ([对应科目代号]);
 GO
 
