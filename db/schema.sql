@@ -636,7 +636,7 @@ CREATE TABLE IF NOT EXISTS 合同会签路径设置 (
     LSH               INTEGER
 );
 CREATE INDEX IF NOT EXISTS IX_合同会签路径设置_类型 ON 合同会签路径设置 (合同类型编号, 路径编号);
-CREATE INDEX IF NOT EXISTS IX_合同会签路径设置_编号 ON 合同会签路径设置 (路径编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_合同会签路径设置_编号 ON 合同会签路径设置 (路径编号);
 
 CREATE TABLE IF NOT EXISTS 合同类型流转路径设置 (
     ID        INTEGER PRIMARY KEY AUTOINCREMENT,

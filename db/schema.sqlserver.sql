@@ -618,7 +618,6 @@ CREATE TABLE [合同会签路径设置] (
     [LSH]              int           NULL
 );
 CREATE INDEX [IX_合同会签路径设置_类型] ON [合同会签路径设置] ([合同类型编号], [路径编号]);
-CREATE INDEX [IX_合同会签路径设置_编号] ON [合同会签路径设置] ([路径编号]);
 GO
 
 CREATE TABLE [合同类型流转路径设置] (
