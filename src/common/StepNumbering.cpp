@@ -27,12 +27,15 @@ void StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
     t.commit();
 }
 
-void StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const
+int StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const
 {
     Db::Transaction t;
-    Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
+    const int deleted = Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
+    if (deleted == 0)
+        return 0;
     write(numbers);
     t.commit();
+    return deleted;
 }
 
 void StepNumbering::renumber(const QString& ownerWhere, const QVariantList& ownerParams) const

@@ -21,7 +21,8 @@ public:
     // Gives each step its number (a move swaps two), in one transaction.
     void SetNumbers(const QVector<IdNumber>& numbers) const;
     // Deletes a step and gives the later ones their new numbers, in one transaction.
-    void DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const;
+    // Returns the rows deleted; none (the step is gone): no number changes.
+    int DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const;
 
     // Deletes a step and numbers the owner's other steps 1, 2, ... in their stored order
     // (number, then ID), listed or not, in one transaction. Returns the rows deleted.
