@@ -574,7 +574,8 @@ const std::map<QString, Actions> kActions = {
     {QStringLiteral("收费项目设置"), [](Form* w) { chargeItems(QStringLiteral("收费项目设置"), w); }},
     {QStringLiteral("押金项目设置"), [](Form* w) { chargeItems(QStringLiteral("押金项目设置"), w); }},
     {QStringLiteral("会计科目类别设置"),
-     [](Form* w) { chooseRow(QStringLiteral("会计科目类别设置 choose a category"), w, "MSFlexGrid1", 1); }},
+     // The third column opens the panel of the category's subjects.
+     [](Form* w) { chooseRow(QStringLiteral("会计科目类别设置 show a category's subjects"), w, "MSFlexGrid1", 1, 3); }},
     {QStringLiteral("会计科目设置"), [](Form* w) { subjects(w); }},
     {QStringLiteral("管理处对应税控钥匙设置"),
      [](Form* w) { chooseItem(QStringLiteral("管理处对应税控钥匙设置 choose an office"), w, "List1"); }},
