@@ -238,6 +238,34 @@ TEST_F(Seals, AnEditIsCheckedLikeAnAddAndEndingStoresDateAndReason)
     w->Unload();
 }
 
+TEST_F(Seals, ARowIsHighlightedOnlyWhileItsSealIsShown)
+{
+    auto* w = openRegister();
+    auto highlighted = [&] {
+        const auto ranges = w->MSFlexGrid1->selectedRanges();
+        return ranges.isEmpty() ? 0 : ranges.first().topRow();
+    };
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_EQ(w->Text2->text(), "");
+    // Right after opening, 取消新增 shows the last seal; otherwise the seal shown before.
+    Click(w->Command5);
+    Click(w->Command5);
+    EXPECT_EQ(w->Text2->text(), w->MSFlexGrid1->TextMatrix(2, 1));
+    EXPECT_EQ(highlighted(), 2);
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    Click(w->Command5);
+    EXPECT_EQ(highlighted(), 0);
+    Click(w->Command5);
+    EXPECT_EQ(w->Text2->text(), w->MSFlexGrid1->TextMatrix(1, 1));
+    EXPECT_EQ(highlighted(), 1);
+    // 查询 empties the boxes and leaves no seal highlighted.
+    Click(w->Command12);
+    EXPECT_EQ(w->Text2->text(), "");
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_LT(w->MSFlexGrid1->currentRow(), 1);
+    w->Unload();
+}
+
 TEST_F(Seals, TheViewerShowsScrollBarsOnlyWhereThePictureIsLarger)
 {
     auto* w = openRegister();
