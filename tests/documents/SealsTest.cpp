@@ -331,6 +331,20 @@ TEST_F(SealUse, ADocumentNamesSealIsChosenOrSetToNone)
     EXPECT_EQ(msgs->shown()[0].title, "系统提示");
 }
 
+TEST_F(SealUse, KeysThroughTheListShowTheSealReached)
+{
+    inWindow("HT001", false, [&](frm用印设置* w) {
+        choose(w, "无");
+        QTest::keyClick(w->List1, Qt::Key_Down);
+        EXPECT_EQ(w->List1->currentItem()->text(), "公司公章");
+        EXPECT_EQ(w->Text1->text(), "公司公章");
+        QTest::keyClick(w->List1, Qt::Key_End);
+        EXPECT_EQ(w->Text1->text(), "公司合同专用章");
+        QTest::keyClick(w->List1, Qt::Key_Home);
+        EXPECT_EQ(w->Text1->text(), "");
+    });
+}
+
 TEST_F(SealUse, AnEndedSealIsReportedAndAnUnchangedChoiceWritesNothing)
 {
     exec("update XZ文件名称 set 印章名称 = '财务专用章' where 文件编号 = 'XZ003'");
