@@ -1,12 +1,14 @@
 #include "platform/FrameStyle.h"
 #include "shell/frmLogin.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setStyle(new FrameStyle);
