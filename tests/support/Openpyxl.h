@@ -17,10 +17,9 @@
 
 namespace testsupport {
 
-inline QString supportDir()
-{
-    return QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string());
-}
+// From the build's own definition: __FILE__ may be relative to the build folder
+// (compiler caches rewrite paths), and tests run from another folder.
+inline QString supportDir() { return QStringLiteral(QUILLON_TEST_DIR "/support"); }
 
 // A Python that can import openpyxl: $QUILLON_PYTHON, the system's python3,
 // or the first python3 on the path.
