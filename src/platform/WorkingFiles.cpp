@@ -36,7 +36,8 @@ bool IsRunnableFileType(const QString& type)
     QString t = type.trimmed().toLower();
     while (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(' ')))
         t.chop(1);
-    return runnable.contains(t);
+    // A file is what its last extension says: "txt.exe" names an .exe.
+    return runnable.contains(t.mid(t.lastIndexOf(QLatin1Char('.')) + 1).trimmed());
 }
 
 QString PathInside(const QString& folder, const QString& relative)

@@ -9,7 +9,7 @@
 bool IsPlainFileNamePart(const QString& part);
 
 // A file type (extension, without the point, any capitals) that the desktop would run
-// as a program or script when asked to open it.
+// as a program or script when asked to open it; judged by its last extension.
 bool IsRunnableFileType(const QString& type);
 
 // The path of relative inside folder, or an empty text when relative is absolute,
