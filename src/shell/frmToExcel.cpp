@@ -355,7 +355,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     } catch (const platform::WorkbookError& e) {
         lastError_ = e.text();
     } catch (const AppError& e) {
-        lastError_ = e.description();
+        lastError_ = UserDescription(e);
     } catch (const std::out_of_range&) {
         lastError_ = QStringLiteral("下标越界");
     } catch (const std::bad_alloc&) {
