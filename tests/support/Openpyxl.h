@@ -17,9 +17,11 @@
 
 namespace testsupport {
 
-// From the build's own definition: __FILE__ may be relative to the build folder
-// (compiler caches rewrite paths), and tests run from another folder.
-inline QString supportDir() { return QStringLiteral(QUILLON_TEST_DIR "/support"); }
+inline QString supportDir()
+{
+    // Not __FILE__: a compiler cache may have made it relative to the build folder.
+    return QStringLiteral(QUILLON_TEST_DIR "/support");
+}
 
 // A Python that can import openpyxl: $QUILLON_PYTHON, the system's python3,
 // or the first python3 on the path.
