@@ -51,7 +51,5 @@ private:
     void leaveAddMode();
     void fillLine(int line, qint64 id);
     void highlightLine(int line);
-    void showClock();
 
-    QTimer clock_;
 };
