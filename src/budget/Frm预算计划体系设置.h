@@ -266,7 +266,11 @@ private:
     void setFormulaSelection(int start, int length);
     void insertAtFormula(const QString& text);
     void chooseSubjectRow(int row);
-    QString expand(const QString& formula, QVector<qint64>& path);
+    struct StoredSubjects {
+        QVector<qint64> ids;
+        QStringList codes;
+    };
+    StoredSubjects storedSubjects(qint64 systemId) const;
 
     // Tab 3 helpers.
     int auditRowOf(qint64 id) const;

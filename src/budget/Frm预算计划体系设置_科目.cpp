@@ -304,19 +304,22 @@ void Frm预算计划体系设置::Command10_Click()
     }
     showSavedSubject(row, QString::number(row), id, code, name, hasFormula, remark);
     SaveSubjectOrder();
-    rebuildGrid3();
     clearSubjectEditor();
     Command12->setText(kNew);
 }
 
-// The token list mirrors the subjects list's rows.
+// The token list mirrors the subjects list's rows, as stored: tokens name these rows.
 void Frm预算计划体系设置::rebuildGrid3()
 {
     MSFlexGrid3->setRows(MSFlexGrid2->Rows());
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
         MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid3->setTextMatrix(r, kCode, MSFlexGrid2->TextMatrix(r, kCode));
-        MSFlexGrid3->setTextMatrix(r, kName, MSFlexGrid2->TextMatrix(r, kName));
+        for (int c : {kCode, kName}) {
+            MSFlexGrid3->setTextMatrix(r, c, MSFlexGrid2->TextMatrix(r, c));
+            MSFlexGrid3->setCellForeColor(r, c, MSFlexGrid2->CellForeColor(r, c));
+            MSFlexGrid3->setCellBackColor(r, c, MSFlexGrid2->CellBackColor(r, c));
+            MSFlexGrid3->setCellFontBold(r, c, MSFlexGrid2->CellFontBold(r, c));
+        }
     }
     MSFlexGrid3->setColWidth(kCode, MSFlexGrid2->ColWidth(kCode));
     MSFlexGrid3->setColWidth(kName, MSFlexGrid2->ColWidth(kName));
@@ -470,6 +473,7 @@ void Frm预算计划体系设置::SaveSubjectOrder()
     }
     for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
         MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
+    rebuildGrid3();
 }
 
 // The chart of accounts for looking a subject up; nothing comes back from it.
