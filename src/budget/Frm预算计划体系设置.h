@@ -3,6 +3,7 @@
 // subject formulas and the profit formula, the plan audit path, and the adjustment
 // approval paths with their steps, on five tabs. The window's code is kept in one
 // source file per tab.
+#include "budget/BudgetWidgets.h"
 #include "budget/cmdlYSTX.h"
 #include "common/DepartmentTree.h"
 #include "platform/FlexGrid.h"
@@ -246,10 +247,10 @@ private:
 
     // Tab 1 helpers.
     void clearSubjectEditor();
-    void writeSubjectRow(int row, const QStringList& cells, qint64 id);
+    void writeSubjectRow(int row, const QStringList& cells, qint64 id, budgetui::ColumnWidths& widths);
     void showSavedSubject(int row, const QString& number, qint64 id, const QString& code, const QString& name,
                           bool hasFormula, const QString& remark);
-    void styleSubjectRow(int row);
+    void styleSubjectRow(int row, budgetui::ColumnWidths& widths);
     void rebuildGrid3();
     void removeSubjectRow();
     void pairCombo(QComboBox* from, QComboBox* to);
@@ -284,6 +285,10 @@ private:
     void fillPostList(const QString& departmentCode);
     bool adjustmentAdding() const;
     bool stepAdding() const;
+
+    // Text widths in the window's font, kept while the font stays.
+    budgetui::TextWidths& textWidths();
+    std::unique_ptr<budgetui::TextWidths> textWidths_;
 
     std::unique_ptr<cmdlYSTX> ystx_;
     DepartmentTree departments;

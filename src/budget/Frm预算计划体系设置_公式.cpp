@@ -398,25 +398,26 @@ void Frm预算计划体系设置::SetFormulaKeypadState()
         b->setEnabled(on);
 }
 
+// Widths and highlight of the token list: once a head subject is met, the rest of the run
+// is measured bold.
 void Frm预算计划体系设置::FormatSubjectGrid3()
 {
     BusyPointer busy;
-    QFont font = this->font();
+    ColumnWidths widths(MSFlexGrid3, textWidths());
+    bool bold = false;
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r) {
-        MSFlexGrid3->setRow(r);
         const bool head = MSFlexGrid3->TextMatrix(r, kCode).size() <= 4;
         for (int j = 0; j <= 2; ++j) {
-            const double wanted = twips::fromPx(QFontMetrics(font).horizontalAdvance(MSFlexGrid3->TextMatrix(r, j))) + 90;
-            if (wanted > MSFlexGrid3->ColWidth(j))
-                MSFlexGrid3->setColWidth(j, qRound(wanted));
+            widths.see(j, MSFlexGrid3->TextMatrix(r, j), bold);
             if (head && j >= 1) {
                 MSFlexGrid3->setCellForeColor(r, j, kHighlightFore);
                 MSFlexGrid3->setCellBackColor(r, j, kHighlightBack);
                 MSFlexGrid3->setCellFontBold(r, j, true);
-                font.setBold(true);
+                bold = true;
             }
         }
     }
+    widths.apply();
 }
 
 void Frm预算计划体系设置::Command13_Click(int index)
