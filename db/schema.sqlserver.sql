@@ -1029,3 +1029,18 @@ BEGIN
         CREATE UNIQUE INDEX [UX_合同会签路径设置_编号] ON [合同会签路径设置] ([路径编号]) WHERE [路径编号] IS NOT NULL;
 END
 GO
+
+-- One link per expense category and subject.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_科目类别对应科目_科目' AND object_id = OBJECT_ID(N'[科目类别对应科目]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [科目类别对应科目] WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL GROUP BY [类别], [科目代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_科目类别对应科目_科目 not created: rows of [科目类别对应科目] share [类别], [科目代号]; the clashing rows follow.';
+        SELECT t.* FROM [科目类别对应科目] t
+        INNER JOIN (SELECT [类别], [科目代号] FROM [科目类别对应科目] WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL GROUP BY [类别], [科目代号] HAVING COUNT(*) > 1) d ON t.[类别] = d.[类别] AND t.[科目代号] = d.[科目代号]
+        ORDER BY t.[类别], t.[科目代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_科目类别对应科目_科目] ON [科目类别对应科目] ([类别], [科目代号]) WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL;
+END
+GO
