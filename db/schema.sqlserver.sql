@@ -1044,3 +1044,18 @@ BEGIN
         CREATE UNIQUE INDEX [UX_科目类别对应科目_科目] ON [科目类别对应科目] ([类别], [科目代号]) WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL;
 END
 GO
+
+-- One house nature per code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_FWXZK_DH' AND object_id = OBJECT_ID(N'[FWXZK]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [FWXZK] WHERE [FWXZ_DH] IS NOT NULL GROUP BY [FWXZ_DH] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_FWXZK_DH not created: rows of [FWXZK] share [FWXZ_DH]; the clashing rows follow.';
+        SELECT t.* FROM [FWXZK] t
+        INNER JOIN (SELECT [FWXZ_DH] FROM [FWXZK] WHERE [FWXZ_DH] IS NOT NULL GROUP BY [FWXZ_DH] HAVING COUNT(*) > 1) d ON t.[FWXZ_DH] = d.[FWXZ_DH]
+        ORDER BY t.[FWXZ_DH];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_FWXZK_DH] ON [FWXZK] ([FWXZ_DH]) WHERE [FWXZ_DH] IS NOT NULL;
+END
+GO
