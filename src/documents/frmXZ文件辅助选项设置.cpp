@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
+#include <QSignalBlocker>
 
 namespace {
 bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::NumberLineText); }
@@ -85,14 +86,21 @@ void frmXZ文件辅助选项设置::Command1_Click()
 {
     if (!adding()) {
         Command1->setText(QStringLiteral("取消"));
+        // A new option is no listed one: nothing stays highlighted.
+        List1->clearSelection();
         Text2->clear();
         Text2->setFocus();
         Command3->setEnabled(false);
         return;
     }
+    // Back to the option chosen before, shown and highlighted again.
     QListWidgetItem* item = List1->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return;
+    {
+        const QSignalBlocker quiet(List1);
+        item->setSelected(true);
+    }
     Text2->setText(item->text());
     Command1->setText(QStringLiteral("新增"));
     Command3->setEnabled(true);
@@ -108,8 +116,8 @@ void frmXZ文件辅助选项设置::Command2_Click()
     }
     if (!adding()) {
         QListWidgetItem* item = List1->currentItem();
-        if (!item) {
-            MsgBox(QStringLiteral("请先选择要修改的选项"));
+        if (!item || !item->isSelected()) {
+            MsgBox(QStringLiteral("请先在列表中选择要修改的选项"));
             return;
         }
         // One option text per document, on a change as on an add.
