@@ -319,7 +319,9 @@ void FrmXZ文件类型及名称设置::ShowDocumentType()
     shownTypeId_ = MSFlexGrid1->TextMatrix(row, TypeIdCol).toLongLong();
     Command3->setEnabled(true);
     Command1->setText(QStringLiteral("新增"));
-    Text1->setFocus();
+    // A row reached by the keys leaves the focus in the grid, so the keys go on moving.
+    if (!MSFlexGrid1->ClickByKeys())
+        Text1->setFocus();
     Frame1[1]->setEnabled(true);
 
     ShouDataToMsflexgrid2(MSFlexGrid1->TextMatrix(row, 1));
@@ -470,7 +472,8 @@ void FrmXZ文件类型及名称设置::ShowDocumentName()
 
     Command6->setText(QStringLiteral("新增"));
     MSFlexGrid2->selectRow(row);
-    Text4->setFocus();
+    if (!MSFlexGrid2->ClickByKeys())
+        Text4->setFocus();
 
     LoadAttachmentTemplates();
     文号();
