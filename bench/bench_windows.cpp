@@ -691,10 +691,10 @@ std::map<QString, Probe> measure(int departments, int runs)
     }
     SetMessageHandler({});
     SetModalHandler([](QWidget* w) { w->close(); });
-    // Every figure is the best of its runs: on a busy machine the best run is the one
+    // Every figure is the best of its runs (statements: of five replays): on a busy machine the best run is the one
     // least disturbed, and so the two compare.
     for (auto& [label, p] : out)
-        p.bareMs = bench::bareMs(h, p.statements, 3);
+        p.bareMs = bench::bareMs(h, p.statements, 5);
     statementLog = nullptr;
     delete main;
     Db::DbConnection().close();
@@ -755,7 +755,7 @@ int main(int argc, char** argv)
         figures << measure(n, runs);
 
     std::printf("\nms = the opening or action, the window shown with its lists filled (best of %d);\n"
-                "statements = the statements it ran, run bare on the same connection (best of 3), ms (count)\n\n",
+                "statements = the statements it ran, run bare on the same connection (best of 5), ms (count)\n\n",
                 runs);
     std::printf("| window / action |");
     for (int n : sizes)
