@@ -221,7 +221,7 @@ void FrmXZ文件类型及名称设置::Form_Load()
 {
     Guard([&] {
         CenterInMdi(this);
-        StatusBar1->setPanelText(3, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        StatusBar1->ShowClock(3, 0);
         const QString formats[] = {TypeFormat, NameFormat, AttachmentFormat};
         FlexGrid* grids[] = {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3};
         for (int g = 0; g < 3; ++g) {

@@ -410,7 +410,8 @@ void frm开票项目设置::OpenCellEditor()
     if (dataRows() <= 0)
         return;
     const int row = MSFlexGrid1->Row(), col = MSFlexGrid1->Col();
-    if (row < MSFlexGrid1->FixedRows() || col <= 2 || col >= IdCol)
+    // Moving by the keys chooses the row; only a press opens a cell.
+    if (row < MSFlexGrid1->FixedRows() || col <= 2 || col >= IdCol || MSFlexGrid1->ClickByKeys())
         return;
     editor_->edit(row, col, col == SubjectCol);
     Text1->setReadOnly(col == SubjectCol);
