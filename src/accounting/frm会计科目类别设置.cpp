@@ -84,8 +84,7 @@ frm会计科目类别设置::frm会计科目类别设置()
     StatusBar1->setPanelText(2, QStringLiteral("部门"));
     StatusBar1->setPanelText(3, QStringLiteral("岗位"));
     StatusBar1->setPanelText(4, QStringLiteral("岗位"));
-    StatusBar1->setPanelText(5, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    StatusBar1->setPanelText(6, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    StatusBar1->ShowClock(5, 6, QStringLiteral("HH:mm"));
 
     // No handler of this window lets an error end the program.
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
