@@ -201,7 +201,9 @@ void frm合同类型设置::ShowRow()
     MSFlexGrid1->setCurrentCell(r, 0);
     MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, MSFlexGrid1->Cols() - 1), true);
     Text1->setEnabled(false);
-    Text2->setFocus();
+    // A row reached by the keys leaves the focus in the grid, so the keys go on moving.
+    if (!MSFlexGrid1->ClickByKeys())
+        Text2->setFocus();
     Command2->setText(QStringLiteral("新增"));
     Command6->setEnabled(true);
 }

@@ -389,3 +389,22 @@ TEST_F(ContractTypes, AddModeHighlightsNoTypeDeletesNothingAndCancelShowsTheType
     EXPECT_EQ(count("合同类型"), 2);
     w->Unload();
 }
+
+TEST_F(ContractTypes, KeysPressedInTheGridKeepMovingThroughTheTypes)
+{
+    typeRow("A", "甲", "付款合同", "", 1);
+    typeRow("B", "乙", "付款合同", "", 2);
+    typeRow("C", "丙", "收款合同", "", 3);
+    auto* w = OpenWindow<frm合同类型设置>();
+    w->MSFlexGrid1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(w->Text1->text(), "B");
+    EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1);
+    // 确定 then writes the boxes into the type reached.
+    Type(w->Text2, "乙二");
+    Click(w->Command1);
+    EXPECT_EQ(scalar("select 合同类型 from 合同类型 where ID = 2").toString(), "乙二");
+    EXPECT_EQ(count("合同类型", "合同类型 in ('甲', '丙')"), 2);
+    w->Unload();
+}
