@@ -3,7 +3,7 @@
 
 #include "accounting/frm押金项目设置.h"
 #include "accounting/frm收费项目设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QLineEdit>
 
