@@ -203,7 +203,8 @@ void frm会计科目类别设置::MSFlexGrid1_Click()
     Picture1->hide();
     categoryEditor->hide();
     const int row = MSFlexGrid1->Row();
-    if (row < 1)
+    // Moving by the keys chooses the row; only a press works a cell.
+    if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     switch (MSFlexGrid1->Col()) {
     case 1:
@@ -384,7 +385,7 @@ void frm会计科目类别设置::MSFlexGrid2_Click()
 {
     subjectEditor->hide();
     const int row = MSFlexGrid2->Row();
-    if (row < 1)
+    if (row < 1 || MSFlexGrid2->ClickByKeys())
         return;
     if (MSFlexGrid2->Col() == 3) {
         if (MSFlexGrid2->TextMatrix(row, 3) == kSave) {

@@ -233,7 +233,6 @@ void frm签报流程设置::loadFlows()
     for (const Db::Row& flow : flows) {
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setRow(row);
         writeFlowCells(row, flow);
     }
     if (flows.isEmpty()) {

@@ -221,6 +221,34 @@ TEST_F(DocumentHubTest, DeletingATypeKeepsItsNamesForATypeWithTheSameCode)
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));
 }
 
+TEST_F(DocumentHubTest, ATypeCodeIsUniqueAndAGoneTypeOrNameIsSaidSo)
+{
+    loadDemo();
+    auto* w = open();  // opens ready for a new type
+    ASSERT_EQ(w->Command1->text(), "取消");
+    Type(w->Text1, "01");
+    Type(w->Text2, "另一类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"01类型编号已经存在，请输入新的类型编号"}));
+    EXPECT_EQ(count("XZ文件类型", "类型编号='01'"), 1);
+    EXPECT_EQ(count("XZ文件类型", "类型编号='02'"), 1);
+
+    // Removed elsewhere: a change of the name and of the type say so.
+    Click(w->Command1);
+    chooseType(w, "02");
+    chooseName(w, "HT001");
+    exec("delete from XZ文件名称 where 文件编号='HT001'");
+    msgs->clear();
+    Type(w->Text4, "改名");
+    Click(w->Command5);
+    exec("delete from XZ文件类型 where 类型编号='02'");
+    Type(w->Text1, "02");
+    Type(w->Text2, "改名类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该文件名称已被删除，未作修改", "该文件类型已被删除，未作修改"}));
+    EXPECT_EQ(count("XZ文件名称", "文件名称='改名'"), 0);
+}
+
 // ---- Names and their number rule ----
 
 TEST_F(DocumentHubTest, ShowingANameFillsTheBoxesItsRuleAndItsTemplatesAndWritesNothing)
@@ -579,6 +607,24 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     EXPECT_EQ(msgs->shown().size(), 1);
     EXPECT_EQ(msgs->shown().first().title, "写图像数据出错!");
     EXPECT_EQ(scalar("select 模板标题 from XZ文件附件模板 where ID=?", {firstId}).toString(), "空");
+
+    // A typed relative name is read from the program's folder; a control character is refused.
+    {
+        QFile c(appDir + "/c.pdf");
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("%PDF-1.6 third");
+    }
+    msgs->clear();
+    Type(w->Text5, "c.pdf");
+    Type(w->Text6, "相对");
+    Click(w->Command10);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select 模板内容 from XZ文件附件模板 where ID=?", {firstId}).toByteArray(), QByteArray("%PDF-1.6 third"));
+    Type(w->Text5, QString("c.pdf") + QChar(0) + "x");
+    Type(w->Text6, "控制");
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"文件名中含有控制字符，不能用作文件名，请重新输入。"}));
+    EXPECT_EQ(scalar("select 模板标题 from XZ文件附件模板 where ID=?", {firstId}).toString(), "相对");
 
     // Delete acts on the chosen row's ID; afterwards nothing is chosen.
     Click(w->Command9);
