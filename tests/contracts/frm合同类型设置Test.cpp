@@ -221,6 +221,24 @@ TEST_F(ContractTypes, AnEditWritesTheBoxesToTheShownTypeAndABlankSubjectStoresAn
     w->Unload();
 }
 
+TEST_F(ContractTypes, AnEditOrDeleteOfATypeRemovedElsewhereSaysSo)
+{
+    typeRow("01", "设备维保合同", "付款合同", "维", 1, 1, "6401");
+    typeRow("02", "保洁外包合同", "付款合同", "洁", 2);
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    exec("delete from 合同类型 where ID = 1");
+    Type(w->Text2, "改名");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"该合同类型已被删除，未作修改！"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "设备维保合同");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"确定要删除吗？", "该合同类型已被删除！"}));
+    EXPECT_EQ(count("合同类型"), 1);
+    w->Unload();
+}
+
 TEST_F(ContractTypes, DeleteIsRefusedForAUsedTypeRenumbersAndEntersAddModeAfterTheLast)
 {
     typeRow("A", "甲", "付款合同", "", 1);
