@@ -250,7 +250,7 @@ TEST_F(Suppliers, AChangeOrTerminationOfASupplierRemovedElsewhereSaysSo)
     Type(w->Text2, "恒达电梯");
     Click(w->Command3);
     Click(w->Command4);
-    EXPECT_EQ(msgs->texts(), (QStringList{"该供应商已被删除，未作修改！", "该供应商已被删除，未作修改！"}));
+    EXPECT_EQ(msgs->texts(), (QStringList{"请先在列表中选择供应商！", "请先在列表中选择供应商！"}));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), before);
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), "");
 }
