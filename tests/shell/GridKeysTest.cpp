@@ -15,7 +15,7 @@
 #include "documents/frm印章设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
 #include "invoicing/frm票据类型设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 #include "workflows/frm签报流程设置.h"
 
 #include <QCheckBox>
