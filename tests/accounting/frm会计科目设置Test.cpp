@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "accounting/frm会计科目设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QSignalSpy>
 

@@ -8,7 +8,7 @@
 #include "documents/frm用印设置.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -235,6 +235,25 @@ TEST_F(Seals, AnEditIsCheckedLikeAnAddAndEndingStoresDateAndReason)
     EXPECT_EQ(r[0].value(1).toString(), "印章磨损");
     EXPECT_EQ(w->MSFlexGrid1->CellForeColor(2, 1), QColor(255, 0, 0));
     EXPECT_FALSE(w->Command7->isEnabled());
+    w->Unload();
+}
+
+TEST_F(Seals, AnEditOrEndOfASealRemovedElsewhereSaysSo)
+{
+    auto* w = openRegister();
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    const QString name = w->Text2->text();
+    exec("delete from XZ印章设置 where 名称 = ?", {name});
+    Type(w->Text3, "5");
+    Click(w->Command6);
+    EXPECT_EQ(msgs->texts(), QStringList({"该印章已被删除，未作修改"}));
+    EXPECT_NE(w->MSFlexGrid1->TextMatrix(2, 2), "5");
+    msgs->clear();
+    Click(w->Command7);
+    w->Text11->setPlainText("印章磨损");
+    Click(w->Command13);
+    EXPECT_EQ(msgs->last(), "该印章已被删除，未作修改");
+    EXPECT_NE(w->MSFlexGrid1->CellForeColor(2, 1), QColor(255, 0, 0));
     w->Unload();
 }
 

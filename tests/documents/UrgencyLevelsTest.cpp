@@ -3,7 +3,7 @@
 
 #include "documents/frmXZ文件辅助选项设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
