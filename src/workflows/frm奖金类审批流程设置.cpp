@@ -69,7 +69,7 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     setCaption(QStringLiteral("奖金类审批流程设置"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFixedBorder();
-    setTwipsSize(11715, 9450);  // a margin under the bottom buttons
+    setTwipsSize(11835, 9450);  // a margin under the bottom buttons
 
     ImageList1 = {QApplication::style()->standardIcon(QStyle::SP_DirIcon)};
 
