@@ -2,7 +2,10 @@
 
 #include "platform/Twips.h"
 
+#include <QAbstractTableModel>
 #include <QFontMetrics>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +31,162 @@ Qt::Alignment toQt(int code, bool numeric)
     }
 }
 
+constexpr int RowDataRole = Qt::UserRole + 41;
+}  // namespace
+
+// Texts in one vector per row (left empty until the row gets a text); what a cell
+// has of its own beyond its text sits in a small map of the row.
+class FlexGridModel : public QAbstractTableModel {
+public:
+    struct Format {
+        QColor back, fore;
+        bool bold = false;
+        QIcon picture;
+        bool isEmpty() const { return !back.isValid() && !fore.isValid() && !bold && picture.isNull(); }
+    };
+    struct Line {
+        QVector<QString> text;
+        QVariant data;
+        QHash<int, Format> formats;
+    };
+
+    explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+    Qt::ItemFlags flags(const QModelIndex& idx) const override
+    {
+        return idx.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex& idx, int role) const override
+    {
+        if (!idx.isValid())
+            return QVariant();
+        const Line& l = lines_[size_t(idx.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text(idx.row(), idx.column());
+        case RowDataRole:
+            return idx.column() == 0 ? l.data : QVariant();
+        default:
+            break;
+        }
+        if (l.formats.isEmpty())
+            return QVariant();
+        const auto f = l.formats.constFind(idx.column());
+        if (f == l.formats.cend())
+            return QVariant();
+        switch (role) {
+        case Qt::BackgroundRole:
+            return f->back.isValid() ? QVariant(QBrush(f->back)) : QVariant();
+        case Qt::ForegroundRole:
+            return f->fore.isValid() ? QVariant(QBrush(f->fore)) : QVariant();
+        case Qt::FontRole:
+            if (f->bold) {
+                QFont font = grid_->font();
+                font.setBold(true);
+                return font;
+            }
+            return QVariant();
+        case Qt::DecorationRole:
+            return f->picture.isNull() ? QVariant() : QVariant(f->picture);
+        default:
+            return QVariant();
+        }
+    }
+
+    const QString& text(int r, int c) const
+    {
+        static const QString none;
+        const QVector<QString>& t = lines_[size_t(r)].text;
+        return c < t.size() ? t[c] : none;
+    }
+    void setText(int r, int c, const QString& value)
+    {
+        QVector<QString>& t = lines_[size_t(r)].text;
+        if (c >= t.size()) {
+            if (value.isEmpty())
+                return;
+            t.resize(cols_);
+        }
+        t[c] = value;
+    }
+    Line& line(int r) { return lines_[size_t(r)]; }
+    const Line& line(int r) const { return lines_[size_t(r)]; }
+    const Format* format(int r, int c) const
+    {
+        const auto& fs = lines_[size_t(r)].formats;
+        const auto f = fs.constFind(c);
+        return f == fs.cend() ? nullptr : &*f;
+    }
+    template <typename Change>
+    void changeFormat(int r, int c, Change change)
+    {
+        auto& fs = lines_[size_t(r)].formats;
+        Format& f = fs[c];
+        change(f);
+        if (f.isEmpty())
+            fs.remove(c);
+    }
+
+    void setRowCount(int n)
+    {
+        const int now = int(lines_.size());
+        if (n > now) {
+            beginInsertRows(QModelIndex(), now, n - 1);
+            lines_.resize(size_t(n));
+            endInsertRows();
+        } else if (n < now) {
+            beginRemoveRows(QModelIndex(), n, now - 1);
+            lines_.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+    void setColumnCount(int n)
+    {
+        if (n > cols_) {
+            beginInsertColumns(QModelIndex(), cols_, n - 1);
+            cols_ = n;
+            endInsertColumns();
+        } else if (n < cols_) {
+            beginRemoveColumns(QModelIndex(), n, cols_ - 1);
+            cols_ = n;
+            for (Line& l : lines_) {
+                if (l.text.size() > n)
+                    l.text.resize(n);
+                for (auto it = l.formats.begin(); it != l.formats.end();)
+                    it = it.key() >= n ? l.formats.erase(it) : std::next(it);
+            }
+            endRemoveColumns();
+        }
+    }
+    void insertLine(int r)
+    {
+        beginInsertRows(QModelIndex(), r, r);
+        lines_.insert(lines_.begin() + r, Line());
+        endInsertRows();
+    }
+    void removeLine(int r)
+    {
+        beginRemoveRows(QModelIndex(), r, r);
+        lines_.erase(lines_.begin() + r);
+        endRemoveRows();
+    }
+    void clearAll()
+    {
+        for (Line& l : lines_)
+            l = Line();
+    }
+    void changed() { emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1)); }
+
+private:
+    FlexGrid* grid_;
+    std::vector<Line> lines_;
+    int cols_ = 0;
+};
+
+namespace {
 class FlexDelegate : public QStyledItemDelegate {
 public:
     explicit FlexDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -54,8 +213,9 @@ private:
 };
 }  // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
 {
+    setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
@@ -72,7 +232,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     setRowCount(2);
     setColumnCount(2);
     ensureVectors();
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int pr, int pc) {
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        emit currentCellChanged(now.row(), now.column(), before.row(), before.column());
+    });
+    connect(this, &FlexGrid::currentCellChanged, this, [this](int r, int c, int pr, int pc) {
         if (r == pr && c == pc)
             return;
         if (pr >= 0)
@@ -135,48 +298,65 @@ void FlexGrid::setFixedCols(int n)
     viewport()->update();
 }
 
-QTableWidgetItem* FlexGrid::cell(int row, int col)
+bool FlexGrid::inRange(int row, int col) const
 {
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, col, it);
-    }
-    return it;
+    return row >= 0 && row < rowCount() && col >= 0 && col < columnCount();
 }
 
-namespace {
-constexpr int RowDataRole = Qt::UserRole + 41;
+void FlexGrid::checkCell(int row, int col) const
+{
+    if (!inRange(row, col))
+        throw std::out_of_range("FlexGrid: subscript out of range");
+}
+
+int FlexGrid::rowCount() const { return model_->rowCount(); }
+int FlexGrid::columnCount() const { return model_->columnCount(); }
+void FlexGrid::setRowCount(int n) { model_->setRowCount(qMax(0, n)); }
+void FlexGrid::setColumnCount(int n) { model_->setColumnCount(qMax(0, n)); }
+void FlexGrid::insertRow(int row) { model_->insertLine(qBound(0, row, rowCount())); }
+void FlexGrid::removeRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        model_->removeLine(row);
+}
+
+void FlexGrid::cellsChanged()
+{
+    // A fill writes cell after cell; the grid repaints once, when the event loop runs.
+    if (repaintDue_)
+        return;
+    repaintDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        repaintDue_ = false;
+        viewport()->update();
+    });
 }
 
 QVariant FlexGrid::RowData(int row) const
 {
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         return QVariant();
-    const QTableWidgetItem* it = item(row, 0);
-    return it ? it->data(RowDataRole) : QVariant();
+    return model_->line(row).data;
 }
 
 void FlexGrid::setRowData(int row, const QVariant& value)
 {
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         throw std::out_of_range("FlexGrid: subscript out of range");
-    cell(row, 0)->setData(RowDataRole, value);
+    model_->line(row).data = value;
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid: subscript out of range");
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->text() : QString();
+    checkCell(row, col);
+    return model_->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid: subscript out of range");
-    cell(row, col)->setText(text);
+    checkCell(row, col);
+    model_->setText(row, col, text);
+    cellsChanged();
     mergesChanged();
 }
 
@@ -191,7 +371,7 @@ void FlexGrid::setColWidth(int col, double tw)
 
 void FlexGrid::showEvent(QShowEvent* e)
 {
-    QTableWidget::showEvent(e);
+    QTableView::showEvent(e);
     if (fittedOnShow_)
         return;
     fittedOnShow_ = true;
@@ -231,7 +411,7 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
 }
 
 double FlexGrid::RowHeight(int row) const { return twips::fromPx(rowHeight(row)); }
-void FlexGrid::setRowHeight(int row, double tw) { QTableWidget::setRowHeight(row, twips::toPx(tw)); }
+void FlexGrid::setRowHeight(int row, double tw) { QTableView::setRowHeight(row, twips::toPx(tw)); }
 
 int FlexGrid::ColAlignment(int col) const { return colAlign_.value(col, flexAlignGeneral); }
 void FlexGrid::setColAlignment(int col, int code)
@@ -335,6 +515,43 @@ void FlexGrid::setCol(int col)
     setCurrentCell(Row(), col);
 }
 
+void FlexGrid::setCurrentCell(int row, int col) { setCurrentIndex(model_->index(row, col)); }
+
+QList<QTableWidgetSelectionRange> FlexGrid::selectedRanges() const
+{
+    QList<QTableWidgetSelectionRange> out;
+    if (const QItemSelectionModel* sm = selectionModel())
+        for (const QItemSelectionRange& r : sm->selection())
+            out.append(QTableWidgetSelectionRange(r.top(), r.left(), r.bottom(), r.right()));
+    return out;
+}
+
+void FlexGrid::setRangeSelected(const QTableWidgetSelectionRange& range, bool select)
+{
+    const QModelIndex tl = model_->index(range.topRow(), range.leftColumn());
+    const QModelIndex br = model_->index(range.bottomRow(), range.rightColumn());
+    if (tl.isValid() && br.isValid())
+        selectionModel()->select(QItemSelection(tl, br), select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+FlexGrid::CellRef FlexGrid::item(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return nullptr;
+    return CellRef(this, row, col);
+}
+
+void FlexGrid::scrollToItem(const CellRef& cell, ScrollHint hint)
+{
+    if (cell)
+        scrollTo(model_->index(cell.row(), cell.column()), hint);
+}
+
+QRect FlexGrid::visualItemRect(const CellRef& cell) const
+{
+    return cell ? visualRect(model_->index(cell.row(), cell.column())) : QRect();
+}
+
 int FlexGrid::RowSel() const
 {
     const auto ranges = selectedRanges();
@@ -351,38 +568,64 @@ int FlexGrid::TopRow() const { return qMax(fixedRows_, rowAt(0)); }
 void FlexGrid::setTopRow(int row)
 {
     if (row >= 0 && row < rowCount())
-        scrollToItem(cell(row, 0), QAbstractItemView::PositionAtTop);
+        scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 QColor FlexGrid::CellBackColor(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f ? f->back : QColor();
 }
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
-    cell(row, col)->setBackground(color.isValid() ? QBrush(color) : QBrush());
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.back = color; });
+    cellsChanged();
 }
 QColor FlexGrid::CellForeColor(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f ? f->fore : QColor();
 }
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
-    cell(row, col)->setForeground(color.isValid() ? QBrush(color) : QBrush());
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.fore = color; });
+    cellsChanged();
 }
 bool FlexGrid::CellFontBold(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->font().bold();
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f && f->bold;
 }
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
-    QTableWidgetItem* it = cell(row, col);
-    QFont f = it->font();
-    f.setBold(bold);
-    it->setFont(f);
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.bold = bold; });
+    cellsChanged();
+}
+QIcon FlexGrid::CellPicture(int row, int col) const
+{
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f ? f->picture : QIcon();
+}
+void FlexGrid::setCellPicture(int row, int col, const QIcon& picture)
+{
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.picture = picture; });
+    cellsChanged();
 }
 void FlexGrid::setRowBackColor(int row, const QColor& color)
 {
@@ -487,10 +730,8 @@ double FlexGrid::CellHeight(int row, int col) const { return twips::fromPx(CellR
 
 void FlexGrid::Clear()
 {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* it = item(r, c))
-                *it = QTableWidgetItem();
+    model_->clearAll();
+    cellsChanged();
     mergesChanged();
 }
 
@@ -524,12 +765,12 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     emit MouseDown(e->button(), e->position().toPoint());
     if (idx.isValid() && isFixedCell(idx.row(), idx.column()))
         return;  // clicking a header leaves the current cell where it is
-    QTableWidget::mousePressEvent(e);
+    QTableView::mousePressEvent(e);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
-    QTableWidget::mouseReleaseEvent(e);
+    QTableView::mouseReleaseEvent(e);
     emit MouseUp(e->button(), e->position().toPoint());
     // The release that ends a double-click raises no second Click.
     const bool endsDoubleClick = afterDoubleClick_;
@@ -540,7 +781,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    QTableWidget::mouseDoubleClickEvent(e);
+    QTableView::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton) {
         afterDoubleClick_ = true;
         emit DblClick();
@@ -549,7 +790,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
-    QTableWidget::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
     if (!e->text().isEmpty())
         emit KeyPress(e->text().at(0).unicode());
 }
