@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
+#include "platform/KeyFilter.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/Connection.h"
@@ -263,7 +264,7 @@ bool frm文件紧急程度及处理时限设置::editorKey(QKeyEvent* k)
         }
         return true;
     }
-    if (col != LimitCol || k->text().isEmpty() || k->key() == Qt::Key_Backspace)
+    if (col != LimitCol || !TypesCharacter(k) || k->key() == Qt::Key_Backspace)
         return false;
     // The limit takes digits and one point.
     const QChar c = k->text().at(0);

@@ -414,10 +414,10 @@ bool frm开票项目设置::itemKey(QKeyEvent* e)
         Guard([&] { commitCell(); });
         return true;
     }
-    const QString text = e->text();
-    if (text.isEmpty() || text.at(0) == QChar(8))
+    // Tab, arrows, Delete and the Ctrl shortcuts move and edit; only typed characters are judged.
+    if (!TypesCharacter(e) || e->key() == Qt::Key_Backspace)
         return false;
-    const QChar ch = text.at(0);
+    const QChar ch = e->text().at(0);
     const int col = editor_->col();
     if (col == CodeCol)
         return !ch.isDigit() || ch.unicode() > '9';

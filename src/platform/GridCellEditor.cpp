@@ -1,6 +1,7 @@
 #include "platform/GridCellEditor.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/KeyFilter.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -155,8 +156,18 @@ void GridCellEditor::leaveCell()
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == box_) {
-        if (e->type() == QEvent::KeyPress && keyRule_)
-            return keyRule_(static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::KeyPress && keyRule_) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            // A paste is typed through the window's rule, so it refuses what typing refuses.
+            if (IsPaste(key) && !keyRule_(key)) {
+                PasteThrough(box_, [this](QChar ch) {
+                    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    return keyRule_(&typed) ? QChar() : ch;
+                });
+                return true;
+            }
+            return keyRule_(key);
+        }
         if (e->type() == QEvent::FocusOut && leaveOnFocusOut_ && editing()) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
             QWidget* to = QApplication::focusWidget();

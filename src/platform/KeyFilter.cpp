@@ -1,12 +1,51 @@
 #include "platform/KeyFilter.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+
+bool TypesCharacter(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    default: break;
+    }
+    const QString text = key->text();
+    // Tab, Escape, Delete and the other control codes move or edit; they type nothing.
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+bool IsPaste(const QKeyEvent* key) { return key->matches(QKeySequence::Paste); }
+
+void PasteThrough(QLineEdit* box, const std::function<QChar(QChar)>& accept)
+{
+    if (!box || box->isReadOnly())
+        return;
+    const QString text = QApplication::clipboard()->text();
+    QString typed;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            continue;
+        const QChar let = accept(ch);
+        if (let.isNull())
+            break;
+        typed += let;
+    }
+    if (!typed.isEmpty())
+        box->insert(typed);
+}
 
 namespace {
 class KeyPressFilter : public QObject {
 public:
-    KeyPressFilter(QObject* parent, KeyPressHandler handler) : QObject(parent), handler_(std::move(handler)) {}
+    KeyPressFilter(QWidget* control, KeyPressHandler handler) : QObject(control), control_(control), handler_(std::move(handler)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -14,14 +53,36 @@ protected:
         if (e->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, e);
         auto* key = static_cast<QKeyEvent*>(e);
-        const QString text = key->text();
-        // Only keys that produce a character raise KeyPress.
-        if (text.isEmpty())
+        if (IsPaste(key)) {
+            PasteThrough(lineEdit(), [this](QChar ch) {
+                const int let = handler_(ch.unicode());
+                return let == 0 ? QChar() : QChar(let);
+            });
+            return true;
+        }
+        if (!TypesCharacter(key))
             return false;
-        return handler_(text.at(0).unicode()) == 0;
+        int code = 0;
+        if (key->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            code = 13;
+        else
+            code = key->text().at(0).unicode();
+        return handler_(code) == 0;
     }
 
 private:
+    QLineEdit* lineEdit() const
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(control_))
+            return box;
+        if (auto* combo = qobject_cast<QComboBox*>(control_))
+            return combo->lineEdit();
+        return nullptr;
+    }
+
+    QWidget* control_;
     KeyPressHandler handler_;
 };
 }  // namespace

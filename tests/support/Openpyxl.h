@@ -19,7 +19,8 @@ namespace testsupport {
 
 inline QString supportDir()
 {
-    return QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string());
+    // Not __FILE__: a compiler cache may have made it relative to the build folder.
+    return QStringLiteral(QUILLON_TEST_DIR "/support");
 }
 
 // A Python that can import openpyxl: $QUILLON_PYTHON, the system's python3,
