@@ -3,13 +3,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 
-#include <QFontMetrics>
+#include <QWidget>
 
 void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
 {
-    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    const QFont font = fontWindow ? fontWindow->font() : grid->font();
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        const double wanted = twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(row, c))) + 90;
+        const double wanted = twips::fromPx(FlexGrid::TextWidth(font, grid->TextMatrix(row, c))) + 90;
         if (wanted > grid->ColWidth(c))
             grid->setColWidth(c, wanted);
     }
@@ -17,9 +17,9 @@ void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const
 
 void WidenColumnsToRowReaching(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
 {
-    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    const QFont font = fontWindow ? fontWindow->font() : grid->font();
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        const double text = twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(row, c)));
+        const double text = twips::fromPx(FlexGrid::TextWidth(font, grid->TextMatrix(row, c)));
         if (text >= grid->ColWidth(c))
             grid->setColWidth(c, text + 100);
     }

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <memory>
+#include <vector>
+
 namespace {
 Qt::Alignment toQt(int code, bool numeric)
 {
@@ -298,6 +301,38 @@ void FlexGrid::setFixedCols(int n)
     viewport()->update();
 }
 
+int FlexGrid::TextWidth(const QFont& font, const QString& text)
+{
+    struct Measure {
+        QFont font;
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+    };
+    // A few fonts at a time (a window's own and its grids').
+    static std::vector<std::unique_ptr<Measure>> fonts;
+    Measure* found = nullptr;
+    for (const auto& f : fonts)
+        if (f->font == font) {
+            found = f.get();
+            break;
+        }
+    if (!found) {
+        if (fonts.size() >= 4)
+            fonts.erase(fonts.begin());
+        fonts.push_back(std::make_unique<Measure>(Measure{font, QFontMetrics(font), {}}));
+        found = fonts.back().get();
+    }
+    Measure& m = *found;
+    const auto known = m.widths.constFind(text);
+    if (known != m.widths.cend())
+        return *known;
+    if (m.widths.size() >= 100000)
+        m.widths.clear();
+    const int w = m.metrics.horizontalAdvance(text);
+    m.widths.insert(text, w);
+    return w;
+}
+
 bool FlexGrid::inRange(int row, int col) const
 {
     return row >= 0 && row < rowCount() && col >= 0 && col < columnCount();
@@ -397,8 +432,11 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
             continue;
         // Neither the header nor any value of the column is cut.
         int needed = 0;
-        for (int r = 0; r < rowCount(); ++r)
-            needed = qMax(needed, fm.horizontalAdvance(TextMatrix(r, c).trimmed()));
+        for (int r = 0; r < rowCount(); ++r) {
+            const QString& t = model_->text(r, c);
+            if (!t.isEmpty())
+                needed = qMax(needed, TextWidth(font(), t.trimmed()));
+        }
         room[c] = qMax(0, columnWidth(c) - (needed + fm.averageCharWidth() * 2));
         roomTotal += room[c];
     }
@@ -676,8 +714,8 @@ void FlexGrid::refreshMerges()
         if (!mergeCol_[c])
             continue;
         for (int r = 1; r < rows; ++r) {
-            const QString t = TextMatrix(r, c);
-            if (t.isEmpty() || t != TextMatrix(r - 1, c))
+            const QString& t = model_->text(r, c);
+            if (t.isEmpty() || t != model_->text(r - 1, c))
                 continue;
             if (restrictCols && c > 0 && mergeCol_[c - 1] && !joinedUp[r * cols + c - 1])
                 continue;
@@ -697,13 +735,13 @@ void FlexGrid::refreshMerges()
             continue;
         for (int c = 0; c < cols;) {
             int end = c + 1;
-            const QString t = TextMatrix(r, c);
+            const QString& t = model_->text(r, c);
             auto free = [&](int col) {
                 return !joinedUp[r * cols + col] && !(r + 1 < rows && joinedUp[(r + 1) * cols + col]);
             };
             if (!t.isEmpty() && free(c)) {
-                while (end < cols && TextMatrix(r, end) == t && free(end) &&
-                       (!restrictRows || r == 0 || !mergeRow_[r - 1] || TextMatrix(r - 1, end) == TextMatrix(r - 1, end - 1)))
+                while (end < cols && model_->text(r, end) == t && free(end) &&
+                       (!restrictRows || r == 0 || !mergeRow_[r - 1] || model_->text(r - 1, end) == model_->text(r - 1, end - 1)))
                     ++end;
             }
             if (end - c > 1)

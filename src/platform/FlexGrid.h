@@ -117,6 +117,10 @@ public:
     bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     int alignmentOf(int row, int col) const;
 
+    // Width in pixels of text in font: each distinct text is measured once, with one
+    // font metrics object per font, however many rows carry it.
+    static int TextWidth(const QFont& font, const QString& text);
+
     // A picture drawn in a cell beside its text.
     QIcon CellPicture(int row, int col) const;
     void setCellPicture(int row, int col, const QIcon& picture);
