@@ -9,8 +9,13 @@ void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const
 {
     const QFont font = fontWindow ? fontWindow->font() : grid->font();
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        const double wanted = twips::fromPx(FlexGrid::TextWidth(font, grid->TextMatrix(row, c))) + 90;
-        if (wanted > grid->ColWidth(c))
+        const QString text = grid->TextMatrix(row, c);
+        const double now = grid->ColWidth(c);
+        // Most texts of a long list are plainly narrower than their column: not measured.
+        if (twips::fromPx(FlexGrid::TextWidthBound(font, text)) + 90 <= now)
+            continue;
+        const double wanted = twips::fromPx(FlexGrid::TextWidth(font, text)) + 90;
+        if (wanted > now)
             grid->setColWidth(c, wanted);
     }
 }
@@ -19,8 +24,12 @@ void WidenColumnsToRowReaching(FlexGrid* grid, int row, int firstCol, int lastCo
 {
     const QFont font = fontWindow ? fontWindow->font() : grid->font();
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        const double text = twips::fromPx(FlexGrid::TextWidth(font, grid->TextMatrix(row, c)));
-        if (text >= grid->ColWidth(c))
+        const QString t = grid->TextMatrix(row, c);
+        const double now = grid->ColWidth(c);
+        if (twips::fromPx(FlexGrid::TextWidthBound(font, t)) < now)
+            continue;
+        const double text = twips::fromPx(FlexGrid::TextWidth(font, t));
+        if (text >= now)
             grid->setColWidth(c, text + 100);
     }
 }

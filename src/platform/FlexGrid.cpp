@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -301,29 +304,60 @@ void FlexGrid::setFixedCols(int n)
     viewport()->update();
 }
 
-int FlexGrid::TextWidth(const QFont& font, const QString& text)
+namespace {
+struct Measure {
+    QFont font;
+    QFontMetrics metrics;
+    QFontMetricsF exact;
+    int widest;
+    QHash<QString, int> widths;
+    // Advance of each character of the basic plane, -1 until asked for.
+    std::vector<float> advances = std::vector<float>(0x10000, -1.0f);
+};
+
+Measure& measureFor(const QFont& font)
 {
-    struct Measure {
-        QFont font;
-        QFontMetrics metrics;
-        QHash<QString, int> widths;
-    };
     // A few fonts at a time (a window's own and its grids').
     static std::vector<std::unique_ptr<Measure>> fonts;
-    Measure* found = nullptr;
     for (const auto& f : fonts)
-        if (f->font == font) {
-            found = f.get();
-            break;
+        if (f->font == font)
+            return *f;
+    if (fonts.size() >= 4)
+        fonts.erase(fonts.begin());
+    const QFontMetrics fm(font);
+    // Chinese characters are as wide as the widest Latin glyphs or wider.
+    const int widest = qMax(fm.maxWidth(), fm.horizontalAdvance(QChar(0x4E2D)));
+    fonts.push_back(std::make_unique<Measure>(Measure{font, fm, QFontMetricsF(font), widest, {}}));
+    return *fonts.back();
+}
+}  // namespace
+
+int FlexGrid::TextWidthBound(const QFont& font, const QString& text)
+{
+    // A tab may reach a tab stop further than one glyph; such texts are measured.
+    if (text.contains(QLatin1Char('\t')))
+        return TextWidth(font, text);
+    Measure& m = measureFor(font);
+    double sum = 0;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate()) {
+            sum += m.widest;
+            continue;
         }
-    if (!found) {
-        if (fonts.size() >= 4)
-            fonts.erase(fonts.begin());
-        fonts.push_back(std::make_unique<Measure>(Measure{font, QFontMetrics(font), {}}));
-        found = fonts.back().get();
+        float& a = m.advances[ch.unicode()];
+        if (a < 0)
+            a = float(qMax<qreal>(m.exact.horizontalAdvance(ch), 0));
+        sum += a;
     }
-    Measure& m = *found;
+    // Shaping moves glyphs closer rather than apart; a pixel covers rounding.
+    return int(qMin<double>(INT_MAX, std::ceil(sum) + 1));
+}
+
+int FlexGrid::TextWidth(const QFont& font, const QString& text)
+{
+    Measure& m = measureFor(font);
     const auto known = m.widths.constFind(text);
+
     if (known != m.widths.cend())
         return *known;
     if (m.widths.size() >= 100000)
@@ -431,11 +465,13 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
         if (c < 0 || c >= columnCount())
             continue;
         // Neither the header nor any value of the column is cut.
+        // From the characters' advances, not by shaping every text: never less than
+        // the text's width, at most a pixel more.
         int needed = 0;
         for (int r = 0; r < rowCount(); ++r) {
             const QString& t = model_->text(r, c);
             if (!t.isEmpty())
-                needed = qMax(needed, TextWidth(font(), t.trimmed()));
+                needed = qMax(needed, TextWidthBound(font(), t.trimmed()));
         }
         room[c] = qMax(0, columnWidth(c) - (needed + fm.averageCharWidth() * 2));
         roomTotal += room[c];

@@ -120,6 +120,9 @@ public:
     // Width in pixels of text in font: each distinct text is measured once, with one
     // font metrics object per font, however many rows carry it.
     static int TextWidth(const QFont& font, const QString& text);
+    // A width text does not exceed in font, found without shaping it: the sum of its
+    // characters' advances. A column at least that wide needs no measurement.
+    static int TextWidthBound(const QFont& font, const QString& text);
 
     // A picture drawn in a cell beside its text.
     QIcon CellPicture(int row, int col) const;
