@@ -1,9 +1,15 @@
 #pragma once
-// Measuring helpers the benchmarks share: the median of runs, the time the sqlite3
-// program takes for a statement (the floor), and the peak resident memory.
+// Measuring helpers the benchmarks share: the median of runs, the statements a
+// connection ran (as the connection saw them, values included), the same statements
+// run bare through the sqlite3 C API in this process (the floor), and the peak
+// resident memory.
+#include <QByteArray>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
+#include <QVariant>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,57 +24,94 @@ inline double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Processor time of the finished child processes, in milliseconds.
-inline double childrenCpuMs()
+inline double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// The sqlite3 handle under a Qt SQL connection; null when the connection is not SQLite.
+inline sqlite3* handleOf(const QSqlDatabase& db)
 {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    const QVariant v = db.driver()->handle();
+    if (qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
 }
 
-struct Cost {
-    double wall = 0;
-    double cpu = 0;
+// Records every statement a connection starts, with its bound values written in, while
+// a recording is open. One recorder per connection.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3* h) : h_(h) { sqlite3_trace_v2(h_, SQLITE_TRACE_STMT, &StatementLog::traced, this); }
+    ~StatementLog() { sqlite3_trace_v2(h_, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    void begin() { statements_.clear(), on_ = true; }
+    std::vector<QByteArray> end()
+    {
+        on_ = false;
+        return std::move(statements_);
+    }
+
+private:
+    static int traced(unsigned, void* self, void* p, void*)
+    {
+        auto* log = static_cast<StatementLog*>(self);
+        if (!log->on_)
+            return 0;
+        if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p))) {
+            log->statements_.emplace_back(sql);
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+    sqlite3* h_;
+    bool on_ = false;
+    std::vector<QByteArray> statements_;
 };
 
-// Milliseconds per run of the statement by the sqlite3 program, wall clock and processor:
-// a process that runs it `repeat` times, less one that only opens the file (best of three).
-inline Cost sqliteFloorCost(const QString& sqlite3, const QString& path, QString statement, int repeat)
+// Milliseconds to run the statements bare on the handle: each prepared, stepped to its
+// last row with every column read as text, finalised; the best of `passes`. Writes run
+// too, as recorded (their transactions included), so a floor measured after a write
+// repeats it: only replay statements whose second run does the same work.
+inline double bareMs(sqlite3* h, const std::vector<QByteArray>& statements, int passes)
 {
-    // The sqlite3 program has no len(); length() does the same for these codes.
-    statement.replace(QStringLiteral("len("), QStringLiteral("length("));
-    auto run = [&](int n) {
-        const double cpu0 = childrenCpuMs();
-        QString script = QStringLiteral(".output /dev/null\n");
-        for (int i = 0; i < n; ++i)
-            script += statement + QStringLiteral(";\n");
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
+    double fastest = 1e300;
+    bool told = false;
+    for (int pass = 0; pass < passes; ++pass) {
         QElapsedTimer t;
         t.start();
-        p.start(sqlite3, {path});
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        const Cost c{t.nsecsElapsed() / 1e6, childrenCpuMs() - cpu0};
-        const QByteArray out = p.readAll();
-        if (!out.isEmpty())
-            std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
-        return c;
-    };
-    Cost empty = run(0), full = run(repeat);
-    for (int i = 0; i < 2; ++i) {
-        const Cost e = run(0), f = run(repeat);
-        empty = {std::min(empty.wall, e.wall), std::min(empty.cpu, e.cpu)};
-        full = {std::min(full.wall, f.wall), std::min(full.cpu, f.cpu)};
+        for (const QByteArray& sql : statements) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+                if (!told)
+                    std::fprintf(stderr, "replay: %s\n  %s\n", sqlite3_errmsg(h), sql.constData());
+                told = true;
+                continue;
+            }
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                    (void)sqlite3_column_text(s, c);
+            sqlite3_finalize(s);
+        }
+        fastest = std::min(fastest, t.nsecsElapsed() / 1e6);
     }
-    return {(full.wall - empty.wall) / repeat, (full.cpu - empty.cpu) / repeat};
+    // A replayed write that failed leaves its transaction open.
+    if (!sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    return fastest;
 }
 
-// The wall-clock floor alone.
-inline double sqliteFloor(const QString& sqlite3, const QString& path, const QString& statement, int repeat)
+inline double bareMs(sqlite3* h, const QString& statement, int passes)
 {
-    return sqliteFloorCost(sqlite3, path, statement, repeat).wall;
+    return bareMs(h, std::vector<QByteArray>{statement.toUtf8()}, passes);
+}
+
+// Processor time of this thread, in milliseconds: a busy machine stretches wall times,
+// not this.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 inline long peakKiB()

@@ -1,8 +1,8 @@
 // Expands the formula of a total budget subject over a system of 2,000 and of 8,000
 // subjects: the total names half of the subjects, each of those names one of the other
-// half, whose formulas are plain numbers. The expansion's time stands beside the bare
-// statement that reads the system's subjects and formulas, run by the sqlite3 program
-// on the same file.
+// half, whose formulas are plain numbers. The expansion's time stands beside the
+// statement that reads the system's subjects and formulas, run bare through the sqlite3
+// C API on the same connection in the same process.
 //
 //   bench_budget_expansion [runs]
 #include "budget/Frm预算计划体系设置.h"
@@ -13,8 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -81,17 +79,13 @@ QString generate(const QString& path, int subjects)
     return total;
 }
 
-// Processor time of this thread and of the finished child processes, in milliseconds:
-// a busy machine stretches wall times, not these.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
 
-using bench::Cost;
 using bench::median;
+using bench::threadCpuMs;
 
 }  // namespace
 
@@ -101,11 +95,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
-        std::fprintf(stderr, "the sqlite3 program is needed for the floor\n");
-        return 1;
-    }
     QTemporaryDir dir;
     Cost previous;
     for (int subjects : {2000, 8000}) {
@@ -130,8 +119,15 @@ int main(int argc, char** argv)
             }
         }
         const Cost expansion{median(times), median(cpu)};
-        const Cost floor = bench::sqliteFloorCost(sqlite3, path, QString::fromUtf8(kStatement), 20);
-        std::printf("%5d subjects: expansion %.2f ms wall, %.2f ms processor (%.0f characters); sqlite3 statement %.2f ms wall, "
+        std::vector<double> floorWall, floorCpu;
+        sqlite3* h = bench::handleOf(Db::DbConnection().database());
+        for (int r = 0; r < 20; ++r) {
+            const double c0 = threadCpuMs();
+            floorWall.push_back(bench::bareMs(h, QString::fromUtf8(kStatement), 1));
+            floorCpu.push_back(threadCpuMs() - c0);
+        }
+        const Cost floor{median(floorWall), median(floorCpu)};
+        std::printf("%5d subjects: expansion %.2f ms wall, %.2f ms processor (%.0f characters); bare statement %.2f ms wall, "
                     "%.2f ms processor; ratio %.2f wall, %.2f processor\n",
                     subjects, expansion.wall, expansion.cpu, expansionLength, floor.wall, floor.cpu,
                     expansion.wall / floor.wall, expansion.cpu / floor.cpu);

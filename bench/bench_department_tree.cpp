@@ -1,6 +1,7 @@
 // Loads a generated organisation of 10,000 departments and 50,000 posts and employees
 // into a SQLite file, then times InitDepartmentTree and the posts of one department
-// on first click, beside the bare statements run by the sqlite3 program on the same file.
+// on first click, beside the same statements run bare through the sqlite3 C API on the
+// same connection in the same process.
 //
 //   bench_department_tree [departments] [posts] [runs]
 #include "common/DepartmentTree.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -28,7 +27,6 @@ using bench::generate;
 
 using bench::median;
 using bench::peakKiB;
-using bench::sqliteFloor;
 
 }  // namespace
 
@@ -60,9 +58,8 @@ int main(int argc, char** argv)
         sqlite3_close(h);
     }
 
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     const QString treeSql = DepartmentTree::SharedStatement(DepartmentTree::SortByLengthThenCode);
-    // The department's code goes in as a literal: the sqlite3 program binds nothing.
+    // The department's code goes in as a literal, as the trace of a bound run shows it.
     QString postSql = DepartmentTree::PostStatement(DepartmentTree::PostQuery::CategoriesAndHolder);
     postSql.replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(departments / 2 + 2));
 
@@ -89,18 +86,18 @@ int main(int argc, char** argv)
             if (r == 0)
                 std::printf("tree: %ld nodes; first click added %d post nodes\n", nodes, node ? node->childCount() : -1);
         }
+        sqlite3* h = bench::handleOf(Db::DbConnection().database());
+        const double treeFloor = bench::bareMs(h, treeSql, 5);
+        const double postFloor = bench::bareMs(h, std::vector<QByteArray>(200, postSql.toUtf8()), 5) / 200;
         Db::DbConnection().close();
 
         std::printf("%-44s %10s\n", "measure (median of runs, ms)", "ms");
         std::printf("%-44s %10.2f\n", "InitDepartmentTree", median(initMs));
         std::printf("%-44s %10.2f\n", "  of which the tree statement via Qt SQL", median(queryMs));
         std::printf("%-44s %10.3f\n", "post nodes of one department (first click)", median(clickMs));
-        if (sqlite3.isEmpty()) {
-            std::printf("sqlite3 program not found: no floor\n");
-        } else {
-            std::printf("%-44s %10.2f\n", "floor: tree statement, sqlite3", sqliteFloor(sqlite3, file, treeSql, 5));
-            std::printf("%-44s %10.3f\n", "floor: post statement, sqlite3", sqliteFloor(sqlite3, file, postSql, 2000));
-        }
+        std::printf("%-44s %10.2f\n", "floor: tree statement, bare", treeFloor);
+        std::printf("%-44s %10.3f\n", "floor: post statement, bare", postFloor);
+        std::printf("%-44s %10.2f\n", "InitDepartmentTree / floor", median(initMs) / treeFloor);
     }
     std::printf("peak resident memory %ld KiB\n", peakKiB());
     return 0;

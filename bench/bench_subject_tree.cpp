@@ -1,6 +1,6 @@
 // Times LoadSubjectTree, LoadActiveSubjectTree and LoadSubjectTreeByParent on generated charts of accounts
-// (10,000 and 40,000 subjects unless told), beside the bare statement run by the
-// sqlite3 program on the same file.
+// (10,000 and 40,000 subjects unless told), beside the same statement run bare through
+// the sqlite3 C API on the same connection in the same process.
 //
 //   bench_subject_tree [subjects...] [--runs N]
 #include "common/SubjectTree.h"
@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -78,7 +76,6 @@ void generate(const QString& path, int subjects)
 
 using bench::median;
 using bench::peakKiB;
-using bench::sqliteFloor;
 
 }  // namespace
 
@@ -99,8 +96,7 @@ int main(int argc, char** argv)
         sizes = {10000, 40000};
 
     QTemporaryDir dir;
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    std::printf("%-8s %12s %12s %12s %12s %12s %8s %8s\n", "subjects", "load ms", "active ms", "by parent ms", "sqlite3 ms",
+    std::printf("%-8s %12s %12s %12s %12s %12s %8s %8s\n", "subjects", "load ms", "active ms", "by parent ms", "bare ms",
                 "statement ms", "load/floor", "parent/floor");
     std::vector<double> loads, byParents;
     for (int n : sizes) {
@@ -130,13 +126,13 @@ int main(int argc, char** argv)
             if (byParent.Count() != n)
                 std::fprintf(stderr, "tree by parent holds %d of %d subjects\n", int(byParent.Count()), n);
         }
+        sqlite3* h = bench::handleOf(Db::DbConnection().database());
+        const double floor = bench::bareMs(h, SubjectTree::AllSubjects, 5);
+        const double parentFloor = bench::bareMs(h, SubjectTree::AllSubjectsByParent, 5);
         Db::DbConnection().close();
         if (nodes != n)
             std::fprintf(stderr, "tree holds %ld of %d subjects\n", nodes, n);
-        const double floor = sqlite3.isEmpty() ? 0 : sqliteFloor(sqlite3, path, SubjectTree::AllSubjects, 5);
         const double load = median(loadMs);
-        const double parentFloor =
-            sqlite3.isEmpty() ? 0 : sqliteFloor(sqlite3, path, SubjectTree::AllSubjectsByParent, 5);
         const double byParent = median(parentMs);
         loads.push_back(load);
         byParents.push_back(byParent);

@@ -1,8 +1,10 @@
 // The departments page of the supplier window on a generated organisation: ticks every
 // root (the tick passes down to every department) and saves, beside the floor of the
-// same run: the same rows written by the sqlite3 program in one transaction.
+// same run: the same rows written in one transaction through the sqlite3 C API on the
+// same connection in the same process.
 //
 //   bench_supplier_departments [departments...] (default 10000 40000) [--runs n]
+#include "BenchTools.h"
 #include "OrganisationGenerator.h"
 #include "organisation/frm供应商设置.h"
 #include "platform/Db.h"
@@ -10,8 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -20,39 +20,9 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
-// Milliseconds the sqlite3 program takes for the script, less an empty run.
-double sqliteMs(const QString& sqlite3, const QString& path, const QByteArray& script)
-{
-    auto wall = [&](const QByteArray& s) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer t;
-        t.start();
-        p.start(sqlite3, {path});
-        p.write(s);
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        const double ms = t.nsecsElapsed() / 1e6;
-        const QByteArray out = p.readAll();
-        if (!out.isEmpty())
-            std::fprintf(stderr, "sqlite3 said: %s\n", out.constData());
-        return ms;
-    };
-    double empty = wall(QByteArray()), full = wall(script);
-    for (int i = 0; i < 2; ++i) {
-        empty = std::min(empty, wall(QByteArray()));
-        full = std::min(full, wall(script));
-    }
-    return full - empty;
-}
-
-void measure(int departments, int runs, const QString& sqlite3)
+void measure(int departments, int runs)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("organisation.db"));
@@ -89,24 +59,21 @@ void measure(int departments, int runs, const QString& sqlite3)
         rows = Db::Scalar(QStringLiteral("SELECT count(*) FROM 供方对应部门 WHERE 供应商编号 = 'B1'")).toInt();
     }
 
-    // The same rows, written by the sqlite3 program in one transaction.
-    QByteArray script = "BEGIN;\nDELETE FROM 供方对应部门 WHERE 供应商编号 = 'B1';\n";
+    // The same rows, written bare in one transaction: each pass replaces them again.
+    std::vector<QByteArray> script{"BEGIN", "DELETE FROM 供方对应部门 WHERE 供应商编号 = 'B1'"};
     for (const Db::Row& row : Db::Query(QStringLiteral("SELECT 职能部门编号 FROM 供方对应部门 WHERE 供应商编号 = 'B1' ORDER BY ID")))
-        script += "INSERT INTO 供方对应部门 (供应商编号, 职能部门编号) VALUES ('B1', '" + Db::Text(row, QStringLiteral("职能部门编号")).toUtf8() + "');\n";
-    script += "COMMIT;\n";
+        script.push_back("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号) VALUES ('B1', '" +
+                         Db::Text(row, QStringLiteral("职能部门编号")).toUtf8() + "')");
+    script.push_back("COMMIT");
+    const double floor = bench::bareMs(bench::handleOf(Db::DbConnection().database()), script, 3);
     Db::DbConnection().close();
 
     std::printf("%d departments: %d nodes, %d rows saved\n", departments, nodes, rows);
     std::printf("  %-40s %10.1f ms\n", "window load (tree included)", median(loadMs));
     std::printf("  %-40s %10.1f ms\n", "tick every root (cascade)", median(cascadeMs));
     std::printf("  %-40s %10.1f ms\n", "save (确定)", median(saveMs));
-    if (!sqlite3.isEmpty()) {
-        const double floor = sqliteMs(sqlite3, path, script);
-        std::printf("  %-40s %10.1f ms\n", "floor: same rows, sqlite3 program", floor);
-        std::printf("  %-40s %10.2f\n", "save / floor", median(saveMs) / floor);
-    } else {
-        std::printf("  sqlite3 program not found: no floor\n");
-    }
+    std::printf("  %-40s %10.1f ms\n", "floor: same rows, bare", floor);
+    std::printf("  %-40s %10.2f\n", "save / floor", median(saveMs) / floor);
 }
 
 }  // namespace
@@ -130,8 +97,7 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {10000, 40000};
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     for (int n : sizes)
-        measure(n, runs, sqlite3);
+        measure(n, runs);
     return 0;
 }

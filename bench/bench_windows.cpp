@@ -1,31 +1,48 @@
-// Opens every window of the main window's command table on a generated company of
-// 10,000 and 40,000 departments (posts, groups, rights, paths, flows and steps in
-// proportion) and reports each open beside the bare statements it ran: the same
-// statements, with the same values, stepped to their last row on the same
-// connection without the program around them.
+// Opens every window of the main window's command table, and the windows their buttons
+// open, on a generated company of 10,000 and 40,000 departments (suppliers, document
+// names, contracts, charge items, subjects, paths and steps in proportion), does each
+// window's main actions (choose a row, save, move a step, delete a step), and reports
+// each opening and action beside the bare statements it ran: the same statements, with
+// the same values, prepared, stepped to their last row with every column read, on the
+// same connection in the same process.
 //
-//   bench_windows [departments ...] [--runs N]
+//   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages]
 //
 // Every command of the table is measured; a window whose records live in tables of
-// its own gets them by one line in kData below.
+// its own gets them by one line in kData below, its actions by one entry in kActions.
+#include "budget/Frm预算计划体系设置.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "contracts/frm合同审批会签路径.h"
+#include "documents/frmXZ文件辅助选项设置.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/TreeView.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "shell/CurrentUser.h"
 #include "shell/MDIForm1.h"
 #include "shell/WindowTable.h"
+#include "shell/WindowHost.h"
+#include "BenchTools.h"
 #include "OrganisationGenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
-#include <QSqlDriver>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -99,7 +116,112 @@ const DataBlock kData[] = {
      "INSERT INTO 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码, 启用日期)"
      " SELECT 'GL' || i, '管理处' || i, 'K' || i, 'P' || i, '2024-01-01 00:00:00' FROM seq WHERE i <= :n / 100;"
      "INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率)"
-     " SELECT 'GL' || o.i, s.i, 3040000 + s.i, '项目' || s.i, 6 FROM seq o, seq s WHERE o.i <= :n / 100 AND s.i <= 20;"},
+     " SELECT 'GL' || o.i, s.i, 3040000 + s.i, '项目' || s.i, 6 FROM seq o, seq s WHERE o.i <= :n / 100 AND s.i <= 20;"
+     "INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 类别, 行数, 无票据编号)"
+     " SELECT printf('PX%06d', i), '票据' || i, i % 2, i % 2 * 10, 50, 10000, '收据', 0, 0 FROM seq WHERE i <= :n / 4;"
+     "INSERT INTO 开票服务器及纳税人设置 (开票服务器域名, 服务器端口号, 纳税人识别号, 纳税人名称, 纳税人地址电话, 纳税人银行账号)"
+     " VALUES ('invoice.example', '8080', '91440300000000000X', '纳税人', '地址 电话', '银行 账号');"
+     "INSERT INTO Quillon表 (名称, 值) SELECT CASE WHEN i % 2 = 0 THEN '扫码支付接口' ELSE '电子发票接口' END, 'http://pay.example/' || i"
+     " FROM seq WHERE i <= 20;"},
+    // A chart of accounts of :n / 4 subjects: 100 roots, the rest their children.
+    {"accounting",
+     "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 费用类别, 备注)"
+     " SELECT 1000 + i, '科目' || i, NULL, 1, 0, 0, i % 2, '费用', '' FROM seq WHERE i <= 100;"
+     "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 费用类别, 备注, 终止日期)"
+     " SELECT (1001 + i % 100) || printf('%05d', i), '明细科目' || i, 1001 + i % 100, 1, 0, 0, i % 2, '费用', '',"
+     "  CASE WHEN i % 200 = 0 THEN '2023-12-31 00:00:00' END FROM seq WHERE i <= :n / 4 - 100;"
+     "INSERT INTO 科目类别 (类别, 税额科目, 终止) SELECT '科目类别' || i, 1000 + i, 0 FROM seq WHERE i <= 20;"
+     "INSERT INTO 科目类别对应科目 (类别, 科目代号, 科目名称)"
+     " SELECT '科目类别' || (i % 20 + 1), (1001 + i % 100) || printf('%05d', i), '明细科目' || i FROM seq WHERE i <= :n / 4 - 100;"
+     // Charge items: one in five a deposit, ten charge classes.
+     "INSERT INTO SetupSFXM (DH, XM, bz, 对应科目, 显示名称, 收费类别, 票据类型, 税率, 应税科目, 押金, 终止日期)"
+     " SELECT i, '收费项目' || i, '', (1001 + i % 100) || printf('%05d', i), '项目' || i, '收费类别' || (i % 10),"
+     "  'PJ0001', 6, 1001, i % 5 = 0, CASE WHEN i % 300 = 0 THEN '2023-12-31 00:00:00' END FROM seq WHERE i <= :n / 4;"
+     "INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号, 收历年, 收当年, 预收当年, 预收明年)"
+     " SELECT i, '收费项目' || i, '物业', (1001 + i % 100) || printf('%05d', i), 1, 1, 0, 0 FROM seq WHERE i <= :n / 4;"
+     "INSERT INTO 收款方式列表 (收款方式, 手续费, 费率, 对应科目, 备注) SELECT '收款方式' || i, i % 2, 0.006, 1001, '' FROM seq WHERE i <= 50;"
+     "INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) SELECT printf('%04d', i), '房屋性质' || i FROM seq WHERE i <= 500;"
+     "INSERT INTO 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称)"
+     " SELECT 'FP' || i, '发票科目' || i, 1000 + i % 100 + 1, '科目' || (i % 100 + 1) FROM seq WHERE i <= :n / 4;"},
+    // Document types and :n document names, a number rule each; the first name has
+    // :n / 4 auxiliary options and a default path of 2,000 steps, the next few five steps.
+    {"documents",
+     "INSERT INTO XZ文件类型 (类型编号, 类型名称) SELECT printf('LX%02d', i), '文件类型' || i FROM seq WHERE i <= 50;"
+     "INSERT INTO XZ文件名称 (文件编号, 文件名称, 文件类型, 是否公告, 是否通知, 流程类型, 设置日期, 审批文件, 公用, 修改路径,"
+     "  部门主管审批, 印章名称, 撤消日期)"
+     " SELECT printf('WJ%06d', i), '文件' || i, printf('LX%02d', (i - 1) % 50 + 1), i % 2, (i + 1) % 2, '多级',"
+     "  '2020-01-01 00:00:00', 1, i % 3 = 0, 1, 0, '印章1', CASE WHEN i % 400 = 0 THEN '2023-12-31 00:00:00' END"
+     " FROM seq WHERE i <= :n;"
+     "INSERT INTO 编码规则 (编号, 名称, 文头, 是否部门简称, 是否含年, 是否含月, 是否含日, 间隔符, 流水号位数, 能否设置日期)"
+     " SELECT printf('WJ%06d', i), '文件' || i, '文', 1, 1, 0, 0, '-', 6, 0 FROM seq WHERE i <= :n;"
+     "INSERT INTO XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容)"
+     " SELECT i, printf('WJ%06d', i), '附件' || i, 'doc', x'00' FROM seq WHERE i <= 200;"
+     "INSERT INTO XZ文件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容)"
+     " SELECT i, printf('WJ%06d', i), '模板' || i, 'rtf', CAST('{\\rtf1 模板}' AS BLOB) FROM seq WHERE i <= 200;"
+     "INSERT INTO XZ文件辅助选项 (文件编号, 选项) SELECT 'WJ000001', '选项' || i FROM seq WHERE i <= :n / 4;"
+     "INSERT INTO XZ文件辅助选项 (文件编号, 选项) SELECT printf('WJ%06d', i), '选项' FROM seq WHERE i BETWEEN 2 AND :n;"
+     "INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"
+     " SELECT 'WJ000001', s.i % :n + 1, 100000 + s.i % (2 * :n) + 1, s.i, 0, 0 FROM seq s WHERE s.i <= 2000;"
+     "INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"
+     " SELECT printf('WJ%06d', p.i), (p.i * 5 + s.i) % :n + 1, 100000 + (p.i * 5 + s.i) % (2 * :n) + 1, s.i, 0, 0"
+     " FROM seq p, seq s WHERE p.i BETWEEN 2 AND :n / 40 AND s.i <= 5;"
+     "INSERT INTO 文件使用部门设置 (文件编号, 部门) SELECT printf('LX%02d', i % 50 + 1), i FROM seq WHERE i <= :n;"
+     "INSERT INTO XZ紧急程度 (序, 紧急程度, 时限, 岗位, 岗位编号) SELECT i, '紧急' || i, i * 4, '岗位' || i, 100000 + i"
+     " FROM seq WHERE i <= 20;"
+     "INSERT INTO 紧急程度时间段设置 (名称, 时间长度, 岗位) SELECT '紧急' || (i % 20 + 1), i, 100000 + i FROM seq WHERE i <= 200;"
+     "INSERT INTO XZ印章设置 (编号, 名称, 宽度, 高度, 部门, 岗位) SELECT 'YZ' || i, '印章' || i, 40, 40, i, 100000 + i"
+     " FROM seq WHERE i <= 200;"},
+    // :n / 4 contract types, each with a signing path of five steps; the first path has
+    // 2,000 steps. Contract handlers for one department in ten.
+    {"contracts",
+     "INSERT INTO 合同类型 (合同类型编号, 合同类型, 合同类别, 字, 对应科目, 公用)"
+     " SELECT printf('HT%05d', i), '合同类型' || i, '类别' || (i % 5), '合', 1000 + i % 100 + 1, (i + 1) % 2 FROM seq WHERE i <= :n / 4;"
+     "INSERT INTO 合同信息 (合同编号, 合同名称, 合同类型) SELECT 'C' || i, '合同' || i, printf('HT%05d', i % (:n / 4) + 1)"
+     " FROM seq WHERE i <= :n;"
+     "INSERT INTO 合同使用部门设置 (合同类型编号, 部门) SELECT printf('HT%05d', i % (:n / 4) + 1), i FROM seq WHERE i <= :n;"
+     "INSERT INTO 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 主管, 开始日期, 印章名称,"
+     "  对应行政文件编号, 对应行政文件名称, LSH)"
+     " SELECT printf('HT%05d', t.i) || '-' || p.i, '路径' || p.i, printf('HT%05d', t.i), '', 0, 0, '2020-01-01 00:00:00',"
+     "  '印章1', 'WJ000001', '文件1', p.i FROM seq t, seq p WHERE t.i <= :n / 4 AND p.i <= 2;"
+     "INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号)"
+     " SELECT 'HT00001-1', s.i % :n + 1, 100000 + s.i % (2 * :n) + 1, 0, s.i FROM seq s WHERE s.i <= 2000;"
+     "INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号)"
+     " SELECT printf('HT%05d', t.i) || '-1', (t.i * 5 + s.i) % :n + 1, 100000 + (t.i * 5 + s.i) % (2 * :n) + 1, 0, s.i"
+     " FROM seq t, seq s WHERE t.i BETWEEN 2 AND :n / 4 AND s.i <= 5;"
+     "INSERT INTO 合同会签路径覆盖范围 (合同会签路径编号, 部门编号, 开始日期) SELECT 'HT00001-1', i, '2020-01-01 00:00:00'"
+     " FROM seq WHERE i <= :n / 4;"
+     "INSERT INTO 岗位属性 (岗位属性, 岗位属性名称) SELECT printf('%02d', i), '属性' || i FROM seq WHERE i <= 10;"
+     "UPDATE 岗位类别 SET 岗位属性 = '01';"
+     "INSERT INTO 合同事务处理人 (部门, 岗位, 起草, 查看, 开始日期) SELECT i * 10, 100000 + i * 10, 1, 1, '2020-01-01 00:00:00'"
+     " FROM seq WHERE i <= :n / 10;"
+     "INSERT INTO 合同事务处理人覆盖部门 (处理人ID, 部门, 开始日期) SELECT i % (:n / 10) + 1, i, '2020-01-01 00:00:00'"
+     " FROM seq WHERE i <= :n;"
+     "INSERT INTO 合同事务处理人合同类型授权 (处理人ID, 合同类型, 开始日期) SELECT i % (:n / 10) + 1, printf('HT%05d', i % (:n / 4) + 1),"
+     " '2020-01-01 00:00:00' FROM seq WHERE i <= :n;"},
+    // :n suppliers, each with its unit, a service and two departments.
+    {"suppliers",
+     "INSERT INTO 供方类别 (供方类别编号, 类别名称, 物资, 服务) SELECT printf('%02d', i), '供方类别' || i, i % 2, 1 FROM seq WHERE i <= 20;"
+     "INSERT INTO 供方信息 (供应商编号, 供应商名称, 类别, 开始日期, 结束日期, 备注)"
+     " SELECT printf('GY%06d', i), '供应商' || i, printf('%02d', i % 20 + 1), '2020-01-01',"
+     "  CASE WHEN i % 50 = 0 THEN '2021-01-01' END, '' FROM seq WHERE i <= :n;"
+     "INSERT INTO 供方单位基本信息 (供应商编号, 中文名称, 公司所在地, 详细地址, 注册资金, 联系人, 联系人电话, 注册日期)"
+     " SELECT printf('GY%06d', i), '供应商' || i, '深圳', '地址' || i, 100, '联系人' || i, '0755', '2019-01-01' FROM seq WHERE i <= :n;"
+     "INSERT INTO 供方服务内容信息 (供应商编号, 服务内容, 开始日期) SELECT printf('GY%06d', i), '服务' || i, '2020-01-01 00:00:00'"
+     " FROM seq WHERE i <= :n;"
+     "INSERT INTO 供方对应部门 (供应商编号, 职能部门编号) SELECT printf('GY%06d', i % :n + 1), i FROM seq WHERE i <= 2 * :n;"},
+    // Budget systems: the first with :n / 5 subjects (each fifth with a formula), the second small.
+    {"budget",
+     "INSERT INTO 预算体系索引 (体系编号, 体系名称, 预算计划字, 部门类别代号, 预算类型, 预算控制, 起始日期)"
+     " SELECT 'TX' || i, '预算体系' || i, '预', '01', '费用', '控制', '2020-01-01 00:00:00' FROM seq WHERE i <= 2;"
+     "INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 月度预算输入方式, 起始日期, 序)"
+     " SELECT 1, (1001 + i % 100) || printf('%05d', i), '明细科目' || i, i % 5 = 0, '', '平均', '2020-01-01 00:00:00', i"
+     " FROM seq WHERE i <= :n / 5;"
+     "INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 月度预算输入方式, 起始日期, 序)"
+     " SELECT 2, 1000 + i, '科目' || i, 0, '', '平均', '2020-01-01 00:00:00', i FROM seq WHERE i <= 20;"
+     "INSERT INTO 公式表 (体系明细ID, 公式, 起始日期) SELECT ID, 'R' || (ID - 1) || 'E*2', '2020-01-01 00:00:00'"
+     " FROM 预算体系明细表 WHERE 体系ID = 1 AND 是否有公式 = 1;"
+     "INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期) SELECT 1, i, i, 100000 + i, '2020-01-01 00:00:00'"
+     " FROM seq WHERE i <= 5;"},
 };
 
 void check(int rc, sqlite3* h, const QString& what)
@@ -132,66 +254,387 @@ void generate(const QString& path, int departments)
     sqlite3_close(h);
 }
 
-// The statements the program runs, with their values, as the connection saw them.
-std::vector<QByteArray>* recording = nullptr;
-int traced(unsigned, void*, void* p, void*)
+// ---- What is measured ----
+
+// One opening or action: its times over the runs, the statements of its last run and
+// the messages it showed.
+struct Probe {
+    std::vector<double> ms;
+    std::vector<QByteArray> statements;
+    QStringList messages;
+    double bareMs = 0;
+    bool missed = false;  // the window or control to act on was not there
+};
+
+bench::StatementLog* statementLog = nullptr;
+std::map<QString, Probe>* probes = nullptr;
+QStringList labels;  // in the order first measured
+QString running;     // the label being timed, empty between probes
+QElapsedTimer clock_;
+bool showMessages = false;
+
+void begin(const QString& label)
 {
-    if (!recording)
-        return 0;
-    auto* stmt = static_cast<sqlite3_stmt*>(p);
-    if (char* sql = sqlite3_expanded_sql(stmt)) {
-        recording->emplace_back(sql);
-        sqlite3_free(sql);
-    }
-    return 0;
+    if (!labels.contains(label))
+        labels << label;
+    running = label;
+    statementLog->begin();
+    clock_.start();
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
+// The opening or action as the user first sees its end: deferred work (merges, widths,
+// posted events) done.
+void end()
 {
-    const QVariant v = db.driver()->handle();
-    if (qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
+    if (running.isEmpty())
+        return;
+    QApplication::processEvents();
+    const double ms = clock_.nsecsElapsed() / 1e6;
+    Probe& p = (*probes)[running];
+    p.ms.push_back(ms);
+    p.statements = statementLog->end();
+    running.clear();
 }
 
-// Milliseconds to run the statements bare: prepared, stepped to the last row with
-// every column read, finalised. The best of a few passes.
-double bare(sqlite3* h, const std::vector<QByteArray>& statements, int passes)
+void missed(const QString& label, const char* what)
 {
-    double best = 1e300;
-    for (int pass = 0; pass < passes; ++pass) {
-        QElapsedTimer t;
-        t.start();
-        for (const QByteArray& sql : statements) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "replay: %s\n  %s\n", sqlite3_errmsg(h), sql.constData());
-                continue;
-            }
-            const bool reads = sqlite3_stmt_readonly(s);
-            if (reads) {
-                while (sqlite3_step(s) == SQLITE_ROW)
-                    for (int c = 0; c < sqlite3_column_count(s); ++c)
-                        (void)sqlite3_column_text(s, c);
-            }
-            sqlite3_finalize(s);
-        }
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+    if (!labels.contains(label))
+        labels << label;
+    Probe& p = (*probes)[label];
+    if (!p.missed)
+        std::fprintf(stderr, "%s: no %s\n", label.toUtf8().constData(), what);
+    p.missed = true;
+}
+
+void probe(const QString& label, const std::function<void()>& action)
+{
+    begin(label);
+    action();
+    end();
+}
+
+// Windows shown modally: the innermost expected one ends its opening's probe when it
+// is shown and then runs its own actions; any other is closed at once.
+struct ModalExpectation {
+    QString label;
+    std::function<void(QWidget*)> inside;
+    bool shown = false;
+};
+std::vector<ModalExpectation*> expected;
+
+void onModal(QWidget* w)
+{
+    if (!expected.empty() && !expected.back()->shown) {
+        ModalExpectation* e = expected.back();
+        e->shown = true;
+        end();
+        if (e->inside)
+            e->inside(w);
+        return;
     }
-    return best;
+    w->close();
+}
+
+// Opens a modal window by the user's gesture and acts inside it.
+void modal(const QString& label, const std::function<void()>& gesture, const std::function<void(QWidget*)>& inside)
+{
+    ModalExpectation e{label, inside};
+    expected.push_back(&e);
+    begin(label);
+    gesture();
+    expected.pop_back();
+    if (!e.shown) {
+        end();
+        (*probes)[label].ms.pop_back();
+        missed(label, "window shown");
+    }
+}
+
+// ---- Gestures, as the user makes them ----
+
+template <class T>
+T* control(QWidget* w, const char* name)
+{
+    return w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}
+
+void clickCell(FlexGrid* grid, int row, int col)
+{
+    const QModelIndex at = grid->model()->index(row, col);
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+}
+
+void clickNode(TreeView* tree, Node* node)
+{
+    for (Node* up = node->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+void clickItem(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    // Key by key, in any script (QTest::keyClicks knows Latin keys only).
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+// The first data row whose cell in col holds text; -1 when none does.
+int rowOf(FlexGrid* grid, int col, const QString& text)
+{
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, col) == text)
+            return r;
+    return -1;
+}
+
+// Clicks a data row of the grid (the middle one unless told) under the label.
+void chooseRow(const QString& label, QWidget* w, const char* gridName, int row = -1, int col = -1)
+{
+    auto* grid = control<FlexGrid>(w, gridName);
+    if (!grid || grid->Rows() <= grid->FixedRows()) {
+        missed(label, "rows to choose");
+        return;
+    }
+    if (row < 0)
+        row = grid->FixedRows() + (grid->Rows() - grid->FixedRows()) / 2;
+    probe(label, [&] { clickCell(grid, row, col < 0 ? grid->FixedCols() : col); });
+}
+
+void press(const QString& label, QWidget* w, const char* buttonName)
+{
+    auto* button = control<QPushButton>(w, buttonName);
+    if (!button || !button->isEnabled()) {
+        missed(label, buttonName);
+        return;
+    }
+    probe(label, [&] { button->click(); });
+}
+
+// A step window of many steps: the last step moved up, then the first deleted (the
+// later steps renumbered).
+void stepActions(const QString& window, QWidget* w, const char* gridName, const char* upName, const char* deleteName)
+{
+    auto* grid = control<FlexGrid>(w, gridName);
+    if (!grid || grid->Rows() < 3) {
+        missed(window + QStringLiteral(" move the last step up"), "steps");
+        return;
+    }
+    // Each run deletes one of the 2,000 generated steps; the label keeps the round figure.
+    chooseRow(window + QStringLiteral(" choose the last step"), w, gridName, grid->Rows() - 1);
+    press(window + QStringLiteral(" move the last of 2,000 steps up"), w, upName);
+    chooseRow(window + QStringLiteral(" choose the first step"), w, gridName, grid->FixedRows());
+    press(window + QStringLiteral(" delete the first of 2,000 steps"), w, deleteName);
+}
+
+// ---- The actions of each window ----
+
+using Actions = std::function<void(Form*)>;
+
+void contractPaths(QWidget* types)
+{
+    auto* grid = control<FlexGrid>(types, "MSFlexGrid1");
+    if (!grid) return;
+    chooseRow(QStringLiteral("合同类型设置 choose a type"), types, "MSFlexGrid1", grid->FixedRows());
+    modal(QStringLiteral("合同审批会签路径 open"), [&] { control<QPushButton>(types, "Command6")->click(); },
+          [](QWidget* paths) {
+              auto* g = control<FlexGrid>(paths, "MSFlexGrid1");
+              const int row = g ? rowOf(g, 1, QStringLiteral("HT00001-1")) : -1;
+              if (row < 0) {
+                  missed(QStringLiteral("合同会签路径详细设置 open"), "path HT00001-1");
+                  return;
+              }
+              modal(QStringLiteral("合同会签路径覆盖范围设置 open"), [&] { clickCell(g, row, 8); }, {});
+              modal(QStringLiteral("合同会签路径详细设置 open"), [&] { clickCell(g, row, 9); },
+                    [](QWidget* steps) {
+                        stepActions(QStringLiteral("合同会签路径详细设置"), steps, "MSFlexGrid2", "Command32(0)", "Command8");
+                    });
+          });
+    modal(QStringLiteral("合同类型使用部门 open"), [&] { control<QPushButton>(types, "Command11")->click(); }, {});
+}
+
+void documentTypes(QWidget* w)
+{
+    chooseRow(QStringLiteral("文件类型及名称设置 choose a type"), w, "MSFlexGrid1", 1);
+    auto* names = control<FlexGrid>(w, "MSFlexGrid2");
+    const int first = names ? rowOf(names, 1, QStringLiteral("WJ000001")) : -1;
+    if (first < 0) {
+        missed(QStringLiteral("文件类型及名称设置 choose a document name"), "WJ000001");
+        return;
+    }
+    chooseRow(QStringLiteral("文件类型及名称设置 choose a document name"), w, "MSFlexGrid2", first);
+    modal(QStringLiteral("文件类型的使用部门 open"), [&] { control<QPushButton>(w, "Command15")->click(); }, {});
+    modal(QStringLiteral("用印设置 open"), [&] { control<QPushButton>(w, "Command12")->click(); }, {});
+    modal(QStringLiteral("XZ文件模板设置 open"), [&] { control<QPushButton>(w, "Command13")->click(); }, {});
+    // The default path opens beside the window, as a child of the main window.
+    probe(QStringLiteral("XZ文件默认流转路径设置 open"), [&] { control<QPushButton>(w, "Command7")->click(); });
+    if (Form* route = OpenInstance(QStringLiteral("frmXZ文件默认流转路径设置"))) {
+        stepActions(QStringLiteral("XZ文件默认流转路径设置"), route, "MSFlexGrid2", "Command32(0)", "Command8");
+        route->Unload();
+    } else {
+        missed(QStringLiteral("XZ文件默认流转路径设置 open"), "window");
+    }
+}
+
+void handlers(QWidget* w)
+{
+    chooseRow(QStringLiteral("合同事务处理人设置 choose a handler"), w, "MSFlexGrid1", -1, 2);
+    auto* grid = control<FlexGrid>(w, "MSFlexGrid1");
+    if (!grid || grid->Rows() < 3) return;
+    modal(QStringLiteral("合同事务处理人覆盖部门设置 open"), [&] { clickCell(grid, 1, 8); }, {});
+    modal(QStringLiteral("合同事务处理人对应合同类型设置 open"), [&] { clickCell(grid, 1, 9); }, {});
+}
+
+void supplier(QWidget* w)
+{
+    chooseRow(QStringLiteral("供应商设置 click a supplier"), w, "MSFlexGrid1");
+    auto* name = control<QLineEdit>(w, "Text2");
+    if (!name) return;
+    type(name, QStringLiteral("改名供应商"));
+    press(QStringLiteral("供应商设置 save a supplier"), w, "Command3");
+}
+
+void billTypes(QWidget* w)
+{
+    chooseRow(QStringLiteral("票据类型设置 choose a bill type"), w, "MSFlexGrid1");
+    if (auto* name = control<QLineEdit>(w, "Text2")) {
+        type(name, QStringLiteral("改名票据"));
+        press(QStringLiteral("票据类型设置 save a bill type"), w, "Command2");
+    }
+}
+
+void chargeItems(const QString& window, QWidget* w)
+{
+    chooseRow(window + QStringLiteral(" choose an item"), w, "Grid1");
+}
+
+void subjects(QWidget* w)
+{
+    auto* tree = control<TreeView>(w, "TreeView1");
+    if (!tree || tree->Count() < 2) {
+        missed(QStringLiteral("会计科目设置 choose a subject"), "subjects");
+        return;
+    }
+    Node* node = tree->AllNodes().value(int(tree->Count()) / 2);
+    probe(QStringLiteral("会计科目设置 choose a subject"), [&] { clickNode(tree, node); });
+    auto* name = control<QLineEdit>(w, "Text1(1)");
+    if (!name) return;
+    type(name, QStringLiteral("改名科目"));
+    press(QStringLiteral("会计科目设置 save a subject"), w, "comSave");
+}
+
+void chooseItem(const QString& label, QWidget* w, const char* listName)
+{
+    auto* list = control<QListWidget>(w, listName);
+    if (!list || list->count() < 2) {
+        missed(label, "items");
+        return;
+    }
+    probe(label, [&] { clickItem(list, list->count() / 2); });
+}
+
+void invoiceItems(QWidget* w)
+{
+    auto* offices = control<QComboBox>(w, "Combo1");
+    if (!offices || offices->count() < 2) {
+        missed(QStringLiteral("增票开票项目设置 choose an office"), "offices");
+        return;
+    }
+    probe(QStringLiteral("增票开票项目设置 choose an office"), [&] { offices->setCurrentIndex(offices->count() / 2); });
+}
+
+const std::map<QString, Actions> kActions = {
+    {QStringLiteral("供应商设置"), [](Form* w) { supplier(w); }},
+    {QStringLiteral("票据类型设置"), [](Form* w) { billTypes(w); }},
+    {QStringLiteral("合同类型设置"), [](Form* w) { contractPaths(w); }},
+    {QStringLiteral("合同事务处理人设置"), [](Form* w) { handlers(w); }},
+    {QStringLiteral("文件类型及名称设置"), [](Form* w) { documentTypes(w); }},
+    {QStringLiteral("收费项目设置"), [](Form* w) { chargeItems(QStringLiteral("收费项目设置"), w); }},
+    {QStringLiteral("押金项目设置"), [](Form* w) { chargeItems(QStringLiteral("押金项目设置"), w); }},
+    {QStringLiteral("会计科目类别设置"),
+     [](Form* w) { chooseRow(QStringLiteral("会计科目类别设置 choose a category"), w, "MSFlexGrid1", 1); }},
+    {QStringLiteral("会计科目设置"), [](Form* w) { subjects(w); }},
+    {QStringLiteral("管理处对应税控钥匙设置"),
+     [](Form* w) { chooseItem(QStringLiteral("管理处对应税控钥匙设置 choose an office"), w, "List1"); }},
+    {QStringLiteral("增票开票项目设置"), [](Form* w) { invoiceItems(w); }},
+    {QStringLiteral("报销审批路径设置"),
+     [](Form* w) { chooseRow(QStringLiteral("报销审批路径设置 choose a path"), w, "MSFlexGrid1"); }},
+    {QStringLiteral("房屋性质设置"), [](Form* w) { chooseItem(QStringLiteral("房屋性质设置 choose a kind"), w, "List9"); }},
+};
+
+// Windows no menu command opens, measured the same way.
+struct Extra {
+    QString label;
+    std::function<Form*()> open;
+    Actions actions;
+};
+const QList<Extra>& extras()
+{
+    static const QList<Extra> list = {
+        {QStringLiteral("预算计划体系设置"), [] { return OpenForm<Frm预算计划体系设置>(Placement::Child); },
+         [](Form* w) {
+             auto* grid = control<FlexGrid>(w, "MSFlexGrid1");
+             const int row = grid ? rowOf(grid, 1, QStringLiteral("TX1")) : -1;
+             if (row < 0) {
+                 missed(QStringLiteral("预算计划体系设置 choose a system"), "system TX1");
+                 return;
+             }
+             // The system holds a fifth as many subjects as there are departments.
+             chooseRow(QStringLiteral("预算计划体系设置 choose a system"), w, "MSFlexGrid1", row);
+         }},
+        {QStringLiteral("XZ文件辅助选项设置"),
+         [] {
+             Form* f = ShowForm(frmXZ文件辅助选项设置::ClassName(), Placement::Child, [] {
+                 auto* w = new frmXZ文件辅助选项设置;
+                 w->Text1[0]->setText(QStringLiteral("WJ000001"));
+                 w->Text1[1]->setText(QStringLiteral("文件1"));
+                 return w;
+             });
+             // Its list fills on activation, which an offscreen child window does not get.
+             if (auto* w = dynamic_cast<frmXZ文件辅助选项设置*>(f))
+                 w->Activate();
+             return f;
+         },
+         {}},
+    };
+    return list;
 }
 
 // One command alone (--only), for a profiler.
 QString only;
 
-struct Figure {
-    double openMs = 0;
-    double statementsMs = 0;
-    int statements = 0;
-    int messages = 0;
-};
+void openAndAct(const QString& label, const std::function<Form*()>& open, const Actions& actions)
+{
+    begin(label + QStringLiteral(" open"));
+    Form* w = open();
+    if (w) {
+        w->activateWindow();
+        w->setFocus();
+    }
+    end();
+    if (w && actions)
+        actions(w);
+    if (w)
+        w->Unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
 
-QMap<QString, Figure> measure(int departments, int runs)
+std::map<QString, Probe> measure(int departments, int runs)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("company.db"));
@@ -201,57 +644,68 @@ QMap<QString, Figure> measure(int departments, int runs)
     std::printf("generated %d departments in %.0f ms\n", departments, double(t.elapsed()));
 
     Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-    sqlite3* h = handleOf(Db::DbConnection().database());
+    sqlite3* h = bench::handleOf(Db::DbConnection().database());
     if (!h) {
         std::fprintf(stderr, "the connection is not SQLite\n");
         std::exit(1);
     }
-    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, traced, nullptr);
+    bench::StatementLog log(h);
+    statementLog = &log;
+    std::map<QString, Probe> out;
+    probes = &out;
 
     MDIForm1* main = MDIForm1::instance();
     main->resize(1600, 1000);
     main->show();
+    main->activateWindow();
     QApplication::processEvents();
 
-    QMap<QString, Figure> out;
-    for (const WindowBinding& b : WindowTable()) {
-        if (!only.isEmpty() && b.command != only)
-            continue;
-        Figure f;
-        std::vector<double> opens;
-        std::vector<QByteArray> statements;
-        int messages = 0;
-        SetMessageHandler([&](const ShownMessage&) {
-            ++messages;
-            return vb::vbOK;
-        });
-        for (int r = 0; r < runs; ++r) {
-            statements.clear();
-            recording = &statements;
-            t.restart();
-            Form* w = b.open();
-            // The window as the user first sees it: deferred work (merges, widths) done.
-            QApplication::processEvents();
-            opens.push_back(t.nsecsElapsed() / 1e6);
-            recording = nullptr;
-            if (w)
-                w->Unload();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::processEvents();
+    SetMessageHandler([](const ShownMessage& m) {
+        if (!running.isEmpty())
+            (*probes)[running].messages << m.text;
+        if (showMessages)
+            std::fprintf(stderr, "[%s] %s\n", running.toUtf8().constData(), m.text.toUtf8().constData());
+        const int buttons = m.buttons();
+        return buttons == vb::vbYesNo || buttons == vb::vbYesNoCancel ? int(vb::vbYes) : int(vb::vbOK);
+    });
+    SetModalHandler(onModal);
+    for (int r = 0; r < runs; ++r) {
+        for (const WindowBinding& b : WindowTable()) {
+            if (!only.isEmpty() && b.command != only)
+                continue;
+            const auto a = kActions.find(b.command);
+            openAndAct(b.command, b.open, a == kActions.end() ? Actions() : a->second);
         }
-        SetMessageHandler({});
-        // Both figures are the best of their runs: on a busy machine the best run is
-        // the one least disturbed, and so the two compare.
-        f.openMs = *std::min_element(opens.begin(), opens.end());
-        f.statements = int(statements.size());
-        f.statementsMs = bare(h, statements, 3);
-        f.messages = messages / runs;
-        out[b.command] = f;
+        for (const Extra& e : extras())
+            if (only.isEmpty() || e.label == only)
+                openAndAct(e.label, e.open, e.actions);
     }
-    sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    SetMessageHandler({});
+    SetModalHandler([](QWidget* w) { w->close(); });
+    // Every figure is the best of its runs: on a busy machine the best run is the one
+    // least disturbed, and so the two compare.
+    for (auto& [label, p] : out)
+        p.bareMs = bench::bareMs(h, p.statements, 3);
+    statementLog = nullptr;
     delete main;
     Db::DbConnection().close();
     return out;
+}
+
+// The goal: within 3× its statements (judged where the statements take 1 ms or more;
+// below that, within 50 ms), at most 5× for 4× the data, nothing over a second.
+bool meets(const Probe& small, const Probe& large, bool twoSizes)
+{
+    for (const Probe* p : {&small, &large}) {
+        if (p->ms.empty())
+            return false;
+        const double ms = bench::best(p->ms);
+        if (ms > 1000)
+            return false;
+        if (p->bareMs >= 1 ? ms > 3 * p->bareMs : ms > 50)
+            return false;
+    }
+    return !twoSizes || bench::best(large.ms) <= 5 * std::max(bench::best(small.ms), 1.0);
 }
 
 }  // namespace
@@ -268,6 +722,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
             only = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--messages")
+            showMessages = true;
         else
             sizes << std::atoi(argv[i]);
     }
@@ -277,7 +733,6 @@ int main(int argc, char** argv)
     // Nothing outside the program is opened or started, and no window waits for a user.
     SetShellOpenHandler([](const QString&, const QStringList&) { return true; });
     SetStartProgramHandler([](const QString&, const QStringList&) { return true; });
-    SetModalHandler([](QWidget* w) { w->close(); });
     SetFileDialogHandler([](const FileDialogRequest&) { return QString(); });
     CurrentUser.UserCode = QStringLiteral("1001");
     CurrentUser.UserName = QStringLiteral("测试员");
@@ -286,41 +741,70 @@ int main(int argc, char** argv)
     CurrentUser.PostCode = QStringLiteral("100001");
     CurrentUser.PostName = QStringLiteral("岗位1");
 
-    QList<QMap<QString, Figure>> figures;
+    QList<std::map<QString, Probe>> figures;
     for (int n : sizes)
         figures << measure(n, runs);
 
-    std::printf("\nopen = the window shown with its lists filled (best of %d); statements = the same\n"
-                "statements run bare on the same connection (best of 3); ms\n\n", runs);
-    std::printf("| window |");
+    std::printf("\nms = the opening or action, the window shown with its lists filled (best of %d);\n"
+                "statements = the statements it ran, run bare on the same connection (best of 3), ms (count)\n\n",
+                runs);
+    std::printf("| window / action |");
     for (int n : sizes)
-        std::printf(" open %d | statements %d | × |", n, n);
+        std::printf(" ms %d | statements %d | × |", n, n);
     if (sizes.size() == 2)
-        std::printf(" open %d / open %d |", sizes[1], sizes[0]);
+        std::printf(" growth | statements' growth | goal |");
     std::printf("\n|---|");
     for (int i = 0; i < sizes.size(); ++i)
         std::printf("---:|---:|---:|");
     if (sizes.size() == 2)
-        std::printf("---:|");
+        std::printf("---:|---:|---|");
     std::printf("\n");
-    for (const WindowBinding& b : WindowTable()) {
-        if (!only.isEmpty() && b.command != only)
-            continue;
-        std::printf("| %s |", b.command.toUtf8().constData());
+    int met = 0, judged = 0;
+    for (const QString& label : labels) {
+        std::printf("| %s |", label.toUtf8().constData());
         for (const auto& fig : figures) {
-            const Figure f = fig.value(b.command);
+            const auto it = fig.find(label);
+            if (it == fig.end() || it->second.ms.empty()) {
+                std::printf(" — | — | — |");
+                continue;
+            }
+            const Probe& p = it->second;
+            const double ms = bench::best(p.ms);
             // Below a millisecond of statements the ratio says nothing.
-            if (f.statementsMs >= 1)
-                std::printf(" %.1f | %.1f (%d) | %.1f |", f.openMs, f.statementsMs, f.statements,
-                            f.openMs / f.statementsMs);
+            if (p.bareMs >= 1)
+                std::printf(" %.1f | %.1f (%d) | %.1f |", ms, p.bareMs, int(p.statements.size()), ms / p.bareMs);
             else
-                std::printf(" %.1f | %.1f (%d) | — |", f.openMs, f.statementsMs, f.statements);
+                std::printf(" %.1f | %.2f (%d) | — |", ms, p.bareMs, int(p.statements.size()));
         }
         if (figures.size() == 2) {
-            const double a = figures[0].value(b.command).openMs, c = figures[1].value(b.command).openMs;
-            std::printf(" %.1f |", a > 0 ? c / a : 0.0);
+            const auto a = figures[0].find(label), c = figures[1].find(label);
+            const bool both = a != figures[0].end() && c != figures[1].end() && !a->second.ms.empty() && !c->second.ms.empty();
+            if (both) {
+                const bool ok = meets(a->second, c->second, true);
+                ++judged;
+                met += ok ? 1 : 0;
+                std::printf(" %.1f |", bench::best(c->second.ms) / std::max(bench::best(a->second.ms), 1e-3));
+                if (a->second.bareMs >= 1)
+                    std::printf(" %.1f |", c->second.bareMs / a->second.bareMs);
+                else
+                    std::printf(" — |");
+                std::printf(" %s |", ok ? "met" : "**not met**");
+            } else {
+                std::printf(" — | — | — |");
+            }
         }
         std::printf("\n");
     }
+    if (figures.size() == 2)
+        std::printf("\n%d of %d rows meet the goal\n", met, judged);
+    for (const QString& label : labels)
+        for (const auto& fig : figures) {
+            const auto it = fig.find(label);
+            if (it != fig.end() && !it->second.messages.isEmpty()) {
+                std::printf("messages of %s: %s\n", label.toUtf8().constData(),
+                            it->second.messages.first().left(80).toUtf8().constData());
+                break;
+            }
+        }
     return 0;
 }

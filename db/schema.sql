@@ -374,6 +374,7 @@ CREATE TABLE IF NOT EXISTS 科目类别对应科目 (
     科目名称  TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_科目类别对应科目_类别 ON 科目类别对应科目 (类别);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_科目类别对应科目_科目 ON 科目类别对应科目 (类别, 科目代号);
 
 CREATE TABLE IF NOT EXISTS SetupSFXM (
     DH        TEXT COLLATE NOCASE NOT NULL,
@@ -636,7 +637,7 @@ CREATE TABLE IF NOT EXISTS 合同会签路径设置 (
     LSH               INTEGER
 );
 CREATE INDEX IF NOT EXISTS IX_合同会签路径设置_类型 ON 合同会签路径设置 (合同类型编号, 路径编号);
-CREATE INDEX IF NOT EXISTS IX_合同会签路径设置_编号 ON 合同会签路径设置 (路径编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_合同会签路径设置_编号 ON 合同会签路径设置 (路径编号);
 
 CREATE TABLE IF NOT EXISTS 合同类型流转路径设置 (
     ID        INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -868,7 +869,7 @@ CREATE TABLE IF NOT EXISTS 票据科目转换 (
     CzyDH         TEXT COLLATE NOCASE,
     Updatedate    TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_票据科目转换_代号 ON 票据科目转换 (发票科目代号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_票据科目转换_代号 ON 票据科目转换 (发票科目代号);
 CREATE INDEX IF NOT EXISTS IX_票据科目转换_科目 ON 票据科目转换 (会计科目代号);
 -- Invoicing items of the tax-control device, per office and charge item.
 CREATE TABLE IF NOT EXISTS 税控盘收费项目设置 (
@@ -907,7 +908,7 @@ CREATE TABLE IF NOT EXISTS 收款年月性质对应科目设置 (
     预收当年      REAL DEFAULT 0,
     预收明年      REAL DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS IX_收款年月性质对应科目设置_项目 ON 收款年月性质对应科目设置 (收费项目代号, 性质);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_收款年月性质对应科目设置_项目 ON 收款年月性质对应科目设置 (收费项目代号, 性质);
 CREATE INDEX IF NOT EXISTS IX_收款年月性质对应科目设置_科目 ON 收款年月性质对应科目设置 (对应科目代号);
 
 CREATE TABLE IF NOT EXISTS FWXZK (

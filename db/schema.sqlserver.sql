@@ -617,8 +617,8 @@ CREATE TABLE [合同会签路径设置] (
     [对应行政文件名称] nvarchar(100) NULL,
     [LSH]              int           NULL
 );
-CREATE INDEX [IX_合同会签路径设置_类型] ON [合同会签路径设置] ([合同类型编号], [路径编号]);
 CREATE INDEX [IX_合同会签路径设置_编号] ON [合同会签路径设置] ([路径编号]);
+CREATE INDEX [IX_合同会签路径设置_类型] ON [合同会签路径设置] ([合同类型编号], [路径编号]);
 GO
 
 CREATE TABLE [合同类型流转路径设置] (
@@ -976,4 +976,71 @@ CREATE TABLE [FWXZK] (
     [FWXZ_XZ] nvarchar(50)  NULL
 );
 CREATE INDEX [IX_FWXZK_DH] ON [FWXZK] ([FWXZ_DH]);
+GO
+
+------------------------------------------------------------------------
+-- Unique keys. This section also runs on its own against an existing database:
+-- each key is created only when no rows clash; otherwise it prints which key was
+-- skipped and lists the clashing rows. Keep one row of each listed group (change
+-- or delete the others in the owning window), then run this section again.
+------------------------------------------------------------------------
+
+-- One conversion entry per invoice subject code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_票据科目转换_代号' AND object_id = OBJECT_ID(N'[票据科目转换]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [票据科目转换] WHERE [发票科目代号] IS NOT NULL GROUP BY [发票科目代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_票据科目转换_代号 not created: rows of [票据科目转换] share [发票科目代号]; the clashing rows follow.';
+        SELECT t.* FROM [票据科目转换] t
+        INNER JOIN (SELECT [发票科目代号] FROM [票据科目转换] WHERE [发票科目代号] IS NOT NULL GROUP BY [发票科目代号] HAVING COUNT(*) > 1) d ON t.[发票科目代号] = d.[发票科目代号]
+        ORDER BY t.[发票科目代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_票据科目转换_代号] ON [票据科目转换] ([发票科目代号]) WHERE [发票科目代号] IS NOT NULL;
+END
+GO
+
+-- One mapping per charge item and nature.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_收款年月性质对应科目设置_项目' AND object_id = OBJECT_ID(N'[收款年月性质对应科目设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [收款年月性质对应科目设置] WHERE [收费项目代号] IS NOT NULL AND [性质] IS NOT NULL GROUP BY [收费项目代号], [性质] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_收款年月性质对应科目设置_项目 not created: rows of [收款年月性质对应科目设置] share [收费项目代号], [性质]; the clashing rows follow.';
+        SELECT t.* FROM [收款年月性质对应科目设置] t
+        INNER JOIN (SELECT [收费项目代号], [性质] FROM [收款年月性质对应科目设置] WHERE [收费项目代号] IS NOT NULL AND [性质] IS NOT NULL GROUP BY [收费项目代号], [性质] HAVING COUNT(*) > 1) d ON t.[收费项目代号] = d.[收费项目代号] AND t.[性质] = d.[性质]
+        ORDER BY t.[收费项目代号], t.[性质];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_收款年月性质对应科目设置_项目] ON [收款年月性质对应科目设置] ([收费项目代号], [性质]) WHERE [收费项目代号] IS NOT NULL AND [性质] IS NOT NULL;
+END
+GO
+
+-- One countersign path per path number.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_合同会签路径设置_编号' AND object_id = OBJECT_ID(N'[合同会签路径设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [合同会签路径设置] WHERE [路径编号] IS NOT NULL GROUP BY [路径编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_合同会签路径设置_编号 not created: rows of [合同会签路径设置] share [路径编号]; the clashing rows follow.';
+        SELECT t.* FROM [合同会签路径设置] t
+        INNER JOIN (SELECT [路径编号] FROM [合同会签路径设置] WHERE [路径编号] IS NOT NULL GROUP BY [路径编号] HAVING COUNT(*) > 1) d ON t.[路径编号] = d.[路径编号]
+        ORDER BY t.[路径编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_合同会签路径设置_编号] ON [合同会签路径设置] ([路径编号]) WHERE [路径编号] IS NOT NULL;
+END
+GO
+
+-- One link per expense category and subject.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_科目类别对应科目_科目' AND object_id = OBJECT_ID(N'[科目类别对应科目]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [科目类别对应科目] WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL GROUP BY [类别], [科目代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_科目类别对应科目_科目 not created: rows of [科目类别对应科目] share [类别], [科目代号]; the clashing rows follow.';
+        SELECT t.* FROM [科目类别对应科目] t
+        INNER JOIN (SELECT [类别], [科目代号] FROM [科目类别对应科目] WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL GROUP BY [类别], [科目代号] HAVING COUNT(*) > 1) d ON t.[类别] = d.[类别] AND t.[科目代号] = d.[科目代号]
+        ORDER BY t.[类别], t.[科目代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_科目类别对应科目_科目] ON [科目类别对应科目] ([类别], [科目代号]) WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL;
+END
 GO

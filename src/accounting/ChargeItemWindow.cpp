@@ -264,7 +264,8 @@ QString ChargeItemWindow::显示科目(const QString& code) const
     if (code.isEmpty())
         return QString();
     const Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code);
-    return node ? TreeView::NodeText(node) : QString();
+    // A subject the tree no longer holds still shows its code, so a save keeps it.
+    return node ? TreeView::NodeText(node) : code;
 }
 
 // ---------------------------------------------------------------------------

@@ -68,7 +68,7 @@ public:
     void TreeView1_DblClick();
     void Option3_Click(int index);
 
-    // The node text of a subject code in the tree; empty when the code is empty or not there.
+    // The node text of a subject code in the tree; the code itself when the tree does not hold it.
     QString 显示科目(const QString& code) const;
 
 protected:

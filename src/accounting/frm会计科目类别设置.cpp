@@ -245,7 +245,9 @@ void frm会计科目类别设置::保存类别()
             return;
         }
     const QString taxCell = MSFlexGrid1->TextMatrix(row, 2);
-    const QVariant tax = taxCell.isEmpty() ? Db::Null() : QVariant(CodeOf(taxCell));
+    // The cell of a category without a tax subject holds a blank: that is no code.
+    const QString taxCode = CodeOf(taxCell.trimmed());
+    const QVariant tax = taxCode.isEmpty() ? Db::Null() : QVariant(taxCode);
     const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
     if (!reopen())
         return;
@@ -261,7 +263,10 @@ void frm会计科目类别设置::保存类别()
         // name: while another category carries the old name they may be its, and stay.
         const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
         Db::Transaction t;
-        Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id});
+        if (Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id}) == 0) {
+            Say(QStringLiteral("该类别已不存在"));
+            return;
+        }
         if (old.isValid() && !old.isNull() && old.toString() != name &&
             !Db::Exists(QStringLiteral("Select 1 From 科目类别 Where 类别 =? And ID <>?"), {old, id})) {
             const QString was = old.toString();
@@ -394,7 +399,7 @@ void frm会计科目类别设置::MSFlexGrid2_Click()
             return;
         if (!reopen())
             return;
-        Db::Exec(QStringLiteral("Delete From 科目类别对应科目 Where ID=?"), {MSFlexGrid2->RowData(row)});
+        const int deleted = Db::Exec(QStringLiteral("Delete From 科目类别对应科目 Where ID=?"), {MSFlexGrid2->RowData(row)});
         if (MSFlexGrid2->Rows() > 2) {
             MSFlexGrid2->RemoveItem(row);
             for (int r = row; r < MSFlexGrid2->Rows(); ++r)
@@ -402,6 +407,8 @@ void frm会计科目类别设置::MSFlexGrid2_Click()
         } else {
             resetLinks();
         }
+        if (deleted == 0)
+            Say(QStringLiteral("该对应科目已不存在"));
         return;
     }
     if (row == MSFlexGrid2->Rows() - 1) {
@@ -426,6 +433,11 @@ void frm会计科目类别设置::保存对应()
         }
     if (!reopen())
         return;
+    // Also a link another writer stored since the panel was filled.
+    if (Db::Exists(QStringLiteral("Select ID From 科目类别对应科目 Where 类别=? And 科目代号=?"), {PanelCategory(), code})) {
+        Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
+        return;
+    }
     const qint64 id = Db::Insert(QStringLiteral(" Insert Into 科目类别对应科目(类别, 科目代号, 科目名称)") + QStringLiteral(" Values(?,?,?)"),
                                  {PanelCategory(), code, name}, QStringLiteral("ID"));
     MSFlexGrid2->setRowData(row, id);

@@ -561,7 +561,8 @@ void frm会计科目设置::Command4_Click()
         return;
     }
     const QString category = Text3[0]->text();
-    const QVariant tax = Text3[1]->text().isEmpty() ? Db::Null() : QVariant(CodeOf(Text3[1]->text()));
+    const QString taxCode = CodeOf(Text3[1]->text().trimmed());
+    const QVariant tax = taxCode.isEmpty() ? Db::Null() : QVariant(taxCode);
     const bool linkSubject = category != Text3Tag;
     if (Command3->text() == QStringLiteral("取消新增")) {
         Command3->setText(QStringLiteral("新增类别"));

@@ -20,6 +20,8 @@ constexpr int IdRole = Qt::UserRole + 1;
 
 void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
 
+const QString CodeTakenText = QStringLiteral("发票科目代号已经存在，请输入新的代号!");
+
 QLabel* LabelAt(QWidget* parent, const char* name, const QString& text, double l, double t, double w)
 {
     return Placed(new QLabel(text, parent), name, l, t, w, 255);
@@ -174,9 +176,19 @@ void frm会计科目转换::Command2_Click()
             Info(QStringLiteral("发票科目代号不能含有空格!"));
             return;
         }
-        Db::Exec(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
-                                " CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?)"),
-                 columnValues());
+        if (codeTaken(Text1->text().trimmed(), QVariant()))
+            return;
+        try {
+            Db::Exec(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
+                                    " CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?)"),
+                     columnValues());
+        } catch (const Db::Error& e) {
+            // Another writer stored the code between the check and the insert.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            Info(CodeTakenText);
+            return;
+        }
         LoadInvoiceSubjects();
         enterAddState();
         return;
@@ -186,13 +198,32 @@ void frm会计科目转换::Command2_Click()
         Info(QStringLiteral("没有可以修改的科目!"));
         return;
     }
+    if (codeTaken(Text1->text().trimmed(), item->data(IdRole)))
+        return;
     QVariantList values = columnValues();
     values << item->data(IdRole);
-    Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
-                            " CzyDH=?, Updatedate=? where ID=?"),
-             values);
+    const int changed =
+        Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
+                                " CzyDH=?, Updatedate=? where ID=?"),
+                 values);
     LoadInvoiceSubjects();
     Command1->setText(QStringLiteral("新增"));
+    if (changed == 0)
+        Info(QStringLiteral("该发票科目已被删除，没有修改任何记录!"));
+}
+
+// True (and says so) when another entry holds the code already.
+bool frm会计科目转换::codeTaken(const QString& code, const QVariant& ownId)
+{
+    const bool taken = ownId.isValid()
+        // An entry keeping its own code is no clash, even in a database that still holds an older duplicate.
+        ? Db::Exists(QStringLiteral("select ID from 票据科目转换 where 发票科目代号=? and ID<>? and not exists"
+                                    " (select ID from 票据科目转换 where ID=? and 发票科目代号=?)"),
+                     {code, ownId, ownId, code})
+        : Db::Exists(QStringLiteral("select ID from 票据科目转换 where 发票科目代号=?"), {code});
+    if (taken)
+        Info(CodeTakenText);
+    return taken;
 }
 
 void frm会计科目转换::Command3_Click()
@@ -205,12 +236,12 @@ void frm会计科目转换::Command3_Click()
     if (MsgBox(QStringLiteral("是否要删除  发票科目为= ") + item->text() + QStringLiteral("的信息？"),
                vb::vbYesNo | vb::vbInformation) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    const int deleted = Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
     LoadInvoiceSubjects();
     Command1->setText(QStringLiteral("新增"));
     emptyBoxes();
     List1->setCurrentRow(-1);
-    Info(QStringLiteral("删除成功!"));
+    Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该发票科目已被删除，没有删除任何记录!"));
 }
 
 void frm会计科目转换::Command4_Click() { Unload(); }

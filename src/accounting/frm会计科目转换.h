@@ -46,4 +46,5 @@ private:
     void emptyBoxes();
     void enterAddState();
     QVariantList columnValues() const;
+    bool codeTaken(const QString& code, const QVariant& ownId);
 };

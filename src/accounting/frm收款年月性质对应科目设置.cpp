@@ -225,9 +225,18 @@ void frm收款年月性质对应科目设置::Command2_Click()
             Say(QStringLiteral("已经设置相应数据，不需新增！"));
             return;
         }
-        const qint64 id = Db::Insert(
-            QStringLiteral("insert into 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) values (?, ?, ?, ?)"),
-            {itemCode, itemName, nature, subjectCode}, QStringLiteral("ID"));
+        qint64 id = 0;
+        try {
+            id = Db::Insert(
+                QStringLiteral("insert into 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) values (?, ?, ?, ?)"),
+                {itemCode, itemName, nature, subjectCode}, QStringLiteral("ID"));
+        } catch (const Db::Error& e) {
+            // Another writer stored the pair between the check and the insert.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            Say(QStringLiteral("已经设置相应数据，不需新增！"));
+            return;
+        }
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
         MSFlexGrid1->setRow(row);
@@ -238,11 +247,26 @@ void frm收款年月性质对应科目设置::Command2_Click()
         return;
     }
     const int row = MSFlexGrid1->Row();
-    if (row < 1 || row >= MSFlexGrid1->Rows())
+    if (row < 1 || row >= MSFlexGrid1->Rows()) {
+        Say(QStringLiteral("请先在列表中选择要修改的对应科目"));
         return;
-    Db::Exec(QStringLiteral("update 收款年月性质对应科目设置 set 收费项目代号=?, 收历年=0, 收当年=0, 预收当年=0, 预收明年=0,"
-                            " 性质=?, 对应科目代号=?, 收费项目名称=? where ID=?"),
-             {itemCode, nature, subjectCode, itemName, MSFlexGrid1->RowData(row)});
+    }
+    const QVariant id = MSFlexGrid1->RowData(row);
+    // The pair is unique on a change as on an add; a row keeping its own pair is no clash.
+    if (Db::Exists(QStringLiteral("Select ID From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=? AND ID<>?"
+                                  " AND NOT EXISTS (Select ID From 收款年月性质对应科目设置 Where ID=? AND 收费项目代号=? AND 性质=?)"),
+                   {itemCode, nature, id, id, itemCode, nature})) {
+        Say(QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
+        return;
+    }
+    const int changed =
+        Db::Exec(QStringLiteral("update 收款年月性质对应科目设置 set 收费项目代号=?, 收历年=0, 收当年=0, 预收当年=0, 预收明年=0,"
+                                " 性质=?, 对应科目代号=?, 收费项目名称=? where ID=?"),
+                 {itemCode, nature, subjectCode, itemName, id});
+    if (changed == 0) {
+        Say(QStringLiteral("该对应科目已被删除，没有修改任何记录！"));
+        return;
+    }
     writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
     widenColumns(row);
 }
@@ -256,11 +280,13 @@ void frm收款年月性质对应科目设置::Command3_Click()
                    MSFlexGrid1->TextMatrix(row, 2) + QStringLiteral("”的对应科目设置？"),
                vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("delete from 收款年月性质对应科目设置 where ID=?"), {MSFlexGrid1->RowData(row)});
+    const int deleted = Db::Exec(QStringLiteral("delete from 收款年月性质对应科目设置 where ID=?"), {MSFlexGrid1->RowData(row)});
     MSFlexGrid1->RemoveItem(row);
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     enterAddMode();
+    if (deleted == 0)
+        Say(QStringLiteral("该对应科目已被删除，没有删除任何记录！"));
 }
 
 void frm收款年月性质对应科目设置::Command4_Click() { Unload(); }

@@ -112,4 +112,47 @@ void OnMouseRelease(QWidget* widget, std::function<void()> action)
 {
     widget->installEventFilter(new ReleaseFilter(widget, std::move(action)));
 }
+namespace {
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+}  // namespace
+
+TextWidths::TextWidths(const QFont& font) : font_(font), plain_(font), bold_(Bold(font)) {}
+
+int TextWidths::px(const QString& text, bool bold)
+{
+    QHash<QString, int>& known = bold ? boldWidths_ : plainWidths_;
+    const auto it = known.constFind(text);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 200000)
+        known.clear();
+    const int px = (bold ? bold_ : plain_).horizontalAdvance(text);
+    known.insert(text, px);
+    return px;
+}
+
+ColumnWidths::ColumnWidths(FlexGrid* grid, TextWidths& widths) : grid_(grid), widths_(widths), widest_(grid->Cols(), -1) {}
+
+void ColumnWidths::see(int col, const QString& text, bool bold)
+{
+    if (col < 0 || col >= widest_.size())
+        return;
+    widest_[col] = qMax(widest_[col], widths_.px(text, bold));
+}
+
+void ColumnWidths::apply()
+{
+    for (int c = 0; c < widest_.size() && c < grid_->Cols(); ++c) {
+        if (widest_[c] < 0)
+            continue;
+        const double wanted = twips::fromPx(widest_[c]) + 90;
+        if (wanted > grid_->ColWidth(c))
+            grid_->setColWidth(c, qRound(wanted));
+    }
+}
+
 }  // namespace budgetui

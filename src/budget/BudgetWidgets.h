@@ -3,6 +3,9 @@
 #include "platform/FlexGrid.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHash>
+#include <QVector>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,34 @@ void CutToHeader(FlexGrid* grid);
 int AppendRow(FlexGrid* grid);
 // Highlights the whole row.
 void HighlightRow(FlexGrid* grid, int row);
+
+// Widths of texts in one font, plain or bold: each distinct text is measured once, with
+// one font metrics object for each form.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font);
+    const QFont& font() const { return font_; }
+    int px(const QString& text, bool bold);
+
+private:
+    QFont font_;
+    QFontMetrics plain_, bold_;
+    QHash<QString, int> plainWidths_, boldWidths_;
+};
+
+// Column widths of a fill: apply() widens each column once to the widest text it saw plus
+// 90 twips (columns never shrink).
+class ColumnWidths {
+public:
+    ColumnWidths(FlexGrid* grid, TextWidths& widths);
+    void see(int col, const QString& text, bool bold = false);
+    void apply();
+
+private:
+    FlexGrid* grid_;
+    TextWidths& widths_;
+    QVector<int> widest_;
+};
 
 }  // namespace budgetui
 

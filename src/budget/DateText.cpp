@@ -2,6 +2,7 @@
 
 #include "platform/Db.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 std::optional<QDateTime> ParseDateText(const QString& text)
@@ -23,16 +24,34 @@ std::optional<QDateTime> ParseDateText(const QString& text)
     return QDateTime(day, time);
 }
 
-QString DateCellText(const QVariant& stored)
+namespace {
+QString CellText(const QVariant& stored)
 {
-    if (stored.isNull() || !stored.isValid())
-        return QString();
     const QDateTime when = Db::ToDateTime(stored);
     if (!when.isValid())
         return stored.toString();
     if (when.time() == QTime(0, 0))
         return when.date().toString(QStringLiteral("yyyy-MM-dd"));
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+}  // namespace
+
+QString DateCellText(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return QString();
+    if (stored.typeId() != QMetaType::QString)
+        return CellText(stored);
+    // A column holds few distinct dates, and reading a text as local time is costly: each
+    // stored text is converted once.
+    static QHash<QString, QString> known;
+    const QString raw = stored.toString();
+    const auto it = known.constFind(raw);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 4096)
+        known.clear();
+    return *known.insert(raw, CellText(stored));
 }
 
 QVariant TodayValue() { return Db::DateValue(QDate::currentDate()); }

@@ -419,17 +419,25 @@ void Frm预算计划体系设置::Form_Load()
         ErrorWording::TextOnly);
 }
 
+budgetui::TextWidths& Frm预算计划体系设置::textWidths()
+{
+    if (!textWidths_ || textWidths_->font() != font())
+        textWidths_ = std::make_unique<budgetui::TextWidths>(font());
+    return *textWidths_;
+}
+
 void Frm预算计划体系设置::FillLookupCombos()
 {
     Guard(
         [&] {
             const QString id = QStringLiteral("ID");
-            YSTX().FillComboBoxFromSQL(Combo1, QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称"), id, QString());
-            YSTX().FillComboBoxFromSQL(Combo3, QStringLiteral("财务科目"), QStringLiteral("科目代号"), id, QString());
-            YSTX().FillComboBoxFromSQL(Combo4, QStringLiteral("财务科目"), QStringLiteral("科目名称"), id, QString());
-            YSTX().FillComboBoxFromSQL(Combo7, QStringLiteral("数据提供"), QStringLiteral("提供数据编号"), id, QString());
-            YSTX().FillComboBoxFromSQL(Combo8, QStringLiteral("数据提供"), QStringLiteral("提供数据名称"), id, QString());
-            YSTX().FillComboBoxFromSQL(Combo13, QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称"), id, QString());
+            // Each table is read once; the lists of a pair come from the same rows.
+            const QString category = QStringLiteral("部门类别名称");
+            YSTX().FillCombosFromSQL(QStringLiteral("职能部门类别"), id, {{Combo1, category}, {Combo13, category}});
+            YSTX().FillCombosFromSQL(QStringLiteral("财务科目"), id,
+                                     {{Combo3, QStringLiteral("科目代号")}, {Combo4, QStringLiteral("科目名称")}});
+            YSTX().FillCombosFromSQL(QStringLiteral("数据提供"), id,
+                                     {{Combo7, QStringLiteral("提供数据编号")}, {Combo8, QStringLiteral("提供数据名称")}});
             FillCombo10();
         },
         ErrorWording::TextOnly);

@@ -3,6 +3,7 @@
 // subject formulas and the profit formula, the plan audit path, and the adjustment
 // approval paths with their steps, on five tabs. The window's code is kept in one
 // source file per tab.
+#include "budget/BudgetWidgets.h"
 #include "budget/cmdlYSTX.h"
 #include "common/DepartmentTree.h"
 #include "platform/FlexGrid.h"
@@ -247,10 +248,10 @@ private:
 
     // Tab 1 helpers.
     void clearSubjectEditor();
-    void writeSubjectRow(int row, const QStringList& cells, qint64 id);
+    void writeSubjectRow(int row, const QStringList& cells, qint64 id, budgetui::ColumnWidths& widths);
     void showSavedSubject(int row, const QString& number, qint64 id, const QString& code, const QString& name,
                           bool hasFormula, const QString& remark);
-    void styleSubjectRow(int row);
+    void styleSubjectRow(int row, budgetui::ColumnWidths& widths);
     void rebuildGrid3();
     void removeSubjectRow();
     void pairCombo(QComboBox* from, QComboBox* to);
@@ -267,7 +268,11 @@ private:
     void setFormulaSelection(int start, int length);
     void insertAtFormula(const QString& text);
     void chooseSubjectRow(int row);
-    QString expand(const QString& formula, QVector<qint64>& path);
+    struct StoredSubjects {
+        QVector<qint64> ids;
+        QStringList codes;
+    };
+    StoredSubjects storedSubjects(qint64 systemId) const;
 
     // Tab 3 helpers.
     int auditRowOf(qint64 id) const;
@@ -281,6 +286,10 @@ private:
     void fillPostList(const QString& departmentCode);
     bool adjustmentAdding() const;
     bool stepAdding() const;
+
+    // Text widths in the window's font, kept while the font stays.
+    budgetui::TextWidths& textWidths();
+    std::unique_ptr<budgetui::TextWidths> textWidths_;
 
     std::unique_ptr<cmdlYSTX> ystx_;
     DepartmentTree departments;

@@ -469,34 +469,29 @@ void Frm预算计划体系设置::Command17_Click()
                                 control.isEmpty() ? Db::Null() : QVariant(control), remark.isEmpty() ? Db::Null() : QVariant(remark),
                                 Db::DateValue(*startDate), parallelFlag, stamp, op},
                                QStringLiteral("ID"));
-            // The subjects as the list shows them, numbered in that order so that the copied
-            // formulas' row tokens name the same subjects.
-            const int last = MSFlexGrid2->Cols() - 1;
-            int order = 0;
-            const auto cell = [this](int r, int c) {
-                const QString text = MSFlexGrid2->TextMatrix(r, c);
-                return text.isEmpty() ? Db::Null() : QVariant(text);
+            // The subjects as stored, active ones in their stored order, numbered so that the
+            // copied formulas' row tokens name the same subjects; moves not yet saved in the
+            // list are not part of the source.
+            const auto text = [](const Db::Row& row, const char* column) {
+                const QVariant v = row.value(QString::fromUtf8(column));
+                return v.isNull() || v.toString().isEmpty() ? Db::Null() : v;
             };
-            for (int r = 1; r < MSFlexGrid2->Rows() && subjectsSystemId_ == source; ++r) {
-                const qint64 subject = MSFlexGrid2->TextMatrix(r, last).toLongLong();
-                if (subject <= 0)
-                    continue;
-                const bool hasFormula = MSFlexGrid2->TextMatrix(r, 3) == QStringLiteral("是");
-                const QString startText = MSFlexGrid2->TextMatrix(r, 8);
-                QVariant subjectStart = Db::Null();
-                if (!startText.isEmpty()) {
-                    const auto when = ParseDateText(startText);
-                    if (!when)
-                        throw AppError(13, QStringLiteral("类型不匹配：") + startText);
-                    subjectStart = Db::DateValue(*when);
-                }
-                const QString subjectName = MSFlexGrid2->TextMatrix(r, 2).trimmed();
+            int order = 0;
+            for (const Db::Row& row : Db::Query(QStringLiteral("SELECT * FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL "
+                                                               "ORDER BY 序, ID"),
+                                                {source})) {
+                const qint64 subject = Db::Text(row, QStringLiteral("ID")).toLongLong();
+                const QVariant has = row.value(QStringLiteral("是否有公式"));
+                const bool hasFormula = !has.isNull() && has.toInt() != 0;
+                const QString subjectName = Db::Text(row, QStringLiteral("科目名称")).trimmed();
                 const qint64 copied = Db::Insert(
                     QStringLiteral("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据名称, 对应数据代号, "
                                    "月度预算输入方式, 备注, 起始日期, 终止日期, updatedate, czydh, 序) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {newId, cell(r, 1), subjectName.isEmpty() ? Db::Null() : QVariant(subjectName), hasFormula ? 1 : 0,
-                     cell(r, 4), cell(r, 6), cell(r, 5), cell(r, 7), cell(r, 10), subjectStart, Db::Null(), stamp, op, ++order},
+                    {newId, text(row, "明细科目代号"), subjectName.isEmpty() ? Db::Null() : QVariant(subjectName),
+                     hasFormula ? 1 : 0, text(row, "数据来源"), text(row, "对应数据名称"), text(row, "对应数据代号"),
+                     text(row, "月度预算输入方式"), text(row, "备注"), row.value(QStringLiteral("起始日期")), Db::Null(), stamp,
+                     op, ++order},
                     QStringLiteral("ID"));
                 if (!hasFormula)
                     continue;

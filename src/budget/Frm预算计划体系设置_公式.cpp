@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QTextCursor>
 #include <cmath>
+#include <optional>
 
 using namespace budgetui;
 
@@ -26,15 +27,40 @@ constexpr qsizetype kMaxExpansion = 4 * 1024 * 1024;
 
 bool IsNumberChar(QChar c) { return c.isDigit() || c == QLatin1Char('.'); }
 
-// A subject token is "R" + row + "E"; the check gives each token a value of its own that
-// is never 0, so a division by a subject passes while one by 0 does not.
-double ProbeValue(const QString& name)
+// A subject token is "R" + row + "E". On saving, its figure is unknown: the check judges
+// the syntax and divisions by a constant zero, not the figures of the day.
+double UnknownSubject(const QString& name)
 {
-    static const QRegularExpression token(QStringLiteral("^R(\\d+)E$"));
-    const QRegularExpressionMatch m = token.match(name);
-    if (!m.hasMatch())
-        return 0;
-    return std::sqrt(m.captured(1).toDouble() + 1.0);
+    static const QRegularExpression token(QStringLiteral("^R[1-9]\\d*E$"));
+    if (!token.match(name).hasMatch())
+        throw AppError(1002, QStringLiteral("语法错误：") + name);
+    return std::nan("");
+}
+
+// Sample figures for the save check, a different set each round.
+formula::Values SampleSubjects(int round)
+{
+    return [round](const QString& name) {
+        const double row = name.mid(1, name.size() - 2).toDouble();
+        return std::sqrt(2.0 + round) * (row + 0.5) + std::cbrt(7.0 * row + 3.0 * round + 1.0);
+    };
+}
+
+// Refuses what cannot be computed: bad syntax, a division by a constant zero, and a
+// divisor that is zero whatever the figures (such as R2E-R2E). Returns a sample value.
+double CheckFormula(const QString& text)
+{
+    formula::Evaluate(text, UnknownSubject);
+    std::optional<AppError> first;
+    for (int round = 0; round < 3; ++round) {
+        try {
+            return formula::Evaluate(text, SampleSubjects(round));
+        } catch (const AppError& e) {
+            if (!first)
+                first = e;
+        }
+    }
+    throw *first;
 }
 
 // One "R…E" of a formula: where its "R" stands and the text up to the first "E" after it.
@@ -191,7 +217,7 @@ private:
                 if (done_.contains(dep))
                     continue;
                 if (onPath.contains(dep))
-                    throw cycle(dep);
+                    throw cycle(dep, dep == top.id);
                 onPath.insert(dep);
                 Places places = placesOf(formulaOf(dep));
                 stack.push_back({dep, std::move(places)});
@@ -203,7 +229,7 @@ private:
         }
     }
 
-    AppError cycle(qint64 id)
+    AppError cycle(qint64 id, bool itself)
     {
         int row = 0;
         for (int r = 1; r < ids_.size() && row == 0; ++r)
@@ -211,7 +237,8 @@ private:
                 row = r;
         return AppError(28, QStringLiteral("公式循环引用：第 ") + QString::number(row) + QStringLiteral(" 行科目 ") +
                                 (row > 0 ? codeOfRow_(row) : QString()) +
-                                QStringLiteral(" 的公式经其他科目引用了它自己，无法解析"));
+                                (itself ? QStringLiteral(" 的公式引用了它自己，无法解析")
+                                        : QStringLiteral(" 的公式经其他科目引用了它自己，无法解析")));
     }
 
     QString substitute(const QString& f, const Places& places) const
@@ -371,25 +398,26 @@ void Frm预算计划体系设置::SetFormulaKeypadState()
         b->setEnabled(on);
 }
 
+// Widths and highlight of the token list: once a head subject is met, the rest of the run
+// is measured bold.
 void Frm预算计划体系设置::FormatSubjectGrid3()
 {
     BusyPointer busy;
-    QFont font = this->font();
+    ColumnWidths widths(MSFlexGrid3, textWidths());
+    bool bold = false;
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r) {
-        MSFlexGrid3->setRow(r);
         const bool head = MSFlexGrid3->TextMatrix(r, kCode).size() <= 4;
         for (int j = 0; j <= 2; ++j) {
-            const double wanted = twips::fromPx(QFontMetrics(font).horizontalAdvance(MSFlexGrid3->TextMatrix(r, j))) + 90;
-            if (wanted > MSFlexGrid3->ColWidth(j))
-                MSFlexGrid3->setColWidth(j, qRound(wanted));
+            widths.see(j, MSFlexGrid3->TextMatrix(r, j), bold);
             if (head && j >= 1) {
                 MSFlexGrid3->setCellForeColor(r, j, kHighlightFore);
                 MSFlexGrid3->setCellBackColor(r, j, kHighlightBack);
                 MSFlexGrid3->setCellFontBold(r, j, true);
-                font.setBold(true);
+                bold = true;
             }
         }
     }
+    widths.apply();
 }
 
 void Frm预算计划体系设置::Command13_Click(int index)
@@ -455,7 +483,7 @@ void Frm预算计划体系设置::Command31_Click()
     } caret{this, int(text.size())};
     double value = 0;
     try {
-        value = formula::Evaluate(Text4->toPlainText(), ProbeValue);
+        value = CheckFormula(Text4->toPlainText());
     } catch (const AppError& e) {
         ReportError(e, ErrorWording::TextOnly);
         return;
@@ -522,12 +550,25 @@ void Frm预算计划体系设置::Text9_Enter()
     chooseSubjectRow(int(std::lround(value)));
 }
 
+// The system's active subjects as stored, in the order their row tokens name them: the
+// list may show moves not yet saved or a blank row being inserted.
+Frm预算计划体系设置::StoredSubjects Frm预算计划体系设置::storedSubjects(qint64 systemId) const
+{
+    StoredSubjects out;
+    Db::ForEach(QStringLiteral("SELECT ID, 明细科目代号 FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL ORDER BY 序, ID"),
+                {systemId}, [&](const QSqlQuery& q) {
+                    out.ids.push_back(q.value(0).toLongLong());
+                    out.codes.push_back(q.value(1).toString());
+                });
+    return out;
+}
+
 QString Frm预算计划体系设置::解析(const QString& formula)
 {
-    const int last = MSFlexGrid2->Cols() - 1;
+    StoredSubjects subjects = storedSubjects(subjectsSystemId_);
     // The formulas of the listed system in one read; a subject's first row counts.
     FormulaMap formulas;
-    formulas.reserve(MSFlexGrid2->Rows());
+    formulas.reserve(subjects.ids.size());
     Db::ForEach(QStringLiteral("SELECT 公式表.体系明细ID, 公式表.ID, 公式表.公式 FROM 预算体系明细表 INNER JOIN 公式表 ON "
                                "公式表.体系明细ID = 预算体系明细表.ID WHERE 预算体系明细表.体系ID = ?"),
                 {subjectsSystemId_}, [&](const QSqlQuery& q) {
@@ -539,9 +580,10 @@ QString Frm预算计划体系设置::解析(const QString& formula)
                     const QVariant text = q.value(2);
                     formulas.insert(id, {rowId, text.isNull() ? QString() : text.toString()});
                 });
+    const int rows = int(subjects.ids.size()) + 1;
     Expander expander(
-        MSFlexGrid2->Rows(), [this, last](int row) { return MSFlexGrid2->TextMatrix(row, last).toLongLong(); },
-        [this](int row) { return MSFlexGrid2->TextMatrix(row, kCode); }, std::move(formulas));
+        rows, [&subjects](int row) { return subjects.ids[row - 1]; },
+        [&subjects](int row) { return subjects.codes[row - 1]; }, std::move(formulas));
     return expander.expand(formula);
 }
 
@@ -551,27 +593,48 @@ void Frm预算计划体系设置::Command43_Click(int index)
         Text4->setPlainText(Text10->property("Tag").toString());
         return;
     }
-    const QString code = Text10->text();
+    const QString code = Text10->text().trimmed();
     if (code.isEmpty())
         return;
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-        if (MSFlexGrid2->TextMatrix(r, kCode) == code) {
-            Text9->setText(QString::number(r));
-            Text9_Enter();
-            break;
-        }
-    }
-    if (!Text4->toPlainText().isEmpty())
-        Text10->setProperty("Tag", 解析(Text4->toPlainText()));
-    const QString expansion = Text10->property("Tag").toString();
-    if (expansion.isEmpty())
+    const auto notice = [](const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); };
+    if (insertedRow_ > 0) {
+        notice(QStringLiteral("正在插入一行，请先保存新科目或取消插入！"));
         return;
-    Db::Exec(QStringLiteral("Update 预算体系索引 Set 利润计算公式=?, 利润计算对应科目=? Where ID=?"),
-             {expansion, code, SelectedSystemId});
-    // The list shows what is stored, so selecting the system again shows it too.
-    const int row = systemRowOf(SelectedSystemId);
+    }
+    const qint64 systemId = SelectedSystemId;
+    if (systemId <= 0 || subjectsSystemId_ != systemId) {
+        notice(QStringLiteral("请先选择预算体系！"));
+        return;
+    }
+    // The total subject is one of the system's stored subjects; its own formula is expanded.
+    const StoredSubjects subjects = storedSubjects(systemId);
+    const qsizetype at = subjects.codes.indexOf(code);
+    if (at < 0) {
+        notice(QStringLiteral("科目代码 ") + code + QStringLiteral(" 不是本体系的科目，请重新输入！"));
+        Text10->setFocus();
+        return;
+    }
+    const qint64 subjectId = subjects.ids[at];
+    const int row = subjectRowOf(subjectId);
     if (row > 0) {
-        MSFlexGrid1->setTextMatrix(row, 10, expansion);
-        MSFlexGrid1->setTextMatrix(row, 11, code);
+        Text9->setText(QString::number(row));
+        Text9_Enter();
+    }
+    const QVariant stored =
+        Db::Scalar(QStringLiteral("SELECT 公式 FROM 公式表 WHERE 体系明细ID = ? ORDER BY ID"), {subjectId});
+    const QString formula = stored.isValid() && !stored.isNull() ? stored.toString().trimmed() : QString();
+    if (formula.isEmpty()) {
+        notice(QStringLiteral("科目 ") + code + QStringLiteral(" 没有计算公式，无法解析！"));
+        return;
+    }
+    const QString expansion = 解析(formula);
+    Db::Exec(QStringLiteral("Update 预算体系索引 Set 利润计算公式=?, 利润计算对应科目=? Where ID=?"),
+             {expansion, code, systemId});
+    Text10->setProperty("Tag", expansion);
+    // The list shows what is stored, so selecting the system again shows it too.
+    const int systemRow = systemRowOf(systemId);
+    if (systemRow > 0) {
+        MSFlexGrid1->setTextMatrix(systemRow, 10, expansion);
+        MSFlexGrid1->setTextMatrix(systemRow, 11, code);
     }
 }

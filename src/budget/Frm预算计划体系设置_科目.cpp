@@ -12,7 +12,6 @@
 #include "platform/Twips.h"
 
 #include <QDate>
-#include <QFontMetrics>
 
 using namespace budgetui;
 
@@ -32,13 +31,6 @@ void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLitera
 QString Indented(const QString& code, const QString& name)
 {
     return code.size() > 4 ? QString(code.size() - 4, QLatin1Char(' ')) + name : name;
-}
-
-void WidenTo(FlexGrid* grid, int row, int col, const QFont& font)
-{
-    const double wanted = twips::fromPx(QFontMetrics(font).horizontalAdvance(grid->TextMatrix(row, col))) + 90;
-    if (wanted > grid->ColWidth(col))
-        grid->setColWidth(col, qRound(wanted));
 }
 
 void SetText(QComboBox* box, const QString& text)
@@ -90,29 +82,28 @@ void Frm预算计划体系设置::clearSubjectEditor()
         SetText(c, QString());
 }
 
-// Highlight and width rules of a subjects-list row (columns 0 to 10).
-void Frm预算计划体系设置::styleSubjectRow(int row)
+// Highlight and width rules of a subjects-list row (columns 0 to 10): a head subject's
+// columns from 1 on are highlighted, and measured bold from column 2 on.
+void Frm预算计划体系设置::styleSubjectRow(int row, ColumnWidths& widths)
 {
     const bool head = MSFlexGrid2->TextMatrix(row, kCode).size() < 5;
-    QFont font = this->font();
     for (int c = 0; c <= kRemark; ++c) {
-        WidenTo(MSFlexGrid2, row, c, font);
+        widths.see(c, MSFlexGrid2->TextMatrix(row, c), head && c >= 2);
         if (head && c > 0) {
             MSFlexGrid2->setCellForeColor(row, c, kHighlightFore);
             MSFlexGrid2->setCellBackColor(row, c, kHighlightBack);
             MSFlexGrid2->setCellFontBold(row, c, true);
-            font.setBold(true);
         }
     }
 }
 
-void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& cells, qint64 id)
+void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& cells, qint64 id, ColumnWidths& widths)
 {
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid2->setTextMatrix(row, c, cells[c]);
     if (id != 0 || MSFlexGrid2->TextMatrix(row, MSFlexGrid2->Cols() - 1).isEmpty())
         MSFlexGrid2->setTextMatrix(row, MSFlexGrid2->Cols() - 1, QString::number(id));
-    styleSubjectRow(row);
+    styleSubjectRow(row, widths);
 }
 
 // A subject just saved from the editor, with its start date as stored.
@@ -120,11 +111,13 @@ void Frm预算计划体系设置::showSavedSubject(int row, const QString& numbe
                                           const QString& name, bool hasFormula, const QString& remark)
 {
     const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {id});
+    ColumnWidths widths(MSFlexGrid2, textWidths());
     writeSubjectRow(row,
                     {number, code, Indented(code, name), hasFormula ? QStringLiteral("是") : QStringLiteral("否"),
                      Combo6->currentText(), Combo7->currentText(), Combo8->currentText(), Combo9->currentText(),
                      DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd), remark},
-                    id);
+                    id, widths);
+    widths.apply();
 }
 
 void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
@@ -148,30 +141,39 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
             w->MSFlexGrid3->setUpdatesEnabled(true);
         }
     } restore{this};
-    const auto rows = Db::Query(QStringLiteral("SELECT 预算体系明细表.* FROM 预算体系明细表") +
-                                    QStringLiteral(" WHERE 预算体系明细表.体系ID = ?") +
-                                    QStringLiteral(" AND 终止日期 IS NULL") + QStringLiteral(" ORDER BY 序, ID"),
-                                {systemId});
-    MSFlexGrid2->setRows(int(rows.size()) + 1);
-    MSFlexGrid3->setRows(int(rows.size()) + 1);
+    // One read, by column position; the rows are counted before the lists grow.
+    struct Subject {
+        qint64 id;
+        QStringList cells;
+    };
+    QVector<Subject> subjects;
+    const auto text = [](const QVariant& v) {
+        return v.isNull() ? QString() : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+    };
+    Db::ForEach(QStringLiteral("SELECT ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据代号, 对应数据名称, 月度预算输入方式, "
+                               "起始日期, 终止日期, 备注 FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL ORDER BY 序, ID"),
+                {systemId}, [&](const QSqlQuery& q) {
+                    const QString code = text(q.value(1));
+                    const QVariant has = q.value(3);
+                    subjects.push_back({q.value(0).toLongLong(),
+                                        {QString(), code, Indented(code, text(q.value(2))),
+                                         !has.isNull() && has.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否"),
+                                         text(q.value(4)), text(q.value(5)), text(q.value(6)), text(q.value(7)),
+                                         DateCellText(q.value(8)), DateCellText(q.value(9)), text(q.value(10))}});
+                });
+    MSFlexGrid2->setRows(int(subjects.size()) + 1);
+    MSFlexGrid3->setRows(int(subjects.size()) + 1);
+    ColumnWidths widths(MSFlexGrid2, textWidths());
     int r = 0;
-    for (const Db::Row& row : rows) {
+    for (Subject& subject : subjects) {
         ++r;
-        const QString code = Db::Text(row, QStringLiteral("明细科目代号"));
-        const QString name = Indented(code, Db::Text(row, QStringLiteral("科目名称")));
-        const QVariant has = row.value(QStringLiteral("是否有公式"));
-        MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid3->setTextMatrix(r, kCode, code);
-        MSFlexGrid3->setTextMatrix(r, kName, name);
-        writeSubjectRow(r,
-                        {QString::number(r), code, name,
-                         !has.isNull() && has.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否"),
-                         Db::Text(row, QStringLiteral("数据来源")), Db::Text(row, QStringLiteral("对应数据代号")),
-                         Db::Text(row, QStringLiteral("对应数据名称")), Db::Text(row, QStringLiteral("月度预算输入方式")),
-                         DateCellText(row.value(QStringLiteral("起始日期"))),
-                         DateCellText(row.value(QStringLiteral("终止日期"))), Db::Text(row, QStringLiteral("备注"))},
-                        Db::Text(row, QStringLiteral("ID")).toLongLong());
+        subject.cells[0] = QString::number(r);
+        MSFlexGrid3->setTextMatrix(r, 0, subject.cells[0]);
+        MSFlexGrid3->setTextMatrix(r, kCode, subject.cells[kCode]);
+        MSFlexGrid3->setTextMatrix(r, kName, subject.cells[kName]);
+        writeSubjectRow(r, subject.cells, subject.id, widths);
     }
+    widths.apply();
     if (r > 0) {
         MSFlexGrid2->setRow(r);
         MSFlexGrid3->setRow(r);
@@ -304,19 +306,22 @@ void Frm预算计划体系设置::Command10_Click()
     }
     showSavedSubject(row, QString::number(row), id, code, name, hasFormula, remark);
     SaveSubjectOrder();
-    rebuildGrid3();
     clearSubjectEditor();
     Command12->setText(kNew);
 }
 
-// The token list mirrors the subjects list's rows.
+// The token list mirrors the subjects list's rows, as stored: tokens name these rows.
 void Frm预算计划体系设置::rebuildGrid3()
 {
     MSFlexGrid3->setRows(MSFlexGrid2->Rows());
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
         MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid3->setTextMatrix(r, kCode, MSFlexGrid2->TextMatrix(r, kCode));
-        MSFlexGrid3->setTextMatrix(r, kName, MSFlexGrid2->TextMatrix(r, kName));
+        for (int c : {kCode, kName}) {
+            MSFlexGrid3->setTextMatrix(r, c, MSFlexGrid2->TextMatrix(r, c));
+            MSFlexGrid3->setCellForeColor(r, c, MSFlexGrid2->CellForeColor(r, c));
+            MSFlexGrid3->setCellBackColor(r, c, MSFlexGrid2->CellBackColor(r, c));
+            MSFlexGrid3->setCellFontBold(r, c, MSFlexGrid2->CellFontBold(r, c));
+        }
     }
     MSFlexGrid3->setColWidth(kCode, MSFlexGrid2->ColWidth(kCode));
     MSFlexGrid3->setColWidth(kName, MSFlexGrid2->ColWidth(kName));
@@ -343,9 +348,10 @@ void Frm预算计划体系设置::Command11_Click()
         MSFlexGrid3->setRow(row);
         MSFlexGrid3->setTextMatrix(row, kCode, code);
         MSFlexGrid3->setTextMatrix(row, kName, Indented(code, name));
-        QFont font = this->font();
+        ColumnWidths widths(MSFlexGrid3, textWidths());
         for (int c = 0; c <= kName; ++c)
-            WidenTo(MSFlexGrid3, row, c, font);
+            widths.see(c, MSFlexGrid3->TextMatrix(row, c));
+        widths.apply();
     }
     Text2[8]->setText(code);
     Text2[9]->setText(name);
@@ -470,6 +476,7 @@ void Frm预算计划体系设置::SaveSubjectOrder()
     }
     for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
         MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
+    rebuildGrid3();
 }
 
 // The chart of accounts for looking a subject up; nothing comes back from it.

@@ -130,6 +130,29 @@ void cmdlYSTX::FillComboBoxFromSQL(QComboBox* ctl, const QString& strTableName, 
     });
 }
 
+void cmdlYSTX::FillCombosFromSQL(const QString& strTableName, const QString& strFilter,
+                                 const QVector<QPair<QComboBox*, QString>>& lists)
+{
+    Run([&] {
+        QStringList columns;
+        for (const auto& l : lists) {
+            l.first->clear();
+            columns << Ident(l.second);
+        }
+        QVector<QStringList> items(lists.size());
+        Db::ForEach(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                        Ident(strTableName) + QStringLiteral(" ORDER BY ") + Ident(strFilter),
+                    {}, [&](const QSqlQuery& q) {
+                        for (int i = 0; i < int(lists.size()); ++i)
+                            items[i] << q.value(i).toString();
+                    });
+        for (int i = 0; i < int(lists.size()); ++i) {
+            lists[i].first->addItems(items[i]);
+            lists[i].first->setCurrentIndex(-1);
+        }
+    });
+}
+
 void cmdlYSTX::SetComboValue(QComboBox* ctl, const QString& strValue)
 {
     Run([&] {

@@ -6,6 +6,7 @@
 #include "platform/Db.h"
 
 #include <QString>
+#include <QPair>
 #include <QVector>
 #include <optional>
 
@@ -25,6 +26,10 @@ public:
     // item, so lists filled from one table stay aligned. Names are the program's own.
     void FillComboBoxFromSQL(QComboBox* ctl, const QString& strTableName, const QString& strField,
                              const QString& strFilter, const QString& strIndexText);
+    // Several lists from one read of strTableName in strFilter order: each list gets its
+    // column of every row, so item k of each comes from the same row.
+    void FillCombosFromSQL(const QString& strTableName, const QString& strFilter,
+                           const QVector<QPair<QComboBox*, QString>>& lists);
     // Clears the selection, then selects the first item whose text equals strValue exactly
     // (no trim, case counts) and raises the box's click (activated) as a user's choice would.
     void SetComboValue(QComboBox* ctl, const QString& strValue);

@@ -27,10 +27,49 @@ void StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
     t.commit();
 }
 
-void StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const
+int StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const
 {
     Db::Transaction t;
-    Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
+    const int deleted = Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
+    if (deleted == 0)
+        return 0;
     write(numbers);
     t.commit();
+    return deleted;
+}
+
+void StepNumbering::renumber(const QString& ownerWhere, const QVariantList& ownerParams) const
+{
+    QVector<IdNumber> numbers;
+    qint64 n = 0;
+    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1").arg(id_, number_, table_, ownerWhere),
+                                      ownerParams)) {
+        ++n;
+        if (r.value(1).isNull() || r.value(1).toLongLong() != n)
+            numbers.append({r.value(0).toLongLong(), n});
+    }
+    write(numbers);
+}
+
+int StepNumbering::DeleteAndRenumber(qint64 deletedId, const QString& ownerWhere, const QVariantList& ownerParams) const
+{
+    Db::Transaction t;
+    const int deleted = Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
+    if (deleted == 0)
+        return 0;
+    renumber(ownerWhere, ownerParams);
+    t.commit();
+    return deleted;
+}
+
+int StepNumbering::ExecAndRenumber(const QString& sql, const QVariantList& params, const QString& ownerWhere,
+                                   const QVariantList& ownerParams) const
+{
+    Db::Transaction t;
+    const int changed = Db::Exec(sql, params);
+    if (changed == 0)
+        return 0;
+    renumber(ownerWhere, ownerParams);
+    t.commit();
+    return changed;
 }

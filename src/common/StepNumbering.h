@@ -21,9 +21,19 @@ public:
     // Gives each step its number (a move swaps two), in one transaction.
     void SetNumbers(const QVector<IdNumber>& numbers) const;
     // Deletes a step and gives the later ones their new numbers, in one transaction.
-    void DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const;
+    // Returns the rows deleted; none (the step is gone): no number changes.
+    int DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const;
+
+    // Deletes a step and numbers the owner's other steps 1, 2, ... in their stored order
+    // (number, then ID), listed or not, in one transaction. Returns the rows deleted.
+    int DeleteAndRenumber(qint64 deletedId, const QString& ownerWhere, const QVariantList& ownerParams) const;
+    // Runs a statement on one step and numbers the owner's steps as above, in one
+    // transaction. Returns the rows the statement changed; none: nothing is written.
+    int ExecAndRenumber(const QString& sql, const QVariantList& params, const QString& ownerWhere,
+                        const QVariantList& ownerParams) const;
 
 private:
+    void renumber(const QString& ownerWhere, const QVariantList& ownerParams) const;
     void write(const QVector<IdNumber>& numbers) const;
     QString table_, number_, id_;
 };

@@ -29,6 +29,7 @@ bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
 // An empty cell is stored as the empty text, not as Null.
 QVariant Text(const QString& cell) { return cell.isNull() ? QVariant(QStringLiteral("")) : QVariant(cell); }
+const QString PathGone = QStringLiteral("该会签路径已被删除，没有保存任何修改！");
 
 QIcon Marker()
 {
@@ -346,17 +347,35 @@ qint64 frm合同审批会签路径::新增路径()
         number = typed;
     }
     const QVariant today = Db::DateValue(QDate::currentDate());
-    Db::Exec(QStringLiteral("INSERT Into 合同会签路径设置(路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 开始日期, 修改日期, 修改人, 主管, LSH)"
-                            " Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {number, name, typeCode(), Text(MSFlexGrid1->TextMatrix(r, 5)),
-              MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0, today, today, CurrentUser.UserCode,
-              MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, serial});
-    const QVariant id = Db::Scalar(QStringLiteral("SELECT ID From 合同会签路径设置 Where 路径编号 = ? "), {number});
-    if (!id.isValid() || id.isNull())
-        return 0;
+    qint64 id = 0;
+    // The unique number decides between writers: an automatic number taken meanwhile moves on
+    // to the next serial; a typed one is refused.
+    for (;;) {
+        try {
+            id = Db::Insert(
+                QStringLiteral("INSERT Into 合同会签路径设置(路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 开始日期, 修改日期, 修改人, 主管, LSH)"
+                               " Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {number, name, typeCode(), Text(MSFlexGrid1->TextMatrix(r, 5)),
+                 MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0, today, today, CurrentUser.UserCode,
+                 MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, serial},
+                QStringLiteral("ID"));
+            break;
+        } catch (const Db::Error& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            if (typed != AutoNumber) {
+                refuse(QStringLiteral("您输入的路径编号“") + typed + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
+                return 0;
+            }
+            do {
+                ++serial;
+                number = typeCode() + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+            } while (numberTaken(number));
+        }
+    }
     MSFlexGrid1->setTextMatrix(r, 1, number);
     MSFlexGrid1->setCellForeColor(r, 1, QColor());
-    return id.toLongLong();
+    return id;
 }
 
 qint64 frm合同审批会签路径::修改路径()
@@ -368,10 +387,15 @@ qint64 frm合同审批会签路径::修改路径()
         return 0;
     }
     const QString note = MSFlexGrid1->TextMatrix(r, 5);
-    Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 路径名称 =?, 路径说明 =?,  单级流转 =?,  主管 =? Where ID=?"),
-             {name, note.trimmed().isEmpty() ? Db::Null() : QVariant(note),
-              MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0,
-              MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, rowId(r)});
+    const int changed =
+        Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 路径名称 =?, 路径说明 =?,  单级流转 =?,  主管 =? Where ID=?"),
+                 {name, note.trimmed().isEmpty() ? Db::Null() : QVariant(note),
+                  MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0,
+                  MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, rowId(r)});
+    if (changed == 0) {
+        MsgBox(PathGone);
+        return 0;
+    }
     return rowId(r);
 }
 
@@ -384,15 +408,21 @@ void frm合同审批会签路径::endOrRestore(int row)
     if (MSFlexGrid1->TextMatrix(row, 7) != QStringLiteral("恢复")) {
         if (MsgBox(QStringLiteral("确认终止这个审批（会签）路径？"), vb::vbYesNo) != vb::vbYes)
             return;
-        Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 =?, 修改日期=?, 修改人 =? Where ID=?"),
-                 {today, today, CurrentUser.UserCode, id});
+        const int changed = Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 =?, 修改日期=?, 修改人 =? Where ID=?"),
+                                     {today, today, CurrentUser.UserCode, id});
         刷新路径();
+        if (changed == 0)
+            MsgBox(PathGone);
         return;
     }
     if (MsgBox(QStringLiteral("是否希望恢复这个审批（会签）路径？"), vb::vbYesNo) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 = Null, 修改日期=?, 修改人 =? Where ID=?"),
-             {today, CurrentUser.UserCode, id});
+    if (Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 = Null, 修改日期=?, 修改人 =? Where ID=?"),
+                 {today, CurrentUser.UserCode, id}) == 0) {
+        刷新路径();
+        MsgBox(PathGone);
+        return;
+    }
     setAction(row, 6, QStringLiteral("保存"), Blue);
     setAction(row, 7, QStringLiteral("终止"), Red);
     setAction(row, 8, QStringLiteral("设置"), SetText, SetBack);
@@ -454,9 +484,12 @@ void frm合同审批会签路径::Command2_Click()
     // Nothing chosen: nothing is written.
     if (item && item->isSelected()) {
         const QStringList doc = item->data(Qt::UserRole).toStringList();
-        Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
-                 {doc.isEmpty() ? Db::Null() : QVariant(doc[0]), doc.isEmpty() ? Db::Null() : QVariant(doc[1]), rowId(panelRow_)});
+        const int changed =
+            Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
+                     {doc.isEmpty() ? Db::Null() : QVariant(doc[0]), doc.isEmpty() ? Db::Null() : QVariant(doc[1]), rowId(panelRow_)});
         刷新路径();
+        if (changed == 0)
+            MsgBox(PathGone);
     }
     ClosePanel();
 }

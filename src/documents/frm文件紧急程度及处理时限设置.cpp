@@ -19,6 +19,7 @@
 namespace {
 constexpr int NameCol = 1, LimitCol = 2, PostsCol = 3;
 const StepNumbering Order(QStringLiteral("XZ紧急程度"), QStringLiteral("序"));
+const QString LevelGone = QStringLiteral("该紧急程度已被删除，没有保存任何修改！");
 
 // This window reports a failure by its description alone, with no icon and the default title.
 bool Guarded(const std::function<void()>& body) { return GuardWithoutIcon(body, ErrorWording::TextOnly); }
@@ -342,7 +343,13 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const qint64 id = rowId(row);
     if (id == 0)
         return;
-    Db::Exec(QStringLiteral("Update XZ紧急程度 Set 时限=?, 序=?, 岗位=?, 岗位编号=? Where ID=?"), {*limit, row, names, codes, id});
+    // The order stays as listed (序, then ID), each level with its own 序.
+    if (Order.ExecAndRenumber(QStringLiteral("Update XZ紧急程度 Set 时限=?, 岗位=?, 岗位编号=? Where ID=?"), {*limit, names, codes, id},
+                              QStringLiteral("1=1"), {}) == 0) {
+        MsgBox(LevelGone);
+        读取紧急程度设置();
+        return;
+    }
     hideEditors();
 }
 
@@ -355,7 +362,12 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     if (MsgBox(QStringLiteral("是否要删除") + MSFlexGrid1->TextMatrix(row, NameCol) + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
         return;
     EnsureConnection();
-    Db::Exec(QStringLiteral("Delete From XZ紧急程度 Where ID=?"), {id});
+    // The later levels close the gap, so 序 stays one per level.
+    if (Order.DeleteAndRenumber(id, QStringLiteral("1=1"), {}) == 0) {
+        MsgBox(LevelGone);
+        读取紧急程度设置();
+        return;
+    }
     if (dataRows() > 1) {
         MSFlexGrid1->RemoveItem(row);
         for (int r = row; r < MSFlexGrid1->Rows(); ++r)

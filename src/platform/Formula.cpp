@@ -40,9 +40,10 @@ private:
         skip();
         return pos_ < s_.size() ? s_[pos_] : QChar();
     }
+    // NaN is an unknown value (see Values): it passes through, only infinity overflows.
     static double checked(double v)
     {
-        if (!std::isfinite(v))
+        if (std::isinf(v))
             throw Overflow();
         return v;
     }

@@ -9,7 +9,8 @@
 
 namespace formula {
 
-// The value of a name; a caller that knows no value returns 0.
+// The value of a name; a caller that knows no value returns 0. A name valued NaN is
+// unknown: arithmetic on it gives NaN, and a division fails only by a known zero.
 using Values = std::function<double(const QString& name)>;
 
 // Evaluates text; an empty text (or one of blanks) is 0. Names are a letter followed by

@@ -1387,19 +1387,28 @@ struct Worksheet::Impl {
         if (pos == std::string::npos)
             fail(QStringLiteral("无法写出工作表"));
 
+        // Room for the whole sheet up front: growing a string of megabytes copies it into
+        // one twice its size, and the two together were the export's peak. Pages of the
+        // reserve that are never written cost no memory.
         std::string out;
-        out.reserve(text.size() + cellCount() * 48);
+        out.reserve(text.size() + sheetDataBound());
         out.append(text, 0, pos);
         writeSheetData(out);
         out.append(text, pos + placeholder.size());
         return out;
     }
 
-    size_t cellCount() const
+    // Bytes writeSheetData takes, unless escapes lengthen the texts.
+    size_t sheetDataBound() const
     {
         size_t n = 0;
-        for (const auto& [r, row] : rows)
-            n += row.cells.size();
+        for (const auto& [r, row] : rows) {
+            n += 64 + pfx.size() * 2;
+            for (const auto& [k, v] : row.attrs)
+                n += k.size() + v.size() + 4;
+            for (const Cell& cell : row.cells)
+                n += 64 + pfx.size() * 8 + cell.data.size();
+        }
         return n;
     }
 

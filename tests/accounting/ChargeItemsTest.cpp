@@ -88,8 +88,36 @@ TEST_F(ChargeItems, ListsEveryItemByCodeLengthThenCodeAndOpensInAddMode)
     // A Null rate fills the box with "0"; a subject that is not in the tree leaves the box empty.
     ClickCell(w->Grid1, 2, 2);
     EXPECT_EQ(w->Text1[3]->text(), "0");
-    ClickCell(w->Grid1, 3, 2);  // 600103 is no subject of the tree
-    EXPECT_EQ(w->Text2->text(), "");
+    ClickCell(w->Grid1, 3, 2);  // 600103 is no subject of the tree: its code is shown
+    EXPECT_EQ(w->Text2->text(), "600103");
+}
+
+// A stored subject or tax subject the tree no longer holds is kept by a save of other fields.
+TEST_F(ChargeItems, ASubjectNotInTheTreeIsShownByItsCodeAndKeptOnSave)
+{
+    exec("insert into SetupSFXM (DH, XM, 显示名称, 对应科目, 应税科目, 收费类别, 押金) values"
+         " ('50', '旧项目', '旧', '600199', '22219999', '日常收费', 0), ('51', '旧押金', '旧', '224199', '22219998', '押金', 1)");
+    auto check = [&](ChargeItemWindow* w, const QString& code, const QString& subject, const QString& tax) {
+        SCOPED_TRACE(code.toStdString());
+        ClickCell(w->Grid1, GridRowOf(w->Grid1, 1, code), 2);
+        EXPECT_EQ(w->Text2->text(), subject);
+        EXPECT_EQ(w->Text4->text(), tax);
+        Type(w->Text1[1], "改名");
+        Click(w->Command1);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(item("XM", code), "改名");
+        EXPECT_EQ(item("对应科目", code), subject);
+        EXPECT_EQ(item("应税科目", code), tax);
+        // Picking another subject still replaces it.
+        ClickCell(w->Grid1, GridRowOf(w->Grid1, 1, code), 2);
+        Type(w->Text4, "22210102 销项税额");
+        Click(w->Command1);
+        EXPECT_EQ(item("应税科目", code), "22210102");
+        w->Unload();
+        settleDeletes();
+    };
+    check(open<frm收费项目设置>(), "50", "600199", "22219999");
+    check(open<frm押金项目设置>(), "51", "224199", "22219998");
 }
 
 TEST_F(ChargeItems, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)

@@ -224,6 +224,47 @@ TEST_F(Categories, TaxButtonPicksIntoTheRowItWasPressedOn)
         EXPECT_FALSE(w->MSFlexGrid1->TextMatrix(row, 2).startsWith("1001 "));
 }
 
+TEST_F(Categories, ACategoryWithoutTaxSubjectStoresNullAndAGoneOneIsSaidSo)
+{
+    auto* w = open();
+    // Re-saving one without a tax subject, and adding one.
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "业务招待费");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    const int blank = w->MSFlexGrid1->Rows() - 1;
+    ClickCell(w->MSFlexGrid1, blank, 1);
+    Type(w->Text1, "会议费");
+    ClickCell(w->MSFlexGrid1, blank, 4);
+    EXPECT_EQ(msgs->texts(), QStringList({"已保存！", "已保存！"}));
+    EXPECT_EQ(category("税额科目", "业务招待费"), "<null>");
+    EXPECT_EQ(category("税额科目", "会议费"), "<null>");
+    ClickCell(w->MSFlexGrid1, blank, 4);
+    EXPECT_EQ(category("税额科目", "会议费"), "<null>");
+
+    // Removed behind the window: no success, nothing written.
+    exec("delete from 科目类别 where 类别 = '业务招待费'");
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, r, 1);
+    Type(w->Text1, "招待费");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    EXPECT_EQ(msgs->texts(), QStringList({"该类别已不存在"}));
+    EXPECT_EQ(count("科目类别", "类别 = '招待费'"), 0);
+}
+
+TEST_F(Categories, ALinkAnotherWriterStoredMeanwhileIsNotAddedTwice)
+{
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "办公费"), 3);
+    const int blank = w->MSFlexGrid2->Rows() - 1;
+    exec("insert into 科目类别对应科目 (类别, 科目代号, 科目名称) values ('办公费', '100201', '银行存款')");
+    ClickCell(w->MSFlexGrid2, blank, 1);
+    Click(w->Command1);
+    pick("100201");
+    ClickCell(w->MSFlexGrid2, blank, 3);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().endsWith("已经存在")) << msgs->last().toStdString();
+    EXPECT_EQ(count("科目类别对应科目", "类别 = '办公费' and 科目代号 = '100201'"), 1);
+}
+
 TEST_F(Categories, PanelAddsAndDeletesLinksOfItsCategory)
 {
     exec("insert into 科目类别对应科目 (类别, 科目代号, 科目名称) values ('办公费', '1001', '库存现金')");

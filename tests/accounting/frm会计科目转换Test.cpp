@@ -119,8 +119,57 @@ TEST_F(ConversionTest, SaveChecksComeInOrderAndAnAddStaysInAddMode)
     EXPECT_EQ(count("票据科目转换"), 2);
 }
 
+TEST_F(ConversionTest, ASecondEntryWithATakenCodeIsRefused)
+{
+    entry("F01", "物业费", "600101", "物业管理费收入");
+    Window* w = open();
+    Click(w->Command1);
+    for (const QString& code : {QString("F01"), QString("f01"), QString(" F01 ")}) {
+        SCOPED_TRACE(code.toStdString());
+        msgs->clear();
+        Type(w->Text1, code);
+        Type(w->Text2, "物业费二");
+        w->Text3->setText("600101 物业管理费收入");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"发票科目代号已经存在，请输入新的代号!"}));
+        EXPECT_EQ(count("票据科目转换"), 1);
+        // The typed entry stays for the user to correct.
+        EXPECT_EQ(w->Text2->text(), "物业费二");
+        EXPECT_EQ(w->Command1->text(), "取消");
+    }
+    // A second writer's row arriving between the check and the insert is refused by the key.
+    exec("CREATE TRIGGER sneak BEFORE INSERT ON 票据科目转换 WHEN NEW.发票科目代号='F02' "
+         "BEGIN INSERT INTO 票据科目转换 (发票科目代号, 发票科目名称) VALUES ('F02', '他人'); END");
+    msgs->clear();
+    Type(w->Text1, "F02");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"发票科目代号已经存在，请输入新的代号!"}));
+    EXPECT_EQ(count("票据科目转换", "发票科目代号='F02'"), 0);
+}
+
+TEST_F(ConversionTest, ModifyOrDeleteOfAnEntryRemovedElsewhereSaysNothingWasWritten)
+{
+    entry("01", "物业费", "600101", "物业管理费收入");
+    entry("02", "停车费", "600102", "停车费收入");
+    Window* w = open();
+    exec("DELETE FROM 票据科目转换 WHERE 发票科目代号='01'");
+    Type(w->Text2, "改名");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该发票科目已被删除，没有修改任何记录!"}));
+    EXPECT_EQ(count("票据科目转换", "发票科目名称='改名'"), 0);
+    // The list now shows the remaining entry; remove it behind the window's back.
+    ASSERT_EQ(ListTexts(w->List1), QStringList({"02 停车费"}));
+    exec("DELETE FROM 票据科目转换");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(),
+              QStringList({"是否要删除  发票科目为= 02 停车费的信息？", "该发票科目已被删除，没有删除任何记录!"}));
+}
+
 TEST_F(ConversionTest, ModifyAndDeleteActOnTheChosenEntryEvenBesideItsDuplicate)
 {
+    // A database from before the code was unique may still hold two entries with one code.
+    exec("DROP INDEX UX_票据科目转换_代号");
     entry("01", "物业费", "600101", "物业管理费收入");
     entry("01", "物业费(商业)", "600101", "物业管理费收入");
     entry("02", "停车费", "600102", "停车费收入");

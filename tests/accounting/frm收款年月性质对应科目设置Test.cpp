@@ -177,6 +177,42 @@ TEST_F(PeriodMappingTest, AddKeepsAddModeRefusesADuplicatePairAndCancelLeadsToMo
     EXPECT_TRUE(w->Option1[3]->isChecked());
 }
 
+TEST_F(PeriodMappingTest, AChangeIntoAPairThatExistsIsRefusedAndAChangeOfAGoneRowSaysSo)
+{
+    mapping("2", "物业费", "收历年", "600101");
+    mapping("2", "物业费", "收当年", "600102");
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    ClickCell(w->MSFlexGrid1, 1, 1);  // (2, 收历年)
+    w->Option1[1]->setChecked(true);
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"已经设置相应数据，不能修改为重复的收费项目与年月性质！"}));
+    EXPECT_EQ(count("收款年月性质对应科目设置", "性质='收历年'"), 1);
+    EXPECT_EQ(count("收款年月性质对应科目设置", "性质='收当年'"), 1);
+    EXPECT_EQ(grid(w).value(0), "物业费|收历年|600101|物业管理费收入|2");
+
+    // Keeping its own pair while changing the subject is no clash.
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    Type(w->Text1[0], "2203");
+    Type(w->Text1[1], "预收账款");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(count("收款年月性质对应科目设置", "性质='收历年' and 对应科目代号='2203'"), 1);
+
+    // The row removed behind the window: nothing written, and the user is told.
+    exec("DELETE FROM 收款年月性质对应科目设置 WHERE 性质='收当年'");
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    w->Option1[2]->setChecked(true);
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该对应科目已被删除，没有修改任何记录！"}));
+    EXPECT_EQ(count("收款年月性质对应科目设置"), 1);
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->shown().size(), 2);
+    EXPECT_EQ(msgs->last(), "该对应科目已被删除，没有删除任何记录！");
+}
+
 TEST_F(PeriodMappingTest, SelectingAMappingFindsItsOwnItemEvenBesideOneOfTheSameName)
 {
     mapping("11", "物业费", "收当年", "600101");

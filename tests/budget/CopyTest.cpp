@@ -71,10 +71,11 @@ TEST_F(CopyTest, ThePanelOpensOnlyForASelectedSystemAndItsChecksRefuseInOrder)
     EXPECT_FALSE(w->Frame10->isVisible());
 }
 
-TEST_F(CopyTest, ACopyHoldsTheSubjectsInListOrderTheirFormulasAndTheAuditSteps)
+TEST_F(CopyTest, ACopyHoldsTheSubjectsInStoredOrderTheirFormulasAndTheAuditSteps)
 {
     openOnSource();
-    // The list order differs from the stored one, and the editor holds unstored edits.
+    // The list shows a move not yet saved, and the editor holds unstored edits: the copy
+    // takes the stored order, the one the copied formulas' row tokens name.
     w->SSTab1->setCurrentIndex(1);
     clickRow(w->MSFlexGrid2, 3);
     Click(w->Command27[0]);
@@ -104,7 +105,7 @@ TEST_F(CopyTest, ACopyHoldsTheSubjectsInListOrderTheirFormulasAndTheAuditSteps)
                               {id}))
         subjects << Db::Text(r, "序") + " " + Db::Text(r, "明细科目代号") + " " + Db::Text(r, "科目名称") + " " +
                         Db::Text(r, "是否有公式") + " " + Db::Text(r, "公式");
-    EXPECT_EQ(subjects, QStringList({"1 6001 主营业务收入 1 R2E+R3E+R4E", "2 600102 停车费收入 0 ", "3 600101 物业管理费收入 0 ",
+    EXPECT_EQ(subjects, QStringList({"1 6001 主营业务收入 1 R2E+R3E+R4E", "2 600101 物业管理费收入 0 ", "3 600102 停车费收入 0 ",
                                      "4 600103 有偿服务收入 0 ", "5 6602 管理费用 1 R6E+R7E+R8E", "6 660201 差旅费 0 ",
                                      "7 660202 办公费 0 ", "8 660204 维修费 0 ", "9 4103 本年利润 1 R1E-R5E"}));
     QStringList steps;

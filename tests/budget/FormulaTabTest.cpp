@@ -154,6 +154,12 @@ TEST_F(FormulaTest, SaveStoresOnlyFormulasTheCheckAccepts)
         {"(1+", nullptr, "(R1E+2)*3"},
         {"2R1E", nullptr, "(R1E+2)*3"},
         {"R1E/(R2E-R2E)", nullptr, "(R1E+2)*3"},
+        {"R1E/(3-3)", nullptr, "(R1E+2)*3"},
+        {"R2ER3E", nullptr, "(R1E+2)*3"},  // two operands side by side
+        {"R2E5", nullptr, "(R1E+2)*3"},
+        {"R1+R2E", nullptr, "(R1E+2)*3"},  // a token without its E cannot be expanded
+        {"100/(R3E-2)", "数据已保存！", "100/(R3E-2)"},  // zero for some figures only
+        {"1/(R3E*3-6)", "数据已保存！", "1/(R3E*3-6)"},
         {"", "数据已保存！", "<null>"},
     };
     for (const Case& k : cases) {
@@ -266,6 +272,80 @@ TEST_F(FormulaTest, TheProfitFormulaIsExpandedStoredAndShown)
     EXPECT_EQ(w->Text10->property("Tag").toString(), expansion);
 }
 
+TEST_F(FormulaTest, TheProfitFormulaIsStoredOnlyForTheSubjectExpanded)
+{
+    exec("UPDATE 预算体系索引 SET 利润计算公式 = NULL, 利润计算对应科目 = NULL WHERE ID = 2");
+    openOnSubject(1);
+    const auto stored = [this] {
+        const auto r = rows("SELECT 利润计算公式, 利润计算对应科目 FROM 预算体系索引 WHERE ID = 2");
+        return Db::Text(r[0], "利润计算对应科目") + "=" + Db::Text(r[0], "利润计算公式");
+    };
+    const QString profit = "4103=(R2E+R3E+R4E)-(R6E+R7E+R8E)";
+    struct Case {
+        const char* code;
+        const char* message;  // empty: stored without a word
+        const char* after;
+    };
+    const Case cases[] = {
+        {"9999", "科目代码 9999 不是本体系的科目，请重新输入！", "="},  // a code in no row
+        {"4103", "", "4103=(R2E+R3E+R4E)-(R6E+R7E+R8E)"},
+        {"600101", "科目 600101 没有计算公式，无法解析！", "4103=(R2E+R3E+R4E)-(R6E+R7E+R8E)"},  // not the last expansion
+        {"9999", "科目代码 9999 不是本体系的科目，请重新输入！", "4103=(R2E+R3E+R4E)-(R6E+R7E+R8E)"},
+    };
+    for (const Case& k : cases) {
+        msgs->clear();
+        w->Text10->setText(QString::fromUtf8(k.code));
+        Click(w->Command43[0]);
+        if (*k.message) {
+            EXPECT_EQ(msgs->texts(), QStringList({QString::fromUtf8(k.message)})) << k.code;
+            EXPECT_TRUE(!msgs->shown().isEmpty() && msgs->shown()[0].title == "系统提示") << k.code;
+        } else {
+            EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        }
+        EXPECT_EQ(stored(), QString::fromUtf8(k.after)) << k.code;
+    }
+    EXPECT_EQ(stored(), profit);
+    EXPECT_EQ(w->Text10->property("Tag").toString(), "(R2E+R3E+R4E)-(R6E+R7E+R8E)");
+}
+
+TEST_F(FormulaTest, TheExpansionReadsTheStoredOrderAndWaitsForAnInsertion)
+{
+    openOnSubject(1);
+    // 6602 (with a formula) moved above 600103 without saving: tokens still mean the stored rows.
+    w->SSTab1->setCurrentIndex(1);
+    clickRow(w->MSFlexGrid2, 5);
+    Click(w->Command27[0]);
+    ASSERT_EQ(w->MSFlexGrid2->TextMatrix(4, 1), "6602");
+    w->SSTab1->setCurrentIndex(2);
+    w->Text10->setText("4103");
+    Click(w->Command43[0]);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("SELECT 利润计算公式 FROM 预算体系索引 WHERE ID = 2").toString(), "(R2E+R3E+R4E)-(R6E+R7E+R8E)");
+
+    // Once saved the order is the one tokens name, and the token list shows it.
+    w->SSTab1->setCurrentIndex(1);
+    clickRow(w->MSFlexGrid2, 4);
+    Click(w->Command28);
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(4, 1), "6602");
+    w->SSTab1->setCurrentIndex(2);
+    Click(w->Command43[0]);
+    EXPECT_EQ(scalar("SELECT 利润计算公式 FROM 预算体系索引 WHERE ID = 2").toString(), "(R2E+R3E+(R6E+R7E+R8E))-R5E");
+
+    // While a row is being inserted nothing is expanded and the insertion stays.
+    exec("UPDATE 预算体系索引 SET 利润计算公式 = 'kept' WHERE ID = 2");
+    w->SSTab1->setCurrentIndex(1);
+    clickRow(w->MSFlexGrid2, 3);
+    Click(w->Command26);
+    ASSERT_EQ(w->Command26->text(), "取消插入");
+    w->SSTab1->setCurrentIndex(2);
+    msgs->clear();
+    Click(w->Command43[0]);
+    EXPECT_EQ(msgs->texts(), QStringList({"正在插入一行，请先保存新科目或取消插入！"}));
+    EXPECT_EQ(scalar("SELECT 利润计算公式 FROM 预算体系索引 WHERE ID = 2").toString(), "kept");
+    EXPECT_EQ(w->Command26->text(), "取消插入");
+    EXPECT_EQ(w->SelectedSubjectId, 0);
+}
+
 TEST_F(FormulaTest, ACycleEndsTheExpansionWithAMessageAndWritesNothing)
 {
     exec("INSERT INTO 公式表 (体系明细ID, 公式) VALUES (12, 'R1E*2')");  // R1E -> R2E -> R1E
@@ -276,6 +356,15 @@ TEST_F(FormulaTest, ACycleEndsTheExpansionWithAMessageAndWritesNothing)
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_EQ(msgs->shown()[0].title, "系统提示");
     EXPECT_TRUE(msgs->last().contains("循环")) << msgs->last().toStdString();
+    EXPECT_TRUE(msgs->last().contains("经其他科目")) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("SELECT 利润计算公式 FROM 预算体系索引 WHERE ID = 2"), before);
+
+    // A formula naming its own subject says so.
+    exec("UPDATE 公式表 SET 公式 = 'R9E-R5E' WHERE 体系明细ID = 19");
+    msgs->clear();
+    w->Text10->setText("4103");
+    Click(w->Command43[0]);
+    EXPECT_EQ(msgs->texts(), QStringList({"公式循环引用：第 9 行科目 4103 的公式引用了它自己，无法解析"}));
     EXPECT_EQ(scalar("SELECT 利润计算公式 FROM 预算体系索引 WHERE ID = 2"), before);
 
     // A chain far longer than any stack could recurse through expands all the same.

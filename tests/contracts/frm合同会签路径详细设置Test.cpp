@@ -199,3 +199,26 @@ TEST_F(PathSteps, ADeleteClosesTheGapInOneTransaction)
     });
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/33/0/2", "3/34/0/3"}));
 }
+
+TEST_F(PathSteps, ADeleteRenumbersUnlistedStepsByTheirStoredOrderToo)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    step("P-0001", "3", "99", 3);  // its post is gone: not listed
+    step("P-0001", "3", "33", 4);
+    step("P-0002", "3", "33", 3);  // another path keeps its numbers
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        ASSERT_EQ(grid(w).size(), 3);
+        ClickCell(w->MSFlexGrid2, 2, 1);
+        Click(w->Command8);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 4), QStringList({"1", "3"}));
+        // A step removed elsewhere: nothing renumbered, and said so.
+        exec("delete from 合同类型流转路径设置 where 岗位编号 = '31'");
+        msgs->clear();
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        Click(w->Command8);
+        EXPECT_EQ(msgs->last(), "该会签环节已被删除！");
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/99/0/2", "3/33/0/3"}));
+    EXPECT_EQ(stored("P-0002"), QStringList({"3/33/0/3"}));
+}

@@ -90,6 +90,47 @@ TEST_F(CountersignPaths, AutomaticNumbersFollowTheLargestSerialAndSkipTakenNumbe
     EXPECT_EQ(Db::ToDateTime(r[0].value(5)).date(), QDate::currentDate());
 }
 
+TEST_F(CountersignPaths, ANumberTakenByAnotherWriterMeanwhileMovesOnAndTheRowStaysItsOwn)
+{
+    // Another writer stores the candidate number between the window's check and its insert.
+    exec("CREATE TRIGGER other_writer BEFORE INSERT ON 合同会签路径设置 WHEN NEW.修改人 = '1001' AND NEW.路径编号 IN ('03-0001', 'T1') "
+         "BEGIN INSERT INTO 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, LSH, 修改人) VALUES (NEW.路径编号, '他人的路径', '03', 1, 'x'); END");
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        typeCell(w, 1, 2, "我的路径");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), "03-0002");
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 12),
+                  scalar("select ID from 合同会签路径设置 where 路径编号 = '03-0002'").toString());
+        // The next 保存 of the row renames the window's own path, not the other writer's.
+        typeCell(w, 1, 2, "我的路径二");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        const int r = newRow(w);
+        typeCell(w, r, 1, "T1");
+        typeCell(w, r, 2, "手工编号");
+        ClickCell(w->MSFlexGrid1, r, 6);
+        EXPECT_EQ(msgs->texts(), QStringList({"您输入的路径编号“T1”数据库里已经存在，请输入新的路径编号"}));
+    });
+    // (The other writer's row goes with the refused statement here; the key did its work.)
+    EXPECT_EQ(numbers("03"), QStringList({"03-0002/2"}));
+    EXPECT_EQ(scalar("select 路径名称 from 合同会签路径设置 where 路径编号 = '03-0002'").toString(), "我的路径二");
+}
+
+TEST_F(CountersignPaths, ChangesToAPathRemovedElsewhereSayNothingWasSaved)
+{
+    path("03", "03-0001", "租赁审批", 1);
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        exec("delete from 合同会签路径设置");
+        typeCell(w, 1, 2, "租赁审批二");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        EXPECT_EQ(msgs->texts(), QStringList({"该会签路径已被删除，没有保存任何修改！"}));
+        msgs->clear();
+        ClickCell(w->MSFlexGrid1, 1, 7);
+        EXPECT_EQ(msgs->texts(), QStringList({"确认终止这个审批（会签）路径？", "该会签路径已被删除，没有保存任何修改！"}));
+    });
+    EXPECT_EQ(count("合同会签路径设置"), 0);
+}
+
 TEST_F(CountersignPaths, ANewPathIsRefusedInOrderAndTheEditorOpensOnTheCellToCorrect)
 {
     path("01", "01-0001", "设备维保审批", 1);

@@ -177,7 +177,43 @@ TEST_F(UrgencyLevels, MovesAndDeletesKeepTheOtherLevelsOrderAndAFailedMoveChange
     EXPECT_EQ(msgs->last(), "是否要删除特急?");
     Click(w->Command5);
     EXPECT_EQ(names(w), QStringList({"1紧急", "2一般", "3普通"}));
-    EXPECT_EQ(stored(), QStringList({"1|紧急|24|Null|Null", "3|一般|72|Null|Null", "4|普通|0|Null|Null"}));
+    EXPECT_EQ(stored(), QStringList({"1|紧急|24|Null|Null", "2|一般|72|Null|Null", "3|普通|0|Null|Null"}));
+    w->Unload();
+}
+
+TEST_F(UrgencyLevels, SavingALimitKeepsTheShownOrderWithOneOrderPerLevel)
+{
+    // Orders as an older delete left them, one of them shared: 1, 3, 3, 4 (特急, 紧急, 一般, 普通).
+    exec("update XZ紧急程度 set 序 = 3 where 紧急程度 = '紧急'");
+    auto* w = open();
+    ASSERT_EQ(names(w), QStringList({"1特急", "2紧急", "3一般", "4普通"}));
+    ClickCell(w->MSFlexGrid1, 3, 2);
+    Type(w->Text1, "48");
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored(), QStringList({"1|特急|4|总经理|财务部经理|11|31", "2|紧急|24|Null|Null", "3|一般|48|Null|Null",
+                                     "4|普通|0|Null|Null"}));
+    w->Unload();
+    w = open();
+    EXPECT_EQ(names(w), QStringList({"1特急", "2紧急", "3一般", "4普通"}));
+
+    // A failure half way through a delete leaves every level as it was.
+    exec("create trigger stop before update on XZ紧急程度 when new.紧急程度 = '普通' begin select raise(abort, '锁定'); end");
+    const QStringList before = stored();
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    Click(w->Command5);
+    EXPECT_EQ(msgs->last(), "锁定");
+    EXPECT_EQ(stored(), before);
+    exec("drop trigger stop");
+
+    // A level removed elsewhere: nothing written, and said so.
+    exec("delete from XZ紧急程度 where 紧急程度 = '普通'");
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, 4, 2);
+    Type(w->Text1, "8");
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), QStringList({"该紧急程度已被删除，没有保存任何修改！"}));
+    EXPECT_EQ(names(w), QStringList({"1特急", "2紧急", "3一般"}));
     w->Unload();
 }
 

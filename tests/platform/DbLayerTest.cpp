@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace testsupport;
 
@@ -148,4 +149,30 @@ TEST_F(DbTest, EnsureConnectionKeepsAWorkingConnection)
     EXPECT_TRUE(EnsureConnection());
     EXPECT_TRUE(Db::DbConnection().isOpen());
     EXPECT_EQ(count("[Group]"), 0);
+}
+
+// The keys the windows rely on hold on both databases: same table, same columns.
+TEST(Schemas, BothCarryTheSameUniqueKeys)
+{
+    auto keys = [](const QString& text) {
+        QStringList out;
+        static const QRegularExpression index(
+            QStringLiteral(R"(CREATE UNIQUE INDEX (?:IF NOT EXISTS )?\[?(\w+)\]? ON \[?(\w+)\]? \(([^)]*)\))"),
+            QRegularExpression::UseUnicodePropertiesOption);
+        for (auto m = index.globalMatch(text); m.hasNext();) {
+            const auto hit = m.next();
+            QString cols = hit.captured(3);
+            cols.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char(' '));
+            out << hit.captured(1) + QLatin1Char(' ') + hit.captured(2) + QLatin1Char('(') + cols + QLatin1Char(')');
+        }
+        static const QRegularExpression constraint(QStringLiteral(R"(CONSTRAINT \[?(\w+)\]? UNIQUE)"),
+                                                     QRegularExpression::UseUnicodePropertiesOption);
+        for (auto m = constraint.globalMatch(text); m.hasNext();)
+            out << m.next().captured(1);
+        out.sort();
+        return out;
+    };
+    const QStringList sqlite = keys(ReadDbFile(QStringLiteral("schema.sql")));
+    EXPECT_TRUE(sqlite.contains(QStringLiteral("UX_票据科目转换_代号 票据科目转换(发票科目代号)")));
+    EXPECT_EQ(sqlite, keys(ReadDbFile(QStringLiteral("schema.sqlserver.sql"))));
 }

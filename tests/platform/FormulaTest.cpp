@@ -1,5 +1,6 @@
 #include "platform/Formula.h"
 
+#include <cmath>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -58,4 +59,19 @@ TEST(FormulaEngine, DeepNestingIsAnErrorNotACrash)
     const QString signs = QString(100000, QLatin1Char('-')) + "1";
     EXPECT_THROW(formula::Evaluate(signs), AppError);
     EXPECT_DOUBLE_EQ(formula::Evaluate(QString(50, '(') + "2" + QString(50, ')')), 2);
+}
+
+TEST(FormulaEngine, UnknownValuesPassAndOnlyAKnownZeroDivides)
+{
+    const auto unknown = [](const QString&) { return std::nan(""); };
+    for (const char* text : {"100/(R3E-2)", "1/(R3E*3-6)", "R1E/R2E", "-(R1E)*0"})
+        EXPECT_TRUE(std::isnan(formula::Evaluate(QString::fromUtf8(text), unknown))) << text;
+    for (const char* text : {"R1E/(2-2)", "R1E/0*R2E", "1/0+R1E"}) {
+        try {
+            formula::Evaluate(QString::fromUtf8(text), unknown);
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 11) << text;
+        }
+    }
 }
