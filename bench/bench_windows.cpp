@@ -175,7 +175,7 @@ const DataBlock kData[] = {
     // 2,000 steps. Contract handlers for one department in ten.
     {"contracts",
      "INSERT INTO 合同类型 (合同类型编号, 合同类型, 合同类别, 字, 对应科目, 公用)"
-     " SELECT printf('HT%05d', i), '合同类型' || i, '类别' || (i % 5), '合', 1000 + i % 100 + 1, (i + 1) % 2 FROM seq WHERE i <= :n / 4;"
+     " SELECT printf('HT%05d', i), '合同类型' || i, CASE i % 3 WHEN 0 THEN '收款合同' WHEN 1 THEN '付款合同' ELSE '其他' END, '合', 1000 + i % 100 + 1, (i + 1) % 2 FROM seq WHERE i <= :n / 4;"
      "INSERT INTO 合同信息 (合同编号, 合同名称, 合同类型) SELECT 'C' || i, '合同' || i, printf('HT%05d', i % (:n / 4) + 1)"
      " FROM seq WHERE i <= :n;"
      "INSERT INTO 合同使用部门设置 (合同类型编号, 部门) SELECT printf('HT%05d', i % (:n / 4) + 1), i FROM seq WHERE i <= :n;"
@@ -450,6 +450,10 @@ void contractPaths(QWidget* types)
     auto* grid = control<FlexGrid>(types, "MSFlexGrid1");
     if (!grid) return;
     chooseRow(QStringLiteral("合同类型设置 choose a type"), types, "MSFlexGrid1", grid->FixedRows());
+    if (auto* name = control<QLineEdit>(types, "Text2")) {
+        type(name, QStringLiteral("改名合同类型"));
+        press(QStringLiteral("合同类型设置 save a type"), types, "Command1");
+    }
     modal(QStringLiteral("合同审批会签路径 open"), [&] { control<QPushButton>(types, "Command6")->click(); },
           [](QWidget* paths) {
               auto* g = control<FlexGrid>(paths, "MSFlexGrid1");
@@ -520,6 +524,10 @@ void billTypes(QWidget* w)
 void chargeItems(const QString& window, QWidget* w)
 {
     chooseRow(window + QStringLiteral(" choose an item"), w, "Grid1");
+    if (auto* name = control<QLineEdit>(w, "Text1(1)")) {
+        type(name, QStringLiteral("改名项目"));
+        press(window + QStringLiteral(" save an item"), w, "Command1");
+    }
 }
 
 void subjects(QWidget* w)
@@ -566,7 +574,8 @@ const std::map<QString, Actions> kActions = {
     {QStringLiteral("收费项目设置"), [](Form* w) { chargeItems(QStringLiteral("收费项目设置"), w); }},
     {QStringLiteral("押金项目设置"), [](Form* w) { chargeItems(QStringLiteral("押金项目设置"), w); }},
     {QStringLiteral("会计科目类别设置"),
-     [](Form* w) { chooseRow(QStringLiteral("会计科目类别设置 choose a category"), w, "MSFlexGrid1", 1); }},
+     // The third column opens the panel of the category's subjects.
+     [](Form* w) { chooseRow(QStringLiteral("会计科目类别设置 show a category's subjects"), w, "MSFlexGrid1", 1, 3); }},
     {QStringLiteral("会计科目设置"), [](Form* w) { subjects(w); }},
     {QStringLiteral("管理处对应税控钥匙设置"),
      [](Form* w) { chooseItem(QStringLiteral("管理处对应税控钥匙设置 choose an office"), w, "List1"); }},
@@ -682,10 +691,10 @@ std::map<QString, Probe> measure(int departments, int runs)
     }
     SetMessageHandler({});
     SetModalHandler([](QWidget* w) { w->close(); });
-    // Every figure is the best of its runs: on a busy machine the best run is the one
+    // Every figure is the best of its runs (statements: of five replays): on a busy machine the best run is the one
     // least disturbed, and so the two compare.
     for (auto& [label, p] : out)
-        p.bareMs = bench::bareMs(h, p.statements, 3);
+        p.bareMs = bench::bareMs(h, p.statements, 5);
     statementLog = nullptr;
     delete main;
     Db::DbConnection().close();
@@ -746,7 +755,7 @@ int main(int argc, char** argv)
         figures << measure(n, runs);
 
     std::printf("\nms = the opening or action, the window shown with its lists filled (best of %d);\n"
-                "statements = the statements it ran, run bare on the same connection (best of 3), ms (count)\n\n",
+                "statements = the statements it ran, run bare on the same connection (best of 5), ms (count)\n\n",
                 runs);
     std::printf("| window / action |");
     for (int n : sizes)

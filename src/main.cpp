@@ -1,11 +1,13 @@
 #include "shell/AppSetup.h"
 #include "shell/frmLogin.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     PrepareApplication();
     auto* login = new frmLogin;
     login->Load();

@@ -498,24 +498,25 @@ void ChargeItemWindow::Command2_Click()
 {
     if (!itemRowCurrent())
         return;
-    const int row = Grid1->Row();
-    const QString shown = Grid1->TextMatrix(row, 1);
-    // An item another setting still names stays, so that setting keeps a real item.
-    const QString code = Grid1->RowData(row).toString();
-    const QStringList used = ChargeItemUsedIn(code);
-    if (!used.isEmpty()) {
-        MsgBox(QStringLiteral("代号为") + code + QStringLiteral("的项目还在以下设置中使用，不能删除：\r\n") +
-                   used.join(QStringLiteral("\r\n")),
-               vb::vbExclamation);
-        return;
-    }
-    const int answer = kind_.deposit
-                           ? MsgBox(QStringLiteral("您确定要删除【") + shown + QStringLiteral("】押金项目吗？"),
-                                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("系统提示"))
-                           : MsgBox(QStringLiteral("确认要删除（") + shown + QStringLiteral("）项目"), vb::vbYesNo);
-    if (answer != vb::vbYes)
-        return;
+    // The use check reads the database too: it runs under the same guard as the delete.
     GuardProc(QStringLiteral("Command2_Click"), [&] {
+        const int row = Grid1->Row();
+        const QString shown = Grid1->TextMatrix(row, 1);
+        // An item another setting still names stays, so that setting keeps a real item.
+        const QString code = Grid1->RowData(row).toString();
+        const QStringList used = ChargeItemUsedIn(code);
+        if (!used.isEmpty()) {
+            MsgBox(QStringLiteral("代号为") + code + QStringLiteral("的项目还在以下设置中使用，不能删除：\r\n") +
+                       used.join(QStringLiteral("\r\n")),
+                   vb::vbExclamation);
+            return;
+        }
+        const int answer = kind_.deposit
+                               ? MsgBox(QStringLiteral("您确定要删除【") + shown + QStringLiteral("】押金项目吗？"),
+                                        vb::vbYesNo | vb::vbQuestion, QStringLiteral("系统提示"))
+                               : MsgBox(QStringLiteral("确认要删除（") + shown + QStringLiteral("）项目"), vb::vbYesNo);
+        if (answer != vb::vbYes)
+            return;
         Command2->setEnabled(false);
         Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code});
         Grid1->RemoveItem(row);

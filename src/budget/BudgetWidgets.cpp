@@ -1,5 +1,8 @@
 #include "budget/BudgetWidgets.h"
 
+#include <QtMath>
+#include <limits>
+
 #include "platform/Input.h"
 #include "platform/Twips.h"
 
@@ -122,17 +125,35 @@ QFont Bold(QFont font)
 
 TextWidths::TextWidths(const QFont& font) : font_(font), plain_(font), bold_(Bold(font)) {}
 
-int TextWidths::px(const QString& text, bool bold)
+qreal TextWidths::px(const QString& text, bool bold)
 {
-    QHash<QString, int>& known = bold ? boldWidths_ : plainWidths_;
+    QHash<QString, qreal>& known = bold ? boldWidths_ : plainWidths_;
     const auto it = known.constFind(text);
     if (it != known.constEnd())
         return *it;
     if (known.size() >= 200000)
         known.clear();
-    const int px = (bold ? bold_ : plain_).horizontalAdvance(text);
+    const qreal px = (bold ? bold_ : plain_).horizontalAdvance(text);
     known.insert(text, px);
     return px;
+}
+
+qreal TextWidths::bound(const QString& text, bool bold)
+{
+    QVector<qreal>& chars = bold ? boldChars_ : plainChars_;
+    if (chars.isEmpty())
+        chars.fill(-1, 0x10000);
+    const QFontMetricsF& fm = bold ? bold_ : plain_;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format)
+            return std::numeric_limits<qreal>::infinity();
+        qreal& w = chars[c.unicode()];
+        if (w < 0)
+            w = fm.horizontalAdvance(c);
+        sum += w;
+    }
+    return sum;
 }
 
 ColumnWidths::ColumnWidths(FlexGrid* grid, TextWidths& widths) : grid_(grid), widths_(widths), widest_(grid->Cols(), -1) {}
@@ -141,7 +162,10 @@ void ColumnWidths::see(int col, const QString& text, bool bold)
 {
     if (col < 0 || col >= widest_.size())
         return;
-    widest_[col] = qMax(widest_[col], widths_.px(text, bold));
+    qreal& widest = widest_[col];
+    if (widest >= 0 && widths_.bound(text, bold) <= widest)
+        return;
+    widest = qMax(widest, widths_.px(text, bold));
 }
 
 void ColumnWidths::apply()
@@ -149,7 +173,7 @@ void ColumnWidths::apply()
     for (int c = 0; c < widest_.size() && c < grid_->Cols(); ++c) {
         if (widest_[c] < 0)
             continue;
-        const double wanted = twips::fromPx(widest_[c]) + 90;
+        const double wanted = twips::fromPx(qCeil(widest_[c])) + 90;
         if (wanted > grid_->ColWidth(c))
             grid_->setColWidth(c, qRound(wanted));
     }

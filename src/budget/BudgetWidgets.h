@@ -36,18 +36,23 @@ int AppendRow(FlexGrid* grid);
 // Highlights the whole row.
 void HighlightRow(FlexGrid* grid, int row);
 
-// Widths of texts in one font, plain or bold: each distinct text is measured once, with
-// one font metrics object for each form.
+// Widths of texts in one font, plain or bold, in pixels: each distinct text is measured
+// once, with one font metrics object for each form.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font);
     const QFont& font() const { return font_; }
-    int px(const QString& text, bool bold);
+    qreal px(const QString& text, bool bold);
+    // The sum of the text's characters' own widths, which shaping does not exceed: a text
+    // whose sum is no wider than a column's widest text need not be measured. Texts with
+    // surrogates or marks give infinity, so they are always measured.
+    qreal bound(const QString& text, bool bold);
 
 private:
     QFont font_;
-    QFontMetrics plain_, bold_;
-    QHash<QString, int> plainWidths_, boldWidths_;
+    QFontMetricsF plain_, bold_;
+    QHash<QString, qreal> plainWidths_, boldWidths_;
+    QVector<qreal> plainChars_, boldChars_;
 };
 
 // Column widths of a fill: apply() widens each column once to the widest text it saw plus
@@ -61,7 +66,7 @@ public:
 private:
     FlexGrid* grid_;
     TextWidths& widths_;
-    QVector<int> widest_;
+    QVector<qreal> widest_;
 };
 
 }  // namespace budgetui

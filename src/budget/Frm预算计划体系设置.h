@@ -251,7 +251,6 @@ private:
     void writeSubjectRow(int row, const QStringList& cells, qint64 id, budgetui::ColumnWidths& widths);
     void showSavedSubject(int row, const QString& number, qint64 id, const QString& code, const QString& name,
                           bool hasFormula, const QString& remark);
-    void styleSubjectRow(int row, budgetui::ColumnWidths& widths);
     void rebuildGrid3();
     void removeSubjectRow();
     void pairCombo(QComboBox* from, QComboBox* to);

@@ -82,28 +82,24 @@ void Frm预算计划体系设置::clearSubjectEditor()
         SetText(c, QString());
 }
 
-// Highlight and width rules of a subjects-list row (columns 0 to 10): a head subject's
-// columns from 1 on are highlighted, and measured bold from column 2 on.
-void Frm预算计划体系设置::styleSubjectRow(int row, ColumnWidths& widths)
+// Writes a subjects-list row (columns 0 to 10 from cells): a head subject's columns from 1
+// on are highlighted, and measured bold from column 2 on.
+void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& cells, qint64 id, ColumnWidths& widths)
 {
-    const bool head = MSFlexGrid2->TextMatrix(row, kCode).size() < 5;
-    for (int c = 0; c <= kRemark; ++c) {
-        widths.see(c, MSFlexGrid2->TextMatrix(row, c), head && c >= 2);
+    const bool head = cells.value(kCode).size() < 5;
+    for (int c = 0; c < cells.size(); ++c) {
+        MSFlexGrid2->setTextMatrix(row, c, cells[c]);
+        if (c > kRemark)
+            continue;
+        widths.see(c, cells[c], head && c >= 2);
         if (head && c > 0) {
             MSFlexGrid2->setCellForeColor(row, c, kHighlightFore);
             MSFlexGrid2->setCellBackColor(row, c, kHighlightBack);
             MSFlexGrid2->setCellFontBold(row, c, true);
         }
     }
-}
-
-void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& cells, qint64 id, ColumnWidths& widths)
-{
-    for (int c = 0; c < cells.size(); ++c)
-        MSFlexGrid2->setTextMatrix(row, c, cells[c]);
     if (id != 0 || MSFlexGrid2->TextMatrix(row, MSFlexGrid2->Cols() - 1).isEmpty())
         MSFlexGrid2->setTextMatrix(row, MSFlexGrid2->Cols() - 1, QString::number(id));
-    styleSubjectRow(row, widths);
 }
 
 // A subject just saved from the editor, with its start date as stored.

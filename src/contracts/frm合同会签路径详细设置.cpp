@@ -167,6 +167,16 @@ void frm合同会签路径详细设置::LoadSteps()
     ShowStep();
 }
 
+int frm合同会签路径详细设置::shownRow() const
+{
+    if (shownId_ == 0)
+        return -1;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (rowId(r) == shownId_)
+            return r;
+    return -1;
+}
+
 void frm合同会签路径详细设置::selectRow(int row)
 {
     MSFlexGrid2->setCurrentCell(row, 0);
@@ -195,9 +205,11 @@ void frm合同会签路径详细设置::ShowStep()
     Combo5->setEditText(QString());
     Text14->clear();
     Check2->setChecked(false);
+    shownId_ = 0;
     if (steps() == 0)
         return;
     const int row = MSFlexGrid2->Row() < 1 ? steps() : MSFlexGrid2->Row();
+    shownId_ = rowId(row);
     fillEditors(row);
     Text14->setText(MSFlexGrid2->TextMatrix(row, 4));
     selectRow(row);
@@ -216,12 +228,17 @@ void frm合同会签路径详细设置::Command6_Click()
             return;
         const int last = steps();
         selectRow(last);
+        shownId_ = rowId(last);
         fillEditors(last);
         Text14->setText(singleLevel() ? QStringLiteral("0") : MSFlexGrid2->TextMatrix(last, 4));
         Command6->setText(QStringLiteral("新增"));
         return;
     }
     Command6->setText(QStringLiteral("取消"));
+    // A new step is no listed one: nothing stays highlighted.
+    shownId_ = 0;
+    MSFlexGrid2->clearSelection();
+    MSFlexGrid2->setCurrentCell(-1, -1);
     if (steps() == 0)
         return;
     Text14->setText(singleLevel() ? QStringLiteral("0") : QString::number(MSFlexGrid2->Rows()));
@@ -249,7 +266,11 @@ void frm合同会签路径详细设置::SaveStep()
     }
     const QString post = chosenPost();
     const bool adding = addMode();
-    const int editedRow = adding ? -1 : MSFlexGrid2->Row();
+    const int editedRow = adding ? -1 : shownRow();
+    if (!adding && editedRow < 0) {
+        Inform(QStringLiteral("请先在列表中选择要修改的会签环节！"));
+        return;
+    }
     // A post that another step of the path holds is refused; the edited step is left out.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (r != editedRow && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
@@ -261,20 +282,19 @@ void frm合同会签路径详细设置::SaveStep()
     const auto number = ParseWholeNumber(Text14->text());
     const qint64 step = number ? *number : 0;
     qint64 id;
+    int row = editedRow;
     if (adding) {
         id = Db::Insert(QStringLiteral("INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) VALUES (?, ?, ?, ?, ?)"),
                         {pathCode(), department, post, decision, step}, QStringLiteral("ID"));
         MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
-        MSFlexGrid2->setRow(steps());
-        MSFlexGrid2->setTextMatrix(steps(), 0, QString::number(steps()));
+        row = steps();
+        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
     } else {
-        id = rowId(MSFlexGrid2->Row());
-        if (id == 0)
-            return;
+        id = shownId_;
         Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
                  {pathCode(), department, post, decision, step, id});
     }
-    const int row = MSFlexGrid2->Row();
+    shownId_ = id;
     MSFlexGrid2->setTextMatrix(row, 1, Text13->text());
     MSFlexGrid2->setTextMatrix(row, 2, Combo5->currentText());
     MSFlexGrid2->setTextMatrix(row, 3, decision ? QStringLiteral("有") : QStringLiteral("无"));
@@ -290,7 +310,7 @@ void frm合同会签路径详细设置::MoveStep(int index)
 {
     if (singleLevel())
         return;
-    const int r = MSFlexGrid2->Row();
+    const int r = shownRow();
     const int other = index == 0 ? r - 1 : r + 1;
     if (r < 1 || other < 1 || other > steps())
         return;
@@ -302,10 +322,12 @@ void frm合同会签路径详细设置::MoveStep(int index)
 
 void frm合同会签路径详细设置::DeleteStep()
 {
-    const int r = MSFlexGrid2->Row();
-    const qint64 id = rowId(r);
-    if (id == 0)
+    const int r = shownRow();
+    const qint64 id = shownId_;
+    if (r < 0 || id == 0) {
+        Inform(QStringLiteral("请先在列表中选择要删除的会签环节！"));
         return;
+    }
     const QStringList department = MSFlexGrid2->TextMatrix(r, 1).split(QLatin1Char(' '));
     const QStringList post = MSFlexGrid2->TextMatrix(r, 2).split(QLatin1Char(' '));
     if (department.size() < 2 || post.size() < 3)

@@ -60,11 +60,15 @@ private:
     bool addMode() const { return Command6->text() == QStringLiteral("取消"); }
     int steps() const { return MSFlexGrid2->Rows() - 1; }
     qint64 rowId(int row) const;
+    // The grid row of the step in the editors; -1 when none is shown.
+    int shownRow() const;
     void selectRow(int row);
     void fillEditors(int row);
     // The post chosen in the post box: its code, from the list item or the typed text.
     QString chosenPost() const;
 
+    // The step the editors show (its stored ID); 0 while none is. 保存, the moves and 删除 act on it.
+    qint64 shownId_ = 0;
     DepartmentTree departments_;
     QPointer<QWidget> owner_;
 };

@@ -152,6 +152,22 @@ qint64 frm合同类型设置::currentId() const
     return ok ? id : 0;
 }
 
+int frm合同类型设置::shownRow() const
+{
+    if (shownId_ == 0)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, HiddenCol).toLongLong() == shownId_)
+            return r;
+    return -1;
+}
+
+void frm合同类型设置::chooseNoRow()
+{
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(-1, -1);
+}
+
 void frm合同类型设置::showCommon(bool checked)
 {
     if (Text1->text().trimmed().isEmpty() || MSFlexGrid1->Row() < 1)
@@ -166,8 +182,11 @@ void frm合同类型设置::ShowRow()
     Text3->clear();
     Combo1->setCurrentIndex(-1);
     Command6->setEnabled(false);
-    if (currentId() == 0)
+    shownId_ = 0;
+    const qint64 id = currentId();
+    if (id == 0)
         return;
+    shownId_ = id;
     const int r = MSFlexGrid1->Row();
     Text1->setText(MSFlexGrid1->TextMatrix(r, 1));
     Text2->setText(MSFlexGrid1->TextMatrix(r, 2));
@@ -189,21 +208,24 @@ void frm合同类型设置::ShowRow()
 
 void frm合同类型设置::Check6_Click()
 {
-    if (Text1->text().trimmed().isEmpty() || MSFlexGrid1->Row() < 1)
+    if (Text1->text().trimmed().isEmpty())
         return;
     Command11->setEnabled(!Check6->isChecked());
-    if (addMode())
+    if (addMode() || shownId_ == 0)
         return;
-    const qint64 id = currentId();
-    if (id == 0)
-        return;
-    Db::Exec(QStringLiteral("Update 合同类型 Set 公用 =? Where ID=?"), {Check6->isChecked() ? 1 : 0, id});
-    MSFlexGrid1->setTextMatrix(MSFlexGrid1->Row(), 6, Check6->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+    Db::Exec(QStringLiteral("Update 合同类型 Set 公用 =? Where ID=?"), {Check6->isChecked() ? 1 : 0, shownId_});
+    const int r = shownRow();
+    if (r > 0)
+        MSFlexGrid1->setTextMatrix(r, 6, Check6->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
 void frm合同类型设置::Command2_Click()
 {
     if (!addMode()) {
+        // A new type is no listed one: nothing stays highlighted.
+        beforeAddId_ = shownId_;
+        shownId_ = 0;
+        chooseNoRow();
         Text1->clear();
         Text2->clear();
         Text3->clear();
@@ -220,6 +242,10 @@ void frm合同类型设置::Command2_Click()
     // With no type listed there is nothing to go back to: the window stays in add mode.
     if (dataRows() == 0)
         return;
+    // Back to the type shown before the add, or the last one when it is gone.
+    shownId_ = beforeAddId_;
+    const int before = shownRow();
+    MSFlexGrid1->setRow(before > 0 ? before : dataRows());
     ShowRow();
     Check6->setEnabled(true);
     Command2->setText(QStringLiteral("新增"));
@@ -272,6 +298,8 @@ void frm合同类型设置::Command1_Click()
         const int r = dataRows();
         fillRow(r, code, name, kind, Text4->text(), Text3->text(), QStringLiteral("是"), id);
         MSFlexGrid1->setRow(r);
+        MSFlexGrid1->selectRow(r);
+        shownId_ = id;
         WidenColumnsToRow(MSFlexGrid1, r, 0, 5, this);
         Text1->setEnabled(false);
         Text2->setFocus();
@@ -279,15 +307,17 @@ void frm合同类型设置::Command1_Click()
         return;
     }
 
-    const qint64 id = currentId();
-    if (id == 0)
+    const qint64 id = shownId_;
+    const int r = shownRow();
+    if (id == 0 || r < 0) {
+        Inform(QStringLiteral("请先在列表中选择要修改的合同类型！"));
         return;
+    }
     if (subject.isValid())
         Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=?, 对应科目=? WHERE ID = ?"),
                  {name, kind, word, subject, id});
     else
         Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=? WHERE ID = ?"), {name, kind, word, id});
-    const int r = MSFlexGrid1->Row();
     MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     MSFlexGrid1->setTextMatrix(r, 2, name);
     MSFlexGrid1->setTextMatrix(r, 3, kind);
@@ -298,17 +328,20 @@ void frm合同类型设置::Command1_Click()
 
 void frm合同类型设置::Command3_Click()
 {
-    const qint64 id = currentId();
-    if (id == 0)
+    const qint64 id = shownId_;
+    const int r = shownRow();
+    if (id == 0 || r < 0) {
+        Inform(QStringLiteral("请先在列表中选择要删除的合同类型！"));
         return;
+    }
     if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)
         return;
-    const int r = MSFlexGrid1->Row();
     if (Db::Exists(QStringLiteral("SELECT * FROM 合同信息 WHERE 合同类型 = ?"), {MSFlexGrid1->TextMatrix(r, 1)})) {
         Inform(QStringLiteral("合同信息表中存在此类型的合同，不能删除！"));
         return;
     }
     Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id});
+    shownId_ = 0;
     if (dataRows() == 1) {
         MSFlexGrid1->setRows(1);
         Command2->setText(QStringLiteral("新增"));

@@ -56,9 +56,18 @@ private:
     bool addMode() const { return Command2->text() == QStringLiteral("取消新增"); }
     // The ID in the current row's hidden column; 0 when there is none.
     qint64 currentId() const;
+    // The grid row of the type in the boxes; -1 when none is shown.
+    int shownRow() const;
+    // Nothing highlighted: the boxes show no listed type.
+    void chooseNoRow();
     int dataRows() const { return MSFlexGrid1->Rows() - 1; }
     void fillRow(int row, const QString& code, const QString& name, const QString& kind, const QString& word,
                  const QString& subject, const QString& common, qint64 id);
     // The common flag's effect on the window, without writing.
     void showCommon(bool checked);
+
+    // The type the boxes show (its stored ID); 0 while none is shown. Commands act on it.
+    qint64 shownId_ = 0;
+    // The type shown before 新增, shown again when the add is cancelled.
+    qint64 beforeAddId_ = 0;
 };

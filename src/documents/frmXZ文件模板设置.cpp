@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/Rtf.h"
 #include "platform/Shell.h"
+#include "platform/TextEncoding.h"
 #include "platform/Twips.h"
 #include "platform/WorkingFiles.h"
 #include "shell/ModuleProcedures.h"
@@ -288,7 +289,8 @@ void frmXZ文件模板设置::navigate(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("文件未找到：") + QDir::toNativeSeparators(path));
-    pageText_ = QString::fromUtf8(f.readAll());
+    // Read in the page's own charset, or its Chinese text is lost when the body is stored.
+    pageText_ = DecodeHtmlPage(f.readAll());
     if (pageText_.isNull())
         pageText_ = QStringLiteral("");
     WebBrowser1->setSearchPaths({QFileInfo(path).absolutePath()});

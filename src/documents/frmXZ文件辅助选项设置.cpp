@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
+#include <QSignalBlocker>
 
 namespace {
 bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::NumberLineText); }
@@ -89,14 +90,21 @@ void frmXZ文件辅助选项设置::Command1_Click()
 {
     if (!adding()) {
         Command1->setText(QStringLiteral("取消"));
+        // A new option is no listed one: nothing stays highlighted.
+        List1->clearSelection();
         Text2->clear();
         Text2->setFocus();
         Command3->setEnabled(false);
         return;
     }
+    // Back to the option chosen before, shown and highlighted again.
     QListWidgetItem* item = List1->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return;
+    {
+        const QSignalBlocker quiet(List1);
+        item->setSelected(true);
+    }
     Text2->setText(item->text());
     Command1->setText(QStringLiteral("新增"));
     Command3->setEnabled(true);
@@ -112,8 +120,10 @@ void frmXZ文件辅助选项设置::Command2_Click()
     }
     if (!adding()) {
         QListWidgetItem* item = List1->currentItem();
-        if (!item)
+        if (!item || !item->isSelected()) {
+            MsgBox(QStringLiteral("请先在列表中选择要修改的选项"));
             return;
+        }
         if (Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), item->data(Qt::UserRole)}) == 0)
             throw AppError(3021, QStringLiteral("该选项已不存在"));
         item->setText(Text2->text());

@@ -168,6 +168,22 @@ qint64 frmXZ文件默认流转路径设置::rowId(int row) const
     return ok ? id : 0;
 }
 
+int frmXZ文件默认流转路径设置::shownRow() const
+{
+    if (shownId_ == 0)
+        return -1;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (rowId(r) == shownId_)
+            return r;
+    return -1;
+}
+
+void frmXZ文件默认流转路径设置::chooseNoRow()
+{
+    MSFlexGrid2->clearSelection();
+    MSFlexGrid2->setCurrentCell(-1, -1);
+}
+
 void frmXZ文件默认流转路径设置::fillRow(int row, const QString& department, const QString& post, qint64 step, bool reply, qint64 id)
 {
     MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
@@ -196,8 +212,15 @@ void frmXZ文件默认流转路径设置::LoadRouteSteps()
         WidenColumnsToRow(MSFlexGrid2, i + 1, 0, 2, this);
     }
     MSFlexGrid2->setColWidth(IdCol, 0);
-    if (!rows.isEmpty())
-        MSFlexGrid2->setRow(int(rows.size()));
+    // The boxes keep what they show: only that step's row is highlighted, if it is still listed.
+    const int shown = shownRow();
+    if (shown > 0) {
+        MSFlexGrid2->setCurrentCell(shown, 0);
+        MSFlexGrid2->setRangeSelected(QTableWidgetSelectionRange(shown, 0, shown, MSFlexGrid2->Cols() - 1), true);
+    } else {
+        shownId_ = 0;
+        chooseNoRow();
+    }
 }
 
 void frmXZ文件默认流转路径设置::showRow(int row)
@@ -205,8 +228,12 @@ void frmXZ文件默认流转路径设置::showRow(int row)
     Text13->clear();
     Text1->clear();
     Text14->clear();
-    if (MSFlexGrid2->Rows() < 2 || rowId(row) == 0)
+    shownId_ = 0;
+    if (MSFlexGrid2->Rows() < 2 || rowId(row) == 0) {
+        chooseNoRow();
         return;
+    }
+    shownId_ = rowId(row);
     Text13->setText(MSFlexGrid2->TextMatrix(row, 1));
     Text1->setText(MSFlexGrid2->TextMatrix(row, 2));
     Text14->setText(MSFlexGrid2->TextMatrix(row, 3));
@@ -223,6 +250,9 @@ void frmXZ文件默认流转路径设置::Command6_Click()
     Text13->clear();
     Text1->clear();
     Check2->setChecked(false);
+    // The boxes no longer show a listed step.
+    shownId_ = 0;
+    chooseNoRow();
     if (!singleLevel()) {
         TreeView1->setCheckboxes(false);
         if (Command6->text() != QStringLiteral("取消")) {
@@ -267,7 +297,6 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
         const int r = MSFlexGrid2->Rows() - 1;
         fillRow(r, chosen[i]->parent()->text(0), chosen[i]->text(0), 0, false, ids[i]);
-        MSFlexGrid2->setRow(r);
         WidenColumnsToRow(MSFlexGrid2, r, 0, 2, this);
     }
     TreeView1->hide();
@@ -293,10 +322,12 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         return;
     }
     const bool adding = Command6->text() == QStringLiteral("取消");
-    const int current = MSFlexGrid2->Row();
-    const qint64 editedId = adding ? 0 : rowId(current);
-    if (!adding && editedId == 0)
+    const int current = adding ? -1 : shownRow();
+    const qint64 editedId = adding ? 0 : shownId_;
+    if (!adding && (editedId == 0 || current < 0)) {
+        Inform(QStringLiteral("请先在列表中选择要修改的流转环节！"));
         return;
+    }
     // Another step of the path holding the same post, by its code.
     const QString post = CodeOf(Text1->text());
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
@@ -321,6 +352,7 @@ void frmXZ文件默认流转路径设置::Command9_Click()
                  {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id});
     }
     fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
+    shownId_ = id;
     WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
     MSFlexGrid2->setColWidth(IdCol, 0);
     MSFlexGrid2->setCurrentCell(row, 0);
@@ -330,9 +362,15 @@ void frmXZ文件默认流转路径设置::Command9_Click()
 
 void frmXZ文件默认流转路径设置::Command8_Click()
 {
-    const int r = MSFlexGrid2->Row();
-    const qint64 id = rowId(r);
-    if (id == 0)
+    const int r = shownRow();
+    const qint64 id = shownId_;
+    if (id == 0 || r < 0) {
+        Inform(QStringLiteral("请先在列表中选择要删除的流转环节！"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("确定要删除流转环节“") + MSFlexGrid2->TextMatrix(r, 1) + QStringLiteral("  ") +
+                   MSFlexGrid2->TextMatrix(r, 2) + QStringLiteral("”吗？"),
+               vb::vbYesNo | vb::vbQuestion, ProgramTitle()) != vb::vbYes)
         return;
     // Every higher step of the name closes up, listed or not, with the delete in one transaction.
     const qint64 step = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
@@ -342,15 +380,19 @@ void frmXZ文件默认流转路径设置::Command8_Click()
                                           {number(), step, id}))
             numbers.append({s.value(0).toLongLong(), s.value(1).toLongLong() - 1});
     Steps.DeleteAndSetNumbers(id, numbers);
+    // Nothing is chosen after a delete.
+    shownId_ = 0;
     Text13->clear();
     Text1->clear();
     Text14->clear();
+    Check2->setChecked(false);
     LoadRouteSteps();
 }
 
 void frmXZ文件默认流转路径设置::Command32_Click(int index)
 {
-    const int r = MSFlexGrid2->Row();
+    // The step shown moves; with none shown nothing is written.
+    const int r = shownRow();
     const int last = MSFlexGrid2->Rows() - 1;
     int target = 0;
     if (index == 0 && r > 1)
@@ -363,6 +405,7 @@ void frmXZ文件默认流转路径设置::Command32_Click(int index)
         const qint64 theirs = MSFlexGrid2->TextMatrix(target, 3).toLongLong();
         Steps.SetNumbers({{rowId(r), theirs}, {rowId(target), mine}});
     }
+    shownId_ = 0;
     LoadRouteSteps();
     if (target > 0) {
         MSFlexGrid2->setRow(target);

@@ -59,10 +59,16 @@ private:
     QString number() const { return property("Tag").toString(); }
     bool singleLevel() const { return Label1[0]->property("Tag").toString().trimmed().toDouble() == 1; }
     qint64 rowId(int row) const;
+    // The list row of the step in the boxes; -1 when none is shown.
+    int shownRow() const;
+    // Nothing highlighted: the boxes show no listed step.
+    void chooseNoRow();
     void showRow(int row);
     void fillRow(int row, const QString& department, const QString& post, qint64 step, bool reply, qint64 id);
     void writeFlag(const QString& column, bool on);
 
+    // The step the boxes show (its stored ID); 0 while none is shown. 保存, 删除, ↑ and ↓ act on it.
+    qint64 shownId_ = 0;
     DepartmentTree departments_;
     QWidget* previous_ = nullptr;  // the sub-window active before
 };

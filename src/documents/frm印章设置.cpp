@@ -223,6 +223,22 @@ QString frm印章设置::编号生成()
     return code;
 }
 
+int frm印章设置::shownRow() const
+{
+    if (shownId_ == 0)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, IdCol).toLongLong() == shownId_)
+            return r;
+    return -1;
+}
+
+void frm印章设置::chooseNoRow()
+{
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(-1, -1);
+}
+
 void frm印章设置::emptyBoxes()
 {
     for (QLineEdit* b : {Text3, Text4, Text5, Text6, Text7, Text8, Text9})
@@ -257,6 +273,7 @@ void frm印章设置::初始状态()
     Label2->hide();
     Frame3->setEnabled(false);
     shownId_ = 0;
+    chooseNoRow();
 }
 
 void frm印章设置::新增状态()
@@ -273,6 +290,7 @@ void frm印章设置::新增状态()
     Label2->raise();
     Frame3->setEnabled(false);
     shownId_ = 0;
+    chooseNoRow();
 }
 
 void frm印章设置::paintRow(int row, const QColor& color)
@@ -321,8 +339,6 @@ void frm印章设置::印章列表()
         if (!Db::IsNull(s, QStringLiteral("作废日期")))
             paintRow(r, Ended);
     }
-    if (!rows.isEmpty())
-        MSFlexGrid1->setRow(int(rows.size()));
     MSFlexGrid1->setUpdatesEnabled(true);
     if (rows.isEmpty())
         新增状态();
@@ -394,9 +410,17 @@ void frm印章设置::MSFlexGrid1_Click()
 void frm印章设置::Command5_Click()
 {
     if (!adding()) {
+        beforeAddId_ = shownId_;
         新增状态();
         return;
     }
+    // Back to the seal shown before the add, or the last one listed.
+    if (MSFlexGrid1->Rows() < 2)
+        return;
+    shownId_ = beforeAddId_;
+    const int before = shownRow();
+    shownId_ = 0;
+    MSFlexGrid1->setRow(before > 0 ? before : MSFlexGrid1->Rows() - 1);
     MSFlexGrid1_Click();
 }
 
@@ -487,11 +511,13 @@ void frm印章设置::Command6_Click()
     const QString department = CodeOf(Text5->text());
     const QString post = CodeOf(Text6->text());
     if (!adding()) {
-        if (shownId_ == 0)
+        const int r = shownRow();
+        if (shownId_ == 0 || r < 0) {
+            Say(QStringLiteral("请先在列表中选择要修改的印章"));
             return;
+        }
         Db::Exec(QStringLiteral("UPDATE XZ印章设置 SET 高度 = ?, 宽度 = ?, 部门 = ?, 岗位 = ? WHERE ID = ?"),
                  {height, width, department, post, shownId_});
-        const int r = MSFlexGrid1->Row();
         MSFlexGrid1->setTextMatrix(r, 2, QString::number(height));
         MSFlexGrid1->setTextMatrix(r, 3, QString::number(width));
         MSFlexGrid1->setTextMatrix(r, 4, Text5->text());
@@ -521,6 +547,7 @@ void frm印章设置::Command6_Click()
     MSFlexGrid1->setTextMatrix(r, 6, Text7->text());
     MSFlexGrid1->setTextMatrix(r, IdCol, QString::number(id));
     MSFlexGrid1->setRow(r);
+    MSFlexGrid1->selectRow(r);
     shownId_ = id;
     Text2->setReadOnly(true);
     Label2->hide();
@@ -530,6 +557,10 @@ void frm印章设置::Command6_Click()
 
 void frm印章设置::Command7_Click()
 {
+    if (shownId_ == 0) {
+        Say(QStringLiteral("请先在列表中选择要终止使用的印章"));
+        return;
+    }
     if (MsgBox(QStringLiteral("是否要停止使用") + Text2->text() + QStringLiteral("这个印章？"), vb::vbYesNo) != vb::vbYes)
         return;
     Text11->clear();
@@ -545,9 +576,16 @@ void frm印章设置::Command13_Click()
         Say(QStringLiteral("请输入终止使用原因"));
         return;
     }
+    if (shownId_ == 0) {
+        Picture5->hide();
+        Say(QStringLiteral("请先在列表中选择要终止使用的印章"));
+        return;
+    }
     Db::Exec(QStringLiteral("Update XZ印章设置 set 作废日期=?,作废原因=? Where ID =?"),
              {Db::DateValue(QDate::currentDate()), reason, shownId_});
-    paintRow(MSFlexGrid1->Row(), Ended);
+    const int r = shownRow();
+    if (r > 0)
+        paintRow(r, Ended);
     Command7->setEnabled(false);
     Frame3->setEnabled(true);
     Picture5->hide();

@@ -92,6 +92,12 @@ protected:
 private:
     bool adding() const { return Command5->text() == QStringLiteral("取消新增"); }
     qint64 shownId_ = 0;
+    // The seal shown before 新增, shown again when the add is cancelled.
+    qint64 beforeAddId_ = 0;
+    // The list row of the seal shown; -1 when none is.
+    int shownRow() const;
+    // Nothing highlighted: the boxes show no listed seal.
+    void chooseNoRow();
     void emptyBoxes();
     void showPicture(const QPixmap& picture, const QString& file);
     void fillPosts(const QString& departmentCode);

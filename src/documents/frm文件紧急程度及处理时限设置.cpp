@@ -375,9 +375,14 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     } else {
         MSFlexGrid1->setRows(1);
     }
+    // Nothing is chosen after a delete: no row current, no command on one.
     hideEditors();
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(-1, -1);
     Command4->setEnabled(false);
     Command5->setEnabled(false);
+    Command8[0]->setEnabled(false);
+    Command8[1]->setEnabled(false);
 }
 
 void frm文件紧急程度及处理时限设置::Command8_Click(int index)

@@ -40,6 +40,11 @@ frm用印设置::frm用印设置()
     Command2 = twips::Placed(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command2"), 7080, 5040, 1095, 375);
 
     connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
+    // Moving through the list by keys shows the seal reached, as a click does.
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            Guarded([&] { List1_Click(); });
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Unload(); });
 }

@@ -226,12 +226,21 @@ frm开票项目设置::frm开票项目设置()
     connect(Command8, &QPushButton::clicked, this, [this] { hidePicker(); });
     Image3->onClick = [this] { hidePicker(); };
     connect(Command9, &QPushButton::clicked, this, [this] { Guard([&] { NewFolder(); }); });
-    connect(Text4, &QLineEdit::returnPressed, this, [this] { Guard([&] { RenameNewFolder(); }); });
+    // Enter in the rename box renames; the key goes no further, or the folder list would
+    // take it too and close the box on a name that was refused.
+    Text4->installEventFilter(this);
 }
 
 bool frm开票项目设置::eventFilter(QObject* watched, QEvent* e)
 {
     // The frame round 应用到其他项目 shows while the mouse button is held on it.
+    if (watched == Text4 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guard([&] { RenameNewFolder(); });
+            return true;
+        }
+    }
     if (watched == Label2[0]) {
         if (e->type() == QEvent::MouseButtonPress)
             Shape1[0]->setFrameShape(QFrame::Box);
@@ -747,6 +756,13 @@ void frm开票项目设置::RenameNewFolder()
 {
     if (newFolder_.isEmpty())
         return;
+    // The typed name is one folder inside the one shown: no separator, "..", or control character.
+    if (!IsPlainFileNamePart(Text4->text())) {
+        MsgBox(QStringLiteral("文件夹名称“") + Text4->text()
+               + QStringLiteral("”不能含有路径分隔符、“..”、控制字符或 <>:\"|?* ，请重新输入"));
+        Text4->setFocus();
+        return;
+    }
     const QString target = Dir1->Path() + QDir::separator() + Text4->text();
     if (target != newFolder_ && (QFileInfo::exists(target) || !QDir().rename(newFolder_, target)))
         throw AppError(75, QStringLiteral("路径/文件访问错误"));

@@ -160,8 +160,22 @@ void frm票据类型设置::showClock()
 
 bool frm票据类型设置::InAddMode() const { return Command1->text() == CancelAddCaption; }
 
+int frm票据类型设置::shownLine() const
+{
+    if (shownId_ == 0)
+        return -1;
+    for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, IdCol).toLongLong() == shownId_)
+            return r;
+    return -1;
+}
+
 void frm票据类型设置::enterAddMode(bool allowCancel)
 {
+    // A new bill type is no listed one: nothing stays highlighted.
+    shownId_ = 0;
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(-1, -1);
     Command1->setText(CancelAddCaption);
     Command1->setEnabled(allowCancel);
     Text1->setReadOnly(false);
@@ -231,6 +245,7 @@ void frm票据类型设置::ShowBillType()
     Text6->setText(MSFlexGrid1->TextMatrix(line, PurposeCol));
     Text7->setText(MSFlexGrid1->TextMatrix(line, LinesCol));
     Check4->setChecked(MSFlexGrid1->TextMatrix(line, NoNumberCol) == Yes);
+    shownId_ = MSFlexGrid1->TextMatrix(line, IdCol).toLongLong();
     highlightLine(line);
     leaveAddMode();
     Command3->setEnabled(true);
@@ -308,15 +323,18 @@ void frm票据类型设置::SaveBillType()
         fillLine(line, id);
         MSFlexGrid1->setRow(line);
         highlightLine(line);
+        shownId_ = id;
         leaveAddMode();
         Command1->setEnabled(true);
         return;
     }
 
-    const int line = MSFlexGrid1->Row();
-    if (line < MSFlexGrid1->FixedRows() || line >= MSFlexGrid1->Rows())
+    const int line = shownLine();
+    if (line < 0) {
+        MsgBox(QStringLiteral("请先在列表中选择要修改的票据类型"), vb::vbInformation, ProgramTitle());
         return;
-    const qint64 id = MSFlexGrid1->TextMatrix(line, IdCol).toLongLong();
+    }
+    const qint64 id = shownId_;
     const int changed = Db::Exec(QStringLiteral("Update 票据类型 Set 票据类型 = ?, 定额 = ?, 面值 = ?, 份数 = ?, 最大额 = ?,"
                                                 " 说明 = ?, 类别 = ?, 行数 = ?, 无票据编号 = ? Where ID = ?"),
                                  values + Db::Params{id});
@@ -333,17 +351,20 @@ void frm票据类型设置::DeleteBillType()
 {
     if (InAddMode())
         return;
-    const int line = MSFlexGrid1->Row();
-    if (line < MSFlexGrid1->FixedRows() || line >= MSFlexGrid1->Rows())
+    const int line = shownLine();
+    if (line < 0) {
+        MsgBox(QStringLiteral("请先在列表中选择要删除的票据类型"), vb::vbInformation, ProgramTitle());
         return;
+    }
     if (MsgBox(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
         return;
-    const qint64 id = MSFlexGrid1->TextMatrix(line, IdCol).toLongLong();
+    const qint64 id = shownId_;
     if (Db::Exec(QStringLiteral("DELETE  FROM 票据类型 WHERE ID=?"), {id}) == 0) {
         MsgBox(MSFlexGrid1->TextMatrix(line, CodeCol) + QStringLiteral("票据类型已经不存在，没有删除任何记录"), vb::vbInformation,
                ProgramTitle());
         return;
     }
+    shownId_ = 0;
     if (MSFlexGrid1->Rows() - MSFlexGrid1->FixedRows() > 1) {
         MSFlexGrid1->removeRow(line);
         const int current = std::min(line, MSFlexGrid1->Rows() - 1);

@@ -13,7 +13,7 @@ void Reported(const std::function<void()>& body)
     try {
         body();
     } catch (const AppError& e) {
-        MsgBox(e.description(), vb::vbInformation);
+        MsgBox(UserDescription(e), vb::vbInformation);
     } catch (const std::exception& e) {
         MsgBox(QString::fromUtf8(e.what()), vb::vbInformation);
     }

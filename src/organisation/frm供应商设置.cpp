@@ -628,8 +628,8 @@ void frm供应商设置::Command14_Click()
     const float top = float(twips::fromPx(SSTab1->y())) + float(Top()) + float(twips::fromPx(Command14->y()))
                       - float(dialog->Height()) + 6700.0f;
     dialog->Move(left, top);
+    // The dialog deletes itself when it closes: it has no other owner.
     ShowModal(dialog);
-    delete dialog;
     获取供方类别();
     if (!chosenCode.isEmpty())
         for (int i = 0; i < Combo1->count(); ++i)

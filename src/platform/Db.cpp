@@ -68,6 +68,31 @@ bool isBusy(int native)
     return false;
 }
 
+// Failures a user can act on: SQLite's primary codes (extended codes included) and
+// SQL Server's read-only database, full file or log, and I/O errors.
+ErrorCause causeOf(int native)
+{
+    switch (DbConnection().dialect()) {
+    case Dialect::SQLite:
+        switch (native & 0xff) {
+        case SQLITE_READONLY: return ErrorCause::ReadOnly;
+        case SQLITE_FULL: return ErrorCause::DiskFull;
+        case SQLITE_IOERR: return ErrorCause::InputOutput;
+        case SQLITE_CANTOPEN: return ErrorCause::FileGone;
+        default: return ErrorCause::Other;
+        }
+    case Dialect::SqlServer:
+        switch (native) {
+        case 3906: return ErrorCause::ReadOnly;
+        case 1101: case 1105: case 9002: return ErrorCause::DiskFull;
+        case 823: case 824: case 825: return ErrorCause::InputOutput;
+        default: return ErrorCause::Other;
+        }
+    case Dialect::None: return ErrorCause::Other;
+    }
+    return ErrorCause::Other;
+}
+
 Error fromSql(const QSqlError& e)
 {
     bool ok = false;
@@ -79,7 +104,7 @@ Error fromSql(const QSqlError& e)
         text = e.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("数据库操作失败");
-    return Error(ok && n != 0 ? n : kGenericError, text);
+    return Error(ok && n != 0 ? n : kGenericError, text, ok ? causeOf(n) : ErrorCause::Other);
 }
 
 // SQL Server's LEN: characters without trailing blanks.

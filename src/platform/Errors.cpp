@@ -16,25 +16,41 @@ QString DefaultErrorTitle(ErrorWording wording)
     return ProgramTitle();
 }
 
+QString UserDescription(const AppError& e)
+{
+    QString advice;
+    switch (e.cause()) {
+    case ErrorCause::Other: return e.description();
+    case ErrorCause::ReadOnly:
+        advice = QStringLiteral("数据库是只读的，修改没有保存。请检查数据库文件及其所在文件夹是否允许写入（或请管理员取消数据库的只读设置），然后再试。");
+        break;
+    case ErrorCause::DiskFull:
+        advice = QStringLiteral("磁盘空间已满（或数据库已达到容量上限），修改没有保存。请清理磁盘空间或联系管理员，然后再试。");
+        break;
+    case ErrorCause::InputOutput:
+        advice = QStringLiteral("读写数据库文件时磁盘或网络出错，操作没有完成。请检查磁盘和网络连接，然后再试。");
+        break;
+    case ErrorCause::FileGone:
+        advice = QStringLiteral("找不到或无法打开数据库文件，操作没有完成。请检查数据库文件是否还在原处，然后再试。");
+        break;
+    }
+    return e.description().isEmpty() ? advice : advice + QStringLiteral("\r\n") + e.description();
+}
+
 QString ErrorText(const AppError& e, ErrorWording wording)
 {
+    const QString n = QString::number(e.number());
+    const QString text = UserDescription(e);
     switch (wording) {
-    case ErrorWording::NumberDescription:
-        return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") + e.description();
-    case ErrorWording::NumberSpaceText:
-        return QString::number(e.number()) + QLatin1Char(' ') + e.description();
-    case ErrorWording::TextOnly:
-        return e.description();
-    case ErrorWording::NumberDescriptionOneLine:
-        return QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
-    case ErrorWording::NumberLineText:
-        return QStringLiteral("错误号") + QString::number(e.number()) + QStringLiteral("\r\n") + e.description();
-    case ErrorWording::CodeDescriptionOneLine:
-        return QStringLiteral("错误码: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.description();
-    case ErrorWording::NumberShortDescription:
-        return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("描述：") + e.description();
+    case ErrorWording::NumberDescription: return QStringLiteral("错误号：") + n + QStringLiteral("\r\n错误描述：") + text;
+    case ErrorWording::NumberSpaceText: return n + QLatin1Char(' ') + text;
+    case ErrorWording::TextOnly: return text;
+    case ErrorWording::NumberDescriptionOneLine: return QStringLiteral("错误号: ") + n + QStringLiteral(" 错误描述: ") + text;
+    case ErrorWording::NumberLineText: return QStringLiteral("错误号") + n + QStringLiteral("\r\n") + text;
+    case ErrorWording::CodeDescriptionOneLine: return QStringLiteral("错误码: ") + n + QStringLiteral(" 错误描述: ") + text;
+    case ErrorWording::NumberShortDescription: return QStringLiteral("错误号：") + n + QStringLiteral("描述：") + text;
     }
-    return e.description();
+    return text;
 }
 
 void ReportError(const AppError& e, ErrorWording wording, const QString& title)

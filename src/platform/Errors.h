@@ -6,17 +6,27 @@
 #include <functional>
 #include <stdexcept>
 
+// Failures a user can do something about; the messages say so in plain words first.
+enum class ErrorCause { Other, ReadOnly, DiskFull, InputOutput, FileGone };
+
 class AppError : public std::runtime_error {
 public:
-    AppError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+    AppError(int number, const QString& description, ErrorCause cause = ErrorCause::Other)
+        : std::runtime_error(description.toStdString()), number_(number), description_(description), cause_(cause) {}
     int number() const { return number_; }
+    // The driver's or the program's own text.
     QString description() const { return description_; }
+    ErrorCause cause() const { return cause_; }
 
 private:
     int number_;
     QString description_;
+    ErrorCause cause_;
 };
+
+// What a message shows as the error's text: for a cause a user can act on, what happened
+// and what to do, then the driver's text on the next line; otherwise the description.
+QString UserDescription(const AppError& e);
 
 enum class ErrorWording {
     NumberDescription,  // "错误号：" n CRLF "错误描述：" text, information icon

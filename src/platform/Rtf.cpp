@@ -1,5 +1,7 @@
 #include "platform/Rtf.h"
 
+#include "platform/TextEncoding.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -89,6 +91,24 @@ QString CodecForCodePage(int cp)
     }
 }
 
+// A byte that opens a two-byte character in the code page: the byte after it belongs to
+// the character, whatever it is ("\\", "{" and "}" included).
+bool IsLeadByte(const QString& codec, uchar b)
+{
+    if (codec == QLatin1String("Shift_JIS"))
+        return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+    if (codec == QLatin1String("GBK") || codec == QLatin1String("Big5") || codec == QLatin1String("EUC-KR"))
+        return b >= 0x81 && b <= 0xfe;
+    return false;
+}
+
+QString Decoded(const QByteArray& bytes, const QString& codec)
+{
+    if (auto text = DecodeBytes(bytes, codec))
+        return *text;
+    return QString::fromLatin1(bytes);
+}
+
 // Destinations whose content is not document text.
 bool IsSkippedDestination(QStringView w)
 {
@@ -151,6 +171,15 @@ public:
                 ++i;
                 continue;
             }
+            // Raw 8-bit text (the file read byte for byte): bytes of the code page.
+            if (u >= 0x80 && u <= 0xff && (st_.dest == CharState::Text || st_.dest == CharState::FontTable)) {
+                QByteArray& into = st_.dest == CharState::Text ? bytes_ : fontBytes_;
+                into.append(char(u));
+                ++i;
+                if (i < n && s_.at(i).unicode() <= 0xff && IsLeadByte(currentCodec(), uchar(u)))
+                    into.append(char(s_.at(i++).unicode()));
+                continue;
+            }
             flushBytes();
             if (st_.dest == CharState::FontTable) {
                 fontText(c);
@@ -162,7 +191,7 @@ public:
                 qsizetype j = i;
                 while (j < n) {
                     const char16_t v = s_.at(j).unicode();
-                    if (v == '\\' || v == '{' || v == '}' || v == '\r' || v == '\n')
+                    if (v == '\\' || v == '{' || v == '}' || v == '\r' || v == '\n' || (v >= 0x80 && v <= 0xff))
                         break;
                     ++j;
                 }
@@ -246,6 +275,11 @@ private:
         }
         if (k < n && s_.at(k) == QLatin1Char(' '))
             ++k;
+        // \binN: N bytes of binary data follow, which may hold any brace or backslash.
+        if (word == u"bin") {
+            destinationPending_ = false;
+            return hasParam && param > 0 ? qMin(n, k + param) : k;
+        }
         controlWord(word, hasParam, param);
         return k;
     }
@@ -385,11 +419,7 @@ private:
     {
         if (fontBytes_.isEmpty())
             return;
-        QString codec = CodecForCharset(fontCharset_);
-        if (codec.isEmpty())
-            codec = codePage_;
-        QStringDecoder d(codec.toLatin1().constData());
-        fontName_ += d.isValid() ? QString(d(fontBytes_)) : QString::fromLatin1(fontBytes_);
+        fontName_ += Decoded(fontBytes_, currentCodec());
         fontBytes_.clear();
     }
     void storeFont()
@@ -406,15 +436,21 @@ private:
     {
         if (bytes_.isEmpty())
             return;
-        QString codec;
-        if (auto it = fonts_.constFind(st_.font); it != fonts_.cend())
-            codec = CodecForCharset(it->charset);
-        if (codec.isEmpty())
-            codec = codePage_;
-        QStringDecoder d(codec.toLatin1().constData());
-        const QString text = d.isValid() ? QString(d(bytes_)) : QString::fromLatin1(bytes_);
+        const QString text = Decoded(bytes_, currentCodec());
         bytes_.clear();
         appendText(text);
+    }
+
+    // The code page of the bytes at hand: the font's charset (the one being defined in
+    // the font table), else the document's.
+    QString currentCodec() const
+    {
+        QString codec;
+        if (st_.dest == CharState::FontTable)
+            codec = CodecForCharset(fontCharset_);
+        else if (auto it = fonts_.constFind(st_.font); it != fonts_.cend())
+            codec = CodecForCharset(it->charset);
+        return codec.isEmpty() ? codePage_ : codec;
     }
 
     void appendText(QStringView text)

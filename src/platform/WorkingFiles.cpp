@@ -36,7 +36,8 @@ bool IsRunnableFileType(const QString& type)
     QString t = type.trimmed().toLower();
     while (t.endsWith(QLatin1Char('.')) || t.endsWith(QLatin1Char(' ')))
         t.chop(1);
-    return runnable.contains(t);
+    // A file is what its last extension says: "txt.exe" names an .exe.
+    return runnable.contains(t.mid(t.lastIndexOf(QLatin1Char('.')) + 1).trimmed());
 }
 
 QString PathInside(const QString& folder, const QString& relative)
@@ -53,4 +54,23 @@ QString PathInside(const QString& folder, const QString& relative)
         if (p == QStringLiteral(".."))
             return QString();
     return QDir::cleanPath(folder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+}
+
+QString TypedFilePath(const QString& folder, const QString& typed, QString* why)
+{
+    for (const QChar c : typed) {
+        if (c.unicode() < 32 || c.unicode() == 127) {
+            if (why)
+                *why = QStringLiteral("文件名中含有控制字符，不能用作文件名，请重新输入。");
+            return QString();
+        }
+    }
+    const QString name = typed.trimmed();
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    const QString inside = PathInside(folder, name);
+    if (inside.isEmpty() && why)
+        *why = QStringLiteral("文件名“") + typed + QStringLiteral("”指向文件夹 ") + QDir::toNativeSeparators(folder)
+               + QStringLiteral(" 以外，请用“…”按钮选择其他文件夹，或输入完整路径。");
+    return inside;
 }

@@ -58,7 +58,7 @@ void ShowProcError(long number, const QString& procedureName, const QString&, co
 
 void ShowProcError(const AppError& e, const QString& procedureName)
 {
-    ShowProcError(e.number(), procedureName, QString(), e.description());
+    ShowProcError(e.number(), procedureName, QString(), UserDescription(e));
 }
 
 bool GuardProc(const QString& procedureName, const std::function<void()>& body)

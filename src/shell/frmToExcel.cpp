@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "platform/Workbook.h"
+#include "platform/WorkingFiles.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/WindowHost.h"
 
@@ -193,9 +194,12 @@ void frmToExcel::Command1_Click()
             FileDialogRequest request;
             // The content written is a .xlsx workbook: the dialog offers that type.
             request.filter = dialogFilter(QStringLiteral("Excel Flie *.xlsx|*.xlsx|All flie *.*|*.*"));
-            request.initialPath = AppPath();
+            request.initialPath = offeredFolder();
             request.anyFile = true;
             QString chosen = AskFileName(this, request);
+            // A name typed later is taken in the folder the dialog chose.
+            if (!chosen.isEmpty())
+                chosenFolder_ = QFileInfo(chosen).absolutePath();
             // A new file gets the extension of what it will hold.
             if (!chosen.isEmpty() && !QFileInfo(chosen).exists())
                 chosen = platform::WorkbookFileName(chosen);
@@ -221,6 +225,8 @@ void frmToExcel::Command2_Click()
 
 void frmToExcel::Command3_Click() { Unload(); }
 
+QString frmToExcel::offeredFolder() const { return chosenFolder_.isEmpty() ? AppPath() : chosenFolder_; }
+
 QString frmToExcel::RangeNom(int column, int row)
 {
     QString name;
@@ -236,11 +242,14 @@ QString frmToExcel::RangeNom(int column, int row)
 bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
 {
     lastError_.clear();
-    QString path = Text1[0]->text();
-    if (path.isEmpty()) {
+    if (Text1[0]->text().isEmpty()) {
         MsgBox(QStringLiteral("请确定输出的文件名"), vb::vbOKOnly, ProgramTitle());
         return false;
     }
+    // A typed name: a relative one is taken inside the folder offered, never the process's.
+    QString path = TypedFilePath(offeredFolder(), Text1[0]->text(), &lastError_);
+    if (path.isEmpty())
+        return false;
     try {
         if (!grid)
             throw AppError(91, QStringLiteral("要输出的表格已经关闭"));
@@ -355,7 +364,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     } catch (const platform::WorkbookError& e) {
         lastError_ = e.text();
     } catch (const AppError& e) {
-        lastError_ = e.description();
+        lastError_ = UserDescription(e);
     } catch (const std::out_of_range&) {
         lastError_ = QStringLiteral("下标越界");
     } catch (const std::bad_alloc&) {

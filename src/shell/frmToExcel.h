@@ -56,4 +56,7 @@ private:
     // The caller's grid; it may close while this window is open.
     QPointer<FlexGrid> sourceGrid_;
     QString lastError_;
+    // The folder the file dialog last chose; typed relative names are taken there.
+    QString chosenFolder_;
+    QString offeredFolder() const;
 };

@@ -310,6 +310,28 @@ TEST_F(ChargeItems, AnItemAMappingStillNamesIsNotDeleted)
     EXPECT_EQ(w->Grid1->TextMatrix(row, 1), "1");
 }
 
+TEST_F(ChargeItems, DeleteWithTheDatabaseGoneReportsAndKeepsTheWindow)
+{
+    // Both windows: the use check that precedes the question reads the database too.
+    for (bool deposit : {false, true}) {
+        SCOPED_TRACE(deposit ? "deposit" : "charge");
+        msgs->clear();
+        ChargeItemWindow* w = deposit ? static_cast<ChargeItemWindow*>(open<frm押金项目设置>())
+                                      : static_cast<ChargeItemWindow*>(open<frm收费项目设置>());
+        ClickCell(w->Grid1, 1, 1);
+        const QString code = w->Grid1->RowData(1).toString();
+        Db::DbConnection().close();
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"3704 Command2_Click\r\n对象关闭时，不允许操作。"}));
+        EXPECT_EQ(w->Grid1->TextMatrix(1, 1), code);
+        EXPECT_TRUE(w->isVisible());
+        Db::DbConnection().reopen();
+        EXPECT_EQ(count("SetupSFXM", "DH = ?", {code}), 1);
+        w->Unload();
+        settleDeletes();
+    }
+}
+
 TEST_F(ChargeItems, ReSortByClassPutsTwoCharacterClassesFirstAndAlignsLeft)
 {
     auto* w = open<frm收费项目设置>();

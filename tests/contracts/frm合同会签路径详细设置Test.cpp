@@ -222,3 +222,18 @@ TEST_F(PathSteps, ADeleteRenumbersUnlistedStepsByTheirStoredOrderToo)
     EXPECT_EQ(stored("P-0001"), QStringList({"3/99/0/2", "3/33/0/3"}));
     EXPECT_EQ(stored("P-0002"), QStringList({"3/33/0/3"}));
 }
+
+TEST_F(PathSteps, ANewStepHighlightsNoneAndDeleteOrMoveThenChangesNothing)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        Click(w->Command6);
+        EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
+        Click(w->Command8);
+        Click(w->Command32[1]);
+        EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的会签环节！"}));
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/2"}));
+}

@@ -346,3 +346,28 @@ TEST_F(ContractTypes, TheSubjectPickerWritesTheChosenSubjectAndSaveStoresItsCode
     EXPECT_EQ(w->Text3->text(), "6603 财务费用");
     w->Unload();
 }
+
+TEST_F(ContractTypes, AddModeHighlightsNoTypeDeletesNothingAndCancelShowsTheTypeShownBefore)
+{
+    typeRow("A", "甲", "付款合同", "", 1);
+    typeRow("B", "乙", "付款合同", "", 2);
+    typeRow("C", "丙", "收款合同", "", 3);
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    Click(w->Command2);
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+    EXPECT_LT(w->MSFlexGrid1->currentRow(), 1);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的合同类型！"}));
+    EXPECT_EQ(count("合同类型"), 3);
+
+    Click(w->Command2);
+    EXPECT_EQ(w->Text1->text(), "A");
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), 1);
+    // The shown type is the one 删除 removes.
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(count("合同类型", "ID = 1"), 0);
+    EXPECT_EQ(count("合同类型"), 2);
+    w->Unload();
+}

@@ -626,6 +626,8 @@ TEST_F(DocumentHubTest, ViewingRefusesNamesThatLeaveTempAndTypesTheDesktopWouldR
         {"XZ001", "doc", false}, {"XZ001", "EXE", true},   {"XZ001", "sh", true},      {"XZ001", "lnk", true},
         {"XZ001", "bat.", true}, {"../XZ001", "txt", true}, {"a\\b", "txt", true},    {"XZ001", "t:xt", true},
         {"XZ001", "..", true},
+        // The last extension is the type: a name ending in .exe runs, whatever precedes it.
+        {"XZ001", "txt.exe", true}, {"XZ001", "doc.bat", true}, {"XZ001", "xls.sh", true}, {"XZ001", "exe.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.number) + "." + c.type);
@@ -645,6 +647,9 @@ TEST_F(DocumentHubTest, ViewingRefusesNamesThatLeaveTempAndTypesTheDesktopWouldR
         EXPECT_EQ(opened.isEmpty(), c.refused);
         EXPECT_EQ(msgs->shown().size(), c.refused ? 1 : 0);
         EXPECT_EQ(QDir(appDir).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+        if (c.refused)
+            EXPECT_EQ(QDir(appDir + "/Temp").entryList(QDir::Files).size(), 0);
+        QDir(appDir + "/Temp").removeRecursively();
     }
 }
 

@@ -138,6 +138,35 @@ TEST_F(RouteWindow, MovesSwapNeighboursAndADeleteClosesUpInOneTransaction)
     w->Unload();
 }
 
+TEST_F(RouteWindow, DeleteAsksNamingTheStepAndLeavesNothingChosen)
+{
+    auto* w = open("XZ001", false);
+    // The fill shows no step, so none is highlighted.
+    EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
+    ClickCell(w->MSFlexGrid2, 2, 1);
+    const QString question = "确定要删除流转环节“" + w->MSFlexGrid2->TextMatrix(2, 1) + "  " + w->MSFlexGrid2->TextMatrix(2, 2) + "”吗？";
+    msgs->answer(vb::vbNo);
+    Click(w->Command8);
+    EXPECT_EQ(msgs->texts(), QStringList({question}));
+    EXPECT_EQ(msgs->shown()[0].buttons(), int(vb::vbYesNo));
+    EXPECT_EQ(stored("XZ001"), QStringList({"21/1/1", "31/2/1", "11/3/1"}));
+    Click(w->Command8);
+    EXPECT_EQ(stored("XZ001"), QStringList({"21/1/1", "11/2/1"}));
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
+    EXPECT_LT(w->MSFlexGrid2->currentRow(), 1);
+
+    // With nothing chosen, a second 删除, a 保存 of typed boxes and ↓ change nothing.
+    msgs->clear();
+    Click(w->Command8);
+    pick(w, "3", "32");
+    Click(w->Command9);
+    Click(w->Command32[1]);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的流转环节！", "请先在列表中选择要修改的流转环节！"}));
+    EXPECT_EQ(stored("XZ001"), QStringList({"21/1/1", "11/2/1"}));
+    w->Unload();
+}
+
 TEST_F(RouteWindow, ASingleLevelPathTakesTheTickedPostsOnLevelZero)
 {
     auto* w = open("XZ002", true);

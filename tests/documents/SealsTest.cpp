@@ -238,6 +238,34 @@ TEST_F(Seals, AnEditIsCheckedLikeAnAddAndEndingStoresDateAndReason)
     w->Unload();
 }
 
+TEST_F(Seals, ARowIsHighlightedOnlyWhileItsSealIsShown)
+{
+    auto* w = openRegister();
+    auto highlighted = [&] {
+        const auto ranges = w->MSFlexGrid1->selectedRanges();
+        return ranges.isEmpty() ? 0 : ranges.first().topRow();
+    };
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_EQ(w->Text2->text(), "");
+    // Right after opening, 取消新增 shows the last seal; otherwise the seal shown before.
+    Click(w->Command5);
+    Click(w->Command5);
+    EXPECT_EQ(w->Text2->text(), w->MSFlexGrid1->TextMatrix(2, 1));
+    EXPECT_EQ(highlighted(), 2);
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    Click(w->Command5);
+    EXPECT_EQ(highlighted(), 0);
+    Click(w->Command5);
+    EXPECT_EQ(w->Text2->text(), w->MSFlexGrid1->TextMatrix(1, 1));
+    EXPECT_EQ(highlighted(), 1);
+    // 查询 empties the boxes and leaves no seal highlighted.
+    Click(w->Command12);
+    EXPECT_EQ(w->Text2->text(), "");
+    EXPECT_EQ(highlighted(), 0);
+    EXPECT_LT(w->MSFlexGrid1->currentRow(), 1);
+    w->Unload();
+}
+
 TEST_F(Seals, TheViewerShowsScrollBarsOnlyWhereThePictureIsLarger)
 {
     auto* w = openRegister();
@@ -301,6 +329,20 @@ TEST_F(SealUse, ADocumentNamesSealIsChosenOrSetToNone)
     EXPECT_TRUE(scalar("select 印章名称 from XZ文件名称 where 文件编号 = 'HT001'").isNull());
     EXPECT_EQ(msgs->texts(), QStringList({"行政文件用印设置成功！"}));
     EXPECT_EQ(msgs->shown()[0].title, "系统提示");
+}
+
+TEST_F(SealUse, KeysThroughTheListShowTheSealReached)
+{
+    inWindow("HT001", false, [&](frm用印设置* w) {
+        choose(w, "无");
+        QTest::keyClick(w->List1, Qt::Key_Down);
+        EXPECT_EQ(w->List1->currentItem()->text(), "公司公章");
+        EXPECT_EQ(w->Text1->text(), "公司公章");
+        QTest::keyClick(w->List1, Qt::Key_End);
+        EXPECT_EQ(w->Text1->text(), "公司合同专用章");
+        QTest::keyClick(w->List1, Qt::Key_Home);
+        EXPECT_EQ(w->Text1->text(), "");
+    });
 }
 
 TEST_F(SealUse, AnEndedSealIsReportedAndAnUnchangedChoiceWritesNothing)

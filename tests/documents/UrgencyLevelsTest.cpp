@@ -178,6 +178,12 @@ TEST_F(UrgencyLevels, MovesAndDeletesKeepTheOtherLevelsOrderAndAFailedMoveChange
     Click(w->Command5);
     EXPECT_EQ(names(w), QStringList({"1紧急", "2一般", "3普通"}));
     EXPECT_EQ(stored(), QStringList({"1|紧急|24|Null|Null", "2|一般|72|Null|Null", "3|普通|0|Null|Null"}));
+    // After the delete no level is chosen: the moves act on none.
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+    Click(w->Command8[0]);
+    Click(w->Command8[1]);
+    EXPECT_EQ(names(w), QStringList({"1紧急", "2一般", "3普通"}));
+    EXPECT_EQ(stored(), QStringList({"1|紧急|24|Null|Null", "2|一般|72|Null|Null", "3|普通|0|Null|Null"}));
     w->Unload();
 }
 
@@ -271,6 +277,19 @@ TEST_F(AuxiliaryOptions, OptionsAreAddedOncePerDocumentAndChangedInPlace)
     // 删除 does nothing.
     Click(w->Command3);
     EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001'"), 4);
+    // 新增 leaves no option highlighted; 取消 shows and highlights the one chosen before.
+    Click(w->Command1);
+    EXPECT_TRUE(w->List1->selectedItems().isEmpty());
+    Click(w->Command1);
+    ASSERT_EQ(w->List1->selectedItems().size(), 1);
+    EXPECT_EQ(w->List1->selectedItems()[0]->text(), "需要茶点");
+    EXPECT_EQ(w->Text2->text(), "需要茶点");
+    // Keys show the option reached; 确定 changes that one.
+    QTest::keyClick(w->List1, Qt::Key_Home);
+    EXPECT_EQ(w->Text2->text(), "需要会议室");
+    Type(w->Text2, "需要大会议室");
+    Click(w->Command2);
+    EXPECT_EQ(items(w), QStringList({"需要大会议室", "需要投影设备", "通知全体员工", "需要茶点"}));
     delete w;
 }
 

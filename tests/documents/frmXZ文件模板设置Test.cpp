@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -171,6 +172,60 @@ TEST_F(PageTemplateTest, AnHtmlPageIsStoredAsItsBodyWithItsPicturesAndWrittenBac
     });
     ASSERT_EQ(msgs->shown().size(), 1) << msgs->texts().join("|").toStdString();
     EXPECT_TRUE(msgs->last().contains("/tmp/evil.gif"));
+}
+
+TEST_F(PageTemplateTest, AnImportedPageOrRtfFileIsReadInItsOwnEncodingAndStoredAsItsText)
+{
+    const QString body = "<p>行政通知：请于周一前提交</p>";
+    const QString traditional = "<p>繁體中文通知</p>";
+    struct Case {
+        const char* name;
+        QByteArray head;  // before the body, declaring the charset
+        const char* encoding;
+        QString body;
+    };
+    const Case cases[] = {
+        {"gb2312", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">", "GB18030", body},
+        {"GBK", "<META charset=GBK>", "GB18030", body},
+        {"GB18030", "<meta charset='gb18030' />", "GB18030", body},
+        {"Big5", "<meta http-equiv=Content-Type content=\"text/html;charset=big5\">", "Big5", traditional},
+        {"utf-8", "<meta charset=\"utf-8\">", "UTF-8", body},
+        // Nothing declared: UTF-8 when the bytes are UTF-8, the system code page otherwise.
+        {"undeclared UTF-8", "", "UTF-8", body},
+        {"undeclared code page", "", "GB18030", body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XZ文件模板");
+        QStringEncoder encode(c.encoding);
+        const QByteArray bytes = "<html><head>" + c.head + "<title>t</title></head><body>" + QByteArray(encode(c.body))
+                                 + "</body></html>";
+        const QString page = file("elsewhere/notice.htm", bytes);
+        inWindow("XZ001", [&](Window* w) {
+            Click(w->Check1);
+            files->answer(page);
+            Click(w->Command2);
+            EXPECT_EQ(w->获取网页内容(), c.body);
+            Click(w->Command1);
+        });
+        EXPECT_EQ(scalar("select 模板内容 from XZ文件模板 where 行政文件ID=?", {nameId("XZ001")}).toByteArray(), utf16(c.body));
+    }
+
+    // An RTF file with raw code-page bytes, a picture's binary data holding a brace.
+    exec("delete from XZ文件模板");
+    const QString rtfFile = file("elsewhere/notice.rtf",
+                                 "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 \xcb\xce\xcc\xe5;}}\\f0 "
+                                 "\xc4\xe3\xba\xc3{\\pict\\pngblip\\bin4 \x89}{\\}\xa3\xa1}");
+    inWindow("XZ001", [&](Window* w) {
+        files->answer(rtfFile);
+        Click(w->Command2);
+        EXPECT_EQ(w->Text3->toPlainText(), "你好！");
+        Click(w->Command1);
+    });
+    const QByteArray units = scalar("select 模板内容 from XZ文件模板 where 行政文件ID=?", {nameId("XZ001")}).toByteArray();
+    QTextDocument stored;
+    rtf::Read(QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), units.size() / 2), stored);
+    EXPECT_EQ(stored.toPlainText(), "你好！");
 }
 
 TEST_F(PageTemplateTest, AnEmptyPageAsksWhetherToStoreAnEmptyTemplate)

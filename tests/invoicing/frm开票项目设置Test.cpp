@@ -493,6 +493,25 @@ TEST_F(InvoicingItemsTest, ThePickerRefusesADirectoryOfAnotherBoxAndMakesNewFold
     EXPECT_FALSE(QDir(tempPath("base/新建文件夹2")).exists());
     ASSERT_NE(w->Dir1->currentItem(), nullptr);
     EXPECT_EQ(w->Dir1->currentItem()->text().trimmed(), "回写");
+
+    // A typed name stays one folder inside the one shown.
+    w->Dir1->setPath(base);
+    Click(w->Command9);
+    ASSERT_TRUE(QDir(tempPath("base/新建文件夹2")).exists());
+    ASSERT_TRUE(w->Text4->isVisible());
+    for (const QString& bad : {QString("../越界"), QString("..\\越界"), QString("a/b"), QString("a\tb"), QString("a") + QChar(0)}) {
+        msgs->clear();
+        w->Text4->setText(bad);
+        enter(w->Text4);
+        EXPECT_EQ(msgs->texts(), QStringList({"文件夹名称“" + bad + "”不能含有路径分隔符、“..”、控制字符或 <>:\"|?* ，请重新输入"}));
+        EXPECT_TRUE(w->Text4->isVisible());
+        EXPECT_TRUE(QDir(tempPath("base/新建文件夹2")).exists());
+    }
+    EXPECT_FALSE(QDir(tempPath("越界")).exists());
+    EXPECT_FALSE(QDir(tempPath("base/a")).exists());
+    w->Text4->setText("上传");
+    enter(w->Text4);
+    EXPECT_TRUE(QDir(tempPath("base/上传")).exists());
 }
 
 TEST_F(InvoicingItemsTest, OpensOnTheDemoData)

@@ -308,3 +308,19 @@ TEST_F(DbTest, TheInvoicingCommandsOpenTheirWindowsOnTheDemoData)
     EXPECT_EQ(Find<QLineEdit>(OpenInstance("frm开票服务器及纳税人设置"), "Text1(1)")->text(), "8080");
     EXPECT_EQ(Find<QLineEdit>(OpenInstance("frm管理处对应税控钥匙设置"), "Text1(2)")->text(), "661500000001");
 }
+
+TEST_F(BillTypeTest, AddModeAndItsCancelLeaveNoLineHighlighted)
+{
+    Window* w = open(kFour);
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    Click(w->Command1);
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+    Click(w->Command1);
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+    ClickCell(w->MSFlexGrid1, 3, 1);
+    EXPECT_EQ(w->Text1->text(), "C3");
+    Click(w->Command3);  // Yes
+    EXPECT_EQ(codes(), QStringList({"B2", "A1", "D4"}));
+}

@@ -4,6 +4,8 @@
 #include "organisation/frmKC供应商类别设置.h"
 #include "platform/Dialogs.h"
 
+#include <QPointer>
+
 using namespace testsupport;
 
 namespace {
@@ -19,8 +21,11 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(w));
             gestures(static_cast<frmKC供应商类别设置*>(w));
         });
+        QPointer<frmKC供应商类别设置> alive(d);
         ShowModal(d);
-        delete d;
+        // Closed, it deletes itself.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
     }
     static QStringList row(FlexGrid* g, int r)
     {

@@ -284,6 +284,30 @@ TEST_F(Suppliers, TheCategoryWindowKeepsTheLoadedSuppliersCategory)
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 3), "02 物资供应类");
 }
 
+// The category dialog closed with 退出 deletes itself once, whenever the event loop gets
+// to it; the supplier window does not delete it a second time.
+TEST_F(Suppliers, TheCategoryDialogHasOneOwner)
+{
+    auto* w = open();
+    int destroyed = 0;
+    modal->then([&](QWidget* dialog) {
+        QObject::connect(dialog, &QObject::destroyed, [&] { ++destroyed; });
+        Click(static_cast<frmKC供应商类别设置*>(dialog)->Command3);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Click(w->Command14);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(destroyed, 1);
+    // Left open (the script closes it): deleted once as well.
+    destroyed = 0;
+    modal->then([&](QWidget* dialog) { QObject::connect(dialog, &QObject::destroyed, [&] { ++destroyed; }); });
+    Click(w->Command14);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(modal->shownCount(), 2);
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(Suppliers, CompanyDetailsAreAddedOnceThenChanged)
 {
     auto* w = open();

@@ -166,6 +166,39 @@ TEST(RtfCodec, ReadsCodePageBytesUnicodeSkipsAndUnknownGroups)
     EXPECT_EQ(doc.toPlainText(), "plain {text}");
 }
 
+TEST(RtfCodec, RawEightBitTextIsReadInTheCodePageAndBinaryDataIsSkipped)
+{
+    // The file as read byte for byte: raw bytes are characters of the document's code page
+    // (a font's charset first); a lead byte takes the next byte, even "\" "{" or "}".
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ansicpg936", "{\\rtf1\\ansi\\ansicpg936 \xc4\xe3\xba\xc3 ok\\par}", "你好 ok"},
+        {"trail bytes that look like control characters",
+         "{\\rtf1\\ansi\\ansicpg936 \x81\x5c\x81\x7b\x81\x7d!}", "乗亄亇!"},
+        {"fcharset134 under a western code page",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset134 \xcb\xce\xcc\xe5;}}\\f0 \xd6\xd0\\'ce\\'c4}", "中文"},
+        {"fcharset136", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset136 x;}}\\f1 \xc1\x63\xc5\xe9}", "繁體"},
+        {"western bytes stay western", "{\\rtf1\\ansi\\ansicpg1252 caf\xe9}", "café"},
+        // \binN: N bytes of a picture, braces and backslashes among them, are no RTF.
+        {"bin in a picture", "{\\rtf1\\ansi a{\\pict\\wmetafile8\\bin6 }}\\x{\\}b}", "ab"},
+        {"bin in the text", "{\\rtf1\\ansi a\\bin3 }{\\c}", "ac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::Read(QString::fromLatin1(c.rtf), doc));
+        EXPECT_EQ(doc.toPlainText(), c.text);
+    }
+    // The font name in raw bytes is the font's name.
+    QTextDocument doc;
+    rtf::Read(QString::fromLatin1("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 \xcb\xce\xcc\xe5;}}\\f0 x}"), doc);
+    EXPECT_EQ(Describe(doc).first(), QString("L [x|宋体|12||auto]"));
+}
+
 TEST(RichTextBoxEditing, ProtectedTextTakesNoTypingOrDeletingButItsEdgesDo)
 {
     RichTextBox box;

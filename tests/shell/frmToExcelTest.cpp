@@ -468,6 +468,66 @@ TEST_F(ToExcel, NewFilesGetTheWorkbookExtensionAndOldWorkbooksAreRefused)
     EXPECT_FALSE(QFile::exists(old + "x"));
 }
 
+// A typed name is taken in the folder the window offers (the program's, or the one the
+// dialog chose), never the process's working folder; names that leave it or hold a control
+// character are refused before anything is written.
+TEST_F(ToExcel, TypedNamesStayInTheOfferedFolder)
+{
+    const QString app = tempPath("app");
+    QDir().mkpath(app + "/out");
+    SetAppPath(app);
+    const QString cwd = QDir::currentPath();
+    struct Case {
+        QString typed;
+        QString written;  // relative to the program's folder; empty: refused
+        QString message;
+    };
+    const QString outside = "输出到Execl失败: 文件名“%1”指向文件夹 " + QDir::toNativeSeparators(app)
+                            + " 以外，请用“…”按钮选择其他文件夹，或输入完整路径。";
+    const QString control = "输出到Execl失败: 文件名中含有控制字符，不能用作文件名，请重新输入。";
+    const Case cases[] = {
+        {"报表", "报表.xlsx", ""},
+        {"out/报表", "out/报表.xlsx", ""},
+        {"out\\季报", "out/季报.xlsx", ""},
+        {"../../越界", "", outside.arg("../../越界")},
+        {"out/../../越界", "", outside.arg("out/../../越界")},
+        {QString("a") + QChar(0) + "b", "", control},
+        {"a\tb", "", control},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        msgs->clear();
+        FlexGrid* grid = makeGrid({{"代号"}, {"1"}}, 1, {1});
+        frmToExcel* w = openExport(grid, "表");
+        const bool closed = exportTo(w, c.typed);
+        if (c.written.isEmpty()) {
+            EXPECT_FALSE(closed);
+            EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+        } else {
+            EXPECT_TRUE(closed) << msgs->last().toStdString();
+            EXPECT_TRUE(QFile::exists(app + "/" + c.written));
+        }
+        frmToExcel::Instance()->Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Nothing landed beside the program's folder or in the working folder.
+    EXPECT_EQ(QDir(tempPath("")).entryList(QDir::Files), QStringList({"test.db"}));
+    EXPECT_FALSE(QFile::exists(cwd + "/a"));
+    EXPECT_FALSE(QFile::exists(cwd + "/a.xlsx"));
+    EXPECT_FALSE(QFile::exists(QDir(cwd).filePath("../../越界.xlsx")));
+
+    // After the dialog chose a folder, a typed name is taken there.
+    const QString chosen = tempPath("chosen");
+    QDir().mkpath(chosen);
+    FlexGrid* grid = makeGrid({{"代号"}, {"1"}}, 1, {1});
+    frmToExcel* w = openExport(grid, "表");
+    files->answer(chosen + "/第一.xlsx");
+    Click(w->Command1);
+    EXPECT_TRUE(exportTo(w, "第二")) << msgs->last().toStdString();
+    EXPECT_TRUE(QFile::exists(chosen + "/第二.xlsx"));
+    SetAppPath(QString());
+}
+
 // With no program to open the workbook, the export still succeeds and says so.
 TEST_F(ToExcel, ShowingTheWorkbookWithoutAProgramSaysSo)
 {

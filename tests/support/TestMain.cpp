@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,7 +11,7 @@ int main(int argc, char** argv)
     // Tests never read or write the user's real settings.
     QTemporaryDir settings;
     qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,87 @@
+#include "support/Fixture.h"
+
+#include "accounting/frm收费项目设置.h"
+#include "budget/frm预算调整科目类别设置.h"
+#include "shell/WindowTable.h"
+
+#include <QLineEdit>
+
+using namespace testsupport;
+
+namespace {
+
+// A read-only database and a full one, as the driver reports them: every window's
+// own wording tells in plain Chinese what happened and what to do, the driver's text after.
+class DatabaseFailure : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+    void TearDown() override
+    {
+        batch("PRAGMA query_only = OFF; PRAGMA max_page_count = 1073741823;");
+        DbTest::TearDown();
+    }
+    void readOnly() { batch("PRAGMA query_only = ON"); }
+    // The table's pages are filled and the file may not grow: the next row of it does not fit.
+    void full(const QString& insertOne)
+    {
+        const int pages = scalar("PRAGMA page_count").toInt();
+        batch(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        try {
+            for (int i = 0; i < 100000; ++i)
+                exec(insertOne, {QStringLiteral("填充%1").arg(i)});
+        } catch (const AppError& e) {
+            ASSERT_EQ(e.cause(), ErrorCause::DiskFull) << e.description().toStdString();
+        }
+    }
+    static inline const QString kReadOnly =
+        "数据库是只读的，修改没有保存。请检查数据库文件及其所在文件夹是否允许写入（或请管理员取消数据库的只读设置），然后再试。";
+    static inline const QString kFull = "磁盘空间已满（或数据库已达到容量上限），修改没有保存。请清理磁盘空间或联系管理员，然后再试。";
+};
+
+TEST_F(DatabaseFailure, ChargeItemSaveSaysTheDatabaseIsReadOnlyOrFull)
+{
+    auto* w = OpenWindow<frm收费项目设置>();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QString text;
+    };
+    const Case cases[] = {
+        {"read-only", [&] { readOnly(); }, "8 Command1_Click\r\n" + kReadOnly + "\r\nattempt to write a readonly database"},
+        {"full", [&] { full("insert into SetupSFXM (DH, XM) values (?, '填充')"); }, "13 Command1_Click\r\n" + kFull + "\r\ndatabase or disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail();
+        msgs->clear();
+        Type(w->Text1[0], "20");
+        Type(w->Text1[1], "电梯费");
+        Type(w->Text2, "600101 物业管理费收入");
+        Type(w->Text3, "电梯");
+        Click(w->Command1);
+        EXPECT_EQ(msgs->texts(), QStringList({c.text}));
+        batch("PRAGMA query_only = OFF; PRAGMA max_page_count = 1073741823;");
+        EXPECT_EQ(count("SetupSFXM", "DH = '20'"), 0);
+    }
+}
+
+TEST_F(DatabaseFailure, BudgetCategorySaveGivesTheAdviceBeforeTheDriversText)
+{
+    auto* w = new frm预算调整科目类别设置;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    readOnly();
+    Click(w->Command1);
+    Type(w->Text1[0], "其他类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({kReadOnly + "\r\nattempt to write a readonly database"}));
+    w->close();
+}
+
+}  // namespace
