@@ -199,7 +199,8 @@ CREATE TABLE IF NOT EXISTS 报销审批路径设置 (
     CzyDH            TEXT COLLATE NOCASE,
     Updatedate       TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_报销审批路径设置_代号 ON 报销审批路径设置 (审批路径代号);
+-- An ended path's code may be used again: the code is unique among the paths in force.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_报销审批路径设置_代号 ON 报销审批路径设置 (审批路径代号) WHERE 终止日期 IS NULL;
 CREATE INDEX IF NOT EXISTS IX_报销审批路径设置_类别 ON 报销审批路径设置 (报销部门类别代号);
 
 CREATE TABLE IF NOT EXISTS 报销审批路径 (
@@ -289,7 +290,7 @@ CREATE TABLE IF NOT EXISTS 设置管理处 (
     编号字          TEXT COLLATE NOCASE,
     起始编号        INTEGER
 );
-CREATE INDEX IF NOT EXISTS IX_设置管理处_DH ON 设置管理处 (GYD_DH);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_设置管理处_DH ON 设置管理处 (GYD_DH);
 CREATE INDEX IF NOT EXISTS IX_设置管理处_部门 ON 设置管理处 (对应部门代号);
 
 CREATE TABLE IF NOT EXISTS 科目类别 (
@@ -591,6 +592,7 @@ CREATE TABLE IF NOT EXISTS XZ文件默认流转路径设置 (
     需要回复  INTEGER
 );
 CREATE INDEX IF NOT EXISTS IX_XZ文件默认流转路径设置_编号 ON XZ文件默认流转路径设置 (文件编号, 环节序号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_XZ文件默认流转路径设置_岗位 ON XZ文件默认流转路径设置 (文件编号, 岗位编号);
 
 -- 模板内容 holds the page as UTF-16LE code units.
 CREATE TABLE IF NOT EXISTS XZ文件模板 (
@@ -648,6 +650,7 @@ CREATE TABLE IF NOT EXISTS 合同类型流转路径设置 (
     环节序号  INTEGER
 );
 CREATE INDEX IF NOT EXISTS IX_合同类型流转路径设置_路径 ON 合同类型流转路径设置 (路径编号, 环节序号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_合同类型流转路径设置_岗位 ON 合同类型流转路径设置 (路径编号, 岗位编号);
 
 CREATE TABLE IF NOT EXISTS 合同事务处理人 (
     ID        INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -673,7 +676,7 @@ CREATE TABLE IF NOT EXISTS 票据类型 (
     行数          INTEGER,
     无票据编号    INTEGER
 );
-CREATE INDEX IF NOT EXISTS IX_票据类型_代号 ON 票据类型 (票据类型代号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_票据类型_代号 ON 票据类型 (票据类型代号);
 
 -- Named settings of the program (interface addresses).
 CREATE TABLE IF NOT EXISTS Quillon表 (
@@ -704,7 +707,7 @@ CREATE TABLE IF NOT EXISTS 开票管理处对应税控钥匙设置 (
     CzyDH         TEXT COLLATE NOCASE,
     Updatedate    TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_税控钥匙_管理处 ON 开票管理处对应税控钥匙设置 (管理处代号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_税控钥匙_管理处 ON 开票管理处对应税控钥匙设置 (管理处代号);
 
 ------------------------------------------------------------------------
 -- Seals
@@ -736,7 +739,7 @@ CREATE TABLE IF NOT EXISTS 供方信息 (
     结束日期    TEXT,
     备注        TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_供方信息_编号 ON 供方信息 (供应商编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_供方信息_编号 ON 供方信息 (供应商编号);
 
 CREATE TABLE IF NOT EXISTS 供方单位基本信息 (
     ID          INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -854,6 +857,7 @@ CREATE TABLE IF NOT EXISTS XZ文件辅助选项 (
     选项      TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_XZ文件辅助选项_文件 ON XZ文件辅助选项 (文件编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_XZ文件辅助选项_选项 ON XZ文件辅助选项 (文件编号, 选项);
 -- Accounting subjects: the parent index and the invoice-subject conversion
 ------------------------------------------------------------------------
 
@@ -916,4 +920,4 @@ CREATE TABLE IF NOT EXISTS FWXZK (
     FWXZ_DH  TEXT COLLATE NOCASE,
     FWXZ_XZ  TEXT COLLATE NOCASE
 );
-CREATE INDEX IF NOT EXISTS IX_FWXZK_DH ON FWXZK (FWXZ_DH);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_FWXZK_DH ON FWXZK (FWXZ_DH);

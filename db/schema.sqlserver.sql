@@ -1044,3 +1044,138 @@ BEGIN
         CREATE UNIQUE INDEX [UX_科目类别对应科目_科目] ON [科目类别对应科目] ([类别], [科目代号]) WHERE [类别] IS NOT NULL AND [科目代号] IS NOT NULL;
 END
 GO
+
+-- One house nature per code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_FWXZK_DH' AND object_id = OBJECT_ID(N'[FWXZK]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [FWXZK] WHERE [FWXZ_DH] IS NOT NULL GROUP BY [FWXZ_DH] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_FWXZK_DH not created: rows of [FWXZK] share [FWXZ_DH]; the clashing rows follow.';
+        SELECT t.* FROM [FWXZK] t
+        INNER JOIN (SELECT [FWXZ_DH] FROM [FWXZK] WHERE [FWXZ_DH] IS NOT NULL GROUP BY [FWXZ_DH] HAVING COUNT(*) > 1) d ON t.[FWXZ_DH] = d.[FWXZ_DH]
+        ORDER BY t.[FWXZ_DH];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_FWXZK_DH] ON [FWXZK] ([FWXZ_DH]) WHERE [FWXZ_DH] IS NOT NULL;
+END
+GO
+
+-- One reimbursement path in force per path code (an ended path's code may be used again).
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_报销审批路径设置_代号' AND object_id = OBJECT_ID(N'[报销审批路径设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [报销审批路径设置] WHERE [审批路径代号] IS NOT NULL AND [终止日期] IS NULL GROUP BY [审批路径代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_报销审批路径设置_代号 not created: rows of [报销审批路径设置] share [审批路径代号]; the clashing rows follow.';
+        SELECT t.* FROM [报销审批路径设置] t
+        INNER JOIN (SELECT [审批路径代号] FROM [报销审批路径设置] WHERE [审批路径代号] IS NOT NULL AND [终止日期] IS NULL GROUP BY [审批路径代号] HAVING COUNT(*) > 1) d ON t.[审批路径代号] = d.[审批路径代号]
+        ORDER BY t.[审批路径代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_报销审批路径设置_代号] ON [报销审批路径设置] ([审批路径代号]) WHERE [审批路径代号] IS NOT NULL AND [终止日期] IS NULL;
+END
+GO
+
+-- One management office per code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_设置管理处_DH' AND object_id = OBJECT_ID(N'[设置管理处]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [设置管理处] WHERE [GYD_DH] IS NOT NULL GROUP BY [GYD_DH] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_设置管理处_DH not created: rows of [设置管理处] share [GYD_DH]; the clashing rows follow.';
+        SELECT t.* FROM [设置管理处] t
+        INNER JOIN (SELECT [GYD_DH] FROM [设置管理处] WHERE [GYD_DH] IS NOT NULL GROUP BY [GYD_DH] HAVING COUNT(*) > 1) d ON t.[GYD_DH] = d.[GYD_DH]
+        ORDER BY t.[GYD_DH];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_设置管理处_DH] ON [设置管理处] ([GYD_DH]) WHERE [GYD_DH] IS NOT NULL;
+END
+GO
+
+-- One bill type per code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_票据类型_代号' AND object_id = OBJECT_ID(N'[票据类型]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [票据类型] WHERE [票据类型代号] IS NOT NULL GROUP BY [票据类型代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_票据类型_代号 not created: rows of [票据类型] share [票据类型代号]; the clashing rows follow.';
+        SELECT t.* FROM [票据类型] t
+        INNER JOIN (SELECT [票据类型代号] FROM [票据类型] WHERE [票据类型代号] IS NOT NULL GROUP BY [票据类型代号] HAVING COUNT(*) > 1) d ON t.[票据类型代号] = d.[票据类型代号]
+        ORDER BY t.[票据类型代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_票据类型_代号] ON [票据类型] ([票据类型代号]) WHERE [票据类型代号] IS NOT NULL;
+END
+GO
+
+-- One tax-control key row per office.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_税控钥匙_管理处' AND object_id = OBJECT_ID(N'[开票管理处对应税控钥匙设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [开票管理处对应税控钥匙设置] WHERE [管理处代号] IS NOT NULL GROUP BY [管理处代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_税控钥匙_管理处 not created: rows of [开票管理处对应税控钥匙设置] share [管理处代号]; the clashing rows follow.';
+        SELECT t.* FROM [开票管理处对应税控钥匙设置] t
+        INNER JOIN (SELECT [管理处代号] FROM [开票管理处对应税控钥匙设置] WHERE [管理处代号] IS NOT NULL GROUP BY [管理处代号] HAVING COUNT(*) > 1) d ON t.[管理处代号] = d.[管理处代号]
+        ORDER BY t.[管理处代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_税控钥匙_管理处] ON [开票管理处对应税控钥匙设置] ([管理处代号]) WHERE [管理处代号] IS NOT NULL;
+END
+GO
+
+-- One supplier per supplier number.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_供方信息_编号' AND object_id = OBJECT_ID(N'[供方信息]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [供方信息] WHERE [供应商编号] IS NOT NULL GROUP BY [供应商编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_供方信息_编号 not created: rows of [供方信息] share [供应商编号]; the clashing rows follow.';
+        SELECT t.* FROM [供方信息] t
+        INNER JOIN (SELECT [供应商编号] FROM [供方信息] WHERE [供应商编号] IS NOT NULL GROUP BY [供应商编号] HAVING COUNT(*) > 1) d ON t.[供应商编号] = d.[供应商编号]
+        ORDER BY t.[供应商编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_供方信息_编号] ON [供方信息] ([供应商编号]) WHERE [供应商编号] IS NOT NULL;
+END
+GO
+
+-- One auxiliary option per document and option text.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_XZ文件辅助选项_选项' AND object_id = OBJECT_ID(N'[XZ文件辅助选项]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [XZ文件辅助选项] WHERE [文件编号] IS NOT NULL AND [选项] IS NOT NULL GROUP BY [文件编号], [选项] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_XZ文件辅助选项_选项 not created: rows of [XZ文件辅助选项] share [文件编号], [选项]; the clashing rows follow.';
+        SELECT t.* FROM [XZ文件辅助选项] t
+        INNER JOIN (SELECT [文件编号], [选项] FROM [XZ文件辅助选项] WHERE [文件编号] IS NOT NULL AND [选项] IS NOT NULL GROUP BY [文件编号], [选项] HAVING COUNT(*) > 1) d ON t.[文件编号] = d.[文件编号] AND t.[选项] = d.[选项]
+        ORDER BY t.[文件编号], t.[选项];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_XZ文件辅助选项_选项] ON [XZ文件辅助选项] ([文件编号], [选项]) WHERE [文件编号] IS NOT NULL AND [选项] IS NOT NULL;
+END
+GO
+
+-- One step per post in a countersign path.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_合同类型流转路径设置_岗位' AND object_id = OBJECT_ID(N'[合同类型流转路径设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [合同类型流转路径设置] WHERE [路径编号] IS NOT NULL AND [岗位编号] IS NOT NULL GROUP BY [路径编号], [岗位编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_合同类型流转路径设置_岗位 not created: rows of [合同类型流转路径设置] share [路径编号], [岗位编号]; the clashing rows follow.';
+        SELECT t.* FROM [合同类型流转路径设置] t
+        INNER JOIN (SELECT [路径编号], [岗位编号] FROM [合同类型流转路径设置] WHERE [路径编号] IS NOT NULL AND [岗位编号] IS NOT NULL GROUP BY [路径编号], [岗位编号] HAVING COUNT(*) > 1) d ON t.[路径编号] = d.[路径编号] AND t.[岗位编号] = d.[岗位编号]
+        ORDER BY t.[路径编号], t.[岗位编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_合同类型流转路径设置_岗位] ON [合同类型流转路径设置] ([路径编号], [岗位编号]) WHERE [路径编号] IS NOT NULL AND [岗位编号] IS NOT NULL;
+END
+GO
+
+-- One step per post in a document's default routing path.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_XZ文件默认流转路径设置_岗位' AND object_id = OBJECT_ID(N'[XZ文件默认流转路径设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [XZ文件默认流转路径设置] WHERE [文件编号] IS NOT NULL AND [岗位编号] IS NOT NULL GROUP BY [文件编号], [岗位编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_XZ文件默认流转路径设置_岗位 not created: rows of [XZ文件默认流转路径设置] share [文件编号], [岗位编号]; the clashing rows follow.';
+        SELECT t.* FROM [XZ文件默认流转路径设置] t
+        INNER JOIN (SELECT [文件编号], [岗位编号] FROM [XZ文件默认流转路径设置] WHERE [文件编号] IS NOT NULL AND [岗位编号] IS NOT NULL GROUP BY [文件编号], [岗位编号] HAVING COUNT(*) > 1) d ON t.[文件编号] = d.[文件编号] AND t.[岗位编号] = d.[岗位编号]
+        ORDER BY t.[文件编号], t.[岗位编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_XZ文件默认流转路径设置_岗位] ON [XZ文件默认流转路径设置] ([文件编号], [岗位编号]) WHERE [文件编号] IS NOT NULL AND [岗位编号] IS NOT NULL;
+END
+GO

@@ -277,6 +277,12 @@ void frm合同会签路径详细设置::SaveStep()
             Inform(QStringLiteral("此岗位信息已存在！"));
             return;
         }
+    // Also a step the list does not show (its post ended) or another writer stored meanwhile.
+    if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
+                   {pathCode(), post, adding ? 0 : shownId_})) {
+        Inform(QStringLiteral("此岗位信息已存在！"));
+        return;
+    }
     const QString department = CodeOf(Text13->text());
     const int decision = Check2->isChecked() ? 1 : 0;
     const auto number = ParseWholeNumber(Text14->text());
@@ -291,8 +297,12 @@ void frm合同会签路径详细设置::SaveStep()
         MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
     } else {
         id = shownId_;
-        Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
-                 {pathCode(), department, post, decision, step, id});
+        if (Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
+                     {pathCode(), department, post, decision, step, id}) == 0) {
+            Inform(QStringLiteral("该会签环节已被删除！"));
+            LoadSteps();
+            return;
+        }
     }
     shownId_ = id;
     MSFlexGrid2->setTextMatrix(row, 1, Text13->text());

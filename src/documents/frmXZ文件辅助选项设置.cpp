@@ -62,7 +62,7 @@ void frmXZ文件辅助选项设置::Activate()
     List1->clear();
     QStringList texts;
     QVector<qint64> ids;
-    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ?"), {Text1[0]->text()})) {
+    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()})) {
         texts << Db::Text(r, QStringLiteral("选项"));
         ids << r.value(QStringLiteral("ID")).toLongLong();
     }
@@ -122,6 +122,12 @@ void frmXZ文件辅助选项设置::Command2_Click()
         QListWidgetItem* item = List1->currentItem();
         if (!item || !item->isSelected()) {
             MsgBox(QStringLiteral("请先在列表中选择要修改的选项"));
+            return;
+        }
+        // One option text per document, on a change as on an add.
+        if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=? AND ID <> ?"),
+                       {Text1[0]->text(), Text2->text(), item->data(Qt::UserRole)})) {
+            MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
             return;
         }
         if (Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), item->data(Qt::UserRole)}) == 0)

@@ -335,6 +335,12 @@ void frmXZ文件默认流转路径设置::Command9_Click()
             Inform(QStringLiteral("此岗位信息已存在！"));
             return;
         }
+    // Also a step the list does not show (its post ended) or another writer stored meanwhile.
+    if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 = ? AND ID <> ?"),
+                   {number(), post, editedId})) {
+        Inform(QStringLiteral("此岗位信息已存在！"));
+        return;
+    }
     // Every step of a single-level path stands on level 0.
     const qint64 step = singleLevel() ? 0 : Text14->text().trimmed().toLongLong();
     const int reply = Check2->isChecked() ? 1 : 0;
@@ -348,8 +354,12 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         row = MSFlexGrid2->Rows() - 1;
         MSFlexGrid2->setRow(row);
     } else {
-        Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
-                 {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id});
+        if (Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
+                     {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id}) == 0) {
+            Inform(QStringLiteral("该流转环节已被删除！"));
+            LoadRouteSteps();
+            return;
+        }
     }
     fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
     shownId_ = id;

@@ -127,13 +127,29 @@ void frm用印设置::List1_Click()
 
 void frm用印设置::Command1_Click()
 {
-    if (Text1->text() != Text1->property("Tag").toString()) {
-        const QVariant value = Text1->text().isEmpty() ? Db::Null() : QVariant(Text1->text());
-        if (contractPath())
-            Db::Exec(QStringLiteral("Update  合同会签路径设置 Set 印章名称 = ? Where 路径编号 = ?"), {value, key()});
-        else
-            Db::Exec(QStringLiteral("Update  XZ文件名称 Set 印章名称 = ? Where 文件编号 = ?"), {value, key()});
+    auto tell = [](const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); };
+    if (Text1->text() == Text1->property("Tag").toString()) {
+        // Nothing chosen: nothing is written, and the window says so rather than success.
+        const QString stored = Text1->text();
+        bool listed = stored.isEmpty();
+        for (int i = 1; i < List1->count() && !listed; ++i)
+            listed = List1->item(i)->text() == stored;
+        if (!listed) {
+            tell(QStringLiteral("原设置的印章“") + stored + QStringLiteral("”已经停止使用，您没有选择新的印章，用印设置未做修改！"));
+            return;
+        }
+        tell(QStringLiteral("用印设置没有改变，未做修改。"));
+        Unload();
+        return;
     }
-    MsgBox(windowTitle() + QStringLiteral("成功！"), vb::vbInformation, QStringLiteral("系统提示"));
+    const QVariant value = Text1->text().isEmpty() ? Db::Null() : QVariant(Text1->text());
+    const int changed = contractPath()
+        ? Db::Exec(QStringLiteral("Update  合同会签路径设置 Set 印章名称 = ? Where 路径编号 = ?"), {value, key()})
+        : Db::Exec(QStringLiteral("Update  XZ文件名称 Set 印章名称 = ? Where 文件编号 = ?"), {value, key()});
+    if (changed == 0)
+        tell((contractPath() ? QStringLiteral("该会签路径") : QStringLiteral("该文件名称")) +
+             QStringLiteral("已不存在，用印设置没有保存！"));
+    else
+        tell(windowTitle() + QStringLiteral("成功！"));
     Unload();
 }

@@ -137,8 +137,10 @@ void frm房屋性质设置::SSCommand2_Click()
     const QString codeColumn = ColumnOfTag(Text7Tag[0]);
     const QString nameColumn = ColumnOfTag(Text7Tag[1]);
     if (Command3D16->text() == QStringLiteral("新增")) {
-        if (List9->currentRow() < 0)
+        if (List9->currentRow() < 0) {
+            MsgBox(QStringLiteral("没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"), vb::vbOKOnly, Warning);
             return;
+        }
         const QString old = selectedCode();
         if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=? AND FWXZ_DH <> ?"), {code, old})) {
             MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
@@ -152,6 +154,8 @@ void frm房屋性质设置::SSCommand2_Click()
             QListWidgetItem* item = List9->currentItem();
             item->setText(code + QLatin1Char(' ') + name);
             item->setData(Qt::UserRole, code);
+        } else {
+            MsgBox(QStringLiteral("该房屋性质已被删除，没有修改任何记录！"), vb::vbOKOnly, Warning);
         }
         Command3D16->setText(QStringLiteral("新增"));
         return;
@@ -160,9 +164,17 @@ void frm房屋性质设置::SSCommand2_Click()
         MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
-    Db::Exec(QStringLiteral("INSERT INTO FWXZK (") + codeColumn + QStringLiteral(", ") + nameColumn +
-                 QStringLiteral(") VALUES (?, ?)"),
-             {code, name});
+    try {
+        Db::Exec(QStringLiteral("INSERT INTO FWXZK (") + codeColumn + QStringLiteral(", ") + nameColumn +
+                     QStringLiteral(") VALUES (?, ?)"),
+                 {code, name});
+    } catch (const Db::Error& e) {
+        // Another writer stored the code between the check and the insert.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        return;
+    }
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(Qt::UserRole, code);
     List9->addItem(item);
@@ -177,7 +189,7 @@ void frm房屋性质设置::Command3D18_Click()
         return;
     if (MsgBox(QStringLiteral("确信要删除") + item->text(), vb::vbYesNo | vb::vbExclamation) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("delete  FROM FWXZK where FWXZ_DH=?"), {selectedCode()});
+    const int deleted = Db::Exec(QStringLiteral("delete  FROM FWXZK where FWXZ_DH=?"), {selectedCode()});
     {
         const QSignalBlocker quiet(List9);
         delete List9->takeItem(List9->row(item));
@@ -185,4 +197,6 @@ void frm房屋性质设置::Command3D18_Click()
     }
     Text7[0]->clear();
     Text7[1]->clear();
+    if (deleted == 0)
+        MsgBox(QStringLiteral("该房屋性质已被删除！"), vb::vbOKOnly, Warning);
 }

@@ -437,6 +437,13 @@ void frm管理处设置::Command3D20_Click()
             return;
         }
         id = shownOfficeId;
+        // The code stays unique on a change as on an add; an office keeping its own code is no clash.
+        if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
+                                      " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
+                       {BoxText(0), id, id, BoxText(0)})) {
+            Say(QStringLiteral("项目代号重复,请重新填写！"), vb::vbOKOnly, ProgramTitle());
+            return;
+        }
         const int changed = Db::Exec(QStringLiteral("Update 设置管理处 Set GYD_DH=?, GYD_Name=?, GYD_Name_eng=?, GYD_fzrName=?,"
                                                     " 办公地址_eng=?, GYD_tel=?, GYD_wxtel=?, 对应部门代号=?, 传真=?, 联系电话1=?,"
                                                     " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"

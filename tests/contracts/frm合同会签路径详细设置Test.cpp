@@ -155,6 +155,25 @@ TEST_F(PathSteps, SaveChecksDepartmentPostAndAPostAnotherStepHolds)
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/1/1", "3/32/0/2"}));
 }
 
+TEST_F(PathSteps, APostAnotherWriterGaveThePathMeanwhileIsRefusedAndAGoneStepSaidSo)
+{
+    step("P-0001", "3", "31", 1);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Click(w->Command6);
+        choose(w, "3", "32");
+        step("P-0001", "3", "32", 5);
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({"此岗位信息已存在！"}));
+        msgs->clear();
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        exec("delete from 合同类型流转路径设置 where 岗位编号 = '31'");
+        w->Check2->setChecked(true);
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({"该会签环节已被删除！"}));
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/32/0/5"}));
+}
+
 TEST_F(PathSteps, AMoveSwapsTwoStepsAndTakesTheirPositions)
 {
     step("P-0001", "3", "31", 1);

@@ -109,6 +109,26 @@ TEST_F(RouteWindow, ANewMultiLevelStepIsCheckedAndNumberedAfterTheListedOnes)
     w->Unload();
 }
 
+TEST_F(RouteWindow, APostAnotherWriterGaveTheDocumentMeanwhileIsRefusedAndAGoneStepSaidSo)
+{
+    auto* w = open("XZ001", false);
+    Click(w->Command6);
+    pick(w, "3", "32");
+    exec("insert into XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号) values ('XZ001', '3', '32', 9)");
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList({"此岗位信息已存在！"}));
+    EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001' and 岗位编号 = '32'"), 1);
+
+    msgs->clear();
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    exec("delete from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' and 岗位编号 = '21'");
+    w->Check2->setChecked(true);
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList({"该流转环节已被删除！"}));
+    EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001' and 岗位编号 = '21'"), 0);
+    w->Unload();
+}
+
 TEST_F(RouteWindow, MovesSwapNeighboursAndADeleteClosesUpInOneTransaction)
 {
     auto* w = open("XZ001", false);

@@ -352,9 +352,38 @@ TEST_F(SealUse, AnEndedSealIsReportedAndAnUnchangedChoiceWritesNothing)
     inWindow("XZ003", false, [&](frm用印设置* w) {
         EXPECT_EQ(w->Text1->text(), "财务专用章");
         Click(w->Command1);
+        // Nothing written, no success: the window stays for a choice.
+        EXPECT_TRUE(w->isVisible());
+        w->Unload();
     });
     EXPECT_EQ(msgs->texts(), QStringList({"原设置的印章在印章列表中没有找到，可能该印章已经停止使用，请选择新的印章！",
-                                          "行政文件用印设置成功！"}));
+                                          "原设置的印章“财务专用章”已经停止使用，您没有选择新的印章，用印设置未做修改！"}));
+    // A seal still in use, unchanged: no success either.
+    msgs->clear();
+    inWindow("HT001", false, [&](frm用印设置* w) { Click(w->Command1); });
+    EXPECT_EQ(msgs->texts(), QStringList({"用印设置没有改变，未做修改。"}));
+}
+
+TEST_F(SealUse, AChoiceForARecordThatIsGoneSaysNothingWasSaved)
+{
+    struct Case {
+        QString key;
+        bool contract;
+        QString message;
+    };
+    const Case cases[] = {
+        {"NO-SUCH", false, "该文件名称已不存在，用印设置没有保存！"},
+        {"NO-SUCH", true, "该会签路径已不存在，用印设置没有保存！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        msgs->clear();
+        inWindow(c.key, c.contract, [&](frm用印设置* w) {
+            choose(w, "公司公章");
+            Click(w->Command1);
+        });
+        EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+    }
 }
 
 TEST_F(SealUse, ASealIsShownAtItsRealSize)

@@ -274,6 +274,11 @@ TEST_F(AuxiliaryOptions, OptionsAreAddedOncePerDocumentAndChangedInPlace)
     Click(w->Command2);
     EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001' and 选项 = '需要茶点'"), 1);
     EXPECT_EQ(count("XZ文件辅助选项", "选项 = '需要茶歇'"), 0);
+    // Nor may a change give it the text of another option of the document.
+    Type(w->Text2, "需要会议室");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "需要会议室 已经存在");
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001' and 选项 = '需要茶点'"), 1);
     // 删除 does nothing.
     Click(w->Command3);
     EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001'"), 4);

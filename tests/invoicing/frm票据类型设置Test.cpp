@@ -227,8 +227,8 @@ TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)
 
 TEST_F(BillTypeTest, AChangeIsWrittenToTheShownBillTypeByItsId)
 {
-    // Two rows share a code: only the shown one changes.
-    Window* w = open("insert into 票据类型 (ID, 票据类型代号, 票据类型, 份数) values (7, 'X', '一', 1), (8, 'X', '二', 1);");
+    // Two rows share a code (a database from before the code was unique): only the shown one changes.
+    Window* w = open("drop index UX_票据类型_代号; insert into 票据类型 (ID, 票据类型代号, 票据类型, 份数) values (7, 'X', '一', 1), (8, 'X', '二', 1);");
     ClickCell(w->MSFlexGrid1, 2, 1);
     const QString id = w->MSFlexGrid1->TextMatrix(2, 11);
     Type(w->Text2, "改名");

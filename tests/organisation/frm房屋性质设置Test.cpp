@@ -158,13 +158,35 @@ TEST_F(HouseNatureTest, DeleteAsksAndNoKeepsEverythingAndANullNameShowsEmpty)
     EXPECT_EQ(ListTexts(w->List9), QStringList({"1 住宅"}));
     EXPECT_EQ(w->List9->currentRow(), -1);
     EXPECT_EQ(boxes(w), "|");
-    // Edit mode with nothing selected: 确定 writes and says nothing.
+    // Edit mode with nothing selected: 确定 writes nothing and says to press 新增.
     msgs->clear();
     Type(w->Text7[0], "7");
     Type(w->Text7[1], "仓库");
     Click(w->SSCommand2);
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(msgs->texts(), QStringList({"没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"}));
     EXPECT_EQ(count("FWXZK"), 1);
+    // After 新增 the same entry is added.
+    Click(w->Command3D16);
+    Type(w->Text7[0], "7");
+    Type(w->Text7[1], "仓库");
+    Click(w->SSCommand2);
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "7|仓库"}));
+}
+
+TEST_F(HouseNatureTest, ANatureRemovedElsewhereIsSaidSoOnEditAndDelete)
+{
+    nature("1", "住宅");
+    nature("2", "商铺");
+    Window* w = open();
+    select(w, 1);
+    exec("DELETE FROM FWXZK WHERE FWXZ_DH = '2'");
+    Type(w->Text7[1], "商业");
+    Click(w->SSCommand2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该房屋性质已被删除，没有修改任何记录！"}));
+    EXPECT_EQ(stored(), QStringList({"1|住宅"}));
+    msgs->clear();
+    Click(w->Command3D18);
+    EXPECT_EQ(msgs->texts(), QStringList({"确信要删除2 商铺", "该房屋性质已被删除！"}));
 }
 
 TEST_F(HouseNatureTest, AStatementErrorOnSaveIsReportedAsTheProcedure)

@@ -255,6 +255,19 @@ TEST_F(Offices, EditWritesTheBoxesToTheShownOffice)
     EXPECT_EQ(count("设置管理处", "GYD_DH='X9'"), 0);
 }
 
+TEST_F(Offices, AnEditCannotGiveAnOfficeTheCodeOfAnother)
+{
+    auto* w = open();
+    ClickCell(w->Grid6, 3, 1);
+    ASSERT_EQ(w->BoxText(0), "03");
+    Type(w->Text9[0], "01");
+    Type(w->Text9[1], "改名");
+    Click(w->Command3D20);
+    EXPECT_EQ(msgs->texts(), QStringList({"项目代号重复,请重新填写！"}));
+    EXPECT_EQ(count("设置管理处", "GYD_DH='01'"), 1);
+    EXPECT_EQ(count("设置管理处", "GYD_Name='改名'"), 0);
+}
+
 TEST_F(Offices, EditWithoutAnyOfficeSaysSo)
 {
     emptyRegister();
@@ -404,7 +417,8 @@ TEST_F(Offices, LockBoxInsertsOnceThenUpdatesTheShownOfficesRow)
 
 TEST_F(Offices, InterfaceBoxWritesTheShownOfficeByItsKey)
 {
-    // An ended office sharing the code must keep its flag.
+    // An ended office sharing the code (a database from before the code was unique) must keep its flag.
+    exec("drop index UX_设置管理处_DH");
     exec("update 设置管理处 set 接口调用 = 1 where GYD_DH = '06'");
     exec("update 设置管理处 set GYD_DH = '05' where GYD_DH = '06'");
     auto* w = open();
