@@ -133,12 +133,16 @@ const DataBlock kData[] = {
      "INSERT INTO 科目类别 (类别, 税额科目, 终止) SELECT '科目类别' || i, 1000 + i, 0 FROM seq WHERE i <= 20;"
      "INSERT INTO 科目类别对应科目 (类别, 科目代号, 科目名称)"
      " SELECT '科目类别' || (i % 20 + 1), (1001 + i % 100) || printf('%05d', i), '明细科目' || i FROM seq WHERE i <= :n / 4 - 100;"
-     // Charge items: one in five a deposit, ten charge classes.
+     // Charge items: one in five a deposit, the rest in the seven other charge classes.
      "INSERT INTO SetupSFXM (DH, XM, bz, 对应科目, 显示名称, 收费类别, 票据类型, 税率, 应税科目, 押金, 终止日期)"
-     " SELECT i, '收费项目' || i, '', (1001 + i % 100) || printf('%05d', i), '项目' || i, '收费类别' || (i % 10),"
+     " SELECT i, '收费项目' || i, '', (1001 + i % 100) || printf('%05d', i), '项目' || i,"
+     "  CASE WHEN i % 5 = 0 THEN '押金' ELSE (SELECT value FROM json_each('[\"日常收费\",\"停车收费\",\"装修收费\","
+     "\"进户收费\",\"代收费\",\"其它\",\"分等收费\"]') WHERE key = i % 7) END,"
+     ""
      "  'PJ0001', 6, 1001, i % 5 = 0, CASE WHEN i % 300 = 0 THEN '2023-12-31 00:00:00' END FROM seq WHERE i <= :n / 4;"
      "INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号, 收历年, 收当年, 预收当年, 预收明年)"
-     " SELECT i, '收费项目' || i, '物业', (1001 + i % 100) || printf('%05d', i), 1, 1, 0, 0 FROM seq WHERE i <= :n / 4;"
+     " SELECT i, '收费项目' || i, CASE i % 2 WHEN 0 THEN '收当年' ELSE '收历年' END, (1001 + i % 100) || printf('%05d', i),"
+     "  1, 1, 0, 0 FROM seq WHERE i <= :n / 4;"
      "INSERT INTO 收款方式列表 (收款方式, 手续费, 费率, 对应科目, 备注) SELECT '收款方式' || i, i % 2, 0.006, 1001, '' FROM seq WHERE i <= 50;"
      "INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) SELECT printf('%04d', i), '房屋性质' || i FROM seq WHERE i <= 500;"
      "INSERT INTO 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称)"
@@ -555,6 +559,19 @@ void chooseItem(const QString& label, QWidget* w, const char* listName)
     probe(label, [&] { clickItem(list, list->count() / 2); });
 }
 
+void periodSubjects(QWidget* w)
+{
+    auto* classes = control<QComboBox>(w, "Combo2");
+    if (!classes || classes->count() == 0) {
+        missed(QStringLiteral("收费年月性质对应科目设置 choose a charge class"), "classes");
+        return;
+    }
+    probe(QStringLiteral("收费年月性质对应科目设置 choose a charge class"), [&] {
+        classes->setCurrentIndex(0);
+        emit classes->activated(0);
+    });
+}
+
 void invoiceItems(QWidget* w)
 {
     auto* offices = control<QComboBox>(w, "Combo1");
@@ -580,6 +597,7 @@ const std::map<QString, Actions> kActions = {
     {QStringLiteral("管理处对应税控钥匙设置"),
      [](Form* w) { chooseItem(QStringLiteral("管理处对应税控钥匙设置 choose an office"), w, "List1"); }},
     {QStringLiteral("增票开票项目设置"), [](Form* w) { invoiceItems(w); }},
+    {QStringLiteral("收费年月性质对应科目设置"), [](Form* w) { periodSubjects(w); }},
     {QStringLiteral("报销审批路径设置"),
      [](Form* w) { chooseRow(QStringLiteral("报销审批路径设置 choose a path"), w, "MSFlexGrid1"); }},
     {QStringLiteral("房屋性质设置"), [](Form* w) { chooseItem(QStringLiteral("房屋性质设置 choose a kind"), w, "List9"); }},

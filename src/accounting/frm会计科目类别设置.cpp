@@ -84,8 +84,7 @@ frm会计科目类别设置::frm会计科目类别设置()
     StatusBar1->setPanelText(2, QStringLiteral("部门"));
     StatusBar1->setPanelText(3, QStringLiteral("岗位"));
     StatusBar1->setPanelText(4, QStringLiteral("岗位"));
-    StatusBar1->setPanelText(5, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    StatusBar1->setPanelText(6, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    StatusBar1->ShowClock(5, 6, QStringLiteral("HH:mm"));
 
     // No handler of this window lets an error end the program.
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
@@ -204,7 +203,8 @@ void frm会计科目类别设置::MSFlexGrid1_Click()
     Picture1->hide();
     categoryEditor->hide();
     const int row = MSFlexGrid1->Row();
-    if (row < 1)
+    // Moving by the keys chooses the row; only a press works a cell.
+    if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     switch (MSFlexGrid1->Col()) {
     case 1:
@@ -385,7 +385,7 @@ void frm会计科目类别设置::MSFlexGrid2_Click()
 {
     subjectEditor->hide();
     const int row = MSFlexGrid2->Row();
-    if (row < 1)
+    if (row < 1 || MSFlexGrid2->ClickByKeys())
         return;
     if (MSFlexGrid2->Col() == 3) {
         if (MSFlexGrid2->TextMatrix(row, 3) == kSave) {

@@ -168,9 +168,7 @@ void frm会计科目设置::Form_Load()
     CenterInMdi(this);
     StatusBar1->setPanelText(2, CurrentUser.DeptName + QLatin1Char(' '));
     StatusBar1->setPanelText(4, CurrentUser.PostName + QLatin1Char(' '));
-    const QDateTime now = QDateTime::currentDateTime();
-    StatusBar1->setPanelText(5, now.date().toString(QStringLiteral("yyyy-MM-dd")));
-    StatusBar1->setPanelText(6, now.toString(QStringLiteral("HH:mm:ss")));
+    StatusBar1->ShowClock(5, 6);
     Text3[0]->clear();
     Text3[1]->clear();
     Text3Tag.clear();

@@ -121,7 +121,6 @@ void frm收费方式设置::LoadPaymentMethods()
     for (const Db::Row& r : rows) {
         const int row = MSFlexGrid2->Rows();
         MSFlexGrid2->setRows(row + 1);
-        MSFlexGrid2->setRow(row);
         MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
         MSFlexGrid2->setTextMatrix(row, 1, Db::Text(r, QStringLiteral("收款方式")));
         MSFlexGrid2->setTextMatrix(row, 2, Db::Int(r, QStringLiteral("手续费")) != 0 ? QStringLiteral("有") : QString());

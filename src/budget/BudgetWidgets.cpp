@@ -1,5 +1,6 @@
 #include "budget/BudgetWidgets.h"
 
+#include <QItemSelectionModel>
 #include <QtMath>
 #include <limits>
 
@@ -75,6 +76,24 @@ int AppendRow(FlexGrid* grid)
     grid->setRows(row + 1);
     grid->setRow(row);
     return row;
+}
+
+void ShowNoRow(FlexGrid* grid)
+{
+    grid->clearSelection();
+    if (QItemSelectionModel* sm = grid->selectionModel())
+        sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+int RowOfId(const FlexGrid* grid, int col, qint64 id)
+{
+    if (id <= 0 || col < 0 || col >= grid->Cols())
+        return -1;
+    const QString text = QString::number(id);
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, col) == text)
+            return r;
+    return -1;
 }
 
 void HighlightRow(FlexGrid* grid, int row)

@@ -35,6 +35,10 @@ void CutToHeader(FlexGrid* grid);
 int AppendRow(FlexGrid* grid);
 // Highlights the whole row.
 void HighlightRow(FlexGrid* grid, int row);
+// Leaves no row current or highlighted: the window shows no record of the grid.
+void ShowNoRow(FlexGrid* grid);
+// The row whose column col holds the ID, or -1 (also for an ID of 0 or less).
+int RowOfId(const FlexGrid* grid, int col, qint64 id);
 
 // Widths of texts in one font, plain or bold, in pixels: each distinct text is measured
 // once, with one font metrics object for each form.

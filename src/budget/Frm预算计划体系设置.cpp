@@ -56,10 +56,7 @@ Frm预算计划体系设置::Frm预算计划体系设置()
     StatusBar2->setPanelText(1, QStringLiteral("部门"));
     StatusBar2->setPanelText(3, QStringLiteral("岗位"));
     StatusBar2->setPanelText(5, QStringLiteral("预算计划"));
-    auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
-    clock->start(1000);
-    updateClock();
+    StatusBar2->ShowClock(6, 7);
 
     DepartmentTree::Options tree;
     tree.sortClause = DepartmentTree::SortByCode;
@@ -96,12 +93,6 @@ cmdlYSTX& Frm预算计划体系设置::YSTX()
     return *ystx_;
 }
 
-void Frm预算计划体系设置::updateClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    StatusBar2->setPanelText(6, now.toString(QStringLiteral("yyyy-MM-dd")));
-    StatusBar2->setPanelText(7, now.toString(QStringLiteral("HH:mm:ss")));
-}
 
 // ---------------------------------------------------------------------------
 // Layout

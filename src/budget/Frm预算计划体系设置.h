@@ -237,7 +237,6 @@ private:
     void wireFormulaTab();
     void wireAuditTab();
     void wireAdjustmentTab();
-    void updateClock();
 
     // Tab 0 helpers.
     int systemRowOf(qint64 id) const;

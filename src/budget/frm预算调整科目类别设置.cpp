@@ -83,10 +83,11 @@ void frm预算调整科目类别设置::Form_Load()
                 MSFlexGrid1->setTextMatrix(r, kId, Db::Text(row, QStringLiteral("ID")));
                 WidenColumnsToRow(MSFlexGrid1, r, 0, 2, this);
             }
+            // No category is shown until one is chosen.
+            shownId_ = 0;
+            ShowNoRow(MSFlexGrid1);
             if (r == 0)
                 enterAdding();
-            else
-                MSFlexGrid1->setRow(r);
         },
         ErrorWording::TextOnly);
 }
@@ -102,8 +103,9 @@ void frm预算调整科目类别设置::enterAdding()
 void frm预算调整科目类别设置::MSFlexGrid1_Click()
 {
     const int row = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Rows() < 2 || row < 1)
+    if (MSFlexGrid1->Rows() < 2 || row < 1 || MSFlexGrid1->TextMatrix(row, kId).isEmpty())
         return;
+    shownId_ = MSFlexGrid1->TextMatrix(row, kId).toLongLong();
     Text1[0]->setText(MSFlexGrid1->TextMatrix(row, kName));
     Text1[1]->setText(MSFlexGrid1->TextMatrix(row, kNote));
     Command1->setText(kNew);
@@ -120,7 +122,20 @@ void frm预算调整科目类别设置::Command1_Click()
         return;
     }
     Command1->setText(kNew);
-    MSFlexGrid1_Click();
+    // Back to the category shown before, if any.
+    const int row = RowOfId(MSFlexGrid1, kId, shownId_);
+    if (row > 0) {
+        MSFlexGrid1->setRow(row);
+        MSFlexGrid1_Click();
+    }
+}
+
+int frm预算调整科目类别设置::shownRow()
+{
+    const int row = RowOfId(MSFlexGrid1, kId, shownId_);
+    if (row < 1)
+        Say(QStringLiteral("请先选择科目类别"));
+    return row;
 }
 
 bool frm预算调整科目类别设置::nameAccepted(const QString& name, qint64 ownId)
@@ -155,14 +170,15 @@ void frm预算调整科目类别设置::Command2_Click()
         MSFlexGrid1->setTextMatrix(row, kId, QString::number(id));
         WidenColumnsToRow(MSFlexGrid1, row, 0, 2, this);
         HighlightRow(MSFlexGrid1, row);
+        shownId_ = id;
         Command1->setText(kNew);
         Command4->setEnabled(true);
         return;
     }
-    const int row = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Rows() < 2 || row < 1)
+    const int row = shownRow();
+    if (row < 1)
         return;
-    const qint64 id = MSFlexGrid1->TextMatrix(row, kId).toLongLong();
+    const qint64 id = shownId_;
     if (!nameAccepted(name, id))
         return;
     Db::Exec(QStringLiteral("UPDATE 预算调整科目类别 SET 科目类别 = ?, 说明 = ? WHERE ID = ?"), {name, Opt(note), id});
@@ -176,12 +192,18 @@ void frm预算调整科目类别设置::Command3_Click() { Unload(); }
 
 void frm预算调整科目类别设置::Command4_Click()
 {
-    const int row = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Rows() < 2 || row < 1 || adding())
+    if (adding())
+        return;
+    const int row = shownRow();
+    if (row < 1)
         return;
     if (MsgBox(QStringLiteral("确认删除“") + MSFlexGrid1->TextMatrix(row, kName) + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {MSFlexGrid1->TextMatrix(row, kId).toLongLong()});
+    Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_});
+    // The deleted category is shown no more, nor is any other until chosen.
+    shownId_ = 0;
+    Text1[0]->clear();
+    Text1[1]->clear();
     if (MSFlexGrid1->Rows() <= 2) {
         CutToHeader(MSFlexGrid1);
         enterAdding();
@@ -190,5 +212,5 @@ void frm预算调整科目类别设置::Command4_Click()
     MSFlexGrid1->RemoveItem(row);
     for (int r = row; r < MSFlexGrid1->Rows(); ++r)
         MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-    MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
+    ShowNoRow(MSFlexGrid1);
 }

@@ -34,4 +34,7 @@ private:
     void enterAdding();
     // The name may be stored: not empty and no other category's (ownId left out).
     bool nameAccepted(const QString& name, qint64 ownId);
+    // The row of the category the boxes show, or -1 (after a message) when none is shown.
+    int shownRow();
+    qint64 shownId_ = 0;
 };

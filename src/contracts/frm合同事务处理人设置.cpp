@@ -203,7 +203,8 @@ void frm合同事务处理人设置::MSFlexGrid1_Click()
     List1->hide();
     const int row = MSFlexGrid1->Row();
     int col = MSFlexGrid1->Col();
-    if (row < 1)
+    // Moving by the keys chooses the row; only a press works a cell.
+    if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     if (col >= 6) {
         const QString cell = MSFlexGrid1->TextMatrix(row, col);

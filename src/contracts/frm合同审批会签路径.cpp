@@ -275,7 +275,8 @@ void frm合同审批会签路径::MSFlexGrid1_Click()
     editor_->hide();
     const int row = MSFlexGrid1->Row();
     const int col = MSFlexGrid1->Col();
-    if (row < 1)
+    // Moving by the keys chooses the row; only a press works a cell.
+    if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     if (col <= 5) {
         openEditor(row, col);

@@ -221,7 +221,7 @@ void FrmXZ文件类型及名称设置::Form_Load()
 {
     Guard([&] {
         CenterInMdi(this);
-        StatusBar1->setPanelText(3, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        StatusBar1->ShowClock(3, 0);
         const QString formats[] = {TypeFormat, NameFormat, AttachmentFormat};
         FlexGrid* grids[] = {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3};
         for (int g = 0; g < 3; ++g) {
@@ -889,6 +889,14 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
         return;
     }
 
+    // A typed relative name is read from the program's folder, never the working folder.
+    QString why;
+    const QString source = TypedFilePath(AppPath(), Text5->text().trimmed(), &why);
+    if (source.isEmpty()) {
+        Tell(why);
+        return;
+    }
+
     Db::BlobField content;
     if (!adding) {
         const QVector<Db::Row> old = Db::Query(QStringLiteral("select 模板内容 from XZ文件附件模板 where ID = ?"),
@@ -898,7 +906,7 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
         content = Db::BlobField::fromValue(old.first().value(0));
     }
     // An empty file leaves the content as it was; an unreadable one stores nothing at all.
-    if (!SaveFileToField(content, Text5->text().trimmed()))
+    if (!SaveFileToField(content, source))
         return;
 
     const QString title = Text6->text().trimmed();

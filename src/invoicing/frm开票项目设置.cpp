@@ -416,7 +416,8 @@ void frm开票项目设置::OpenCellEditor()
     if (dataRows() <= 0)
         return;
     const int row = MSFlexGrid1->Row(), col = MSFlexGrid1->Col();
-    if (row < MSFlexGrid1->FixedRows() || col <= 2 || col >= IdCol)
+    // Moving by the keys chooses the row; only a press opens a cell.
+    if (row < MSFlexGrid1->FixedRows() || col <= 2 || col >= IdCol || MSFlexGrid1->ClickByKeys())
         return;
     editor_->edit(row, col, col == SubjectCol);
     Text1->setReadOnly(col == SubjectCol);
@@ -786,6 +787,24 @@ void frm开票项目设置::SaveInterfaceDirectories()
     if (!IsPlainFileNamePart(name)) {
         MsgBox(QStringLiteral("管理处名称【") + OfficeName() + QStringLiteral("】不能用作文件名，无法保存接口文件目录"));
         return;
+    }
+    // Typed folders: a relative one is taken inside the program's folder, never the process's
+    // working folder; one that climbs out or holds a control character is refused before
+    // anything is written.
+    static const char* const captions[4] = {"导出文件目录", "回写文件目录", "备份文件目录", "手动导出目录"};
+    for (size_t i = 0; i < Text2.size(); ++i) {
+        const QString typed = Text2[i]->text();
+        if (typed.isEmpty())
+            continue;
+        QString why;
+        const QString path = TypedFilePath(AppPath(), typed, &why);
+        if (path.isEmpty()) {
+            MsgBox(QString::fromUtf8(captions[i]) + QStringLiteral("：") + why);
+            Text2[i]->setFocus();
+            return;
+        }
+        if (!QDir::isAbsolutePath(typed.trimmed()))
+            Text2[i]->setText(QDir::toNativeSeparators(path));
     }
     QByteArray content;
     QStringEncoder codePage(QStringConverter::System);

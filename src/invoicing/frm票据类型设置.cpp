@@ -133,15 +133,13 @@ frm票据类型设置::frm票据类型设置()
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { SaveBillType(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { DeleteBillType(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
-    connect(&clock_, &QTimer::timeout, this, [this] { showClock(); });
 }
 
 void frm票据类型设置::Form_Load()
 {
     CenterInMdi(this);
     FillUserStatusBar(StatusBar2);
-    showClock();
-    clock_.start(1000);
+    StatusBar2->ShowClock(5, 6);
 
     MSFlexGrid1->setRows(1);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
@@ -151,12 +149,6 @@ void frm票据类型设置::Form_Load()
     LoadBillTypes();
 }
 
-void frm票据类型设置::showClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    StatusBar2->setPanelText(5, now.toString(QStringLiteral("yyyy-MM-dd")));
-    StatusBar2->setPanelText(6, now.toString(QStringLiteral("HH:mm:ss")));
-}
 
 bool frm票据类型设置::InAddMode() const { return Command1->text() == CancelAddCaption; }
 

@@ -53,10 +53,7 @@ private:
     void highlightLine(int line);
     // The grid line of the bill type in the boxes; -1 when none is shown.
     int shownLine() const;
-    void showClock();
 
     // The bill type the boxes show (its stored ID); 0 while none is. 确定 and 删除 act on it.
     qint64 shownId_ = 0;
-
-    QTimer clock_;
 };

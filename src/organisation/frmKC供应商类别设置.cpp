@@ -137,7 +137,8 @@ void frmKC供应商类别设置::MSFlexGrid1_Click()
 {
     int row = MSFlexGrid1->Row();
     const int col = MSFlexGrid1->Col();
-    if (row < 1)
+    // Moving by the keys chooses the row; only a press edits or toggles a cell.
+    if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     if (addMode() && row != MSFlexGrid1->Rows() - 1) {
         dropNewRow();

@@ -275,9 +275,6 @@ frmRole::frmRole()
     connect(Command8, &QPushButton::clicked, this, [this, failsText] { failsText([&] { Command8_Click(); }); });
     connect(Text5, &QLineEdit::returnPressed, this, [this, failsText] { failsText([&] { Command8_Click(); }); });
 
-    auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
-    clock->start(1000);
 }
 
 // ---------------------------------------------------------------------------
@@ -299,7 +296,7 @@ void frmRole::Form_Load()
             CenterInMdi(this);
             BuildModuleTree();
             FillUserStatusBar(StatusBar2);
-            updateClock();
+            StatusBar2->ShowClock(5, 6, QStringLiteral("HH:mm"));
             LoadGroupList();
             departments.InitDepartmentTree();
         },
@@ -307,12 +304,6 @@ void frmRole::Form_Load()
     Form_Resize();
 }
 
-void frmRole::updateClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    StatusBar2->setPanelText(5, StatusBar::DateText(now.date()));
-    StatusBar2->setPanelText(6, now.toString(QStringLiteral("HH:mm")));
-}
 
 void frmRole::Form_Resize()
 {

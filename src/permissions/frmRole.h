@@ -107,7 +107,6 @@ private:
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
     bool moduleNameShown(const QString& text, const QString* program) const;
     void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField);
-    void updateClock();
 
     DepartmentTree departments;
     QVector<Node*> moduleNodes_;

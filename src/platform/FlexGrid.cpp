@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -261,8 +262,19 @@ void FlexGrid::ensureVectors()
     mergeRow_.resize(rowCount(), false);
 }
 
+void FlexGrid::dropCurrent()
+{
+    if (QItemSelectionModel* sm = selectionModel()) {
+        sm->clearSelection();
+        sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
 void FlexGrid::setRows(int n)
 {
+    // Setting the rows is how a grid is filled: the row that was current before
+    // holds another record now (or none), so no row stays current.
+    dropCurrent();
     setRowCount(qMax(0, n));
     ensureVectors();
     mergesChanged();
@@ -806,6 +818,7 @@ void FlexGrid::Clear()
 {
     model_->clearAll();
     cellsChanged();
+    dropCurrent();
     mergesChanged();
 }
 
@@ -813,6 +826,8 @@ void FlexGrid::RemoveItem(int row)
 {
     if (row < fixedRows_ || row >= rowCount())
         throw std::out_of_range("FlexGrid: cannot remove a fixed row");
+    // The highlight does not slide onto a neighbour nobody chose.
+    dropCurrent();
     removeRow(row);
     if (row < mergeRow_.size())
         mergeRow_.remove(row);
@@ -864,7 +879,41 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
+    const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(e);
+    const QModelIndex now = currentIndex();
+    // A row reached by the keys is chosen as a click chooses it, so the window shows
+    // the row that is highlighted.
+    if (now.isValid() && (!before.isValid() || before.row() != now.row()) && now.row() >= fixedRows_) {
+        mouseRow_ = now.row();
+        mouseCol_ = now.column();
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{clickByKeys_};
+        clickByKeys_ = true;
+        emit Click();
+    }
     if (!e->text().isEmpty())
         emit KeyPress(e->text().at(0).unicode());
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* e)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    QTableView::focusInEvent(e);
+    // Coming in by Tab makes no row current by itself: the user has chosen none.
+    if (!hadCurrent && currentIndex().isValid())
+        dropCurrent();
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex idx = QTableView::moveCursor(action, modifiers);
+    if (!idx.isValid())
+        return idx;
+    // The keys move among the data cells; the header rows and columns are never current.
+    if (rowCount() <= fixedRows_ || columnCount() <= fixedCols_)
+        return currentIndex();
+    return model()->index(qMax(idx.row(), fixedRows_), qMax(idx.column(), fixedCols_));
 }

@@ -75,6 +75,10 @@ public:
     // The cell under the mouse at the last press.
     int MouseRow() const { return mouseRow_; }
     int MouseCol() const { return mouseCol_; }
+    // True while the Click raised by moving the current row with the keys runs: the row
+    // is chosen as a click chooses it, but no cell was pressed, so a grid whose cells act
+    // when clicked (a mark, a toggle, an editor) leaves them alone then.
+    bool ClickByKeys() const { return clickByKeys_; }
     int TopRow() const;
     void setTopRow(int row);
 
@@ -181,6 +185,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool inRange(int row, int col) const;
@@ -189,6 +195,8 @@ private:
     void refreshMerges();
     void mergesChanged();
     void ensureVectors();
+    // No row current, nothing highlighted: what a grid is after a fill until a row is shown.
+    void dropCurrent();
 
     FlexGridModel* model_ = nullptr;
     int fixedRows_ = 1;
@@ -207,4 +215,5 @@ private:
     bool repaintDue_ = false;
     bool settingCell_ = false;
     bool afterDoubleClick_ = false;
+    bool clickByKeys_ = false;
 };

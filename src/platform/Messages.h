@@ -28,6 +28,15 @@ QString ProgramTitle();
 // Shows a message box; returns one of vb::MsgBoxResult.
 int MsgBox(const QString& text, int style = vb::vbOKOnly, const QString& title = QString());
 
+class QMessageBox;
+class QWidget;
+// Builds the box MsgBox shows for a message, at least as wide as its whole title
+// (MsgBox runs it modally; the caller owns it).
+QMessageBox* MakeMessageBox(const ShownMessage& message, QWidget* parent = nullptr);
+// The width a window needs for its title bar to show the whole title: the text in the
+// title bar's font, the window icon and the caption buttons.
+int TitleBarWidth(const QString& title);
+
 // Replaces the real boxes (tests). Pass an empty function to restore them.
 using MessageHandler = std::function<int(const ShownMessage&)>;
 void SetMessageHandler(MessageHandler handler);

@@ -4,6 +4,27 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QSet>
+
+namespace {
+StatusBar::ClockSource& clockSource()
+{
+    static StatusBar::ClockSource source;
+    return source;
+}
+int& clockInterval()
+{
+    static int ms = 1000;
+    return ms;
+}
+// The bars whose clocks run, so a new source reaches them at once.
+QSet<StatusBar*>& runningClocks()
+{
+    static QSet<StatusBar*> bars;
+    return bars;
+}
+QDateTime Now() { return clockSource() ? clockSource()() : QDateTime::currentDateTime(); }
+}  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -11,6 +32,18 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
     if (parent)
         parent->installEventFilter(this);
+}
+
+StatusBar::~StatusBar() { runningClocks().remove(this); }
+
+void StatusBar::SetClockSource(ClockSource source, int intervalMs)
+{
+    clockSource() = std::move(source);
+    clockInterval() = clockSource() ? intervalMs : 1000;
+    for (StatusBar* bar : runningClocks()) {
+        bar->tick();
+        bar->clock_.start(clockInterval());
+    }
 }
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* e)
@@ -35,12 +68,13 @@ void StatusBar::ShowClock(int datePanel, int timePanel, const QString& timeForma
     timePanel_ = timePanel;
     timeFormat_ = timeFormat;
     tick();
-    clock_.start(1000);
+    clock_.start(clockInterval());
+    runningClocks().insert(this);
 }
 
 void StatusBar::tick()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Now();
     if (datePanel_ > 0)
         setPanelText(datePanel_, DateText(now.date()));
     if (timePanel_ > 0)

@@ -14,7 +14,7 @@ bool OpenConnection()
         return true;
     } catch (const AppError& e) {
         // A driver may echo parts of the string: the password never reaches the screen.
-        QString text = e.description();
+        QString text = UserDescription(e);
         try {
             const QString pwd = Db::ConnectionParts::parse(ConnectionString).value(QStringLiteral("Password"));
             if (!pwd.isEmpty())

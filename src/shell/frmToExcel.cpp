@@ -176,6 +176,9 @@ void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString&
 
 void frmToExcel::Grid1_Click()
 {
+    // Only a press marks a column; the keys merely move.
+    if (Grid1->ClickByKeys())
+        return;
     Guard([this] {
         Grid1->setTextMatrix(1, Grid1->Col(), kMark);
         Grid1->setColAlignment(Grid1->Col(), FlexGrid::flexAlignCenterCenter);

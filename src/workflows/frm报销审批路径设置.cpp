@@ -206,9 +206,6 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 3000, 900, 3000, 1500, 0});
-    auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, [this] { updateClock(); });
-    clock->start(1000);
 
     departments.attach(TreeView1, {});
 
@@ -230,12 +227,6 @@ frm报销审批路径设置::frm报销审批路径设置()
     connect(Image1, &QPushButton::clicked, this, [this] { Guard([&] { Image1_Click(); }); });
 }
 
-void frm报销审批路径设置::updateClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    StatusBar1->setPanelText(5, now.toString(QStringLiteral("yyyy-MM-dd")));
-    StatusBar1->setPanelText(6, now.toString(QStringLiteral("HH:mm:ss")));
-}
 
 // ---------------------------------------------------------------------------
 // The window and its paths
@@ -247,7 +238,7 @@ void frm报销审批路径设置::Form_Load()
     if (!EnsureConnection())
         return;
     FillUserStatusBar(StatusBar1);
-    updateClock();
+    StatusBar1->ShowClock(5, 6);
     MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
     MSFlexGrid2->setColWidth(MSFlexGrid2->Cols() - 1, 0);
     // The padded level and department columns leave the post and its holder in view.

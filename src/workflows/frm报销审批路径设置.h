@@ -99,7 +99,6 @@ private:
     void emptyStepsPane();
     void endPendingStep();
     void showApproverPanel(int index);
-    void updateClock();
 
     DepartmentTree departments;
 };

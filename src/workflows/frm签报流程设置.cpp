@@ -166,9 +166,7 @@ frm签报流程设置::frm签报流程设置()
 void frm签报流程设置::Form_Load()
 {
     GuardWithoutIcon([&] {
-        const QDateTime now = QDateTime::currentDateTime();
-        StatusBar1->setPanelText(1, DateText(now.date()));
-        StatusBar1->setPanelText(2, now.toString(QStringLiteral("HH:mm:ss")));
+        StatusBar1->ShowClock(1, 2);
         CenterInMdi(this);
         departments.LoadDepartmentTree();
         部门类别类别();
@@ -236,7 +234,6 @@ void frm签报流程设置::loadFlows()
     for (const Db::Row& flow : flows) {
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setRow(row);
         writeFlowCells(row, flow);
     }
     if (flows.isEmpty()) {

@@ -7,6 +7,13 @@ using namespace testsupport;
 
 namespace {
 
+// The grid's current row, -1 for none.
+int CurrentRowOf(FlexGrid* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() && current.row() >= grid->FixedRows() ? current.row() : -1;
+}
+
 class CategoriesTest : public DbTest {
 protected:
     void SetUp() override
@@ -121,4 +128,30 @@ TEST_F(CategoriesTest, DeleteAsksRenumbersAndEndsInAddingModeWhenNoneIsLeft)
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(w->Command1->text(), "取消");
     EXPECT_FALSE(w->Command4->isEnabled());
+}
+
+TEST_F(CategoriesTest, ChangeAndDeleteActOnlyOnTheCategoryShown)
+{
+    open();
+    const QStringList before = names();
+    // Right after the load nothing is shown: a typed name changes no category.
+    Type(w->Text1[0], "改名类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先选择科目类别"}));
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid1), -1);
+
+    // After a delete the neighbour is not shown, so neither change nor delete reaches it.
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    Click(w->Command4);
+    EXPECT_EQ(names().size(), 2);
+    EXPECT_TRUE(w->Text1[0]->text().isEmpty());
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid1), -1);
+    for (QPushButton* b : {w->Command2, w->Command4}) {
+        msgs->clear();
+        Type(w->Text1[0], "改名类");
+        Click(b);
+        EXPECT_EQ(msgs->texts(), QStringList({"请先选择科目类别"})) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(names(), QStringList({"管理费用类/6602 下的费用科目", "财务费用类/手续费与利息"}));
 }

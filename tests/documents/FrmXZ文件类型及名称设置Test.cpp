@@ -580,6 +580,24 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     EXPECT_EQ(msgs->shown().first().title, "写图像数据出错!");
     EXPECT_EQ(scalar("select 模板标题 from XZ文件附件模板 where ID=?", {firstId}).toString(), "空");
 
+    // A typed relative name is read from the program's folder; a control character is refused.
+    {
+        QFile c(appDir + "/c.pdf");
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("%PDF-1.6 third");
+    }
+    msgs->clear();
+    Type(w->Text5, "c.pdf");
+    Type(w->Text6, "相对");
+    Click(w->Command10);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select 模板内容 from XZ文件附件模板 where ID=?", {firstId}).toByteArray(), QByteArray("%PDF-1.6 third"));
+    Type(w->Text5, QString("c.pdf") + QChar(0) + "x");
+    Type(w->Text6, "控制");
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"文件名中含有控制字符，不能用作文件名，请重新输入。"}));
+    EXPECT_EQ(scalar("select 模板标题 from XZ文件附件模板 where ID=?", {firstId}).toString(), "相对");
+
     // Delete acts on the chosen row's ID; afterwards nothing is chosen.
     Click(w->Command9);
     EXPECT_EQ(count("XZ文件附件模板", "ID=?", {firstId}), 0);

@@ -422,6 +422,42 @@ TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
     EXPECT_EQ(f.readAll(), expected);
     f.close();
 
+    // A relative folder is made inside the program's folder and stored as such; one that climbs
+    // out or holds a control character is refused and nothing is written.
+    const QString cwd = QDir::currentPath();
+    Type(w->Text2[1], "回写");
+    Click(w->Command5);
+    EXPECT_EQ(w->Text2[1]->text(), QDir::toNativeSeparators(tempPath("回写")));
+    EXPECT_TRUE(QDir(tempPath("回写")).exists());
+    EXPECT_FALSE(QDir(cwd + "/回写").exists());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray withRelative = f.readAll();
+    f.close();
+    EXPECT_EQ(withRelative, codePage.encode(exportDir + "\r\n" + QDir::toNativeSeparators(tempPath("回写")) + "\r\n"
+                                            + tempPath("bak") + "\r\n\r\n"));
+    struct Refused {
+        QString typed, message;
+    };
+    const Refused refused[] = {
+        {"../越界", "手动导出目录：文件名“../越界”指向文件夹 "},
+        {QString("备份") + QChar(0), "手动导出目录：文件名中含有控制字符，不能用作文件名，请重新输入。"},
+    };
+    for (const Refused& r : refused) {
+        msgs->clear();
+        w->Picture2->show();
+        Type(w->Text2[3], r.typed);
+        Click(w->Command5);
+        ASSERT_EQ(msgs->texts().size(), 1);
+        EXPECT_TRUE(msgs->last().startsWith(r.message)) << msgs->last().toStdString();
+        EXPECT_TRUE(w->Picture2->isVisible());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), withRelative);
+        f.close();
+    }
+    EXPECT_FALSE(QDir(QDir(tempPath("")).filePath("../越界")).exists());
+    Type(w->Text2[1], "");
+    Type(w->Text2[3], "");
+
     // Another office starts with empty boxes; a name that cannot be a file name is refused.
     batch("update 设置管理处 set GYD_Name = '../x' where GYD_DH = '02'");
     w->Unload();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,5 +104,55 @@ void TypeKeys(QWidget* control, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(control, &release);
     }
+}
+}  // namespace testsupport
+
+namespace testsupport {
+const QVector<RowKey>& RowKeys()
+{
+    static const QVector<RowKey> keys = {
+        {Qt::Key_Down, Qt::NoModifier, "Down"},         {Qt::Key_Up, Qt::NoModifier, "Up"},
+        {Qt::Key_PageDown, Qt::NoModifier, "PgDn"},     {Qt::Key_PageUp, Qt::NoModifier, "PgUp"},
+        {Qt::Key_End, Qt::NoModifier, "End"},           {Qt::Key_Home, Qt::NoModifier, "Home"},
+        {Qt::Key_End, Qt::ControlModifier, "Ctrl+End"}, {Qt::Key_Down, Qt::NoModifier, "Down"},
+        {Qt::Key_Home, Qt::ControlModifier, "Ctrl+Home"}, {Qt::Key_Down, Qt::NoModifier, "Down"},
+    };
+    return keys;
+}
+
+int HighlightedRow(FlexGrid* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.row() < grid->FixedRows())
+        return -1;
+    return current.row();
+}
+
+void PressRowKeys(FlexGrid* grid, const std::function<void(const char* key, int row)>& check)
+{
+    if (!Present(grid, "grid"))
+        return;
+    for (const RowKey& k : RowKeys()) {
+        QTest::keyClick(grid, k.key, k.modifiers);
+        check(k.name, HighlightedRow(grid));
+    }
+}
+
+void ExpectRowKeysShowTheRow(FlexGrid* grid, int keyCol, const std::function<QString()>& shown)
+{
+    ExpectRowKeysShowTheRow(grid, [&](int row) { return grid->TextMatrix(row, keyCol); }, shown);
+}
+
+void ExpectRowKeysShowTheRow(FlexGrid* grid, const std::function<QString(int row)>& rowKey,
+                             const std::function<QString()>& shown)
+{
+    QSet<int> visited;
+    PressRowKeys(grid, [&](const char* key, int row) {
+        visited.insert(row);
+        const QString expected = row < 0 ? QString() : rowKey(row).trimmed();
+        EXPECT_EQ(shown().trimmed(), expected) << "after " << key << ", row " << row << " highlighted";
+    });
+    // The keys must have reached more than one record, or the test proves nothing.
+    EXPECT_GT(visited.size(), 1) << "the keys moved to no other row";
 }
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 
 #include <QListWidget>
 
+#include <functional>
+
 namespace testsupport {
 
 void ClickCell(FlexGrid* grid, int row, int col);
@@ -25,4 +27,27 @@ int GridRowOf(FlexGrid* grid, int col, const QString& text);
 namespace testsupport {
 // Types the text key by key into the focused control (any script, unlike QTest::keyClicks).
 void TypeKeys(QWidget* control, const QString& text);
+}  // namespace testsupport
+
+namespace testsupport {
+// A key that moves a grid's current row, as the user presses it.
+struct RowKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* name;
+};
+// ↓ ↑ PgDn PgUp End Home Ctrl+End Ctrl+Home, in an order that visits several rows.
+const QVector<RowKey>& RowKeys();
+// The data row the grid highlights as current; -1 when none is.
+int HighlightedRow(FlexGrid* grid);
+// Presses each row key on the grid in turn; after each, check gets the key's name and
+// the highlighted row, to compare with what the window shows (the record in its boxes,
+// the record a command then hits).
+void PressRowKeys(FlexGrid* grid, const std::function<void(const char* key, int row)>& check);
+// After each row key, the record the window shows (shown()) is the highlighted row's,
+// known by the grid's text in keyCol; with no row highlighted, shown() must be empty.
+void ExpectRowKeysShowTheRow(FlexGrid* grid, int keyCol, const std::function<QString()>& shown);
+// The same, with the row's record known by rowKey(row) (several cells, or row data).
+void ExpectRowKeysShowTheRow(FlexGrid* grid, const std::function<QString(int row)>& rowKey,
+                             const std::function<QString()>& shown);
 }  // namespace testsupport

@@ -466,7 +466,7 @@ TEST_F(BonusFlowTest, ChangingASelectedStepKeepsItsPosition)
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 2), "31 财务部经理");
 }
 
-TEST_F(BonusFlowTest, ArrowKeysInTheStepsGridDoNotRedirectSaveOrDelete)
+TEST_F(BonusFlowTest, ArrowKeysInTheStepsGridShowTheStepThatSaveAndDeleteThenHit)
 {
     Window* w = open();
     w->activateWindow();
@@ -474,19 +474,18 @@ TEST_F(BonusFlowTest, ArrowKeysInTheStepsGridDoNotRedirectSaveOrDelete)
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 2, 1);
     ASSERT_EQ(w->Text1[0]->text(), "2 综合管理部");
-    // The user presses an arrow key after clicking the step; the boxes still show step 2.
-    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    QTest::keyClick(keys, Qt::Key_Down);
+    // The arrow key moves to step 3 and shows it; save writes the step shown.
+    QTest::keyClick(w->MSFlexGrid2, Qt::Key_Down);
+    EXPECT_EQ(w->Text1[2]->text(), "3");
     Pick(w, "3 财务部", "31 财务部经理[陈静]");
     Click(w->Command2);
-    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 3 31", "3 1 11"}));
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 2 21", "3 3 31"}));
 
     ClickCell(w->MSFlexGrid2, 2, 1);
-    keys = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    QTest::keyClick(keys, Qt::Key_Down);
+    QTest::keyClick(w->MSFlexGrid2, Qt::Key_Down);
     Click(w->Command3);
-    EXPECT_EQ(msgs->last(), "确认要删除第 2 个审批环节？ ");
-    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 1 11"}));
+    EXPECT_EQ(msgs->last(), "确认要删除第 3 个审批环节？ ");
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 2 21"}));
 }
 
 TEST_F(BonusFlowTest, DeletingAStepClosesTheGapFromTheStoredNumbers)

@@ -174,7 +174,8 @@ TEST_F(SignoffFlowTest, ChoosingATypeListsItsActiveFlowsByCode)
     EXPECT_EQ(GridColumn(g, 3), QStringList({"2023-06-01", "2024-01-15", "2019-02-03"}));
     EXPECT_EQ(GridColumn(g, 4), QStringList({"", "", ""}));
     EXPECT_EQ(g->TextMatrix(2, 5), "1");
-    EXPECT_EQ(g->Row(), 3);
+    // No flow is chosen, so none is highlighted.
+    EXPECT_EQ(HighlightedRow(g), -1);
     EXPECT_TRUE(g->isVisible());
     EXPECT_GE(g->ColWidth(1), twips::fromPx(w->fontMetrics().horizontalAdvance("QB001 管理处物业费减免")) + 90 - 15);
 
@@ -372,21 +373,23 @@ TEST_F(SignoffFlowTest, SaveCreatesAFlowThenChangesOnlyItsNameAndDate)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
-TEST_F(SignoffFlowTest, SaveOfTheShownFlowIsNotRedirectedByTheKeyboard)
+TEST_F(SignoffFlowTest, TheKeyboardShowsTheFlowThatSaveThenWrites)
 {
     loadDemo();
     exec("insert into 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期) values "
          "('QB000', '另一减免流程', '减免签报', '03', '2023-06-01 00:00:00')");
     auto* w = open();
     chooseFlow(w, "减免签报", "QB001");
+    const QString before = scalar("select 流程名称 from 签报流程 where 流程代号 = 'QB001'").toString();
     w->MSFlexGrid1->setFocus();
     QTest::keyClick(w->MSFlexGrid1, Qt::Key_Up);
     ASSERT_EQ(w->MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(w->Text2->text(), "另一减免流程");
     Type(w->Text2, "改过的名称");
     Click(w->Command6);
-    EXPECT_EQ(scalar("select 流程名称 from 签报流程 where 流程代号 = 'QB000'").toString(), "另一减免流程");
-    EXPECT_EQ(scalar("select 流程名称 from 签报流程 where 流程代号 = 'QB001'").toString(), "改过的名称");
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 1), "QB001 改过的名称");
+    EXPECT_EQ(scalar("select 流程名称 from 签报流程 where 流程代号 = 'QB000'").toString(), "改过的名称");
+    EXPECT_EQ(scalar("select 流程名称 from 签报流程 where 流程代号 = 'QB001'").toString(), before);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), "QB000 改过的名称");
 }
 
 TEST_F(SignoffFlowTest, EveryNewFlowEntryOffersTheCategoryList)

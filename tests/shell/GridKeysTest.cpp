@@ -1,0 +1,98 @@
+// Every grid window that acts on its current row: the keys that move the row show
+// that row, as a click does, so the boxes and the highlight never part.
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "accounting/frm收费方式设置.h"
+#include "accounting/frm收费项目设置.h"
+#include "contracts/frm合同类型设置.h"
+#include "shell/WindowTable.h"
+#include "workflows/frm签报流程设置.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace testsupport;
+
+namespace {
+
+struct GridWindow {
+    const char* name;
+    // Opens the window on the demo data and brings it to a state where its grid lists records.
+    std::function<Form*()> open;
+    std::function<FlexGrid*(Form*)> grid;
+    // The record of a row, and the record the boxes show, in the same words.
+    std::function<QString(FlexGrid*, int row)> rowKey;
+    std::function<QString(Form*)> shown;
+};
+
+void PrintTo(const GridWindow& c, std::ostream* os) { *os << c.name; }
+
+template <class W>
+W* As(Form* f)
+{
+    return static_cast<W*>(f);
+}
+
+QString Cell(FlexGrid* g, int row, int col) { return g->TextMatrix(row, col); }
+
+const GridWindow kWindows[] = {
+    {"合同类型设置",
+     [] { return OpenWindow<frm合同类型设置>(); },
+     [](Form* f) { return As<frm合同类型设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm合同类型设置>(f)->Text1->text(); }},
+    {"签报流程设置",
+     [] {
+         Db::Exec("insert into 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期) values "
+                  "('QB000', '另一减免流程', '减免签报', '03', '2023-06-01 00:00:00'),"
+                  "('QB009', '第三减免流程', '减免签报', '03', '2023-06-02 00:00:00')");
+         auto* w = OpenWindow<frm签报流程设置>();
+         const int i = w->Combo1->findText("减免签报");
+         w->Combo1->setCurrentIndex(i);
+         emit w->Combo1->activated(i);
+         return w;
+     },
+     [](Form* f) { return As<frm签报流程设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) {
+         auto* w = As<frm签报流程设置>(f);
+         return w->Text1->text() + " " + w->Text2->text();
+     }},
+    {"收费方式设置",
+     [] { return OpenWindow<frm收费方式设置>(); },
+     [](Form* f) { return As<frm收费方式设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm收费方式设置>(f)->Text1[0]->text(); }},
+    {"收费项目设置",
+     [] { return OpenWindow<frm收费项目设置>(); },
+     [](Form* f) { return As<frm收费项目设置>(f)->Grid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1) + " " + Cell(g, r, 2); },
+     [](Form* f) {
+         auto* w = As<frm收费项目设置>(f);
+         return w->Text1[0]->text() + " " + w->Text1[1]->text();
+     }},
+};
+
+class GridKeys : public DbTest, public ::testing::WithParamInterface<GridWindow> {};
+
+}  // namespace
+
+TEST_P(GridKeys, EveryRowKeyShowsTheRowItHighlights)
+{
+    loadDemo();
+    const GridWindow& c = GetParam();
+    Form* w = c.open();
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = c.grid(w);
+    ASSERT_GT(g->Rows() - g->FixedRows(), 2) << c.name << ": too few rows to move among";
+    // Opening leaves no row highlighted unless it shows one.
+    const int opened = HighlightedRow(g);
+    EXPECT_EQ(c.shown(w).trimmed(), opened < 0 ? QString() : c.rowKey(g, opened).trimmed()) << c.name << " on opening";
+    ClickCell(g, g->FixedRows(), g->FixedCols());
+    ASSERT_EQ(c.shown(w).trimmed(), c.rowKey(g, g->FixedRows()).trimmed()) << c.name << ": a click shows the row";
+    ExpectRowKeysShowTheRow(g, [&](int r) { return c.rowKey(g, r); }, [&] { return c.shown(w); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GridKeys, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<GridWindow>& info) { return "w" + std::to_string(info.index); });
