@@ -521,7 +521,7 @@ CREATE TABLE IF NOT EXISTS XZ文件类型 (
     类型编号  TEXT COLLATE NOCASE,
     类型名称  TEXT COLLATE NOCASE
 );
-CREATE INDEX IF NOT EXISTS IX_XZ文件类型_编号 ON XZ文件类型 (类型编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_XZ文件类型_编号 ON XZ文件类型 (类型编号);
 
 -- 修改路径 and 部门主管审批 belong to the routing window, 印章名称 to the seal-use
 -- window; 撤消日期 is set by other programs of the suite.

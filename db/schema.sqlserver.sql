@@ -1179,3 +1179,18 @@ BEGIN
         CREATE UNIQUE INDEX [UX_XZ文件默认流转路径设置_岗位] ON [XZ文件默认流转路径设置] ([文件编号], [岗位编号]) WHERE [文件编号] IS NOT NULL AND [岗位编号] IS NOT NULL;
 END
 GO
+
+-- One document type per type code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_XZ文件类型_编号' AND object_id = OBJECT_ID(N'[XZ文件类型]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [XZ文件类型] WHERE [类型编号] IS NOT NULL GROUP BY [类型编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_XZ文件类型_编号 not created: rows of [XZ文件类型] share [类型编号]; the clashing rows follow.';
+        SELECT t.* FROM [XZ文件类型] t
+        INNER JOIN (SELECT [类型编号] FROM [XZ文件类型] WHERE [类型编号] IS NOT NULL GROUP BY [类型编号] HAVING COUNT(*) > 1) d ON t.[类型编号] = d.[类型编号]
+        ORDER BY t.[类型编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_XZ文件类型_编号] ON [XZ文件类型] ([类型编号]) WHERE [类型编号] IS NOT NULL;
+END
+GO

@@ -484,7 +484,7 @@ void frm会计科目设置::comDel_Click()
     if (MsgBox(QStringLiteral("是否要删除  科目代号为= ") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) !=
         vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code});
+    const int deleted = Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code});
     TreeView1->Remove(node);
     if (TreeView1->topLevelItemCount() > 0) {
         Node* first = TreeView1->topLevelItem(0);
@@ -498,7 +498,7 @@ void frm会计科目设置::comDel_Click()
         comDel->setEnabled(false);
         setPanelFor(QString());
     }
-    Info(QStringLiteral("删除成功!"));
+    Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该科目已被删除!"));
     SubjectTree::RefreshActiveSubject(TreeView2, code);
 }
 

@@ -264,9 +264,13 @@ void frm收费方式设置::SavePaymentMethod()
         LoadPaymentMethods();
         MsgBox(QStringLiteral("新增成功"), vb::vbInformation, SystemTitle);
     } else {
-        Db::Exec(QStringLiteral("Update 收款方式列表 Set  手续费 =?,  费率 =?,  对应科目 =?,  备注 = ? Where ID = ?"),
-                 {fee ? 1 : 0, rate, code, Text1[3]->text(), id});
+        const int changed = Db::Exec(QStringLiteral("Update 收款方式列表 Set  手续费 =?,  费率 =?,  对应科目 =?,  备注 = ? Where ID = ?"),
+                                     {fee ? 1 : 0, rate, code, Text1[3]->text(), id});
         LoadPaymentMethods();
+        if (changed == 0) {
+            MsgBox(QStringLiteral("该收款方式已不存在，未作修改"), vb::vbInformation, SystemTitle);
+            return;
+        }
         MsgBox(QStringLiteral("修改成功"), vb::vbInformation, SystemTitle);
     }
     const int row = rowOfId(id);
@@ -282,12 +286,12 @@ void frm收费方式设置::DeletePaymentMethod()
     const QVariant id = MSFlexGrid2->RowData(row);
     if (MsgBox(QStringLiteral("确定要删除") + MSFlexGrid2->TextMatrix(row, 1), vb::vbYesNo, ProgramTitle()) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("Delete From 收款方式列表 Where ID=?"), {id});
+    const int deleted = Db::Exec(QStringLiteral("Delete From 收款方式列表 Where ID=?"), {id});
     LoadPaymentMethods();
     // The boxes show the current row, or nothing when no method is left.
     if (MSFlexGrid2->Rows() > 1)
         showRow(MSFlexGrid2->Rows() - 1);
     else
         emptyEditArea();
-    MsgBox(QStringLiteral("删除成功!"), vb::vbInformation, SystemTitle);
+    MsgBox(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该收款方式已不存在"), vb::vbInformation, SystemTitle);
 }

@@ -201,7 +201,9 @@ void frm合同类型设置::ShowRow()
     MSFlexGrid1->setCurrentCell(r, 0);
     MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, MSFlexGrid1->Cols() - 1), true);
     Text1->setEnabled(false);
-    Text2->setFocus();
+    // A row reached by the keys leaves the focus in the grid, so the keys go on moving.
+    if (!MSFlexGrid1->ClickByKeys())
+        Text2->setFocus();
     Command2->setText(QStringLiteral("新增"));
     Command6->setEnabled(true);
 }
@@ -313,11 +315,14 @@ void frm合同类型设置::Command1_Click()
         Inform(QStringLiteral("请先在列表中选择要修改的合同类型！"));
         return;
     }
-    if (subject.isValid())
-        Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=?, 对应科目=? WHERE ID = ?"),
-                 {name, kind, word, subject, id});
-    else
-        Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=? WHERE ID = ?"), {name, kind, word, id});
+    const int changed = subject.isValid()
+        ? Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=?, 对应科目=? WHERE ID = ?"),
+                   {name, kind, word, subject, id})
+        : Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=? WHERE ID = ?"), {name, kind, word, id});
+    if (changed == 0) {
+        Inform(QStringLiteral("该合同类型已被删除，未作修改！"));
+        return;
+    }
     MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     MSFlexGrid1->setTextMatrix(r, 2, name);
     MSFlexGrid1->setTextMatrix(r, 3, kind);
@@ -340,7 +345,8 @@ void frm合同类型设置::Command3_Click()
         Inform(QStringLiteral("合同信息表中存在此类型的合同，不能删除！"));
         return;
     }
-    Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id});
+    if (Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id}) == 0)
+        Inform(QStringLiteral("该合同类型已被删除！"));
     shownId_ = 0;
     if (dataRows() == 1) {
         MSFlexGrid1->setRows(1);

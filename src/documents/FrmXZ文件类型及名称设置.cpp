@@ -319,7 +319,9 @@ void FrmXZ文件类型及名称设置::ShowDocumentType()
     shownTypeId_ = MSFlexGrid1->TextMatrix(row, TypeIdCol).toLongLong();
     Command3->setEnabled(true);
     Command1->setText(QStringLiteral("新增"));
-    Text1->setFocus();
+    // A row reached by the keys leaves the focus in the grid, so the keys go on moving.
+    if (!MSFlexGrid1->ClickByKeys())
+        Text1->setFocus();
     Frame1[1]->setEnabled(true);
 
     ShouDataToMsflexgrid2(MSFlexGrid1->TextMatrix(row, 1));
@@ -392,6 +394,16 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
 
     int row = -1;
     qint64 id = 0;
+    // Names know their type by its code: one type per code, on a change as on an add
+    // (a type keeping its own code is no clash).
+    const qint64 own = adding ? 0 : shownTypeId_;
+    if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件类型 WHERE 类型编号 = ? AND ID <> ? AND NOT EXISTS"
+                                  " (SELECT ID FROM XZ文件类型 WHERE ID = ? AND 类型编号 = ?)"),
+                   {code, own, own, code})) {
+        Say(code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
+        Text1->setFocus();
+        return;
+    }
     if (adding) {
         id = Db::Insert(QStringLiteral("INSERT INTO XZ文件类型 (类型编号, 类型名称) VALUES (?, ?)"), {code, name},
                         QStringLiteral("ID"));
@@ -404,7 +416,10 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         if (row < 0)
             return;
         id = shownTypeId_;
-        Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"), {code, name, id});
+        if (Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"), {code, name, id}) == 0) {
+            Say(QStringLiteral("该文件类型已被删除，未作修改"));
+            return;
+        }
     }
     const QVector<Db::Row> stored =
         Db::Query(QStringLiteral("SELECT ID, 类型编号, 类型名称 From XZ文件类型 Where ID=?"), {id});
@@ -422,7 +437,8 @@ void FrmXZ文件类型及名称设置::DeleteDocumentType()
     const int row = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
     if (row < 0 || Command1->text() == QStringLiteral("取消"))
         return;
-    Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_});
+    if (Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_}) == 0)
+        Say(QStringLiteral("该文件类型已被删除"));
     if (MSFlexGrid1->Rows() < 3) {
         MSFlexGrid1->setRows(1);
     } else {
@@ -470,7 +486,8 @@ void FrmXZ文件类型及名称设置::ShowDocumentName()
 
     Command6->setText(QStringLiteral("新增"));
     MSFlexGrid2->selectRow(row);
-    Text4->setFocus();
+    if (!MSFlexGrid2->ClickByKeys())
+        Text4->setFocus();
 
     LoadAttachmentTemplates();
     文号();
@@ -551,9 +568,12 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     } else {
         QVariantList params = values;
         params << id;
-        Db::Exec(QStringLiteral("UPDATE XZ文件名称 SET 文件名称 = ?, 是否公告 = ?, 是否通知 = ?, 流程类型 = ?, 设置日期 = ?, "
-                                "审批文件 = ?, 公用 = ? WHERE ID = ?"),
-                 params);
+        if (Db::Exec(QStringLiteral("UPDATE XZ文件名称 SET 文件名称 = ?, 是否公告 = ?, 是否通知 = ?, 流程类型 = ?, 设置日期 = ?, "
+                                    "审批文件 = ?, 公用 = ? WHERE ID = ?"),
+                     params) == 0) {
+            Say(QStringLiteral("该文件名称已被删除，未作修改"));
+            return;
+        }
     }
     保存文号();
     const QVector<Db::Row> stored = Db::Query(NameColumns + QStringLiteral(" From XZ文件名称 Where ID=?"), {id});
@@ -586,7 +606,8 @@ void FrmXZ文件类型及名称设置::DeleteDocumentName()
     const int row = rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
     if (row < 0 || newNameMode())
         return;
-    Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_});
+    if (Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_}) == 0)
+        Say(QStringLiteral("该文件名称已被删除"));
     shownNameId_ = 0;
     clearNameBoxes();
     if (MSFlexGrid2->Rows() < 3) {

@@ -249,6 +249,9 @@ void frm文件紧急程度及处理时限设置::MSFlexGrid1_Click()
     Command4->setEnabled(true);
     MSFlexGrid1->setCurrentCell(row, col);
     placeMarker(row);
+    // Keys moving the row choose the level; only a press opens a cell, so the keys stay in the grid.
+    if (MSFlexGrid1->ClickByKeys())
+        return;
     editor_->edit(row, col, col == PostsCol);
     // A stored level keeps its name; the posts change only through the panel.
     Text1->setReadOnly((col == NameCol && !adding()) || col == PostsCol);

@@ -522,11 +522,13 @@ void frm报销审批路径设置::comSave_Click()
         if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号=? and 终止日期 is null and ID <> ?"),
                        {code, id}))
             return Info(QStringLiteral("审批路径代号已经存在,请重新设置!"));
-        Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
+        const int changed = Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
                  {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today, head,
                   level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id});
+        if (changed == 0)
+            return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         writePathRow(MSFlexGrid1->Row(), head == 1);
     });
 }
@@ -543,11 +545,12 @@ void frm报销审批路径设置::comDel_Click()
         if (MsgBox(QStringLiteral("是否要删除  路径代号=") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) ==
             vb::vbNo)
             return;
+        int deleted = 0;
         {
             // The ended steps go with their path.
             Db::Transaction t;
             Db::Exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = ?"), {id});
-            Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
+            deleted = Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
             t.commit();
         }
         for (QLineEdit* box : Text1)
@@ -558,7 +561,7 @@ void frm报销审批路径设置::comDel_Click()
         emptyStepsPane();
         comAdd->setText(kNew);
         LoadApprovalPaths();
-        Info(QStringLiteral("删除成功!"));
+        Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该审批路径已被删除!"));
     });
 }
 

@@ -287,6 +287,14 @@ TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheFirstAfterALeaf)
     EXPECT_FALSE(w->TreeView2->HasKey("$660201"));
     EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$1001");
     EXPECT_EQ(text(w->Text1[0]), "1001");
+
+    // A leaf removed elsewhere: no success.
+    click(w, "660202");
+    exec("DELETE FROM 科目类别 WHERE 税额科目='660202'");
+    exec("DELETE FROM 财务科目 WHERE 科目代号='660202'");
+    msgs->clear();
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660202的信息？", "该科目已被删除!"}));
 }
 
 TEST_F(ChartTest, DeletingTheLastSubjectLeavesEmptyBoxesAndNothingToDelete)

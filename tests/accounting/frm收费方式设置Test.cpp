@@ -195,6 +195,25 @@ TEST_F(PaymentMethodTest, DeleteAsksAndShowsTheLastRowOrNothing)
     EXPECT_FALSE(w->Command3->isEnabled());
 }
 
+TEST_F(PaymentMethodTest, AMethodRemovedElsewhereIsNeitherChangedNorDeletedWithSuccess)
+{
+    method("现金", 0, Db::Null(), Db::Null());
+    method("支票", 0, Db::Null(), Db::Null());
+    Window* w = open();
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    exec("DELETE FROM 收款方式列表 WHERE 收款方式='现金'");
+    Type(w->Text1[3], "备注");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该收款方式已不存在，未作修改"}));
+    EXPECT_EQ(count("收款方式列表"), 1);
+    // The list is read again: the remaining method; remove it too, then delete.
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    exec("DELETE FROM 收款方式列表");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"确定要删除支票", "该收款方式已不存在"}));
+}
+
 TEST_F(PaymentMethodTest, DemoMethodsOpenFromTheMenu)
 {
     exec("DELETE FROM 财务科目");

@@ -221,6 +221,24 @@ TEST_F(ContractTypes, AnEditWritesTheBoxesToTheShownTypeAndABlankSubjectStoresAn
     w->Unload();
 }
 
+TEST_F(ContractTypes, AnEditOrDeleteOfATypeRemovedElsewhereSaysSo)
+{
+    typeRow("01", "设备维保合同", "付款合同", "维", 1, 1, "6401");
+    typeRow("02", "保洁外包合同", "付款合同", "洁", 2);
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    exec("delete from 合同类型 where ID = 1");
+    Type(w->Text2, "改名");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"该合同类型已被删除，未作修改！"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "设备维保合同");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"确定要删除吗？", "该合同类型已被删除！"}));
+    EXPECT_EQ(count("合同类型"), 1);
+    w->Unload();
+}
+
 TEST_F(ContractTypes, DeleteIsRefusedForAUsedTypeRenumbersAndEntersAddModeAfterTheLast)
 {
     typeRow("A", "甲", "付款合同", "", 1);
@@ -369,5 +387,24 @@ TEST_F(ContractTypes, AddModeHighlightsNoTypeDeletesNothingAndCancelShowsTheType
     Click(w->Command3);
     EXPECT_EQ(count("合同类型", "ID = 1"), 0);
     EXPECT_EQ(count("合同类型"), 2);
+    w->Unload();
+}
+
+TEST_F(ContractTypes, KeysPressedInTheGridKeepMovingThroughTheTypes)
+{
+    typeRow("A", "甲", "付款合同", "", 1);
+    typeRow("B", "乙", "付款合同", "", 2);
+    typeRow("C", "丙", "收款合同", "", 3);
+    auto* w = OpenWindow<frm合同类型设置>();
+    w->MSFlexGrid1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(w->Text1->text(), "B");
+    EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1);
+    // 确定 then writes the boxes into the type reached.
+    Type(w->Text2, "乙二");
+    Click(w->Command1);
+    EXPECT_EQ(scalar("select 合同类型 from 合同类型 where ID = 2").toString(), "乙二");
+    EXPECT_EQ(count("合同类型", "合同类型 in ('甲', '丙')"), 2);
     w->Unload();
 }

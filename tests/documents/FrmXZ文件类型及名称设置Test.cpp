@@ -221,6 +221,34 @@ TEST_F(DocumentHubTest, DeletingATypeKeepsItsNamesForATypeWithTheSameCode)
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));
 }
 
+TEST_F(DocumentHubTest, ATypeCodeIsUniqueAndAGoneTypeOrNameIsSaidSo)
+{
+    loadDemo();
+    auto* w = open();  // opens ready for a new type
+    ASSERT_EQ(w->Command1->text(), "取消");
+    Type(w->Text1, "01");
+    Type(w->Text2, "另一类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"01类型编号已经存在，请输入新的类型编号"}));
+    EXPECT_EQ(count("XZ文件类型", "类型编号='01'"), 1);
+    EXPECT_EQ(count("XZ文件类型", "类型编号='02'"), 1);
+
+    // Removed elsewhere: a change of the name and of the type say so.
+    Click(w->Command1);
+    chooseType(w, "02");
+    chooseName(w, "HT001");
+    exec("delete from XZ文件名称 where 文件编号='HT001'");
+    msgs->clear();
+    Type(w->Text4, "改名");
+    Click(w->Command5);
+    exec("delete from XZ文件类型 where 类型编号='02'");
+    Type(w->Text1, "02");
+    Type(w->Text2, "改名类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该文件名称已被删除，未作修改", "该文件类型已被删除，未作修改"}));
+    EXPECT_EQ(count("XZ文件名称", "文件名称='改名'"), 0);
+}
+
 // ---- Names and their number rule ----
 
 TEST_F(DocumentHubTest, ShowingANameFillsTheBoxesItsRuleAndItsTemplatesAndWritesNothing)

@@ -5,10 +5,18 @@
 
 #include "accounting/frm收费方式设置.h"
 #include "accounting/frm收费项目设置.h"
+#include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同类型设置.h"
+#include "documents/DocumentHubChildren.h"
+#include "documents/FrmXZ文件类型及名称设置.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
+#include "documents/frm印章设置.h"
+#include "documents/frm文件紧急程度及处理时限设置.h"
+#include "invoicing/frm票据类型设置.h"
 #include "shell/WindowTable.h"
 #include "workflows/frm签报流程设置.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -71,6 +79,72 @@ const GridWindow kWindows[] = {
      [](Form* f) {
          auto* w = As<frm收费项目设置>(f);
          return w->Text1[0]->text() + " " + w->Text1[1]->text();
+     }},
+    {"票据类型设置",
+     [] { return OpenWindow<frm票据类型设置>(); },
+     [](Form* f) { return As<frm票据类型设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm票据类型设置>(f)->Text1->text(); }},
+    {"印章设置",
+     [] {
+         auto* w = OpenWindow<frm印章设置>();
+         w->Check3->setChecked(true);
+         w->Command12->click();  // 查询, ended seals too
+         return w;
+     },
+     [](Form* f) { return As<frm印章设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm印章设置>(f)->Text2->text(); }},
+    {"文件默认流转路径设置",
+     [] {
+         RouteWindowHandOver h;
+         h.number = "XZ001";
+         h.kindTag = "0";
+         h.heading = "XZ001 会议通知  多级流转";
+         h.stepButtons = true;
+         DocumentHubChildren::OpenRouteWindow(nullptr, h);
+         return Activate(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+     },
+     [](Form* f) { return As<frmXZ文件默认流转路径设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 2); },
+     [](Form* f) { return As<frmXZ文件默认流转路径设置>(f)->Text1->text(); }},
+    {"合同会签路径详细设置",
+     [] {
+         auto* w = new frm合同会签路径详细设置;
+         w->setPath("编辑“01-0001 维保审批”的详细路径", "01-0001", false);
+         return Activate(w);
+     },
+     [](Form* f) { return As<frm合同会签路径详细设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 2); },
+     [](Form* f) { return As<frm合同会签路径详细设置>(f)->Combo5->currentText(); }},
+    {"文件类型及名称设置: types",
+     [] {
+         Db::Exec("insert into XZ文件类型 (类型编号, 类型名称) values ('03', '内部通报')");
+         return OpenWindow<FrmXZ文件类型及名称设置>();
+     },
+     [](Form* f) { return As<FrmXZ文件类型及名称设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<FrmXZ文件类型及名称设置>(f)->Text1->text(); }},
+    {"文件类型及名称设置: names",
+     [] {
+         auto* w = OpenWindow<FrmXZ文件类型及名称设置>();
+         ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "01"), 1);
+         return w;
+     },
+     [](Form* f) { return As<FrmXZ文件类型及名称设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<FrmXZ文件类型及名称设置>(f)->Text3->text(); }},
+    {"文件紧急程度及处理时限设置",
+     [] { return OpenWindow<frm文件紧急程度及处理时限设置>(); },
+     [](Form* f) { return As<frm文件紧急程度及处理时限设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     // The level the marker stands on.
+     [](Form* f) {
+         auto* w = As<frm文件紧急程度及处理时限设置>(f);
+         if (!w->Picture2->isVisible())
+             return QString();
+         const QPoint at = w->MSFlexGrid1->viewport()->mapFrom(w, w->Picture2->geometry().center());
+         return Cell(w->MSFlexGrid1, w->MSFlexGrid1->rowAt(at.y()), 1);
      }},
 };
 

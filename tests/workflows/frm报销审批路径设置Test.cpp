@@ -377,6 +377,12 @@ TEST_F(PathWindowTest, ChangingAPathThatIsGoneSaysSo)
     Click(w->comSave);
     EXPECT_EQ(msgs->texts(), QStringList{"该审批路径已不存在,请重新查询!"});
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 2);
+
+    // Deleting it says it was gone, not success.
+    exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 报销审批ID=2"));
+    msgs->clear();
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), (QStringList{"是否要删除  路径代号=BX002的信息？", "该审批路径已被删除!"}));
 }
 
 TEST_F(PathWindowTest, DeletingAPathRefusesActiveStepsAsksAndTakesEndedStepsAlong)
