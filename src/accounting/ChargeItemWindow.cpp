@@ -140,10 +140,6 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
 
 bool ChargeItemWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && watched == frame() && isLoaded()) {
-        Form_Activate();
-        return false;
-    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -257,7 +253,6 @@ void ChargeItemWindow::Form_Load()
     });
 }
 
-void ChargeItemWindow::Form_Activate() { Grid1_Click(); }
 
 QString ChargeItemWindow::显示科目(const QString& code) const
 {

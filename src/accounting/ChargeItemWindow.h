@@ -58,7 +58,6 @@ public:
     QVector<SubjectRow> SubjectRows;  // the subjects of the tree, in statement order
 
     void Form_Load() override;
-    void Form_Activate();
     void Grid1_Click();
     void Command1_Click();
     void Command2_Click();

@@ -111,12 +111,13 @@ void frm收款年月性质对应科目设置::Combo2_Click()
             QStringLiteral(" Where SetupSFXM.收费类别=?") +
             QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
         {chosenClass});
+    // The new list shows no mapping until the user clicks one.
+    shownId_ = QVariant();
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setVisible(false);
     for (const Db::Row& r : rows) {
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setRow(row);
         writeRow(row, Db::Text(r, QStringLiteral("XM")), Db::Text(r, QStringLiteral("性质")),
                  Db::Text(r, QStringLiteral("对应科目代号")), Db::Text(r, QStringLiteral("科目名称")),
                  Db::Text(r, QStringLiteral("收费项目代号")));
@@ -153,11 +154,12 @@ void frm收款年月性质对应科目设置::widenColumns(int fromRow)
 
 void frm收款年月性质对应科目设置::MSFlexGrid1_Click()
 {
-    const int row = MSFlexGrid1->Row();
+    const int row = MSFlexGrid1->currentIndex().row();
     if (MSFlexGrid1->Rows() <= 1 || row < 1)
         return;
     Command1->setText(QStringLiteral("新增"));
     Command3->setEnabled(true);
+    shownId_ = MSFlexGrid1->RowData(row);
     // The item is found by its code, so two items of one name are never confused.
     const int item = Combo1->findData(MSFlexGrid1->TextMatrix(row, ItemCodeCol));
     if (item >= 0)
@@ -181,10 +183,17 @@ void frm收款年月性质对应科目设置::enterAddMode()
 
 void frm收款年月性质对应科目设置::Command1_Click()
 {
-    if (Command1->text() == QStringLiteral("新增"))
+    if (Command1->text() == QStringLiteral("新增")) {
         enterAddMode();
-    else
+        return;
+    }
+    // Cancelling returns to the mapping highlighted; with none, to none.
+    if (MSFlexGrid1->currentIndex().row() >= 1) {
         MSFlexGrid1_Click();
+        return;
+    }
+    Command1->setText(QStringLiteral("新增"));
+    shownId_ = QVariant();
 }
 
 QString frm收款年月性质对应科目设置::chosenNature() const
@@ -239,19 +248,26 @@ void frm收款年月性质对应科目设置::Command2_Click()
         }
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setRow(row);
         writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
         MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
         MSFlexGrid1->setRowData(row, id);
+        // The new mapping is the one the boxes show.
+        MSFlexGrid1->setRow(row);
+        MSFlexGrid1->selectRow(row);
+        shownId_ = id;
         widenColumns(row);
         return;
     }
-    const int row = MSFlexGrid1->Row();
-    if (row < 1 || row >= MSFlexGrid1->Rows()) {
+    // A change writes the mapping the boxes show, never one nobody chose.
+    int row = 0;
+    for (int r = 1; shownId_.isValid() && r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->RowData(r) == shownId_)
+            row = r;
+    if (row < 1) {
         Say(QStringLiteral("请先在列表中选择要修改的对应科目"));
         return;
     }
-    const QVariant id = MSFlexGrid1->RowData(row);
+    const QVariant id = shownId_;
     // The pair is unique on a change as on an add; a row keeping its own pair is no clash.
     if (Db::Exists(QStringLiteral("Select ID From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=? AND ID<>?"
                                   " AND NOT EXISTS (Select ID From 收款年月性质对应科目设置 Where ID=? AND 收费项目代号=? AND 性质=?)"),
@@ -273,8 +289,11 @@ void frm收款年月性质对应科目设置::Command2_Click()
 
 void frm收款年月性质对应科目设置::Command3_Click()
 {
-    const int row = MSFlexGrid1->Row();
-    if (Command1->text() != QStringLiteral("新增") || row < 1 || row >= MSFlexGrid1->Rows())
+    int row = 0;
+    for (int r = 1; shownId_.isValid() && r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->RowData(r) == shownId_)
+            row = r;
+    if (Command1->text() != QStringLiteral("新增") || row < 1)
         return;
     if (MsgBox(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +
                    MSFlexGrid1->TextMatrix(row, 2) + QStringLiteral("”的对应科目设置？"),
@@ -282,6 +301,7 @@ void frm收款年月性质对应科目设置::Command3_Click()
         return;
     const int deleted = Db::Exec(QStringLiteral("delete from 收款年月性质对应科目设置 where ID=?"), {MSFlexGrid1->RowData(row)});
     MSFlexGrid1->RemoveItem(row);
+    shownId_ = QVariant();
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     enterAddMode();

@@ -45,4 +45,6 @@ private:
     void widenColumns(int fromRow);
     QString chosenNature() const;
     void enterAddMode();
+    // The ID of the mapping the boxes show; invalid when none is shown.
+    QVariant shownId_;
 };

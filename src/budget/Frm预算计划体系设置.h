@@ -280,6 +280,7 @@ private:
     bool readLimits(double& upper, double& lower);
     bool stepInputReady();
     qint64 shownPathId_ = 0;  // the adjustment path the tab shows
+    qint64 shownStepId_ = 0;  // the step of that path the step editor shows
     void emptyStepEditor();
     void fillPostList(const QString& departmentCode);
     bool adjustmentAdding() const;

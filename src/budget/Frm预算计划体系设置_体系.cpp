@@ -21,6 +21,7 @@ const QString kNew = QStringLiteral("新增");
 const QString kCancelNew = QStringLiteral("取消新增");
 
 void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+const QString kChooseSystem = QStringLiteral("请先选择预算体系！");
 }  // namespace
 
 struct Frm预算计划体系设置::SystemInput {
@@ -87,8 +88,12 @@ void Frm预算计划体系设置::FillSystemGrid(bool showAll)
                     MSFlexGrid1->setTextMatrix(r, c, cells[c]);
                 WidenColumnsToRow(MSFlexGrid1, r, 0, 9, this);
             }
-            if (r > 0)
-                MSFlexGrid1->setRow(r);
+            // A fill shows no system of its own: the one shown stays highlighted.
+            const int shown = systemRowOf(SelectedSystemId);
+            if (shown > 0)
+                HighlightRow(MSFlexGrid1, shown);
+            else
+                ShowNoRow(MSFlexGrid1);
         },
         ErrorWording::TextOnly);
     MSFlexGrid1->setUpdatesEnabled(true);
@@ -190,6 +195,7 @@ void Frm预算计划体系设置::ShowSystemRow()
 void Frm预算计划体系设置::Command1_Click()
 {
     SelectedSystemId = 0;
+    ShowNoRow(MSFlexGrid1);
     clearSystemEditor();
     Command1->setText(Command1->text() == kNew ? kCancelNew : kNew);
     Text1[0]->setFocus();
@@ -281,6 +287,8 @@ void Frm预算计划体系设置::Command3_Click()
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid1->setTextMatrix(row, c, cells[c]);
     WidenColumnsToRow(MSFlexGrid1, row, 1, 9, this);
+    // The editor is emptied: no system is shown until one is chosen.
+    ShowNoRow(MSFlexGrid1);
     clearSystemEditor();
     Command1->setText(kNew);
 }
@@ -288,7 +296,7 @@ void Frm预算计划体系设置::Command3_Click()
 void Frm预算计划体系设置::Command2_Click()
 {
     if (SelectedSystemId < 1)
-        return;
+        return Notice(kChooseSystem);
     if (!ValidateSystemInput())
         return;
     SystemInput in;
@@ -315,7 +323,7 @@ void Frm预算计划体系设置::Command2_Click()
 void Frm预算计划体系设置::Command4_Click()
 {
     if (SelectedSystemId < 1)
-        return;
+        return Notice(kChooseSystem);
     const QString t = Text1[10]->text();
     const auto when = ParseDateText(t);
     if (!t.isEmpty() && !when) {
@@ -335,7 +343,7 @@ void Frm预算计划体系设置::Command4_Click()
 void Frm预算计划体系设置::Command5_Click()
 {
     if (SelectedSystemId <= 0)
-        return;
+        return Notice(kChooseSystem);
     if (!YSTX().DeleteYSTX(SelectedSystemId))
         return;
     const int row = systemRowOf(SelectedSystemId);
@@ -391,7 +399,7 @@ void Frm预算计划体系设置::Command16_Click()
 {
     QApplication::processEvents();
     if (SelectedSystemId <= 0)
-        return;
+        return Notice(kChooseSystem);
     Frame10->show();
     Frame10->raise();
     Text1[7]->setFocus();
@@ -527,4 +535,10 @@ void Frm预算计划体系设置::Command17_Click()
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid1->setTextMatrix(row, c, cells[c]);
     WidenColumnsToRow(MSFlexGrid1, row, 0, 8, this);
+    // The source stays the system shown, and its row the one highlighted.
+    const int shown = systemRowOf(SelectedSystemId);
+    if (shown > 0)
+        HighlightRow(MSFlexGrid1, shown);
+    else
+        ShowNoRow(MSFlexGrid1);
 }

@@ -521,8 +521,11 @@ void Frm预算计划体系设置::Command42_Click(int index)
     const int last = MSFlexGrid2->Rows() - 1;
     if (last < 1)
         return;
-    int row = MSFlexGrid2->Row();
-    if (index == 0 && row > 1)
+    // From the subject shown; with none shown the arrows start at the first row.
+    int row = subjectRowOf(SelectedSubjectId);
+    if (row < 1)
+        row = 1;
+    else if (index == 0 && row > 1)
         --row;
     else if (index == 1 && row < last)
         ++row;

@@ -17,6 +17,7 @@ const QString kNew = QStringLiteral("新增");
 const QString kCancelNew = QStringLiteral("取消新增");
 
 void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+const QString kChooseStep = QStringLiteral("请先选择审批环节！");
 
 const StepNumbering& AuditNumbers()
 {
@@ -90,8 +91,12 @@ void Frm预算计划体系设置::FillAuditStepGrid()
             MSFlexGrid4->setTextMatrix(r, c, cells[c]);
         WidenColumnsToRow(MSFlexGrid4, r, 0, 4, this);
     }
-    if (r > 0)
-        MSFlexGrid4->setRow(r);
+    // The step shown stays highlighted; a fill shows none of its own.
+    const int shown = auditRowOf(SelectedAuditStepId);
+    if (shown > 0)
+        HighlightRow(MSFlexGrid4, shown);
+    else
+        ShowNoRow(MSFlexGrid4);
 }
 
 int Frm预算计划体系设置::auditRowOf(qint64 id) const
@@ -197,7 +202,7 @@ void Frm预算计划体系设置::Command35_Click()
 {
     const bool adding = Command33->text() == kCancelNew;
     if (!(SelectedAuditStepId != 0 || (SelectedSystemId > 0 && adding)))
-        return;
+        return Notice(kChooseStep);
     const QString deptText = Combo10->currentText();
     const QString postText = Combo11->currentText();
     if (CodeOf(deptText).trimmed().isEmpty()) {
@@ -252,15 +257,15 @@ void Frm预算计划体系设置::Command35_Click()
 void Frm预算计划体系设置::Command32_Click(int index)
 {
     BusyPointer busy;
-    if (Text5->text().isEmpty() || SelectedAuditStepId <= 0)
-        return;
     const int r = auditRowOf(SelectedAuditStepId);
-    if (r < 1)
-        return;
+    if (Text5->text().isEmpty() || r < 1)
+        return Notice(kChooseStep);
     const int n = index == 0 ? r - 1 : r + 1;
     if (n < 1 || n >= MSFlexGrid4->Rows()) {
-        if (index == 0)
+        if (index == 0) {
+            MSFlexGrid4->setRow(r);
             MSFlexGrid4_Click();
+        }
         return;
     }
     const int last = MSFlexGrid4->Cols() - 1;
@@ -282,7 +287,7 @@ void Frm预算计划体系设置::Command34_Click()
     // The step the editor shows is the one deleted.
     const int row = auditRowOf(SelectedAuditStepId);
     if (MSFlexGrid4->Rows() < 2 || row < 1)
-        return;
+        return Notice(kChooseStep);
     if (MsgBox(QStringLiteral("是否要删除 ") + MSFlexGrid4->TextMatrix(row, kNumber) + QStringLiteral(" ") +
                    MSFlexGrid4->TextMatrix(row, kDeptName) + QStringLiteral("的设置？"),
                vb::vbYesNo) != vb::vbYes)

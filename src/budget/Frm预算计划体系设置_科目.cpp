@@ -26,6 +26,7 @@ const QColor kHighlightFore(0, 0, 255);
 const QColor kHighlightBack(100, 255, 255);
 
 void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+const QString kChooseSubject = QStringLiteral("请先选择科目！");
 
 // Subject codes longer than 4 characters are indented by the characters beyond 4.
 QString Indented(const QString& code, const QString& name)
@@ -170,10 +171,9 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
         writeSubjectRow(r, subject.cells, subject.id, widths);
     }
     widths.apply();
-    if (r > 0) {
-        MSFlexGrid2->setRow(r);
-        MSFlexGrid3->setRow(r);
-    }
+    // No subject is shown until one is chosen.
+    ShowNoRow(MSFlexGrid2);
+    ShowNoRow(MSFlexGrid3);
 }
 
 int Frm预算计划体系设置::subjectRowOf(qint64 id) const
@@ -326,7 +326,7 @@ void Frm预算计划体系设置::rebuildGrid3()
 void Frm预算计划体系设置::Command11_Click()
 {
     if (SelectedSubjectId < 1)
-        return;
+        return Notice(kChooseSubject);
     if (!ValidateSubjectInput())
         return;
     const QString code = TrimCode(Combo3->currentText());
@@ -384,7 +384,7 @@ void Frm预算计划体系设置::removeSubjectRow()
 void Frm预算计划体系设置::Command9_Click()
 {
     if (SelectedSubjectId < 1)
-        return;
+        return Notice(kChooseSubject);
     if (YSTX().StopYSJHTX(SelectedSubjectId))
         removeSubjectRow();
 }
@@ -392,7 +392,7 @@ void Frm预算计划体系设置::Command9_Click()
 void Frm预算计划体系设置::Command8_Click()
 {
     if (SelectedSubjectId < 1)
-        return;
+        return Notice(kChooseSubject);
     if (YSTX().DeleteYSJHTX(SelectedSubjectId))
         removeSubjectRow();
 }
@@ -408,7 +408,10 @@ void Frm预算计划体系设置::Command26_Click()
     if (Command26->text() == kInsert) {
         if (MSFlexGrid2->Rows() <= 2)
             return;
-        const int row = qMax(1, MSFlexGrid2->Row());
+        // The blank row goes above the subject shown.
+        const int row = subjectRowOf(SelectedSubjectId);
+        if (row < 1)
+            return Notice(kChooseSubject);
         Command26->setText(kCancelInsert);
         for (QPushButton* b : {Command27[0], Command27[1], Command28})
             b->setEnabled(false);
@@ -430,6 +433,7 @@ void Frm预算计划体系设置::Command26_Click()
     if (insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows()) {
         MSFlexGrid2->RemoveItem(insertedRow_);
         MSFlexGrid2->setRow(qMin(insertedRow_, MSFlexGrid2->Rows() - 1));
+        MSFlexGrid2->setCol(0);
     }
     insertedRow_ = -1;
     SelectSubjectRow();
@@ -437,7 +441,11 @@ void Frm预算计划体系设置::Command26_Click()
 
 void Frm预算计划体系设置::Command27_Click(int index)
 {
-    const int row = MSFlexGrid2->Row();
+    // The subject shown is the one moved.
+    const int row = subjectRowOf(SelectedSubjectId);
+    if (row < 1)
+        return Notice(kChooseSubject);
+    MSFlexGrid2->setRow(row);
     const int last = MSFlexGrid2->Rows() - 1;
     const int partner = index == 0 ? row - 1 : row + 1;
     if (row >= 1 && partner >= 1 && partner <= last) {

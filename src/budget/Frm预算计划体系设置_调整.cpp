@@ -24,6 +24,8 @@ const QString kAllSubjects = QStringLiteral("全部科目");
 // The tab's messages come in plain boxes: no icon, the program's title.
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
+const QString kChoosePath = QStringLiteral("请先选择审批路径");
+const QString kChooseStep = QStringLiteral("请先选择审批环节");
 
 QString Amount(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
 QVariant Opt(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(text); }
@@ -94,6 +96,7 @@ void Frm预算计划体系设置::Command19_Click()
 
 void Frm预算计划体系设置::emptyStepEditor()
 {
+    shownStepId_ = 0;
     Text8[0]->setText(QStringLiteral("1"));
     Text8[1]->clear();
     Text8[1]->setProperty("Tag", QString());
@@ -291,9 +294,9 @@ void Frm预算计划体系设置::SaveAdd()
 
 void Frm预算计划体系设置::SaveEdit()
 {
-    const int row = MSFlexGrid6->Row();
-    if (shownPathId_ <= 0 || row < 1 || MSFlexGrid6->TextMatrix(row, kPathId).toLongLong() != shownPathId_)
-        return;
+    const int row = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
+    if (row < 1)
+        return Say(kChoosePath);
     if (Text7[1]->text().isEmpty()) {
         Say(QStringLiteral("请输入审批路径名称"));
         FocusAll(Text7[1]);
@@ -318,9 +321,9 @@ void Frm预算计划体系设置::SaveEdit()
 
 void Frm预算计划体系设置::OverSteup()
 {
-    const int row = MSFlexGrid6->Row();
-    if (shownPathId_ <= 0 || row < 1)
-        return;
+    const int row = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
+    if (row < 1)
+        return Say(kChoosePath);
     const QString code = MSFlexGrid6->TextMatrix(row, kCode);
     if (!Ask(QStringLiteral("确认要终止") + code + QStringLiteral("号审批路径设置？")))
         return;
@@ -332,9 +335,9 @@ void Frm预算计划体系设置::OverSteup()
 
 void Frm预算计划体系设置::DeleteSetup()
 {
-    const int row = MSFlexGrid6->Row();
-    if (shownPathId_ <= 0 || row < 1)
-        return;
+    const int row = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
+    if (row < 1)
+        return Say(kChoosePath);
     const QString code = MSFlexGrid6->TextMatrix(row, kCode);
     if (!Ask(QStringLiteral("确认要删除") + code + QStringLiteral("号审批路径设置？")))
         return;
@@ -425,6 +428,7 @@ void Frm预算计划体系设置::MSFlexGrid5_Click()
     if (MSFlexGrid5->Rows() < 2 || row < 1)
         return;
     const int cols = MSFlexGrid5->Cols();
+    shownStepId_ = MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong();
     Text8[0]->setText(QString::number(row));
     Text8[1]->setText(MSFlexGrid5->TextMatrix(row, kStepDept));
     const QString dept = MSFlexGrid5->TextMatrix(row, cols - 3);
@@ -497,6 +501,7 @@ void Frm预算计划体系设置::SaveAdd_LuJing()
     const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 预算调整审批路径 (审批序号, 部门编号, 岗位编号, 审批路径编号) VALUES (?, ?, ?, ?)"),
                                  {Text8[0]->text().toLongLong(), dept, CodeOf(post), pathCode}, QStringLiteral("ID"));
     const int row = AppendRow(MSFlexGrid5);
+    shownStepId_ = id;
     const QStringList cells = {QString::number(row), Text8[1]->text(), NameOf(post), dept, CodeOf(post), QString::number(id)};
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid5->setTextMatrix(row, c, cells[c]);
@@ -508,9 +513,9 @@ void Frm预算计划体系设置::SaveAdd_LuJing()
 
 void Frm预算计划体系设置::SaveEdit_LuJing()
 {
-    const int row = MSFlexGrid5->Row();
-    if (MSFlexGrid5->Rows() < 2 || row < 1)
-        return;
+    const int row = RowOfId(MSFlexGrid5, MSFlexGrid5->Cols() - 1, shownStepId_);
+    if (row < 1)
+        return Say(kChooseStep);
     if (!stepInputReady())
         return;
     const int cols = MSFlexGrid5->Cols();
@@ -527,9 +532,11 @@ void Frm预算计划体系设置::SaveEdit_LuJing()
 
 void Frm预算计划体系设置::Delete_LuJing()
 {
-    const int row = MSFlexGrid5->Row();
-    if (MSFlexGrid5->Rows() < 2 || row < 1 || stepAdding())
+    if (stepAdding())
         return;
+    const int row = RowOfId(MSFlexGrid5, MSFlexGrid5->Cols() - 1, shownStepId_);
+    if (row < 1)
+        return Say(kChooseStep);
     if (!Ask(QStringLiteral("确认要删除第") + MSFlexGrid5->TextMatrix(row, 0) + QStringLiteral("审批环节?")))
         return;
     const int last = MSFlexGrid5->Cols() - 1;

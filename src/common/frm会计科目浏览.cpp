@@ -1,5 +1,6 @@
 #include "common/frm会计科目浏览.h"
 
+#include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -67,10 +68,6 @@ frm会计科目浏览::frm会计科目浏览()
     Command2 = Placed(new QPushButton(QStringLiteral("取消"), this), "Command2", 3525, 5700, 1095, 375);
 
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { GuardPicker([&] { TreeView1_NodeClick(n); }); });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](Node* n) {
-        if (!quiet_)
-            GuardPicker([&] { TreeView1_Expand(n); });
-    });
     connect(Command1, &QPushButton::clicked, this, [this] { GuardPicker([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }, ErrorWording::TextOnly); });
 }
@@ -95,9 +92,9 @@ void frm会计科目浏览::SetCaller(const QString& mode, QObject* caller, Hand
 
 void frm会计科目浏览::PreFill(const QString& subjectText)
 {
-    const QStringList pieces = subjectText.split(QLatin1Char(' '));
-    Text1[0]->setText(pieces.value(0));
-    Text1[1]->setText(pieces.value(1));
+    // A name may hold blanks: all that follows the code is the name.
+    Text1[0]->setText(CodeOf(subjectText));
+    Text1[1]->setText(NameOf(subjectText));
 }
 
 void frm会计科目浏览::ShowModally()
@@ -146,17 +143,11 @@ void frm会计科目浏览::Form_Activate()
         const QString code = Text1[0]->text();
         if (code.isEmpty())
             return;
-        for (Node* n : TreeView1->AllNodes()) {
-            const QString text = TreeView::NodeText(n);
-            if (text.left(text.indexOf(QLatin1Char(' '))) != code)
-                continue;
-            quiet_ = true;
+        if (Node* n = SubjectTree::NodeOfCode(TreeView1, code)) {
             for (Node* up = n->parent(); up; up = up->parent())
                 up->setExpanded(true);
-            quiet_ = false;
             TreeView1->setSelectedItem(n);
             TreeView1->scrollToItem(n);
-            return;
         }
     });
 }
@@ -165,14 +156,15 @@ void frm会计科目浏览::fillBoxes(const Node* node)
 {
     if (!Chosen(TreeView1) || !node)
         return;
-    const QStringList pieces = TreeView::NodeText(node).split(QLatin1Char(' '));
-    Text1[0]->setText(pieces.value(0));
-    Text1[1]->setText(pieces.value(1));
+    // The stored code (the node's key) and the whole name after it, blanks and all.
+    const QString code = SubjectTree::CodeOf(node);
+    const QString text = TreeView::NodeText(node);
+    Text1[0]->setText(code);
+    Text1[1]->setText(text.startsWith(code + QLatin1Char(' ')) ? text.mid(code.size() + 1) : NameOf(text));
 }
 
+// Only choosing a node changes the choice; opening one by its arrow does not.
 void frm会计科目浏览::TreeView1_NodeClick(Node* node) { fillBoxes(node); }
-
-void frm会计科目浏览::TreeView1_Expand(Node* node) { fillBoxes(node); }
 
 void frm会计科目浏览::Command1_Click()
 {

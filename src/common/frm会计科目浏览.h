@@ -65,7 +65,6 @@ public:
     void Form_Load() override;
     void Form_Activate();
     void TreeView1_NodeClick(Node* node);
-    void TreeView1_Expand(Node* node);
     void Command1_Click();
     void Command2_Click();
 
@@ -82,5 +81,4 @@ private:
     };
     QHash<QString, Receiver> receivers_;
     bool firstActivation_ = false;
-    bool quiet_ = false;  // the pre-selection opens parents without filling the boxes
 };

@@ -339,6 +339,11 @@ void frm供应商设置::refillSupplierList()
             ? Db::Query(select + QStringLiteral(" WHERE 供方信息.结束日期 <= ?"), {Today()})
             : Db::Query(select + QStringLiteral(" WHERE 供方信息.结束日期 IS NULL OR 供方信息.结束日期 > ?"), {Today()});
     FillSupplierGrid(rows);
+    // The supplier still shown stays the highlighted one; no other is.
+    if (const int row = RowOfId(MSFlexGrid1, loadedSupplierId)) {
+        MSFlexGrid1->setRow(row);
+        MSFlexGrid1->selectRow(row);
+    }
 }
 
 void frm供应商设置::FillSupplierGrid(const QVector<Db::Row>& rows)
@@ -359,7 +364,6 @@ void frm供应商设置::FillSupplierGrid(const QVector<Db::Row>& rows)
             g->setTextMatrix(row, SupplierKeyCol, Db::Text(r, QStringLiteral("ID")));
             WidenColumnsToRow(g, row, 1, 6, this);
         }
-        g->setRow(g->Rows() - 1);
     });
 }
 
@@ -392,7 +396,8 @@ void frm供应商设置::LoadSelectedSupplier()
     Guarded([&] {
         ClearSupplierInputs();
         FlexGrid* g = MSFlexGrid1;
-        const int row = g->Row();
+        // Only a highlighted supplier is shown; with none, none is.
+        const int row = g->currentIndex().row();
         bool numeric = false;
         const qint64 id = (g->Rows() > 1 && row >= 1) ? g->TextMatrix(row, SupplierKeyCol).toLongLong(&numeric) : 0;
         if (!numeric)
@@ -474,7 +479,6 @@ void frm供应商设置::LoadSupplierServices(const QVector<Db::Row>& rows)
             g->setTextMatrix(row, ServiceKeyCol, Db::Text(r, QStringLiteral("ID")));
             WidenColumnsToRow(g, row, 1, 6, this);
         }
-        g->setRow(g->Rows() - 1);
     });
 }
 
@@ -510,6 +514,22 @@ void frm供应商设置::CascadeCheckState(Node* node)
         for (int i = n->childCount() - 1; i >= 0; --i)
             pending.append(n->child(i));
     }
+}
+
+QString frm供应商设置::shownSupplierCode() const
+{
+    if (loadedSupplierId == 0)
+        return QString();
+    return Db::Scalar(QStringLiteral("SELECT 供应商编号 FROM 供方信息 WHERE ID = ?"), {loadedSupplierId}).toString();
+}
+
+// Every page acts on the supplier shown, by its stored ID, never on a code typed into a box.
+QString frm供应商设置::supplierToActOn() const
+{
+    const QString code = shownSupplierCode();
+    if (code.isEmpty())
+        Tell(QStringLiteral("请先在列表中选择供应商！"));
+    return code;
 }
 
 void frm供应商设置::Command1_Click()
@@ -564,7 +584,7 @@ void frm供应商设置::Command3_Click()
     if (!adding) {
         // The supplier the page shows, whatever row of the list is current.
         id = loadedSupplierId;
-        if (id == 0)
+        if (supplierToActOn().isEmpty())
             return;
         if (Ended(loadedSupplierEnd)) {
             Tell(QStringLiteral("供应商已终止！"));
@@ -583,6 +603,9 @@ void frm供应商设置::Command3_Click()
         g->setTextMatrix(row, 1, code);
         g->setTextMatrix(row, SupplierKeyCol, QString::number(id));
         g->setRow(row);
+        g->selectRow(row);
+        // A stored supplier's code is not changed here.
+        Text1->setEnabled(false);
     }
     if (row > 0) {
         g->setTextMatrix(row, 2, name);
@@ -594,8 +617,9 @@ void frm供应商设置::Command3_Click()
     }
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
+    const QString stored = shownSupplierCode();
     for (QLineEdit* b : {Text6, Text22, Text28})
-        b->setText(code);
+        b->setText(stored);
     for (QLineEdit* b : {Text7, Text23, Text29})
         b->setText(name);
     if (adding)
@@ -605,7 +629,7 @@ void frm供应商设置::Command3_Click()
 void frm供应商设置::Command4_Click()
 {
     const qint64 id = loadedSupplierId;
-    if (id == 0)
+    if (supplierToActOn().isEmpty())
         return;
     if (Ended(loadedSupplierEnd)) {
         Tell(QStringLiteral("供应商已终止！"));
@@ -641,7 +665,7 @@ void frm供应商设置::Command14_Click()
 
 void frm供应商设置::Command5_Click()
 {
-    const QString code = Text6->text().trimmed();
+    const QString code = supplierToActOn();
     if (code.isEmpty())
         return;
     QVariant capital = Db::Null();
@@ -713,7 +737,7 @@ void frm供应商设置::Command10_Click()
 
 void frm供应商设置::Command9_Click()
 {
-    const QString code = Text22->text().trimmed();
+    const QString code = supplierToActOn();
     if (code.isEmpty())
         return;
     const QString service = Text24->text().trimmed();
@@ -735,6 +759,7 @@ void frm供应商设置::Command9_Click()
         const int row = g->Rows();
         g->setRows(row + 1);
         g->setRow(row);
+        g->selectRow(row);
         g->setTextMatrix(row, 0, QString::number(row));
         g->setTextMatrix(row, 1, Text22->text());
         g->setTextMatrix(row, 2, Text23->text());
@@ -782,7 +807,7 @@ void frm供应商设置::Command8_Click()
 
 void frm供应商设置::Command12_Click()
 {
-    const QString code = Text28->text().trimmed();
+    const QString code = supplierToActOn();
     if (code.isEmpty())
         return;
     const QList<Node*> nodes = TreeView1->AllNodes();

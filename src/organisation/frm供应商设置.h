@@ -107,6 +107,8 @@ private:
     bool serviceAddMode() const;
 
     DepartmentTree departments;
+    QString shownSupplierCode() const;
+    QString supplierToActOn() const;
     qint64 loadedSupplierId = 0;
     // The loaded supplier's end date as last listed or saved.
     QString loadedSupplierEnd;

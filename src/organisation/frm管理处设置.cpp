@@ -478,9 +478,17 @@ void frm管理处设置::Command3D22_Click()
         Say(QStringLiteral("新增状态时不能删除!。"));
         return;
     }
-    const int row = Grid6->Row();
-    if (Grid6->Rows() < 2 || row < 1 || Grid6->TextMatrix(row, KeyCol).isEmpty()) {
-        Grid6->setRows(1);
+    // The office shown is the one deleted, wherever the highlight stands.
+    int row = 0;
+    for (int r = 1; shownOfficeId != 0 && r < Grid6->Rows(); ++r)
+        if (Grid6->TextMatrix(r, KeyCol).toLongLong() == shownOfficeId)
+            row = r;
+    if (row < 1) {
+        if (Grid6->Rows() == 2 && Grid6->TextMatrix(1, KeyCol).isEmpty()) {
+            Grid6->setRows(1);
+            return;
+        }
+        Say(QStringLiteral("请先在列表中选择要删除的管理处!"), vb::vbInformation);
         return;
     }
     if (MsgBox(QStringLiteral("确信要删除") + Grid6->TextMatrix(row, 1) + QStringLiteral("管理处?"), vb::vbYesNo,
@@ -504,8 +512,6 @@ void frm管理处设置::Command3D22_Click()
     } else {
         Grid6->setRows(1);
         Grid6->setRows(2);
-        Grid6->setRow(1);
-        Grid6->setCol(1);
     }
     ClearOfficeBoxes();
     Command1->setText(QStringLiteral("新增"));

@@ -74,6 +74,9 @@ ErrorCause causeOf(int native)
 {
     switch (DbConnection().dialect()) {
     case Dialect::SQLite:
+        // The file was deleted or moved while open: SQLite then refuses writes as read-only.
+        if (native == SQLITE_READONLY_DBMOVED)
+            return ErrorCause::FileGone;
         switch (native & 0xff) {
         case SQLITE_READONLY: return ErrorCause::ReadOnly;
         case SQLITE_FULL: return ErrorCause::DiskFull;

@@ -464,7 +464,6 @@ void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
     for (const Db::Row& step : steps) {
         const int r = g->Rows();
         g->setRows(r + 1);
-        g->setRow(r);
         g->setTextMatrix(r, 0, QString::number(r));
         g->setTextMatrix(r, StepDeptCol,
                          CodeNameText(Db::Text(step, QStringLiteral("部门")), Db::Text(step, QStringLiteral("职能部门名称"))));

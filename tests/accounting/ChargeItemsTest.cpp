@@ -393,7 +393,7 @@ TEST_F(ChargeItems, SubjectTreePicksIntoTheBoxesAndFillsAnEmptyName)
     EXPECT_TRUE(w->Command2->isEnabled());
 }
 
-TEST_F(ChargeItems, EnterMovesOnAndActivationRefillsTheBoxes)
+TEST_F(ChargeItems, EnterMovesOnAndActivationKeepsWhatWasTyped)
 {
     auto* w = open<frm收费项目设置>();
     w->Text1[0]->setFocus();
@@ -403,15 +403,25 @@ TEST_F(ChargeItems, EnterMovesOnAndActivationRefillsTheBoxes)
     QTest::keyClick(w->Text2, Qt::Key_Return);
     EXPECT_TRUE(w->Text1[3]->hasFocus());
 
+    // Typed on a shown item and on the add row, kept when the user comes back.
     ClickCell(w->Grid1, 1, 1);
     Type(w->Text1[1], "未保存");
     QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    EXPECT_EQ(w->Text1[1]->text(), "物业管理费");
+    auto away = [&] {
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    };
+    away();
+    EXPECT_EQ(w->Text1[1]->text(), "未保存");
+    ClickCell(w->Grid1, w->Grid1->Rows() - 1, 1);
+    Type(w->Text1[0], "77");
+    Type(w->Text1[1], "新项目");
+    away();
+    EXPECT_EQ(w->Text1[0]->text(), "77");
+    EXPECT_EQ(w->Text1[1]->text(), "新项目");
 }
 
 // ---------------------------------------------------------------------------

@@ -277,3 +277,35 @@ TEST_F(PeriodMappingTest, DemoMappingsOpenFromTheMenu)
     EXPECT_GE(w->MSFlexGrid1->Rows() - 1, 3);
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
+
+TEST_F(PeriodMappingTest, AListedClassShowsNoMappingAndAChangeWritesOnlyTheOneShown)
+{
+    mapping("2", "物业费", "收当年", "600101");
+    mapping("10", "电梯费", "收历年", "600102");
+    mapping("3", "停车费", "收当年", "600102");
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    ASSERT_EQ(w->Text1[0]->text(), "600102");
+    ASSERT_EQ(w->Command1->text(), "新增");
+
+    // Another class: its last mapping is neither highlighted nor changed by 确定.
+    chooseClass(w, "停车收费");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    fill(w, 0, 0, "600101", "物业管理费收入");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "请先在列表中选择要修改的对应科目");
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '3' and 性质 = '收当年' and 对应科目代号 = '600102'"), 1);
+
+    // Chosen by the keys, the mapping is shown and written.
+    chooseClass(w, "日常收费");
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down);
+    EXPECT_EQ(w->Text1[0]->text(), "600101");
+    Type(w->Text1[0], "2203");
+    Type(w->Text1[1], "预收账款");
+    Click(w->Command2);
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '2' and 对应科目代号 = '2203'"), 1);
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '10' and 对应科目代号 = '600102'"), 1);
+}

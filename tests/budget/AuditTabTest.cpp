@@ -87,10 +87,10 @@ TEST_F(AuditTest, ConfirmAddsWithTodayRefusesAnEmptyChoiceAndChangesTheStepShown
     EXPECT_EQ(w->Command33->text(), "新增");
     EXPECT_TRUE(w->Command32[0]->isEnabled());
 
-    // A change goes to the step the editor shows, though a refresh made the last row current.
+    // A change goes to the step the editor shows, which a refresh keeps highlighted.
     clickStep(2);
     Click(w->Command36);
-    EXPECT_EQ(w->MSFlexGrid4->Row(), 4);
+    EXPECT_EQ(w->MSFlexGrid4->currentRow(), 2);
     pick("1 华庭物业管理有限公司", "11 总经理");
     Type(w->Text6, "改为总经理");
     Click(w->Command35);

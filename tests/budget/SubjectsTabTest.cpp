@@ -190,10 +190,13 @@ TEST_F(SubjectsTest, TerminateAndDeleteTakeTheRowOutAndLeaveNothingSelected)
         EXPECT_EQ(w->SelectedSubjectId, 0);
         EXPECT_TRUE(text2(8)->text().isEmpty());
         EXPECT_FALSE(w->Command31->isEnabled());
-        // The buttons act on nothing now.
+        // The buttons act on nothing now, and say so.
+        msgs->clear();
         Click(w->Command11);
         Click(w->Command9);
         Click(w->Command8);
+        EXPECT_EQ(msgs->texts(), QStringList(3, "请先选择科目！"));
+        msgs->clear();
     }
     EXPECT_FALSE(scalar("SELECT 终止日期 FROM 预算体系明细表 WHERE ID = 2").isNull());
     EXPECT_EQ(count("预算体系明细表", "ID = 4"), 0);
@@ -208,7 +211,7 @@ TEST_F(SubjectsTest, TerminateAndDeleteTakeTheRowOutAndLeaveNothingSelected)
 TEST_F(SubjectsTest, AnInsertedRowTakesTheNewSubjectAndTheOrderIsStoredAtOnce)
 {
     openOnSystem();
-    w->MSFlexGrid2->setRow(3);
+    clickSubject(3);
     Click(w->Command26);
     EXPECT_EQ(w->Command26->text(), "取消插入");
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 7);

@@ -265,11 +265,12 @@ TEST_F(BudgetWindowTest, DeleteRemovesTheIndexRowOnlyAndLeavesNothingSelected)
     EXPECT_TRUE(text2(14)->text().isEmpty());
     EXPECT_TRUE(text1(0)->text().isEmpty());
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
-    // Nothing is selected, so the commands act on nothing.
+    // Nothing is selected, so the commands act on nothing and say so.
     Click(w->Command5);
     Click(w->Command2);
     EXPECT_EQ(count("预算体系索引"), 2);
-    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->texts(), QStringList(2, "请先选择预算体系！"));
+    msgs->clear();
 
     selectSystem("YS02");
     Click(w->Command5);

@@ -124,19 +124,21 @@ TEST_F(PickerTest, SelectWithoutANodeStaysOpenAndCancelOrCloseBoxWriteNothing)
     EXPECT_EQ(written, QStringList());
 }
 
-TEST_F(PickerTest, ExpandingAParentFillsTheBoxesAndANameIsCutAtItsFirstBlank)
+TEST_F(PickerTest, ExpandingANodeChoosesNothingAndANameWithBlanksIsHandedOverWhole)
 {
     exec("UPDATE 财务科目 SET 科目名称 = '利息 支出 净额' WHERE 科目代号 = '660302'");
     QObject caller;
     QStringList written;
     Picker* p = openWith(Picker::InvoiceConversion, &caller, &written);
     choose(p, "660302");
-    EXPECT_EQ(p->Text1[1]->text(), "利息");
-    p->TreeView1->NodeByKey("$2221")->setExpanded(true);  // the plus sign of another node
-    EXPECT_EQ(p->Text1[0]->text(), "2221");
+    EXPECT_EQ(p->Text1[1]->text(), "利息 支出 净额");
+    Node* other = p->TreeView1->NodeByKey("$2221");
+    other->setExpanded(false);
+    other->setExpanded(true);  // the arrow of another node
+    EXPECT_EQ(p->Text1[0]->text(), "660302");
     EXPECT_EQ(TreeView::Key(p->TreeView1->SelectedItem()), "$660302");
     Click(p->Command1);
-    EXPECT_EQ(written, QStringList({"2221", "应交税费"}));
+    EXPECT_EQ(written, QStringList({"660302", "利息 支出 净额"}));
 }
 
 TEST_F(PickerTest, ContractCallerPreSelectsItsSubjectAndGetsItBackUnchanged)
@@ -183,6 +185,17 @@ TEST_F(PickerTest, ContractCallerPreSelectsItsSubjectAndGetsItBackUnchanged)
     });
     caller.Command5_Click();
     EXPECT_EQ(caller.Text3->text(), "6603");
+
+    // A name with a blank is pre-filled whole.
+    exec("UPDATE 财务科目 SET 科目名称 = '银行 存款' WHERE 科目代号 = '660201'");
+    caller.Text3->setText("660201 银行 存款");
+    modal->then([](QWidget* w) {
+        auto* p = dynamic_cast<Picker*>(w);
+        EXPECT_EQ(p->Text1[1]->text(), "银行 存款");
+        Click(p->Command1);
+    });
+    caller.Command5_Click();
+    EXPECT_EQ(caller.Text3->text(), "660201 银行 存款");
 }
 
 TEST_F(PickerTest, ACallerClosedMeanwhileReceivesNothingAndThePickerSaysSo)

@@ -81,7 +81,7 @@ TEST_F(Suppliers, OpensFromItsMenuCommandWithTheOpenSuppliers)
     // No category: a single blank.
     EXPECT_EQ(GridColumn(g, 3), (QStringList{"01 设备维保", "01 设备维保", "02 物资供应", " "}));
     EXPECT_EQ(g->ColWidth(7), 0);
-    EXPECT_EQ(g->Row(), 4);
+    EXPECT_EQ(HighlightedRow(g), -1);
     EXPECT_EQ(g->FixedAlignment(2), FlexGrid::flexAlignCenterCenter);
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(w->Combo1->count(), 2);
@@ -212,10 +212,10 @@ TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
 {
     auto* w = open();
     load(w, "GF001");
-    // A refill leaves the list's current row on its last supplier.
+    // A refill highlights the supplier shown again, and no other.
     Click(w->Check1);
     Click(w->Check1);
-    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Row(), 1), "GF003");
+    ASSERT_EQ(HighlightedRow(w->MSFlexGrid1), 1);
     Type(w->Text2, "恒达电梯");
     Type(w->Text4, Day(1));
     Click(w->Command3);
@@ -235,10 +235,10 @@ TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
     EXPECT_EQ(msgs->texts(), (QStringList{"供应商已终止！", "供应商已终止！"}));
     EXPECT_EQ(supplier("供应商名称", "GF001").toString(), "恒达电梯");
 
-    // Nothing shown after 新增 and 取消新增 on the last row's supplier... it is loaded again.
+    // 新增 then 取消新增 shows the highlighted supplier again.
     Click(w->Command1);
     Click(w->Command1);
-    EXPECT_EQ(w->Text1->text(), "GF003");
+    EXPECT_EQ(w->Text1->text(), "GF001");
 }
 
 TEST_F(Suppliers, LoadingASupplierEndsAddModeOnBothPages)
@@ -362,7 +362,7 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     auto* w = open();
     load(w, "GF001");
     FlexGrid* g = w->MSFlexGrid2;
-    ASSERT_EQ(g->Row(), 2);
+    ASSERT_EQ(HighlightedRow(g), -1);
 
     // After a load no row is chosen: 确定 and 终止 write nothing.
     Type(w->Text24, "改");
@@ -464,4 +464,41 @@ TEST_F(Suppliers, DepartmentTicksPassDownAndAreSavedTogether)
     Click(w->Command12);
     EXPECT_EQ(departmentsOf("GF003"), QStringList{});
     EXPECT_EQ(departmentsOf("GF001"), (QStringList{"4", "11", "12"}));
+}
+
+TEST_F(Suppliers, PagesActOnTheShownSupplierNeverOnATypedCode)
+{
+    auto* w = open();
+    // Nothing is highlighted until a supplier is shown, and 终止 has none to end.
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    const int ended = count("供方信息", "结束日期 is not null");
+    Click(w->Command4);
+    EXPECT_EQ(msgs->last(), "请先在列表中选择供应商！");
+    EXPECT_EQ(count("供方信息", "结束日期 is not null"), ended);
+
+    Click(w->Command1);
+    Type(w->Text1, "N1");
+    Type(w->Text2, "新供方");
+    Type(w->Text3, "2009-01-01");
+    Click(w->Command3);
+    ASSERT_EQ(count("供方信息", "供应商编号 = 'N1'"), 1);
+    EXPECT_FALSE(w->Text1->isEnabled());
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), rowOf(w->MSFlexGrid1, "N1"));
+
+    // Another supplier's code put into the code box reaches no page.
+    const int details = count("供方单位基本信息", "供应商编号 = 'GF001'");
+    const QStringList departments = departmentsOf("GF001");
+    const QString name = supplier("供应商名称", "GF001").toString();
+    w->Text1->setText("GF001");
+    Click(w->Command3);
+    EXPECT_EQ(w->Text6->text(), "N1");
+    EXPECT_EQ(w->Text28->text(), "N1");
+    w->Text6->setText("GF001");
+    w->Text28->setText("GF001");
+    Click(w->Command5);
+    Click(w->Command12);
+    EXPECT_EQ(count("供方单位基本信息", "供应商编号 = 'GF001'"), details);
+    EXPECT_EQ(departmentsOf("GF001"), departments);
+    EXPECT_EQ(supplier("供应商名称", "GF001").toString(), name);
+    EXPECT_EQ(count("供方单位基本信息", "供应商编号 = 'N1'"), 1);
 }

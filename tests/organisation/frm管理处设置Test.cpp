@@ -473,3 +473,25 @@ TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
     Click(w->Command3D20);
     EXPECT_EQ(GridColumn(w->Grid6, 1), (QStringList{"N1", "N2"}));
 }
+
+TEST_F(Offices, DeleteRemovesTheShownOfficeAndLeavesNothingHighlighted)
+{
+    exec("delete from 设置管理处 where GYD_DH not in ('01', '02', '03')");
+    auto* w = open();
+    FlexGrid* g = w->Grid6;
+    ASSERT_EQ(g->Rows(), 4);
+    ClickCell(g, 1, 1);
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_EQ(w->BoxText(0), "02");
+    Click(w->Command3D22);
+    EXPECT_EQ(msgs->last(), "确信要删除02管理处?");
+    EXPECT_EQ(GridColumn(g, 1), (QStringList{"01", "03"}));
+    EXPECT_EQ(HighlightedRow(g), -1);
+    EXPECT_EQ(w->BoxText(0), "");
+
+    // Nothing shown: nothing deleted.
+    msgs->clear();
+    Click(w->Command3D22);
+    EXPECT_EQ(msgs->texts(), QStringList{"请先在列表中选择要删除的管理处!"});
+    EXPECT_EQ(count("设置管理处"), 2);
+}

@@ -4,6 +4,7 @@
 #include "budget/frm预算调整科目类别设置.h"
 #include "shell/WindowTable.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 using namespace testsupport;
@@ -39,10 +40,11 @@ protected:
     }
     static inline const QString kReadOnly =
         "数据库是只读的，修改没有保存。请检查数据库文件及其所在文件夹是否允许写入（或请管理员取消数据库的只读设置），然后再试。";
+    static inline const QString kGone = "找不到或无法打开数据库文件，操作没有完成。请检查数据库文件是否还在原处，然后再试。";
     static inline const QString kFull = "磁盘空间已满（或数据库已达到容量上限），修改没有保存。请清理磁盘空间或联系管理员，然后再试。";
 };
 
-TEST_F(DatabaseFailure, ChargeItemSaveSaysTheDatabaseIsReadOnlyOrFull)
+TEST_F(DatabaseFailure, ChargeItemSaveSaysTheDatabaseIsReadOnlyFullOrGone)
 {
     auto* w = OpenWindow<frm收费项目设置>();
     struct Case {
@@ -53,6 +55,8 @@ TEST_F(DatabaseFailure, ChargeItemSaveSaysTheDatabaseIsReadOnlyOrFull)
     const Case cases[] = {
         {"read-only", [&] { readOnly(); }, "8 Command1_Click\r\n" + kReadOnly + "\r\nattempt to write a readonly database"},
         {"full", [&] { full("insert into SetupSFXM (DH, XM) values (?, '填充')"); }, "13 Command1_Click\r\n" + kFull + "\r\ndatabase or disk is full"},
+        // Last: the file is deleted under the open connection.
+        {"file gone", [&] { QFile::remove(dbPath()); }, "1032 Command1_Click\r\n" + kGone + "\r\nattempt to write a readonly database"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +69,8 @@ TEST_F(DatabaseFailure, ChargeItemSaveSaysTheDatabaseIsReadOnlyOrFull)
         Click(w->Command1);
         EXPECT_EQ(msgs->texts(), QStringList({c.text}));
         batch("PRAGMA query_only = OFF; PRAGMA max_page_count = 1073741823;");
-        EXPECT_EQ(count("SetupSFXM", "DH = '20'"), 0);
+        if (QFile::exists(dbPath()))
+            EXPECT_EQ(count("SetupSFXM", "DH = '20'"), 0);
     }
 }
 

@@ -1,0 +1,86 @@
+#include "BudgetWindowFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The grid's current row, -1 for none.
+int CurrentRowOf(FlexGrid* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() && current.row() >= grid->FixedRows() ? current.row() : -1;
+}
+
+class ShownRecordTest : public BudgetWindowTest {
+protected:
+    // Every table the commands below could write, as one text to compare.
+    QString snapshot()
+    {
+        QStringList out;
+        for (const char* sql : {"SELECT ID, 体系编号, 终止日期 FROM 预算体系索引 ORDER BY ID",
+                                "SELECT ID, 明细科目代号, 序, 终止日期 FROM 预算体系明细表 ORDER BY ID",
+                                "SELECT ID, 环节序号 FROM 预算审核路径设置 ORDER BY ID"})
+            for (const auto& r : rows(sql)) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i)
+                    cells << r.value(i).toString();
+                out << cells.join('|');
+            }
+        return out.join('\n');
+    }
+    // Each button refuses with the message and writes nothing.
+    void expectRefused(const QVector<QPushButton*>& buttons, const QString& message)
+    {
+        const QString before = snapshot();
+        for (QPushButton* b : buttons) {
+            msgs->clear();
+            msgs->answer(vb::vbYes);
+            Click(b);
+            EXPECT_EQ(msgs->texts(), QStringList({message})) << b->objectName().toStdString();
+            EXPECT_EQ(snapshot(), before) << b->objectName().toStdString();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ShownRecordTest, AfterAFillNoRowIsCurrentAndCommandsWaitForARecordShown)
+{
+    open();
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid1), -1);
+    expectRefused({w->Command2, w->Command4, w->Command5, w->Command16}, "请先选择预算体系！");
+    EXPECT_FALSE(w->Frame10->isVisible());
+
+    selectSystem("YS02");
+    const int shown = rowWith(w->MSFlexGrid1, 1, "YS02");
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid1), shown);
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid2), -1);
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid4), -1);
+    w->SSTab1->setCurrentIndex(1);
+    expectRefused({w->Command11, w->Command9, w->Command8, w->Command26, w->Command27[0], w->Command27[1]}, "请先选择科目！");
+    EXPECT_EQ(w->Command26->text(), "插入一行");
+    w->SSTab1->setCurrentIndex(3);
+    expectRefused({w->Command34, w->Command32[0], w->Command32[1], w->Command35}, "请先选择审批环节！");
+
+    // Listing every system again keeps the one shown highlighted.
+    w->SSTab1->setCurrentIndex(0);
+    Click(w->Check1);
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid1), rowWith(w->MSFlexGrid1, 1, "YS02"));
+    EXPECT_EQ(w->SelectedSystemId, 2);
+}
+
+TEST_F(ShownRecordTest, TheOrderToolsMoveAndInsertAtTheSubjectShown)
+{
+    open();
+    selectSystem("YS02");
+    w->SSTab1->setCurrentIndex(1);
+    clickRow(w->MSFlexGrid2, 3);
+    const QString third = w->MSFlexGrid2->TextMatrix(3, 1);
+    Click(w->Command27[0]);
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 1), third);
+    EXPECT_EQ(text2(8)->text(), third);
+    Click(w->Command26);
+    EXPECT_EQ(w->Command26->text(), "取消插入");
+    EXPECT_TRUE(w->MSFlexGrid2->TextMatrix(2, 1).isEmpty());
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 1), third);
+}
