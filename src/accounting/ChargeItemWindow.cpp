@@ -465,7 +465,7 @@ void ChargeItemWindow::Command1_Click()
         Grid1->setTextMatrix(row, 2, Text1[1]->text());
         Grid1->setTextMatrix(row, 3, Text3->text());
         Grid1->setTextMatrix(row, 5, subject);
-        if (!kind_.deposit && !cls.isEmpty())
+        if (!cls.isEmpty())
             Grid1->setTextMatrix(row, 4, cls);
         if (!bill.isEmpty())
             Grid1->setTextMatrix(row, 6, bill);

@@ -60,7 +60,8 @@ FlexGrid* RecordGrid(QWidget* parent, const QString& name, double l, double t, d
 {
     auto* g = Placed(new FlexGrid(parent), name, l, t, w, h);
     g->setSelectionByRow(true);
-    g->setFocusPolicy(Qt::NoFocus);
+    // The keys move the row as a click does, so the grid may take the focus.
+    g->setFocusPolicy(Qt::StrongFocus);
     g->setFixedRows(1);
     g->setFixedCols(1);
     g->setFormatString(format);

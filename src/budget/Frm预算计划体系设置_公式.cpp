@@ -502,6 +502,9 @@ void Frm预算计划体系设置::MSFlexGrid3_Click()
         return;
     if (MSFlexGrid3->TextMatrix(r, kCode) == Text2[8]->text())
         return;
+    // Moving through the list with the keys inserts nothing: only a click puts a token in.
+    if (MSFlexGrid3->ClickByKeys())
+        return;
     insertAtFormula(QLatin1Char('R') + QString::number(r) + QLatin1Char('E'));
     SnapFormulaSelection();
     HighlightRow(MSFlexGrid3, r);

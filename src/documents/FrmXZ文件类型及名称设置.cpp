@@ -982,8 +982,10 @@ void FrmXZ文件类型及名称设置::ViewAttachmentTemplate()
         return;
     }
     const QString path = folder + QLatin1Char('/') + number + QLatin1Char('.') + type;
-    if (SaveFieldToFile(content, path))
-        ShellOpen(path);
+    // As 联系我们 does: a file no program opens is said, not dropped.
+    if (SaveFieldToFile(content, path) && !ShellOpen(path))
+        Tell(QStringLiteral("本机没有可以打开“") + type + QStringLiteral("”类型文件的程序，无法查看附件：") +
+             QDir::toNativeSeparators(path));
 }
 
 void FrmXZ文件类型及名称设置::DeleteAttachmentTemplate()

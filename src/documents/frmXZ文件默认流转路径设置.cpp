@@ -313,19 +313,20 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         Command8->setEnabled(true);
         return;
     }
+    // Nothing added and no step shown: say what to do before asking for boxes.
+    const bool adding = Command6->text() == QStringLiteral("取消");
+    const int current = adding ? -1 : shownRow();
+    const qint64 editedId = adding ? 0 : shownId_;
+    if (!adding && (editedId == 0 || current < 0)) {
+        Inform(QStringLiteral("请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"));
+        return;
+    }
     if (Text13->text().trimmed().isEmpty()) {
         Inform(QStringLiteral("请选择部门！"));
         return;
     }
     if (Text1->text().isEmpty()) {
         Inform(QStringLiteral("请选择岗位！"));
-        return;
-    }
-    const bool adding = Command6->text() == QStringLiteral("取消");
-    const int current = adding ? -1 : shownRow();
-    const qint64 editedId = adding ? 0 : shownId_;
-    if (!adding && (editedId == 0 || current < 0)) {
-        Inform(QStringLiteral("请先在列表中选择要修改的流转环节！"));
         return;
     }
     // Another step of the path holding the same post, by its code.

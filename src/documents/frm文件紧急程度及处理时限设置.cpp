@@ -165,6 +165,8 @@ void frm文件紧急程度及处理时限设置::hideEditors()
 {
     editor_->hide();
     Picture2->hide();
+    // The posts panel belongs to the level it was opened for: leaving that level closes it.
+    Picture1->hide();
 }
 
 void frm文件紧急程度及处理时限设置::读取紧急程度设置()

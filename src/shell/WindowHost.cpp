@@ -94,11 +94,14 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         QObject::connect(f, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
     } else {
+        // A separate window belongs to the main window: it stays above it and is
+        // minimised with it, so it cannot be lost behind it.
+        QWidget* owner = (area && !f->parentWidget()) ? area->window() : f->parentWidget();
         if (f->FixedBorder()) {
-            f->setWindowFlags(Qt::Window | FixedBorderFlags);
+            f->setParent(owner, Qt::Window | FixedBorderFlags);
             f->setFixedSize(f->size());
-        } else if (!f->isWindow()) {
-            f->setWindowFlag(Qt::Window, true);
+        } else {
+            f->setParent(owner, f->windowFlags() | Qt::Window);
         }
         f->show();
     }

@@ -3,7 +3,7 @@
 
 #include "accounting/frm押金项目设置.h"
 #include "accounting/frm收费项目设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QLineEdit>
 
@@ -525,7 +525,7 @@ TEST_F(ChargeItems, DepositWindowListsDepositsAndSavesThemAsDeposits)
     EXPECT_EQ(item("收费类别", "40"), "押金");
     EXPECT_EQ(item("押金", "40"), "1");
     EXPECT_EQ(item("票据类型", "40"), "收据");
-    EXPECT_EQ(w->Grid1->TextMatrix(3, 4), "");  // the class shows at the next listing
+    EXPECT_EQ(w->Grid1->TextMatrix(3, 4), "押金");  // the stored class, at once
     EXPECT_EQ(w->Text1[0]->text(), "41");
     EXPECT_FALSE(w->Text1[0]->isReadOnly());
 

@@ -3,7 +3,7 @@
 
 #include "accounting/frm会计科目类别设置.h"
 #include "common/frm会计科目浏览.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

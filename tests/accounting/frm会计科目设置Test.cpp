@@ -2,8 +2,8 @@
 #include "support/Gestures.h"
 
 #include "accounting/frm会计科目设置.h"
+#include "app/WindowTable.h"
 #include "common/SubjectTree.h"
-#include "shell/WindowTable.h"
 
 #include <QSignalSpy>
 #include <functional>

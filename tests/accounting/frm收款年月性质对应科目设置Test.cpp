@@ -3,7 +3,7 @@
 
 #include "accounting/frm收款年月性质对应科目设置.h"
 #include "common/frm会计科目浏览.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

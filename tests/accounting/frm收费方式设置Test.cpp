@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "accounting/frm收费方式设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

@@ -4,7 +4,7 @@
 #include "support/Gestures.h"
 
 #include "budget/Frm预算计划体系设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "shell/WindowHost.h"
 
 #include <QDate>

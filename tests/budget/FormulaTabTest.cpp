@@ -103,6 +103,10 @@ TEST_F(FormulaTest, KeysTokensAndCaretButtonsEditTheFormula)
     select(4, 0);
     clickRow(w->MSFlexGrid3, 5);
     EXPECT_EQ(formula(), "R1E-R5E");
+    // Moving through the list with the keys puts no token in.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(w->MSFlexGrid3, key);
+    EXPECT_EQ(formula(), "R1E-R5E");
     clickRow(w->MSFlexGrid3, 9);
     EXPECT_EQ(formula(), "R1E-R5E");
     select(3, 1);

@@ -4,7 +4,7 @@
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
 #include "contracts/frm合同事务处理人设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>

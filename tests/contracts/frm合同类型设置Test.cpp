@@ -7,7 +7,7 @@
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同类型设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QMdiSubWindow>
 

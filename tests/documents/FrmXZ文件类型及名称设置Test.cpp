@@ -4,7 +4,7 @@
 #include "common/frm文件类型的使用部门.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
 #include "platform/Shell.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -657,6 +657,12 @@ TEST_F(DocumentHubTest, ViewingWritesExactlyTheStoredBytesIntoTempAndOpensThem)
     Click(w->Command14);
     EXPECT_TRUE(QFile::exists(appDir + "/Temp/XZ001.txt"));
     EXPECT_TRUE(msgs->shown().isEmpty());
+
+    // No program opens the file: said, as 联系我们 says it.
+    SetShellOpenHandler([](const QString&, const QStringList&) { return false; });
+    Click(w->Command14);
+    EXPECT_EQ(msgs->texts(), QStringList({"本机没有可以打开“txt”类型文件的程序，无法查看附件：" +
+                                          QDir::toNativeSeparators(appDir + "/Temp/XZ001.txt")}));
 }
 
 TEST_F(DocumentHubTest, ViewingRefusesNamesThatLeaveTempAndTypesTheDesktopWouldRun)

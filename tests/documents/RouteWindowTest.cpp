@@ -182,7 +182,7 @@ TEST_F(RouteWindow, DeleteAsksNamingTheStepAndLeavesNothingChosen)
     pick(w, "3", "32");
     Click(w->Command9);
     Click(w->Command32[1]);
-    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的流转环节！", "请先在列表中选择要修改的流转环节！"}));
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的流转环节！", "请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"}));
     EXPECT_EQ(stored("XZ001"), QStringList({"21/1/1", "11/2/1"}));
     w->Unload();
 }
@@ -216,5 +216,15 @@ TEST_F(RouteWindow, ASingleLevelPathTakesTheTickedPostsOnLevelZero)
     Click(w->Command9);
     EXPECT_EQ(w->Command6->text(), "新增");
     EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ002'"), 4);
+    w->Unload();
+}
+
+TEST_F(RouteWindow, SaveBeforeAddingOrChoosingSaysWhatToDo)
+{
+    auto* w = open("XZ001", false);
+    const QStringList before = stored("XZ001");
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"}));
+    EXPECT_EQ(stored("XZ001"), before);
     w->Unload();
 }

@@ -8,7 +8,7 @@
 #include "documents/frm用印设置.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QBuffer>
 #include <QDir>

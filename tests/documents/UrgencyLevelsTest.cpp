@@ -3,7 +3,7 @@
 
 #include "documents/frmXZ文件辅助选项设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -145,6 +145,33 @@ TEST_F(UrgencyLevels, ExemptPostsRoundTripAndNoneStoresNull)
         w->TreeView1->setChecked(n, false);
     Click(w->Command1);
     EXPECT_EQ(stored().first(), "1|特急|4|Null|Null");
+    w->Unload();
+}
+
+TEST_F(UrgencyLevels, ThePostsPanelClosesWhenTheUserLeavesItsLevel)
+{
+    auto* w = open();
+    const QStringList before = stored();
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"a key", [&] { QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down); }},
+        {"a click", [&] { ClickCell(w->MSFlexGrid1, 3, 1); }},
+    };
+    for (const Case& c : cases) {
+        ClickCell(w->MSFlexGrid1, 1, 3);
+        Click(w->Command7);
+        ASSERT_TRUE(w->Picture1->isVisible());
+        w->TreeView1->setChecked(w->TreeView1->NodeByKey("G32"), true);
+        c.leave();
+        EXPECT_FALSE(w->Picture1->isVisible()) << c.name;
+        // Had it stayed open, its 确定 would give 特急's posts to another level.
+        if (w->Picture1->isVisible())
+            Click(w->Command1);
+        EXPECT_EQ(stored(), before) << c.name;
+    }
     w->Unload();
 }
 

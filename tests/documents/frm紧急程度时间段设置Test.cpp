@@ -2,8 +2,8 @@
 #include "support/Gestures.h"
 
 #include "documents/frm紧急程度时间段设置.h"
-#include "shell/MDIForm1.h"
-#include "shell/WindowTable.h"
+#include "app/MDIForm1.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 
 #include "invoicing/frm开票服务器及纳税人设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

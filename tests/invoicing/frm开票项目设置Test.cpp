@@ -3,7 +3,7 @@
 
 #include "invoicing/frm开票项目设置.h"
 #include "platform/Shell.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QDir>
 #include <QFile>

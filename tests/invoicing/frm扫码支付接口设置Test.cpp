@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 
 #include "invoicing/frm扫码支付接口设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "invoicing/frm票据类型设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QPlainTextEdit>
 

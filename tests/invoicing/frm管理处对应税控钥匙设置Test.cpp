@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "invoicing/frm管理处对应税控钥匙设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

@@ -3,7 +3,7 @@
 
 #include "organisation/frmKC供应商类别设置.h"
 #include "organisation/frm供应商设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QDate>
 #include <QMdiSubWindow>

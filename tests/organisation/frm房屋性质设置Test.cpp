@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "organisation/frm房屋性质设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 using namespace testsupport;
 

@@ -4,7 +4,7 @@
 
 #include "organisation/frm管理处设置.h"
 #include "platform/Shell.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "shell/frmToExcel.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "permissions/Frm非本部门制单人设置.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QMdiSubWindow>
 

@@ -4,8 +4,8 @@
 
 #include "permissions/frmRole.h"
 #include "platform/Twips.h"
-#include "shell/MDIForm1.h"
-#include "shell/WindowTable.h"
+#include "app/MDIForm1.h"
+#include "app/WindowTable.h"
 
 #include <QMdiSubWindow>
 

@@ -4,7 +4,7 @@
 
 #include "permissions/frm专项权限设置.h"
 #include "platform/Input.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QClipboard>
 #include <QMenu>

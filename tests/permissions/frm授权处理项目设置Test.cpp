@@ -3,7 +3,7 @@
 
 #include "permissions/frm授权处理项目设置.h"
 #include "platform/Twips.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QMdiSubWindow>
 

@@ -8,7 +8,7 @@
 #include "permissions/frmRole.h"
 #include "permissions/frm授权处理项目设置.h"
 #include "platform/StatusBar.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm签报流程设置.h"
 

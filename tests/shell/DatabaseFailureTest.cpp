@@ -2,7 +2,7 @@
 
 #include "accounting/frm收费项目设置.h"
 #include "budget/frm预算调整科目类别设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QFile>
 #include <QLineEdit>

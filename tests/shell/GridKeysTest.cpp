@@ -4,6 +4,8 @@
 #include "support/Gestures.h"
 
 #include "accounting/frm收费方式设置.h"
+#include "budget/Frm预算计划体系设置.h"
+#include "budget/frm预算调整科目类别设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同类型设置.h"
@@ -13,7 +15,7 @@
 #include "documents/frm印章设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
 #include "invoicing/frm票据类型设置.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 #include "workflows/frm签报流程设置.h"
 
 #include <QCheckBox>
@@ -43,6 +45,16 @@ W* As(Form* f)
 }
 
 QString Cell(FlexGrid* g, int row, int col) { return g->TextMatrix(row, col); }
+
+// The budget window with a system chosen and one of its tabs shown.
+Form* OpenBudgetTab(const char* system, int tab)
+{
+    auto* w = OpenWindow<Frm预算计划体系设置>();
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, system), 1);
+    w->SSTab1->setCurrentIndex(tab);
+    QApplication::processEvents();
+    return w;
+}
 
 const GridWindow kWindows[] = {
     {"合同类型设置",
@@ -146,6 +158,30 @@ const GridWindow kWindows[] = {
          const QPoint at = w->MSFlexGrid1->viewport()->mapFrom(w, w->Picture2->geometry().center());
          return Cell(w->MSFlexGrid1, w->MSFlexGrid1->rowAt(at.y()), 1);
      }},
+    {"预算计划体系设置: systems",
+     [] {
+         Db::Exec("UPDATE 预算体系索引 SET 终止日期 = NULL");
+         return OpenWindow<Frm预算计划体系设置>();
+     },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->Text1[0]->text(); }},
+    {"预算计划体系设置: subjects", [] { return OpenBudgetTab("YS02", 1); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->Combo3->currentText(); }},
+    {"预算计划体系设置: audit steps", [] { return OpenBudgetTab("YS02", 3); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->MSFlexGrid4; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->Text5->text(); }},
+    {"预算计划体系设置: adjustment paths", [] { return OpenBudgetTab("YS02", 4); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->MSFlexGrid6; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<Frm预算计划体系设置>(f)->Text7[0]->text(); }},
+    {"预算调整科目类别设置", [] { return Activate(new frm预算调整科目类别设置); },
+     [](Form* f) { return As<frm预算调整科目类别设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm预算调整科目类别设置>(f)->Text1[0]->text(); }},
 };
 
 class GridKeys : public DbTest, public ::testing::WithParamInterface<GridWindow> {};

@@ -8,8 +8,8 @@
 #include "invoicing/frm开票项目设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "platform/Shell.h"
-#include "shell/MDIForm1.h"
-#include "shell/WindowTable.h"
+#include "app/MDIForm1.h"
+#include "app/WindowTable.h"
 
 #include <QClipboard>
 #include <QTabWidget>

@@ -4,8 +4,8 @@
 #include "platform/StatusBar.h"
 #include "shell/Banner.h"
 #include "shell/ProgramEnd.h"
-#include "shell/WindowTable.h"
-#include "shell/frmAbout.h"
+#include "app/WindowTable.h"
+#include "app/frmAbout.h"
 
 #include <QMdiSubWindow>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/Twips.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "platform/Settings.h"
 #include "shell/CommandLine.h"
 #include "shell/Connection.h"
-#include "shell/MDIForm1.h"
-#include "shell/frmLogin.h"
+#include "app/MDIForm1.h"
+#include "app/frmLogin.h"
 
 #include <QDir>
 #include <QFile>

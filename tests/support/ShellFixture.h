@@ -5,8 +5,8 @@
 
 #include "platform/Settings.h"
 #include "shell/CommandLine.h"
-#include "shell/MDIForm1.h"
-#include "shell/frmLogin.h"
+#include "app/MDIForm1.h"
+#include "app/frmLogin.h"
 
 #include <QFile>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "support/Fixture.h"
 
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include <QMdiArea>
 #include "workflows/frm奖金类审批流程设置.h"

@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 
 #include "platform/Twips.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 #include "workflows/frm报销审批路径设置.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 
 #include "platform/Twips.h"
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 #include "workflows/frm签报流程设置.h"
 
 using namespace testsupport;

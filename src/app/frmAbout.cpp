@@ -1,11 +1,11 @@
-#include "shell/frmAbout.h"
+#include "app/frmAbout.h"
 
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "shell/Banner.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDir>

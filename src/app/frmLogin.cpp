@@ -1,4 +1,4 @@
-#include "shell/frmLogin.h"
+#include "app/frmLogin.h"
 
 #include "platform/Db.h"
 #include "platform/Input.h"
@@ -8,7 +8,7 @@
 #include "platform/Twips.h"
 #include "shell/CommandLine.h"
 #include "shell/Connection.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "shell/ProgramEnd.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "shell/AppSetup.h"
-#include "shell/frmLogin.h"
+#include "app/frmLogin.h"
 
 #include "platform/Application.h"
 

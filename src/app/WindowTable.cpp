@@ -1,4 +1,4 @@
-#include "shell/WindowTable.h"
+#include "app/WindowTable.h"
 
 #include "permissions/Frm非本部门制单人设置.h"
 #include "permissions/frm专项权限设置.h"
@@ -8,7 +8,7 @@
 #include "workflows/frm签报流程设置.h"
 #include "permissions/frmRole.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
-#include "shell/frmAbout.h"
+#include "app/frmAbout.h"
 #include "organisation/frm管理处设置.h"
 #include "contracts/frm合同类型设置.h"
 #include "documents/frm印章设置.h"

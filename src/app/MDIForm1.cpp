@@ -1,4 +1,4 @@
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
@@ -10,8 +10,8 @@
 #include "shell/CurrentUser.h"
 #include "shell/ProgramEnd.h"
 #include "shell/WindowHost.h"
-#include "shell/WindowTable.h"
-#include "shell/frmLogin.h"
+#include "app/WindowTable.h"
+#include "app/frmLogin.h"
 #include "documents/frm紧急程度时间段设置.h"
 
 #include <QApplication>
