@@ -516,8 +516,11 @@ void frm印章设置::Command6_Click()
             Say(QStringLiteral("请先在列表中选择要修改的印章"));
             return;
         }
-        Db::Exec(QStringLiteral("UPDATE XZ印章设置 SET 高度 = ?, 宽度 = ?, 部门 = ?, 岗位 = ? WHERE ID = ?"),
-                 {height, width, department, post, shownId_});
+        if (Db::Exec(QStringLiteral("UPDATE XZ印章设置 SET 高度 = ?, 宽度 = ?, 部门 = ?, 岗位 = ? WHERE ID = ?"),
+                     {height, width, department, post, shownId_}) == 0) {
+            Say(QStringLiteral("该印章已被删除，未作修改"));
+            return;
+        }
         MSFlexGrid1->setTextMatrix(r, 2, QString::number(height));
         MSFlexGrid1->setTextMatrix(r, 3, QString::number(width));
         MSFlexGrid1->setTextMatrix(r, 4, Text5->text());
@@ -581,8 +584,12 @@ void frm印章设置::Command13_Click()
         Say(QStringLiteral("请先在列表中选择要终止使用的印章"));
         return;
     }
-    Db::Exec(QStringLiteral("Update XZ印章设置 set 作废日期=?,作废原因=? Where ID =?"),
-             {Db::DateValue(QDate::currentDate()), reason, shownId_});
+    if (Db::Exec(QStringLiteral("Update XZ印章设置 set 作废日期=?,作废原因=? Where ID =?"),
+                 {Db::DateValue(QDate::currentDate()), reason, shownId_}) == 0) {
+        Picture5->hide();
+        Say(QStringLiteral("该印章已被删除，未作修改"));
+        return;
+    }
     const int r = shownRow();
     if (r > 0)
         paintRow(r, Ended);

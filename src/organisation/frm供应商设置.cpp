@@ -590,13 +590,25 @@ void frm供应商设置::Command3_Click()
             Tell(QStringLiteral("供应商已终止！"));
             return;
         }
-        Db::Exec(QStringLiteral("UPDATE 供方信息 SET 供应商名称 = ?, 类别 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
-                 {name, category, start, period->end, remark, id});
+        if (Db::Exec(QStringLiteral("UPDATE 供方信息 SET 供应商名称 = ?, 类别 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
+                     {name, category, start, period->end, remark, id}) == 0) {
+            Tell(QStringLiteral("该供应商已被删除，未作修改！"));
+            return;
+        }
         row = RowOfId(g, id);
     } else {
-        id = Db::Insert(QStringLiteral("INSERT INTO 供方信息 (供应商编号, 供应商名称, 类别, 开始日期, 结束日期, 备注)"
-                                       " VALUES (?, ?, ?, ?, ?, ?)"),
-                        {code, name, category, start, period->end, remark}, QStringLiteral("ID"));
+        try {
+            id = Db::Insert(QStringLiteral("INSERT INTO 供方信息 (供应商编号, 供应商名称, 类别, 开始日期, 结束日期, 备注)"
+                                           " VALUES (?, ?, ?, ?, ?, ?)"),
+                            {code, name, category, start, period->end, remark}, QStringLiteral("ID"));
+        } catch (const Db::Error& e) {
+            // Another writer stored the number between the check and the insert.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
+            Text1->setFocus();
+            return;
+        }
         row = g->Rows();
         g->setRows(row + 1);
         g->setTextMatrix(row, 0, QString::number(row));
@@ -635,7 +647,10 @@ void frm供应商设置::Command4_Click()
         Tell(QStringLiteral("供应商已终止！"));
         return;
     }
-    Db::Exec(QStringLiteral("UPDATE 供方信息 SET 结束日期 = ? WHERE ID = ?"), {Today(), id});
+    if (Db::Exec(QStringLiteral("UPDATE 供方信息 SET 结束日期 = ? WHERE ID = ?"), {Today(), id}) == 0) {
+        Tell(QStringLiteral("该供应商已被删除，未作修改！"));
+        return;
+    }
     loadedSupplierEnd = Today();
     if (const int row = RowOfId(MSFlexGrid1, id))
         MSFlexGrid1->setTextMatrix(row, 5, Today());

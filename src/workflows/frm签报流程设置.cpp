@@ -406,8 +406,11 @@ void frm签报流程设置::Command6_Click()
 
     const int row = rowOfShownFlow();
     const QString id = MSFlexGrid1->TextMatrix(row, IdCol);
-    Db::Exec(QStringLiteral("Update 签报流程 Set 流程名称=?, 设置日期=? Where ID=?"),
-             {Text2->text(), Db::DateValue(DTPicker1->date()), id});
+    if (Db::Exec(QStringLiteral("Update 签报流程 Set 流程名称=?, 设置日期=? Where ID=?"),
+                 {Text2->text(), Db::DateValue(DTPicker1->date()), id}) == 0) {
+        Say(QStringLiteral("该签报流程已被删除，未作修改"));
+        return;
+    }
     const QVector<Db::Row> stored =
         Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {id});
     transaction.commit();
@@ -426,8 +429,11 @@ void frm签报流程设置::Command8_Click()
     if (!Ask(QStringLiteral("确认要终止 “") + Text1->text() + QLatin1Char(' ') + Text2->text()
              + QStringLiteral("” 的审批路径，终止日期为") + DateText(end) + QStringLiteral("？")))
         return;
-    Db::Exec(QStringLiteral("Update 签报流程") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where ID=?"),
-             {Db::DateValue(end), shownFlowId_});
+    if (Db::Exec(QStringLiteral("Update 签报流程") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where ID=?"),
+                 {Db::DateValue(end), shownFlowId_}) == 0) {
+        Say(QStringLiteral("该签报流程已被删除，未作修改"));
+        return;
+    }
     MSFlexGrid1->setTextMatrix(rowOfShownFlow(), 4, DateText(end));
 
     enterBrowsingState();

@@ -238,6 +238,25 @@ TEST_F(Seals, AnEditIsCheckedLikeAnAddAndEndingStoresDateAndReason)
     w->Unload();
 }
 
+TEST_F(Seals, AnEditOrEndOfASealRemovedElsewhereSaysSo)
+{
+    auto* w = openRegister();
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    const QString name = w->Text2->text();
+    exec("delete from XZ印章设置 where 名称 = ?", {name});
+    Type(w->Text3, "5");
+    Click(w->Command6);
+    EXPECT_EQ(msgs->texts(), QStringList({"该印章已被删除，未作修改"}));
+    EXPECT_NE(w->MSFlexGrid1->TextMatrix(2, 2), "5");
+    msgs->clear();
+    Click(w->Command7);
+    w->Text11->setPlainText("印章磨损");
+    Click(w->Command13);
+    EXPECT_EQ(msgs->last(), "该印章已被删除，未作修改");
+    EXPECT_NE(w->MSFlexGrid1->CellForeColor(2, 1), QColor(255, 0, 0));
+    w->Unload();
+}
+
 TEST_F(Seals, ARowIsHighlightedOnlyWhileItsSealIsShown)
 {
     auto* w = openRegister();

@@ -241,6 +241,20 @@ TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
     EXPECT_EQ(w->Text1->text(), "GF001");
 }
 
+TEST_F(Suppliers, AChangeOrTerminationOfASupplierRemovedElsewhereSaysSo)
+{
+    auto* w = open();
+    load(w, "GF001");
+    const QString before = w->MSFlexGrid1->TextMatrix(1, 2);
+    exec("delete from 供方信息 where 供应商编号 = 'GF001'");
+    Type(w->Text2, "恒达电梯");
+    Click(w->Command3);
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), (QStringList{"请先在列表中选择供应商！", "请先在列表中选择供应商！"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), before);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), "");
+}
+
 TEST_F(Suppliers, LoadingASupplierEndsAddModeOnBothPages)
 {
     auto* w = open();

@@ -424,6 +424,24 @@ TEST_F(SignoffFlowTest, EveryNewFlowEntryOffersTheCategoryList)
     EXPECT_EQ(msgs->texts(), QStringList({"确认要删除 “QB002 收费标准调整审批” 的审批路径？"}));
 }
 
+TEST_F(SignoffFlowTest, ASaveOrTerminationOfAFlowRemovedElsewhereSaysSo)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "减免签报");
+    clickRow(w, 1);
+    exec("delete from 签报流程 where 流程代号 = 'QB001'");
+    Type(w->Text2, "物业费减免");
+    Click(w->Command6);
+    EXPECT_EQ(msgs->texts(), QStringList({"该签报流程已被删除，未作修改"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), "QB001 管理处物业费减免");
+    msgs->clear();
+    Click(w->Command8);
+    EXPECT_EQ(msgs->shown().size(), 2);
+    EXPECT_EQ(msgs->last(), "该签报流程已被删除，未作修改");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "");
+}
+
 TEST_F(SignoffFlowTest, TerminateAsksThenWritesTheDateAndKeepsTheSteps)
 {
     loadDemo();
