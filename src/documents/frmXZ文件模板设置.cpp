@@ -143,6 +143,11 @@ frmXZ文件模板设置::frmXZ文件模板设置()
     for (int i = 0; i < 3; ++i) {
         Option1[i] = Placed(new QRadioButton(Picture1), alignNames[i], alignLeft[i], 60, 360, 285);
         Option1[i]->setIcon(style()->standardIcon(alignPictures[i]));
+        Option1[i]->setToolTip(i == 0 ? QStringLiteral("左对齐") : i == 1 ? QStringLiteral("右对齐") : QStringLiteral("居中"));
+        Option1[i]->setStyleSheet(QStringLiteral(
+            "QRadioButton { padding: 2px; border: 1px solid transparent; }"
+            "QRadioButton::indicator { width: 0px; height: 0px; }"
+            "QRadioButton:checked { border: 1px solid palette(dark); background: palette(midlight); }"));
     }
     Option1[0]->setChecked(true);
     Text3 = Placed(new RichTextBox(Picture1), "Text3", 60, 420, 15510, 7635);

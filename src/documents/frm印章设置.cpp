@@ -206,7 +206,8 @@ void frm印章设置::Form_Resize()
     Frame1->resize(qMax(60, Frame2->x() - Frame1->x() - twips::toPx(45)), Frame1->height());
     MSFlexGrid1->resize(qMax(60, w - 2 * MSFlexGrid1->x()), qMax(60, Picture1->y() - MSFlexGrid1->y() - twips::toPx(45)));
     Picture2->resize(qMax(60, Frame1->width() - 2 * Picture2->x()), Picture2->height());
-    Label2->move((Frame1->width() - Label2->width()) / 2, Label2->y());
+    Label2->setGeometry(Picture2->x(), Picture2->y() + Picture2->height() - Label2->height(), Picture2->width(),
+                        Label2->height());
     Picture5->move((w - Picture5->width()) / 2, (h - Picture5->height()) / 2);
 }
 

@@ -26,7 +26,7 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("管理处对应税控钥匙设置"));
     setFixedBorder();
-    setTwipsSize(9000, 5400);
+    setTwipsSize(9120, 5400);
 
     Label1 = twips::Placed(new QLabel(QStringLiteral("请选择开票管理处"), this), QStringLiteral("Label1"), 120, 120, 3000, 255);
     List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 420, 4200, 4440);

@@ -161,9 +161,11 @@ QString frm管理处设置::BoxText(int index) const
 
 void frm管理处设置::setBoxText(int index, const QString& text)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(Text9[index]))
+    if (auto* line = qobject_cast<QLineEdit*>(Text9[index])) {
         line->setText(text);
-    else
+        // A value longer than its box shows its beginning, not its tail.
+        line->setCursorPosition(0);
+    } else
         static_cast<QPlainTextEdit*>(Text9[index])->setPlainText(text);
 }
 

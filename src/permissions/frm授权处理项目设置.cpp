@@ -236,6 +236,7 @@ void frm授权处理项目设置::LoadDepartmentEmployees(const QString& departm
             for (const Db::Row& r : staff)
                 AppendNumberedRow(MSFlexGrid1, {Db::Text(r, QStringLiteral("工号")), Db::Text(r, QStringLiteral("姓名")),
                                                 Db::Text(r, QStringLiteral("岗位名称"))});
+            MSFlexGrid1->FitColumns({1, 2, 3});
             if (MSFlexGrid1->Rows() > 1) {
                 MSFlexGrid1->setRow(1);
                 MSFlexGrid1->selectRow(1);

@@ -40,7 +40,10 @@ std::optional<qint64> ParseWholeNumber(const QString& text)
 
 std::optional<QDate> ParseDate(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
+    // A date the database stored carries midnight as its time of day ("2020-01-01 00:00:00",
+    // "2020-01-01T00:00:00"); it is the same day the user sees. Any other time is refused.
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?:[ T]00:00(?::00(?:\\.0{1,3})?)?)?$"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;

@@ -69,7 +69,7 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     setCaption(QStringLiteral("奖金类审批流程设置"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFixedBorder();
-    setTwipsSize(11715, 9450);  // a margin under the bottom buttons
+    setTwipsSize(11835, 9450);  // a margin under the bottom buttons
 
     ImageList1 = {QApplication::style()->standardIcon(QStyle::SP_DirIcon)};
 
@@ -637,7 +637,8 @@ void frm奖金类审批流程设置::Command2_Click()
         if (row < MSFlexGrid2->FixedRows() || row >= MSFlexGrid2->Rows())
             return;
         id = MSFlexGrid2->TextMatrix(row, StepIdCol);
-        Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id});
+        if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0)
+            MsgBox(QStringLiteral("该审批环节已被删除，未作修改！"), vb::vbInformation, QStringLiteral("提示"));
     }
 
     刷新审批环节(selectedFlow_);

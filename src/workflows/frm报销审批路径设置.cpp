@@ -132,7 +132,7 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     // The steps.
     Frame2 = Named(new QGroupBox(QStringLiteral("审批环节列表"), Frame1), QStringLiteral("Frame2"));
-    twips::place(Frame2, 8640, 0, 6915, 8040);
+    twips::place(Frame2, 8640, 90, 6915, 7950);
     MSFlexGrid2 = RecordGrid(Frame2, QStringLiteral("MSFlexGrid2"), QRect(120, 300, 6675, 4900),
                              QStringLiteral("<序 |<环节|<层次            |<部门名称                     |<岗位名称                           |"));
 

@@ -236,6 +236,7 @@ void frm签报流程设置::loadFlows()
         MSFlexGrid1->setRows(row + 1);
         writeFlowCells(row, flow);
     }
+    WidenColumnsToTexts(MSFlexGrid1, 1, 1, this);
     if (flows.isEmpty()) {
         enterNewFlowState();
     } else {

@@ -13,6 +13,9 @@ TEST(ParseDate, TakesDashOrSlashAndRefusesImpossibleDates)
         {"2009-13-01", ""},           {"2009-00-10", ""},          {"2009-1/1", ""},
         {"09-01-01", ""},             {"2009-01-01 10:00", ""},    {"", ""},
         {"abc", ""},                  {"2009.01.01", ""},
+        // the forms a stored date is read back in
+        {"2009-01-01 00:00:00", "2009-01-01"}, {"2009-01-01T00:00:00", "2009-01-01"},
+        {"2009-01-01T00:00:00.000", "2009-01-01"}, {"2009-01-01 00:00:01", ""},
     };
     for (const auto& c : cases) {
         const std::optional<QDate> d = ParseDate(QString::fromUtf8(c.text));

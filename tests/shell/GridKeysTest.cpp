@@ -3,12 +3,16 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 
+#include "accounting/frm押金项目设置.h"
+#include "accounting/frm收款年月性质对应科目设置.h"
 #include "accounting/frm收费方式设置.h"
 #include "budget/Frm预算计划体系设置.h"
 #include "budget/frm预算调整科目类别设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同类型设置.h"
+#include "organisation/frm供应商设置.h"
+#include "organisation/frm管理处设置.h"
 #include "documents/DocumentHubChildren.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
 #include "documents/frmXZ文件默认流转路径设置.h"
@@ -16,6 +20,8 @@
 #include "documents/frm文件紧急程度及处理时限设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "app/WindowTable.h"
+#include "workflows/frm奖金类审批流程设置.h"
+#include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm签报流程设置.h"
 
 #include <QCheckBox>
