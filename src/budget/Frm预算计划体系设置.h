@@ -252,6 +252,7 @@ private:
                           bool hasFormula, const QString& remark);
     void rebuildGrid3();
     void removeSubjectRow();
+    void endInsertion();
     void pairCombo(QComboBox* from, QComboBox* to);
     int subjectRowOf(qint64 id) const;
     void ShowSubjectPicker();

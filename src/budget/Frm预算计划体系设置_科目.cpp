@@ -123,6 +123,7 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
     SelectedSubjectId = 0;
     subjectsSystemId_ = systemId;
     // Another system's list ends an insertion.
+    insertedRow_ = -1;
     Command26->setText(kInsert);
     for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
         b->setEnabled(true);
@@ -190,7 +191,17 @@ int Frm预算计划体系设置::subjectRowOf(qint64 id) const
 
 void Frm预算计划体系设置::SelectSubjectRow()
 {
-    const int row = MSFlexGrid2->Row();
+    int row = MSFlexGrid2->Row();
+    if (insertedRow_ > 0) {
+        if (row == insertedRow_)
+            return;
+        // Choosing another subject ends the insertion, as 取消插入 does.
+        const int blank = insertedRow_;
+        endInsertion();
+        if (row > blank)
+            --row;
+        MSFlexGrid2->setRow(qBound(1, row, MSFlexGrid2->Rows() - 1));
+    }
     if (MSFlexGrid2->Rows() < 2 || row < 1 || MSFlexGrid2->TextMatrix(row, kCode).isEmpty())
         return;
     const qint64 id = MSFlexGrid2->TextMatrix(row, MSFlexGrid2->Cols() - 1).toLongLong();
@@ -427,16 +438,24 @@ void Frm预算计划体系设置::Command26_Click()
             b->setEnabled(false);
         return;
     }
+    const int blank = insertedRow_;
+    endInsertion();
+    if (blank > 0 && MSFlexGrid2->Rows() > 1) {
+        MSFlexGrid2->setRow(qMin(blank, MSFlexGrid2->Rows() - 1));
+        MSFlexGrid2->setCol(0);
+    }
+    SelectSubjectRow();
+}
+
+// The blank row goes and the order tools come back; nothing is selected by it.
+void Frm预算计划体系设置::endInsertion()
+{
     Command26->setText(kInsert);
     for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
         b->setEnabled(true);
-    if (insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows()) {
+    if (insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows())
         MSFlexGrid2->RemoveItem(insertedRow_);
-        MSFlexGrid2->setRow(qMin(insertedRow_, MSFlexGrid2->Rows() - 1));
-        MSFlexGrid2->setCol(0);
-    }
     insertedRow_ = -1;
-    SelectSubjectRow();
 }
 
 void Frm预算计划体系设置::Command27_Click(int index)

@@ -635,7 +635,8 @@ void frm奖金类审批流程设置::Command2_Click()
         if (row < MSFlexGrid2->FixedRows() || row >= MSFlexGrid2->Rows())
             return;
         id = MSFlexGrid2->TextMatrix(row, StepIdCol);
-        Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id});
+        if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0)
+            MsgBox(QStringLiteral("该审批环节已被删除，未作修改！"), vb::vbInformation, QStringLiteral("提示"));
     }
 
     刷新审批环节(selectedFlow_);

@@ -83,4 +83,26 @@ TEST_F(ShownRecordTest, TheOrderToolsMoveAndInsertAtTheSubjectShown)
     EXPECT_EQ(w->Command26->text(), "取消插入");
     EXPECT_TRUE(w->MSFlexGrid2->TextMatrix(2, 1).isEmpty());
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 1), third);
+
+    // Choosing another subject ends the insertion: the blank row goes and that subject is shown.
+    const int rows = w->MSFlexGrid2->Rows();
+    const QString fifth = w->MSFlexGrid2->TextMatrix(6, 1);
+    clickRow(w->MSFlexGrid2, 6);
+    EXPECT_EQ(w->Command26->text(), "插入一行");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), rows - 1);
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(5, 1), fifth);
+    EXPECT_EQ(CurrentRowOf(w->MSFlexGrid2), 5);
+    EXPECT_EQ(text2(8)->text(), fifth);
+    EXPECT_TRUE(w->Command11->isEnabled());
+
+    // So does choosing another system: the profit formula is then expanded, not refused.
+    clickRow(w->MSFlexGrid2, 3);
+    Click(w->Command26);
+    selectSystem("YS02");
+    w->SSTab1->setCurrentIndex(2);
+    w->Text10->setText("4103");
+    msgs->clear();
+    Click(w->Command43[0]);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(w->Command26->text(), "插入一行");
 }

@@ -436,3 +436,22 @@ TEST_F(SealUse, ACountersignPathChoosesItsSealFromItsRow)
     EXPECT_EQ(scalar("select 印章名称 from 合同会签路径设置 where 路径编号 = '01-0001'").toString(), "公司合同专用章");
     EXPECT_EQ(msgs->last(), "合同会签用印设置成功！");
 }
+
+TEST_F(Seals, TheHintBandRunsAlongTheViewersEdgeClearOfAChosenPicture)
+{
+    auto* w = openRegister();
+    Click(w->Command5);
+    ASSERT_TRUE(w->Label2->isVisible());
+    files->answer(picture("small.jpg", 60, 60));
+    QTest::mouseClick(w->Label2, Qt::LeftButton);
+    ASSERT_FALSE(w->Picture3->pixmap().isNull());
+    EXPECT_TRUE(w->Label2->isVisible());  // still the way to choose another picture
+    const QRect viewer = w->Picture2->geometry();
+    const QRect band = w->Label2->geometry();
+    EXPECT_EQ(band.bottom(), viewer.bottom());
+    EXPECT_EQ(band.width(), viewer.width());
+    // A picture smaller than the viewer stands in its middle, above the band.
+    const QRect shown(w->Picture3->mapTo(w->Frame1, QPoint(0, 0)), w->Picture3->size());
+    EXPECT_FALSE(shown.intersects(band));
+    w->Unload();
+}

@@ -466,6 +466,19 @@ TEST_F(BonusFlowTest, ChangingASelectedStepKeepsItsPosition)
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 2), "31 财务部经理");
 }
 
+TEST_F(BonusFlowTest, ChangingAStepRemovedElsewhereSaysSoAndListsWhatIsStored)
+{
+    Window* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 2);
+    ClickCell(w->MSFlexGrid2, 2, 1);
+    exec("delete from 奖金类审批流程详细 where 编号 = 'JL-000001' and 序 = 2");
+    Pick(w, "3 财务部", "31 财务部经理[陈静]");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该审批环节已被删除，未作修改！"}));
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "3 1 11"}));
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
+}
+
 TEST_F(BonusFlowTest, ArrowKeysInTheStepsGridShowTheStepThatSaveAndDeleteThenHit)
 {
     Window* w = open();
