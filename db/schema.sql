@@ -787,6 +787,7 @@ CREATE TABLE IF NOT EXISTS 供方类别 (
     物资          INTEGER,
     服务          INTEGER
 );
+CREATE UNIQUE INDEX IF NOT EXISTS UX_供方类别_编号 ON 供方类别 (供方类别编号);
 
 -- Employee archive: history, edit lists and photos
 CREATE TABLE IF NOT EXISTS 工作经历new (

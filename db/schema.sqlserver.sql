@@ -1194,3 +1194,18 @@ BEGIN
         CREATE UNIQUE INDEX [UX_XZ文件类型_编号] ON [XZ文件类型] ([类型编号]) WHERE [类型编号] IS NOT NULL;
 END
 GO
+
+-- One supplier category per code.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_供方类别_编号' AND object_id = OBJECT_ID(N'[供方类别]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [供方类别] WHERE [供方类别编号] IS NOT NULL GROUP BY [供方类别编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_供方类别_编号 not created: rows of [供方类别] share [供方类别编号]; the clashing rows follow.';
+        SELECT t.* FROM [供方类别] t
+        INNER JOIN (SELECT [供方类别编号] FROM [供方类别] WHERE [供方类别编号] IS NOT NULL GROUP BY [供方类别编号] HAVING COUNT(*) > 1) d ON t.[供方类别编号] = d.[供方类别编号]
+        ORDER BY t.[供方类别编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_供方类别_编号] ON [供方类别] ([供方类别编号]) WHERE [供方类别编号] IS NOT NULL;
+END
+GO

@@ -180,13 +180,9 @@ void DepartmentScopeWindow::Reload()
         MSFlexGrid1->setRowData(r + 1, rows[r].value(QStringLiteral("ID")).toLongLong());
     }
     MSFlexGrid1->setUpdatesEnabled(true);
-    // The current row is a data row, or none: nothing acts on the header row.
-    if (rows.isEmpty()) {
-        MSFlexGrid1->setCurrentCell(-1, -1);
-    } else {
-        MSFlexGrid1->setRow(1);
-        MSFlexGrid1->setCol(1);
-    }
+    // A fresh list has no department chosen: 删除 waits for a click or a key.
+    MSFlexGrid1->setCurrentCell(-1, -1);
+    Command3->setEnabled(false);
 }
 
 void DepartmentScopeWindow::Command1_Click()

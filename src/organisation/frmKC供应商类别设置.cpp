@@ -1,5 +1,7 @@
 #include "organisation/frmKC供应商类别设置.h"
 
+#include "platform/Messages.h"
+
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
@@ -173,9 +175,21 @@ void frmKC供应商类别设置::Command1_Click()
 void frmKC供应商类别设置::Command2_Click()
 {
     FlexGrid* g = MSFlexGrid1;
+    // Suppliers know their category by its code: one category per code, on a change as on an add
+    // (a category keeping its own code is no clash).
+    auto codeTaken = [](const QString& code, qint64 own) {
+        if (!Db::Exists(QStringLiteral("SELECT ID FROM 供方类别 WHERE 供方类别编号 = ? AND ID <> ? AND NOT EXISTS"
+                                       " (SELECT ID FROM 供方类别 WHERE ID = ? AND 供方类别编号 = ?)"),
+                        {code, own, own, code}))
+            return false;
+        MsgBox(QStringLiteral("供方类别编号已存在，请重新输入！"));
+        return true;
+    };
     if (addMode()) {
         // The unsaved row is always the last one.
         const int row = g->Rows() - 1;
+        if (codeTaken(g->TextMatrix(row, 1), 0))
+            return;
         const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 供方类别 (供方类别编号, 类别名称, 物资, 服务) VALUES (?, ?, ?, ?)"),
                                      {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
                                       g->TextMatrix(row, 4) == Set ? 1 : 0},
@@ -190,7 +204,10 @@ void frmKC供应商类别设置::Command2_Click()
     // A row that was never saved has no record to change.
     if (!numeric)
         return;
-    Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
-             {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
-              g->TextMatrix(row, 4) == Set ? 1 : 0, id});
+    if (codeTaken(g->TextMatrix(row, 1), id))
+        return;
+    if (Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
+                 {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
+                  g->TextMatrix(row, 4) == Set ? 1 : 0, id}) == 0)
+        MsgBox(QStringLiteral("该供应商类别已被删除，未作修改！"));
 }

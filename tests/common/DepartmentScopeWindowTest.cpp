@@ -180,6 +180,8 @@ TEST_P(ScopeWindows, DeleteAsksThenRemovesTheRowByItsIdAndRenumbers)
     for (const char* d : {"7", "8", "9", "10"})
         addRow(p.owner, d);
     inWindow([&](DepartmentScopeWindow* w) {
+        // The list opens with no department highlighted that nobody chose.
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
         ClickCell(w->MSFlexGrid1, 2, 1);
         ASSERT_TRUE(w->Command3->isEnabled());
         msgs->answer(vb::vbNo);
@@ -194,6 +196,7 @@ TEST_P(ScopeWindows, DeleteAsksThenRemovesTheRowByItsIdAndRenumbers)
         Click(w->Command3);
         EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处", "2|9 滨江花园管理处", "3|10 东方广场管理处"}));
         EXPECT_FALSE(w->Command3->isEnabled());
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
         // A row added since the reload only leaves the grid.
         Click(w->Command1);
         pick(w, "11");

@@ -89,6 +89,36 @@ TEST_F(SupplierCategories, AnEmptyTableOpensReadyToAddOne)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
+TEST_F(SupplierCategories, ACodeIsUniqueOnAddAndChangeAndAGoneCategoryIsSaidSo)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0), ('02', '保洁', 0, 1)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        Click(d->Command1);
+        const int r = g->Rows() - 1;
+        ClickCell(g, r, 1);
+        TypeKeys(d->Text1, "01");
+        ClickCell(g, r, 2);
+        TypeKeys(d->Text2, "五金");
+        Click(d->Command2);
+        ClickCell(g, 2, 1);  // drops the refused new row
+        ClickCell(g, 2, 1);
+        ASSERT_TRUE(d->Text1->isVisible());
+        d->Text1->clear();
+        TypeKeys(d->Text1, "01");
+        Click(d->Command2);
+        EXPECT_EQ(msgs->texts(), (QStringList{"供方类别编号已存在，请重新输入！", "供方类别编号已存在，请重新输入！"}));
+        // Removed elsewhere: said so.
+        msgs->clear();
+        exec("delete from 供方类别 where 类别名称 = '建材'");
+        ClickCell(g, 1, 3);
+        Click(d->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList{"该供应商类别已被删除，未作修改！"});
+        Click(d->Command3);
+    });
+    EXPECT_EQ(stored(), QStringList{"02|保洁|0|1"});
+}
+
 TEST_F(SupplierCategories, ANewRowIsDroppedByAClickElsewhereOrByCancel)
 {
     loadDemo();
