@@ -472,8 +472,9 @@ void ChargeItemWindow::Command1_Click()
         Grid1->setTextMatrix(row, 7, QString::number(rate, 'f', 2));
         Grid1->setTextMatrix(row, 8, tax.isNull() ? QString() : tax.toString());
         Grid1->setTextMatrix(row, 9, Text1[2]->text());
-        for (int r = 1; r < Grid1->Rows(); ++r)
-            widenRow(r, 0, kCols - 1);
+        // Columns only grow, and every other row's texts are already narrower than
+        // theirs: the saved row is the one that can widen a column.
+        widenRow(row, 0, kCols - 1);
         if (row == Grid1->Rows() - 1) {
             ++LastRowIndex;
             if (LastRowIndex > Grid1->Rows() - 1)

@@ -192,8 +192,10 @@ void frm会计科目设置::LoadCategoryList()
         [&] {
             const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * From 科目类别 Where 终止=0 Order by 类别"));
             List1->clear();
+            QStringList texts;
             for (const Db::Row& r : rows)
-                List1->addItem(Db::Text(r, QStringLiteral("类别")));
+                texts << Db::Text(r, QStringLiteral("类别"));
+            List1->addItems(texts);
             if (List1->count() > 0)
                 List1->setCurrentRow(0);
         },
@@ -415,7 +417,7 @@ void frm会计科目设置::addSubject()
         clearBoxes();
     }
     Text1[0]->setFocus();
-    LoadActiveSubjectTree();
+    SubjectTree::RefreshActiveSubject(TreeView2, code);
 }
 
 bool frm会计科目设置::categoryExists(const QString& name)
@@ -457,7 +459,7 @@ void frm会计科目设置::editSubject()
         return;
     }
     TreeView1->setNodeText(node, CodeNameText(Text1[0]->text(), Text1[1]->text()));
-    LoadActiveSubjectTree();
+    SubjectTree::RefreshActiveSubject(TreeView2, code);
 }
 
 void frm会计科目设置::comDel_Click()
@@ -497,7 +499,7 @@ void frm会计科目设置::comDel_Click()
         setPanelFor(QString());
     }
     Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该科目已被删除!"));
-    LoadActiveSubjectTree();
+    SubjectTree::RefreshActiveSubject(TreeView2, code);
 }
 
 void frm会计科目设置::comClose_Click() { Unload(); }

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/frm会计科目浏览.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -91,12 +92,13 @@ void frm会计科目转换::LoadInvoiceSubjects()
         Db::Query(QStringLiteral("select * from 票据科目转换 order by len(发票科目代号),发票科目代号,ID"));
     const QSignalBlocker quiet(List1);
     List1->clear();
+    QStringList texts;
+    QVariantList ids;
     for (const Db::Row& r : rows) {
-        auto* item = new QListWidgetItem(
-            CodeNameText(Db::Text(r, QStringLiteral("发票科目代号")), Db::Text(r, QStringLiteral("发票科目名称"))));
-        item->setData(IdRole, r.value(QStringLiteral("ID")));
-        List1->addItem(item);
+        texts << CodeNameText(Db::Text(r, QStringLiteral("发票科目代号")), Db::Text(r, QStringLiteral("发票科目名称")));
+        ids << r.value(QStringLiteral("ID"));
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(IdRole, ids[i]); });
     List1->setCurrentRow(-1);
     if (List1->count() > 0) {
         List1->setCurrentRow(0);

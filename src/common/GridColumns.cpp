@@ -5,13 +5,19 @@
 
 #include <QFontMetrics>
 #include <QSet>
+#include <QWidget>
 
 void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
 {
-    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    const QFont font = fontWindow ? fontWindow->font() : grid->font();
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        const double wanted = twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(row, c))) + 90;
-        if (wanted > grid->ColWidth(c))
+        const QString text = grid->TextMatrix(row, c);
+        const double now = grid->ColWidth(c);
+        // Most texts of a long list are plainly narrower than their column: not measured.
+        if (twips::fromPx(FlexGrid::TextWidthBound(font, text)) + 90 <= now)
+            continue;
+        const double wanted = twips::fromPx(FlexGrid::TextWidth(font, text)) + 90;
+        if (wanted > now)
             grid->setColWidth(c, wanted);
     }
 }
@@ -37,10 +43,14 @@ void WidenColumnsToTexts(FlexGrid* grid, int firstCol, int lastCol, const QWidge
 
 void WidenColumnsToRowReaching(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
 {
-    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    const QFont font = fontWindow ? fontWindow->font() : grid->font();
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        const double text = twips::fromPx(fm.horizontalAdvance(grid->TextMatrix(row, c)));
-        if (text >= grid->ColWidth(c))
+        const QString t = grid->TextMatrix(row, c);
+        const double now = grid->ColWidth(c);
+        if (twips::fromPx(FlexGrid::TextWidthBound(font, t)) < now)
+            continue;
+        const double text = twips::fromPx(FlexGrid::TextWidth(font, t));
+        if (text >= now)
             grid->setColWidth(c, text + 100);
     }
 }

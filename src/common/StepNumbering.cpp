@@ -15,9 +15,11 @@ qint64 StepNumbering::NextNumber(const QString& ownerWhere, const QVariantList& 
 
 void StepNumbering::write(const QVector<IdNumber>& numbers) const
 {
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_);
+    QVector<Db::Params> rows;
+    rows.reserve(numbers.size());
     for (const IdNumber& n : numbers)
-        Db::Exec(sql, {n.second, n.first});
+        rows.append({n.second, n.first});
+    Db::ExecEach(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_), rows);
 }
 
 void StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const

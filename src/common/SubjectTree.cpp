@@ -166,6 +166,95 @@ void SubjectTree::LoadSubjectTree(TreeView* tree, const Options& options)
     Build(tree, ReadSubjects(options.statement.isEmpty() ? AllSubjects : options.statement), options);
 }
 
+namespace {
+// Siblings keep the statement's order: shorter codes first, then by code.
+bool comesBefore(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+void placeInOrder(TreeView* tree, Node* parent, Node* node)
+{
+    const QString code = SubjectTree::CodeOf(node);
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    int at = count;
+    for (int i = 0; i < count; ++i) {
+        const Node* sibling = parent ? parent->child(i) : tree->topLevelItem(i);
+        if (comesBefore(code, SubjectTree::CodeOf(sibling))) {
+            at = i;
+            break;
+        }
+    }
+    if (parent)
+        parent->insertChild(at, node);
+    else
+        tree->insertTopLevelItem(at, node);
+}
+
+Node* detach(TreeView* tree, Node* node)
+{
+    if (Node* p = node->parent())
+        return p->takeChild(p->indexOfChild(node));
+    return tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+}
+
+bool isAncestorOrSelf(const Node* maybe, const Node* node)
+{
+    for (const Node* n = node; n; n = n->parent())
+        if (n == maybe)
+            return true;
+    return false;
+}
+}  // namespace
+
+void SubjectTree::RefreshActiveSubject(TreeView* tree, const QString& code, const Options& options)
+{
+    if (!tree || code.isEmpty())
+        return;
+    const QVector<Db::Row> rows = Db::Query(
+        QStringLiteral("select 科目代号, 科目名称, 上级科目代号 from 财务科目 where 科目代号 = ? and 终止日期 is null"), {code});
+    Node* node = NodeOfCode(tree, code);
+    if (rows.isEmpty()) {
+        if (!node)
+            return;
+        // Its children stay shown, at the top level, as a reload shows subjects whose parent is gone.
+        while (node->childCount() > 0)
+            placeInOrder(tree, nullptr, node->takeChild(0));
+        tree->Remove(node);
+        return;
+    }
+    const Db::Row& r = rows.first();
+    const QString text = CodeNameText(Db::Text(r, QStringLiteral("科目代号")), Db::Text(r, QStringLiteral("科目名称")));
+    const QString parentCode = Db::Text(r, QStringLiteral("上级科目代号"));
+    Node* parent = parentCode.isEmpty() ? nullptr : NodeOfCode(tree, parentCode);
+    if (parent && isAncestorOrSelf(node, parent))
+        parent = nullptr;  // a cycle: shown at the top level
+    if (node) {
+        tree->setNodeText(node, text);
+        if (node->parent() != parent) {
+            const bool current = tree->currentItem() == node;
+            placeInOrder(tree, parent, detach(tree, node));
+            if (current)
+                tree->setCurrentItem(node);
+        }
+        return;
+    }
+    const QIcon icon = options.image.isNull() ? Image(options.picture) : options.image;
+    node = tree->CreateNode(KeyOf(code), text, icon);
+    node->setData(0, PictureRole, options.picture);
+    placeInOrder(tree, parent, node);
+    // Subjects shown at the top level for want of this parent now hang under it.
+    for (const Db::Row& c : Db::Query(
+             QStringLiteral("select 科目代号 from 财务科目 where 上级科目代号 = ? and 终止日期 is null order by len(科目代号),科目代号"),
+             {code})) {
+        Node* child = NodeOfCode(tree, Db::Text(c, QStringLiteral("科目代号")));
+        if (child && !child->parent() && child != node && !isAncestorOrSelf(child, node))
+            placeInOrder(tree, node, detach(tree, child));
+    }
+}
+
 void SubjectTree::LoadActiveSubjectTree(TreeView* tree, Options options)
 {
     if (options.statement.isEmpty())

@@ -45,6 +45,11 @@ public:
     // Empties the tree and fills it with the active subjects, picture 2 unless told.
     static void LoadActiveSubjectTree(TreeView* tree, Options options = ActiveOptions());
     static Options ActiveOptions();
+    // After one subject is added, changed or deleted: its node in the active tree is
+    // added, renamed, moved or removed as a reload would show it, without reading the
+    // whole chart again. Subjects that waited at the top level for a parent that was
+    // not there go under it once it is.
+    static void RefreshActiveSubject(TreeView* tree, const QString& code, const Options& options = ActiveOptions());
 
     static const QString AllSubjectsByParent;  // " Select * from 财务科目 order by len(科目代号),科目代号"
     // Every subject, roots in statement order, each followed depth-first by its children

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -109,13 +110,15 @@ void frm合同事务处理人设置::获取性质()
 {
     List1->hide();
     List1->clear();
+    QStringList texts, codes;
     for (const Db::Row& r : Db::Query(QStringLiteral("select * from 岗位属性 Order By 岗位属性"))) {
-        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("岗位属性")) + QLatin1Char(' ') +
-                                             Db::Text(r, QStringLiteral("岗位属性名称")),
-                                         List1);
-        item->setData(Qt::UserRole, Db::Text(r, QStringLiteral("岗位属性")));
-        item->setSelected(true);
+        codes << Db::Text(r, QStringLiteral("岗位属性"));
+        texts << codes.last() + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位属性名称"));
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) {
+        item->setData(Qt::UserRole, codes[i]);
+        item->setSelected(true);
+    });
 }
 
 QString frm合同事务处理人设置::属性条件() const

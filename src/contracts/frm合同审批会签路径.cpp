@@ -3,6 +3,7 @@
 #include "contracts/frm合同会签路径覆盖范围设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "documents/frm用印设置.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -109,16 +110,19 @@ void frm合同审批会签路径::Form_Load()
     MSFlexGrid1->setRows(2);
     MSFlexGrid1->setColWidth(IdCol, 0);
     List1->clear();
-    auto* none = new QListWidgetItem(QStringLiteral("无"), List1);
-    none->setData(Qt::UserRole, QStringList());
     const QVector<Db::Row> rows = Db::Query(QStringLiteral(
         "select 文件编号,文件名称 From XZ文件类型 Inner Join XZ文件名称 On 类型编号 = 文件类型 where 撤消日期 Is Null Order by 文件编号"));
+    QStringList texts{QStringLiteral("无")};
+    QVector<QStringList> data{QStringList()};
+    texts.reserve(rows.size() + 1);
+    data.reserve(rows.size() + 1);
     for (const Db::Row& r : rows) {
         const QString code = Db::Text(r, QStringLiteral("文件编号"));
         const QString name = Db::Text(r, QStringLiteral("文件名称"));
-        auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name, List1);
-        item->setData(Qt::UserRole, QStringList{code, name});
+        texts << code + QLatin1Char(' ') + name;
+        data << QStringList{code, name};
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, data[i]); });
     List1->setCurrentRow(0);
 }
 

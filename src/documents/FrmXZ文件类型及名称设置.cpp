@@ -752,10 +752,11 @@ void FrmXZ文件类型及名称设置::单级改多级()
     const QVector<Db::Row> steps =
         Db::Query(QStringLiteral("Select ID  From XZ文件默认流转路径设置 WHERE 文件编号 = ? ORDER BY ID"), {number});
     Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型='多级' Where 文件编号=?"), {number});
+    QVector<Db::Params> numbers;
     int k = 0;
     for (const Db::Row& step : steps)
-        Db::Exec(QStringLiteral("Update XZ文件默认流转路径设置 Set 环节序号=? Where ID=?"),
-                 {++k, step.value(QStringLiteral("ID"))});
+        numbers.append({++k, step.value(QStringLiteral("ID"))});
+    Db::ExecEach(QStringLiteral("Update XZ文件默认流转路径设置 Set 环节序号=? Where ID=?"), numbers);
     transaction.commit();
     markRoutingCell(number, QStringLiteral("多级"));
 }

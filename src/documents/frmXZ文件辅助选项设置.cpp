@@ -1,5 +1,6 @@
 #include "documents/frmXZ文件辅助选项设置.h"
 
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -59,10 +60,13 @@ bool frmXZ文件辅助选项设置::event(QEvent* e)
 void frmXZ文件辅助选项设置::Activate()
 {
     List1->clear();
+    QStringList texts;
+    QVector<qint64> ids;
     for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()})) {
-        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("选项")), List1);
-        item->setData(Qt::UserRole, r.value(QStringLiteral("ID")).toLongLong());
+        texts << Db::Text(r, QStringLiteral("选项"));
+        ids << r.value(QStringLiteral("ID")).toLongLong();
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, ids[i]); });
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
         List1_Click();

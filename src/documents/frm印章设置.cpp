@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "documents/SealPicture.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -349,17 +350,19 @@ void frm印章设置::印章列表()
 void frm印章设置::fillPosts(const QString& departmentCode)
 {
     List1->clear();
+    QStringList texts;
+    QVector<QStringList> data;
     for (const Db::Row& r : Db::Query(QStringLiteral(
              "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.工号, 员工档案.姓名"
              " FROM 岗位信息new LEFT OUTER JOIN  员工档案 ON 岗位信息new.工号 = 员工档案.工号"
              " WHERE     (岗位信息new.职能部门代号 = ?)"),
              {departmentCode})) {
-        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位名称")) +
-                                             QStringLiteral(" [") + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']'),
-                                         List1);
-        item->setData(Qt::UserRole, QStringList{Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")),
-                                                Db::Text(r, QStringLiteral("姓名"))});
+        texts << Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位名称")) +
+                     QStringLiteral(" [") + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']');
+        data << QStringList{Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")),
+                            Db::Text(r, QStringLiteral("姓名"))};
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, data[i]); });
 }
 
 void frm印章设置::MSFlexGrid1_Click()

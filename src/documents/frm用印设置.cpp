@@ -59,14 +59,15 @@ void frm用印设置::Form_Load()
 {
     List1->clear();
     seals_.clear();
-    List1->addItem(QStringLiteral("无"));
+    QStringList texts{QStringLiteral("无")};
     seals_.append(Seal{});
     for (const Db::Row& r : Db::Query(QStringLiteral(
              "Select 编号, 名称, 文件, 高度, 宽度 From XZ印章设置 Where 作废日期 Is Null Order By 名称"))) {
-        List1->addItem(Db::Text(r, QStringLiteral("名称")));
+        texts << Db::Text(r, QStringLiteral("名称"));
         seals_.append(Seal{ShowSealPicture(Db::Text(r, QStringLiteral("编号")), r.value(QStringLiteral("文件"))),
                        Db::Text(r, QStringLiteral("高度")) + QLatin1Char(',') + Db::Text(r, QStringLiteral("宽度"))});
     }
+    List1->addItems(texts);
 }
 
 void frm用印设置::showEvent(QShowEvent* e)

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/GridCellEditor.h"
@@ -390,14 +391,19 @@ void frm开票项目设置::LoadOfficeItems()
     Label2[0]->setEnabled(true);
 
     List1->clear();
+    QStringList texts;
+    QVariantList codes;
     for (int i = 0; i < Combo1->count(); ++i) {
         if (i == Combo1->currentIndex())
             continue;
-        auto* entry = new QListWidgetItem(Combo1->itemText(i), List1);
+        texts << Combo1->itemText(i);
+        codes << Combo1->itemData(i, CodeRole);
+    }
+    AddListItems(List1, texts, [&](QListWidgetItem* entry, int i) {
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
-        entry->setData(CodeRole, Combo1->itemData(i, CodeRole));
-    }
+        entry->setData(CodeRole, codes[i]);
+    });
 }
 
 void frm开票项目设置::OpenCellEditor()

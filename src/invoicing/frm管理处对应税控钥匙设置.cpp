@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/ClickLabel.h"
@@ -107,13 +108,16 @@ void frm管理处对应税控钥匙设置::LoadOffices()
     const QVector<Db::Row> rows = Db::Query(
         QStringLiteral("Select * From 设置管理处 Where 终止日期 Is Null Order By len(gyd_dh),gyd_dh"));
     const QSignalBlocker quiet(List1);
+    QStringList texts, codes, names;
     for (const Db::Row& r : rows) {
-        const QString code = Db::Text(r, QStringLiteral("GYD_DH"));
-        const QString name = Db::Text(r, QStringLiteral("GYD_Name"));
-        auto* item = new QListWidgetItem(CodeNameText(code, name), List1);
-        item->setData(CodeRole, code);
-        item->setData(NameRole, name);
+        codes << Db::Text(r, QStringLiteral("GYD_DH"));
+        names << Db::Text(r, QStringLiteral("GYD_Name"));
+        texts << CodeNameText(codes.last(), names.last());
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) {
+        item->setData(CodeRole, codes[i]);
+        item->setData(NameRole, names[i]);
+    });
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
         ShowOfficeKey();

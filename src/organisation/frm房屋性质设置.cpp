@@ -1,6 +1,7 @@
 #include "organisation/frm房屋性质设置.h"
 
 #include "common/CodeNameText.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -78,11 +79,12 @@ void frm房屋性质设置::FWXZCL()
     {
         const QSignalBlocker quiet(List9);
         List9->clear();
+        QStringList texts, codes;
         for (const Db::Row& r : rows) {
-            auto* item = new QListWidgetItem(ItemText(r));
-            item->setData(Qt::UserRole, Db::Text(r, QStringLiteral("FWXZ_DH")));
-            List9->addItem(item);
+            texts << ItemText(r);
+            codes << Db::Text(r, QStringLiteral("FWXZ_DH"));
         }
+        AddListItems(List9, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, codes[i]); });
         List9->setCurrentRow(-1);
     }
     if (List9->count() > 0)

@@ -1,5 +1,6 @@
 #include "permissions/Frm非本部门制单人设置.h"
 
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -129,12 +130,12 @@ void Frm非本部门制单人设置::Combo1_Click()
     const QVector<Db::Row> rows = Db::Query(
         QStringLiteral("Select * From 报销部门设置 Inner Join 职能部门new On 部门编号=职能部门编号 Where 岗位编号=?"),
         {chosenMaker()});
+    QStringList texts, codes;
     for (const Db::Row& r : rows) {
-        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("部门编号")) + QLatin1Char(' ') +
-                                         Db::Text(r, QStringLiteral("职能部门名称")));
-        item->setData(CodeRole, Db::Text(r, QStringLiteral("部门编号")));
-        List1->addItem(item);
+        codes << Db::Text(r, QStringLiteral("部门编号"));
+        texts << codes.last() + QLatin1Char(' ') + Db::Text(r, QStringLiteral("职能部门名称"));
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(CodeRole, codes[i]); });
 }
 
 void Frm非本部门制单人设置::Command3_Click()

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -355,12 +356,17 @@ void frmRole::LoadGroupList()
     const QSignalBlocker quiet(List1);
     List1->clear();
     shownGroup_.clear();
+    QStringList texts, groupIds;
+    QVariantList uniqueIds;
     for (const Db::Row& r : Db::Query(QStringLiteral("select * from [Group]"))) {
-        auto* item = new QListWidgetItem(Db::Text(r, QStringLiteral("GroupID")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("GroupName")));
-        item->setData(UniqueIdRole, r.value(QStringLiteral("UniqueID")));
-        item->setData(GroupIdRole, Db::Text(r, QStringLiteral("GroupID")));
-        List1->addItem(item);
+        groupIds << Db::Text(r, QStringLiteral("GroupID"));
+        texts << groupIds.last() + QLatin1Char(' ') + Db::Text(r, QStringLiteral("GroupName"));
+        uniqueIds << r.value(QStringLiteral("UniqueID"));
     }
+    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) {
+        item->setData(UniqueIdRole, uniqueIds[i]);
+        item->setData(GroupIdRole, groupIds[i]);
+    });
 }
 
 void frmRole::List1_Click()

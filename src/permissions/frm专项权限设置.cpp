@@ -409,9 +409,11 @@ void frm专项权限设置::DataTolist1()
                        " AND (起始日期 <= ?)"
                        " AND (终止日期 IS NULL OR 终止日期 > ?)"),
         {departments.DepartmentCode(node), today, today});
+    QStringList texts;
     for (const Db::Row& r : posts)
-        List1->addItem(Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位名称")) +
-                       QLatin1Char('[') + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']'));
+        texts << Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位名称")) +
+                     QLatin1Char('[') + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']');
+    List1->addItems(texts);
 }
 
 void frm专项权限设置::List1_DblClick()

@@ -414,6 +414,29 @@ bool Exists(const QString& sql, const Params& params)
     return q.next();
 }
 
+int ExecEach(const QString& sql, const QVector<Params>& rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    QSqlDatabase db = DbConnection().database();
+    if (!db.isOpen())
+        throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    StatementScope scope;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw fromSql(q.lastError());
+    int changed = 0;
+    for (const Params& params : rows) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec())
+            throw fromSql(q.lastError());
+        changed += q.numRowsAffected();
+    }
+    return changed;
+}
+
 int Exec(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);

@@ -86,6 +86,9 @@ QVariant Scalar(const QString& sql, const Params& params = {});
 bool Exists(const QString& sql, const Params& params = {});
 // Runs a statement; returns the number of rows it changed.
 int Exec(const QString& sql, const Params& params = {});
+// Runs one statement once for each set of values, prepared once (renumbering many
+// rows in one transaction); returns the number of rows changed in all.
+int ExecEach(const QString& sql, const QVector<Params>& rows);
 // Runs an INSERT ... VALUES statement and returns the identity the database assigned
 // to idColumn (last_insert_rowid() on SQLite, OUTPUT INSERTED on SQL Server).
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn);

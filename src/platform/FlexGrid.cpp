@@ -2,7 +2,10 @@
 
 #include "platform/Twips.h"
 
+#include <QAbstractTableModel>
 #include <QFontMetrics>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -11,6 +14,12 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <memory>
+#include <vector>
 
 namespace {
 Qt::Alignment toQt(int code, bool numeric)
@@ -29,6 +38,162 @@ Qt::Alignment toQt(int code, bool numeric)
     }
 }
 
+constexpr int RowDataRole = Qt::UserRole + 41;
+}  // namespace
+
+// Texts in one vector per row (left empty until the row gets a text); what a cell
+// has of its own beyond its text sits in a small map of the row.
+class FlexGridModel : public QAbstractTableModel {
+public:
+    struct Format {
+        QColor back, fore;
+        bool bold = false;
+        QIcon picture;
+        bool isEmpty() const { return !back.isValid() && !fore.isValid() && !bold && picture.isNull(); }
+    };
+    struct Line {
+        QVector<QString> text;
+        QVariant data;
+        QHash<int, Format> formats;
+    };
+
+    explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+    Qt::ItemFlags flags(const QModelIndex& idx) const override
+    {
+        return idx.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex& idx, int role) const override
+    {
+        if (!idx.isValid())
+            return QVariant();
+        const Line& l = lines_[size_t(idx.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text(idx.row(), idx.column());
+        case RowDataRole:
+            return idx.column() == 0 ? l.data : QVariant();
+        default:
+            break;
+        }
+        if (l.formats.isEmpty())
+            return QVariant();
+        const auto f = l.formats.constFind(idx.column());
+        if (f == l.formats.cend())
+            return QVariant();
+        switch (role) {
+        case Qt::BackgroundRole:
+            return f->back.isValid() ? QVariant(QBrush(f->back)) : QVariant();
+        case Qt::ForegroundRole:
+            return f->fore.isValid() ? QVariant(QBrush(f->fore)) : QVariant();
+        case Qt::FontRole:
+            if (f->bold) {
+                QFont font = grid_->font();
+                font.setBold(true);
+                return font;
+            }
+            return QVariant();
+        case Qt::DecorationRole:
+            return f->picture.isNull() ? QVariant() : QVariant(f->picture);
+        default:
+            return QVariant();
+        }
+    }
+
+    const QString& text(int r, int c) const
+    {
+        static const QString none;
+        const QVector<QString>& t = lines_[size_t(r)].text;
+        return c < t.size() ? t[c] : none;
+    }
+    void setText(int r, int c, const QString& value)
+    {
+        QVector<QString>& t = lines_[size_t(r)].text;
+        if (c >= t.size()) {
+            if (value.isEmpty())
+                return;
+            t.resize(cols_);
+        }
+        t[c] = value;
+    }
+    Line& line(int r) { return lines_[size_t(r)]; }
+    const Line& line(int r) const { return lines_[size_t(r)]; }
+    const Format* format(int r, int c) const
+    {
+        const auto& fs = lines_[size_t(r)].formats;
+        const auto f = fs.constFind(c);
+        return f == fs.cend() ? nullptr : &*f;
+    }
+    template <typename Change>
+    void changeFormat(int r, int c, Change change)
+    {
+        auto& fs = lines_[size_t(r)].formats;
+        Format& f = fs[c];
+        change(f);
+        if (f.isEmpty())
+            fs.remove(c);
+    }
+
+    void setRowCount(int n)
+    {
+        const int now = int(lines_.size());
+        if (n > now) {
+            beginInsertRows(QModelIndex(), now, n - 1);
+            lines_.resize(size_t(n));
+            endInsertRows();
+        } else if (n < now) {
+            beginRemoveRows(QModelIndex(), n, now - 1);
+            lines_.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+    void setColumnCount(int n)
+    {
+        if (n > cols_) {
+            beginInsertColumns(QModelIndex(), cols_, n - 1);
+            cols_ = n;
+            endInsertColumns();
+        } else if (n < cols_) {
+            beginRemoveColumns(QModelIndex(), n, cols_ - 1);
+            cols_ = n;
+            for (Line& l : lines_) {
+                if (l.text.size() > n)
+                    l.text.resize(n);
+                for (auto it = l.formats.begin(); it != l.formats.end();)
+                    it = it.key() >= n ? l.formats.erase(it) : std::next(it);
+            }
+            endRemoveColumns();
+        }
+    }
+    void insertLine(int r)
+    {
+        beginInsertRows(QModelIndex(), r, r);
+        lines_.insert(lines_.begin() + r, Line());
+        endInsertRows();
+    }
+    void removeLine(int r)
+    {
+        beginRemoveRows(QModelIndex(), r, r);
+        lines_.erase(lines_.begin() + r);
+        endRemoveRows();
+    }
+    void clearAll()
+    {
+        for (Line& l : lines_)
+            l = Line();
+    }
+    void changed() { emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1)); }
+
+private:
+    FlexGrid* grid_;
+    std::vector<Line> lines_;
+    int cols_ = 0;
+};
+
+namespace {
 class FlexDelegate : public QStyledItemDelegate {
 public:
     explicit FlexDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -55,8 +220,9 @@ private:
 };
 }  // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
 {
+    setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
@@ -73,7 +239,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     setRowCount(2);
     setColumnCount(2);
     ensureVectors();
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int pr, int pc) {
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        emit currentCellChanged(now.row(), now.column(), before.row(), before.column());
+    });
+    connect(this, &FlexGrid::currentCellChanged, this, [this](int r, int c, int pr, int pc) {
         if (r == pr && c == pc)
             return;
         if (pr >= 0)
@@ -147,48 +316,128 @@ void FlexGrid::setFixedCols(int n)
     viewport()->update();
 }
 
-QTableWidgetItem* FlexGrid::cell(int row, int col)
+namespace {
+struct Measure {
+    QFont font;
+    QFontMetrics metrics;
+    QFontMetricsF exact;
+    int widest;
+    QHash<QString, int> widths;
+    // Advance of each character of the basic plane, -1 until asked for.
+    std::vector<float> advances = std::vector<float>(0x10000, -1.0f);
+};
+
+Measure& measureFor(const QFont& font)
 {
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, col, it);
+    // A few fonts at a time (a window's own and its grids').
+    static std::vector<std::unique_ptr<Measure>> fonts;
+    for (const auto& f : fonts)
+        if (f->font == font)
+            return *f;
+    if (fonts.size() >= 4)
+        fonts.erase(fonts.begin());
+    const QFontMetrics fm(font);
+    // Chinese characters are as wide as the widest Latin glyphs or wider.
+    const int widest = qMax(fm.maxWidth(), fm.horizontalAdvance(QChar(0x4E2D)));
+    fonts.push_back(std::make_unique<Measure>(Measure{font, fm, QFontMetricsF(font), widest, {}}));
+    return *fonts.back();
+}
+}  // namespace
+
+int FlexGrid::TextWidthBound(const QFont& font, const QString& text)
+{
+    // A tab may reach a tab stop further than one glyph; such texts are measured.
+    if (text.contains(QLatin1Char('\t')))
+        return TextWidth(font, text);
+    Measure& m = measureFor(font);
+    double sum = 0;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate()) {
+            sum += m.widest;
+            continue;
+        }
+        float& a = m.advances[ch.unicode()];
+        if (a < 0)
+            a = float(qMax<qreal>(m.exact.horizontalAdvance(ch), 0));
+        sum += a;
     }
-    return it;
+    // Shaping moves glyphs closer rather than apart; a pixel covers rounding.
+    return int(qMin<double>(INT_MAX, std::ceil(sum) + 1));
 }
 
-namespace {
-constexpr int RowDataRole = Qt::UserRole + 41;
+int FlexGrid::TextWidth(const QFont& font, const QString& text)
+{
+    Measure& m = measureFor(font);
+    const auto known = m.widths.constFind(text);
+
+    if (known != m.widths.cend())
+        return *known;
+    if (m.widths.size() >= 100000)
+        m.widths.clear();
+    const int w = m.metrics.horizontalAdvance(text);
+    m.widths.insert(text, w);
+    return w;
+}
+
+bool FlexGrid::inRange(int row, int col) const
+{
+    return row >= 0 && row < rowCount() && col >= 0 && col < columnCount();
+}
+
+void FlexGrid::checkCell(int row, int col) const
+{
+    if (!inRange(row, col))
+        throw std::out_of_range("FlexGrid: subscript out of range");
+}
+
+int FlexGrid::rowCount() const { return model_->rowCount(); }
+int FlexGrid::columnCount() const { return model_->columnCount(); }
+void FlexGrid::setRowCount(int n) { model_->setRowCount(qMax(0, n)); }
+void FlexGrid::setColumnCount(int n) { model_->setColumnCount(qMax(0, n)); }
+void FlexGrid::insertRow(int row) { model_->insertLine(qBound(0, row, rowCount())); }
+void FlexGrid::removeRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        model_->removeLine(row);
+}
+
+void FlexGrid::cellsChanged()
+{
+    // A fill writes cell after cell; the grid repaints once, when the event loop runs.
+    if (repaintDue_)
+        return;
+    repaintDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        repaintDue_ = false;
+        viewport()->update();
+    });
 }
 
 QVariant FlexGrid::RowData(int row) const
 {
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         return QVariant();
-    const QTableWidgetItem* it = item(row, 0);
-    return it ? it->data(RowDataRole) : QVariant();
+    return model_->line(row).data;
 }
 
 void FlexGrid::setRowData(int row, const QVariant& value)
 {
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         throw std::out_of_range("FlexGrid: subscript out of range");
-    cell(row, 0)->setData(RowDataRole, value);
+    model_->line(row).data = value;
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid: subscript out of range");
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->text() : QString();
+    checkCell(row, col);
+    return model_->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid: subscript out of range");
-    cell(row, col)->setText(text);
+    checkCell(row, col);
+    model_->setText(row, col, text);
+    cellsChanged();
     mergesChanged();
 }
 
@@ -203,7 +452,7 @@ void FlexGrid::setColWidth(int col, double tw)
 
 void FlexGrid::showEvent(QShowEvent* e)
 {
-    QTableWidget::showEvent(e);
+    QTableView::showEvent(e);
     if (fittedOnShow_)
         return;
     fittedOnShow_ = true;
@@ -228,9 +477,14 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
         if (c < 0 || c >= columnCount())
             continue;
         // Neither the header nor any value of the column is cut.
+        // From the characters' advances, not by shaping every text: never less than
+        // the text's width, at most a pixel more.
         int needed = 0;
-        for (int r = 0; r < rowCount(); ++r)
-            needed = qMax(needed, fm.horizontalAdvance(TextMatrix(r, c).trimmed()));
+        for (int r = 0; r < rowCount(); ++r) {
+            const QString& t = model_->text(r, c);
+            if (!t.isEmpty())
+                needed = qMax(needed, TextWidthBound(font(), t.trimmed()));
+        }
         room[c] = qMax(0, columnWidth(c) - (needed + fm.averageCharWidth() * 2));
         roomTotal += room[c];
     }
@@ -243,7 +497,7 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
 }
 
 double FlexGrid::RowHeight(int row) const { return twips::fromPx(rowHeight(row)); }
-void FlexGrid::setRowHeight(int row, double tw) { QTableWidget::setRowHeight(row, twips::toPx(tw)); }
+void FlexGrid::setRowHeight(int row, double tw) { QTableView::setRowHeight(row, twips::toPx(tw)); }
 
 int FlexGrid::ColAlignment(int col) const { return colAlign_.value(col, flexAlignGeneral); }
 void FlexGrid::setColAlignment(int col, int code)
@@ -347,6 +601,43 @@ void FlexGrid::setCol(int col)
     setCurrentCell(Row(), col);
 }
 
+void FlexGrid::setCurrentCell(int row, int col) { setCurrentIndex(model_->index(row, col)); }
+
+QList<QTableWidgetSelectionRange> FlexGrid::selectedRanges() const
+{
+    QList<QTableWidgetSelectionRange> out;
+    if (const QItemSelectionModel* sm = selectionModel())
+        for (const QItemSelectionRange& r : sm->selection())
+            out.append(QTableWidgetSelectionRange(r.top(), r.left(), r.bottom(), r.right()));
+    return out;
+}
+
+void FlexGrid::setRangeSelected(const QTableWidgetSelectionRange& range, bool select)
+{
+    const QModelIndex tl = model_->index(range.topRow(), range.leftColumn());
+    const QModelIndex br = model_->index(range.bottomRow(), range.rightColumn());
+    if (tl.isValid() && br.isValid())
+        selectionModel()->select(QItemSelection(tl, br), select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+FlexGrid::CellRef FlexGrid::item(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return nullptr;
+    return CellRef(this, row, col);
+}
+
+void FlexGrid::scrollToItem(const CellRef& cell, ScrollHint hint)
+{
+    if (cell)
+        scrollTo(model_->index(cell.row(), cell.column()), hint);
+}
+
+QRect FlexGrid::visualItemRect(const CellRef& cell) const
+{
+    return cell ? visualRect(model_->index(cell.row(), cell.column())) : QRect();
+}
+
 int FlexGrid::RowSel() const
 {
     const auto ranges = selectedRanges();
@@ -363,38 +654,64 @@ int FlexGrid::TopRow() const { return qMax(fixedRows_, rowAt(0)); }
 void FlexGrid::setTopRow(int row)
 {
     if (row >= 0 && row < rowCount())
-        scrollToItem(cell(row, 0), QAbstractItemView::PositionAtTop);
+        scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 QColor FlexGrid::CellBackColor(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f ? f->back : QColor();
 }
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
-    cell(row, col)->setBackground(color.isValid() ? QBrush(color) : QBrush());
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.back = color; });
+    cellsChanged();
 }
 QColor FlexGrid::CellForeColor(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f ? f->fore : QColor();
 }
 void FlexGrid::setCellForeColor(int row, int col, const QColor& color)
 {
-    cell(row, col)->setForeground(color.isValid() ? QBrush(color) : QBrush());
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.fore = color; });
+    cellsChanged();
 }
 bool FlexGrid::CellFontBold(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    return it && it->font().bold();
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f && f->bold;
 }
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
-    QTableWidgetItem* it = cell(row, col);
-    QFont f = it->font();
-    f.setBold(bold);
-    it->setFont(f);
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.bold = bold; });
+    cellsChanged();
+}
+QIcon FlexGrid::CellPicture(int row, int col) const
+{
+    if (!inRange(row, col))
+        return {};
+    const auto* f = model_->format(row, col);
+    return f ? f->picture : QIcon();
+}
+void FlexGrid::setCellPicture(int row, int col, const QIcon& picture)
+{
+    if (!inRange(row, col))
+        return;
+    model_->changeFormat(row, col, [&](FlexGridModel::Format& f) { f.picture = picture; });
+    cellsChanged();
 }
 void FlexGrid::setRowBackColor(int row, const QColor& color)
 {
@@ -445,8 +762,8 @@ void FlexGrid::refreshMerges()
         if (!mergeCol_[c])
             continue;
         for (int r = 1; r < rows; ++r) {
-            const QString t = TextMatrix(r, c);
-            if (t.isEmpty() || t != TextMatrix(r - 1, c))
+            const QString& t = model_->text(r, c);
+            if (t.isEmpty() || t != model_->text(r - 1, c))
                 continue;
             if (restrictCols && c > 0 && mergeCol_[c - 1] && !joinedUp[r * cols + c - 1])
                 continue;
@@ -466,13 +783,13 @@ void FlexGrid::refreshMerges()
             continue;
         for (int c = 0; c < cols;) {
             int end = c + 1;
-            const QString t = TextMatrix(r, c);
+            const QString& t = model_->text(r, c);
             auto free = [&](int col) {
                 return !joinedUp[r * cols + col] && !(r + 1 < rows && joinedUp[(r + 1) * cols + col]);
             };
             if (!t.isEmpty() && free(c)) {
-                while (end < cols && TextMatrix(r, end) == t && free(end) &&
-                       (!restrictRows || r == 0 || !mergeRow_[r - 1] || TextMatrix(r - 1, end) == TextMatrix(r - 1, end - 1)))
+                while (end < cols && model_->text(r, end) == t && free(end) &&
+                       (!restrictRows || r == 0 || !mergeRow_[r - 1] || model_->text(r - 1, end) == model_->text(r - 1, end - 1)))
                     ++end;
             }
             if (end - c > 1)
@@ -499,10 +816,8 @@ double FlexGrid::CellHeight(int row, int col) const { return twips::fromPx(CellR
 
 void FlexGrid::Clear()
 {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* it = item(r, c))
-                *it = QTableWidgetItem();
+    model_->clearAll();
+    cellsChanged();
     dropCurrent();
     mergesChanged();
 }
@@ -539,12 +854,12 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     emit MouseDown(e->button(), e->position().toPoint());
     if (idx.isValid() && isFixedCell(idx.row(), idx.column()))
         return;  // clicking a header leaves the current cell where it is
-    QTableWidget::mousePressEvent(e);
+    QTableView::mousePressEvent(e);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
-    QTableWidget::mouseReleaseEvent(e);
+    QTableView::mouseReleaseEvent(e);
     emit MouseUp(e->button(), e->position().toPoint());
     // The release that ends a double-click raises no second Click.
     const bool endsDoubleClick = afterDoubleClick_;
@@ -555,7 +870,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    QTableWidget::mouseDoubleClickEvent(e);
+    QTableView::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton) {
         afterDoubleClick_ = true;
         emit DblClick();
@@ -565,7 +880,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     const QModelIndex before = currentIndex();
-    QTableWidget::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
     const QModelIndex now = currentIndex();
     // A row reached by the keys is chosen as a click chooses it, so the window shows
     // the row that is highlighted.
@@ -586,7 +901,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
 void FlexGrid::focusInEvent(QFocusEvent* e)
 {
     const bool hadCurrent = currentIndex().isValid();
-    QTableWidget::focusInEvent(e);
+    QTableView::focusInEvent(e);
     // Coming in by Tab makes no row current by itself: the user has chosen none.
     if (!hadCurrent && currentIndex().isValid())
         dropCurrent();
@@ -594,7 +909,7 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    const QModelIndex idx = QTableWidget::moveCursor(action, modifiers);
+    const QModelIndex idx = QTableView::moveCursor(action, modifiers);
     if (!idx.isValid())
         return idx;
     // The keys move among the data cells; the header rows and columns are never current.

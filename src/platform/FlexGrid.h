@@ -1,12 +1,18 @@
 #pragma once
 // A grid that speaks the flexible grid's language: rows and columns counted with
 // the fixed (header) rows and columns, TextMatrix, widths in twips, alignment codes
-// 0-9, FormatString, the current Row/Col and cell merging.
+// 0-9, FormatString, the current Row/Col and cell merging. The cells live in one
+// model: texts by row and column, and colours, fonts, pictures and row data only
+// where a cell or row has its own, so a fill costs about what its texts cost.
 #include <QColor>
-#include <QTableWidget>
+#include <QIcon>
+#include <QTableView>
+#include <QTableWidgetSelectionRange>
 #include <QVector>
 
-class FlexGrid : public QTableWidget {
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     enum Align {
@@ -115,6 +121,51 @@ public:
     bool isFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     int alignmentOf(int row, int col) const;
 
+    // Width in pixels of text in font: each distinct text is measured once, with one
+    // font metrics object per font, however many rows carry it.
+    static int TextWidth(const QFont& font, const QString& text);
+    // A width text does not exceed in font, found without shaping it: the sum of its
+    // characters' advances. A column at least that wide needs no measurement.
+    static int TextWidthBound(const QFont& font, const QString& text);
+
+    // A picture drawn in a cell beside its text.
+    QIcon CellPicture(int row, int col) const;
+    void setCellPicture(int row, int col, const QIcon& picture);
+
+    // The table-widget calls some windows make, on the same model.
+    int rowCount() const;
+    int columnCount() const;
+    void setRowCount(int n);
+    void setColumnCount(int n);
+    void insertRow(int row);
+    void removeRow(int row);
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    // (-1, -1) leaves no cell current.
+    void setCurrentCell(int row, int col);
+    QList<QTableWidgetSelectionRange> selectedRanges() const;
+    void setRangeSelected(const QTableWidgetSelectionRange& range, bool select);
+    // One cell of the grid, as a table widget hands out its items; null out of range.
+    class CellRef {
+    public:
+        CellRef(std::nullptr_t = nullptr) {}
+        CellRef(const FlexGrid* grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
+        explicit operator bool() const { return grid_ != nullptr; }
+        const CellRef* operator->() const { return this; }
+        int row() const { return row_; }
+        int column() const { return col_; }
+        QString text() const { return grid_->TextMatrix(row_, col_); }
+        QIcon icon() const { return grid_->CellPicture(row_, col_); }
+        void setIcon(const QIcon& icon) const { const_cast<FlexGrid*>(grid_)->setCellPicture(row_, col_, icon); }
+
+    private:
+        const FlexGrid* grid_ = nullptr;
+        int row_ = -1, col_ = -1;
+    };
+    CellRef item(int row, int col) const;
+    void scrollToItem(const CellRef& cell, ScrollHint hint = EnsureVisible);
+    QRect visualItemRect(const CellRef& cell) const;
+
 signals:
     void Click();
     void DblClick();
@@ -125,6 +176,8 @@ signals:
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
     void MouseUp(Qt::MouseButton button, const QPoint& pos);
     void KeyPress(int key);
+    // The current cell moved; -1 for no cell.
+    void currentCellChanged(int row, int col, int previousRow, int previousCol);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -136,13 +189,16 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    QTableWidgetItem* cell(int row, int col);
+    bool inRange(int row, int col) const;
+    void checkCell(int row, int col) const;
+    void cellsChanged();
     void refreshMerges();
     void mergesChanged();
     void ensureVectors();
     // No row current, nothing highlighted: what a grid is after a fill until a row is shown.
     void dropCurrent();
 
+    FlexGridModel* model_ = nullptr;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     QVector<int> colAlign_;
@@ -156,6 +212,7 @@ private:
     int mouseRow_ = -1;
     int mouseCol_ = -1;
     bool mergeDirty_ = false;
+    bool repaintDue_ = false;
     bool settingCell_ = false;
     bool afterDoubleClick_ = false;
     bool clickByKeys_ = false;

@@ -40,7 +40,7 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
         });
     }
     // Moving to another cell or scrolling leaves the cell being edited.
-    connect(grid, &QTableWidget::currentCellChanged, this, [this](int r, int c) {
+    connect(grid, &FlexGrid::currentCellChanged, this, [this](int r, int c) {
         if ((editing() && (r != row_ || c != col_)) || (buttonShown() && (r != buttonRow_ || c != buttonCol_)))
             leaveCell();
     });

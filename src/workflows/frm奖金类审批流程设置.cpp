@@ -490,9 +490,11 @@ void frm奖金类审批流程设置::员工列表(const QString& department)
                        " Order By len(岗位信息new.岗位代号),岗位信息new.岗位代号"),
         {CodeOf(department)});
     List1->clear();
+    QStringList texts;
     for (const Db::Row& p : posts)
-        List1->addItem(CodeNameText(Db::Text(p, QStringLiteral("岗位代号")), Db::Text(p, QStringLiteral("岗位名称"))) +
-                       QLatin1Char('[') + Db::Text(p, QStringLiteral("姓名")) + QLatin1Char(']'));
+        texts << CodeNameText(Db::Text(p, QStringLiteral("岗位代号")), Db::Text(p, QStringLiteral("岗位名称"))) +
+                     QLatin1Char('[') + Db::Text(p, QStringLiteral("姓名")) + QLatin1Char(']');
+    List1->addItems(texts);
 }
 
 void frm奖金类审批流程设置::Command11_Click(int index)
@@ -700,8 +702,10 @@ void frm奖金类审批流程设置::Command8_Click(int index)
     const QString moved = g->TextMatrix(to, StepIdCol);
     {
         Db::Transaction t;
+        QVector<Db::Params> numbers;
         for (int i = qMin(r, to); i <= last; ++i)
-            Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 序 = ? Where ID = ?"), {i, g->TextMatrix(i, StepIdCol)});
+            numbers.append({i, g->TextMatrix(i, StepIdCol)});
+        Db::ExecEach(QStringLiteral("Update 奖金类审批流程详细 Set 序 = ? Where ID = ?"), numbers);
         t.commit();
     }
     刷新审批环节(selectedFlow_);

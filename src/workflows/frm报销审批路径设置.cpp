@@ -787,12 +787,8 @@ void frm报销审批路径设置::comSDel_Click()
             Db::Transaction t;
             const QVariant number = Db::Scalar(QStringLiteral("select 审批环节序号 from 报销审批路径 where ID=?"), {stepId});
             if (number.isValid()) {
-                const auto later = Db::Query(
-                    QStringLiteral("Select ID, 审批环节序号 From 报销审批路径 Where 审批环节序号>? and 报销审批ID=?"),
-                    {number.toInt(), pathId});
-                for (const Db::Row& r : later)
-                    Db::Exec(QStringLiteral("update 报销审批路径 set 审批环节序号=? where ID=?"),
-                             {Db::Int(r, QStringLiteral("审批环节序号")) - 1, r.value(QStringLiteral("ID"))});
+                Db::Exec(QStringLiteral("update 报销审批路径 set 审批环节序号=审批环节序号-1 Where 审批环节序号>? and 报销审批ID=?"),
+                         {number.toInt(), pathId});
                 Db::Exec(QStringLiteral("delete from 报销审批路径 where ID= ? "), {stepId});
             }
             t.commit();

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -530,6 +531,7 @@ void frm签报流程设置::LoadSignoffSteps()
         {shownFlowCode_});
     stepEntries_.clear();
     List2->clear();
+    QStringList texts;
     for (const Db::Row& r : steps) {
         SignoffStepEntry e;
         e.order = qint16(Db::Int(r, QStringLiteral("顺序")));
@@ -539,11 +541,10 @@ void frm签报流程设置::LoadSignoffSteps()
         e.postName = Db::Text(r, QStringLiteral("岗位名称"));
         e.holderName = Db::Text(r, QStringLiteral("姓名"));
         e.id = Db::Int(r, QStringLiteral("ID"));
-        auto* item = new QListWidgetItem(stepText(e));
-        item->setData(Qt::UserRole, e.id);
-        List2->addItem(item);
+        texts << stepText(e);
         stepEntries_.append(e);
     }
+    AddListItems(List2, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, stepEntries_[i].id); });
 }
 
 void frm签报流程设置::Command1_Click()

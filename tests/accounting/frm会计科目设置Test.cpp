@@ -3,8 +3,10 @@
 
 #include "accounting/frm会计科目设置.h"
 #include "app/WindowTable.h"
+#include "common/SubjectTree.h"
 
 #include <QSignalSpy>
+#include <functional>
 
 using namespace testsupport;
 
@@ -461,4 +463,62 @@ TEST_F(ChartTest, RemovingTheCategoryNullsOnlyTheSubjectsCategory)
     Click(w->comSave);
     EXPECT_EQ(msgs->texts(), QStringList({"对应费用类别“未保存类别”尚未保存，请先保存该类别或取消新增!"}));
     EXPECT_EQ(stored("660201", "费用类别"), "<null>");
+}
+
+// Each save or delete brings the one subject's node of the active tree in line: the
+// tree shows what a reload would, and what the user opened there stays open.
+TEST_F(ChartTest, TheActiveTreeFollowsEachSaveAndDeleteInPlace)
+{
+    smallChart();
+    subject("7001", "待归属", "70");  // its parent is not there yet: shown at the top level
+    subject("1002", "已终止");
+    exec("UPDATE 财务科目 SET 终止日期 = '2024-01-01 00:00:00' WHERE 科目代号 = '1002'");
+    Window* w = open();
+    auto shape = [](QTreeWidget* t) {
+        QStringList out;
+        std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* n, const QString& indent) {
+            out << indent + TreeView::Key(n) + " " + n->text(0);
+            for (int i = 0; i < n->childCount(); ++i)
+                walk(n->child(i), indent + "  ");
+        };
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            walk(t->topLevelItem(i), "");
+        return out;
+    };
+    auto asReloaded = [&] {
+        TreeView fresh;
+        SubjectTree::LoadActiveSubjectTree(&fresh);
+        return shape(&fresh);
+    };
+    EXPECT_EQ(shape(w->TreeView2), asReloaded());
+    w->TreeView2->NodeByKey("$6602")->setExpanded(true);
+
+    click(w, "6602");
+    w->Check1->setChecked(true);
+    Type(w->Text1[0], "660200");
+    Type(w->Text1[1], "招待费");
+    msgs->answer(vb::vbNo);
+    Click(w->comSave);
+    EXPECT_EQ(childKeys(w->TreeView2->NodeByKey("$6602")), QStringList({"$660200", "$660201", "$660202"}));
+    EXPECT_TRUE(w->TreeView2->NodeByKey("$6602")->isExpanded());
+
+    Click(w->comAdd);
+    Type(w->Text1[0], "70");
+    Type(w->Text1[1], "其他");
+    msgs->answer(vb::vbNo);
+    Click(w->comSave);
+    EXPECT_EQ(childKeys(w->TreeView2->NodeByKey("$70")), QStringList({"$7001"}));
+    EXPECT_EQ(shape(w->TreeView2), asReloaded());
+
+    click(w, "1001");
+    Type(w->Text1[1], "现金");
+    Click(w->comSave);
+    EXPECT_EQ(TreeView::NodeText(w->TreeView2->NodeByKey("$1001")), "1001 现金");
+
+    click(w, "660202");
+    msgs->answer(vb::vbYes);
+    Click(w->comDel);
+    EXPECT_FALSE(w->TreeView2->HasKey("$660202"));
+    EXPECT_EQ(shape(w->TreeView2), asReloaded());
+    EXPECT_TRUE(w->TreeView2->NodeByKey("$6602")->isExpanded());
 }

@@ -98,6 +98,25 @@ TEST_P(DbLayer, BoundValuesIdentityAndTransactions)
     EXPECT_THROW(Db::Exec("select * from NoSuchTable"), Db::Error);
 }
 
+// Renumbering many rows runs one prepared statement with each row's own values.
+TEST_P(DbLayer, ExecEachRunsOneStatementWithEachSetOfValues)
+{
+    for (const char* id : {"G1", "G2", "G3"})
+        Db::Exec("insert into [Group] (GroupID, GroupName) values (?, ?)", {id, "组"});
+    EXPECT_EQ(Db::ExecEach("update [Group] set GroupName=? where GroupID=?", {{"甲", "G3"}, {"乙", "G1"}, {"丙", "G9"}}), 2);
+    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G1"}).toString(), "乙");
+    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G2"}).toString(), "组");
+    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G3"}).toString(), "甲");
+    EXPECT_EQ(Db::ExecEach("update [Group] set GroupName=? where GroupID=?", {}), 0);
+    // A failing set stops the run; the caller's transaction takes back what went before.
+    {
+        Db::Transaction t;
+        EXPECT_THROW(Db::ExecEach("insert into [Group] (GroupID, GroupName) values (?, ?)", {{"G4", "新"}, {"G1", "重"}}),
+                     Db::Error);
+    }
+    EXPECT_EQ(count("[Group]"), 3);
+}
+
 TEST_P(DbLayer, DatesOrderAndBlobsRoundTrip)
 {
     Db::Exec("insert into 上级部门new (职能部门编号, 上级部门编号, 起始日期) values (?, ?, ?)",
