@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -153,6 +154,14 @@ void GridCellEditor::leaveCell()
     emit left(r, c);
 }
 
+void GridCellEditor::pasteThroughRule()
+{
+    PasteThrough(box_, [this](QChar ch) {
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        return keyRule_(&typed) ? QChar() : ch;
+    });
+}
+
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == box_) {
@@ -160,13 +169,14 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
             auto* key = static_cast<QKeyEvent*>(e);
             // A paste is typed through the window's rule, so it refuses what typing refuses.
             if (IsPaste(key) && !keyRule_(key)) {
-                PasteThrough(box_, [this](QChar ch) {
-                    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                    return keyRule_(&typed) ? QChar() : ch;
-                });
+                pasteThroughRule();
                 return true;
             }
             return keyRule_(key);
+        }
+        if (e->type() == QEvent::ContextMenu && keyRule_) {
+            ShowFilteredContextMenu(box_, static_cast<QContextMenuEvent*>(e)->globalPos(), [this] { pasteThroughRule(); });
+            return true;
         }
         if (e->type() == QEvent::FocusOut && leaveOnFocusOut_ && editing()) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();

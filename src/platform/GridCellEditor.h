@@ -76,6 +76,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void pasteThroughRule();
 
 private:
     QRect cellRect(int row, int col, QWidget* in) const;

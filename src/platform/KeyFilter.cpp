@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 
 bool TypesCharacter(const QKeyEvent* key)
 {
@@ -42,6 +45,21 @@ void PasteThrough(QLineEdit* box, const std::function<QChar(QChar)>& accept)
         box->insert(typed);
 }
 
+void ShowFilteredContextMenu(QLineEdit* box, const QPoint& pos, const std::function<void()>& paste)
+{
+    QMenu* menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The box's paste entry is the one that carries the paste shortcut.
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() != QLatin1String("edit-paste") && !a->text().endsWith(pasteKey))
+            continue;
+        a->disconnect();
+        QObject::connect(a, &QAction::triggered, box, paste);
+    }
+    menu->popup(pos);
+}
+
 namespace {
 class KeyPressFilter : public QObject {
 public:
@@ -50,14 +68,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress)
+        if (e->type() == QEvent::ContextMenu && watched == lineEdit()) {
+            ShowFilteredContextMenu(lineEdit(), static_cast<QContextMenuEvent*>(e)->globalPos(), [this] { paste(); });
+            return true;
+        }
+        if (e->type() != QEvent::KeyPress || watched != control_)
             return QObject::eventFilter(watched, e);
         auto* key = static_cast<QKeyEvent*>(e);
         if (IsPaste(key)) {
-            PasteThrough(lineEdit(), [this](QChar ch) {
-                const int let = handler_(ch.unicode());
-                return let == 0 ? QChar() : QChar(let);
-            });
+            paste();
             return true;
         }
         if (!TypesCharacter(key))
@@ -73,6 +92,13 @@ protected:
     }
 
 private:
+    void paste()
+    {
+        PasteThrough(lineEdit(), [this](QChar ch) {
+            const int let = handler_(ch.unicode());
+            return let == 0 ? QChar() : QChar(let);
+        });
+    }
     QLineEdit* lineEdit() const
     {
         if (auto* box = qobject_cast<QLineEdit*>(control_))
@@ -89,5 +115,9 @@ private:
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler)
 {
-    control->installEventFilter(new KeyPressFilter(control, std::move(handler)));
+    auto* filter = new KeyPressFilter(control, std::move(handler));
+    control->installEventFilter(filter);
+    // An editable combo box's context menu belongs to its line box.
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(filter);
 }

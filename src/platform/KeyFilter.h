@@ -23,3 +23,6 @@ bool IsPaste(const QKeyEvent* key);
 // accept (which returns the character to insert, or a null QChar to refuse); the paste
 // stops at the first refused character. Line breaks are dropped, as a line box drops them.
 void PasteThrough(QLineEdit* box, const std::function<QChar(QChar)>& accept);
+// The box's own context menu, with its 粘贴 running paste instead of the box's plain paste,
+// so a paste by mouse is judged as a paste by keys. Shown at pos (global); deletes itself.
+void ShowFilteredContextMenu(QLineEdit* box, const QPoint& pos, const std::function<void()>& paste);

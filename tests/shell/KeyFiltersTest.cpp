@@ -12,6 +12,8 @@
 #include "app/WindowTable.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTabWidget>
 
 using namespace testsupport;
@@ -159,6 +161,29 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text(), "123");
         EXPECT_EQ(msgs->texts(), QStringList(2 * refusals, "只能输入数字"));
+        // 粘贴 from the box's context menu is judged as the keys' paste is.
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        clip->setText("5y6");
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &menuEvent);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* pasteAction = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().contains("Paste") || a->text().contains("粘贴"))
+                pasteAction = a;
+        ASSERT_NE(pasteAction, nullptr);
+        pasteAction->trigger();
+        menu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), "5");
+        box->setFocus();
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        TypeKeys(box, "123");
+        EXPECT_EQ(msgs->texts(), QStringList(3 * refusals, "只能输入数字"));
 
         msgs->clear();
         key(Qt::Key_Tab);
