@@ -17,6 +17,8 @@
 namespace {
 const QString DateForm = QStringLiteral("yyyy-MM-dd");
 const QString BadDate = QStringLiteral("请输入正确的日期格式！如：2009-01-01");
+const QString NoServiceChosen = QStringLiteral("请先在列表中选择供应商服务！");
+const QString ServiceGone = QStringLiteral("该供应商服务已被删除，未作修改！");
 const int SupplierKeyCol = 7;
 const int ServiceKeyCol = 7;
 
@@ -788,14 +790,19 @@ void frm供应商设置::Command9_Click()
     } else {
         // Only a service the user chose; after a load none is.
         const int row = RowOfId(g, chosenServiceId);
-        if (row == 0)
+        if (row == 0) {
+            Tell(NoServiceChosen);
             return;
+        }
         if (Ended(g->TextMatrix(row, 5))) {
             Tell(QStringLiteral("供应商服务已终止！"));
             return;
         }
-        Db::Exec(QStringLiteral("UPDATE 供方服务内容信息 SET 服务内容 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
-                 {service, start, period->end, remark, chosenServiceId});
+        if (Db::Exec(QStringLiteral("UPDATE 供方服务内容信息 SET 服务内容 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
+                     {service, start, period->end, remark, chosenServiceId}) == 0) {
+            Tell(ServiceGone);
+            return;
+        }
         g->setTextMatrix(row, 3, service);
         g->setTextMatrix(row, 4, Text25->text().trimmed());
         g->setTextMatrix(row, 5, Text26->text().trimmed());
@@ -810,13 +817,18 @@ void frm供应商设置::Command8_Click()
 {
     FlexGrid* g = MSFlexGrid2;
     const int row = RowOfId(g, chosenServiceId);
-    if (row == 0)
+    if (row == 0) {
+        Tell(NoServiceChosen);
         return;
+    }
     if (Ended(g->TextMatrix(row, 5))) {
         Tell(QStringLiteral("供应商服务已终止！"));
         return;
     }
-    Db::Exec(QStringLiteral("UPDATE 供方服务内容信息 SET 结束日期 = ? WHERE ID = ?"), {Today(), chosenServiceId});
+    if (Db::Exec(QStringLiteral("UPDATE 供方服务内容信息 SET 结束日期 = ? WHERE ID = ?"), {Today(), chosenServiceId}) == 0) {
+        Tell(ServiceGone);
+        return;
+    }
     g->setTextMatrix(row, 5, Today());
 }
 

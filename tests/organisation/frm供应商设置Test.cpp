@@ -378,12 +378,13 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     FlexGrid* g = w->MSFlexGrid2;
     ASSERT_EQ(HighlightedRow(g), -1);
 
-    // After a load no row is chosen: 确定 and 终止 write nothing.
+    // After a load no row is chosen: 确定 and 终止 write nothing and say so.
     Type(w->Text24, "改");
     Type(w->Text25, "2020-01-01");
     Click(w->Command9);
     Click(w->Command8);
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(msgs->texts(), (QStringList{"请先在列表中选择供应商服务！", "请先在列表中选择供应商服务！"}));
+    msgs->clear();
     EXPECT_EQ(scalar("select count(*) from 供方服务内容信息 where 服务内容 = '改'").toInt(), 0);
     EXPECT_TRUE(scalar("select 结束日期 from 供方服务内容信息 where 服务内容 = '客梯维保'").isNull());
 
@@ -436,6 +437,16 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     Click(w->Command9);
     EXPECT_EQ(scalar("select 备注 from 供方服务内容信息 where 服务内容 = '电梯年检'").toString(), "每年一次");
     EXPECT_EQ(count("供方服务内容信息", "供应商编号 = 'GF001'"), 3);
+
+    // A service removed elsewhere is neither changed nor ended, and the window says so.
+    msgs->clear();
+    exec("delete from 供方服务内容信息 where 服务内容 = '电梯年检'");
+    Type(w->Text27, "两年一次");
+    Click(w->Command9);
+    Click(w->Command8);
+    EXPECT_EQ(msgs->texts(), (QStringList{"该供应商服务已被删除，未作修改！", "该供应商服务已被删除，未作修改！"}));
+    EXPECT_EQ(g->TextMatrix(3, 6), "每年一次");
+    EXPECT_EQ(g->TextMatrix(3, 5), "");
 }
 
 TEST_F(Suppliers, DepartmentTicksPassDownAndAreSavedTogether)

@@ -98,6 +98,53 @@ const GridWindow kWindows[] = {
          auto* w = As<frm收费项目设置>(f);
          return w->Text1[0]->text() + " " + w->Text1[1]->text();
      }},
+    {"押金项目设置",
+     [] { return OpenWindow<frm押金项目设置>(); },
+     [](Form* f) { return As<frm押金项目设置>(f)->Grid1; },
+     // The add row proposes the next code; its name box stays empty.
+     [](FlexGrid* g, int r) { return Cell(g, r, 2); },
+     [](Form* f) { return As<frm押金项目设置>(f)->Text1[1]->text(); }},
+    {"收款年月性质对应科目设置",
+     [] {
+         Db::Exec("insert or ignore into 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号)"
+                  " select DH, XM, '收当年', (select min(科目代号) from 财务科目) from SetupSFXM where 收费类别 = '日常收费'");
+         auto* w = OpenWindow<frm收款年月性质对应科目设置>();
+         const int i = w->Combo2->findText("日常收费");
+         w->Combo2->setCurrentIndex(i);
+         emit w->Combo2->activated(i);
+         return w;
+     },
+     [](Form* f) { return As<frm收款年月性质对应科目设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 5); },
+     [](Form* f) { return As<frm收款年月性质对应科目设置>(f)->Combo1->currentData().toString(); }},
+    {"供应商设置",
+     [] { return OpenWindow<frm供应商设置>(); },
+     [](Form* f) { return As<frm供应商设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm供应商设置>(f)->Text1->text(); }},
+    {"管理处设置",
+     [] { return OpenWindow<frm管理处设置>(); },
+     [](Form* f) { return As<frm管理处设置>(f)->Grid6; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm管理处设置>(f)->BoxText(0); }},
+    {"奖金类审批流程设置: steps",
+     [] {
+         auto* w = OpenWindow<frm奖金类审批流程设置>();
+         ClickCell(w->MSFlexGrid1, 1, 2);
+         return w;
+     },
+     [](Form* f) { return As<frm奖金类审批流程设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 0); },
+     [](Form* f) { return As<frm奖金类审批流程设置>(f)->Text1[2]->text(); }},
+    {"报销审批路径设置: paths",
+     [] {
+         Db::Exec("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限)"
+                  " values ('BX008', '第三条路径', '02', '办公费', 0, 1)");
+         return OpenWindow<frm报销审批路径设置>();
+     },
+     [](Form* f) { return As<frm报销审批路径设置>(f)->MSFlexGrid1; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm报销审批路径设置>(f)->Text1[0]->text(); }},
     {"票据类型设置",
      [] { return OpenWindow<frm票据类型设置>(); },
      [](Form* f) { return As<frm票据类型设置>(f)->MSFlexGrid1; },
