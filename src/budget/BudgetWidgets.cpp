@@ -88,13 +88,7 @@ void ShowNoRow(FlexGrid* grid)
 
 int RowOfId(const FlexGrid* grid, int col, qint64 id)
 {
-    if (id <= 0 || col < 0 || col >= grid->Cols())
-        return -1;
-    const QString text = QString::number(id);
-    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
-        if (grid->TextMatrix(r, col) == text)
-            return r;
-    return -1;
+    return grid->RowWithId(col, id);
 }
 
 void HighlightRow(FlexGrid* grid, int row)

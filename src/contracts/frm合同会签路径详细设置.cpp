@@ -167,15 +167,7 @@ void frm合同会签路径详细设置::LoadSteps()
     ShowStep();
 }
 
-int frm合同会签路径详细设置::shownRow() const
-{
-    if (shownId_ == 0)
-        return -1;
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
-        if (rowId(r) == shownId_)
-            return r;
-    return -1;
-}
+int frm合同会签路径详细设置::shownRow() const { return MSFlexGrid2->RowWithId(IdCol, shownId_); }
 
 void frm合同会签路径详细设置::selectRow(int row)
 {

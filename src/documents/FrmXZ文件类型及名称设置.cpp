@@ -268,12 +268,7 @@ void FrmXZ文件类型及名称设置::Form_Load()
 
 int FrmXZ文件类型及名称设置::rowOfId(FlexGrid* grid, int idCol, qint64 id) const
 {
-    if (id <= 0)
-        return -1;
-    for (int r = 1; r < grid->Rows(); ++r)
-        if (grid->TextMatrix(r, idCol).toLongLong() == id)
-            return r;
-    return -1;
+    return grid->RowWithId(idCol, id);
 }
 
 void FrmXZ文件类型及名称设置::clearNameBoxes()

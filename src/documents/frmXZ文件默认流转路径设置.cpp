@@ -168,15 +168,7 @@ qint64 frmXZ文件默认流转路径设置::rowId(int row) const
     return ok ? id : 0;
 }
 
-int frmXZ文件默认流转路径设置::shownRow() const
-{
-    if (shownId_ == 0)
-        return -1;
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
-        if (rowId(r) == shownId_)
-            return r;
-    return -1;
-}
+int frmXZ文件默认流转路径设置::shownRow() const { return MSFlexGrid2->RowWithId(IdCol, shownId_); }
 
 void frmXZ文件默认流转路径设置::chooseNoRow()
 {

@@ -299,11 +299,7 @@ bool frm供应商设置::serviceAddMode() const { return Command10->text() == QS
 
 int frm供应商设置::RowOfId(FlexGrid* grid, qint64 id)
 {
-    const int key = grid->Cols() - 1;
-    for (int r = 1; r < grid->Rows(); ++r)
-        if (id != 0 && grid->TextMatrix(r, key).toLongLong() == id)
-            return r;
-    return 0;
+    return qMax(0, grid->RowWithId(grid->Cols() - 1, id));
 }
 
 void frm供应商设置::Form_Load()

@@ -155,16 +155,23 @@ void bindAll(QSqlQuery& q, const Params& params)
         q.addBindValue(p);
 }
 
-QSqlQuery run(const QString& sql, const Params& params)
+// A statement prepared on the open connection; the caller holds a StatementScope.
+QSqlQuery prepared(const QString& sql)
 {
     QSqlDatabase db = DbConnection().database();
     if (!db.isOpen())
         throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
-    StatementScope scope;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw fromSql(q.lastError());
+    return q;
+}
+
+QSqlQuery run(const QString& sql, const Params& params)
+{
+    StatementScope scope;
+    QSqlQuery q = prepared(sql);
     bindAll(q, params);
     if (!q.exec())
         throw fromSql(q.lastError());
@@ -418,14 +425,8 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
 {
     if (rows.isEmpty())
         return 0;
-    QSqlDatabase db = DbConnection().database();
-    if (!db.isOpen())
-        throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
     StatementScope scope;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw fromSql(q.lastError());
+    QSqlQuery q = prepared(sql);
     int changed = 0;
     for (const Params& params : rows) {
         for (int i = 0; i < params.size(); ++i)

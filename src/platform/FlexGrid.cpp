@@ -427,6 +427,16 @@ void FlexGrid::setRowData(int row, const QVariant& value)
     model_->line(row).data = value;
 }
 
+int FlexGrid::RowWithId(int col, qint64 id) const
+{
+    if (id <= 0 || col < 0 || col >= Cols())
+        return -1;
+    for (int r = fixedRows_; r < Rows(); ++r)
+        if (TextMatrix(r, col).toLongLong() == id)
+            return r;
+    return -1;
+}
+
 QString FlexGrid::TextMatrix(int row, int col) const
 {
     checkCell(row, col);

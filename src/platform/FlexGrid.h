@@ -38,6 +38,9 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     // A value kept with a row (a record's ID); it moves with the row. Invalid when unset.
     QVariant RowData(int row) const;
+    // The first row below the fixed ones whose column col holds the record ID id; -1 when
+    // no row does (or id is not a stored ID).
+    int RowWithId(int col, qint64 id) const;
     void setRowData(int row, const QVariant& value);
     // Text of the current cell.
     QString Text() const { return TextMatrix(Row(), Col()); }
