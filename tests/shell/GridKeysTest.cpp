@@ -145,6 +145,15 @@ const GridWindow kWindows[] = {
      [](Form* f) { return As<frm报销审批路径设置>(f)->MSFlexGrid1; },
      [](FlexGrid* g, int r) { return Cell(g, r, 1); },
      [](Form* f) { return As<frm报销审批路径设置>(f)->Text1[0]->text(); }},
+    {"报销审批路径设置: steps",
+     [] {
+         auto* w = OpenWindow<frm报销审批路径设置>();
+         ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "BX001"), 1);
+         return w;
+     },
+     [](Form* f) { return As<frm报销审批路径设置>(f)->MSFlexGrid2; },
+     [](FlexGrid* g, int r) { return Cell(g, r, 1); },
+     [](Form* f) { return As<frm报销审批路径设置>(f)->txtLinkNumber->text(); }},
     {"票据类型设置",
      [] { return OpenWindow<frm票据类型设置>(); },
      [](Form* f) { return As<frm票据类型设置>(f)->MSFlexGrid1; },
