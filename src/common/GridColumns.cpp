@@ -3,9 +3,10 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 
-#include <QFontMetrics>
-#include <QSet>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
 {
@@ -24,16 +25,22 @@ void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const
 
 void WidenColumnsToTexts(FlexGrid* grid, int firstCol, int lastCol, const QWidget* fontWindow)
 {
-    const QFontMetrics fm(fontWindow ? fontWindow->font() : grid->font());
+    const QFont font = fontWindow ? fontWindow->font() : grid->font();
+    std::vector<std::pair<int, QString>> texts;
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        QSet<QString> seen;
-        int widest = 0;
+        texts.clear();
         for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
-            const QString text = grid->TextMatrix(r, c);
-            if (!seen.contains(text)) {
-                seen.insert(text);
-                widest = qMax(widest, fm.horizontalAdvance(text));
-            }
+            QString text = grid->TextMatrix(r, c);
+            texts.emplace_back(FlexGrid::TextWidthBound(font, text), std::move(text));
+        }
+        // Widest bound first: measuring stops at the first text that cannot be wider than
+        // the widest measured.
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        int widest = 0;
+        for (const auto& [bound, text] : texts) {
+            if (bound <= widest)
+                break;
+            widest = qMax(widest, FlexGrid::TextWidth(font, text));
         }
         const double wanted = twips::fromPx(widest) + 90;
         if (wanted > grid->ColWidth(c))

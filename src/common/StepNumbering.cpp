@@ -13,20 +13,21 @@ qint64 StepNumbering::NextNumber(const QString& ownerWhere, const QVariantList& 
     return max.isNull() || !max.isValid() ? 1 : max.toLongLong() + 1;
 }
 
-void StepNumbering::write(const QVector<IdNumber>& numbers) const
+int StepNumbering::write(const QVector<IdNumber>& numbers) const
 {
     QVector<Db::Params> rows;
     rows.reserve(numbers.size());
     for (const IdNumber& n : numbers)
         rows.append({n.second, n.first});
-    Db::ExecEach(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_), rows);
+    return Db::ExecEach(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_), rows);
 }
 
-void StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
+int StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
 {
     Db::Transaction t;
-    write(numbers);
+    const int changed = write(numbers);
     t.commit();
+    return changed;
 }
 
 int StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const

@@ -18,8 +18,9 @@ public:
     qint64 NextNumber(const QString& ownerWhere, const QVariantList& ownerParams) const;
 
     using IdNumber = QPair<qint64, qint64>;  // step ID, its new number
-    // Gives each step its number (a move swaps two), in one transaction.
-    void SetNumbers(const QVector<IdNumber>& numbers) const;
+    // Gives each step its number (a move swaps two), in one transaction. Returns the
+    // rows changed (fewer than given when a step is gone).
+    int SetNumbers(const QVector<IdNumber>& numbers) const;
     // Deletes a step and gives the later ones their new numbers, in one transaction.
     // Returns the rows deleted; none (the step is gone): no number changes.
     int DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const;
@@ -34,6 +35,6 @@ public:
 
 private:
     void renumber(const QString& ownerWhere, const QVariantList& ownerParams) const;
-    void write(const QVector<IdNumber>& numbers) const;
+    int write(const QVector<IdNumber>& numbers) const;
     QString table_, number_, id_;
 };

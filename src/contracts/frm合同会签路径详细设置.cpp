@@ -155,8 +155,8 @@ void frm合同会签路径详细设置::LoadSteps()
         MSFlexGrid2->setTextMatrix(row, 3, Db::Int(r, QStringLiteral("决策权")) != 0 ? QStringLiteral("有") : QStringLiteral("无"));
         MSFlexGrid2->setTextMatrix(row, 4, singleLevel() ? QStringLiteral("0") : Db::Text(r, QStringLiteral("环节序号")));
         MSFlexGrid2->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
-        WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
     }
+    WidenColumnsToTexts(MSFlexGrid2, 0, 4, this);
     MSFlexGrid2->setColWidth(IdCol, 0);
     if (rows.isEmpty()) {
         Command6->setText(QStringLiteral("新增"));
@@ -316,10 +316,41 @@ void frm合同会签路径详细设置::MoveStep(int index)
     const int other = index == 0 ? r - 1 : r + 1;
     if (r < 1 || other < 1 || other > steps())
         return;
-    Steps.SetNumbers({{rowId(r), other}, {rowId(other), r}});
-    LoadSteps();
+    // Both numbers written: the two rows trade places; otherwise (a step gone meanwhile,
+    // numbers out of step with the positions) the list is read again.
+    if (Steps.SetNumbers({{rowId(r), other}, {rowId(other), r}}) != 2 || !swapRows(qMin(r, other)))
+        LoadSteps();
     MSFlexGrid2->setRow(other);
     ShowStep();
+}
+
+bool frm合同会签路径详细设置::swapRows(int first)
+{
+    const int second = first + 1;
+    // The list is ordered by number, then ID; the swapped pair must keep that order with
+    // its neighbours.
+    using Key = std::pair<qint64, qint64>;
+    const auto key = [this](int row, Key* out) {
+        bool numbered = false;
+        out->first = MSFlexGrid2->TextMatrix(row, 4).toLongLong(&numbered);
+        out->second = rowId(row);
+        return numbered && out->second != 0;
+    };
+    Key before{}, after{};
+    if (first > 1 && (!key(first - 1, &before) || !(before < Key(first, rowId(second)))))
+        return false;
+    if (second < steps() && (!key(second + 1, &after) || !(Key(second, rowId(first)) < after)))
+        return false;
+    for (int c : {1, 2, 3, IdCol}) {
+        const QString upper = MSFlexGrid2->TextMatrix(first, c);
+        MSFlexGrid2->setTextMatrix(first, c, MSFlexGrid2->TextMatrix(second, c));
+        MSFlexGrid2->setTextMatrix(second, c, upper);
+    }
+    MSFlexGrid2->setTextMatrix(first, 4, QString::number(first));
+    MSFlexGrid2->setTextMatrix(second, 4, QString::number(second));
+    WidenColumnsToRow(MSFlexGrid2, first, 0, 4, this);
+    WidenColumnsToRow(MSFlexGrid2, second, 0, 4, this);
+    return true;
 }
 
 void frm合同会签路径详细设置::DeleteStep()

@@ -66,6 +66,9 @@ private:
     void fillEditors(int row);
     // The post chosen in the post box: its code, from the list item or the typed text.
     QString chosenPost() const;
+    // Rows first and first + 1 trade places, each taking its position as its number, when
+    // the list read again would show them so; false (nothing changed) otherwise.
+    bool swapRows(int first);
 
     // The step the editors show (its stored ID); 0 while none is. 保存, the moves and 删除 act on it.
     qint64 shownId_ = 0;

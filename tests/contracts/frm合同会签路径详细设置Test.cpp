@@ -193,6 +193,51 @@ TEST_F(PathSteps, AMoveSwapsTwoStepsAndTakesTheirPositions)
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/3", "3/33/0/2"}));
 }
 
+TEST_F(PathSteps, AfterAMoveTheListReadsAsAFreshlyOpenedWindowShowsIt)
+{
+    struct Case {
+        const char* what;
+        QList<int> numbers;
+        int row, index;
+        bool removeNeighbour;  // another writer deletes the step in row 2 before the move
+    };
+    const QList<Case> cases = {
+        {"numbers in step with the rows, up", {1, 2, 3, 4}, 3, 0, false},
+        {"numbers in step with the rows, down from the first", {1, 2, 3, 4}, 1, 1, false},
+        {"gaps in the numbers", {1, 5, 9, 12}, 4, 0, false},
+        {"the moved step would pass its neighbour", {5, 6, 7}, 3, 0, false},
+        {"two steps sharing a number", {1, 3, 3, 3}, 2, 1, false},
+        {"a step deleted meanwhile", {1, 2, 3}, 3, 0, true},
+    };
+    const auto shown = [](frm合同会签路径详细设置* w) {
+        return grid(w) << w->Text13->text() << w->Combo5->currentText() << w->Text14->text();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from 合同类型流转路径设置");
+        for (int i = 0; i < c.numbers.size(); ++i)
+            step("P-0001", "3", QString::number(31 + i), c.numbers[i], i % 2);
+        QStringList moved;
+        QString movedId;
+        inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+            ClickCell(w->MSFlexGrid2, c.row, 1);
+            if (c.removeNeighbour)
+                exec("delete from 合同类型流转路径设置 where 岗位编号 = '32'");
+            Click(w->Command32[c.index]);
+            moved = shown(w);
+            movedId = w->MSFlexGrid2->TextMatrix(w->MSFlexGrid2->Row(), 5);
+        });
+        QStringList fresh;
+        inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+            const int row = w->MSFlexGrid2->RowWithId(5, movedId.toLongLong());
+            ASSERT_GT(row, 0);
+            ClickCell(w->MSFlexGrid2, row, 1);
+            fresh = shown(w);
+        });
+        EXPECT_EQ(moved.join('\n').toStdString(), fresh.join('\n').toStdString());
+    }
+}
+
 TEST_F(PathSteps, ADeleteClosesTheGapInOneTransaction)
 {
     for (int i = 1; i <= 4; ++i)
