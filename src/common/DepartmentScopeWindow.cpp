@@ -314,20 +314,27 @@ void DepartmentScopeWindow::合同类型列表()
     TreeView1->ClearNodes();
     const QIcon category = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon type = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    TreeView1->Add(QString(), TreeView::tvwLast, PaymentKey, QStringLiteral("付款合同"), category);
-    TreeView1->Add(QString(), TreeView::tvwLast, ReceiptKey, QStringLiteral("收款合同"), category);
-    TreeView1->Add(QString(), TreeView::tvwLast, OtherKey, QStringLiteral("其他合同"), category);
     const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * From 合同类型  Order By 合同类别, 合同类型编号"));
+    // Built off the tree and placed in one pass: thousands of types would otherwise go in
+    // one by one, each telling the view.
+    TreeView1->ReserveKeys(rows.size() + 3);
+    Node* payment = TreeView1->CreateNode(PaymentKey, QStringLiteral("付款合同"), category);
+    Node* receipt = TreeView1->CreateNode(ReceiptKey, QStringLiteral("收款合同"), category);
+    Node* other = TreeView1->CreateNode(OtherKey, QStringLiteral("其他合同"), category);
+    const QList<Node*> top{payment, receipt, other};
+    struct Place {
+        TreeView* tree;
+        QList<Node*> nodes;
+        ~Place() { tree->AddTopLevelNodes(nodes); }
+    } place{TreeView1, top};
     for (const Db::Row& r : rows) {
         const QString kind = Db::Text(r, QStringLiteral("合同类别"));
-        const QString parent = kind == QStringLiteral("付款合同")   ? PaymentKey
-                               : kind == QStringLiteral("收款合同") ? ReceiptKey
-                                                                    : OtherKey;
+        Node* parent = kind == QStringLiteral("付款合同") ? payment : kind == QStringLiteral("收款合同") ? receipt : other;
         const QString code = Db::Text(r, QStringLiteral("合同类型编号"));
         const QString key = QStringLiteral("LX ") + code;
         if (TreeView1->HasKey(key))
             continue;
-        TreeView1->Add(parent, TreeView::tvwChild, key, CodeNameText(code, Db::Text(r, QStringLiteral("合同类型"))), type);
+        parent->addChild(TreeView1->CreateNode(key, CodeNameText(code, Db::Text(r, QStringLiteral("合同类型"))), type));
     }
 }
 

@@ -28,7 +28,7 @@ public:
     QFrame* Picture1;   // the document panel
     QLabel* Label2;
     ClickLabel* Image3; // closes the panel
-    QListWidget* List1; // "无" and the document names; item data: 文件编号, 文件名称
+    QListWidget* List1; // "无" and the document names
     QPushButton* Command2;  // 确定
     QPushButton* Command1;  // 取消
 
@@ -64,4 +64,6 @@ private:
     GridCellEditor* editor_;
     QPointer<QWidget> owner_;
     int panelRow_ = -1;
+    // 文件编号 and 文件名称 of each item of List1, by row; empty for "无".
+    QVector<QStringList> documents_;
 };

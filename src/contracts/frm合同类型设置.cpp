@@ -131,8 +131,8 @@ void frm合同类型设置::ListTypes()
                 Db::Text(r, QStringLiteral("合同类别")), Db::Text(r, QStringLiteral("字")),
                 CodeNameText(Db::Text(r, QStringLiteral("对应科目")), Db::Text(r, QStringLiteral("科目名称"))),
                 common ? QStringLiteral("是") : QStringLiteral("否"), r.value(QStringLiteral("ID")).toLongLong());
-        WidenColumnsToRow(MSFlexGrid1, i + 1, 0, 6, this);
     }
+    WidenColumnsToTexts(MSFlexGrid1, 0, 6, this);
     MSFlexGrid1->setColWidth(HiddenCol, 0);
     if (rows.isEmpty()) {
         Command2_Click();
