@@ -177,7 +177,7 @@ QString ChargeItemWindow::selectStatement(const QString& orderColumn) const
                          : QStringLiteral("select *  from SetupSFXM") + order;
 }
 
-void ChargeItemWindow::fillRow(int row, const QSqlRecord& r)
+void ChargeItemWindow::fillRow(int row, const Db::Row& r)
 {
     const QString code = Db::Text(r, QStringLiteral("DH"));
     const QStringList cells = {

@@ -4,6 +4,7 @@
 // The charge items window and the deposit items window are this window with the
 // rules of their kind; both find a row by its code alone, over every item.
 #include "common/SubjectTree.h"
+#include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -76,7 +77,7 @@ protected:
 
 private:
     QString selectStatement(const QString& orderColumn) const;
-    void fillRow(int row, const class QSqlRecord& record);
+    void fillRow(int row, const Db::Row& record);
     void widenRow(int row, int firstCol, int lastCol);
     void fillList(const QString& statement, bool widenWhileReading);
     void makeAddRowCurrent();

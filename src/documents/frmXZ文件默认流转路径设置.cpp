@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <utility>
+
 namespace {
 constexpr int IdCol = 5;
 const StepNumbering Steps(QStringLiteral("XZ文件默认流转路径设置"), QStringLiteral("环节序号"));
@@ -201,8 +203,8 @@ void frmXZ文件默认流转路径设置::LoadRouteSteps()
                 CodeNameText(Db::Text(r, QStringLiteral("岗位编号")), Db::Text(r, QStringLiteral("岗位名称"))),
                 r.value(QStringLiteral("环节序号")).toLongLong(), Db::Int(r, QStringLiteral("需要回复")) != 0,
                 r.value(QStringLiteral("ID")).toLongLong());
-        WidenColumnsToRow(MSFlexGrid2, i + 1, 0, 2, this);
     }
+    WidenColumnsToTexts(MSFlexGrid2, 0, 2, this);
     MSFlexGrid2->setColWidth(IdCol, 0);
     // The boxes keep what they show: only that step's row is highlighted, if it is still listed.
     const int shown = shownRow();
@@ -402,14 +404,20 @@ void frmXZ文件默认流转路径设置::Command32_Click(int index)
         target = r - 1;
     else if (index == 1 && r >= 1 && r < last)
         target = r + 1;
+    bool swapped = false;
     if (target > 0) {
         // The two neighbours exchange their numbers, both or neither.
         const qint64 mine = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
         const qint64 theirs = MSFlexGrid2->TextMatrix(target, 3).toLongLong();
-        Steps.SetNumbers({{rowId(r), theirs}, {rowId(target), mine}});
+        // Both written: the two rows trade places; otherwise (a step gone meanwhile, an
+        // order the exchange would not give) the list is read again.
+        swapped = Steps.SetNumbers({{rowId(r), theirs}, {rowId(target), mine}}) == 2 && swapRows(qMin(r, target));
     }
     shownId_ = 0;
-    LoadRouteSteps();
+    if (swapped)
+        chooseNoRow();
+    else
+        LoadRouteSteps();
     if (target > 0) {
         MSFlexGrid2->setRow(target);
         showRow(target);
@@ -418,6 +426,37 @@ void frmXZ文件默认流转路径设置::Command32_Click(int index)
         Text1->clear();
         Text14->clear();
     }
+}
+
+bool frmXZ文件默认流转路径设置::swapRows(int first)
+{
+    const int second = first + 1;
+    // The list is ordered by number, then ID. Each position keeps its number and takes
+    // the other row's step; that must be the order a fresh read gives, neighbours included.
+    using Key = std::pair<qint64, qint64>;
+    const auto key = [this](int row, Key* out) {
+        bool numbered = false;
+        out->first = MSFlexGrid2->TextMatrix(row, 3).toLongLong(&numbered);
+        out->second = rowId(row);
+        return numbered && out->second != 0;
+    };
+    Key upper{}, lower{};
+    if (!key(first, &upper) || !key(second, &lower))
+        return false;
+    const Key newUpper(upper.first, lower.second), newLower(lower.first, upper.second);
+    if (!(newUpper < newLower))
+        return false;
+    Key neighbour{};
+    if (first > 1 && (!key(first - 1, &neighbour) || !(neighbour < newUpper)))
+        return false;
+    if (second + 1 < MSFlexGrid2->Rows() && (!key(second + 1, &neighbour) || !(newLower < neighbour)))
+        return false;
+    for (int c : {1, 2, 4, IdCol}) {
+        const QString above = MSFlexGrid2->TextMatrix(first, c);
+        MSFlexGrid2->setTextMatrix(first, c, MSFlexGrid2->TextMatrix(second, c));
+        MSFlexGrid2->setTextMatrix(second, c, above);
+    }
+    return true;
 }
 
 void frmXZ文件默认流转路径设置::TreeView1_NodeClick(Node* node)

@@ -66,6 +66,9 @@ private:
     void showRow(int row);
     void fillRow(int row, const QString& department, const QString& post, qint64 step, bool reply, qint64 id);
     void writeFlag(const QString& column, bool on);
+    // Trades the steps of two adjacent rows after their numbers were exchanged; false
+    // (nothing changed) when a fresh read would order them otherwise.
+    bool swapRows(int first);
 
     // The step the boxes show (its stored ID); 0 while none is shown. 保存, 删除, ↑ and ↓ act on it.
     qint64 shownId_ = 0;

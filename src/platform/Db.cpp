@@ -14,6 +14,19 @@
 
 namespace Db {
 
+// Fills a row in place: the values of the next row overwrite the last one's, so a read
+// row by row allocates nothing once the first row is read.
+struct RowReader {
+    static QVector<QVariant>& begin(Row& row, const std::shared_ptr<Row::Columns>& columns, int n)
+    {
+        if (row.columns_ != columns)
+            row.columns_ = columns;
+        if (row.values_.size() != n)
+            row.values_.resize(n);
+        return row.values_;
+    }
+};
+
 namespace {
 constexpr int kGenericError = -2147467259;  // what the suite's programs show for an unspecified failure
 
@@ -166,6 +179,133 @@ QSqlQuery prepared(const QString& sql)
     if (!q.prepare(sql))
         throw fromSql(q.lastError());
     return q;
+}
+
+// The connection's SQLite handle, or null when it is not SQLite's driver.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// A value SQLite's interface takes as Qt's driver would bind it; anything else (dates,
+// times) goes through the driver.
+bool bindsDirectly(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::Bool: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::Double: case QMetaType::QString: case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+Error sqliteError(sqlite3* h)
+{
+    const int n = sqlite3_extended_errcode(h);
+    if (isBusy(n))
+        return Error(n, BusyText());
+    QString text = QString::fromUtf8(sqlite3_errmsg(h)).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("数据库操作失败");
+    return Error(n != 0 ? n : kGenericError, text, causeOf(n));
+}
+
+// Reads the rows straight through SQLite's interface, with the values Qt's driver gives
+// (integers as 64-bit, reals as double, text, blobs as bytes, Null as a null string),
+// without the driver's row cache. False when the statement is not one it reads this way
+// (the caller then reads through the driver, which also reports its faults).
+bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take)
+{
+    sqlite3* h = sqliteHandle(db);
+    if (!h)
+        return false;
+    for (const QVariant& p : params)
+        if (!bindsDirectly(p))
+            return false;
+    StatementScope scope;
+    Statement st;
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.s, &tail) != SQLITE_OK)
+        throw sqliteError(h);
+    if (!st.s || sqlite3_bind_parameter_count(st.s) != params.size())
+        return false;
+    for (const char* t = tail; t && *t; ++t)
+        if (!isspace(static_cast<unsigned char>(*t)))
+            return false;  // the driver refuses a second statement
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc = SQLITE_OK;
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
+            (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull())) {
+            rc = sqlite3_bind_null(st.s, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int: case QMetaType::Bool: rc = sqlite3_bind_int(st.s, i + 1, v.toInt()); break;
+            case QMetaType::UInt: case QMetaType::LongLong: rc = sqlite3_bind_int64(st.s, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: rc = sqlite3_bind_double(st.s, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st.s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString str = v.toString();
+                rc = sqlite3_bind_text16(st.s, i + 1, str.constData(), int(str.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw sqliteError(h);
+    }
+    const int n = sqlite3_column_count(st.s);
+    std::shared_ptr<Row::Columns> columns;
+    Row row;
+    for (;;) {
+        const int rc = sqlite3_step(st.s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw sqliteError(h);
+        if (!columns) {
+            columns = std::make_shared<Row::Columns>();
+            for (int c = 0; c < n; ++c) {
+                // A record names a column without its table, as the driver does.
+                QString name = QString::fromUtf8(sqlite3_column_name(st.s, c));
+                const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+                columns->names << (dot < 0 ? name : name.mid(dot + 1));
+            }
+        }
+        QVector<QVariant>& values = RowReader::begin(row, columns, n);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st.s, c)) {
+            case SQLITE_INTEGER: values[c] = QVariant(qint64(sqlite3_column_int64(st.s, c))); break;
+            case SQLITE_FLOAT: values[c] = QVariant(sqlite3_column_double(st.s, c)); break;
+            case SQLITE_NULL: values[c] = Null(); break;
+            case SQLITE_BLOB:
+                values[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.s, c)), sqlite3_column_bytes(st.s, c));
+                break;
+            default:
+                values[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, c)),
+                                              sqlite3_column_bytes(st.s, c));
+                break;
+            }
+        }
+        take(row);
+    }
+    return true;
 }
 
 QSqlQuery run(const QString& sql, const Params& params)
@@ -393,13 +533,73 @@ Connection& DbConnection()
     return c;
 }
 
-QVector<Row> Query(const QString& sql, const Params& params)
+QString Row::fieldName(int i) const
+{
+    return columns_ && i >= 0 && i < columns_->names.size() ? columns_->names[i] : QString();
+}
+
+int Row::indexOf(const QString& name) const
+{
+    if (!columns_)
+        return -1;
+    // The first column whose name matches ignoring case, as a record finds it; a
+    // "表.列" name that no column carries whole matches by its column part.
+    const QStringList& names = columns_->names;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& n = names[i];
+        if (n.size() == name.size() && (n == name || n.compare(name, Qt::CaseInsensitive) == 0))
+            return i;
+    }
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return -1;
+    const QStringView field = QStringView(name).mid(dot + 1);
+    for (int i = 0; i < names.size(); ++i)
+        if (QStringView(names[i]).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The rows of a read through the driver, each handed to take.
+static void driverRead(const QString& sql, const Params& params, const std::function<void(Row&)>& take)
 {
     QSqlQuery q = run(sql, params);
+    std::shared_ptr<Row::Columns> columns;
+    Row row;
+    int n = 0;
+    while (q.next()) {
+        if (!columns) {
+            columns = std::make_shared<Row::Columns>();
+            const QSqlRecord shape = q.record();
+            n = shape.count();
+            for (int i = 0; i < n; ++i)
+                columns->names << shape.fieldName(i);
+        }
+        QVector<QVariant>& values = RowReader::begin(row, columns, n);
+        for (int i = 0; i < n; ++i)
+            values[i] = q.value(i);
+        take(row);
+    }
+}
+
+static void read(const QString& sql, const Params& params, const std::function<void(Row&)>& take)
+{
+    const QSqlDatabase db = DbConnection().database();
+    if (!(db.isOpen() && sqliteRead(db, sql, params, take)))
+        driverRead(sql, params, take);
+}
+
+QVector<Row> Query(const QString& sql, const Params& params)
+{
     QVector<Row> rows;
-    while (q.next())
-        rows.append(q.record());
+    // Each row keeps its own values: the next row is read into a fresh one.
+    read(sql, params, [&rows](Row& row) { rows.append(std::move(row)); row = Row(); });
     return rows;
+}
+
+void Each(const QString& sql, const Params& params, const std::function<void(const Row&)>& visit)
+{
+    read(sql, params, [&visit](Row& row) { visit(row); });
 }
 
 void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit)

@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 
 #include <functional>
+#include <memory>
 
 namespace Db {
 
@@ -75,10 +76,41 @@ QString BusyText();
 // The process-wide connection, created on first use.
 Connection& DbConnection();
 
-using Row = QSqlRecord;
+// One row read by Query: its values by position, and the column names shared by every
+// row of the same read, so a row costs its values and a look-up by name costs no copies.
+// Names are found as a record finds them: exactly, then ignoring case, then by the part
+// after a table name ("表.列").
+class Row {
+public:
+    Row() = default;
+    int count() const { return int(values_.size()); }
+    bool isEmpty() const { return values_.isEmpty(); }
+    QString fieldName(int i) const;
+    int indexOf(const QString& name) const;
+    bool contains(const QString& name) const { return indexOf(name) >= 0; }
+    // Invalid out of range; a Null column is a null value.
+    QVariant value(int i) const { return i >= 0 && i < values_.size() ? values_[i] : QVariant(); }
+    QVariant value(const QString& name) const { return value(indexOf(name)); }
+    bool isNull(int i) const { return value(i).isNull(); }
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+
+    struct Columns {
+        QStringList names;
+    };
+    Row(std::shared_ptr<const Columns> columns, QVector<QVariant> values)
+        : columns_(std::move(columns)), values_(std::move(values)) {}
+
+private:
+    friend struct RowReader;
+    std::shared_ptr<const Columns> columns_;
+    QVector<QVariant> values_;
+};
 using Params = QVariantList;
 
 QVector<Row> Query(const QString& sql, const Params& params = {});
+// Runs a read and hands each row to visit as it is read: one row at a time, so a long
+// list costs no more memory than a row. The row is only valid during the call.
+void Each(const QString& sql, const Params& params, const std::function<void(const Row&)>& visit);
 // Runs a read and hands each row to visit as it is read, without copying the rows.
 void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit);
 // First column of the first row, or an invalid QVariant when there is no row.

@@ -158,6 +158,80 @@ TEST_F(RouteWindow, MovesSwapNeighboursAndADeleteClosesUpInOneTransaction)
     w->Unload();
 }
 
+// A move trades the two rows in place when the stored order allows it and reads the
+// list again when it does not; either way the window shows what a fresh load shows.
+TEST_F(RouteWindow, AMoveShowsWhatAFreshLoadShows)
+{
+    struct Step {
+        const char* department;
+        const char* post;
+        int number;
+        int reply;
+    };
+    struct Case {
+        const char* name;
+        QVector<Step> steps;  // inserted in this order, so IDs follow it
+        int row;
+        int button;  // 0 up, 1 down
+        QStringList stored;  // post/number after the move, by ID
+        bool follows;        // the boxes show the step moved (no tie reorders the list)
+    };
+    const QVector<Case> cases = {
+        {"gaps and flags, up", {{"2", "21", 1, 1}, {"3", "31", 5, 0}, {"1", "11", 9, 1}, {"3", "32", 12, 0}}, 3, 0,
+         {"21/1", "31/9", "11/5", "32/12"}, true},
+        {"gaps and flags, down", {{"2", "21", 1, 1}, {"3", "31", 5, 0}, {"1", "11", 9, 1}, {"3", "32", 12, 0}}, 2, 1,
+         {"21/1", "31/9", "11/5", "32/12"}, true},
+        {"last row down is no move", {{"2", "21", 1, 1}, {"3", "31", 2, 0}}, 2, 1, {"21/1", "31/2"}, false},
+        {"equal numbers", {{"2", "21", 2, 1}, {"3", "31", 2, 0}, {"1", "11", 3, 1}}, 2, 0, {"21/2", "31/2", "11/3"}, false},
+        {"a tie above with a higher ID", {{"1", "11", 5, 1}, {"3", "31", 2, 0}, {"2", "21", 2, 1}}, 3, 0,
+         {"11/2", "31/2", "21/5"}, false},
+        {"a tie below with a lower ID", {{"3", "32", 9, 0}, {"1", "11", 9, 1}, {"2", "21", 1, 1}}, 1, 1,
+         {"32/1", "11/9", "21/9"}, false},
+    };
+    const auto shown = [](Route* w) {
+        QStringList out;
+        for (int r = 0; r < w->MSFlexGrid2->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->MSFlexGrid2->Cols(); ++c)
+                cells << w->MSFlexGrid2->TextMatrix(r, c);
+            out << cells.join('|');
+        }
+        for (int c = 0; c < 3; ++c)
+            out << QString::number(w->MSFlexGrid2->ColWidth(c));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec("delete from XZ文件默认流转路径设置 where 文件编号 = 'XZ003'");
+        for (const Step& s : k.steps)
+            exec("insert into XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) values ('XZ003', ?, ?, ?, 0, ?)",
+                 {s.department, s.post, s.number, s.reply});
+        auto* w = open("XZ003", false);
+        ClickCell(w->MSFlexGrid2, k.row, 1);
+        const QString moving = w->Text1->text();
+        Click(w->Command32[k.button]);
+        const QStringList after = shown(w);
+        const int row = w->MSFlexGrid2->Row();
+        const QString boxes = w->Text1->text();
+        w->Unload();
+        QStringList ids;
+        for (const Db::Row& r : rows("select 岗位编号, 环节序号 from XZ文件默认流转路径设置 where 文件编号 = 'XZ003' order by ID"))
+            ids << r.value(0).toString() + "/" + r.value(1).toString();
+        EXPECT_EQ(ids.join(" "), k.stored.join(" "));
+        auto* fresh = open("XZ003", false);
+        EXPECT_EQ(after.join("\n"), shown(fresh).join("\n"));
+        // The boxes show the row moved to: the step moved, where no tie reorders the list.
+        const int target = k.row + (k.button == 0 ? -1 : 1);
+        if (target >= 1 && target < fresh->MSFlexGrid2->Rows()) {
+            EXPECT_EQ(row, target);
+            EXPECT_EQ(boxes, fresh->MSFlexGrid2->TextMatrix(target, 2));
+        }
+        if (k.follows)
+            EXPECT_EQ(boxes, moving);
+        fresh->Unload();
+    }
+}
+
 TEST_F(RouteWindow, DeleteAsksNamingTheStepAndLeavesNothingChosen)
 {
     auto* w = open("XZ001", false);

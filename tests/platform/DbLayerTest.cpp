@@ -138,6 +138,62 @@ TEST_P(DbLayer, DatesOrderAndBlobsRoundTrip)
     EXPECT_EQ(back, bytes);
 }
 
+// Rows read by Query and Each carry what the driver reads, value for value and type
+// for type, whichever way the connection reads them; columns are found by name as a
+// record finds them.
+TEST_P(DbLayer, RowsCarryTheDriversValues)
+{
+    Db::Exec("create table Kinds (ID integer primary key, 名称 text, 金额 real, 备注 text, 数据 blob)");
+    Db::Exec("insert into Kinds values (1, ?, ?, ?, ?)", {"甲 a", 2.5, Db::Null(), QByteArray("\x01\x00\x02", 3)});
+    Db::Exec("insert into Kinds values (2, ?, ?, ?, ?)", {"", 7, "", QByteArray()});
+    const QString sql = "select k.ID, k.名称, k.金额, k.备注, k.数据, k.名称 as 别名 from Kinds k "
+                        "where k.ID >= ? and (? is null or k.名称 <> ?) order by k.ID";
+    for (const Db::Params& params : {Db::Params{1, Db::Null(), QString()}, Db::Params{qint64(1), "x", "x"},
+                                     Db::Params{true, QVariant(), 1.5}}) {
+        QVector<QVector<QVariant>> driver;
+        Db::ForEach(sql, params, [&](const QSqlQuery& q) {
+            QVector<QVariant> v;
+            for (int i = 0; i < 6; ++i)
+                v << q.value(i);
+            driver << v;
+        });
+        const QVector<Db::Row> rows = Db::Query(sql, params);
+        QVector<Db::Row> kept;
+        Db::Each(sql, params, [&](const Db::Row& r) { kept << r; });
+        ASSERT_EQ(driver.size(), 2);
+        ASSERT_EQ(rows.size(), 2);
+        ASSERT_EQ(kept.size(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 6; ++c) {
+                for (const Db::Row& row : {rows[r], kept[r]}) {
+                    EXPECT_EQ(row.value(c).metaType(), driver[r][c].metaType()) << r << "," << c;
+                    EXPECT_EQ(row.value(c), driver[r][c]) << r << "," << c;
+                    EXPECT_EQ(row.isNull(c), driver[r][c].isNull()) << r << "," << c;
+                }
+            }
+    }
+    const Db::Row row = Db::Query(sql, {1, Db::Null(), QString()}).first();
+    EXPECT_EQ(row.count(), 6);
+    EXPECT_EQ(Db::Text(row, "id"), "1");
+    // The SQLite ODBC driver of the tests garbles non-Latin column names.
+    if (!GetParam()) {
+        EXPECT_EQ(row.fieldName(1), "名称");
+        EXPECT_EQ(Db::Text(row, "k.名称"), "甲 a");
+        EXPECT_EQ(Db::Text(row, "别名"), "甲 a");
+        EXPECT_EQ(Db::Text(row, "金额"), "2.5");
+        EXPECT_TRUE(Db::IsNull(row, "备注"));
+    }
+    EXPECT_FALSE(row.value("没有").isValid());
+    EXPECT_FALSE(row.contains("没有"));
+    EXPECT_TRUE(Db::Query("select * from Kinds where ID = ?", {9}).isEmpty());
+    try {
+        Db::Query("select * from NoSuchTable where ID = ?", {1});
+        ADD_FAILURE() << "a missing table must fail";
+    } catch (const Db::Error& e) {
+        EXPECT_TRUE(e.description().contains("NoSuchTable")) << e.description().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DbLayer, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Odbc" : "Native"; });
 
