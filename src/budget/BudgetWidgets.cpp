@@ -158,13 +158,13 @@ qreal TextWidths::bound(const QString& text, bool bold)
     if (chars.isEmpty())
         chars.fill(-1, 0x10000);
     const QFontMetricsF& fm = bold ? bold_ : plain_;
+    // A character the sum does not bound is kept as infinity, so each is classified once.
     qreal sum = 0;
     for (const QChar c : text) {
-        if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format)
-            return std::numeric_limits<qreal>::infinity();
         qreal& w = chars[c.unicode()];
         if (w < 0)
-            w = fm.horizontalAdvance(c);
+            w = c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format ? std::numeric_limits<qreal>::infinity()
+                                                                                     : fm.horizontalAdvance(c);
         sum += w;
     }
     return sum;

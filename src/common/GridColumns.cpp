@@ -6,18 +6,18 @@
 #include <QFontMetricsF>
 #include <QWidget>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
-// The sum of a text's characters' own advances, in pixels. Shaping sets glyphs no
-// further apart than that, and the width a text is measured at is its layout width
-// rounded, so a text whose rounded sum is no wider than a width is no wider either. Texts
-// whose width the sum does not bound (tabs, surrogates, marks, format characters) give
-// infinity and are always measured.
+// The sum of a text's characters' own advances, in pixels. Kerning sets glyphs closer;
+// a ligature (fi, ffl) may set them a few 64ths of a pixel further apart, which the eighth of
+// a pixel added covers. The width a text is measured at is its layout width rounded, so a
+// text whose rounded sum is no wider than a width is no wider either. Texts whose width the
+// sum does not bound (tabs, surrogates, marks, format characters) give infinity and are
+// always measured.
 class Advances {
 public:
     explicit Advances(const QFont& font) : font_(font), metrics_(font), chars_(0x10000, -1) {}
@@ -35,7 +35,7 @@ public:
         }
         return sum;
     }
-    static bool fitsIn(double sum, int px) { return std::isfinite(sum) && qRound(sum) <= px; }
+    static bool fitsIn(double sum, int px) { return std::isfinite(sum) && qRound(sum + 0.125) <= px; }
 
 private:
     QFont font_;
@@ -66,7 +66,7 @@ void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const
         const double now = grid->ColWidth(c);
         // Most texts of a long list are plainly narrower than their column: not measured.
         const double sum = advances.sum(text);
-        if (std::isfinite(sum) && twips::fromPx(qRound(sum)) + 90 <= now)
+        if (std::isfinite(sum) && twips::fromPx(qRound(sum + 0.125)) + 90 <= now)
             continue;
         const double wanted = twips::fromPx(FlexGrid::TextWidth(font, text)) + 90;
         if (wanted > now)
@@ -78,22 +78,22 @@ void WidenColumnsToTexts(FlexGrid* grid, int firstCol, int lastCol, const QWidge
 {
     const QFont font = fontWindow ? fontWindow->font() : grid->font();
     Advances& advances = advancesFor(font);
-    std::vector<std::pair<double, QString>> texts;
+    const int first = grid->FixedRows();
+    std::vector<double> sums;
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        texts.clear();
-        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
-            QString text = grid->TextMatrix(r, c);
-            texts.emplace_back(advances.sum(text), std::move(text));
+        // The text of the widest sum is measured first; after it only the texts whose sum
+        // could still make them wider than the widest measured.
+        sums.clear();
+        int top = -1;
+        for (int r = first; r < grid->Rows(); ++r) {
+            sums.push_back(advances.sum(grid->TextMatrix(r, c)));
+            if (top < 0 || sums.back() > sums[size_t(top - first)])
+                top = r;
         }
-        // Widest sum first: measuring stops at the first text that cannot be wider than
-        // the widest measured, and so can none after it.
-        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        int widest = 0;
-        for (const auto& [sum, text] : texts) {
-            if (Advances::fitsIn(sum, widest))
-                break;
-            widest = qMax(widest, FlexGrid::TextWidth(font, text));
-        }
+        int widest = top < 0 ? 0 : FlexGrid::TextWidth(font, grid->TextMatrix(top, c));
+        for (int r = first; r < grid->Rows(); ++r)
+            if (r != top && !Advances::fitsIn(sums[size_t(r - first)], widest))
+                widest = qMax(widest, FlexGrid::TextWidth(font, grid->TextMatrix(r, c)));
         const double wanted = twips::fromPx(widest) + 90;
         if (wanted > grid->ColWidth(c))
             grid->setColWidth(c, wanted);

@@ -113,14 +113,17 @@ void frm合同审批会签路径::Form_Load()
     const QVector<Db::Row> rows = Db::Query(QStringLiteral(
         "select 文件编号,文件名称 From XZ文件类型 Inner Join XZ文件名称 On 类型编号 = 文件类型 where 撤消日期 Is Null Order by 文件编号"));
     QStringList texts{QStringLiteral("无")};
-    documents_ = {QStringList()};
+    documentCodes_ = {QString()};
+    documentNames_ = {QString()};
     texts.reserve(rows.size() + 1);
-    documents_.reserve(rows.size() + 1);
+    documentCodes_.reserve(rows.size() + 1);
+    documentNames_.reserve(rows.size() + 1);
     for (const Db::Row& r : rows) {
         const QString code = Db::Text(r, QStringLiteral("文件编号"));
         const QString name = Db::Text(r, QStringLiteral("文件名称"));
         texts << code + QLatin1Char(' ') + name;
-        documents_ << QStringList{code, name};
+        documentCodes_ << code;
+        documentNames_ << name;
     }
     AddListItems(List1, texts);
     List1->setCurrentRow(0);
@@ -478,7 +481,7 @@ void frm合同审批会签路径::openDocumentPanel(int row)
         List1->setCurrentRow(-1);
         const QString code = Db::Text(stored[0], QStringLiteral("对应行政文件编号"));
         for (int i = 1; i < List1->count(); ++i)
-            if (documents_.value(i).value(0) == code)
+            if (documentCodes_.value(i) == code)
                 List1->setCurrentRow(i);
     }
 }
@@ -488,10 +491,12 @@ void frm合同审批会签路径::Command2_Click()
     QListWidgetItem* item = List1->currentItem();
     // Nothing chosen: nothing is written.
     if (item && item->isSelected()) {
-        const QStringList doc = documents_.value(List1->row(item));
+        // "无" (the first item) clears the document.
+        const int i = List1->row(item);
+        const bool none = i <= 0 || i >= documentCodes_.size();
         const int changed =
             Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
-                     {doc.isEmpty() ? Db::Null() : QVariant(doc[0]), doc.isEmpty() ? Db::Null() : QVariant(doc[1]), rowId(panelRow_)});
+                     {none ? Db::Null() : QVariant(documentCodes_[i]), none ? Db::Null() : QVariant(documentNames_[i]), rowId(panelRow_)});
         刷新路径();
         if (changed == 0)
             MsgBox(PathGone);

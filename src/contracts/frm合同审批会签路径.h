@@ -64,6 +64,6 @@ private:
     GridCellEditor* editor_;
     QPointer<QWidget> owner_;
     int panelRow_ = -1;
-    // 文件编号 and 文件名称 of each item of List1, by row; empty for "无".
-    QVector<QStringList> documents_;
+    // 文件编号 and 文件名称 of each item of List1, by row; null for "无".
+    QStringList documentCodes_, documentNames_;
 };

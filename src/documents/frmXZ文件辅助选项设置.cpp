@@ -1,16 +1,57 @@
 #include "documents/frmXZ文件辅助选项设置.h"
 
-#include "platform/ListFill.h"
 #include "platform/Db.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListFill.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::NumberLineText); }
+
+// A long list lays out every option to size it, shaping each text. Texts that differ only
+// in their digits take the same fonts and so the same height; their width counts only
+// where it could pass the list's width, and there each text is measured itself.
+class OptionSizes : public QStyledItemDelegate {
+public:
+    explicit OptionSizes(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
+    void forget() { sizes_.clear(); }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        for (int role : {int(Qt::DecorationRole), int(Qt::CheckStateRole), int(Qt::SizeHintRole), int(Qt::FontRole)})
+            if (index.data(role).isValid())
+                return QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QString key = text;
+        for (QChar& c : key)
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                c = QLatin1Char('0');
+        const auto known = sizes_.constFind(key);
+        if (known == sizes_.cend()) {
+            const QSize size = QStyledItemDelegate::sizeHint(option, index);
+            sizes_.insert(key, size);
+            return size;
+        }
+        QStyle* style = list_->style();
+        const int room = list_->contentsRect().width() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + 2;
+        if (known->width() >= room || FlexGrid::TextWidthBound(option.font, text) + margins >= room)
+            return QStyledItemDelegate::sizeHint(option, index);
+        return *known;
+    }
+
+private:
+    QListWidget* list_;
+    mutable QHash<QString, QSize> sizes_;
+};
 }  // namespace
 
 frmXZ文件辅助选项设置::frmXZ文件辅助选项设置()
@@ -32,6 +73,7 @@ frmXZ文件辅助选项设置::frmXZ文件辅助选项设置()
     Text1[1]->setReadOnly(true);
     label(2, QStringLiteral("选项列表"), 120, 600);
     List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 900, 5760, 2760);
+    List1->setItemDelegate(new OptionSizes(List1));
     label(3, QStringLiteral("选项"), 120, 3825);
     Text2 = twips::Placed(new QLineEdit(this), QStringLiteral("Text2"), 1080, 3780, 4800, 315);
     auto button = [this](const QString& name, const QString& caption, double left) {
@@ -60,9 +102,10 @@ bool frmXZ文件辅助选项设置::event(QEvent* e)
 void frmXZ文件辅助选项设置::Activate()
 {
     List1->clear();
+    static_cast<OptionSizes*>(List1->itemDelegate())->forget();
     QStringList texts;
     QVector<qint64> ids;
-    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()})) {
+    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT ID, 选项 FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()})) {
         texts << Db::Text(r, QStringLiteral("选项"));
         ids << r.value(QStringLiteral("ID")).toLongLong();
     }

@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 using namespace testsupport;
 
@@ -340,5 +341,30 @@ TEST_F(AuxiliaryOptions, ADocumentWithoutOptionsStartsInAddModeAndCancellingWith
     EXPECT_TRUE(msgs->last().contains("\r\n磁盘已满"));
     EXPECT_EQ(msgs->shown().last().title, "提示");
     EXPECT_EQ(msgs->shown().last().icon(), int(vb::vbInformation));
+    delete w;
+}
+
+// Many options are sized by the few texts that stand for them; the list must lay them out
+// as a plain list sizing every option itself.
+TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
+{
+    const QStringList texts = {"选项1", "A4", "选项22", "a1", "选项", "图纸3张", "选项7", "Ab gj 12", "x",
+                               QString(40, QChar(0x9577)) + "1", QString(40, QChar(0x9577)) + "9", "1111", "0000",
+                               "选项18", "Wide W 88"};
+    for (const QString& t : texts)
+        exec("insert into XZ文件辅助选项 (文件编号, 选项) values ('XZ003', ?)", {t});
+    auto* w = open("XZ003", "费用请示");
+    ASSERT_EQ(items(w), texts);
+    auto* plain = new QListWidget(w);
+    plain->setFont(w->List1->font());
+    plain->setGeometry(w->List1->geometry());
+    plain->addItems(texts);
+    plain->show();
+    QApplication::processEvents();
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(w->List1->visualItemRect(w->List1->item(i)), plain->visualItemRect(plain->item(i))) << texts[i].toStdString();
+    EXPECT_EQ(w->List1->horizontalScrollBar()->maximum(), plain->horizontalScrollBar()->maximum());
+    EXPECT_GT(w->List1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w->List1->verticalScrollBar()->maximum(), plain->verticalScrollBar()->maximum());
     delete w;
 }
