@@ -230,6 +230,66 @@ void DepartmentTree::AddChildDepartments(const QString& parentCode)
     }
 }
 
+Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const DepartmentTreeRow& row, Node** twinNode,
+                                       QList<Node*>& roots, QList<Node*>& twinRoots)
+{
+    const bool root = parent == nullptr;
+    const int picture = (!root && options_.childPicture) ? options_.childPicture : options_.departmentPicture;
+    const QIcon icon = Image(picture);
+    const QString key = options_.departmentKeyPrefix + row.code;
+    const QString text = CodeNameText(row.code, row.name);
+    // Each node is in its parent or in the caller's list at once, so whatever was built
+    // is placed even when a later node fails.
+    Node* node = tree_->CreateNode(key, text, icon);
+    node->setData(0, PictureRole, picture);  // the icon came with the node
+    if (root)
+        roots.append(node);
+    else
+        parent->addChild(node);
+    *twinNode = nullptr;
+    if (options_.twin) {
+        Node* copy = options_.twin->CreateNode(key, text, icon);
+        copy->setData(0, PictureRole, picture);
+        if (root)
+            twinRoots.append(copy);
+        else if (twinParent)
+            twinParent->addChild(copy);
+        *twinNode = copy;
+    }
+    return node;
+}
+
+void DepartmentTree::buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots)
+{
+    Node* twinRoot = nullptr;
+    Node* root = createDepartment(nullptr, nullptr, row, &twinRoot, roots, twinRoots);
+    // Depth first without recursion, so a long chain of departments cannot exhaust the stack.
+    struct Frame {
+        const QVector<int>* kids;
+        int next;
+        Node* node;
+        Node* twin;
+    };
+    std::vector<Frame> stack;
+    const auto first = children_.constFind(row.code);
+    if (first == children_.constEnd())
+        return;
+    stack.push_back({&*first, 0, root, twinRoot});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.kids->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const DepartmentTreeRow& child = rows_[top.kids->at(top.next++)];
+        Node* twin = nullptr;
+        Node* node = createDepartment(top.node, top.twin, child, &twin, roots, twinRoots);
+        const auto kids = children_.constFind(child.code);
+        if (kids != children_.constEnd())
+            stack.push_back({&*kids, 0, node, twin});
+    }
+}
+
 void DepartmentTree::LoadDepartmentTree()
 {
     if (!tree_)
@@ -247,24 +307,42 @@ void DepartmentTree::LoadDepartmentTree()
         rows_ = readRows();
     }
     buildIndex();
-    for (const DepartmentTreeRow& row : std::as_const(rows_)) {
-        if (!row.parentCode.isEmpty())
-            continue;
-        if (skipping) {
-            try {
-                addDepartment(QString(), row, true);
-                AddChildDepartments(row.code);
-            } catch (const AppError&) {
+    // The nodes are built apart from the tree and placed in one pass at the end (and on
+    // a failure, with what was built so far), so the tree is not told of every node.
+    tree_->ReserveKeys(rows_.size());
+    if (options_.twin)
+        options_.twin->ReserveKeys(rows_.size());
+    QList<Node*> roots, twinRoots;
+    const auto place = [&] {
+        tree_->AddTopLevelNodes(roots);
+        if (options_.twin)
+            options_.twin->AddTopLevelNodes(twinRoots);
+    };
+    int departments = 0;
+    try {
+        for (const DepartmentTreeRow& row : std::as_const(rows_)) {
+            if (!row.parentCode.isEmpty())
+                continue;
+            if (skipping) {
+                try {
+                    buildRoot(row, roots, twinRoots);
+                } catch (const AppError&) {
+                }
+            } else {
+                buildRoot(row, roots, twinRoots);
             }
-        } else {
-            addDepartment(QString(), row, true);
-            AddChildDepartments(row.code);
         }
+        departments = tree_->Count();
+        // The posts hang under the department nodes before these are placed.
+        if (options_.posts == PostNodes::AllAtOnce && departments > 0)
+            AddAllPosts();
+    } catch (...) {
+        place();
+        throw;
     }
-    if (options_.expandFirstFrom > 0 && tree_->Count() >= options_.expandFirstFrom && tree_->topLevelItemCount() > 0)
+    place();
+    if (options_.expandFirstFrom > 0 && departments >= options_.expandFirstFrom && tree_->topLevelItemCount() > 0)
         tree_->topLevelItem(0)->setExpanded(true);
-    if (options_.posts == PostNodes::AllAtOnce && tree_->Count() > 0)
-        AddAllPosts();
 }
 
 void DepartmentTree::InitDepartmentTree()
@@ -308,7 +386,7 @@ Node* DepartmentTree::AddPostNode(Node* department, const QString& key, const QS
 {
     const QIcon icon = Image(options_.postPicture);
     Node* node = tree_->Add(department, TreeView::tvwChild, key, text, icon);
-    setPicture(node, options_.postPicture, icon);
+    node->setData(0, PictureRole, options_.postPicture);  // the icon came with the node
     return node;
 }
 
@@ -402,6 +480,7 @@ void DepartmentTree::AddAllPosts()
     } catch (const AppError&) {
         return;  // the departments stay without posts
     }
+    tree_->ReserveKeys(records.size());
     for (const Db::Row& r : records) {
         Node* department = tree_->NodeByKey(options_.departmentKeyPrefix + Db::Text(r, QStringLiteral("职能部门代号")));
         const QString key = options_.postKeyPrefix + Db::Text(r, QStringLiteral("岗位代号"));

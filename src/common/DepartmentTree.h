@@ -193,7 +193,11 @@ private:
     QVector<DepartmentTreeRow> readRows() const;
     void buildIndex();
     Node* addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root);
-    void addSubtree(const QString& rootCode);
+    // Bulk building: a department node (and its twin) hung under parent, or put in roots
+    // (twinRoots) for the caller to place when parent is null.
+    Node* createDepartment(Node* parent, Node* twinParent, const DepartmentTreeRow& row, Node** twinNode,
+                           QList<Node*>& roots, QList<Node*>& twinRoots);
+    void buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots);
     QString postText(const Db::Row& r) const;
 
     QPointer<TreeView> tree_;

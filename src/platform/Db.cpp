@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -533,6 +534,12 @@ Connection& DbConnection()
     return c;
 }
 
+const QVariant& Row::missing()
+{
+    static const QVariant none;
+    return none;
+}
+
 QString Row::fieldName(int i) const
 {
     return columns_ && i >= 0 && i < columns_->names.size() ? columns_->names[i] : QString();
@@ -542,12 +549,17 @@ int Row::indexOf(const QString& name) const
 {
     if (!columns_)
         return -1;
-    // The first column whose name matches ignoring case, as a record finds it; a
-    // "表.列" name that no column carries whole matches by its column part.
+    // The column of that name, else the first whose name matches ignoring case, as a
+    // record finds it; a "表.列" name that no column carries whole matches by its
+    // column part. Names are nearly always written as stored: the exact pass finds them
+    // without folding case.
     const QStringList& names = columns_->names;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return i;
     for (int i = 0; i < names.size(); ++i) {
         const QString& n = names[i];
-        if (n.size() == name.size() && (n == name || n.compare(name, Qt::CaseInsensitive) == 0))
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
@@ -680,14 +692,25 @@ bool IsDuplicateKey(const AppError& e)
 
 QString Text(const Row& row, const QString& column)
 {
-    QVariant v = row.value(column);
+    const QVariant& v = row.value(column);
     if (v.isNull())
         return QString();
-    if (v.typeId() == QMetaType::Double) {
-        double d = v.toDouble();
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        // A whole amount has no exponent or decimals in 15 digits: written as the integer
+        // it is, without the general number formatting.
+        if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+            return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
-    return v.toString();
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::QString:
+        return v.toString();
+    default:
+        return v.toString();
+    }
 }
 
 int Int(const Row& row, const QString& column) { return row.value(column).toInt(); }

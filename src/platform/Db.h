@@ -89,8 +89,8 @@ public:
     int indexOf(const QString& name) const;
     bool contains(const QString& name) const { return indexOf(name) >= 0; }
     // Invalid out of range; a Null column is a null value.
-    QVariant value(int i) const { return i >= 0 && i < values_.size() ? values_[i] : QVariant(); }
-    QVariant value(const QString& name) const { return value(indexOf(name)); }
+    const QVariant& value(int i) const { return i >= 0 && i < values_.size() ? values_[i] : missing(); }
+    const QVariant& value(const QString& name) const { return value(indexOf(name)); }
     bool isNull(int i) const { return value(i).isNull(); }
     bool isNull(const QString& name) const { return value(name).isNull(); }
 
@@ -102,6 +102,7 @@ public:
 
 private:
     friend struct RowReader;
+    static const QVariant& missing();
     std::shared_ptr<const Columns> columns_;
     QVector<QVariant> values_;
 };

@@ -475,6 +475,18 @@ TEST_F(DepartmentTreeTest, FailuresStopOrSkipAsChosen)
     EXPECT_NO_THROW(lenient.InitDepartmentTree());
     EXPECT_EQ(Shape(skipping), QStringList({"$2", "$1", "$3"}));
 
+    // A twin that already holds a key stops both trees where the failing node was: the
+    // main tree has it, the twin has what it had before that node.
+    TreeView main, twin;
+    twin.Add(QString(), TreeView::tvwChild, "$2", "先有的节点");
+    Options paired;
+    paired.twin = &twin;
+    paired.clearFirst = false;
+    EXPECT_THROW(DepartmentTree(&main, paired).InitDepartmentTree(), AppError);
+    EXPECT_EQ(Shape(main), QStringList({"$1", "  $2"}));
+    EXPECT_EQ(Shape(twin), QStringList({"$2", "$1"}));
+    EXPECT_EQ(main.NodeByKey("$2")->parent(), main.NodeByKey("$1"));
+
     // A statement that cannot run leaves the lenient tree empty and reaches the strict caller.
     Options broken;
     broken.statement = "select nothing from 不存在的表";

@@ -251,3 +251,15 @@ TEST(Schemas, BothCarryTheSameUniqueKeys)
     EXPECT_TRUE(sqlite.contains(QStringLiteral("UX_票据科目转换_代号 票据科目转换(发票科目代号)")));
     EXPECT_EQ(sqlite, keys(ReadDbFile(QStringLiteral("schema.sqlserver.sql"))));
 }
+
+// A real column reads as its 15 significant digits, whole amounts without decimals.
+TEST(DbText, RealsReadAsFifteenDigits)
+{
+    auto columns = std::make_shared<Db::Row::Columns>();
+    columns->names << "金额";
+    for (double d : {100.0, -3.0, 0.0, -0.0, 2.5, 0.1 + 0.2, 1e15, 123456789012345.0, -999999999999999.0, 1e20, 1e-7,
+                     4503599627370497.0}) {
+        const Db::Row row(columns, {QVariant(d)});
+        EXPECT_EQ(Db::Text(row, "金额"), QString::number(d, 'g', 15)) << d;
+    }
+}
