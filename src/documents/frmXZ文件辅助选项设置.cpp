@@ -22,13 +22,17 @@ bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWordin
 class OptionSizes : public QStyledItemDelegate {
 public:
     explicit OptionSizes(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
-    void forget() { sizes_.clear(); }
+    // Before a fill: the list's items are plain texts in its own font.
+    void forget()
+    {
+        sizes_.clear();
+        QStyle* style = list_->style();
+        room_ = list_->contentsRect().width() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+        margins_ = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + 2;
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        for (int role : {int(Qt::DecorationRole), int(Qt::CheckStateRole), int(Qt::SizeHintRole), int(Qt::FontRole)})
-            if (index.data(role).isValid())
-                return QStyledItemDelegate::sizeHint(option, index);
         const QString text = index.data(Qt::DisplayRole).toString();
         QString key = text;
         for (QChar& c : key)
@@ -40,10 +44,7 @@ public:
             sizes_.insert(key, size);
             return size;
         }
-        QStyle* style = list_->style();
-        const int room = list_->contentsRect().width() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + 2;
-        if (known->width() >= room || FlexGrid::TextWidthBound(option.font, text) + margins >= room)
+        if (known->width() >= room_ || FlexGrid::TextWidthBound(option.font, text) + margins_ >= room_)
             return QStyledItemDelegate::sizeHint(option, index);
         return *known;
     }
@@ -51,6 +52,8 @@ public:
 private:
     QListWidget* list_;
     mutable QHash<QString, QSize> sizes_;
+    int room_ = 0;  // nothing is taken from the texts that stand for others until forget()
+    int margins_ = 0;
 };
 }  // namespace
 
@@ -103,13 +106,13 @@ void frmXZ文件辅助选项设置::Activate()
 {
     List1->clear();
     static_cast<OptionSizes*>(List1->itemDelegate())->forget();
+    ids_.clear();
     QStringList texts;
-    QVector<qint64> ids;
     for (const Db::Row& r : Db::Query(QStringLiteral("SELECT ID, 选项 FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()})) {
-        texts << Db::Text(r, QStringLiteral("选项"));
-        ids << r.value(QStringLiteral("ID")).toLongLong();
+        ids_ << r.value(0).toLongLong();
+        texts << (r.isNull(1) ? QString() : r.value(1).toString());
     }
-    AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, ids[i]); });
+    AddListItems(List1, texts);
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
         List1_Click();
@@ -169,11 +172,11 @@ void frmXZ文件辅助选项设置::Command2_Click()
         }
         // One option text per document, on a change as on an add.
         if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=? AND ID <> ?"),
-                       {Text1[0]->text(), Text2->text(), item->data(Qt::UserRole)})) {
+                       {Text1[0]->text(), Text2->text(), idOf(item)})) {
             MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
             return;
         }
-        if (Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), item->data(Qt::UserRole)}) == 0)
+        if (Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), idOf(item)}) == 0)
             throw AppError(3021, QStringLiteral("该选项已不存在"));
         item->setText(Text2->text());
         return;
@@ -185,7 +188,7 @@ void frmXZ文件辅助选项设置::Command2_Click()
     const qint64 id = Db::Insert(QStringLiteral("INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES (?, ?)"),
                                  {Text1[0]->text(), Text2->text()}, QStringLiteral("ID"));
     auto* item = new QListWidgetItem(Text2->text(), List1);
-    item->setData(Qt::UserRole, id);
+    ids_.append(id);
     List1->setCurrentItem(item);
     List1_Click();
 }

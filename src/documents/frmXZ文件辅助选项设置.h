@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVector>
 #include <array>
 
 class frmXZ文件辅助选项设置 : public Form {
@@ -17,7 +18,7 @@ public:
 
     std::array<QLabel*, 4> Label1{};
     std::array<QLineEdit*, 2> Text1{};  // 文件编号, 文件名称
-    QListWidget* List1;                 // item data: ID
+    QListWidget* List1;
     QLineEdit* Text2;
     QPushButton* Command1;  // 新增 / 取消
     QPushButton* Command2;  // 确定
@@ -35,4 +36,7 @@ protected:
 
 private:
     bool adding() const { return Command1->text() == QStringLiteral("取消"); }
+    // The stored ID of a listed option; the list is only ever filled or appended to.
+    qint64 idOf(QListWidgetItem* item) const { return ids_.value(List1->row(item)); }
+    QVector<qint64> ids_;  // by list row
 };
