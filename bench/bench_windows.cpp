@@ -348,6 +348,8 @@ void modal(const QString& label, const std::function<void()>& gesture, const std
     begin(label);
     gesture();
     expected.pop_back();
+    // The closed window goes now, not inside whatever is timed next.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!e.shown) {
         end();
         (*probes)[label].ms.pop_back();
