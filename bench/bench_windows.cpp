@@ -20,6 +20,7 @@
 #include "platform/TreeView.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "shell/AppSetup.h"
 #include "shell/CurrentUser.h"
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
@@ -347,6 +348,8 @@ void modal(const QString& label, const std::function<void()>& gesture, const std
     begin(label);
     gesture();
     expected.pop_back();
+    // The closed window goes now, not inside whatever is timed next.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!e.shown) {
         end();
         (*probes)[label].ms.pop_back();
@@ -742,6 +745,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own style and font, as a user runs it.
+    PrepareApplication();
     QList<int> sizes;
     int runs = 3;
     for (int i = 1; i < argc; ++i) {

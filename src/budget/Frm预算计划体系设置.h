@@ -178,7 +178,8 @@ public:
     // Tab 2.
     void SnapFormulaSelection();
     void SetFormulaKeypadState();
-    void FormatSubjectGrid3();
+    // Formats one row of the token list (texts of columns 0 to 2) as it is filled.
+    void formatTokenRow(int r, const std::array<QString, 3>& texts, budgetui::ColumnWidths& widths, bool& bold);
     void Command13_Click(int index);
     void Command14_Click();
     void Command15_Click();

@@ -144,7 +144,6 @@ void Frm预算计划体系设置::SelectSystemRow()
     Text2[4]->setText(Text2[3]->text());
     Text4->clear();
     SetFormulaKeypadState();
-    FormatSubjectGrid3();
     Text2[13]->setText(Text2[7]->text());
     Text2[12]->setText(Text2[6]->text());
     Text2[11]->setText(Text2[5]->text());

@@ -398,26 +398,20 @@ void Frm预算计划体系设置::SetFormulaKeypadState()
         b->setEnabled(on);
 }
 
-// Widths and highlight of the token list: once a head subject is met, the rest of the run
+// Widths and highlight of a token list row: once a head subject is met, the rest of the run
 // is measured bold.
-void Frm预算计划体系设置::FormatSubjectGrid3()
+void Frm预算计划体系设置::formatTokenRow(int r, const std::array<QString, 3>& texts, ColumnWidths& widths, bool& bold)
 {
-    BusyPointer busy;
-    ColumnWidths widths(MSFlexGrid3, textWidths());
-    bool bold = false;
-    for (int r = 1; r < MSFlexGrid3->Rows(); ++r) {
-        const bool head = MSFlexGrid3->TextMatrix(r, kCode).size() <= 4;
-        for (int j = 0; j <= 2; ++j) {
-            widths.see(j, MSFlexGrid3->TextMatrix(r, j), bold);
-            if (head && j >= 1) {
-                MSFlexGrid3->setCellForeColor(r, j, kHighlightFore);
-                MSFlexGrid3->setCellBackColor(r, j, kHighlightBack);
-                MSFlexGrid3->setCellFontBold(r, j, true);
-                bold = true;
-            }
+    const bool head = texts[1].size() <= 4;
+    for (int j = 0; j <= 2; ++j) {
+        widths.see(j, texts[j], bold);
+        if (head && j >= 1) {
+            MSFlexGrid3->setCellForeColor(r, j, kHighlightFore);
+            MSFlexGrid3->setCellBackColor(r, j, kHighlightBack);
+            MSFlexGrid3->setCellFontBold(r, j, true);
+            bold = true;
         }
     }
-    widths.apply();
 }
 
 void Frm预算计划体系设置::Command13_Click(int index)

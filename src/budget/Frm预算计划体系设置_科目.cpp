@@ -148,9 +148,9 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
     const auto text = [](const QVariant& v) {
         return v.isNull() ? QString() : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
     };
-    Db::ForEach(QStringLiteral("SELECT ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据代号, 对应数据名称, 月度预算输入方式, "
+    Db::Each(QStringLiteral("SELECT ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据代号, 对应数据名称, 月度预算输入方式, "
                                "起始日期, 终止日期, 备注 FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL ORDER BY 序, ID"),
-                {systemId}, [&](const QSqlQuery& q) {
+                {systemId}, [&](const Db::Row& q) {
                     const QString code = text(q.value(1));
                     const QVariant has = q.value(3);
                     subjects.push_back({q.value(0).toLongLong(),
@@ -162,6 +162,9 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
     MSFlexGrid2->setRows(int(subjects.size()) + 1);
     MSFlexGrid3->setRows(int(subjects.size()) + 1);
     ColumnWidths widths(MSFlexGrid2, textWidths());
+    // The token list is formatted as it is filled.
+    ColumnWidths tokenWidths(MSFlexGrid3, textWidths());
+    bool bold = false;
     int r = 0;
     for (Subject& subject : subjects) {
         ++r;
@@ -169,9 +172,11 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
         MSFlexGrid3->setTextMatrix(r, 0, subject.cells[0]);
         MSFlexGrid3->setTextMatrix(r, kCode, subject.cells[kCode]);
         MSFlexGrid3->setTextMatrix(r, kName, subject.cells[kName]);
+        formatTokenRow(r, {subject.cells[0], subject.cells[kCode], subject.cells[kName]}, tokenWidths, bold);
         writeSubjectRow(r, subject.cells, subject.id, widths);
     }
     widths.apply();
+    tokenWidths.apply();
     // No subject is shown until one is chosen.
     ShowNoRow(MSFlexGrid2);
     ShowNoRow(MSFlexGrid3);

@@ -314,10 +314,8 @@ void DepartmentScopeWindow::合同类型列表()
     TreeView1->ClearNodes();
     const QIcon category = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon type = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * From 合同类型  Order By 合同类别, 合同类型编号"));
     // Built off the tree and placed in one pass: thousands of types would otherwise go in
     // one by one, each telling the view.
-    TreeView1->ReserveKeys(rows.size() + 3);
     Node* payment = TreeView1->CreateNode(PaymentKey, QStringLiteral("付款合同"), category);
     Node* receipt = TreeView1->CreateNode(ReceiptKey, QStringLiteral("收款合同"), category);
     Node* other = TreeView1->CreateNode(OtherKey, QStringLiteral("其他合同"), category);
@@ -327,15 +325,15 @@ void DepartmentScopeWindow::合同类型列表()
         QList<Node*> nodes;
         ~Place() { tree->AddTopLevelNodes(nodes); }
     } place{TreeView1, top};
-    for (const Db::Row& r : rows) {
+    Db::Each(QStringLiteral("Select * From 合同类型  Order By 合同类别, 合同类型编号"), {}, [&](const Db::Row& r) {
         const QString kind = Db::Text(r, QStringLiteral("合同类别"));
         Node* parent = kind == QStringLiteral("付款合同") ? payment : kind == QStringLiteral("收款合同") ? receipt : other;
         const QString code = Db::Text(r, QStringLiteral("合同类型编号"));
         const QString key = QStringLiteral("LX ") + code;
         if (TreeView1->HasKey(key))
-            continue;
+            return;
         parent->addChild(TreeView1->CreateNode(key, CodeNameText(code, Db::Text(r, QStringLiteral("合同类型"))), type));
-    }
+    });
 }
 
 void DepartmentScopeWindow::wholeCategory(const QString& categoryKey)

@@ -154,7 +154,7 @@ QVector<DepartmentTreeRow> DepartmentTree::readRows() const
     QVector<DepartmentTreeRow> out;
     QHash<QString, int> seen;
     // Streamed: each row's three columns are taken as it is read.
-    Db::ForEach(Statement(), {}, [&](const QSqlQuery& r) {
+    Db::Each(Statement(), {}, [&](const Db::Row& r) {
         DepartmentTreeRow row;
         row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
         row.name = r.value(1).isNull() ? QString() : r.value(1).toString();

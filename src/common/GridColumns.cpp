@@ -3,9 +3,12 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -20,8 +23,21 @@ namespace {
 // always measured.
 class Advances {
 public:
-    explicit Advances(const QFont& font) : font_(font), metrics_(font), chars_(0x10000, -1) {}
+    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1) {}
     const QFont& font() const { return font_; }
+    // The text's measured width in pixels (as FlexGrid::TextWidth measures it), each
+    // distinct text measured once while the font is in use.
+    int width(const QString& text)
+    {
+        const auto known = widths_.constFind(text);
+        if (known != widths_.cend())
+            return *known;
+        if (widths_.size() >= 100000)
+            widths_.clear();
+        const int w = exact_.horizontalAdvance(text);
+        widths_.insert(text, w);
+        return w;
+    }
     double sum(const QString& text)
     {
         double sum = 0;
@@ -40,16 +56,20 @@ public:
 private:
     QFont font_;
     QFontMetricsF metrics_;
+    QFontMetrics exact_;
     std::vector<double> chars_;
+    QHash<QString, int> widths_;
 };
 
 Advances& advancesFor(const QFont& font)
 {
-    // A few fonts at a time (the windows' own).
+    // A few fonts at a time (the windows' own), the one used longest ago dropped first.
     static std::vector<std::unique_ptr<Advances>> fonts;
-    for (const auto& a : fonts)
-        if (a->font() == font)
-            return *a;
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
+        if ((*it)->font() == font) {
+            std::rotate(it, it + 1, fonts.end());
+            return *fonts.back();
+        }
     if (fonts.size() >= 4)
         fonts.erase(fonts.begin());
     fonts.push_back(std::make_unique<Advances>(font));
@@ -68,7 +88,7 @@ void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const
         const double sum = advances.sum(text);
         if (std::isfinite(sum) && twips::fromPx(qRound(sum + 0.125)) + 90 <= now)
             continue;
-        const double wanted = twips::fromPx(FlexGrid::TextWidth(font, text)) + 90;
+        const double wanted = twips::fromPx(advances.width(text)) + 90;
         if (wanted > now)
             grid->setColWidth(c, wanted);
     }
@@ -90,10 +110,10 @@ void WidenColumnsToTexts(FlexGrid* grid, int firstCol, int lastCol, const QWidge
             if (top < 0 || sums.back() > sums[size_t(top - first)])
                 top = r;
         }
-        int widest = top < 0 ? 0 : FlexGrid::TextWidth(font, grid->TextMatrix(top, c));
+        int widest = top < 0 ? 0 : advances.width(grid->TextMatrix(top, c));
         for (int r = first; r < grid->Rows(); ++r)
             if (r != top && !Advances::fitsIn(sums[size_t(r - first)], widest))
-                widest = qMax(widest, FlexGrid::TextWidth(font, grid->TextMatrix(r, c)));
+                widest = qMax(widest, advances.width(grid->TextMatrix(r, c)));
         const double wanted = twips::fromPx(widest) + 90;
         if (wanted > grid->ColWidth(c))
             grid->setColWidth(c, wanted);

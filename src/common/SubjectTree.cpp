@@ -53,12 +53,11 @@ QVector<SubjectRow> SubjectTree::ReadSubjects(const QString& statement)
     // Streamed: only the three columns the tree needs are taken from each row.
     QVector<SubjectRow> out;
     int code = -1, name = -1, parent = -1;
-    Db::ForEach(statement, {}, [&](const QSqlQuery& q) {
+    Db::Each(statement, {}, [&](const Db::Row& q) {
         if (code < 0) {
-            const QSqlRecord r = q.record();
-            code = r.indexOf(QStringLiteral("科目代号"));
-            name = r.indexOf(QStringLiteral("科目名称"));
-            parent = r.indexOf(QStringLiteral("上级科目代号"));
+            code = q.indexOf(QStringLiteral("科目代号"));
+            name = q.indexOf(QStringLiteral("科目名称"));
+            parent = q.indexOf(QStringLiteral("上级科目代号"));
         }
         SubjectRow row;
         row.code = q.value(code).toString();

@@ -110,21 +110,19 @@ void frm合同审批会签路径::Form_Load()
     MSFlexGrid1->setRows(2);
     MSFlexGrid1->setColWidth(IdCol, 0);
     List1->clear();
-    const QVector<Db::Row> rows = Db::Query(QStringLiteral(
-        "select 文件编号,文件名称 From XZ文件类型 Inner Join XZ文件名称 On 类型编号 = 文件类型 where 撤消日期 Is Null Order by 文件编号"));
     QStringList texts{QStringLiteral("无")};
     documentCodes_ = {QString()};
     documentNames_ = {QString()};
-    texts.reserve(rows.size() + 1);
-    documentCodes_.reserve(rows.size() + 1);
-    documentNames_.reserve(rows.size() + 1);
-    for (const Db::Row& r : rows) {
-        const QString code = Db::Text(r, QStringLiteral("文件编号"));
-        const QString name = Db::Text(r, QStringLiteral("文件名称"));
-        texts << code + QLatin1Char(' ') + name;
-        documentCodes_ << code;
-        documentNames_ << name;
-    }
+    // Read row by row: the texts are all the list keeps.
+    Db::Each(QStringLiteral(
+                 "select 文件编号,文件名称 From XZ文件类型 Inner Join XZ文件名称 On 类型编号 = 文件类型 where 撤消日期 Is Null Order by 文件编号"),
+             {}, [&](const Db::Row& r) {
+                 const QString code = Db::Text(r, QStringLiteral("文件编号"));
+                 const QString name = Db::Text(r, QStringLiteral("文件名称"));
+                 texts << code + QLatin1Char(' ') + name;
+                 documentCodes_ << code;
+                 documentNames_ << name;
+             });
     AddListItems(List1, texts);
     List1->setCurrentRow(0);
 }

@@ -1,6 +1,8 @@
 #include "platform/FrameStyle.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QWidget>
 #include <QStyleOptionGroupBox>
 
 namespace {
@@ -91,4 +93,18 @@ void FrameStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPa
     p->setPen(base.lighter(115));
     p->drawRect(r.adjusted(1, 1, -1, -1));
     p->restore();
+}
+
+QIcon FrameStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* widget) const
+{
+    // Pictures asked for with an option may depend on it; arrows that point back and
+    // forth follow the layout direction.
+    if (opt)
+        return QProxyStyle::standardIcon(sp, opt, widget);
+    const Qt::LayoutDirection direction = widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+    const int key = int(sp) * 2 + (direction == Qt::RightToLeft ? 1 : 0);
+    auto it = icons_.constFind(key);
+    if (it == icons_.cend())
+        it = icons_.insert(key, QProxyStyle::standardIcon(sp, opt, widget));
+    return *it;
 }

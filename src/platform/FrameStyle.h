@@ -2,6 +2,7 @@
 // The program's look: the platform's style, with titled frames drawn the way the
 // windows were laid out for, the title sitting on the frame's top line rather than
 // above it, so controls placed just under the title stay inside the frame.
+#include <QHash>
 #include <QProxyStyle>
 
 class FrameStyle : public QProxyStyle {
@@ -15,4 +16,11 @@ public:
     // The frame's line, where it is asked for: also for frames a style sheet colours.
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                        const QWidget* widget) const override;
+    // The style's own pictures are decoded from their image files once, not at every
+    // window that shows one.
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
+private:
+    mutable QHash<int, QIcon> icons_;
 };

@@ -1,4 +1,7 @@
 #include "BudgetWindowFixture.h"
+#include "platform/Twips.h"
+
+#include <QFontMetricsF>
 
 using namespace testsupport;
 
@@ -45,6 +48,7 @@ protected:
 TEST_F(SubjectsTest, ListsTheActiveSubjectsInOrderWithHighlightAndIndentation)
 {
     exec("UPDATE 预算体系明细表 SET 序 = NULL WHERE ID = 5");  // a subject without a number comes first
+    exec("UPDATE 预算体系明细表 SET 科目名称 = '一个名称长得超过了两个列表原有列宽的预算科目' WHERE ID = 5");
     openOnSystem();
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"660205", "6602", "660201", "660202", "660203"}));
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
@@ -63,6 +67,12 @@ TEST_F(SubjectsTest, ListsTheActiveSubjectsInOrderWithHighlightAndIndentation)
         EXPECT_EQ(w->MSFlexGrid3->CellForeColor(k.row, 1) == QColor(0, 0, 255), k.highlighted) << k.row;
     }
     EXPECT_FALSE(w->MSFlexGrid2->CellFontBold(2, 0));
+    // The token list's columns take its texts.
+    const QFontMetricsF fm(w->font());
+    for (int c = 0; c <= 2; ++c)
+        for (int r = 1; r < w->MSFlexGrid3->Rows(); ++r)
+            EXPECT_GE(w->MSFlexGrid3->ColWidth(c), twips::fromPx(qCeil(fm.horizontalAdvance(w->MSFlexGrid3->TextMatrix(r, c)))) + 90 - 15)
+                << r << "," << c;
     EXPECT_EQ(w->SelectedSubjectId, 0);
 
     // A system without subjects empties both lists.
