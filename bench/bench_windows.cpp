@@ -6,7 +6,10 @@
 // the same values, prepared, stepped to their last row with every column read, on the
 // same connection in the same process.
 //
-//   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages]
+//   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages] [--empty]
+//
+// --empty also opens each window on a company with no rows at all, and sets the time
+// beyond that empty window against the larger size's statements.
 //
 // Every command of the table is measured; a window whose records live in tables of
 // its own gets them by one line in kData below, its actions by one entry in kActions.
@@ -250,7 +253,10 @@ void generate(const QString& path, int departments)
                            .constData(),
                        nullptr, nullptr, nullptr),
           h, "seq");
+    // Size 0: the schema alone, where a window costs what it costs without its rows.
     for (const DataBlock& block : kData) {
+        if (departments == 0)
+            break;
         QString sql = QString::fromUtf8(block.sql);
         sql.replace(QStringLiteral(":n"), QString::number(departments));
         check(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr), h, QString::fromUtf8(block.area));
@@ -277,6 +283,7 @@ QStringList labels;  // in the order first measured
 QString running;     // the label being timed, empty between probes
 QElapsedTimer clock_;
 bool showMessages = false;
+bool withEmpty = false;
 
 void begin(const QString& label)
 {
@@ -756,6 +763,8 @@ int main(int argc, char** argv)
             only = QString::fromLocal8Bit(argv[++i]);
         else if (QByteArray(argv[i]) == "--messages")
             showMessages = true;
+        else if (QByteArray(argv[i]) == "--empty")
+            withEmpty = true;
         else
             sizes << std::atoi(argv[i]);
     }
@@ -776,6 +785,14 @@ int main(int argc, char** argv)
     QList<std::map<QString, Probe>> figures;
     for (int n : sizes)
         figures << measure(n, runs);
+    // Each window once more on an empty company: what opening it costs without rows.
+    std::map<QString, Probe> empty;
+    if (withEmpty)
+        empty = measure(0, runs);
+    auto emptyMs = [&empty](const QString& label) {
+        const auto it = empty.find(label);
+        return it == empty.end() || it->second.ms.empty() ? -1.0 : bench::best(it->second.ms);
+    };
 
     std::printf("\nms = the opening or action, the window shown with its lists filled (best of %d);\n"
                 "statements = the statements it ran, run bare on the same connection (best of 5), ms (count)\n\n",
@@ -785,12 +802,17 @@ int main(int argc, char** argv)
         std::printf(" ms %d | statements %d | × |", n, n);
     if (sizes.size() == 2)
         std::printf(" growth | statements' growth | goal |");
+    if (withEmpty)
+        std::printf(" empty ms | beyond empty × %d |", sizes.last());
     std::printf("\n|---|");
     for (int i = 0; i < sizes.size(); ++i)
         std::printf("---:|---:|---:|");
     if (sizes.size() == 2)
         std::printf("---:|---:|---|");
+    if (withEmpty)
+        std::printf("---:|---:|");
     std::printf("\n");
+    int withinBeyondEmpty = 0, judgedBeyondEmpty = 0;
     int met = 0, judged = 0;
     for (const QString& label : labels) {
         std::printf("| %s |", label.toUtf8().constData());
@@ -825,10 +847,29 @@ int main(int argc, char** argv)
                 std::printf(" — | — | — |");
             }
         }
+        if (withEmpty) {
+            // The time beyond the empty window's against the statements of the larger size.
+            const double e = emptyMs(label);
+            const auto it = figures.last().find(label);
+            // Only openings: an action on an empty company has nothing to act on.
+            if (!label.endsWith(QStringLiteral(" open")) || e < 0 || it == figures.last().end() || it->second.ms.empty()) {
+                std::printf(" — | — |");
+            } else if (it->second.bareMs >= 1) {
+                const double beyond = std::max(0.0, bench::best(it->second.ms) - e) / it->second.bareMs;
+                ++judgedBeyondEmpty;
+                withinBeyondEmpty += beyond <= 3 ? 1 : 0;
+                std::printf(" %.1f | %.1f |", e, beyond);
+            } else {
+                std::printf(" %.1f | — |", e);
+            }
+        }
         std::printf("\n");
     }
     if (figures.size() == 2)
         std::printf("\n%d of %d rows meet the goal\n", met, judged);
+    if (withEmpty)
+        std::printf("%d of %d openings with 1 ms of statements or more take within 3× their statements beyond the empty window\n",
+                    withinBeyondEmpty, judgedBeyondEmpty);
     for (const QString& label : labels)
         for (const auto& fig : figures) {
             const auto it = fig.find(label);
