@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace gridcolumns {
 // The sum of a text's characters' own advances, in pixels. Kerning sets glyphs closer;
 // a ligature (fi, ffl) may set them a few 64ths of a pixel further apart, which the eighth of
 // a pixel added covers. The width a text is measured at is its layout width rounded, so a
@@ -61,20 +61,48 @@ private:
     QHash<QString, int> widths_;
 };
 
-Advances& advancesFor(const QFont& font)
+std::shared_ptr<Advances> AdvancesFor(const QFont& font)
 {
     // A few fonts at a time (the windows' own), the one used longest ago dropped first.
-    static std::vector<std::unique_ptr<Advances>> fonts;
+    static std::vector<std::shared_ptr<Advances>> fonts;
     for (auto it = fonts.begin(); it != fonts.end(); ++it)
         if ((*it)->font() == font) {
             std::rotate(it, it + 1, fonts.end());
-            return *fonts.back();
+            return fonts.back();
         }
     if (fonts.size() >= 4)
         fonts.erase(fonts.begin());
-    fonts.push_back(std::make_unique<Advances>(font));
-    return *fonts.back();
+    fonts.push_back(std::make_shared<Advances>(font));
+    return fonts.back();
 }
+
+// The widest of texts (each with its sum): the text of the largest sum is measured first,
+// then only the texts whose sum could still make them wider than the widest measured.
+template <class TextOf>
+int Widest(Advances& advances, const std::vector<double>& sums, TextOf textOf)
+{
+    if (sums.empty())
+        return 0;
+    const size_t top = size_t(std::max_element(sums.begin(), sums.end()) - sums.begin());
+    int widest = advances.width(textOf(top));
+    for (size_t i = 0; i < sums.size(); ++i)
+        if (i != top && !Advances::fitsIn(sums[i], widest))
+            widest = qMax(widest, advances.width(textOf(i)));
+    return widest;
+}
+
+void Widen(FlexGrid* grid, int col, int widest)
+{
+    const double wanted = twips::fromPx(widest) + 90;
+    if (wanted > grid->ColWidth(col))
+        grid->setColWidth(col, wanted);
+}
+}  // namespace gridcolumns
+
+using namespace gridcolumns;
+
+namespace {
+Advances& advancesFor(const QFont& font) { return *AdvancesFor(font); }
 }  // namespace
 
 void WidenColumnsToRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QWidget* fontWindow)
@@ -101,22 +129,37 @@ void WidenColumnsToTexts(FlexGrid* grid, int firstCol, int lastCol, const QWidge
     const int first = grid->FixedRows();
     std::vector<double> sums;
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
-        // The text of the widest sum is measured first; after it only the texts whose sum
-        // could still make them wider than the widest measured.
         sums.clear();
-        int top = -1;
-        for (int r = first; r < grid->Rows(); ++r) {
-            sums.push_back(advances.sum(grid->TextMatrix(r, c)));
-            if (top < 0 || sums.back() > sums[size_t(top - first)])
-                top = r;
-        }
-        int widest = top < 0 ? 0 : advances.width(grid->TextMatrix(top, c));
         for (int r = first; r < grid->Rows(); ++r)
-            if (r != top && !Advances::fitsIn(sums[size_t(r - first)], widest))
-                widest = qMax(widest, advances.width(grid->TextMatrix(r, c)));
-        const double wanted = twips::fromPx(widest) + 90;
-        if (wanted > grid->ColWidth(c))
-            grid->setColWidth(c, wanted);
+            sums.push_back(advances.sum(grid->TextMatrix(r, c)));
+        Widen(grid, c, Widest(advances, sums, [&](size_t i) { return grid->TextMatrix(first + int(i), c); }));
+    }
+}
+
+FillWidths::FillWidths(FlexGrid* grid, int firstCol, int lastCol, const QWidget* fontWindow)
+    : grid_(grid), firstCol_(firstCol),
+      advances_(AdvancesFor(fontWindow ? fontWindow->font() : grid->font())),
+      columns_(size_t(qMax(0, qMin(lastCol, grid->Cols() - 1) - firstCol + 1)))
+{
+}
+
+FillWidths::~FillWidths() = default;
+
+void FillWidths::see(int col, const QString& text)
+{
+    const int i = col - firstCol_;
+    if (i < 0 || i >= int(columns_.size()))
+        return;
+    Column& column = columns_[size_t(i)];
+    column.sums.push_back(advances_->sum(text));
+    column.texts.push_back(text);
+}
+
+void FillWidths::apply()
+{
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        Widen(grid_, firstCol_ + int(i), Widest(*advances_, column.sums, [&](size_t k) { return column.texts[k]; }));
     }
 }
 

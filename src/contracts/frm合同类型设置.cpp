@@ -106,9 +106,11 @@ void frm合同类型设置::Form_Load()
 }
 
 void frm合同类型设置::fillRow(int row, const QString& code, const QString& name, const QString& kind,
-                            const QString& word, const QString& subject, const QString& common, qint64 id)
+                            const QString& word, const QString& subject, const QString& common, qint64 id,
+                            FillWidths* widths)
 {
-    MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
+    const QString number = QString::number(row);
+    MSFlexGrid1->setTextMatrix(row, 0, number);
     MSFlexGrid1->setTextMatrix(row, 1, code);
     MSFlexGrid1->setTextMatrix(row, 2, name);
     MSFlexGrid1->setTextMatrix(row, 3, kind);
@@ -116,6 +118,11 @@ void frm合同类型设置::fillRow(int row, const QString& code, const QString&
     MSFlexGrid1->setTextMatrix(row, 5, subject);
     MSFlexGrid1->setTextMatrix(row, 6, common);
     MSFlexGrid1->setTextMatrix(row, HiddenCol, QString::number(id));
+    if (widths) {
+        int c = 0;
+        for (const QString* text : {&number, &code, &name, &kind, &word, &subject, &common})
+            widths->see(c++, *text);
+    }
 }
 
 void frm合同类型设置::ListTypes()
@@ -124,15 +131,16 @@ void frm合同类型设置::ListTypes()
         "SELECT 合同类型.*,财务科目.科目名称  FROM 合同类型 LEFT JOIN 财务科目 ON 合同类型.对应科目 = 财务科目.科目代号"));
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(1 + int(rows.size()));
+    FillWidths widths(MSFlexGrid1, 0, 6, this);
     for (int i = 0; i < rows.size(); ++i) {
         const Db::Row& r = rows[i];
         const bool common = Db::IsNull(r, QStringLiteral("公用")) || Db::Int(r, QStringLiteral("公用")) != 0;
         fillRow(i + 1, Db::Text(r, QStringLiteral("合同类型编号")), Db::Text(r, QStringLiteral("合同类型")),
                 Db::Text(r, QStringLiteral("合同类别")), Db::Text(r, QStringLiteral("字")),
                 CodeNameText(Db::Text(r, QStringLiteral("对应科目")), Db::Text(r, QStringLiteral("科目名称"))),
-                common ? QStringLiteral("是") : QStringLiteral("否"), r.value(QStringLiteral("ID")).toLongLong());
+                common ? QStringLiteral("是") : QStringLiteral("否"), r.value(QStringLiteral("ID")).toLongLong(), &widths);
     }
-    WidenColumnsToTexts(MSFlexGrid1, 0, 6, this);
+    widths.apply();
     MSFlexGrid1->setColWidth(HiddenCol, 0);
     if (rows.isEmpty()) {
         Command2_Click();

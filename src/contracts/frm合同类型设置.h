@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 
+class FillWidths;
+
 class frm合同类型设置 : public Form {
     QUILLON_FORM(frm合同类型设置)
 public:
@@ -61,8 +63,9 @@ private:
     // Nothing highlighted: the boxes show no listed type.
     void chooseNoRow();
     int dataRows() const { return MSFlexGrid1->Rows() - 1; }
+    // Writes a row; widths, when given, sees the texts of columns 0 to 6.
     void fillRow(int row, const QString& code, const QString& name, const QString& kind, const QString& word,
-                 const QString& subject, const QString& common, qint64 id);
+                 const QString& subject, const QString& common, qint64 id, FillWidths* widths = nullptr);
     // The common flag's effect on the window, without writing.
     void showCommon(bool checked);
 

@@ -73,7 +73,7 @@ QList<int> Widths(FlexGrid* grid)
 }
 }  // namespace
 
-TEST(GridColumns, WideningByRowOrByAllTextsGivesTheWidthsOfMeasuringEveryText)
+TEST(GridColumns, WideningByRowByAllTextsOrDuringAFillGivesTheWidthsOfMeasuringEveryText)
 {
     QList<QFont> fonts;
     for (const char* family : {"微软雅黑", "Sans", "Serif"})
@@ -88,6 +88,14 @@ TEST(GridColumns, WideningByRowOrByAllTextsGivesTheWidthsOfMeasuringEveryText)
         FlexGrid* byTexts = Filled(&window);
         WidenColumnsToTexts(byTexts, 0, byTexts->Cols() - 1, &window);
         EXPECT_EQ(Widths(byTexts), expected);
+
+        FlexGrid* byFill = Filled(&window);
+        FillWidths fill(byFill, 0, byFill->Cols() - 1, &window);
+        for (int r = 1; r < byFill->Rows(); ++r)
+            for (int c = 0; c < byFill->Cols(); ++c)
+                fill.see(c, byFill->TextMatrix(r, c));
+        fill.apply();
+        EXPECT_EQ(Widths(byFill), expected);
 
         FlexGrid* byRow = Filled(&window);
         for (int r = 1; r < byRow->Rows(); ++r)
