@@ -658,10 +658,10 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
 {
     begin(label + QStringLiteral(" open"));
     Form* w = open();
-    if (w) {
+    // Activated as the shell activates a window: the focus goes to its first control, as
+    // for a user (focusing the form itself would make the first click repaint it all).
+    if (w)
         w->activateWindow();
-        w->setFocus();
-    }
     end();
     if (w && actions)
         actions(w);

@@ -325,7 +325,8 @@ void DepartmentScopeWindow::合同类型列表()
         QList<Node*> nodes;
         ~Place() { tree->AddTopLevelNodes(nodes); }
     } place{TreeView1, top};
-    Db::Each(QStringLiteral("Select * From 合同类型  Order By 合同类别, 合同类型编号"), {}, [&](const Db::Row& r) {
+    // The columns the picker shows.
+    Db::Each(QStringLiteral("Select 合同类型编号, 合同类型, 合同类别 From 合同类型 Order By 合同类别, 合同类型编号"), {}, [&](const Db::Row& r) {
         const QString kind = Db::Text(r, QStringLiteral("合同类别"));
         Node* parent = kind == QStringLiteral("付款合同") ? payment : kind == QStringLiteral("收款合同") ? receipt : other;
         const QString code = Db::Text(r, QStringLiteral("合同类型编号"));

@@ -366,9 +366,12 @@ void DepartmentTree::InitDepartmentTree()
 
 QString DepartmentTree::postText(const Db::Row& r) const
 {
-    const QString code = Db::Text(r, QStringLiteral("岗位代号"));
-    const QString name = Db::Text(r, QStringLiteral("岗位名称"));
-    const QString holder = r.contains(QStringLiteral("姓名")) ? Db::Text(r, QStringLiteral("姓名")) : QString();
+    return postText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")),
+                    r.contains(QStringLiteral("姓名")) ? Db::Text(r, QStringLiteral("姓名")) : QString());
+}
+
+QString DepartmentTree::postText(const QString& code, const QString& name, const QString& holder) const
+{
     switch (options_.postText) {
     case PostText::NameHolder:
         return name + QLatin1Char(' ') + holder;
@@ -481,12 +484,15 @@ void DepartmentTree::AddAllPosts()
         return;  // the departments stay without posts
     }
     tree_->ReserveKeys(records.size());
+    // The statement's columns by position: 岗位名称, 岗位代号, 职能部门代号 (no holder).
+    const auto text = [](const Db::Row& r, int i) { return r.isNull(i) ? QString() : r.value(i).toString(); };
     for (const Db::Row& r : records) {
-        Node* department = tree_->NodeByKey(options_.departmentKeyPrefix + Db::Text(r, QStringLiteral("职能部门代号")));
-        const QString key = options_.postKeyPrefix + Db::Text(r, QStringLiteral("岗位代号"));
+        Node* department = tree_->NodeByKey(options_.departmentKeyPrefix + text(r, 2));
+        const QString code = text(r, 1);
+        const QString key = options_.postKeyPrefix + code;
         if (!department || tree_->HasKey(key))
             continue;
-        AddPostNode(department, key, postText(r));
+        AddPostNode(department, key, postText(code, text(r, 0), QString()));
     }
 }
 

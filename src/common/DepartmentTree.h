@@ -199,6 +199,7 @@ private:
                            QList<Node*>& roots, QList<Node*>& twinRoots);
     void buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots);
     QString postText(const Db::Row& r) const;
+    QString postText(const QString& code, const QString& name, const QString& holder) const;
 
     QPointer<TreeView> tree_;
     Options options_;

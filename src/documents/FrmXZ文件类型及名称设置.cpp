@@ -31,6 +31,8 @@ const QString AttachmentFormat =
 
 const QString NameColumns =
     QStringLiteral("SELECT ID, 文件编号, 文件名称, 文件类型, 流程类型, 是否公告, 是否通知, 审批文件, 公用");
+// Their positions.
+enum NameField { FId, FNumber, FName, FType, FRouting, FNotice, FCircular, FApproval, FPublic };
 const QString RuleColumns = QStringLiteral(
     "SELECT UniqueID, 编号, 名称, 文头, 是否部门简称, 是否含年, 是否含月, 是否含日, 间隔符, 流水号位数, 备注, 能否设置日期, "
     "czydh, updatedate");
@@ -45,13 +47,26 @@ bool GuardAttachment(const std::function<void()>& body) { return Guard(body, Err
 // Flags read as true only when stored true.
 bool Flag(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && r.value(column).toInt() != 0; }
 
+bool Flag(const Db::Row& r, int field) { return !r.isNull(field) && r.value(field).toInt() != 0; }
+QString Text(const Db::Row& r, int field) { return r.isNull(field) ? QString() : r.value(field).toString(); }
+
 QString KindCell(const Db::Row& r)
 {
-    if (Flag(r, QStringLiteral("是否公告")))
+    if (Flag(r, FNotice))
         return QStringLiteral("公告");
-    if (Flag(r, QStringLiteral("是否通知")))
+    if (Flag(r, FCircular))
         return QStringLiteral("通知");
     return QString();
+}
+
+// The cells of a name row from a row of NameColumns (the ID cell and row data aside).
+void WriteNameCells(FlexGrid* grid, int row, const Db::Row& r)
+{
+    grid->setTextMatrix(row, NameNumberCol, Text(r, FNumber));
+    grid->setTextMatrix(row, NameNameCol, Text(r, FName));
+    grid->setTextMatrix(row, NameKindCol, KindCell(r));
+    grid->setTextMatrix(row, NameRoutingCol, Text(r, FRouting));
+    grid->setTextMatrix(row, NameApprovalCol, Flag(r, FApproval) ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
 using twips::Named;
@@ -330,23 +345,16 @@ void FrmXZ文件类型及名称设置::ShouDataToMsflexgrid2(const QString& type
                                                  + QStringLiteral(" WHERE     (文件类型 = ?)")
                                                  + QStringLiteral(" Order By 文件编号"),
                                              {typeCode});
-    {
-        HiddenWhileFilled hidden(MSFlexGrid2);
-        MSFlexGrid2->setRows(1 + int(names.size()));
-        MSFlexGrid2->setColWidth(NameIdCol, 0);
-        for (int i = 0; i < names.size(); ++i) {
-            const Db::Row& r = names[i];
-            const int row = i + 1;
-            MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
-            MSFlexGrid2->setTextMatrix(row, NameNumberCol, Db::Text(r, QStringLiteral("文件编号")));
-            MSFlexGrid2->setTextMatrix(row, NameNameCol, Db::Text(r, QStringLiteral("文件名称")));
-            MSFlexGrid2->setTextMatrix(row, NameKindCol, KindCell(r));
-            MSFlexGrid2->setTextMatrix(row, NameRoutingCol, Db::Text(r, QStringLiteral("流程类型")));
-            MSFlexGrid2->setTextMatrix(row, NameApprovalCol,
-                                       Flag(r, QStringLiteral("审批文件")) ? QStringLiteral("是") : QStringLiteral("否"));
-            MSFlexGrid2->setTextMatrix(row, NameIdCol, Db::Text(r, QStringLiteral("ID")));
-            setNameRowData(row, Flag(r, QStringLiteral("公用")) ? 1 : 0);
-        }
+    // The grid repaints once, after the fill.
+    MSFlexGrid2->setRows(1 + int(names.size()));
+    MSFlexGrid2->setColWidth(NameIdCol, 0);
+    for (int i = 0; i < names.size(); ++i) {
+        const Db::Row& r = names[i];
+        const int row = i + 1;
+        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+        WriteNameCells(MSFlexGrid2, row, r);
+        MSFlexGrid2->setTextMatrix(row, NameIdCol, Text(r, FId));
+        setNameRowData(row, Flag(r, FPublic) ? 1 : 0);
     }
     if (names.isEmpty()) {
         Command6->setText(QStringLiteral("取消"));
@@ -581,15 +589,8 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
         MSFlexGrid2->setRows(row + 1);
         MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
     }
-    if (!stored.isEmpty()) {
-        const Db::Row& r = stored.first();
-        MSFlexGrid2->setTextMatrix(row, NameNumberCol, Db::Text(r, QStringLiteral("文件编号")));
-        MSFlexGrid2->setTextMatrix(row, NameNameCol, Db::Text(r, QStringLiteral("文件名称")));
-        MSFlexGrid2->setTextMatrix(row, NameKindCol, KindCell(r));
-        MSFlexGrid2->setTextMatrix(row, NameRoutingCol, Db::Text(r, QStringLiteral("流程类型")));
-        MSFlexGrid2->setTextMatrix(row, NameApprovalCol,
-                                   Flag(r, QStringLiteral("审批文件")) ? QStringLiteral("是") : QStringLiteral("否"));
-    }
+    if (!stored.isEmpty())
+        WriteNameCells(MSFlexGrid2, row, stored.first());
     MSFlexGrid2->setTextMatrix(row, NameIdCol, QString::number(id));
     setNameRowData(row, Check6->isChecked() ? 1 : 0);
     MSFlexGrid2->setRow(row);
