@@ -17,6 +17,25 @@ namespace Db {
 
 // Fills a row in place: the values of the next row overwrite the last one's, so a read
 // row by row allocates nothing once the first row is read.
+namespace {
+// A column of the row a statement stands on, as Qt's driver gives it: 64-bit integers,
+// doubles, text, bytes, and Null as a null string.
+QVariant columnValue(sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_NULL: return Null();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+}
+}  // namespace
+
+// Fills a row in place: the values of the next row overwrite the last one's, so a read
+// row by row allocates nothing once the first row is read.
 struct RowReader {
     static QVector<QVariant>& begin(Row& row, const std::shared_ptr<Row::Columns>& columns, int n)
     {
@@ -26,7 +45,65 @@ struct RowReader {
             row.values_.resize(n);
         return row.values_;
     }
+    // The row reads its columns from st when asked for them, until left.
+    static void stand(Row& row, sqlite3_stmt* st)
+    {
+        row.live_ = st;
+        row.read_ = 0;
+    }
+    static void leave(Row& row) { row.live_ = nullptr; }
 };
+
+void Row::readLive(int i) const
+{
+    values_[i] = columnValue(static_cast<sqlite3_stmt*>(live_), i);
+    read_ |= quint64(1) << i;
+}
+
+void Row::readAll() const
+{
+    if (!live_)
+        return;
+    for (int i = 0; i < values_.size(); ++i)
+        if (!(read_ >> i & 1))
+            readLive(i);
+}
+
+Row::Row(const Row& other) : columns_(other.columns_)
+{
+    other.readAll();
+    values_ = other.values_;
+}
+
+Row::Row(Row&& other) noexcept : columns_(std::move(other.columns_))
+{
+    other.readAll();
+    values_ = std::move(other.values_);
+    other.live_ = nullptr;
+}
+
+Row& Row::operator=(const Row& other)
+{
+    if (this != &other) {
+        other.readAll();
+        columns_ = other.columns_;
+        values_ = other.values_;
+        live_ = nullptr;
+    }
+    return *this;
+}
+
+Row& Row::operator=(Row&& other) noexcept
+{
+    if (this != &other) {
+        other.readAll();
+        columns_ = std::move(other.columns_);
+        values_ = std::move(other.values_);
+        live_ = nullptr;
+        other.live_ = nullptr;
+    }
+    return *this;
+}
 
 namespace {
 constexpr int kGenericError = -2147467259;  // what the suite's programs show for an unspecified failure
@@ -226,7 +303,8 @@ Error sqliteError(sqlite3* h)
 // (integers as 64-bit, reals as double, text, blobs as bytes, Null as a null string),
 // without the driver's row cache. False when the statement is not one it reads this way
 // (the caller then reads through the driver, which also reports its faults).
-bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take)
+bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take,
+                bool lazy)
 {
     sqlite3* h = sqliteHandle(db);
     if (!h)
@@ -290,21 +368,14 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
             }
         }
         QVector<QVariant>& values = RowReader::begin(row, columns, n);
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(st.s, c)) {
-            case SQLITE_INTEGER: values[c] = QVariant(qint64(sqlite3_column_int64(st.s, c))); break;
-            case SQLITE_FLOAT: values[c] = QVariant(sqlite3_column_double(st.s, c)); break;
-            case SQLITE_NULL: values[c] = Null(); break;
-            case SQLITE_BLOB:
-                values[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.s, c)), sqlite3_column_bytes(st.s, c));
-                break;
-            default:
-                values[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, c)),
-                                              sqlite3_column_bytes(st.s, c));
-                break;
-            }
+        if (lazy && n <= 64) {
+            RowReader::stand(row, st.s);
+        } else {
+            for (int c = 0; c < n; ++c)
+                values[c] = columnValue(st.s, c);
         }
         take(row);
+        RowReader::leave(row);
     }
     return true;
 }
@@ -594,10 +665,10 @@ static void driverRead(const QString& sql, const Params& params, const std::func
     }
 }
 
-static void read(const QString& sql, const Params& params, const std::function<void(Row&)>& take)
+static void read(const QString& sql, const Params& params, const std::function<void(Row&)>& take, bool lazy = false)
 {
     const QSqlDatabase db = DbConnection().database();
-    if (!(db.isOpen() && sqliteRead(db, sql, params, take)))
+    if (!(db.isOpen() && sqliteRead(db, sql, params, take, lazy)))
         driverRead(sql, params, take);
 }
 
@@ -611,7 +682,8 @@ QVector<Row> Query(const QString& sql, const Params& params)
 
 void Each(const QString& sql, const Params& params, const std::function<void(const Row&)>& visit)
 {
-    read(sql, params, [&visit](Row& row) { visit(row); });
+    // Columns the visitor never asks for are never turned into values.
+    read(sql, params, [&visit](Row& row) { visit(row); }, true);
 }
 
 void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit)

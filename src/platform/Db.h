@@ -83,13 +83,25 @@ Connection& DbConnection();
 class Row {
 public:
     Row() = default;
+    Row(const Row& other);
+    Row(Row&& other) noexcept;
+    Row& operator=(const Row& other);
+    Row& operator=(Row&& other) noexcept;
+    ~Row() = default;
     int count() const { return int(values_.size()); }
     bool isEmpty() const { return values_.isEmpty(); }
     QString fieldName(int i) const;
     int indexOf(const QString& name) const;
     bool contains(const QString& name) const { return indexOf(name) >= 0; }
     // Invalid out of range; a Null column is a null value.
-    const QVariant& value(int i) const { return i >= 0 && i < values_.size() ? values_[i] : missing(); }
+    const QVariant& value(int i) const
+    {
+        if (i < 0 || i >= values_.size())
+            return missing();
+        if (live_ && !(read_ >> i & 1))
+            readLive(i);
+        return values_[i];
+    }
     const QVariant& value(const QString& name) const { return value(indexOf(name)); }
     bool isNull(int i) const { return value(i).isNull(); }
     bool isNull(const QString& name) const { return value(name).isNull(); }
@@ -103,8 +115,14 @@ public:
 private:
     friend struct RowReader;
     static const QVariant& missing();
+    // A row handed out while its statement stands on it reads a column when first asked
+    // for it; a copy takes every column first, so it outlives the statement.
+    void readLive(int i) const;
+    void readAll() const;
     std::shared_ptr<const Columns> columns_;
-    QVector<QVariant> values_;
+    mutable QVector<QVariant> values_;
+    void* live_ = nullptr;
+    mutable quint64 read_ = 0;
 };
 using Params = QVariantList;
 

@@ -159,7 +159,15 @@ TEST_P(DbLayer, RowsCarryTheDriversValues)
         });
         const QVector<Db::Row> rows = Db::Query(sql, params);
         QVector<Db::Row> kept;
-        Db::Each(sql, params, [&](const Db::Row& r) { kept << r; });
+        int seen = 0;
+        Db::Each(sql, params, [&](const Db::Row& r) {
+            // Read while the statement stands on the row, last column first, one twice.
+            for (int c = 5; c >= 0; --c)
+                EXPECT_EQ(r.value(c), driver.value(seen).value(c)) << seen << "," << c;
+            EXPECT_EQ(r.value(1), driver.value(seen).value(1));
+            ++seen;
+            kept << r;
+        });
         ASSERT_EQ(driver.size(), 2);
         ASSERT_EQ(rows.size(), 2);
         ASSERT_EQ(kept.size(), 2);
