@@ -170,7 +170,14 @@ qint64 frmXZ文件默认流转路径设置::rowId(int row) const
     return ok ? id : 0;
 }
 
-int frmXZ文件默认流转路径设置::shownRow() const { return MSFlexGrid2->RowWithId(IdCol, shownId_); }
+int frmXZ文件默认流转路径设置::shownRow() const
+{
+    // Mostly the current row; a row's ID is its own, so no other row can hold it.
+    const int current = MSFlexGrid2->Row();
+    if (shownId_ > 0 && rowId(current) == shownId_)
+        return current;
+    return MSFlexGrid2->RowWithId(IdCol, shownId_);
+}
 
 void frmXZ文件默认流转路径设置::chooseNoRow()
 {
