@@ -200,34 +200,49 @@ Node* DepartmentTree::addDepartment(const QString& parentKey, const DepartmentTr
     return node;
 }
 
+namespace {
+// Visits the departments below code depth first, each before its children, without
+// recursion, so a long chain of departments cannot exhaust the stack. visit(row, the
+// context its parent's visit returned) returns the context for row's own children.
+template <class Context, class Visit>
+void walkBelow(const QHash<QString, QVector<int>>& children, const QVector<DepartmentTreeRow>& rows,
+               const QString& code, Context top, Visit visit)
+{
+    struct Frame {
+        const QVector<int>* kids;
+        int next;
+        Context context;
+    };
+    std::vector<Frame> stack;
+    const auto first = children.constFind(code);
+    if (first == children.constEnd())
+        return;
+    stack.push_back({&*first, 0, top});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.kids->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const DepartmentTreeRow& row = rows[frame.kids->at(frame.next++)];
+        Context below = visit(row, frame.context);
+        const auto kids = children.constFind(row.code);
+        if (kids != children.constEnd())
+            stack.push_back({&*kids, 0, std::move(below)});
+    }
+}
+}  // namespace
+
 void DepartmentTree::AddChildDepartments(const QString& parentCode)
 {
     if (!tree_)
         return;
-    // Depth first without recursion, so a long chain of departments cannot exhaust the stack.
-    struct Frame {
-        const QVector<int>* kids;
-        int next;
-    };
-    std::vector<Frame> stack;
-    const auto first = children_.constFind(parentCode);
-    if (first == children_.constEnd())
-        return;
-    stack.push_back({&*first, 0});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next >= top.kids->size()) {
-            stack.pop_back();
-            continue;
-        }
-        // Codes are unique after readRows and a root has no parent, so every department
-        // is reached at most once and a cycle is never entered.
-        const DepartmentTreeRow& row = rows_[top.kids->at(top.next++)];
+    // Codes are unique after readRows and a root has no parent, so every department
+    // is reached at most once and a cycle is never entered.
+    walkBelow(children_, rows_, parentCode, 0, [this](const DepartmentTreeRow& row, int) {
         addDepartment(options_.departmentKeyPrefix + row.parentCode, row, false);
-        const auto kids = children_.constFind(row.code);
-        if (kids != children_.constEnd())
-            stack.push_back({&*kids, 0});
-    }
+        return 0;
+    });
 }
 
 Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const DepartmentTreeRow& row, Node** twinNode,
@@ -261,33 +276,14 @@ Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const Dep
 
 void DepartmentTree::buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots)
 {
+    using Pair = std::pair<Node*, Node*>;  // a department's node and its twin
     Node* twinRoot = nullptr;
     Node* root = createDepartment(nullptr, nullptr, row, &twinRoot, roots, twinRoots);
-    // Depth first without recursion, so a long chain of departments cannot exhaust the stack.
-    struct Frame {
-        const QVector<int>* kids;
-        int next;
-        Node* node;
-        Node* twin;
-    };
-    std::vector<Frame> stack;
-    const auto first = children_.constFind(row.code);
-    if (first == children_.constEnd())
-        return;
-    stack.push_back({&*first, 0, root, twinRoot});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next >= top.kids->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const DepartmentTreeRow& child = rows_[top.kids->at(top.next++)];
+    walkBelow(children_, rows_, row.code, Pair(root, twinRoot), [&](const DepartmentTreeRow& child, const Pair& parent) {
         Node* twin = nullptr;
-        Node* node = createDepartment(top.node, top.twin, child, &twin, roots, twinRoots);
-        const auto kids = children_.constFind(child.code);
-        if (kids != children_.constEnd())
-            stack.push_back({&*kids, 0, node, twin});
-    }
+        Node* node = createDepartment(parent.first, parent.second, child, &twin, roots, twinRoots);
+        return Pair(node, twin);
+    });
 }
 
 void DepartmentTree::LoadDepartmentTree()

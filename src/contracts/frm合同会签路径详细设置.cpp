@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
+#include "common/StepRows.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -326,30 +327,12 @@ void frm合同会签路径详细设置::MoveStep(int index)
 
 bool frm合同会签路径详细设置::swapRows(int first)
 {
-    const int second = first + 1;
-    // The list is ordered by number, then ID; the swapped pair must keep that order with
-    // its neighbours.
-    using Key = std::pair<qint64, qint64>;
-    const auto key = [this](int row, Key* out) {
-        bool numbered = false;
-        out->first = MSFlexGrid2->TextMatrix(row, 4).toLongLong(&numbered);
-        out->second = rowId(row);
-        return numbered && out->second != 0;
-    };
-    Key before{}, after{};
-    if (first > 1 && (!key(first - 1, &before) || !(before < Key(first, rowId(second)))))
+    // Numbers follow the positions.
+    static const int stepCols[] = {1, 2, 3};
+    if (!TradeAdjacentStepRows(MSFlexGrid2, first, 4, IdCol, stepCols, 3, first, first + 1))
         return false;
-    if (second < steps() && (!key(second + 1, &after) || !(Key(second, rowId(first)) < after)))
-        return false;
-    for (int c : {1, 2, 3, IdCol}) {
-        const QString upper = MSFlexGrid2->TextMatrix(first, c);
-        MSFlexGrid2->setTextMatrix(first, c, MSFlexGrid2->TextMatrix(second, c));
-        MSFlexGrid2->setTextMatrix(second, c, upper);
-    }
-    MSFlexGrid2->setTextMatrix(first, 4, QString::number(first));
-    MSFlexGrid2->setTextMatrix(second, 4, QString::number(second));
     WidenColumnsToRow(MSFlexGrid2, first, 0, 4, this);
-    WidenColumnsToRow(MSFlexGrid2, second, 0, 4, this);
+    WidenColumnsToRow(MSFlexGrid2, first + 1, 0, 4, this);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
+#include "common/StepRows.h"
 #include "documents/DocumentHubChildren.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -437,33 +438,12 @@ void frmXZ文件默认流转路径设置::Command32_Click(int index)
 
 bool frmXZ文件默认流转路径设置::swapRows(int first)
 {
-    const int second = first + 1;
-    // The list is ordered by number, then ID. Each position keeps its number and takes
-    // the other row's step; that must be the order a fresh read gives, neighbours included.
-    using Key = std::pair<qint64, qint64>;
-    const auto key = [this](int row, Key* out) {
-        bool numbered = false;
-        out->first = MSFlexGrid2->TextMatrix(row, 3).toLongLong(&numbered);
-        out->second = rowId(row);
-        return numbered && out->second != 0;
-    };
-    Key upper{}, lower{};
-    if (!key(first, &upper) || !key(second, &lower))
-        return false;
-    const Key newUpper(upper.first, lower.second), newLower(lower.first, upper.second);
-    if (!(newUpper < newLower))
-        return false;
-    Key neighbour{};
-    if (first > 1 && (!key(first - 1, &neighbour) || !(neighbour < newUpper)))
-        return false;
-    if (second + 1 < MSFlexGrid2->Rows() && (!key(second + 1, &neighbour) || !(newLower < neighbour)))
-        return false;
-    for (int c : {1, 2, 4, IdCol}) {
-        const QString above = MSFlexGrid2->TextMatrix(first, c);
-        MSFlexGrid2->setTextMatrix(first, c, MSFlexGrid2->TextMatrix(second, c));
-        MSFlexGrid2->setTextMatrix(second, c, above);
-    }
-    return true;
+    // Each position keeps its number and takes the other row's step.
+    static const int stepCols[] = {1, 2, 4};
+    bool upperOk = false, lowerOk = false;
+    const qint64 upper = MSFlexGrid2->TextMatrix(first, 3).toLongLong(&upperOk);
+    const qint64 lower = MSFlexGrid2->TextMatrix(first + 1, 3).toLongLong(&lowerOk);
+    return upperOk && lowerOk && TradeAdjacentStepRows(MSFlexGrid2, first, 3, IdCol, stepCols, 3, upper, lower);
 }
 
 void frmXZ文件默认流转路径设置::TreeView1_NodeClick(Node* node)
