@@ -93,7 +93,7 @@ int main(int argc, char** argv)
 
         std::printf("%-44s %10s\n", "measure (median of runs, ms)", "ms");
         std::printf("%-44s %10.2f\n", "InitDepartmentTree", median(initMs));
-        std::printf("%-44s %10.2f\n", "  of which the tree statement via Qt SQL", median(queryMs));
+        std::printf("%-44s %10.2f\n", "  the tree statement read through Db::Query", median(queryMs));
         std::printf("%-44s %10.3f\n", "post nodes of one department (first click)", median(clickMs));
         std::printf("%-44s %10.2f\n", "floor: tree statement, bare", treeFloor);
         std::printf("%-44s %10.3f\n", "floor: post statement, bare", postFloor);

@@ -330,10 +330,14 @@ struct Measure {
 Measure& measureFor(const QFont& font)
 {
     // A few fonts at a time (a window's own and its grids').
+    // The least recently used goes first, so the fonts in use keep what they measured.
     static std::vector<std::unique_ptr<Measure>> fonts;
-    for (const auto& f : fonts)
-        if (f->font == font)
-            return *f;
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
+        if ((*it)->font == font) {
+            if (it + 1 != fonts.end())
+                std::rotate(it, it + 1, fonts.end());
+            return *fonts.back();
+        }
     if (fonts.size() >= 4)
         fonts.erase(fonts.begin());
     const QFontMetrics fm(font);
