@@ -3,10 +3,10 @@
 #include "platform/Shell.h"
 
 #include <QElapsedTimer>
-#include <cmath>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <cmath>
 #include <optional>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -15,8 +15,6 @@
 
 namespace Db {
 
-// Fills a row in place: the values of the next row overwrite the last one's, so a read
-// row by row allocates nothing once the first row is read.
 namespace {
 // A column of the row a statement stands on, as Qt's driver gives it: 64-bit integers,
 // doubles, text, bytes, and Null as a null string.
