@@ -1,6 +1,6 @@
 #pragma once
 // The budget window opened as a child of the main window on the demo company.
-#include "support/Fixture.h"
+#include "support/DemoFixture.h"
 #include "support/Gestures.h"
 
 #include "budget/Frm预算计划体系设置.h"
@@ -12,19 +12,8 @@
 
 namespace testsupport {
 
-class BudgetWindowTest : public DbTest {
+class BudgetWindowTest : public DemoTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
-    void TearDown() override
-    {
-        if (MDIForm1::exists())
-            delete MDIForm1::instance();
-        DbTest::TearDown();
-    }
     // No menu command opens the window: it is shown the way the main window shows its children.
     Frm预算计划体系设置* open()
     {

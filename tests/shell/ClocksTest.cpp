@@ -1,4 +1,4 @@
-#include "support/Fixture.h"
+#include "support/DemoFixture.h"
 
 #include "accounting/frm会计科目类别设置.h"
 #include "accounting/frm会计科目设置.h"
@@ -15,19 +15,12 @@
 using namespace testsupport;
 
 namespace {
-class Clocks : public DbTest {
+class Clocks : public DemoTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
     void TearDown() override
     {
         StatusBar::SetClockSource({});
-        if (MDIForm1::exists())
-            delete MDIForm1::instance();
-        DbTest::TearDown();
+        DemoTest::TearDown();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "support/Fixture.h"
+#include "support/DemoFixture.h"
 #include "support/Gestures.h"
 
 #include "accounting/frm会计科目设置.h"
@@ -20,19 +20,8 @@ using namespace testsupport;
 
 namespace {
 
-class KeyFilters : public DbTest {
+class KeyFilters : public DemoTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
-    void TearDown() override
-    {
-        if (MDIForm1::exists())
-            delete MDIForm1::instance();
-        DbTest::TearDown();
-    }
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), k, m);

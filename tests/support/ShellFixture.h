@@ -1,7 +1,7 @@
 #pragma once
 // The demo company, stored settings that point at the test database, and the
 // program started as main() starts it.
-#include "support/Fixture.h"
+#include "support/DemoFixture.h"
 
 #include "platform/Settings.h"
 #include "shell/CommandLine.h"
@@ -14,20 +14,17 @@
 
 namespace testsupport {
 
-class ShellTest : public DbTest {
+class ShellTest : public DemoTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        loadDemo();
+        DemoTest::SetUp();
         SetCommand(QString());
         pointSettingsAt(dbPath());
     }
     void TearDown() override
     {
-        if (MDIForm1::exists())
-            delete MDIForm1::instance();
-        DbTest::TearDown();
+        DemoTest::TearDown();
         SetCommand(QString());
         QFile::remove(SettingsLocation(QStringLiteral("Ortavo2011")));
     }
