@@ -765,22 +765,14 @@ QString Text(const Row& row, const QString& column)
     const QVariant& v = row.value(column);
     if (v.isNull())
         return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        // A whole amount has no exponent or decimals in 15 digits: written as the integer
-        // it is, without the general number formatting.
-        if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::QString:
+    if (v.typeId() != QMetaType::Double)
         return v.toString();
-    default:
-        return v.toString();
-    }
+    const double d = v.toDouble();
+    // A whole amount has no exponent or decimals in 15 digits: written as the integer it
+    // is, without the general number formatting.
+    if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
 }
 
 int Int(const Row& row, const QString& column) { return row.value(column).toInt(); }
