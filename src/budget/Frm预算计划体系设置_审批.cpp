@@ -292,14 +292,7 @@ void Frm预算计划体系设置::Command34_Click()
                    MSFlexGrid4->TextMatrix(row, kDeptName) + QStringLiteral("的设置？"),
                vb::vbYesNo) != vb::vbYes)
         return;
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 环节序号 FROM 预算审核路径设置 WHERE ID = ?"), {SelectedAuditStepId});
-    QVector<StepNumbering::IdNumber> later;
-    if (stored.isValid() && !stored.isNull()) {
-        for (const Db::Row& r : Db::Query(QStringLiteral("SELECT ID, 环节序号 FROM 预算审核路径设置 WHERE 体系ID = ? AND 环节序号 > ?"),
-                                          {SelectedSystemId, stored.toLongLong()}))
-            later.push_back({r.value(0).toLongLong(), r.value(1).toLongLong() - 1});
-    }
-    AuditNumbers().DeleteAndSetNumbers(SelectedAuditStepId, later);
+    AuditNumbers().DeleteAndCloseGap(SelectedAuditStepId, QStringLiteral("体系ID = ?"), {SelectedSystemId});
     SelectedAuditStepId = 0;
     FillAuditStepGrid();
     Text5->clear();

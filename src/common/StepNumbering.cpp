@@ -9,49 +9,62 @@ StepNumbering::StepNumbering(QString table, QString numberColumn, QString idColu
 
 qint64 StepNumbering::NextNumber(const QString& ownerWhere, const QVariantList& ownerParams) const
 {
-    const QVariant max = Db::Scalar(QStringLiteral("SELECT Max(%1) FROM %2 WHERE %3").arg(number_, table_, ownerWhere), ownerParams);
+    const QVariant max = Db::Scalar(QStringLiteral("SELECT Max(%1) FROM %2%3 WHERE %4").arg(number_, table_, Db::LockHint(), ownerWhere),
+                                    ownerParams);
     return max.isNull() || !max.isValid() ? 1 : max.toLongLong() + 1;
 }
 
-int StepNumbering::write(const QVector<IdNumber>& numbers) const
+StepNumbering::Change StepNumbering::Swap(qint64 idA, qint64 shownA, qint64 idB, qint64 shownB) const
 {
-    QVector<Db::Params> rows;
-    rows.reserve(numbers.size());
-    for (const IdNumber& n : numbers)
-        rows.append({n.second, n.first});
-    return Db::ExecEach(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_), rows);
+    Db::Transaction t;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 = ?").arg(table_, number_, id_);
+    if (Db::Exec(sql, {shownB, idA, shownA}) == 1 && Db::Exec(sql, {shownA, idB, shownB}) == 1) {
+        t.commit();
+        return Change::Done;
+    }
+    const QString exists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table_, id_);
+    return Db::Exists(exists, {idA}) && Db::Exists(exists, {idB}) ? Change::Moved : Change::Gone;
 }
 
 int StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
 {
     Db::Transaction t;
-    const int changed = write(numbers);
+    int changed = 0;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_);
+    for (const IdNumber& n : numbers) {
+        if (Db::Exec(sql, {n.second, n.first}) != 1)
+            return 0;
+        ++changed;
+    }
     t.commit();
     return changed;
 }
 
-int StepNumbering::DeleteAndSetNumbers(qint64 deletedId, const QVector<IdNumber>& numbers) const
+int StepNumbering::DeleteAndCloseGap(qint64 deletedId, const QString& ownerWhere, const QVariantList& ownerParams) const
 {
     Db::Transaction t;
+    const QVariant stored = Db::Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(number_, table_, id_), {deletedId});
     const int deleted = Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
     if (deleted == 0)
         return 0;
-    write(numbers);
+    if (stored.isValid() && !stored.isNull()) {
+        QVariantList params = ownerParams;
+        params << stored;
+        Db::Exec(QStringLiteral("UPDATE %1 SET %2 = %2 - 1 WHERE %3 AND %2 > ?").arg(table_, number_, ownerWhere), params);
+    }
     t.commit();
     return deleted;
 }
 
-void StepNumbering::renumber(const QString& ownerWhere, const QVariantList& ownerParams) const
+void StepNumbering::Renumber(const QString& ownerWhere, const QVariantList& ownerParams) const
 {
-    QVector<IdNumber> numbers;
-    qint64 n = 0;
-    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1").arg(id_, number_, table_, ownerWhere),
-                                      ownerParams)) {
-        ++n;
-        if (r.value(1).isNull() || r.value(1).toLongLong() != n)
-            numbers.append({r.value(0).toLongLong(), n});
-    }
-    write(numbers);
+    // Each step's number is its place in the stored order (number, then ID; a step without
+    // a number first), in one statement: one round trip however long the path. The places
+    // are counted before any is written, which a correlated count would not be on SQLite.
+    Db::Exec(QStringLiteral("UPDATE %1 SET %2 = r.n FROM (SELECT %3 AS id, ROW_NUMBER() OVER (ORDER BY %2, %3) AS n "
+                            "FROM %1 WHERE %4) r WHERE %1.%3 = r.id AND (%1.%2 IS NULL OR %1.%2 <> r.n)")
+                 .arg(table_, number_, id_, ownerWhere),
+             ownerParams);
 }
 
 int StepNumbering::DeleteAndRenumber(qint64 deletedId, const QString& ownerWhere, const QVariantList& ownerParams) const
@@ -60,7 +73,7 @@ int StepNumbering::DeleteAndRenumber(qint64 deletedId, const QString& ownerWhere
     const int deleted = Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
     if (deleted == 0)
         return 0;
-    renumber(ownerWhere, ownerParams);
+    Renumber(ownerWhere, ownerParams);
     t.commit();
     return deleted;
 }
@@ -72,7 +85,7 @@ int StepNumbering::ExecAndRenumber(const QString& sql, const QVariantList& param
     const int changed = Db::Exec(sql, params);
     if (changed == 0)
         return 0;
-    renumber(ownerWhere, ownerParams);
+    Renumber(ownerWhere, ownerParams);
     t.commit();
     return changed;
 }

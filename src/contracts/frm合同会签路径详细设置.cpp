@@ -355,14 +355,7 @@ void frm合同会签路径详细设置::DeleteStep()
         return;
     // Every later step of the path closes up by its stored number, listed or not (a step
     // whose post has ended is not listed), with the delete in one transaction.
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 环节序号 FROM 合同类型流转路径设置 WHERE ID = ?"), {id});
-    const qint64 step = stored.isValid() && !stored.isNull() ? stored.toLongLong() : 0;
-    QVector<StepNumbering::IdNumber> numbers;
-    if (step > 0)
-        for (const Db::Row& s : Db::Query(QStringLiteral("SELECT ID, 环节序号 FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 环节序号 > ? AND ID <> ?"),
-                                          {pathCode().trimmed(), step, id}))
-            numbers.append({s.value(0).toLongLong(), s.value(1).toLongLong() - 1});
-    const bool deleted = stored.isValid() && Steps.DeleteAndSetNumbers(id, numbers) > 0;
+    const bool deleted = Steps.DeleteAndCloseGap(id, QStringLiteral("路径编号 = ?"), {pathCode().trimmed()}) > 0;
     if (!deleted)
         Inform(QStringLiteral("该会签环节已被删除！"));
     // Read again, so the editors never hold the deleted step.

@@ -386,14 +386,9 @@ void frmXZ文件默认流转路径设置::Command8_Click()
                    MSFlexGrid2->TextMatrix(r, 2) + QStringLiteral("”吗？"),
                vb::vbYesNo | vb::vbQuestion, ProgramTitle()) != vb::vbYes)
         return;
-    // Every higher step of the name closes up, listed or not, with the delete in one transaction.
-    const qint64 step = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
-    QVector<StepNumbering::IdNumber> numbers;
-    if (step > 0)
-        for (const Db::Row& s : Db::Query(QStringLiteral("SELECT ID, 环节序号 FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 环节序号 > ? AND ID <> ?"),
-                                          {number(), step, id}))
-            numbers.append({s.value(0).toLongLong(), s.value(1).toLongLong() - 1});
-    Steps.DeleteAndSetNumbers(id, numbers);
+    // Every higher step of the name closes up by the deleted step's stored number, listed
+    // or not, with the delete in one transaction.
+    Steps.DeleteAndCloseGap(id, QStringLiteral("文件编号 = ?"), {number()});
     // Nothing is chosen after a delete.
     shownId_ = 0;
     Text13->clear();

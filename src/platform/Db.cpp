@@ -137,6 +137,24 @@ int sqliteBusy(void*, int attempts)
     return 1;
 }
 
+std::function<void(const QString&)>& statementHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void beforeStatement(const QString& sql)
+{
+    static bool inHook = false;
+    if (inHook || !statementHook())
+        return;
+    inHook = true;
+    struct Reset {
+        ~Reset() { inHook = false; }
+    } reset;
+    statementHook()(sql);
+}
+
 // Takes the busy pointer down once the statement that waited is done.
 struct StatementScope {
     ~StatementScope()
@@ -378,8 +396,11 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
     return true;
 }
 
-QSqlQuery run(const QString& sql, const Params& params)
+// hooked: the statement hook has not seen this statement yet.
+QSqlQuery run(const QString& sql, const Params& params, bool hooked = true)
 {
+    if (hooked)
+        beforeStatement(sql);
     StatementScope scope;
     QSqlQuery q = prepared(sql);
     bindAll(q, params);
@@ -644,7 +665,7 @@ int Row::indexOf(const QString& name) const
 // The rows of a read through the driver, each handed to take.
 static void driverRead(const QString& sql, const Params& params, const std::function<void(Row&)>& take)
 {
-    QSqlQuery q = run(sql, params);
+    QSqlQuery q = run(sql, params, false);
     std::shared_ptr<Row::Columns> columns;
     Row row;
     int n = 0;
@@ -665,6 +686,7 @@ static void driverRead(const QString& sql, const Params& params, const std::func
 
 static void read(const QString& sql, const Params& params, const std::function<void(Row&)>& take, bool lazy = false)
 {
+    beforeStatement(sql);
     const QSqlDatabase db = DbConnection().database();
     if (!(db.isOpen() && sqliteRead(db, sql, params, take, lazy)))
         driverRead(sql, params, take);
@@ -707,6 +729,7 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
 {
     if (rows.isEmpty())
         return 0;
+    beforeStatement(sql);
     StatementScope scope;
     QSqlQuery q = prepared(sql);
     int changed = 0;
@@ -810,6 +833,13 @@ QDateTime ToDateTime(const QVariant& v)
     return QDateTime();
 }
 
+QString LockHint()
+{
+    return DbConnection().dialect() == Dialect::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
+}
+
+void SetStatementHook(std::function<void(const QString& sql)> hook) { statementHook() = std::move(hook); }
+
 QString BusyText() { return QStringLiteral("数据库正忙，请稍后再试。"); }
 void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }
 int BusyTimeout() { return busyTimeoutSlot(); }
@@ -820,6 +850,13 @@ Transaction::Transaction()
     if (!db.isOpen())
         throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
     StatementScope scope;
+    if (sqlite3* h = sqliteHandle(db)) {
+        // The driver's BEGIN is deferred: a read first, then a write that finds another
+        // writer, fails at once without the busy wait. COMMIT and ROLLBACK are the driver's.
+        if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(h);
+        return;
+    }
     if (!db.transaction())
         throw fromSql(db.lastError());
 }

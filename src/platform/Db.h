@@ -144,6 +144,16 @@ int ExecEach(const QString& sql, const QVector<Params>& rows);
 // to idColumn (last_insert_rowid() on SQLite, OUTPUT INSERTED on SQL Server).
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn);
 
+// The table hint that makes a read inside a transaction hold its rows until the commit
+// ("WITH (UPDLOCK, HOLDLOCK)" on SQL Server, where a transaction locks row by row); empty
+// on SQLite, whose transactions hold the write lock from their start. Goes after the table
+// name of a read that draws the next number of a step or code before the insert.
+QString LockHint();
+
+// Called with the text of each statement before it runs on the shared connection; the
+// hook's own statements on that connection do not call it again. Empty: none.
+void SetStatementHook(std::function<void(const QString& sql)> hook);
+
 // A statement refused for a duplicate key: SQLite's unique or primary-key constraint,
 // SQL Server's 2627 and 2601.
 bool IsDuplicateKey(const AppError& e);
@@ -160,7 +170,9 @@ QVariant Null();
 // Reads a stored date back (date value or canonical text); invalid for Null.
 QDateTime ToDateTime(const QVariant& v);
 
-// One transaction on the shared connection; rolled back unless committed.
+// One transaction on the shared connection; rolled back unless committed. It takes the
+// write lock when it begins (BEGIN IMMEDIATE on SQLite), so a press that reads before it
+// writes waits for another writer like any statement instead of failing at its first write.
 class Transaction {
 public:
     Transaction();
