@@ -1,5 +1,6 @@
 #include "permissions/Frm非本部门制单人设置.h"
 
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -60,7 +61,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("删除非本部门制单人"), 7470, 840, 1965, 375);
 
     label(0, QStringLiteral("部门列表"), 5400, 1380, 1500, 255);
-    List1 = new QListWidget(this);
+    List1 = new ListBox(this);
     twips::Named(List1, QStringLiteral("List1"));
     twips::place(List1, 6120, 1680, 3315, 4305);
     Command1 = button(QStringLiteral("Command1"), QStringLiteral(">>"), 5400, 2760, 615, 375);

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -174,7 +175,7 @@ frmRole::frmRole()
     Frame1 = new QGroupBox(QStringLiteral("组策略列表"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     twips::place(Frame1, 0, 0, 3700, 9260);
-    List1 = new QListWidget(Frame1);
+    List1 = new ListBox(Frame1);
     List1->setObjectName(QStringLiteral("List1"));
     twips::place(List1, 100, 240, 3500, 5800);
     Picture1 = new QFrame(Frame1);
@@ -226,7 +227,7 @@ frmRole::frmRole()
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
     TreeView2->setExpandsOnDoubleClick(false);
     twips::place(TreeView2, 120, 560, 4560, 3800);
-    List3 = new QListWidget(Frame2);
+    List3 = new ListBox(Frame2);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setItemDelegate(new PostEntryDelegate(List3));
     List3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

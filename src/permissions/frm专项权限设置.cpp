@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -107,7 +108,7 @@ frm专项权限设置::frm专项权限设置()
     TreeView1 = new TreeView(this);
     twips::Named(TreeView1, QStringLiteral("TreeView1"));
     twips::place(TreeView1, 0, 0, 3915, 2370);
-    List1 = new QListWidget(this);
+    List1 = new ListBox(this);
     twips::Named(List1, QStringLiteral("List1"));
     twips::place(List1, 0, 0, 3615, 2325);
 
@@ -121,7 +122,9 @@ frm专项权限设置::frm专项权限设置()
     Command7->setEnabled(false);
     Command8->setEnabled(false);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnDouble);
     Command5->hide();
     Command6->hide();
 

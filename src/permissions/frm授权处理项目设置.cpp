@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/CurrentUser.h"
@@ -82,7 +83,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     auto officeList = [&](int labelIndex, const QString& caption, QListWidget*& list, const QString& listName,
                           QCheckBox*& all, const QString& allName, double left) {
         label(labelIndex, caption, left, 720, 3000, 255);
-        list = new QListWidget(this);
+        list = new ListBox(this);
         twips::Named(list, listName);
         twips::place(list, left, 1020, 4800, 5340);
         all = new QCheckBox(QStringLiteral("全选"), this);
