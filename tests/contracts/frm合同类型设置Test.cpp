@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
@@ -467,5 +468,18 @@ TEST_F(ContractTypes, KeysPressedInTheGridKeepMovingThroughTheTypes)
     Click(w->Command1);
     EXPECT_EQ(scalar("select 合同类型 from 合同类型 where ID = 2").toString(), "乙二");
     EXPECT_EQ(count("合同类型", "合同类型 in ('甲', '丙')"), 2);
+    w->Unload();
+}
+
+TEST_F(ContractTypes, EachBoxTakesNoMoreThanItsColumnHolds)
+{
+    auto* w = OpenWindow<frm合同类型设置>();
+    ASSERT_EQ(w->Command2->text(), "取消新增");
+    const struct {
+        QLineEdit* box;
+        const char* column;
+    } boxes[] = {{w->Text1, "合同类型编号"}, {w->Text2, "合同类型"}, {w->Text4, "字"}};
+    for (const auto& b : boxes)
+        ExpectBoxHoldsColumn(b.box, "合同类型", b.column, QChar(0x5408));
     w->Unload();
 }
