@@ -4,6 +4,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/SubjectTree.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -98,6 +99,11 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     setTabOrder(Text2, Text1[3]);
     setTabOrder(Text1[3], Text4);
     setTabOrder(Text4, Text1[2]);
+    // What is typed fits its column.
+    LimitToColumn(Text1[0], QStringLiteral("SetupSFXM"), QStringLiteral("DH"));
+    LimitToColumn(Text1[1], QStringLiteral("SetupSFXM"), QStringLiteral("XM"));
+    LimitToColumn(Text1[2], QStringLiteral("SetupSFXM"), QStringLiteral("bz"));
+    LimitToColumn(Text3, QStringLiteral("SetupSFXM"), QStringLiteral("显示名称"));
 
     Frame1 = Placed(new QGroupBox(QStringLiteral("费用类别"), this), QStringLiteral("Frame1"), 7080, 4680, inner - 7020, 1680);
     for (int i = 0; i < 8; ++i) {

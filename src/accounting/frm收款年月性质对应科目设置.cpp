@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/frm会计科目浏览.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -58,6 +59,8 @@ frm收款年月性质对应科目设置::frm收款年月性质对应科目设置
     Label1[2] = Placed(new QLabel(QStringLiteral("对应科目名称"), this), "Label1(2)", 4560, 4620, 1200, 255);
     Text1[1] = Placed(new QLineEdit(this), "Text1(1)", 5820, 4575, 3000, 330);
     Command5 = Placed(new QPushButton(QStringLiteral("检索财务科目"), this), "Command5", 8940, 4545, 1500, 390);
+    LimitToColumn(Text1[0], QStringLiteral("收款年月性质对应科目设置"), QStringLiteral("对应科目代号"));
+    LimitToColumn(Text1[1], QStringLiteral("财务科目"), QStringLiteral("科目名称"));
 
     auto button = [this](const char* name, const QString& caption, double left) {
         return Placed(new QPushButton(caption, this), name, left, 5280, 1300, 420);

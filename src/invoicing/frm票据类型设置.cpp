@@ -1,5 +1,6 @@
 #include "invoicing/frm票据类型设置.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -93,6 +94,10 @@ frm票据类型设置::frm票据类型设置()
     MakeEditableCombo(Combo1);
     Combo1->addItems({QStringLiteral("发票"), QStringLiteral("收据")});
     Combo1->setCurrentIndex(0);
+    LimitToColumn(Text1, QStringLiteral("票据类型"), QStringLiteral("票据类型代号"));
+    LimitToColumn(Text2, QStringLiteral("票据类型"), QStringLiteral("票据类型"));
+    LimitToColumn(Text6, QStringLiteral("票据类型"), QStringLiteral("说明"));
+    LimitToColumn(Combo1, QStringLiteral("票据类型"), QStringLiteral("类别"));
     MakeLabel(Frame1, QStringLiteral("票据行数"), 3300, 1800);
     Text7 = MakeBox(Frame1, QStringLiteral("Text7"), 4260, 1740, 1200);
     Text7->setText(QStringLiteral("0"));
