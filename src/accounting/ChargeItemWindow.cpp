@@ -288,15 +288,18 @@ void ChargeItemWindow::selectRow()
     const int row = Grid1->Row() < 1 ? LastRowIndex : Grid1->Row();
     Grid1->setTextMatrix(row, 0, QStringLiteral("→"));
     const bool item = row < Grid1->Rows() - 1;
+    // Rows walked by the keys keep the focus in the grid, so the next key walks on.
+    const bool byKeys = Grid1->ClickByKeys();
     if (item) {
         StatusBar1->setPanelText(2, kModify);
         Command2->setEnabled(true);
         Text1[0]->setReadOnly(true);
-        Text1[1]->setFocus();
+        if (!byKeys)
+            Text1[1]->setFocus();
     } else {
         StatusBar1->setPanelText(2, kAdd);
         Text1[0]->setReadOnly(false);
-        if (Text1[0]->isVisible())
+        if (Text1[0]->isVisible() && !byKeys)
             Text1[0]->setFocus();
         Command2->setEnabled(false);
     }
