@@ -180,6 +180,8 @@ struct GoneCase {
     const char* stillNone;  // a count that must stay 0: nothing re-inserted
 };
 
+void PrintTo(const GoneCase& k, std::ostream* os) { *os << k.name; }
+
 void NoShow(AnotherAdminTest*, Frm预算计划体系设置*) {}
 
 std::vector<GoneCase> GoneCases()
