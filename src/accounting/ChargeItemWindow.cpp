@@ -120,6 +120,7 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     else
         twips::place(TreeView1, 60, 60, inner, row0 + 315);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({3000, 1500, 0});

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -112,10 +113,12 @@ frm会计科目设置::frm会计科目设置()
     Command7 = Button(Frame2, "Command7", QStringLiteral("删除对应类别"), 120, 2220, 2580, 375);
     for (QLineEdit* box : Text3)
         box->setReadOnly(true);
-    List1 = Placed(new QListWidget(this), "List1", 7500, 870, 2220, 1500);
+    List1 = Placed(new ListBox(this), "List1", 7500, 870, 2220, 1500);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnDouble);
     TreeView2 = Placed(new TreeView(this), "TreeView2", 7380, 240, 2820, 2835);
     TreeView2->hide();
+    SetDropDown(TreeView2, DropDown::TakesOnDouble);
 
     comSave = Button(this, "comSave", QStringLiteral("确定"), 3960, 5520, 1380, 420);
     comAdd = Button(this, "comAdd", QStringLiteral("一级新增"), 5460, 5520, 1380, 420);

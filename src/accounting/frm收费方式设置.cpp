@@ -58,6 +58,7 @@ frm收费方式设置::frm收费方式设置()
     // The tree stands above the subject box, over the right part of the list.
     TreeView1 = Placed(new TreeView(Frame2), "TreeView1", 4200, 270, 3600, 3390);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnClick);
 
     Command1 = Placed(new QPushButton(QStringLiteral("新增"), Frame2), "Command1", 8040, 3210, 1380, 420);
     Command2 = Placed(new QPushButton(QStringLiteral("确定"), Frame2), "Command2", 8040, 3690, 1380, 420);

@@ -51,6 +51,7 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 240, 450, 6060, 3735);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
     label(1, QStringLiteral("部门"), 225, 4230);
     Text13 = twips::Placed(new QLineEdit(this), QStringLiteral("Text13"), 660, 4170, 5670, 315);
     Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 6045, 4200, 255, 315);

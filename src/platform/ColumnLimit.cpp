@@ -1,0 +1,146 @@
+#include "platform/ColumnLimit.h"
+
+#include <QComboBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
+
+namespace {
+
+QString bare(const QString& name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+        n = n.mid(1, n.size() - 2);
+    return n.toLower();
+}
+
+// "table\ncolumn" -> characters, every text column of every table of the schema.
+QHash<QString, int> readWidths()
+{
+    initSchemaResource();
+    QHash<QString, int> widths;
+    QFile f(QStringLiteral(":/db/schema.sqlserver.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return widths;
+    const QString text = QString::fromUtf8(f.readAll());
+    static const QRegularExpression table(QStringLiteral("CREATE\\s+TABLE\\s+(\\[[^\\]]+\\]|\\S+)\\s*\\((.*?)\\n\\s*\\)\\s*;"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression column(
+        QStringLiteral("^\\s*(\\[[^\\]]+\\]|[^\\s,]+)\\s+(n?var)?n?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto t = table.globalMatch(text); t.hasNext();) {
+        const QRegularExpressionMatch m = t.next();
+        const QString name = bare(m.captured(1));
+        for (const QString& line : m.captured(2).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch c = column.match(line);
+            if (c.hasMatch())
+                widths.insert(name + QLatin1Char('\n') + bare(c.captured(1)), c.captured(3).toInt());
+        }
+    }
+    return widths;
+}
+
+// Lets a key, a paste or an input method add only what fits in the width; a longer text
+// set by the program (an item of the list) stays as it is, and the user may shorten it.
+class WidthFilter : public QObject {
+public:
+    WidthFilter(int width, QLineEdit* edit) : QObject(edit), width_(width), edit_(edit) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste))
+                return insertFitting(QGuiApplication::clipboard()->text());
+            const QString t = key->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return room() < t.size();
+        } else if (event->type() == QEvent::InputMethod) {
+            auto* im = static_cast<QInputMethodEvent*>(event);
+            if (!im->commitString().isEmpty() && room() < im->commitString().size()) {
+                insertFitting(im->commitString());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Characters the box still takes in place of its selection.
+    int room() const
+    {
+        const int after = int(edit_->text().size() - edit_->selectedText().size());
+        return qMax(width_, int(edit_->text().size())) - after;
+    }
+    bool insertFitting(const QString& text)
+    {
+        QString piece = text;
+        piece.remove(QLatin1Char('\r'));
+        piece.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const int r = room();
+        if (r > 0 || edit_->hasSelectedText())
+            edit_->insert(piece.left(qMax(r, 0)));
+        return true;
+    }
+    int width_;
+    QLineEdit* edit_;
+};
+
+// Cuts what was just typed or pasted into a multi-line box past the width.
+void limitDocument(QWidget* box, QTextDocument* doc, int width)
+{
+    auto busy = std::make_shared<bool>(false);
+    QPointer<QTextDocument> d(doc);
+    QObject::connect(doc, &QTextDocument::contentsChange, box, [d, width, busy](int pos, int, int added) {
+        if (*busy || !d || added <= 0)
+            return;
+        const int length = d->characterCount() - 1;
+        if (length <= width)
+            return;
+        const int excess = qMin(length - width, added);
+        *busy = true;
+        QTextCursor c(d);
+        c.setPosition(pos + added - excess);
+        c.setPosition(pos + added, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        *busy = false;
+    });
+}
+
+}  // namespace
+
+int ColumnWidth(const QString& table, const QString& column)
+{
+    static const QHash<QString, int> widths = readWidths();
+    return widths.value(bare(table) + QLatin1Char('\n') + bare(column), 0);
+}
+
+void LimitToColumn(QWidget* box, const QString& table, const QString& column)
+{
+    const int width = ColumnWidth(table, column);
+    if (!box || width <= 0)
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        e->setMaxLength(width);
+    } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        if (c->lineEdit())
+            c->lineEdit()->installEventFilter(new WidthFilter(width, c->lineEdit()));
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
+        limitDocument(box, t->document(), width);
+    } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
+        limitDocument(box, t->document(), width);
+    }
+}

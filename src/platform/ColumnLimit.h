@@ -1,0 +1,18 @@
+#pragma once
+// How much text a column holds, read from the SQL Server schema (db/schema.sqlserver.sql,
+// built into the program), and boxes that take no more than that: on SQL Server a longer
+// text fails the whole write ("String or binary data would be truncated").
+#include <QString>
+
+class QWidget;
+
+// Characters a text column holds (nvarchar(n), nchar(n), varchar(n), char(n)); 0 for
+// no limit (nvarchar(max), ntext, a column that is not text, a name the schema lacks).
+// Table and column names are compared without case, with or without brackets.
+int ColumnWidth(const QString& table, const QString& column);
+
+// Makes the box take no more characters than the column holds: a line box or an
+// editable combo box refuses the key past the width and cuts pasted text; a multi-line
+// box (QTextEdit, QPlainTextEdit) cuts what was typed or pasted past the width. A combo
+// box's own items are shown whole. Does nothing for a column without a limit.
+void LimitToColumn(QWidget* box, const QString& table, const QString& column);

@@ -1,0 +1,65 @@
+#include "support/ColumnBoxes.h"
+
+#include "platform/ColumnLimit.h"
+#include "support/Gestures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+QString textOf(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        return c->currentText();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(box))
+        return t->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(box))
+        return t->toPlainText();
+    return QString();
+}
+
+// The widget that takes the keys.
+QWidget* keyTarget(QWidget* box)
+{
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        return c->lineEdit();
+    return box;
+}
+}  // namespace
+
+void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& column, QChar fill)
+{
+    const std::string where = (box ? box->objectName() : QStringLiteral("(no box)")).toStdString() + " -> " +
+                              table.toStdString() + "." + column.toStdString();
+    const int width = ColumnWidth(table, column);
+    ASSERT_GT(width, 0) << where << ": the schema gives no width";
+    ASSERT_TRUE(box) << where;
+    QWidget* target = keyTarget(box);
+    ASSERT_TRUE(target) << where << ": not a box that takes typing";
+    ASSERT_TRUE(box->isEnabled()) << where << ": the box is disabled";
+    box->window()->activateWindow();
+    target->setFocus();
+    // Empty it as a user would: select all, delete.
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    ASSERT_TRUE(textOf(box).isEmpty()) << where << ": the box could not be emptied";
+    TypeKeys(target, QString(width + 1, fill));
+    EXPECT_EQ(textOf(box).size(), width) << where << ": typed " << width + 1 << " characters";
+    // A paste past the end adds nothing beyond the width.
+    QApplication::clipboard()->setText(QString(width, fill));
+    QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LE(textOf(box).size(), width) << where << ": pasted past the width";
+}
+
+}  // namespace testsupport

@@ -1,0 +1,15 @@
+#pragma once
+// A box that feeds a column takes no more than the column holds.
+#include <QString>
+
+class QWidget;
+
+namespace testsupport {
+
+// Empties the box, types one character more than the column holds (key by key, with
+// fill), then checks that the box holds exactly what the column holds; then pastes as
+// much again and checks the box still holds no more. Fails the test when the schema
+// gives the column no width.
+void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& column, QChar fill = QLatin1Char('1'));
+
+}  // namespace testsupport
