@@ -168,6 +168,8 @@ CREATE TABLE IF NOT EXISTS 报销部门设置 (
     部门编号  TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_报销部门设置_岗位 ON 报销部门设置 (岗位编号, 部门编号);
+-- A maker has each department once.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_报销部门设置_部门 ON 报销部门设置 (岗位编号, 部门编号);
 
 CREATE TABLE IF NOT EXISTS 授权小区 (
     ID          INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -436,6 +438,9 @@ CREATE TABLE IF NOT EXISTS 预算体系索引 (
     利润计算对应科目 TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_预算体系索引_编号 ON 预算体系索引 (体系编号);
+-- A system's code and its name are each unique, terminated systems included.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算体系索引_编号 ON 预算体系索引 (体系编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算体系索引_名称 ON 预算体系索引 (体系名称);
 
 CREATE TABLE IF NOT EXISTS 预算体系明细表 (
     ID               INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -495,6 +500,8 @@ CREATE TABLE IF NOT EXISTS 预算调整审批路径设置 (
 );
 CREATE INDEX IF NOT EXISTS IX_预算调整审批路径设置_编号 ON 预算调整审批路径设置 (审批路径编号);
 CREATE INDEX IF NOT EXISTS IX_预算调整审批路径设置_体系 ON 预算调整审批路径设置 (体系编号);
+-- A path code names one path, whatever its system and whether it is terminated.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算调整审批路径设置_编号 ON 预算调整审批路径设置 (审批路径编号);
 
 CREATE TABLE IF NOT EXISTS 预算调整审批路径 (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -510,6 +517,7 @@ CREATE TABLE IF NOT EXISTS 预算调整科目类别 (
     科目类别  TEXT COLLATE NOCASE NOT NULL,
     说明      TEXT
 );
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算调整科目类别_类别 ON 预算调整科目类别 (科目类别);
 
 ------------------------------------------------------------------------
 -- Administrative documents: types, names, number rules, routing steps,
