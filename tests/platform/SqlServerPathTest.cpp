@@ -1,0 +1,173 @@
+// The SQL Server branches of the database layer, run through a stand-in ODBC driver
+// that answers as FreeTDS does against a SQL Server.
+#include "support/Fixture.h"
+#include "support/OtherAdmin.h"
+#include "support/SqlServerStandIn.h"
+
+#include "organisation/frm房屋性质设置.h"
+#include "platform/Db.h"
+#include "platform/Shell.h"
+
+#include <QSqlDriver>
+
+using namespace testsupport;
+
+namespace {
+class SqlServerPath : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        saved_ = Db::BusyTimeout();
+        Db::SetBusyTimeout(300);
+        server_ = std::make_unique<SqlServerStandIn>();
+        ASSERT_TRUE(server_->open(dbPath())) << msgs->last().toStdString();
+        ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SqlServer);
+        ASSERT_EQ(Db::DbConnection().database().driverName(), "QODBC");
+        server_->clear();
+    }
+    void TearDown() override
+    {
+        SetBusyPointerObserver({});
+        DbTest::TearDown();
+        server_.reset();
+        Db::SetBusyTimeout(saved_);
+    }
+    SqlServerStandIn& server() { return *server_; }
+    // The error a statement fails with; fails the test when it does not.
+    static Db::Error failure(const std::function<void()>& statement)
+    {
+        try {
+            statement();
+        } catch (const Db::Error& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the statement did not fail";
+        return Db::Error(0, QString());
+    }
+
+private:
+    std::unique_ptr<SqlServerStandIn> server_;
+    int saved_ = 0;
+};
+}  // namespace
+
+TEST_F(SqlServerPath, TheConnectionSetsItsLockTimeOutAndCountsWhenItOpens)
+{
+    SqlServerStandIn other;
+    other.clear();
+    ASSERT_TRUE(other.open(dbPath()));
+    const QStringList ran = other.statements();
+    EXPECT_TRUE(ran.contains("SET LOCK_TIMEOUT 300")) << ran.join(" | ").toStdString();
+    EXPECT_TRUE(ran.contains("SET NOCOUNT OFF")) << ran.join(" | ").toStdString();
+}
+
+// SQL Server ends a refused statement with 3621, which FreeTDS hands over last: the
+// cause is read from the records before it.
+TEST_F(SqlServerPath, ARefusedStatementIsKnownByItsCauseNotByTheLastRecord)
+{
+    Db::Exec("insert into [Group] (GroupID, GroupName) values (?, ?)", {"G1", "一组"});
+    // A unique index (2601), then 3621.
+    Db::Error dup = failure([] { Db::Exec("insert into [Group] (GroupID, GroupName) values (?, ?)", {"G1", "重"}); });
+    EXPECT_EQ(dup.number(), 2601);
+    EXPECT_TRUE(Db::IsDuplicateKey(dup));
+    // A primary key (2627), then 3621.
+    const qint64 id = Db::Scalar("select UniqueID from [Group]").toLongLong();
+    Db::Error pk = failure([id] {
+        Db::Exec("insert into [Group] (UniqueID, GroupID, GroupName) values (?, ?, ?)", {id, "G2", "二组"});
+    });
+    EXPECT_EQ(pk.number(), 2627);
+    EXPECT_TRUE(Db::IsDuplicateKey(pk));
+    // Text longer than its column (8152), then 3621; not a duplicate.
+    Db::Error longText = failure([] {
+        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {QString(21, 'x'), "住宅"});
+    });
+    EXPECT_EQ(longText.number(), 8152);
+    EXPECT_FALSE(Db::IsDuplicateKey(longText));
+    EXPECT_TRUE(longText.description().contains("String or binary data would be truncated"));
+    EXPECT_EQ(count("FWXZK"), 0);
+    EXPECT_EQ(count("[Group]"), 1);
+}
+
+// A statement that waits for another console's lock shows the busy pointer while it
+// waits, then fails as busy, not with the server's text.
+TEST_F(SqlServerPath, ALockTimeOutIsTheBusyMessageWithThePointerUpWhileWaiting)
+{
+    Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"01", "住宅"});
+    QVector<bool> pointer;
+    SetBusyPointerObserver([&pointer](bool shown) { pointer << shown; });
+    OtherAdmin other(dbPath());
+    other.lock();
+    Db::Error busy = failure([] { Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"商铺", "01"}); });
+    EXPECT_EQ(busy.number(), 1222);
+    EXPECT_EQ(busy.description(), Db::BusyText());
+    ASSERT_FALSE(pointer.isEmpty());
+    EXPECT_TRUE(pointer.first());
+    EXPECT_EQ(pointer.count(true), pointer.count(false));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    other.unlock();
+    EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"商铺", "01"}), 1);
+}
+
+// The database's tables may have triggers: the new identity comes through OUTPUT ... INTO.
+TEST_F(SqlServerPath, ANewIdentityIsReadBackThroughATableVariable)
+{
+    const qint64 a = Db::Insert("insert into [Group] (GroupID, GroupName) values (?, ?)", {"G1", "一组"}, "UniqueID");
+    const qint64 b = Db::Insert("INSERT INTO [Group] (GroupID, GroupName) VALUES (?, ?)", {"G2", "二组"}, "UniqueID");
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where UniqueID=?", {b}).toString(), "二组");
+    const QStringList ran = server().statements();
+    ASSERT_EQ(ran.size(), 3);
+    EXPECT_EQ(ran[0], "DECLARE @quillon_new TABLE ([id] bigint); insert into [Group] (GroupID, GroupName) OUTPUT "
+                      "INSERTED.[UniqueID] INTO @quillon_new values (?, ?); SELECT [id] FROM @quillon_new");
+    // A duplicate in the batch is still a duplicate.
+    Db::Error dup = failure([] { Db::Insert("insert into [Group] (GroupID, GroupName) values (?, ?)", {"G1", "重"}, "UniqueID"); });
+    EXPECT_TRUE(Db::IsDuplicateKey(dup));
+}
+
+// A server that sends no counts (NOCOUNT on) does not make a present row look gone,
+// nor a gone row look saved.
+TEST_F(SqlServerPath, WithoutCountsTheRowsChangedAreAskedOfTheServer)
+{
+    Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"01", "住宅"});
+    Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"02", "商铺"});
+    server().giveCounts(false);
+    EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"写字楼", "01"}), 1);
+    EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"写字楼", "99"}), 0);
+    EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=?", {"车位"}), 2);
+    EXPECT_EQ(Db::ExecEach("delete from FWXZK where FWXZ_DH=?", {{"01"}, {"99"}, {"02"}}), 2);
+}
+
+// Text, numbers, nulls and dates go through the driver and come back as stored.
+TEST_F(SqlServerPath, ValuesRoundTripThroughTheDriver)
+{
+    const QString evil = "x' or '1'='1 汉字";
+    Db::Exec("insert into 上级部门new (职能部门编号, 上级部门编号, 起始日期) values (?, ?, ?)",
+             {evil, Db::Null(), Db::DateValue(QDateTime(QDate(2024, 12, 1), QTime(8, 30)))});
+    const QVector<Db::Row> rows = Db::Query("select 职能部门编号, 上级部门编号, 起始日期 from 上级部门new where 职能部门编号=?", {evil});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(Db::Text(rows[0], "职能部门编号"), evil);
+    EXPECT_TRUE(Db::IsNull(rows[0], "上级部门编号"));
+    EXPECT_EQ(Db::ToDateTime(rows[0].value("起始日期")), QDateTime(QDate(2024, 12, 1), QTime(8, 30)));
+    EXPECT_EQ(Db::Scalar("select count(*) from 上级部门new where len(职能部门编号) = ?", {int(evil.size())}).toInt(), 1);
+}
+
+// A code another console stored between the window's check and its insert is refused
+// by the unique key; the window says so in its own words.
+TEST_F(SqlServerPath, ADuplicateKeyShowsTheWindowsOwnMessage)
+{
+    Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"01", "住宅"});
+    auto* w = OpenWindow<frm房屋性质设置>();
+    Click(w->Command3D16);
+    Type(w->Text7[0], "02");
+    Type(w->Text7[1], "商铺");
+    OtherAdmin other(dbPath());
+    BeforeStatement race("INSERT INTO FWXZK", [&other] {
+        other.exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"02", "车位"});
+    });
+    Click(w->SSCommand2);
+    EXPECT_TRUE(race.fired());
+    EXPECT_EQ(msgs->texts(), QStringList({"代号重复，请重新输入！"}));
+    EXPECT_EQ(count("FWXZK", "FWXZ_DH='02'"), 1);
+}
