@@ -168,6 +168,8 @@ CREATE TABLE IF NOT EXISTS 报销部门设置 (
     部门编号  TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_报销部门设置_岗位 ON 报销部门设置 (岗位编号, 部门编号);
+-- A maker has each department once.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_报销部门设置_部门 ON 报销部门设置 (岗位编号, 部门编号);
 
 CREATE TABLE IF NOT EXISTS 授权小区 (
     ID          INTEGER PRIMARY KEY AUTOINCREMENT,

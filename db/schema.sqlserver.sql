@@ -1267,3 +1267,18 @@ BEGIN
         CREATE UNIQUE INDEX [UX_供方类别_编号] ON [供方类别] ([供方类别编号]) WHERE [供方类别编号] IS NOT NULL;
 END
 GO
+
+-- A maker has each department once.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_报销部门设置_部门' AND object_id = OBJECT_ID(N'[报销部门设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [报销部门设置] WHERE [岗位编号] IS NOT NULL AND [部门编号] IS NOT NULL GROUP BY [岗位编号], [部门编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_报销部门设置_部门 not created: rows of [报销部门设置] share [岗位编号], [部门编号]; the clashing rows follow.';
+        SELECT t.* FROM [报销部门设置] t
+        INNER JOIN (SELECT [岗位编号], [部门编号] FROM [报销部门设置] WHERE [岗位编号] IS NOT NULL AND [部门编号] IS NOT NULL GROUP BY [岗位编号], [部门编号] HAVING COUNT(*) > 1) d ON t.[岗位编号] = d.[岗位编号] AND t.[部门编号] = d.[部门编号]
+        ORDER BY t.[岗位编号], t.[部门编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_报销部门设置_部门] ON [报销部门设置] ([岗位编号], [部门编号]) WHERE [岗位编号] IS NOT NULL AND [部门编号] IS NOT NULL;
+END
+GO

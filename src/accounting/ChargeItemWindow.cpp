@@ -120,6 +120,7 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     else
         twips::place(TreeView1, 60, 60, inner, row0 + 315);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({3000, 1500, 0});
@@ -409,8 +410,9 @@ void ChargeItemWindow::Command1_Click()
     const QString bill = checkedBill();
 
     auto report = [&](const AppError& e) {
+        // Another user stored the code between the check and the insert: the typed item stays.
         if (Db::IsDuplicateKey(e))
-            refuse(QStringLiteral("代号重复"));
+            refuse(kind_.codeTaken);
         else if (kind_.deposit)
             ReportError(e);
         else
@@ -450,7 +452,7 @@ void ChargeItemWindow::Command1_Click()
                 sets << c + QStringLiteral("=?");
             if (Db::Exec(QStringLiteral("update SetupSFXM set %1 where DH=?").arg(sets.join(QStringLiteral(", "))),
                          values + QVariantList{stored}) == 0) {
-                refuse(QStringLiteral("该项目已不存在"));
+                GuardProc(QStringLiteral("Command1_Click"), [&] { itemGone(); });
                 return;
             }
         }
@@ -500,13 +502,8 @@ void ChargeItemWindow::Command2_Click()
         const QString shown = Grid1->TextMatrix(row, 1);
         // An item another setting still names stays, so that setting keeps a real item.
         const QString code = Grid1->RowData(row).toString();
-        const QStringList used = ChargeItemUsedIn(code);
-        if (!used.isEmpty()) {
-            MsgBox(QStringLiteral("代号为") + code + QStringLiteral("的项目还在以下设置中使用，不能删除：\r\n") +
-                       used.join(QStringLiteral("\r\n")),
-                   vb::vbExclamation);
+        if (refuseUsed(code, ChargeItemUsedIn(code)))
             return;
-        }
         const int answer = kind_.deposit
                                ? MsgBox(QStringLiteral("您确定要删除【") + shown + QStringLiteral("】押金项目吗？"),
                                         vb::vbYesNo | vb::vbQuestion, QStringLiteral("系统提示"))
@@ -514,7 +511,25 @@ void ChargeItemWindow::Command2_Click()
         if (answer != vb::vbYes)
             return;
         Command2->setEnabled(false);
-        Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code});
+        // A setting stored meanwhile may name the item too: checked again with the delete.
+        QStringList used;
+        int deleted = 0;
+        {
+            Db::Transaction t;
+            used = ChargeItemUsedIn(code);
+            if (used.isEmpty())
+                deleted = Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code});
+            t.commit();
+        }
+        if (!used.isEmpty()) {
+            refuseUsed(code, used);
+            Command2->setEnabled(true);
+            return;
+        }
+        if (deleted == 0) {
+            itemGone();
+            return;
+        }
         Grid1->RemoveItem(row);
         --LastRowIndex;
         Grid1->setRow(LastRowIndex);
@@ -522,6 +537,29 @@ void ChargeItemWindow::Command2_Click()
             Grid1->setTopRow(LastRowIndex - 7);
         Grid1_Click();
     });
+}
+
+bool ChargeItemWindow::refuseUsed(const QString& code, const QStringList& used)
+{
+    if (used.isEmpty())
+        return false;
+    MsgBox(QStringLiteral("代号为") + code + QStringLiteral("的项目还在以下设置中使用，不能删除：\r\n") +
+               used.join(QStringLiteral("\r\n")),
+           vb::vbExclamation);
+    return true;
+}
+
+void ChargeItemWindow::reload()
+{
+    fillList(selectStatement(sortColumn_), true);
+    makeAddRowCurrent();
+    Grid1_Click();
+}
+
+void ChargeItemWindow::itemGone()
+{
+    refuse(kind_.gone);
+    reload();
 }
 
 void ChargeItemWindow::Command3_Click() { Unload(); }
@@ -533,7 +571,8 @@ void ChargeItemWindow::Command3_Click() { Unload(); }
 void ChargeItemWindow::Option3_Click(int index)
 {
     Guard([&] {
-        fillList(selectStatement(kSortColumns.value(index, kSortColumns.first())), false);
+        sortColumn_ = kSortColumns.value(index, kSortColumns.first());
+        fillList(selectStatement(sortColumn_), false);
         Grid1->setRow(LastRowIndex);
         for (int c = 0; c < Grid1->Cols(); ++c)
             Grid1->setColAlignment(c, FlexGrid::flexAlignLeftBottom);

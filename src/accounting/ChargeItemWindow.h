@@ -25,6 +25,7 @@ struct ChargeItemKind {
     int childPicture = 1;            // the picture of the subjects below the top level
     // Messages of the save's checks and refusals, in the order of the checks.
     QString noCode, noName, noSubject, noDisplayName, codeTaken;
+    QString gone;                    // the item was deleted by another user meanwhile
     QString checkTitle;              // empty: the program's title
     int checkStyle = 0;              // the box's icon
     bool checkMovesFocus = false;    // the name, subject and display-name checks focus their box
@@ -80,6 +81,11 @@ private:
     void fillRow(int row, const Db::Row& record);
     void widenRow(int row, int firstCol, int lastCol);
     void fillList(const QString& statement, bool widenWhileReading);
+    // Reads the list again in its present order and shows the add row.
+    void reload();
+    // An item another user deleted: said, and the list read again.
+    void itemGone();
+    bool refuseUsed(const QString& code, const QStringList& used);
     void makeAddRowCurrent();
     void selectRow();
     void toggleTree(const QString& tag);
@@ -93,5 +99,6 @@ private:
 
     ChargeItemKind kind_;
     QString treeTag_;
+    QString sortColumn_ = QStringLiteral("dh");
     bool activationHooked_ = false;
 };

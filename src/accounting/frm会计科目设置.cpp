@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -15,6 +16,7 @@
 #include "shell/ModuleProcedures.h"
 
 #include <QDateTime>
+#include <optional>
 #include <QPalette>
 #include <QStyle>
 
@@ -112,10 +114,12 @@ frm会计科目设置::frm会计科目设置()
     Command7 = Button(Frame2, "Command7", QStringLiteral("删除对应类别"), 120, 2220, 2580, 375);
     for (QLineEdit* box : Text3)
         box->setReadOnly(true);
-    List1 = Placed(new QListWidget(this), "List1", 7500, 870, 2220, 1500);
+    List1 = Placed(new ListBox(this), "List1", 7500, 870, 2220, 1500);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnDouble);
     TreeView2 = Placed(new TreeView(this), "TreeView2", 7380, 240, 2820, 2835);
     TreeView2->hide();
+    SetDropDown(TreeView2, DropDown::TakesOnDouble);
 
     comSave = Button(this, "comSave", QStringLiteral("确定"), 3960, 5520, 1380, 420);
     comAdd = Button(this, "comAdd", QStringLiteral("一级新增"), 5460, 5520, 1380, 420);
@@ -218,6 +222,35 @@ int frm会计科目设置::KeyNum(int& keyAscii, QWidget*)
     return 0;
 }
 
+// Boxes that show no stored subject leave no node highlighted.
+void frm会计科目设置::unchoose()
+{
+    TreeView1->setSelectedItem(nullptr);
+    TreeView1->clearSelection();
+}
+
+// The chart as another user left it: read again, nothing shown.
+void frm会计科目设置::reloadChart()
+{
+    TreeView1->ClearNodes();
+    LoadSubjectTree();
+    SubjectTree::LoadActiveSubjectTree(TreeView2);
+    Check1->setChecked(false);
+    comAdd->setText(QStringLiteral("一级新增"));
+    comAdd->setEnabled(true);
+    clearBoxes();
+    setCodeBoxShown(false);
+    comDel->setEnabled(false);
+    setPanelFor(QString());
+    unchoose();
+}
+
+void frm会计科目设置::subjectGone(const QString& code)
+{
+    Info(QStringLiteral("科目代号为") + code + QStringLiteral("的科目已被删除!"));
+    reloadChart();
+}
+
 bool frm会计科目设置::inAddMode() const { return comAdd->text() == QStringLiteral("取消"); }
 
 void frm会计科目设置::setCodeBoxShown(bool shown)
@@ -274,7 +307,7 @@ void frm会计科目设置::TreeView1_NodeClick()
 void frm会计科目设置::prepareChild(const QString& parentCode)
 {
     if (!Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {parentCode}))
-        return;
+        return subjectGone(parentCode);
     setAttributes(true, false, false);
     Text1[2]->setText(parentCode);
     Text1[0]->setText(parentCode);
@@ -292,7 +325,7 @@ void frm会计科目设置::showSubject(const QString& code)
             QStringLiteral(" Where 科目代号=?"),
         {code});
     if (rows.isEmpty())
-        return;
+        return subjectGone(code);
     const Db::Row& r = rows.first();
     Text1[0]->setText(Db::Text(r, QStringLiteral("科目代号")));
     Text1[1]->setText(Db::Text(r, QStringLiteral("科目名称")));
@@ -339,6 +372,7 @@ void frm会计科目设置::Check1_Click()
         Text1[2]->clear();
         Text1_3->clear();
         setPanelFor(QString());
+        unchoose();
     }
 }
 
@@ -353,6 +387,7 @@ void frm会计科目设置::comAdd_Click()
         Text1[0]->setFocus();
         comDel->setEnabled(false);
         setPanelFor(QString());
+        unchoose();
     } else {
         Check1->setChecked(false);
         Text1[0]->setEnabled(true);
@@ -390,11 +425,34 @@ void frm会计科目设置::addSubject()
         return;
     }
     const QString parent = Text1[2]->text();
-    Db::Exec(QStringLiteral("insert into 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 费用类别,"
-                            " 备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {code, Text1[1]->text(), TextOrNull(parent), Check2->isChecked() ? 1 : 0, Check3->isChecked() ? 1 : 0,
-              Check6->isChecked() ? 1 : 0, Option1->isChecked() ? 1 : 0, Db::Null(), Text1_3->toPlainText(),
-              StampOperator(), StampText()});
+    bool parentGone = false;
+    try {
+        // A child is stored only while its parent is: one deleted elsewhere takes no child.
+        std::optional<Db::Transaction> t;
+        if (!parent.isEmpty()) {
+            t.emplace();
+            parentGone = !Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {parent});
+        }
+        if (!parentGone)
+            Db::Exec(QStringLiteral("insert into 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 费用类别,"
+                                    " 备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {code, Text1[1]->text(), TextOrNull(parent), Check2->isChecked() ? 1 : 0, Check3->isChecked() ? 1 : 0,
+                      Check6->isChecked() ? 1 : 0, Option1->isChecked() ? 1 : 0, Db::Null(), Text1_3->toPlainText(),
+                      StampOperator(), StampText()});
+        if (t)
+            t->commit();
+    } catch (const AppError& e) {
+        // Another user stored the code after the check: the typed subject stays.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Info(QStringLiteral("科目代号重复,请重新输入!"));
+        return;
+    }
+    if (parentGone) {
+        Info(QStringLiteral("上级科目代号为") + parent + QStringLiteral("的科目已被删除，没有新增!"));
+        reloadChart();
+        return;
+    }
     TreeView1->Add(child ? SubjectTree::KeyOf(parent) : QString(), TreeView::tvwChild, SubjectTree::KeyOf(code),
                    CodeNameText(code, Text1[1]->text()), SubjectTree::Image(1));
 
@@ -415,6 +473,7 @@ void frm会计科目设置::addSubject()
         comAdd->setText(QStringLiteral("一级新增"));
         comAdd->setEnabled(true);
         clearBoxes();
+        unchoose();
     }
     Text1[0]->setFocus();
     SubjectTree::RefreshActiveSubject(TreeView2, code);
@@ -456,6 +515,7 @@ void frm会计科目设置::editSubject()
          Text1_3->toPlainText(), StampOperator(), StampText(), code});
     if (changed == 0) {
         Info(QStringLiteral("科目代号为") + code + QStringLiteral("的科目已不存在，没有修改!"));
+        reloadChart();
         return;
     }
     TreeView1->setNodeText(node, CodeNameText(Text1[0]->text(), Text1[1]->text()));
@@ -465,26 +525,45 @@ void frm会计科目设置::editSubject()
 void frm会计科目设置::comDel_Click()
 {
     Node* node = Chosen(TreeView1);
-    if (!node) {
-        comDel->setEnabled(false);
-        return;
-    }
-    if (node->childCount() > 0) {
-        MsgBox(QStringLiteral("你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除"), vb::vbExclamation);
+    if (!node || shownCode_.isEmpty()) {
+        Info(QStringLiteral("请先在科目列表中选择要删除的科目!"));
         return;
     }
     const QString code = SubjectTree::CodeOf(node);
-    const QStringList used = SubjectUsedIn(code);
-    if (!used.isEmpty()) {
+    auto hasChildren = [&] { return Db::Exists(QStringLiteral("select 1 from 财务科目 where 上级科目代号=?"), {code}); };
+    auto refuseChildren = [] {
+        MsgBox(QStringLiteral("你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除"), vb::vbExclamation);
+    };
+    auto refuseUsed = [&](const QStringList& used) {
         MsgBox(QStringLiteral("科目代号为") + code + QStringLiteral("的科目还在以下设置中使用，不能删除：\r\n") +
                    used.join(QStringLiteral("\r\n")),
                vb::vbExclamation);
-        return;
-    }
+    };
+    if (node->childCount() > 0)
+        return refuseChildren();
+    if (const QStringList used = SubjectUsedIn(code); !used.isEmpty())
+        return refuseUsed(used);
     if (MsgBox(QStringLiteral("是否要删除  科目代号为= ") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) !=
         vb::vbYes)
         return;
-    const int deleted = Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code});
+    // A child or a use stored by another user since the question keeps the subject.
+    bool children = false;
+    QStringList used;
+    int deleted = 0;
+    {
+        Db::Transaction t;
+        children = hasChildren();
+        if (!children)
+            used = SubjectUsedIn(code);
+        if (!children && used.isEmpty())
+            deleted = Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code});
+        t.commit();
+    }
+    if (children || !used.isEmpty()) {
+        children ? refuseChildren() : refuseUsed(used);
+        reloadChart();
+        return;
+    }
     TreeView1->Remove(node);
     if (TreeView1->topLevelItemCount() > 0) {
         Node* first = TreeView1->topLevelItem(0);

@@ -89,6 +89,9 @@ private:
     void addSubject();
     void editSubject();
     bool categoryExists(const QString& name);
+    void unchoose();
+    void reloadChart();
+    void subjectGone(const QString& code);
 
     QString shownCode_;
 };

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/frm会计科目浏览.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -37,7 +38,7 @@ frm会计科目转换::frm会计科目转换()
     setFixedBorder();
 
     Label3 = LabelAt(this, "Label3", QStringLiteral("发票科目明细"), 120, 120, 2640);
-    List1 = Placed(new QListWidget(this), "List1", 120, 390, 2760, 4320);
+    List1 = Placed(new ListBox(this), "List1", 120, 390, 2760, 4320);
 
     Label1 = LabelAt(this, "Label1", QStringLiteral("发票科目代号"), 3060, 435, 1200);
     Text1 = Placed(new QLineEdit(this), "Text1", 4320, 390, 3000, 330);

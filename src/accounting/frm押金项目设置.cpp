@@ -19,6 +19,7 @@ ChargeItemKind DepositItems()
     k.noSubject = QStringLiteral("请输入对应科目！");
     k.noDisplayName = QStringLiteral("请输入显示名称！");
     k.codeTaken = QStringLiteral("该代号已存在,不能新增！");
+    k.gone = QStringLiteral("该押金项目已被删除！");
     k.checkTitle = QStringLiteral("系统提示");
     k.checkStyle = vb::vbInformation;
     k.checkMovesFocus = true;

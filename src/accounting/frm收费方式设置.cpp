@@ -58,6 +58,7 @@ frm收费方式设置::frm收费方式设置()
     // The tree stands above the subject box, over the right part of the list.
     TreeView1 = Placed(new TreeView(Frame2), "TreeView1", 4200, 270, 3600, 3390);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnClick);
 
     Command1 = Placed(new QPushButton(QStringLiteral("新增"), Frame2), "Command1", 8040, 3210, 1380, 420);
     Command2 = Placed(new QPushButton(QStringLiteral("确定"), Frame2), "Command2", 8040, 3690, 1380, 420);
@@ -169,12 +170,20 @@ void frm收费方式设置::Command1_Click()
         Command3->setEnabled(false);
         Command2->setEnabled(true);
         Check1->setChecked(false);
+        unchoose();
     } else {
         Command1->setText(QStringLiteral("新增"));
         Command3->setEnabled(false);
         Command2->setEnabled(false);
         TreeView1->hide();
     }
+}
+
+void frm收费方式设置::unchoose()
+{
+    shownId_ = QVariant();
+    MSFlexGrid2->clearSelection();
+    MSFlexGrid2->setCurrentIndex(QModelIndex());
 }
 
 void frm收费方式设置::showRow(int row)
@@ -187,9 +196,10 @@ void frm收费方式设置::MSFlexGrid2_Click()
 {
     Command1->setText(QStringLiteral("新增"));
     TreeView1->hide();
-    const int row = MSFlexGrid2->Row();
+    const int row = MSFlexGrid2->currentIndex().row();
     if (MSFlexGrid2->Rows() <= 1 || row < 1)
         return;
+    shownId_ = MSFlexGrid2->RowData(row);
     Text1[0]->setReadOnly(true);
     Text1[0]->setText(MSFlexGrid2->TextMatrix(row, 1));
     // Shown from a row as by a click: the fee rule runs on every change.
@@ -217,6 +227,7 @@ void frm收费方式设置::emptyEditArea()
     Check1->setChecked(false);
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+    unchoose();
 }
 
 void frm收费方式设置::SavePaymentMethod()
@@ -231,10 +242,12 @@ void frm收费方式设置::SavePaymentMethod()
     const bool adding = Command1->text() == QStringLiteral("取消");
     QVariant id;
     if (!adding) {
-        const int row = MSFlexGrid2->Row();
-        if (row < 1 || row >= MSFlexGrid2->Rows())
-            return;  // nothing shown to modify
-        id = MSFlexGrid2->RowData(row);
+        // The method the boxes show, never a row nobody chose.
+        if (!shownId_.isValid() || rowOfId(shownId_) < 0) {
+            Say(QStringLiteral("请先在列表中选择要修改的收款方式"));
+            return;
+        }
+        id = shownId_;
     } else {
         for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
             if (MSFlexGrid2->TextMatrix(r, 1) == name) {
@@ -268,6 +281,7 @@ void frm收费方式设置::SavePaymentMethod()
                                      {fee ? 1 : 0, rate, code, Text1[3]->text(), id});
         LoadPaymentMethods();
         if (changed == 0) {
+            emptyEditArea();
             MsgBox(QStringLiteral("该收款方式已不存在，未作修改"), vb::vbInformation, SystemTitle);
             return;
         }
@@ -280,10 +294,12 @@ void frm收费方式设置::SavePaymentMethod()
 
 void frm收费方式设置::DeletePaymentMethod()
 {
-    const int row = MSFlexGrid2->Row();
-    if (row < 1 || row >= MSFlexGrid2->Rows())
+    const int row = shownId_.isValid() ? rowOfId(shownId_) : -1;
+    if (row < 1) {
+        Say(QStringLiteral("请先在列表中选择要删除的收款方式"));
         return;
-    const QVariant id = MSFlexGrid2->RowData(row);
+    }
+    const QVariant id = shownId_;
     if (MsgBox(QStringLiteral("确定要删除") + MSFlexGrid2->TextMatrix(row, 1), vb::vbYesNo, ProgramTitle()) != vb::vbYes)
         return;
     const int deleted = Db::Exec(QStringLiteral("Delete From 收款方式列表 Where ID=?"), {id});

@@ -46,4 +46,8 @@ private:
     int rowOfId(const QVariant& id) const;
     void showRow(int row);
     void emptyEditArea();
+    // No row highlighted: the boxes show no stored method.
+    void unchoose();
+
+    QVariant shownId_;  // the stored method the boxes show; invalid while none is
 };

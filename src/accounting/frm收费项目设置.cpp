@@ -12,6 +12,7 @@ ChargeItemKind ChargeItems()
     k.noSubject = QStringLiteral("请输入对应科目");
     k.noDisplayName = QStringLiteral("请输入显示名称");
     k.codeTaken = QStringLiteral("该代号已存在,不能新增!");
+    k.gone = QStringLiteral("该项目已被删除");
     k.reSortErrorTitle = QStringLiteral("Brisquel2008版");
     return k;
 }

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Input.h"
 #include "platform/Errors.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
@@ -101,7 +102,7 @@ frmLogin::frmLogin()
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setStyleSheet(QStringLiteral("color: #e07000; background: #ecf3fa; font-weight: bold;"));
     Label2->hide();
-    List1 = new QListWidget(this);
+    List1 = new ListBox(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #9db3d0; background: white; }"));
     List1->installEventFilter(this);

@@ -373,6 +373,7 @@ void Frm预算计划体系设置::buildAdjustmentTab(QWidget* page)
     Command24 = OnPage(Named(new QPushButton(QStringLiteral("上一步"), page), QStringLiteral("Command24")), 8490, 7770, 1065, 315);
     TreeView1 = OnPage(Named(new TreeView(page), QStringLiteral("TreeView1")), 2910, 1500, 6525, 3915);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnClick);
 }
 
 // ---------------------------------------------------------------------------

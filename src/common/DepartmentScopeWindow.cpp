@@ -96,6 +96,7 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     else
         TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 30, 360, 5685, 5085);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
 
     if (config_.picker == Picker::ContractTypes) {
         Label3 = {labelButton(this, 0, QStringLiteral("确定"), 1650, 825),
@@ -136,6 +137,8 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     connect(MSFlexGrid1, &FlexGrid::Click, this, guarded([this] { MSFlexGrid1_Click(); }));
     for (int i = 0; i < Label3.size(); ++i)
         Label3[i]->onClick = guarded([this, i] { Label3_Click(i); });
+    // A double-click or Enter on a node takes it as 确定 does.
+    connect(TreeView1, &TreeView::NodeDblClick, this, guarded([this] { Label3_Click(0); }));
 }
 
 void DepartmentScopeWindow::report(const AppError& e) { ReportError(e, ErrorWording::NumberDescription); }

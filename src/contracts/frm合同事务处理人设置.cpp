@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
@@ -61,9 +62,11 @@ frm合同事务处理人设置::frm合同事务处理人设置()
 
     TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 420, 720, 8625, 3885);
     TreeView1->hide();
-    List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 90, 6450, 4245, 1740);
+    SetDropDown(TreeView1, DropDown::TakesOnClick);
+    List1 = twips::Placed(new ListBox(this), QStringLiteral("List1"), 90, 6450, 4245, 1740);
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnDouble);
 
     constexpr double bottom = 8160;
     Command3 = twips::Placed(new QPushButton(QStringLiteral("岗位筛选条件"), this), QStringLiteral("Command3"), 90, bottom, 1500, 345);

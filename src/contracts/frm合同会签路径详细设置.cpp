@@ -88,6 +88,7 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     // The tree stands above the department box, its left edge on the box's.
     TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 795, 5850 - 30 - 5340, 5085, 5340);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
     DepartmentTree::Options o;
     o.sortClause = DepartmentTree::SortByDisplayPosition;
     o.departmentPicture = 1;

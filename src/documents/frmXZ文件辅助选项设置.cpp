@@ -2,6 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -75,7 +76,7 @@ frmXZ文件辅助选项设置::frmXZ文件辅助选项设置()
     Text1[1] = twips::Placed(new QLineEdit(this), QStringLiteral("Text1(1)"), 3720, 120, 2160, 315);
     Text1[1]->setReadOnly(true);
     label(2, QStringLiteral("选项列表"), 120, 600);
-    List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 900, 5760, 2760);
+    List1 = twips::Placed(new ListBox(this), QStringLiteral("List1"), 120, 900, 5760, 2760);
     List1->setItemDelegate(new OptionSizes(List1));
     label(3, QStringLiteral("选项"), 120, 3825);
     Text2 = twips::Placed(new QLineEdit(this), QStringLiteral("Text2"), 1080, 3780, 4800, 315);

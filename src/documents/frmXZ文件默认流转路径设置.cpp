@@ -51,6 +51,7 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 240, 450, 6060, 3735);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
     label(1, QStringLiteral("部门"), 225, 4230);
     Text13 = twips::Placed(new QLineEdit(this), QStringLiteral("Text13"), 660, 4170, 5670, 315);
     Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 6045, 4200, 255, 315);
@@ -288,12 +289,20 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         if (TreeView::Checked(n) && departments_.IsPostNode(n))
             chosen.append(n);
     QVector<qint64> ids;
-    {
+    try {
         Db::Transaction t;
         for (Node* n : chosen)
             ids.append(Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, 0, 1, 0)"),
                                   {number(), CodeOf(n->parent()->text(0)), CodeOf(n->text(0))}, QStringLiteral("ID")));
         t.commit();
+    } catch (const AppError& e) {
+        // A ticked post the path already holds, listed or stored meanwhile: nothing is
+        // added and the ticks stay for another choice.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Inform(QStringLiteral("此岗位信息已存在！"));
+        LoadRouteSteps();
+        return;
     }
     for (int i = 0; i < chosen.size(); ++i) {
         MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
@@ -350,19 +359,28 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     const QString kind = Label1[0]->property("Tag").toString().trimmed() == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
     qint64 id = editedId;
     int row = current;
-    if (adding) {
-        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, ?, ?, ?)"),
-                        {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply}, QStringLiteral("ID"));
-        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
-        row = MSFlexGrid2->Rows() - 1;
-        MSFlexGrid2->setRow(row);
-    } else {
-        if (Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
-                     {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id}) == 0) {
+    try {
+        if (adding) {
+            id = Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply}, QStringLiteral("ID"));
+        } else if (Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
+                            {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id}) == 0) {
             Inform(QStringLiteral("该流转环节已被删除！"));
             LoadRouteSteps();
             return;
         }
+    } catch (const AppError& e) {
+        // Another writer gave the path this post between the check and the write; the
+        // boxes keep what was typed.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Inform(QStringLiteral("此岗位信息已存在！"));
+        return;
+    }
+    if (adding) {
+        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+        row = MSFlexGrid2->Rows() - 1;
+        MSFlexGrid2->setRow(row);
     }
     fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
     shownId_ = id;
@@ -387,7 +405,8 @@ void frmXZ文件默认流转路径设置::Command8_Click()
         return;
     // Every higher step of the name closes up by the deleted step's stored number, listed
     // or not, with the delete in one transaction.
-    Steps.DeleteAndCloseGap(id, QStringLiteral("文件编号 = ?"), {number()});
+    if (Steps.DeleteAndCloseGap(id, QStringLiteral("文件编号 = ?"), {number()}) == 0)
+        Inform(QStringLiteral("该流转环节已被删除！"));
     // Nothing is chosen after a delete.
     shownId_ = 0;
     Text13->clear();
@@ -408,19 +427,30 @@ void frmXZ文件默认流转路径设置::Command32_Click(int index)
     else if (index == 1 && r >= 1 && r < last)
         target = r + 1;
     bool swapped = false;
+    StepNumbering::Change change = StepNumbering::Change::Done;
     if (target > 0) {
-        // The two neighbours exchange their numbers, both or neither.
+        // The two neighbours exchange the numbers the list shows, both or neither; each
+        // must still hold its number, so a list another writer changed moves nothing.
         const qint64 mine = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
         const qint64 theirs = MSFlexGrid2->TextMatrix(target, 3).toLongLong();
-        // Both written: the two rows trade places; otherwise (a step gone meanwhile, an
-        // order the exchange would not give) the list is read again.
-        swapped = Steps.SetNumbers({{rowId(r), theirs}, {rowId(target), mine}}) == 2 && swapRows(qMin(r, target));
+        change = Steps.Swap(rowId(r), mine, rowId(target), theirs);
+        // Done: the two rows trade places, unless a fresh read would order them otherwise.
+        swapped = change == StepNumbering::Change::Done && swapRows(qMin(r, target));
     }
     shownId_ = 0;
     if (swapped)
         chooseNoRow();
     else
         LoadRouteSteps();
+    if (change != StepNumbering::Change::Done) {
+        // Nothing moved: the list now shows the path as stored, nothing chosen.
+        Text13->clear();
+        Text1->clear();
+        Text14->clear();
+        Inform(change == StepNumbering::Change::Gone ? QStringLiteral("该流转环节已被删除，未移动！")
+                                                     : QStringLiteral("流转环节的序号已被修改，未移动！"));
+        return;
+    }
     if (target > 0) {
         MSFlexGrid2->setRow(target);
         showRow(target);

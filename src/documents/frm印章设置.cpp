@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "documents/SealPicture.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
@@ -108,8 +109,9 @@ frm印章设置::frm印章设置()
     label(6, QStringLiteral("姓名"), Frame2, 240, 2085);
     Text7 = box(Frame2, QStringLiteral("Text7"), 1740, 2040, 1800);
     Text7->setReadOnly(true);
-    List1 = twips::Placed(new QListWidget(Frame2), QStringLiteral("List1"), 1740, 1935, 3720, 1800);
+    List1 = twips::Placed(new ListBox(Frame2), QStringLiteral("List1"), 1740, 1935, 3720, 1800);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnClick);
     Command5 = button(Frame2, QStringLiteral("Command5"), QStringLiteral("新增"), 240, 3480, 1095);
     Command6 = button(Frame2, QStringLiteral("Command6"), QStringLiteral("确定"), 1440, 3480, 1095);
     Command7 = button(Frame2, QStringLiteral("Command7"), QStringLiteral("终止使用"), 2640, 3480, 1095);

@@ -10,6 +10,7 @@
 #include "shell/Connection.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -106,6 +107,11 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     Command1 = twips::Placed(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command1"), 3600, 5700, 1095, 375);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("取消"), Picture1), QStringLiteral("Command2"), 4800, 5700, 1095, 375);
     Picture1->hide();
+    // The buttons left to right, then the grid; the window opens on 添加, as the grid
+    // chooses nothing and the arrows wait for a level.
+    const QList<QWidget*> order = {Command8[0], Command8[1], Command3, Command4, Command5, Command6, MSFlexGrid1};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     DepartmentTree::Options o;
     o.sortClause = DepartmentTree::SortByDisplayPosition;
@@ -148,6 +154,7 @@ void frm文件紧急程度及处理时限设置::Form_Load()
         MSFlexGrid1->setColumnWidth(3, inner - used);
     读取紧急程度设置();
     departments_.InitDepartmentTree();
+    Command3->setFocus();
 }
 
 void frm文件紧急程度及处理时限设置::添加岗位信息() { departments_.AddAllPosts(); }
@@ -185,6 +192,8 @@ void frm文件紧急程度及处理时限设置::读取紧急程度设置()
         MSFlexGrid1->setTextMatrix(i + 1, PostsCol, Db::Text(r, QStringLiteral("岗位")));
         MSFlexGrid1->setTextMatrix(i + 1, codesCol(), Db::Text(r, QStringLiteral("岗位编号")));
         MSFlexGrid1->setTextMatrix(i + 1, idCol(), Db::Text(r, QStringLiteral("ID")));
+        // The order as read: a move trades these numbers only while they are still stored.
+        MSFlexGrid1->setRowData(i + 1, r.value(QStringLiteral("序")));
     }
     Command3->setText(QStringLiteral("添加"));
     Command4->setEnabled(false);
@@ -337,11 +346,14 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const QVariant codes = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, codesCol()));
     EnsureConnection();
     if (adding()) {
-        // A new level follows the highest stored order, so no order repeats after a delete.
-        const qint64 order = Order.NextNumber(QStringLiteral("1=1"), {});
+        // A new level follows the highest stored order, drawn in the inserting transaction
+        // so that two consoles never give two levels one order.
         const QString name = MSFlexGrid1->TextMatrix(row, NameCol);
+        Db::Transaction t;
+        const qint64 order = Order.NextNumber(QStringLiteral("1=1"), {});
         Db::Exec(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
                  {order, name.isNull() ? QVariant(QStringLiteral("")) : QVariant(name), *limit, names, codes});
+        t.commit();
         读取紧急程度设置();
         return;
     }
@@ -355,7 +367,49 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         读取紧急程度设置();
         return;
     }
+    readOrders();
     hideEditors();
+}
+
+void frm文件紧急程度及处理时限设置::readOrders()
+{
+    // After a renumbering: the listed levels take the orders now stored.
+    QHash<qint64, QVariant> orders;
+    for (const Db::Row& r : Db::Query(QStringLiteral("Select ID, 序 From XZ紧急程度")))
+        orders.insert(r.value(0).toLongLong(), r.value(1));
+    for (int r = 1; r <= dataRows(); ++r)
+        if (rowId(r) != 0)
+            MSFlexGrid1->setRowData(r, orders.value(rowId(r)));
+}
+
+StepNumbering::Change frm文件紧急程度及处理时限设置::moveLevel(qint64 idA, const QVariant& shownA, qint64 idB, const QVariant& shownB)
+{
+    bool okA = false, okB = false;
+    const qint64 a = shownA.toLongLong(&okA), b = shownB.toLongLong(&okB);
+    if (okA && okB && a != b)
+        return Order.Swap(idA, a, idB, b);
+    // Two levels stored with one order (or none), as older deletes left them: the levels
+    // are numbered in their listed order first, then the two trade places.
+    Db::Transaction t;
+    const auto held = [](qint64 id, const QVariant& shown) {
+        return shown.isNull() ? Db::Exists(QStringLiteral("SELECT 1 FROM XZ紧急程度 WHERE ID = ? AND 序 IS NULL"), {id})
+                              : Db::Exists(QStringLiteral("SELECT 1 FROM XZ紧急程度 WHERE ID = ? AND 序 = ?"), {id, shown});
+    };
+    const bool aHeld = held(idA, shownA), bHeld = held(idB, shownB);
+    if (!aHeld || !bHeld) {
+        const QString exists = QStringLiteral("SELECT 1 FROM XZ紧急程度 WHERE ID = ?");
+        return Db::Exists(exists, {idA}) && Db::Exists(exists, {idB}) ? StepNumbering::Change::Moved
+                                                                         : StepNumbering::Change::Gone;
+    }
+    Order.Renumber(QStringLiteral("1=1"), {});
+    const QVariant newA = Db::Scalar(QStringLiteral("SELECT 序 FROM XZ紧急程度 WHERE ID = ?"), {idA});
+    const QVariant newB = Db::Scalar(QStringLiteral("SELECT 序 FROM XZ紧急程度 WHERE ID = ?"), {idB});
+    if (qAbs(newA.toLongLong() - newB.toLongLong()) != 1)
+        return StepNumbering::Change::Moved;
+    Db::Exec(QStringLiteral("UPDATE XZ紧急程度 SET 序 = ? WHERE ID = ?"), {newB, idA});
+    Db::Exec(QStringLiteral("UPDATE XZ紧急程度 SET 序 = ? WHERE ID = ?"), {newA, idB});
+    t.commit();
+    return StepNumbering::Change::Done;
 }
 
 void frm文件紧急程度及处理时限设置::Command5_Click()
@@ -369,7 +423,7 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     EnsureConnection();
     // The later levels close the gap, so 序 stays one per level.
     if (Order.DeleteAndRenumber(id, QStringLiteral("1=1"), {}) == 0) {
-        MsgBox(LevelGone);
+        MsgBox(QStringLiteral("该紧急程度已被删除！"));
         读取紧急程度设置();
         return;
     }
@@ -380,6 +434,7 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     } else {
         MSFlexGrid1->setRows(1);
     }
+    readOrders();
     // Nothing is chosen after a delete: no row current, no command on one.
     hideEditors();
     MSFlexGrid1->clearSelection();
@@ -396,13 +451,24 @@ void frm文件紧急程度及处理时限设置::Command8_Click(int index)
     const int other = index == 0 ? row - 1 : row + 1;
     if (row < 1 || other < 1 || other > dataRows() || rowId(row) == 0 || rowId(other) == 0)
         return;
-    // Both levels take their new positions, both or neither.
-    Order.SetNumbers({{rowId(row), other}, {rowId(other), row}});
+    // The two levels trade the orders the grid read, both or neither; a level moved or
+    // deleted elsewhere meanwhile moves nothing, and the grid shows the levels as stored.
+    const bool tie = MSFlexGrid1->RowData(row) == MSFlexGrid1->RowData(other);
+    const StepNumbering::Change change = moveLevel(rowId(row), MSFlexGrid1->RowData(row), rowId(other), MSFlexGrid1->RowData(other));
+    if (change != StepNumbering::Change::Done) {
+        读取紧急程度设置();
+        MsgBox(change == StepNumbering::Change::Gone ? QStringLiteral("该紧急程度已被删除，未移动！")
+                                                     : QStringLiteral("紧急程度的顺序已被修改，未移动！"));
+        return;
+    }
     for (int c = 1; c < MSFlexGrid1->Cols(); ++c) {
         const QString mine = MSFlexGrid1->TextMatrix(row, c);
         MSFlexGrid1->setTextMatrix(row, c, MSFlexGrid1->TextMatrix(other, c));
         MSFlexGrid1->setTextMatrix(other, c, mine);
     }
+    // Each position keeps its order; after a tie every level was numbered anew.
+    if (tie)
+        readOrders();
     MSFlexGrid1->setCurrentCell(other, qMax(1, MSFlexGrid1->Col()));
     MSFlexGrid1_Click();
 }

@@ -2,6 +2,7 @@
 // The urgency levels of documents (XZ紧急程度): name, time limit in hours (0: none) and
 // the posts exempt from the limit, edited in place in the grid.
 #include "common/DepartmentTree.h"
+#include "common/StepNumbering.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/GridCellEditor.h"
@@ -54,6 +55,9 @@ private:
     bool editorKey(QKeyEvent* k);
     void placeMarker(int row);
     void hideEditors();
+    // The stored orders of the listed levels into the rows, after a renumbering.
+    void readOrders();
+    StepNumbering::Change moveLevel(qint64 idA, const QVariant& shownA, qint64 idB, const QVariant& shownB);
 
     GridCellEditor* editor_;
     DepartmentTree departments_;

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
@@ -25,7 +26,7 @@ frm用印设置::frm用印设置()
     Label1[0] = twips::Placed(new QLabel(QStringLiteral("印章名称"), this), QStringLiteral("Label1(0)"), 120, 180, 900, 255);
     Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 1080, 120, 2700, 315);
     Text1->setReadOnly(true);
-    List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 540, 3660, 4320);
+    List1 = twips::Placed(new ListBox(this), QStringLiteral("List1"), 120, 540, 3660, 4320);
     Picture1 = twips::Placed(new QFrame(this), QStringLiteral("Picture1"), 3960, 120, 4320, 4740);
     Picture1->setFrameShape(QFrame::StyledPanel);
     Picture1->setStyleSheet(QStringLiteral("QFrame#Picture1 { background: white; }"));

@@ -76,6 +76,7 @@ frm紧急程度时间段设置::frm紧急程度时间段设置()
     }());
     TreeView2 = departments.tree();
     TreeView2->setVisible(false);
+    SetDropDown(TreeView2, DropDown::TakesOnDouble);
 
     // Legend of the tree's two pictures.
     Image1[1] = Placed(new QLabel(this), "Image1(1)", 240, 2460, 240, 240);

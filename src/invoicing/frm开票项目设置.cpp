@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -112,7 +113,7 @@ frm开票项目设置::frm开票项目设置()
     label(1, Picture1, QStringLiteral("应用到其他项目"), 120, 60);
     Image1 = MakeCloseImage(Picture1, QStringLiteral("Image1"), 4560);
     label(2, Picture1, QStringLiteral("请选择应用到的项目"), 120, 420);
-    List1 = twips::Placed(new QListWidget(Picture1), QStringLiteral("List1"), 120, 720, 4320, 4200);
+    List1 = twips::Placed(new ListBox(Picture1), QStringLiteral("List1"), 120, 720, 4320, 4200);
     Check1 = twips::Placed(new QCheckBox(QStringLiteral("选择全部"), Picture1), QStringLiteral("Check1"), 120, 5100, 1500, 315);
     Command4 = MakeButton(Picture1, QStringLiteral("Command4"), QStringLiteral("应用"), 3345, 5070);
 

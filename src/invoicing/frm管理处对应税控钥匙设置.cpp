@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -29,7 +30,7 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
     setTwipsSize(9120, 5400);
 
     Label1 = twips::Placed(new QLabel(QStringLiteral("请选择开票管理处"), this), QStringLiteral("Label1"), 120, 120, 3000, 255);
-    List1 = twips::Placed(new QListWidget(this), QStringLiteral("List1"), 120, 420, 4200, 4440);
+    List1 = twips::Placed(new ListBox(this), QStringLiteral("List1"), 120, 420, 4200, 4440);
 
     Frame1 = twips::Placed(new QGroupBox(QStringLiteral("输入管理处对应税控钥匙信息"), this), QStringLiteral("Frame1"), 4440,
                            360, 4440, 3960);

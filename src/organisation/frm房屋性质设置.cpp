@@ -1,6 +1,7 @@
 #include "organisation/frm房屋性质设置.h"
 
 #include "common/CodeNameText.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -40,7 +41,7 @@ frm房屋性质设置::frm房屋性质设置()
     setFixedBorder();
 
     Frame1 = Placed(new QGroupBox(this), "Frame1", 120, 60, 5205, 3900);
-    List9 = Placed(new QListWidget(Frame1), "List9", 120, 240, 2520, 3480);
+    List9 = Placed(new ListBox(Frame1), "List9", 120, 240, 2520, 3480);
     Label5[0] = Placed(new QLabel(QStringLiteral("代号"), Frame1), "Label5(18)", 2820, 300, 600, 255);
     Text7[0] = Placed(new QLineEdit(Frame1), "Text7(0)", 3480, 255, 1560, 330);
     Label5[1] = Placed(new QLabel(QStringLiteral("性质"), Frame1), "Label5(19)", 2820, 780, 600, 255);

@@ -129,6 +129,7 @@ frm管理处设置::frm管理处设置()
     // The picker lies in front of the boxes and the list when shown.
     TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 5160, 3900, 3600, 3600);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
 
     StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 2400, 900, 2400, 0});

@@ -1,5 +1,6 @@
 #include "permissions/Frm非本部门制单人设置.h"
 
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -14,7 +15,15 @@ namespace {
 const QString AlreadyListed = QStringLiteral("已经在列表之中，不需要再添加");
 constexpr int CodeRole = Qt::UserRole;
 
+const QString MakerGone = QStringLiteral("该非本部门制单人已被删除！");
+
 int WarnYesNo(const QString& text) { return MsgBox(text, vb::vbYesNo | vb::vbExclamation); }
+
+// The post is still a maker: departments are added only to one.
+bool StillAMaker(const QString& postCode)
+{
+    return Db::Exists(QStringLiteral("Select 岗位代号 From 岗位信息new Where 岗位代号=? And 非本部门制单=1"), {postCode});
+}
 }  // namespace
 
 Frm非本部门制单人设置::Frm非本部门制单人设置()
@@ -52,7 +61,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("删除非本部门制单人"), 7470, 840, 1965, 375);
 
     label(0, QStringLiteral("部门列表"), 5400, 1380, 1500, 255);
-    List1 = new QListWidget(this);
+    List1 = new ListBox(this);
     twips::Named(List1, QStringLiteral("List1"));
     twips::place(List1, 6120, 1680, 3315, 4305);
     Command1 = button(QStringLiteral("Command1"), QStringLiteral(">>"), 5400, 2760, 615, 375);
@@ -160,10 +169,14 @@ void Frm非本部门制单人设置::Command3_Click()
 
     // The post code stays text ("007" is not 7).
     const QString postCode = TreeView::Key(post).mid(1);
-    Db::Exec(QStringLiteral("Update 岗位信息new Set 非本部门制单=1 Where 岗位代号=?"), {postCode});
+    if (Db::Exec(QStringLiteral("Update 岗位信息new Set 非本部门制单=1 Where 岗位代号=?"), {postCode}) == 0) {
+        MsgBox(QStringLiteral("该岗位已被删除！"));
+        return;
+    }
     Combo1->addItem(itemText, postCode);
     Combo1->setCurrentIndex(Combo1->count() - 1);
-    List1->clear();
+    // A post another administrator made a maker already may have departments.
+    Combo1_Click();
 }
 
 void Frm非本部门制单人设置::Command4_Click()
@@ -173,12 +186,18 @@ void Frm非本部门制单人设置::Command4_Click()
     if (WarnYesNo(QStringLiteral("是否删除 [") + Combo1->currentText() + QStringLiteral("] 非本部门制单人？")) == vb::vbNo)
         return;
     const QString postCode = chosenMaker();
+    bool gone = false;
     {
         Db::Transaction t;
-        Db::Exec(QStringLiteral("Delete From 报销部门设置 Where 岗位编号=?"), {postCode});
-        Db::Exec(QStringLiteral("Update 岗位信息new Set 非本部门制单=0 Where 岗位代号=?"), {postCode});
+        gone = !StillAMaker(postCode);
+        if (!gone) {
+            Db::Exec(QStringLiteral("Delete From 报销部门设置 Where 岗位编号=?"), {postCode});
+            Db::Exec(QStringLiteral("Update 岗位信息new Set 非本部门制单=0 Where 岗位代号=?"), {postCode});
+        }
         t.commit();
     }
+    if (gone)
+        MsgBox(MakerGone);
     Combo1->removeItem(Combo1->currentIndex());
     Combo1->setCurrentIndex(-1);
     List1->clear();
@@ -203,8 +222,33 @@ void Frm非本部门制单人设置::Command1_Click()
     }
 
     const QString departmentCode = departments.DepartmentCode(department);
-    Db::Exec(QStringLiteral("INSERT INTO [报销部门设置] ([岗位编号],[部门编号]) values(?, ?)"),
-             {chosenMaker(), departmentCode});
+    bool gone = false;
+    try {
+        // The row goes in only while its maker is one.
+        Db::Transaction t;
+        gone = !StillAMaker(chosenMaker());
+        if (!gone)
+            Db::Exec(QStringLiteral("INSERT INTO [报销部门设置] ([岗位编号],[部门编号]) values(?, ?)"),
+                     {chosenMaker(), departmentCode});
+        t.commit();
+    } catch (const Db::Error& e) {
+        // Another administrator added it meanwhile: the list shows what is stored.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        MsgBox(text + AlreadyListed);
+        Combo1_Click();
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->data(CodeRole).toString().compare(departmentCode, Qt::CaseInsensitive) == 0)
+                List1->setCurrentRow(i);
+        return;
+    }
+    if (gone) {
+        MsgBox(MakerGone);
+        Combo1->removeItem(Combo1->currentIndex());
+        Combo1->setCurrentIndex(-1);
+        List1->clear();
+        return;
+    }
     // Listed only once its row is written.
     auto* item = new QListWidgetItem(text);
     item->setData(CodeRole, departmentCode);
@@ -219,7 +263,11 @@ void Frm非本部门制单人设置::Command2_Click()
         return;
     if (WarnYesNo(QStringLiteral("是否取消 [") + item->text() + QStringLiteral("] 非本部门设置？")) == vb::vbNo)
         return;
-    Db::Exec(QStringLiteral("Delete From 报销部门设置 Where 岗位编号=? AND 部门编号 =?"),
-             {chosenMaker(), item->data(CodeRole).toString()});
+    if (Db::Exec(QStringLiteral("Delete From 报销部门设置 Where 岗位编号=? AND 部门编号 =?"),
+                 {chosenMaker(), item->data(CodeRole).toString()}) == 0) {
+        MsgBox(QStringLiteral("该部门已被取消！"));
+        Combo1_Click();
+        return;
+    }
     delete List1->takeItem(List1->row(item));
 }

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -29,6 +30,13 @@ namespace {
 const QString Adding = QStringLiteral("取消");
 const QString NotAdding = QStringLiteral("新增");
 const QString Hint = QStringLiteral("提示");
+const QString GroupGone = QStringLiteral("该组策略已不存在，未作修改");
+
+// The group is still stored: its rights and posts are written only then.
+bool GroupStored(const QString& code)
+{
+    return Db::Exists(QStringLiteral("Select UniqueID From [Group] Where GroupID=?"), {code});
+}
 // &H80D8FD
 const QColor ProgramBackColor(0xFD, 0xD8, 0x80);
 
@@ -167,7 +175,7 @@ frmRole::frmRole()
     Frame1 = new QGroupBox(QStringLiteral("组策略列表"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     twips::place(Frame1, 0, 0, 3700, 9260);
-    List1 = new QListWidget(Frame1);
+    List1 = new ListBox(Frame1);
     List1->setObjectName(QStringLiteral("List1"));
     twips::place(List1, 100, 240, 3500, 5800);
     Picture1 = new QFrame(Frame1);
@@ -219,7 +227,7 @@ frmRole::frmRole()
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
     TreeView2->setExpandsOnDoubleClick(false);
     twips::place(TreeView2, 120, 560, 4560, 3800);
-    List3 = new QListWidget(Frame2);
+    List3 = new ListBox(Frame2);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setItemDelegate(new PostEntryDelegate(List3));
     List3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -451,7 +459,7 @@ void frmRole::SaveGroup()
                                      {code, name, memo, StampOperator(), StampText(), fileLevel, code});
         Command1->setText(NotAdding);
         if (changed == 0)
-            return information(QStringLiteral("该组策略已不存在，未作修改"));
+            return groupGone();
         information(QStringLiteral("修改成功"));
         return;
     }
@@ -461,9 +469,17 @@ void frmRole::SaveGroup()
         return information(QStringLiteral("编号已存在,不能重复！"), Text1);
     if (GroupNameTaken(code, name))
         return information(QStringLiteral("名称已存在,不能重复！"), Text2);
-    const qint64 id = Db::Insert(QStringLiteral("insert into [Group] (GroupID, GroupName, Memo, CzyDH, Updatedate, FileLevel) "
-                                                "values (?, ?, ?, ?, ?, ?)"),
-                                 {code, name, memo, StampOperator(), StampText(), fileLevel}, QStringLiteral("UniqueID"));
+    qint64 id = 0;
+    try {
+        id = Db::Insert(QStringLiteral("insert into [Group] (GroupID, GroupName, Memo, CzyDH, Updatedate, FileLevel) "
+                                       "values (?, ?, ?, ?, ?, ?)"),
+                        {code, name, memo, StampOperator(), StampText(), fileLevel}, QStringLiteral("UniqueID"));
+    } catch (const Db::Error& e) {
+        // Stored at another console between the check and the insert.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        return information(QStringLiteral("编号已存在,不能重复！"), Text1);
+    }
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(UniqueIdRole, id);
     item->setData(GroupIdRole, code);
@@ -487,14 +503,19 @@ void frmRole::Command3_Click()
     const QListWidgetItem* item = chosenItem();
     const QVariant id = item->data(UniqueIdRole);
     const QString code = item->data(GroupIdRole).toString();
+    bool gone = false;
     {
         // The group goes with its rights and its posts, so a later group of this code starts empty.
         Db::Transaction t;
-        Db::Exec(QStringLiteral("DELETE FROM [Group] WHERE UniqueID = ?"), {id});
-        Db::Exec(QStringLiteral("DELETE FROM GroupPrivilege WHERE GroupID = ?"), {code});
-        Db::Exec(QStringLiteral("DELETE FROM 岗位权限设置 WHERE 组代号 = ?"), {code});
+        gone = Db::Exec(QStringLiteral("DELETE FROM [Group] WHERE UniqueID = ?"), {id}) == 0;
+        if (!gone) {
+            Db::Exec(QStringLiteral("DELETE FROM GroupPrivilege WHERE GroupID = ?"), {code});
+            Db::Exec(QStringLiteral("DELETE FROM 岗位权限设置 WHERE 组代号 = ?"), {code});
+        }
         t.commit();
     }
+    if (gone)
+        return groupGone();
     Text1->clear();
     Text2->clear();
     Text3->clear();
@@ -611,6 +632,12 @@ void frmRole::权限()
 void frmRole::SaveGroupPrivilege(const QString& name, const QString& program, bool granted)
 {
     const QString group = selectedGroupId();
+    Db::Transaction t;
+    if (!GroupStored(group)) {
+        t.commit();
+        groupGone();
+        return;
+    }
     // Every row of this right follows the tick, so re-reading the group shows what was ticked.
     const int changed = Db::Exec(QStringLiteral("UPDATE GroupPrivilege SET Popedom = ?, czydh = ?, updatedate = ?"
                                                 " WHERE GroupID = ? AND Memo = ? AND FormName = ?"),
@@ -619,6 +646,23 @@ void frmRole::SaveGroupPrivilege(const QString& name, const QString& program, bo
         Db::Exec(QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Memo, Popedom, czydh, updatedate)"
                                 " VALUES (?, ?, ?, ?, ?, ?)"),
                  {group, name, program, granted ? 1 : 0, StampOperator(), StampText()});
+    t.commit();
+}
+
+void frmRole::groupGone()
+{
+    information(GroupGone);
+    // What is stored now: the list again, nothing chosen.
+    Command1->setText(NotAdding);
+    Text1->setEnabled(false);
+    LoadGroupList();
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Text4->clear();
+    untickAll(TreeView1);
+    untickAll(TreeView2);
+    List3->clear();
 }
 
 void frmRole::TreeView1_NodeCheck(Node* node)
@@ -840,9 +884,14 @@ void frmRole::Command7_Click()
     if (!groupSelected())
         return information(QStringLiteral("请先选择组策略"));
     const QString group = selectedGroupId();
-    const bool saved = Guard(
+    bool gone = false;
+    Guard(
         [&] {
             Db::Transaction t;
+            if (!GroupStored(group)) {
+                gone = true;
+                return;
+            }
             // Links to posts that are gone from the organisation are not on the list: they stay.
             Db::Exec(QStringLiteral("Delete FROM 岗位权限设置 WHERE 组代号=? AND 岗位代号 IN (SELECT 岗位信息new.岗位代号"
                                     " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号)"),
@@ -853,9 +902,9 @@ void frmRole::Command7_Click()
             t.commit();
         },
         ErrorWording::TextOnly, ProgramTitle());
-    // Nothing was written: show what the group has.
-    if (!saved)
-        对应岗位();
+    // A refused save keeps the list as the user made it, so the same press works later.
+    if (gone)
+        groupGone();
 }
 
 void frmRole::Command8_Click()

@@ -104,6 +104,8 @@ private:
     void selectGroupRow(int row);
     void untickAll(TreeView* tree);
     void showGroupRow();
+    // The chosen group was deleted at another console: says so and shows the list again.
+    void groupGone();
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
     bool moduleNameShown(const QString& text, const QString* program) const;
     void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField);

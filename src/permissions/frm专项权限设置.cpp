@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -21,6 +22,7 @@
 namespace {
 const QString NewType = QStringLiteral("新增专项");
 const QString CancelNewType = QStringLiteral("取消新增专项");
+const QString GrantGone = QStringLiteral("该项权限设置已被删除！");
 
 // Swallows text committed by an input method while the test says no.
 class InputMethodGate : public QObject {
@@ -106,7 +108,7 @@ frm专项权限设置::frm专项权限设置()
     TreeView1 = new TreeView(this);
     twips::Named(TreeView1, QStringLiteral("TreeView1"));
     twips::place(TreeView1, 0, 0, 3915, 2370);
-    List1 = new QListWidget(this);
+    List1 = new ListBox(this);
     twips::Named(List1, QStringLiteral("List1"));
     twips::place(List1, 0, 0, 3615, 2325);
 
@@ -120,7 +122,9 @@ frm专项权限设置::frm专项权限设置()
     Command7->setEnabled(false);
     Command8->setEnabled(false);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnDouble);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnDouble);
     Command5->hide();
     Command6->hide();
 
@@ -428,10 +432,15 @@ void frm专项权限设置::List1_DblClick()
     const QString id = MSFlexGrid1->TextMatrix(row, colId);
 
     qint64 savedId = 0;
-    // A row whose table row has gone is written afresh.
-    if (!id.isEmpty() &&
-        Db::Exec(QStringLiteral("UPDATE 专项审核权限表 SET 类型 = ?, 部门代号 = ?, 岗位代号 = ? WHERE ID = ?"),
-                 {Combo1->currentText(), deptCode, postCode, id.toLongLong()}) > 0) {
+    if (!id.isEmpty()) {
+        // A grant removed at another console stays removed: nothing is written for it.
+        if (Db::Exec(QStringLiteral("UPDATE 专项审核权限表 SET 类型 = ?, 部门代号 = ?, 岗位代号 = ? WHERE ID = ?"),
+                     {Combo1->currentText(), deptCode, postCode, id.toLongLong()}) == 0) {
+            List1->hide();
+            MsgBox(GrantGone);
+            Combo1_Click();
+            return;
+        }
         savedId = id.toLongLong();
     } else {
         savedId = Db::Insert(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES (?, ?, ?)"),
@@ -452,8 +461,12 @@ void frm专项权限设置::Command7_Click()
         return;
     // A row never saved has no table row: it leaves the grid only.
     const QString id = MSFlexGrid1->TextMatrix(row, colId);
-    if (!id.isEmpty())
-        Db::Exec(QStringLiteral("Delete From 专项审核权限表 Where ID = ?"), {id.toLongLong()});
+    if (!id.isEmpty() && Db::Exec(QStringLiteral("Delete From 专项审核权限表 Where ID = ?"), {id.toLongLong()}) == 0) {
+        hidePopups();
+        MsgBox(GrantGone);
+        Combo1_Click();
+        return;
+    }
     hidePopups();
     if (MSFlexGrid1->Rows() > 2) {
         MSFlexGrid1->RemoveItem(row);

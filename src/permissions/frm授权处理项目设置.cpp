@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/CurrentUser.h"
@@ -82,7 +83,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     auto officeList = [&](int labelIndex, const QString& caption, QListWidget*& list, const QString& listName,
                           QCheckBox*& all, const QString& allName, double left) {
         label(labelIndex, caption, left, 720, 3000, 255);
-        list = new QListWidget(this);
+        list = new ListBox(this);
         twips::Named(list, listName);
         twips::place(list, left, 1020, 4800, 5340);
         all = new QCheckBox(QStringLiteral("全选"), this);
@@ -377,32 +378,46 @@ void frm授权处理项目设置::Command1_Click()
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())
         return;
-    writeTicked(staffNumber, ticked, [&](const QString& office) { AddOfficeGrant(staffNumber, office); });
+    const QStringList gone =
+        writeTicked(staffNumber, ticked, [&](const QString& office) { return AddOfficeGrant(staffNumber, office); });
+    if (gone.isEmpty())
+        return;
+    // An office ended or deleted at another console gets no grant and leaves the list.
+    for (QListWidgetItem* item : ticked)
+        if (gone.contains(item->text()))
+            delete List1->takeItem(List1->row(item));
+    Tip(QStringLiteral("以下管理处已被终止或删除，未授权：\r\n") + gone.join(QStringLiteral("\r\n")));
 }
 
-void frm授权处理项目设置::writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
-                                const std::function<void(const QString& officeCode)>& write)
+QStringList frm授权处理项目设置::writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
+                                       const std::function<bool(const QString& officeCode)>& write)
 {
+    QStringList notWritten;
     {
         // All ticked offices or none.
         Db::Transaction t;
         for (QListWidgetItem* item : ticked)
-            write(CodeOf(item->text()));
+            if (!write(CodeOf(item->text())))
+                notWritten << item->text();
         t.commit();
     }
     LoadGrantedOffices(staffNumber);
+    return notWritten;
 }
 
-void frm授权处理项目设置::AddOfficeGrant(const QString& staffNumber, const QString& officeCode)
+bool frm授权处理项目设置::AddOfficeGrant(const QString& staffNumber, const QString& officeCode)
 {
+    if (!Db::Exists(QStringLiteral("Select GYD_ID From 设置管理处 Where GYD_DH=? And 终止日期 is null"), {officeCode}))
+        return false;
     if (Db::Exists(QStringLiteral("Select *"
                                   " From 授权小区 "
                                   " Where 管理处代号=?"
                                   " And 工号 =?"),
                    {officeCode, staffNumber}))
-        return;
+        return true;
     Db::Exec(QStringLiteral("INSERT INTO 授权小区 (工号, 管理处代号, CzyDH, Updatedate) VALUES (?, ?, ?, ?)"),
              {staffNumber, officeCode, StampOperator(), StampDate()});
+    return true;
 }
 
 void frm授权处理项目设置::Command2_Click()
@@ -417,9 +432,11 @@ void frm授权处理项目设置::Command2_Click()
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())
         return;
-    writeTicked(staffNumber, ticked, [&](const QString& office) {
-        Db::Exec(QStringLiteral("Delete From 授权小区 Where 管理处代号=? And 工号=?"), {office, staffNumber});
+    const QStringList gone = writeTicked(staffNumber, ticked, [&](const QString& office) {
+        return Db::Exec(QStringLiteral("Delete From 授权小区 Where 管理处代号=? And 工号=?"), {office, staffNumber}) > 0;
     });
+    if (!gone.isEmpty())
+        Tip(QStringLiteral("以下管理处的授权已被移除：\r\n") + gone.join(QStringLiteral("\r\n")));
 }
 
 void frm授权处理项目设置::SelectAll(QCheckBox* box, QListWidget* list)

@@ -49,7 +49,8 @@ private:
     void LoadDepartmentEmployees(const QString& departmentCode);
     void LoadCandidateOffices(const QString& departmentCode);
     void LoadGrantedOffices(const QString& staffNumber);
-    void AddOfficeGrant(const QString& staffNumber, const QString& officeCode);
+    // False when the office is no longer in force: nothing is granted.
+    bool AddOfficeGrant(const QString& staffNumber, const QString& officeCode);
 
     void Command4_Click();
     void TreeView1_NodeClick(Node* node);
@@ -62,9 +63,10 @@ private:
     void Command2_Click();
     void SelectAll(QCheckBox* box, QListWidget* list);
 
-    // Writes the ticked offices in one transaction, then lists the granted ones again.
-    void writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
-                     const std::function<void(const QString& officeCode)>& write);
+    // Writes the ticked offices in one transaction, then lists the granted ones again;
+    // returns the texts of the offices write found nothing to act on.
+    QStringList writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
+                            const std::function<bool(const QString& officeCode)>& write);
     // Takes the employee of the grid's current row; false when the grid has no data row.
     bool takeEmployee(FlexGrid* grid);
     // The staff number the commands act on; empty (after saying why) when they must stop.

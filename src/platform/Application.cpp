@@ -2,7 +2,38 @@
 
 #include "platform/Errors.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+void ApplyKeyboardRules(QWidget* widget)
+{
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        lines->setTabChangesFocus(true);
+    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        rich->setTabChangesFocus(true);
+}
+
+// Sees every widget as it is first polished, before it is shown.
+class KeyboardRules : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Polish && watched->isWidgetType())
+            ApplyKeyboardRules(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installEventFilter(new KeyboardRules(this));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

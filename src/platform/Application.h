@@ -2,6 +2,9 @@
 // The application object of the program and of its tests. Handlers guard themselves;
 // anything that still leaves one is caught here, reported in the program's wording
 // ("错误号：" n CRLF "错误描述：" text, "提示") and the event loop carries on.
+//
+// It also holds the keyboard rules every window shares: Tab and Shift+Tab leave every
+// multi-line box (as they leave a grid) instead of typing a tab character.
 #include <QApplication>
 
 class Application : public QApplication {
@@ -9,3 +12,4 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+

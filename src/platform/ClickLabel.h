@@ -1,12 +1,21 @@
 #pragma once
-// A label that acts as a button: a click with the left button raises Click.
+// A label that acts as a button: a click with the left button raises Click. Tab reaches
+// it like a button, Space or Enter presses it, and it shows the focus.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <functional>
 
 class ClickLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit ClickLabel(QWidget* parent = nullptr) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+    explicit ClickLabel(const QString& text, QWidget* parent = nullptr) : QLabel(text, parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
     std::function<void()> onClick;
 
 protected:
@@ -15,5 +24,27 @@ protected:
         QLabel::mouseReleaseEvent(e);
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
             onClick();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool press = e->modifiers() == Qt::NoModifier &&
+                           (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
+        if (!press) {
+            QLabel::keyPressEvent(e);
+            return;
+        }
+        if (onClick)
+            onClick();
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QLabel::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QStyleOptionFocusRect o;
+        o.initFrom(this);
+        o.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
     }
 };

@@ -34,7 +34,7 @@ void DriveListBox::setDrive(const QString& path)
     }
 }
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
+DirListBox::DirListBox(QWidget* parent) : ListBox(parent)
 {
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         setPath(item->data(PathRole).toString());

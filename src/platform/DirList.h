@@ -5,7 +5,7 @@
 // Change. The drive list offers the file system's roots and raises Change when the
 // user or the window picks another.
 #include <QComboBox>
-#include <QListWidget>
+#include "platform/ListBox.h"
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
@@ -20,7 +20,7 @@ signals:
     void Change();
 };
 
-class DirListBox : public QListWidget {
+class DirListBox : public ListBox {
     Q_OBJECT
 public:
     explicit DirListBox(QWidget* parent = nullptr);

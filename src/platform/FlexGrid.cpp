@@ -230,6 +230,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     horizontalHeader()->setDefaultSectionSize(64);
     verticalHeader()->setDefaultSectionSize(20);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the next control, as the grid's did; a window whose
+    // grid walks its cells by Tab turns this back on.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setItemDelegate(new FlexDelegate(this));
@@ -914,15 +917,18 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
 
 void FlexGrid::focusInEvent(QFocusEvent* e)
 {
-    const bool hadCurrent = currentIndex().isValid();
+    // Coming in by Tab makes no row current by itself: the user has chosen none. The
+    // view picks its first cell on focus by asking moveCursor, which then answers none,
+    // so no cell change is signalled either.
+    focusing_ = true;
     QTableView::focusInEvent(e);
-    // Coming in by Tab makes no row current by itself: the user has chosen none.
-    if (!hadCurrent && currentIndex().isValid())
-        dropCurrent();
+    focusing_ = false;
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    if (focusing_)
+        return {};
     const QModelIndex idx = QTableView::moveCursor(action, modifiers);
     if (!idx.isValid())
         return idx;

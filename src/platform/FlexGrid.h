@@ -219,4 +219,5 @@ private:
     bool settingCell_ = false;
     bool afterDoubleClick_ = false;
     bool clickByKeys_ = false;
+    bool focusing_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/FrameStyle.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
@@ -79,6 +80,17 @@ void FrameStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex
 
 void FrameStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* widget) const
 {
+    // A list, tree, grid or text box with the focus says so by its frame, also while
+    // nothing in it is current.
+    if (pe == PE_Frame && (opt->state & State_HasFocus) && qobject_cast<const QAbstractScrollArea*>(widget)) {
+        QProxyStyle::drawPrimitive(pe, opt, p, widget);
+        p->save();
+        p->setBrush(Qt::NoBrush);
+        p->setPen(opt->palette.color(QPalette::Active, QPalette::Highlight));
+        p->drawRect(opt->rect.adjusted(0, 0, -1, -1));
+        p->restore();
+        return;
+    }
     if (pe != PE_FrameGroupBox) {
         QProxyStyle::drawPrimitive(pe, opt, p, widget);
         return;

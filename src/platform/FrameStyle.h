@@ -13,7 +13,8 @@ public:
                          const QWidget* widget) const override;
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* widget) const override;
-    // The frame's line, where it is asked for: also for frames a style sheet colours.
+    // The frame's line, where it is asked for: also for frames a style sheet colours;
+    // the frame of a focused list, tree, grid or text box in the highlight colour.
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                        const QWidget* widget) const override;
     // The style's own pictures are decoded from their image files once, not at every

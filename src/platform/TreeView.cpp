@@ -217,8 +217,54 @@ void TreeView::mouseReleaseEvent(QMouseEvent* e)
 
 void TreeView::keyPressEvent(QKeyEvent* e)
 {
+    if (dropDown_ != DropDown::None && DropDownFocus::Claims(e)) {
+        if (e->key() == Qt::Key_Escape)
+            hide();
+        else if (QTreeWidgetItem* it = currentItem()) {
+            if (dropDown_ == DropDown::TakesOnClick)
+                emit NodeClick(it);
+            else
+                emit NodeDblClick(it);
+        }
+        return;
+    }
     QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(e);
-    if (currentItem() && currentItem() != before)
+    // The keys show a node as a click shows it, except in a drop-down tree that takes
+    // the node clicked: there they only move the highlight.
+    if (currentItem() && currentItem() != before && dropDown_ != DropDown::TakesOnClick)
         emit NodeClick(currentItem());
+}
+
+bool TreeView::event(QEvent* e)
+{
+    // Enter and Esc belong to an open drop-down tree, before any shortcut of the window.
+    if (e->type() == QEvent::ShortcutOverride && dropDown_ != DropDown::None && DropDownFocus::Claims(e)) {
+        e->accept();
+        return true;
+    }
+    return QTreeWidget::event(e);
+}
+
+void TreeView::focusInEvent(QFocusEvent* e)
+{
+    // The view makes its first node current on focus by asking moveCursor for it.
+    focusing_ = true;
+    QTreeWidget::focusInEvent(e);
+    focusing_ = false;
+}
+
+QModelIndex TreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (focusing_)
+        return {};
+    return QTreeWidget::moveCursor(action, modifiers);
+}
+
+void TreeView::setVisible(bool visible)
+{
+    if (dropDown_ == DropDown::None)
+        QTreeWidget::setVisible(visible);
+    else
+        dropDownFocus_.setVisible(this, visible, [this](bool on) { QTreeWidget::setVisible(on); });
 }

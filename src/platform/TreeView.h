@@ -1,7 +1,11 @@
 #pragma once
 // A tree of keyed nodes: Add(relative, relationship, key, text) as the tree view
 // control of the original, keys unique across the tree, optional check boxes.
-// NodeClick and NodeCheck are raised by the user's actions only.
+// NodeClick and NodeCheck are raised by the user's actions only. Coming into the tree
+// by the keyboard makes no node current: focus is not a choice.
+// A drop-down tree says so with setDropDown (platform/DropDown.h).
+#include "platform/DropDown.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QTreeWidget>
@@ -50,6 +54,12 @@ public:
     // Visits every node depth-first in display order.
     QList<Node*> AllNodes() const;
 
+    // TakesOnClick: NodeClick takes a node, so moving by keys raises none and Enter
+    // raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
+    // and Enter raises NodeDblClick.
+    void setDropDown(DropDown mode) { dropDown_ = mode; }
+    void setVisible(bool visible) override;
+
 signals:
     void NodeClick(Node* node);
     void NodeCheck(Node* node);
@@ -61,6 +71,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void forget(Node* node);
@@ -68,4 +81,7 @@ private:
     int unkeyed_ = 0;
     bool checkboxes_ = false;
     int quiet_ = 0;
+    bool focusing_ = false;
+    DropDown dropDown_ = DropDown::None;
+    DropDownFocus dropDownFocus_;
 };

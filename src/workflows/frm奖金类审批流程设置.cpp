@@ -4,6 +4,7 @@
 #include "common/GridColumns.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
+#include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
@@ -141,10 +142,12 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     twips::place(TreeView1, 6450, 1050, 5175, 5985);
     TreeView1->hide();
-    List1 = new QListWidget(this);
+    SetDropDown(TreeView1, DropDown::TakesOnClick);
+    List1 = new ListBox(this);
     List1->setObjectName(QStringLiteral("List1"));
     twips::place(List1, 6450, 3930, 5175, 3600);
     List1->hide();
+    SetDropDown(List1, DropDown::TakesOnClick);
 
     // In-window notice, above everything else
     Picture2 = new QFrame(this);

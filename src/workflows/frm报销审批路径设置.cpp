@@ -189,6 +189,7 @@ frm报销审批路径设置::frm报销审批路径设置()
     TreeView1 = Named(new TreeView(Frame1), QStringLiteral("TreeView1"));
     twips::place(TreeView1, 9780, 1200, 5205, 6555);
     TreeView1->hide();
+    SetDropDown(TreeView1, DropDown::TakesOnClick);
 
     Picture2 = Named(new QFrame(this), QStringLiteral("Picture2"));
     Picture2->setFrameShape(QFrame::Box);

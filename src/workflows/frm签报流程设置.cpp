@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -83,7 +84,7 @@ frm签报流程设置::frm签报流程设置()
     Frame2 = Placed(new QGroupBox(QStringLiteral("流转节点设置"), Frame1), "Frame2", 60, 1935, 7665, 5145);
     Label1 = LabelAt(Frame2, "Label1", QStringLiteral("职能部门及岗位"), 120, 270, 2400);
     TreeView1 = Placed(new TreeView(Frame2), "TreeView1", 120, 510, 3255, 2835);
-    List1 = Placed(new QListWidget(Frame2), "List1", 120, 3405, 3255, 1620);
+    List1 = Placed(new ListBox(Frame2), "List1", 120, 3405, 3255, 1620);
     Command1 = Button(Frame2, "Command1", QStringLiteral("→"), 3480, 1080, 615, 435);
     Command2 = Button(Frame2, "Command2", QStringLiteral("←"), 3480, 1620, 615, 435);
     Command3 = Button(Frame2, "Command3", QStringLiteral("↑"), 3480, 2160, 615, 435);
@@ -91,7 +92,7 @@ frm签报流程设置::frm签报流程设置()
     Command4 = Button(Frame2, "Command4", QStringLiteral("↓"), 3480, 3240, 615, 435);
     Command10->setEnabled(false);
     Label2 = LabelAt(Frame2, "Label2", QStringLiteral("流转节点"), 4200, 270, 1500);
-    List2 = Placed(new QListWidget(Frame2), "List2", 4200, 510, 3345, 4515);
+    List2 = Placed(new ListBox(Frame2), "List2", 4200, 510, 3345, 4515);
 
     // The flow editor.
     Frame3 = Placed(new QGroupBox(Frame1), "Frame3", 7800, 1935, 2955, 2535);

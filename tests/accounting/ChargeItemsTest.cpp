@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "accounting/frm押金项目设置.h"
 #include "accounting/frm收费项目设置.h"
@@ -241,28 +242,87 @@ TEST_F(ChargeItems, ModifyAddressesTheRowsStoredCodeAndRefusesAChangedOne)
     EXPECT_EQ(item("XM", "10"), "代收自来水费");
     EXPECT_EQ(w->Grid1->TextMatrix(4, 2), "代收自来水费");
 
-    // An item deleted meanwhile: said so, the grid keeps what is stored.
-    msgs->clear();
-    ClickCell(w->Grid1, 4, 1);
-    exec("delete from SetupSFXM where DH = '10'");
-    Type(w->Text1[1], "又改名");
-    Click(w->Command1);
-    EXPECT_EQ(msgs->last(), "该项目已不存在");
-    EXPECT_EQ(count("SetupSFXM", "DH = '10'"), 0);
-    EXPECT_EQ(w->Grid1->TextMatrix(4, 2), "代收自来水费");
 }
 
-TEST_F(ChargeItems, ACodeTakenBetweenTheCheckAndTheInsertSaysCodeRepeated)
+// Another administrator deleted the item the window shows: a change or a delete says so,
+// writes nothing, and the list is read again.
+TEST_F(ChargeItems, AnItemDeletedElsewhereIsNeitherChangedNorDeletedWithoutAWord)
 {
-    // Another user's row arrives just before ours.
-    batch("CREATE TRIGGER 抢先 BEFORE INSERT ON SetupSFXM WHEN NEW.XM <> '抢先' "
-          "BEGIN INSERT INTO SetupSFXM (DH, XM) VALUES (NEW.DH, '抢先'); END;");
-    auto* w = open<frm收费项目设置>();
-    fill(w, "20");
-    Click(w->Command1);
-    EXPECT_EQ(msgs->texts(), QStringList({"代号重复"}));
-    EXPECT_EQ(msgs->shown().last().title, ProgramTitle());
-    EXPECT_EQ(w->LastRowIndex, 8);  // the add row stays where it was
+    exec("delete from 收款年月性质对应科目设置");
+    OtherAdmin other(dbPath());
+    struct Case {
+        bool deposit;
+        const char* code;
+        QString question, gone;
+    };
+    const Case cases[] = {
+        {false, "10", "确认要删除（10）项目", "该项目已被删除"},
+        {true, "13", "您确定要删除【13】押金项目吗？", "该押金项目已被删除！"},
+    };
+    for (const Case& c : cases) {
+        for (bool deleting : {false, true}) {
+            SCOPED_TRACE(std::string(c.code) + (deleting ? " delete" : " change"));
+            exec("delete from SetupSFXM where DH = ?", {c.code});
+            exec("insert into SetupSFXM (DH, XM, 显示名称, 对应科目, 收费类别, 押金) values (?, '旧名', '旧', '600101', ?, ?)",
+                 {c.code, c.deposit ? "押金" : "代收费", c.deposit ? 1 : 0});
+            msgs->clear();
+            ChargeItemWindow* w = c.deposit ? static_cast<ChargeItemWindow*>(open<frm押金项目设置>())
+                                            : static_cast<ChargeItemWindow*>(open<frm收费项目设置>());
+            ClickCell(w->Grid1, GridRowOf(w->Grid1, 1, c.code), 1);
+            ASSERT_EQ(mode(w), "修正");
+            other.exec("delete from SetupSFXM where DH = ?", {c.code});
+            if (deleting) {
+                msgs->answer(vb::vbYes);
+                Click(w->Command2);
+                EXPECT_EQ(msgs->texts(), QStringList({c.question, c.gone}));
+            } else {
+                Type(w->Text1[1], "新名");
+                Click(w->Command1);
+                EXPECT_EQ(msgs->texts(), QStringList({c.gone}));
+            }
+            EXPECT_EQ(count("SetupSFXM", "DH = ?", {c.code}), 0);
+            EXPECT_EQ(GridRowOf(w->Grid1, 1, c.code), -1);
+            EXPECT_EQ(mode(w), "新增");
+            EXPECT_FALSE(w->Command2->isEnabled());
+            w->Unload();
+            settleDeletes();
+        }
+    }
+}
+
+// A code another administrator stores between the window's check and its insert: the
+// window's own duplicate message, and what was typed stays for another try.
+TEST_F(ChargeItems, ACodeTakenBetweenTheCheckAndTheInsertSaysTheWindowsMessage)
+{
+    OtherAdmin other(dbPath());
+    struct Case {
+        bool deposit;
+        QString message;
+    };
+    for (const Case& c : {Case{false, "该代号已存在,不能新增!"}, Case{true, "该代号已存在,不能新增！"}}) {
+        SCOPED_TRACE(c.deposit ? "deposit" : "charge");
+        msgs->clear();
+        ChargeItemWindow* w = c.deposit ? static_cast<ChargeItemWindow*>(open<frm押金项目设置>())
+                                        : static_cast<ChargeItemWindow*>(open<frm收费项目设置>());
+        const int addRow = w->LastRowIndex;
+        fill(w, "20");
+        {
+            BeforeStatement hook("insert into SetupSFXM", [&] {
+                other.exec("insert into SetupSFXM (DH, XM, 押金) values ('20', '抢先', 0)");
+            });
+            Click(w->Command1);
+            EXPECT_TRUE(hook.fired());
+        }
+        EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(scalar("select XM from SetupSFXM where DH = '20'").toString(), "抢先");
+        EXPECT_EQ(w->LastRowIndex, addRow);  // the add row stays where it was
+        EXPECT_EQ(w->Text1[0]->text(), "20");
+        EXPECT_EQ(w->Text1[1]->text(), "电梯费");
+        EXPECT_EQ(w->Text3->text(), "电梯");
+        other.exec("delete from SetupSFXM where DH = '20'");
+        w->Unload();
+        settleDeletes();
+    }
 }
 
 TEST_F(ChargeItems, DeleteAsksThenRemovesTheRowOnly)

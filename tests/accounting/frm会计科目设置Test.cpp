@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "accounting/frm会计科目设置.h"
 #include "app/WindowTable.h"
@@ -326,7 +327,10 @@ TEST_F(ChartTest, AnEditNeverRetitlesAVanishedSubjectNorChangesACode)
     Type(w->Text1[1], "现金");
     Click(w->comSave);
     EXPECT_EQ(msgs->last(), "科目代号为1001的科目已不存在，没有修改!");
-    EXPECT_EQ(TreeView::NodeText(w->TreeView1->NodeByKey("$1001")), "1001 库存现金");
+    // The chart is read again: the subject is gone from it and nothing is shown.
+    EXPECT_FALSE(w->TreeView1->HasKey("$1001"));
+    EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]), "");
+    EXPECT_EQ(count("财务科目", "科目代号='1001'"), 0);
 
     // 取消 keeps a typed code while the tree keeps its selection: the edit refuses it.
     click(w, "6602");
@@ -521,4 +525,111 @@ TEST_F(ChartTest, TheActiveTreeFollowsEachSaveAndDeleteInPlace)
     EXPECT_FALSE(w->TreeView2->HasKey("$660202"));
     EXPECT_EQ(shape(w->TreeView2), asReloaded());
     EXPECT_TRUE(w->TreeView2->NodeByKey("$6602")->isExpanded());
+}
+
+namespace {
+// The node the tree highlights; none when nothing is chosen.
+QString Highlighted(TreeView* tree)
+{
+    const QList<QTreeWidgetItem*> chosen = tree->selectedItems();
+    return chosen.isEmpty() ? QString() : TreeView::Key(chosen.first());
+}
+}  // namespace
+
+// The highlighted node and the boxes agree after every command.
+TEST_F(ChartTest, NoNodeStaysHighlightedWhileTheBoxesShowNoSubject)
+{
+    smallChart();
+    Window* w = open();
+    click(w, "6602");
+    EXPECT_EQ(Highlighted(w->TreeView1), "$6602");
+    // 一级新增, then 取消: empty boxes, nothing highlighted, 确定 and 删除科目 refuse.
+    Click(w->comAdd);
+    EXPECT_EQ(Highlighted(w->TreeView1), "");
+    Click(w->comAdd);
+    EXPECT_EQ(Highlighted(w->TreeView1), "");
+    msgs->clear();
+    Type(w->Text1[0], "6602");
+    Type(w->Text1[1], "改名");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在科目列表中选择要修改的科目!"}));
+    EXPECT_EQ(stored("6602", "科目名称"), "管理费用");
+
+    // Unticking 新增下级科目 empties the boxes and leaves nothing highlighted.
+    click(w, "6602");
+    w->Check1->setChecked(true);
+    EXPECT_EQ(Highlighted(w->TreeView1), "$6602");  // the parent of the child being added
+    w->Check1->setChecked(false);
+    EXPECT_EQ(Highlighted(w->TreeView1), "");
+
+    // A saved add answered No: empty boxes, nothing highlighted.
+    click(w, "1001");
+    Click(w->comAdd);
+    Type(w->Text1[0], "1002");
+    Type(w->Text1[1], "银行存款");
+    msgs->answer(vb::vbNo);
+    Click(w->comSave);
+    EXPECT_EQ(count("财务科目", "科目代号='1002'"), 1);
+    EXPECT_EQ(text(w->Text1[0]), "");
+    EXPECT_EQ(Highlighted(w->TreeView1), "");
+}
+
+// Another administrator got there first: a code stored after the check, a parent or a
+// subject deleted, a child added under the subject being deleted.
+TEST_F(ChartTest, AnotherAdministratorsChangesAreSaidAndNothingHalfWritten)
+{
+    smallChart();
+    OtherAdmin other(dbPath());
+    Window* w = open();
+
+    // A code stored between the check and the insert: the window's message, the entry stays.
+    Click(w->comAdd);
+    Type(w->Text1[0], "1002");
+    Type(w->Text1[1], "银行存款");
+    {
+        BeforeStatement hook("insert into 财务科目", [&] {
+            other.exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('1002', '抢先')");
+        });
+        Click(w->comSave);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"科目代号重复,请重新输入!"}));
+    EXPECT_EQ(stored("1002", "科目名称"), "抢先");
+    EXPECT_EQ(text(w->Text1[0]), "1002");
+    EXPECT_EQ(text(w->Text1[1]), "银行存款");
+    EXPECT_EQ(w->comAdd->text(), "取消");
+
+    // A child of a parent deleted elsewhere is not stored.
+    click(w, "1001");
+    w->Check1->setChecked(true);
+    Type(w->Text1[0], "100101");
+    Type(w->Text1[1], "人民币");
+    other.exec("DELETE FROM 财务科目 WHERE 科目代号 = '1001'");
+    msgs->clear();
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList({"上级科目代号为1001的科目已被删除，没有新增!"}));
+    EXPECT_EQ(count("财务科目", "科目代号='100101'"), 0);
+    EXPECT_FALSE(w->TreeView1->HasKey("$1001"));
+
+    // A child added elsewhere after the question keeps the subject.
+    click(w, "660201");
+    msgs->clear();
+    msgs->answer(vb::vbYes);
+    other.exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('66020101', '国内', '660201')");
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660201的信息？",
+                                          "你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除"}));
+    EXPECT_EQ(count("财务科目", "科目代号='660201'"), 1);
+    EXPECT_TRUE(w->TreeView1->HasKey("$66020101"));
+
+    // Clicking a subject deleted elsewhere says so and shows nothing.
+    click(w, "660202");
+    ASSERT_EQ(text(w->Text1[0]), "660202");
+    other.exec("DELETE FROM 财务科目 WHERE 科目代号 = '6602'");
+    msgs->clear();
+    click(w, "6602");
+    EXPECT_EQ(msgs->texts(), QStringList({"科目代号为6602的科目已被删除!"}));
+    EXPECT_EQ(text(w->Text1[0]), "");
+    EXPECT_FALSE(w->TreeView1->HasKey("$6602"));
+    EXPECT_EQ(Highlighted(w->TreeView1), "");
 }

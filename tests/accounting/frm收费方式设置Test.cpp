@@ -214,6 +214,44 @@ TEST_F(PaymentMethodTest, AMethodRemovedElsewhereIsNeitherChangedNorDeletedWithS
     EXPECT_EQ(msgs->texts(), QStringList({"确定要删除支票", "该收款方式已不存在"}));
 }
 
+// The highlighted row and the boxes agree after 新增, 取消 and a change of a method removed elsewhere.
+TEST_F(PaymentMethodTest, NoRowStaysHighlightedWhileTheBoxesShowNoMethod)
+{
+    method("现金", 0, Db::Null(), Db::Null());
+    method("支票", 0, Db::Null(), Db::Null());
+    Window* w = open();
+    ClickCell(w->MSFlexGrid2, 2, 1);
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), 2);
+    Click(w->Command1);  // 新增
+    EXPECT_EQ(w->Text1[0]->text(), "");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+    EXPECT_FALSE(w->MSFlexGrid2->selectionModel()->hasSelection());
+    Click(w->Command1);  // 取消
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_FALSE(w->Command3->isEnabled());
+    // Pressed anyway (enabled from outside): both refuse, nothing is written.
+    w->Command2->setEnabled(true);
+    w->Command3->setEnabled(true);
+    Type(w->Text1[0], "现金");
+    Type(w->Text1[3], "备注");
+    Click(w->Command2);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要修改的收款方式", "请先在列表中选择要删除的收款方式"}));
+    EXPECT_EQ(count("收款方式列表"), 2);
+    EXPECT_EQ(count("收款方式列表", "备注 IS NOT NULL"), 0);
+
+    // A change of a method removed elsewhere: the list is read again and the boxes are empty.
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    exec("DELETE FROM 收款方式列表 WHERE 收款方式='现金'");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该收款方式已不存在，未作修改"}));
+    EXPECT_EQ(w->Text1[0]->text(), "");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"支票"}));
+}
+
 TEST_F(PaymentMethodTest, DemoMethodsOpenFromTheMenu)
 {
     exec("DELETE FROM 财务科目");

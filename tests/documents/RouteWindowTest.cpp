@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "documents/DocumentHubChildren.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
@@ -301,4 +302,95 @@ TEST_F(RouteWindow, SaveBeforeAddingOrChoosingSaysWhatToDo)
     EXPECT_EQ(msgs->texts(), QStringList({"请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"}));
     EXPECT_EQ(stored("XZ001"), before);
     w->Unload();
+}
+
+// Another administrator changed the path after the list was read: a move trades only
+// the numbers the list shows, both or neither, and says why it did not.
+TEST_F(RouteWindow, AMoveOnAPathChangedElsewhereWritesNothingAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        const char* other;  // the other console's statement on XZ001 (steps 21/1, 31/2, 11/3)
+        QString message;
+        QStringList stored;
+    };
+    const QVector<Case> cases = {
+        {"neighbour deleted", "delete from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' and 岗位编号 = '31'",
+         "该流转环节已被删除，未移动！", {"21/1/1", "11/3/1"}},
+        {"shown step deleted", "delete from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' and 岗位编号 = '11'",
+         "该流转环节已被删除，未移动！", {"21/1/1", "31/2/1"}},
+        {"neighbour renumbered", "update XZ文件默认流转路径设置 set 环节序号 = 7 where 文件编号 = 'XZ001' and 岗位编号 = '31'",
+         "流转环节的序号已被修改，未移动！", {"21/1/1", "31/7/1", "11/3/1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec("delete from XZ文件默认流转路径设置 where 文件编号 = 'XZ001'");
+        for (const auto& [dep, post, n] : {std::tuple{"2", "21", 1}, {"3", "31", 2}, {"1", "11", 3}})
+            exec("insert into XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) values ('XZ001', ?, ?, ?, 0, 1)",
+                 {dep, post, n});
+        auto* w = open("XZ001", false);
+        ClickCell(w->MSFlexGrid2, 3, 1);
+        OtherAdmin other(dbPath());
+        other.exec(k.other);
+        msgs->clear();
+        Click(w->Command32[0]);
+        EXPECT_EQ(msgs->texts(), QStringList({k.message}));
+        EXPECT_EQ(stored("XZ001"), k.stored);
+        // The list is read again and shows no step chosen.
+        EXPECT_EQ(w->MSFlexGrid2->Rows(), 1 + int(k.stored.size()));
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
+        w->Unload();
+    }
+}
+
+TEST_F(RouteWindow, AStepDeletedElsewhereIsSaidSoAndTheOthersKeepTheirNumbers)
+{
+    auto* w = open("XZ001", false);
+    ClickCell(w->MSFlexGrid2, 1, 1);
+    OtherAdmin other(dbPath());
+    other.exec("delete from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' and 岗位编号 = '21'");
+    other.exec("update XZ文件默认流转路径设置 set 环节序号 = 环节序号 - 1 where 文件编号 = 'XZ001'");
+    Click(w->Command8);
+    EXPECT_EQ(msgs->texts().mid(1), QStringList({"该流转环节已被删除！"}));
+    EXPECT_EQ(stored("XZ001"), QStringList({"31/1/1", "11/2/1"}));
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
+    w->Unload();
+}
+
+// A post another console gave the path between the window's check and its insert is
+// refused with the window's own message; what the user chose stays.
+TEST_F(RouteWindow, APostStoredBetweenTheCheckAndTheInsertGetsTheWindowsMessage)
+{
+    auto* w = open("XZ001", false);
+    Click(w->Command6);
+    pick(w, "3", "32");
+    OtherAdmin other(dbPath());
+    {
+        BeforeStatement hook("INSERT INTO XZ文件默认流转路径设置", [&] {
+            other.exec("insert into XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号) values ('XZ001', '3', '32', 4)");
+        });
+        Click(w->Command9);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"此岗位信息已存在！"}));
+    EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001' and 岗位编号 = '32'"), 1);
+    EXPECT_EQ(w->Command6->text(), "取消");
+    EXPECT_TRUE(w->Text1->text().startsWith("32 "));
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 4);
+    w->Unload();
+
+    // A single-level choice holding a post the path has: nothing of the choice is added.
+    auto* s = open("XZ002", true);
+    msgs->clear();
+    Click(s->Command6);
+    ClickNode(s->TreeView1, s->TreeView1->NodeByKey("$3"));
+    ClickNode(s->TreeView1, s->TreeView1->NodeByKey("$2"));
+    s->TreeView1->setChecked(s->TreeView1->NodeByKey("G32"), true);
+    s->TreeView1->setChecked(s->TreeView1->NodeByKey("G21"), true);
+    Click(s->Command6);
+    EXPECT_EQ(msgs->texts(), QStringList({"此岗位信息已存在！"}));
+    EXPECT_EQ(stored("XZ002"), QStringList({"21/0/1", "11/0/0"}));
+    EXPECT_EQ(s->MSFlexGrid2->Rows(), 3);
+    s->Unload();
 }

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "documents/frmXZ文件辅助选项设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <sqlite3.h>
 
 using namespace testsupport;
 
@@ -367,4 +369,110 @@ TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
     EXPECT_GT(w->List1->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(w->List1->verticalScrollBar()->maximum(), plain->verticalScrollBar()->maximum());
     delete w;
+}
+
+namespace {
+// A console of its own that waits for no lock: Busy when another holds the write lock.
+struct Impatient {
+    sqlite3* h = nullptr;
+    explicit Impatient(const QString& path) { sqlite3_open(path.toUtf8().constData(), &h); }
+    ~Impatient() { sqlite3_close(h); }
+    bool busy(const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_BUSY; }
+};
+}  // namespace
+
+// Two consoles adding a level at once never give two levels one order.
+TEST_F(UrgencyLevels, ANewLevelsOrderIsDrawnWhereItIsInserted)
+{
+    auto* w = open();
+    Click(w->Command3);
+    Type(w->Text1, "急件");
+    const char* theirs = "insert into XZ紧急程度 (序, 紧急程度, 时限) select max(序) + 1, '另一台', 0 from XZ紧急程度";
+    Impatient impatient(dbPath());
+    bool waited = false;
+    {
+        BeforeStatement hook("Insert Into XZ紧急程度", [&] { waited = impatient.busy(theirs); });
+        Click(w->Command4);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_TRUE(waited);
+    OtherAdmin other(dbPath());
+    if (waited)
+        other.exec(theirs);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select count(distinct 序) from XZ紧急程度").toInt(), 6);
+    EXPECT_EQ(scalar("select 序 from XZ紧急程度 where 紧急程度 = '急件'").toInt(), 5);
+    w->Unload();
+}
+
+// Another administrator changed the levels after the grid was read: a move trades only
+// the orders the grid read, a delete of a level gone says so, and the grid is read again.
+TEST_F(UrgencyLevels, AMoveOrDeleteOnLevelsChangedElsewhereWritesNothingAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        const char* other;
+        std::function<void(Levels*)> press;
+        QString message;
+        QStringList names;  // the grid afterwards
+    };
+    const std::vector<Case> cases = {
+        {"move below a level deleted", "delete from XZ紧急程度 where 紧急程度 = '特急'",
+         [](Levels* w) { Click(w->Command8[0]); }, "该紧急程度已被删除，未移动！", {"1紧急", "2一般", "3普通"}},
+        {"move after a reorder", "update XZ紧急程度 set 序 = 9 where 紧急程度 = '特急'",
+         [](Levels* w) { Click(w->Command8[0]); }, "紧急程度的顺序已被修改，未移动！", {"1紧急", "2一般", "3普通", "4特急"}},
+        {"delete a level deleted", "delete from XZ紧急程度 where 紧急程度 = '紧急'",
+         [](Levels* w) { Click(w->Command5); }, "该紧急程度已被删除！", {"1特急", "2一般", "3普通"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec("delete from XZ紧急程度");
+        exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (1, '特急', 4), (2, '紧急', 24), (3, '一般', 72), (4, '普通', 0)");
+        auto* w = open();
+        ClickCell(w->MSFlexGrid1, 2, 1);
+        const QStringList before = stored();
+        OtherAdmin other(dbPath());
+        other.exec(k.other);
+        const QStringList theirs = stored();
+        msgs->clear();
+        k.press(w);
+        // A delete asks first.
+        EXPECT_EQ(msgs->texts().filter("未移动").size() + msgs->texts().filter("已被删除！").size(), 1);
+        EXPECT_TRUE(msgs->texts().contains(k.message)) << msgs->texts().join(" / ").toStdString();
+        EXPECT_EQ(stored(), theirs);
+        EXPECT_EQ(names(w), k.names);
+        EXPECT_FALSE(w->Command5->isEnabled());
+        w->Unload();
+    }
+}
+
+TEST_F(UrgencyLevels, OpensOnItsFirstButtonAndTabWalksTheButtons)
+{
+    auto* w = OpenWindow<Levels>();
+    EXPECT_EQ(w->focusWidget(), w->Command3);
+    QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+    // 保存 and 删除 wait for a level: Tab goes on to 退出.
+    EXPECT_EQ(w->focusWidget(), w->Command6);
+    w->Unload();
+}
+
+TEST_F(UrgencyLevels, MovingALevelThatSharesItsOrderNumbersTheLevelsFirst)
+{
+    // Orders as an older delete left them: 1, 3, 3, 4 (特急, 紧急, 一般, 普通).
+    exec("update XZ紧急程度 set 序 = 3 where 紧急程度 = '紧急'");
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, 3, 1);
+    Click(w->Command8[0]);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(names(w), QStringList({"1特急", "2一般", "3紧急", "4普通"}));
+    // The next move works from the orders now stored.
+    ClickCell(w->MSFlexGrid1, 3, 1);
+    Click(w->Command8[1]);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored(), QStringList({"1|特急|4|总经理|财务部经理|11|31", "4|紧急|24|Null|Null", "2|一般|72|Null|Null",
+                                     "3|普通|0|Null|Null"}));
+    w->Unload();
+    w = open();
+    EXPECT_EQ(names(w), QStringList({"1特急", "2一般", "3普通", "4紧急"}));
+    w->Unload();
 }

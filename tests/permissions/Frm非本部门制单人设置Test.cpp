@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "permissions/Frm非本部门制单人设置.h"
 #include "app/MDIForm1.h"
@@ -253,4 +254,66 @@ TEST_F(CrossDepartmentMakers, ADepartmentWhoseRowFailsIsNotListed)
     EXPECT_TRUE(msgs->last().contains("refused"));
     EXPECT_EQ(w->Combo1->count(), 2);
     EXPECT_EQ(w->Combo1->currentIndex(), 1);
+}
+
+TEST_F(CrossDepartmentMakers, AnotherAdministratorGotThereFirst)
+{
+    loadDemo();
+    auto* w = open();
+    OtherAdmin other(dbPath());
+    chooseMaker(w, 0);  // post 31: 7, 8, 9
+
+    // A department added at the other console since the list was read is stored once.
+    pick(w, "$10");
+    other.exec("insert into 报销部门设置 (岗位编号, 部门编号) values ('31', '10')");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"是否要添加[10 东方广场管理处]？", "10 东方广场管理处已经在列表之中，不需要再添加"}));
+    EXPECT_EQ(count("报销部门设置", "岗位编号 = '31' and 部门编号 = '10'"), 1);
+    ASSERT_NE(w->List1->currentItem(), nullptr);
+    EXPECT_EQ(w->List1->currentItem()->text(), "10 东方广场管理处");
+    EXPECT_EQ(w->List1->count(), 4);
+
+    // A department removed there: << says so and the list shows what is stored.
+    other.exec("delete from 报销部门设置 where 岗位编号 = '31' and 部门编号 = '8'");
+    w->List1->setCurrentItem(w->List1->findItems("8 金桂园管理处", Qt::MatchExactly).value(0));
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"是否取消 [8 金桂园管理处] 非本部门设置？", "该部门已被取消！"}));
+    QStringList listed = ListTexts(w->List1);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"10 东方广场管理处", "7 翠湖苑管理处", "9 滨江花园管理处"}));
+
+    // The maker removed there: >> adds nothing for it and the list lets it go.
+    other.exec("delete from 报销部门设置 where 岗位编号 = '31'");
+    other.exec("update 岗位信息new set 非本部门制单 = 0 where 岗位代号 = '31'");
+    pick(w, "$3");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts().last(), "该非本部门制单人已被删除！");
+    EXPECT_EQ(count("报销部门设置", "岗位编号 = '31'"), 0);
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(w->Combo1->count(), 1);
+    EXPECT_EQ(w->List1->count(), 0);
+
+    // Removing a maker removed there says so and touches nothing else.
+    w->Unload();
+    QApplication::processEvents();
+    exec("update 岗位信息new set 非本部门制单 = 1 where 岗位代号 = '31'");
+    w = open();
+    chooseMaker(w, 0);
+    other.exec("update 岗位信息new set 非本部门制单 = 0 where 岗位代号 = '31'");
+    exec("insert into 报销部门设置 (岗位编号, 部门编号) values ('31', '7')");
+    msgs->clear();
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts().last(), "该非本部门制单人已被删除！");
+    EXPECT_EQ(w->Combo1->count(), 1);
+    EXPECT_EQ(count("报销部门设置", "岗位编号 = '31'"), 1);
+}
+
+TEST_F(CrossDepartmentMakers, ADepartmentIsStoredOnceForAMaker)
+{
+    loadDemo();
+    EXPECT_THROW(exec("insert into 报销部门设置 (岗位编号, 部门编号) values ('31', '7')"), Db::Error);
+    EXPECT_EQ(count("报销部门设置", "岗位编号 = '31' and 部门编号 = '7'"), 1);
 }

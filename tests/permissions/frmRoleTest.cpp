@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/OtherAdmin.h"
 
 #include <QScrollBar>
 
@@ -946,8 +947,8 @@ TEST_F(Role, FailedSaveKeepsTheOldLinks)
     EXPECT_EQ(msgs->texts(), QStringList{"refused"});
     EXPECT_EQ(msgs->shown()[0].title, "Quillon");
     EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 2);
-    // The list shows what the group has.
-    EXPECT_EQ(w->List3->count(), 2);
+    // The list keeps what the user made of it: the same press can be made again.
+    EXPECT_EQ(w->List3->count(), 3);
 }
 
 TEST_F(Role, SaveWithoutAGroupIsRefused)
@@ -985,4 +986,98 @@ TEST_F(Role, LocateSelectsTheFirstEntryOfAHolder)
     Type(w->Text5, "");
     QTest::keyClick(w->Text5, Qt::Key_Return);
     EXPECT_EQ(w->List3->currentRow(), w->List3->count() - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Another administrator at another console
+// ---------------------------------------------------------------------------
+
+TEST_F(Role, AGroupDeletedAtAnotherConsoleGetsNoRightsOrPostsAndIsNotDeletedTwice)
+{
+    openDemo();
+    OtherAdmin other(dbPath());
+    const auto deleteG03 = [&] {
+        other.exec("DELETE FROM [Group] WHERE GroupID='G03'");
+        other.exec("DELETE FROM GroupPrivilege WHERE GroupID='G03'");
+        other.exec("DELETE FROM 岗位权限设置 WHERE 组代号='G03'");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"tick", [&] { tick("会计科目设置", true); }, {"该组策略已不存在，未作修改"}},
+        {"save posts", [&] { Click(w->Command7); }, {"该组策略已不存在，未作修改"}},
+        {"delete", [&] { Click(w->Command3); }, {"是否需要删除组策略：收费稽核", "该组策略已不存在，未作修改"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM [Group] WHERE GroupID='G03'");
+        exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G03', '收费稽核', 3)");
+        w->LoadGroupList();
+        select("G03");
+        deleteG03();
+        // A later group of the same code, made there too, keeps what it has.
+        other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G09', '新组', 1)");
+        other.exec("INSERT INTO GroupPrivilege (GroupID, FormName, Memo, Popedom) VALUES ('G09', 'Quillon', 'Quillon', 1)");
+        msgs->clear();
+        c.press();
+        EXPECT_EQ(msgs->texts(), c.said);
+        EXPECT_EQ(count("GroupPrivilege", "GroupID='G03'"), 0);
+        EXPECT_EQ(count("岗位权限设置", "组代号='G03'"), 0);
+        EXPECT_EQ(count("GroupPrivilege", "GroupID='G09'"), 1);
+        EXPECT_EQ(w->List1->findItems("G03 收费稽核", Qt::MatchExactly).size(), 0);
+        EXPECT_EQ(w->List1->findItems("G09 新组", Qt::MatchExactly).size(), 1);
+        EXPECT_EQ(w->List1->currentRow(), -1);
+        EXPECT_TRUE(w->Text1->text().isEmpty() && w->Text2->text().isEmpty());
+        EXPECT_TRUE(ticked().isEmpty());
+        EXPECT_EQ(w->List3->count(), 0);
+        other.exec("DELETE FROM GroupPrivilege WHERE GroupID='G09'");
+        other.exec("DELETE FROM [Group] WHERE GroupID='G09'");
+    }
+}
+
+TEST_F(Role, ACodeStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
+{
+    openDemo();
+    OtherAdmin other(dbPath());
+    BeforeStatement hook("insert into [Group]",
+                         [&] { other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G07', '别处', 1)"); });
+    addGroup("G07", "稽核二组");
+    EXPECT_TRUE(hook.fired());
+    EXPECT_EQ(msgs->texts(), QStringList{"编号已存在,不能重复！"});
+    EXPECT_EQ(count("[Group]", "GroupID='G07'"), 1);
+    // The typed entry stays, still being added.
+    EXPECT_EQ(w->Text1->text(), "G07");
+    EXPECT_EQ(w->Text2->text(), "稽核二组");
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_EQ(w->List1->count(), 3);
+}
+
+TEST_F(Role, ABusyRefusalKeepsThePostsTheUserAdded)
+{
+    openDemo();
+    select("G02");
+    clickNode(w->TreeView2, w->TreeView2->NodeByKey("$3"));
+    w->TreeView2->setSelectedItem(w->TreeView2->NodeByKey("G33"));
+    Click(w->Command5);
+    const QStringList made = entries();
+    ASSERT_EQ(made.size(), 3);
+
+    OtherAdmin other(dbPath());
+    Db::SetBusyTimeout(200);
+    other.lock();
+    Click(w->Command7);
+    other.unlock();
+    Db::SetBusyTimeout(3000);
+    EXPECT_EQ(msgs->texts(), QStringList{Db::BusyText()});
+    EXPECT_EQ(entries(), made);
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 2);
+
+    // The same press, once the lock is gone, stores them.
+    msgs->clear();
+    Click(w->Command7);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02' AND 岗位代号='33'"), 1);
 }

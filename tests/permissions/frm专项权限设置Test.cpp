@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/ShellFixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "permissions/frm专项权限设置.h"
 #include "platform/Input.h"
@@ -505,4 +506,36 @@ TEST_F(SpecialPermissions, ArrowKeysStillChooseAType)
     EXPECT_EQ(w->Combo1->currentText(), w->Combo1->itemText(1));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 0), "1");
     EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, count("专项审核权限表", "类型 = ?", {w->Combo1->itemText(1)}));
+}
+
+TEST_F(SpecialPermissions, AGrantRemovedAtAnotherConsoleStaysRemoved)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "工程维修审批");
+    FlexGrid* g = w->MSFlexGrid1;
+    const QString gone = g->TextMatrix(1, 5);
+    const QString kept = g->TextMatrix(2, 5);
+    OtherAdmin other(dbPath());
+    other.exec("delete from 专项审核权限表 where ID = ?", {gone.toInt()});
+
+    // Picking a post for the removed grant writes nothing and shows what is stored.
+    openPostList(w, 1);
+    msgs->clear();
+    ASSERT_GT(w->List1->count(), 0);
+    DblClickItem(w->List1, w->List1->item(0));
+    EXPECT_EQ(msgs->texts(), QStringList({"该项权限设置已被删除！"}));
+    EXPECT_EQ(count("专项审核权限表", "类型 = '工程维修审批'"), 1);
+    EXPECT_EQ(count("专项审核权限表", "ID = ?", {gone.toInt()}), 0);
+    EXPECT_EQ(GridColumn(g, 5), QStringList({kept}));
+    EXPECT_FALSE(w->List1->isVisible());
+
+    // Deleting a grant already deleted says so after the question.
+    other.exec("delete from 专项审核权限表 where ID = ?", {kept.toInt()});
+    ClickCell(g, 1, 1);
+    msgs->clear();
+    Click(w->Command7);
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要删除？", "该项权限设置已被删除！"}));
+    EXPECT_EQ(count("专项审核权限表", "类型 = '工程维修审批'"), 0);
+    EXPECT_EQ(g->Rows(), 1);
 }

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/OtherAdmin.h"
 #include "support/Gestures.h"
 
 #include "permissions/frm授权处理项目设置.h"
@@ -349,4 +350,29 @@ TEST_F(OfficeRights, AGrantThatFailsWritesNoneOfTheTickedOffices)
     exec("drop trigger refuse");
     Click(w->Command1);
     EXPECT_EQ(grants("1004"), QStringList({"01", "02", "04", "05"}));
+}
+
+TEST_F(OfficeRights, OfficesEndedOrGrantsRemovedAtAnotherConsole)
+{
+    loadDemo();
+    auto* w = open();
+    OtherAdmin other(dbPath());
+    chooseEmployee(w, "$7", 1);  // 1004 赵敏: 01, 02
+    tick(w->List1, "04 东方广场");
+    tick(w->List1, "05 人才公寓");
+    other.exec("update 设置管理处 set 终止日期 = '2020-01-01 00:00:00' where GYD_DH = '05'");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"以下管理处已被终止或删除，未授权：\r\n05 人才公寓"}));
+    EXPECT_EQ(grants("1004"), QStringList({"01", "02", "04"}));
+    EXPECT_TRUE(ListTexts(w->List1).contains("04 东方广场"));
+    EXPECT_FALSE(ListTexts(w->List1).contains("05 人才公寓"));
+
+    tick(w->List2, "01 翠湖苑");
+    tick(w->List2, "02 金桂园");
+    other.exec("delete from 授权小区 where 工号 = '1004' and 管理处代号 = '01'");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要移除勾选的已授权管理处吗?", "以下管理处的授权已被移除：\r\n01 翠湖苑"}));
+    EXPECT_EQ(grants("1004"), QStringList({"04"}));
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"04 东方广场"}));
 }
