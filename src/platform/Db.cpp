@@ -142,6 +142,12 @@ int sqliteBusy(void*, int attempts)
     return 1;
 }
 
+std::function<void(sqlite3*)>& sqliteOpenHook()
+{
+    static std::function<void(sqlite3*)> hook;
+    return hook;
+}
+
 std::function<void(const QString&)>& statementHook()
 {
     static std::function<void(const QString&)> hook;
@@ -688,8 +694,12 @@ void Connection::open(const QString& oledb)
         QSqlQuery probe(db);
         dialect_ = probe.exec(QStringLiteral("select sqlite_version()")) ? Dialect::SQLite : Dialect::SqlServer;
     }
-    if (t.driver == QLatin1String("QSQLITE"))
+    if (t.driver == QLatin1String("QSQLITE")) {
         registerSqliteFunctions(db);
+        if (sqliteOpenHook())
+            if (sqlite3* h = sqliteHandle(db))
+                sqliteOpenHook()(h);
+    }
     if (dialect_ == Dialect::SqlServer) {
         // A row locked by another session fails after the busy time-out instead of waiting for ever.
         QSqlQuery lockTimeout(db);
@@ -971,6 +981,8 @@ QString LockHint()
 }
 
 void SetStatementHook(std::function<void(const QString& sql)> hook) { statementHook() = std::move(hook); }
+
+void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook) { sqliteOpenHook() = std::move(hook); }
 
 QString BusyText() { return QStringLiteral("数据库正忙，请稍后再试。"); }
 void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }

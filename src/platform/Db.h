@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 namespace Db {
 
 // A failed statement or open. number is the driver's native error code where it has one.
@@ -155,6 +157,10 @@ QString LockHint();
 // Called with the text of each statement before it runs on the shared connection; the
 // hook's own statements on that connection do not call it again. Empty: none.
 void SetStatementHook(std::function<void(const QString& sql)> hook);
+
+// Called with the SQLite handle of each connection the layer opens on SQLite's driver
+// (tests watch every statement the console runs there). Empty: none.
+void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook);
 
 // A statement refused for a duplicate key: SQLite's unique or primary-key constraint,
 // SQL Server's 2627 and 2601 (found among all the statement's diagnostic records, not

@@ -3,14 +3,13 @@
 #include "platform/Messages.h"
 #include "shell/Connection.h"
 
-#include <QFile>
 #include <dlfcn.h>
 #include <stdexcept>
 
 namespace testsupport {
 
 namespace {
-const char* const kVars[4] = {"ODBCSYSINI", "ODBCINSTINI", "QUILLON_SQLSERVER_DRIVER", "QUILLON_STANDIN_SCHEMA"};
+const char* const kVars[2] = {"QUILLON_SQLSERVER_DRIVER", "QUILLON_STANDIN_SCHEMA"};
 
 template <class F>
 F symbol(void* lib, const char* name)
@@ -30,19 +29,11 @@ SqlServerStandIn::SqlServerStandIn()
     if (!lib_)
         throw std::runtime_error(std::string("cannot load the stand-in driver: ") + dlerror());
     symbol<void (*)()>(lib_, "quillon_standin_reset")();
-    // The system's drivers stay known (the other ODBC tests use them), the stand-in joins them.
-    QByteArray ini;
-    QFile system(QStringLiteral("/etc/odbcinst.ini"));
-    if (system.open(QIODevice::ReadOnly))
-        ini = system.readAll() + "\n";
-    ini += "[QuillonStandIn]\nDescription=Stand-in SQL Server driver for tests\nDriver=" QUILLON_ODBC_STANDIN "\n";
-    QFile f(dir_.filePath(QStringLiteral("odbcinst.ini")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
-        throw std::runtime_error("cannot write odbcinst.ini");
-    f.close();
-    const QByteArray values[4] = {dir_.path().toUtf8(), "odbcinst.ini", "QuillonStandIn",
-                                  QUILLON_SOURCE_DIR "/db/schema.sqlserver.sql"};
-    for (int i = 0; i < 4; ++i) {
+    // The driver is named by its file: the driver manager reads the folder of its
+    // odbcinst.ini once per process, so a driver registered in a file of a temporary folder
+    // would hide the system's drivers from later tests.
+    const QByteArray values[2] = {QUILLON_ODBC_STANDIN, QUILLON_SOURCE_DIR "/db/schema.sqlserver.sql"};
+    for (int i = 0; i < 2; ++i) {
         had_[i] = qEnvironmentVariableIsSet(kVars[i]);
         saved_[i] = qgetenv(kVars[i]);
         qputenv(kVars[i], values[i]);
@@ -51,7 +42,7 @@ SqlServerStandIn::SqlServerStandIn()
 
 SqlServerStandIn::~SqlServerStandIn()
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         if (had_[i])
             qputenv(kVars[i], saved_[i]);
         else

@@ -1,11 +1,10 @@
 #pragma once
 // The console on SQL Server, as far as a test can have one: the shared connection opened
 // with the suite's SQL Server string (SQLOLEDB -> QODBC) through a stand-in ODBC driver
-// that answers as FreeTDS does, over the test's database file. The driver is registered
-// in an odbcinst.ini of a temporary folder (ODBCSYSINI), named by QUILLON_SQLSERVER_DRIVER.
+// that answers as FreeTDS does, over the test's database file. QUILLON_SQLSERVER_DRIVER
+// names the driver by its file, as the driver manager allows.
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -26,10 +25,9 @@ public:
     void giveCounts(bool given);
 
 private:
-    QTemporaryDir dir_;
     void* lib_ = nullptr;
-    QByteArray saved_[4];
-    bool had_[4] = {};
+    QByteArray saved_[2];
+    bool had_[2] = {};
 };
 
 }  // namespace testsupport
