@@ -789,6 +789,8 @@ static int changedRows(QSqlQuery& q)
     const int n = q.numRowsAffected();
     if (n >= 0 || DbConnection().database().driverName() != QLatin1String("QODBC"))
         return n;
+    // The statement lets go of its results first: FreeTDS runs one statement at a time.
+    q.finish();
     QSqlQuery count(DbConnection().database());
     if (DbConnection().dialect() == Dialect::SqlServer && count.exec(QStringLiteral("SELECT @@ROWCOUNT")) &&
         count.next())
