@@ -1,14 +1,18 @@
 // The SQL Server branches of the database layer, run through a stand-in ODBC driver
 // that answers as FreeTDS does against a SQL Server.
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 #include "support/SqlServerStandIn.h"
 
+#include "contracts/frm合同审批会签路径.h"
 #include "organisation/frm房屋性质设置.h"
+#include "platform/Dialogs.h"
 #include "platform/Db.h"
 #include "platform/Shell.h"
 
 #include <QSqlDriver>
+#include <sqlite3.h>
 
 using namespace testsupport;
 
@@ -34,6 +38,15 @@ protected:
         Db::SetBusyTimeout(saved_);
     }
     SqlServerStandIn& server() { return *server_; }
+    // The demo company, written beside the console's connection.
+    void demo()
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &h), SQLITE_OK);
+        const int rc = sqlite3_exec(h, ReadDbFile("demo.sql").toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
     // The error a statement fails with; fails the test when it does not.
     static Db::Error failure(const std::function<void()>& statement)
     {
@@ -170,4 +183,35 @@ TEST_F(SqlServerPath, ADuplicateKeyShowsTheWindowsOwnMessage)
     EXPECT_TRUE(race.fired());
     EXPECT_EQ(msgs->texts(), QStringList({"代号重复，请重新输入！"}));
     EXPECT_EQ(count("FWXZK", "FWXZ_DH='02'"), 1);
+}
+
+// An automatic countersign path number stored by another console meanwhile is refused by
+// the unique key; the window moves on to the next serial instead of stopping.
+TEST_F(SqlServerPath, AnAutomaticPathNumberTakenMeanwhileMovesOn)
+{
+    demo();
+    Db::Exec("delete from 合同会签路径设置");
+    CurrentUser.UserCode = "1001";
+    OtherAdmin other(dbPath());
+    BeforeStatement race("INSERT Into 合同会签路径设置", [&other] {
+        other.exec("insert into 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, LSH, 修改人) values ('03-0001', '他人的路径', '03', 1, 'x')");
+    });
+    auto* w = new frm合同审批会签路径;
+    w->setContractType("合同类型“X”的审批（会签）路径", "03");
+    bool ran = false;
+    modal->then([&](QWidget*) {
+        ran = true;
+        ClickCell(w->MSFlexGrid1, 1, 2);
+        ASSERT_TRUE(w->Text1->isVisible());
+        Type(w->Text1, "我的路径");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), "03-0002");
+    });
+    ShowModal(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(race.fired());
+    EXPECT_EQ(Db::Scalar("select 路径名称 from 合同会签路径设置 where 路径编号 = ?", {"03-0002"}).toString(), "我的路径");
+    EXPECT_EQ(Db::Scalar("select 路径名称 from 合同会签路径设置 where 路径编号 = ?", {"03-0001"}).toString(), "他人的路径");
 }
