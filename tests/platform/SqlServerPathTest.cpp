@@ -162,6 +162,8 @@ TEST_F(SqlServerPath, ValuesRoundTripThroughTheDriver)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(Db::Text(rows[0], "职能部门编号"), evil);
     EXPECT_TRUE(Db::IsNull(rows[0], "上级部门编号"));
+    // A datetime column reads as a date value, as from SQL Server.
+    EXPECT_EQ(rows[0].value("起始日期").typeId(), QMetaType::QDateTime);
     EXPECT_EQ(Db::ToDateTime(rows[0].value("起始日期")), QDateTime(QDate(2024, 12, 1), QTime(8, 30)));
     EXPECT_EQ(Db::Scalar("select count(*) from 上级部门new where len(职能部门编号) = ?", {int(evil.size())}).toInt(), 1);
 }

@@ -8,8 +8,9 @@
 //     ... FROM @t" gives the insert's count, then the new identity as a result set;
 //   - SET LOCK_TIMEOUT n waits n ms for a lock; SET NOCOUNT ON leaves counts out (-1),
 //     SELECT @@ROWCOUNT gives the last count;
-//   - the widths of text columns come from the SQL Server schema file named by the
-//     environment variable QUILLON_STANDIN_SCHEMA.
+//   - the widths of text columns, and the types of the others (datetime, bit, float, int),
+//     come from the SQL Server schema file named by the environment variable
+//     QUILLON_STANDIN_SCHEMA: a date column reads as a date, as from SQL Server.
 // It names itself as FreeTDS does (libtdsodbc.so), so Qt's driver treats it as FreeTDS.
 // Tests read what ran through the quillon_standin_* functions.
 #include <sql.h>
@@ -176,12 +177,28 @@ struct Shared {
     std::vector<std::string> log;
     bool countsGiven = true;  // false: the server sends no counts (-1), as with NOCOUNT on
     std::map<std::string, std::map<std::string, int>> widths;  // table -> column -> width
+    std::map<std::string, std::map<std::string, SQLSMALLINT>> types;  // table -> column -> SQL type
     bool widthsRead = false;
 };
 Shared& shared()
 {
     static Shared s;
     return s;
+}
+
+SQLSMALLINT sqlType(const std::string& t)
+{
+    if (t == "datetime" || t == "smalldatetime" || t == "date")
+        return SQL_TYPE_TIMESTAMP;
+    if (t == "bit")
+        return SQL_BIT;
+    if (t == "float")
+        return SQL_DOUBLE;
+    if (t == "smallint")
+        return SQL_SMALLINT;
+    if (t == "bigint")
+        return SQL_BIGINT;
+    return SQL_INTEGER;
 }
 
 void readWidths()
@@ -199,6 +216,8 @@ void readWidths()
     const std::string text = all.str();
     static const std::regex table(R"(CREATE\s+TABLE\s+\[([^\]]+)\]\s*\()", std::regex::icase);
     static const std::regex column(R"(^\s*\[([^\]]+)\]\s+n?(?:var)?char\s*\(\s*(\d+)\s*\))", std::regex::icase);
+    static const std::regex typed(R"(^\s*\[([^\]]+)\]\s+(datetime|smalldatetime|date|bit|float|int|smallint|bigint)\b)",
+                                  std::regex::icase);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), table); it != std::sregex_iterator(); ++it) {
         const std::string name = lower((*it)[1]);
         size_t pos = size_t(it->position() + it->length());
@@ -209,8 +228,23 @@ void readWidths()
             std::smatch m;
             if (std::regex_search(line, m, column))
                 sh.widths[name][lower(m[1])] = std::stoi(m[2]);
+            else if (std::regex_search(line, m, typed))
+                sh.types[name][lower(m[1])] = sqlType(lower(m[2]));
         }
     }
+}
+
+// The column's type on SQL Server, where the schema gives one that is not text; 0 otherwise.
+SQLSMALLINT serverType(const char* table, const char* column)
+{
+    if (!table || !column)
+        return 0;
+    readWidths();
+    auto t = shared().types.find(lower(table));
+    if (t == shared().types.end())
+        return 0;
+    auto c = t->second.find(lower(column));
+    return c == t->second.end() ? 0 : c->second;
 }
 
 int widthOf(const std::string& table, const std::string& column)
@@ -506,7 +540,10 @@ SQLRETURN runOne(Stmt* s, const std::string& sql, const std::vector<Value>& valu
                     first = &r[size_t(i)];
                     break;
                 }
-            res.columns.push_back({sqlite3_column_name(st, i), typeOf(sqlite3_column_decltype(st, i), first)});
+            // A column read straight from a table has the type SQL Server gives it (dates
+            // as datetime, flags as bit); an expression has the type of its values.
+            const SQLSMALLINT server = serverType(sqlite3_column_table_name(st, i), sqlite3_column_origin_name(st, i));
+            res.columns.push_back({sqlite3_column_name(st, i), server ? server : typeOf(sqlite3_column_decltype(st, i), first)});
         }
         res.count = -1;
     } else {
@@ -1124,7 +1161,8 @@ EXPORT SQLRETURN SQLDescribeColW(SQLHSTMT h, SQLUSMALLINT col, SQLWCHAR* name, S
     if (type)
         *type = c.type;
     if (size)
-        *size = c.type == SQL_WVARCHAR ? 4000 : c.type == SQL_LONGVARBINARY ? 0 : c.type == SQL_DOUBLE ? 15 : 10;
+        *size = c.type == SQL_WVARCHAR ? 4000 : c.type == SQL_LONGVARBINARY ? 0 : c.type == SQL_DOUBLE ? 15
+              : c.type == SQL_TYPE_TIMESTAMP ? 23 : c.type == SQL_BIT ? 1 : 10;
     if (digits)
         *digits = 0;
     if (nullable)
