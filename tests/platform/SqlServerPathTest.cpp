@@ -5,6 +5,7 @@
 #include "support/OtherAdmin.h"
 #include "support/SqlServerStandIn.h"
 
+#include "app/WindowTable.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "organisation/frm房屋性质设置.h"
 #include "platform/Dialogs.h"
@@ -216,4 +217,25 @@ TEST_F(SqlServerPath, AnAutomaticPathNumberTakenMeanwhileMovesOn)
     EXPECT_TRUE(race.fired());
     EXPECT_EQ(Db::Scalar("select 路径名称 from 合同会签路径设置 where 路径编号 = ?", {"03-0002"}).toString(), "我的路径");
     EXPECT_EQ(Db::Scalar("select 路径名称 from 合同会签路径设置 where 路径编号 = ?", {"03-0001"}).toString(), "他人的路径");
+}
+
+// Every window of the menu loads the demo company through the driver (dates read as date
+// values, numbers as the server's types) without an error.
+TEST_F(SqlServerPath, EveryWindowOpensThroughTheDriverWithoutAnError)
+{
+    demo();
+    int opened = 0;
+    for (const WindowBinding& b : WindowTable()) {
+        msgs->clear();
+        Form* f = b.open();
+        QApplication::processEvents();
+        EXPECT_TRUE(msgs->shown().isEmpty()) << b.command.toStdString() << ": " << msgs->texts().join(" / ").toStdString();
+        if (f) {
+            ++opened;
+            f->setProperty("closingWithoutQuestions", true);
+            f->frame()->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(opened, 20);
 }
