@@ -438,6 +438,9 @@ CREATE TABLE IF NOT EXISTS 预算体系索引 (
     利润计算对应科目 TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS IX_预算体系索引_编号 ON 预算体系索引 (体系编号);
+-- A system's code and its name are each unique, terminated systems included.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算体系索引_编号 ON 预算体系索引 (体系编号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算体系索引_名称 ON 预算体系索引 (体系名称);
 
 CREATE TABLE IF NOT EXISTS 预算体系明细表 (
     ID               INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -497,6 +500,8 @@ CREATE TABLE IF NOT EXISTS 预算调整审批路径设置 (
 );
 CREATE INDEX IF NOT EXISTS IX_预算调整审批路径设置_编号 ON 预算调整审批路径设置 (审批路径编号);
 CREATE INDEX IF NOT EXISTS IX_预算调整审批路径设置_体系 ON 预算调整审批路径设置 (体系编号);
+-- A path code names one path, whatever its system and whether it is terminated.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算调整审批路径设置_编号 ON 预算调整审批路径设置 (审批路径编号);
 
 CREATE TABLE IF NOT EXISTS 预算调整审批路径 (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -512,6 +517,7 @@ CREATE TABLE IF NOT EXISTS 预算调整科目类别 (
     科目类别  TEXT COLLATE NOCASE NOT NULL,
     说明      TEXT
 );
+CREATE UNIQUE INDEX IF NOT EXISTS UX_预算调整科目类别_类别 ON 预算调整科目类别 (科目类别);
 
 ------------------------------------------------------------------------
 -- Administrative documents: types, names, number rules, routing steps,

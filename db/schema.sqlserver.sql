@@ -1268,6 +1268,63 @@ BEGIN
 END
 GO
 
+-- One budget system per code, terminated ones included.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_预算体系索引_编号' AND object_id = OBJECT_ID(N'[预算体系索引]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [预算体系索引] WHERE [体系编号] IS NOT NULL GROUP BY [体系编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_预算体系索引_编号 not created: rows of [预算体系索引] share [体系编号]; the clashing rows follow.';
+        SELECT t.* FROM [预算体系索引] t
+        INNER JOIN (SELECT [体系编号] FROM [预算体系索引] WHERE [体系编号] IS NOT NULL GROUP BY [体系编号] HAVING COUNT(*) > 1) d ON t.[体系编号] = d.[体系编号]
+        ORDER BY t.[体系编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_预算体系索引_编号] ON [预算体系索引] ([体系编号]) WHERE [体系编号] IS NOT NULL;
+END
+GO
+
+-- One budget system per name, terminated ones included.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_预算体系索引_名称' AND object_id = OBJECT_ID(N'[预算体系索引]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [预算体系索引] WHERE [体系名称] IS NOT NULL GROUP BY [体系名称] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_预算体系索引_名称 not created: rows of [预算体系索引] share [体系名称]; the clashing rows follow.';
+        SELECT t.* FROM [预算体系索引] t
+        INNER JOIN (SELECT [体系名称] FROM [预算体系索引] WHERE [体系名称] IS NOT NULL GROUP BY [体系名称] HAVING COUNT(*) > 1) d ON t.[体系名称] = d.[体系名称]
+        ORDER BY t.[体系名称];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_预算体系索引_名称] ON [预算体系索引] ([体系名称]) WHERE [体系名称] IS NOT NULL;
+END
+GO
+
+-- One budget adjustment approval path per path code, whatever its system.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_预算调整审批路径设置_编号' AND object_id = OBJECT_ID(N'[预算调整审批路径设置]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [预算调整审批路径设置] WHERE [审批路径编号] IS NOT NULL GROUP BY [审批路径编号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_预算调整审批路径设置_编号 not created: rows of [预算调整审批路径设置] share [审批路径编号]; the clashing rows follow.';
+        SELECT t.* FROM [预算调整审批路径设置] t
+        INNER JOIN (SELECT [审批路径编号] FROM [预算调整审批路径设置] WHERE [审批路径编号] IS NOT NULL GROUP BY [审批路径编号] HAVING COUNT(*) > 1) d ON t.[审批路径编号] = d.[审批路径编号]
+        ORDER BY t.[审批路径编号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_预算调整审批路径设置_编号] ON [预算调整审批路径设置] ([审批路径编号]) WHERE [审批路径编号] IS NOT NULL;
+END
+GO
+
+-- One budget adjustment subject category per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_预算调整科目类别_类别' AND object_id = OBJECT_ID(N'[预算调整科目类别]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [预算调整科目类别] WHERE [科目类别] IS NOT NULL GROUP BY [科目类别] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_预算调整科目类别_类别 not created: rows of [预算调整科目类别] share [科目类别]; the clashing rows follow.';
+        SELECT t.* FROM [预算调整科目类别] t
+        INNER JOIN (SELECT [科目类别] FROM [预算调整科目类别] WHERE [科目类别] IS NOT NULL GROUP BY [科目类别] HAVING COUNT(*) > 1) d ON t.[科目类别] = d.[科目类别]
+        ORDER BY t.[科目类别];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_预算调整科目类别_类别] ON [预算调整科目类别] ([科目类别]) WHERE [科目类别] IS NOT NULL;
 -- A maker has each department once.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_报销部门设置_部门' AND object_id = OBJECT_ID(N'[报销部门设置]'))
 BEGIN

@@ -239,6 +239,20 @@ private:
     void wireAuditTab();
     void wireAdjustmentTab();
 
+    // Another administrator got there first: the window says so and reads again.
+    void systemGone();
+    void subjectGone(const QString& message = QString());
+    // The steps changed elsewhere: says so, reads them again, keeps showing the step if it is still there.
+    void auditStepsChanged(const QString& message);
+    void clearAuditEditor();
+    void adjustmentPathGone();
+    void adjustmentStepGone();
+    // Inside the writing transaction: the system (or path) still stored, held until the commit.
+    bool systemStored(qint64 id) const;
+    bool pathStored(const QString& code) const;
+    // A unique key refused the system's code or name: the message of the one taken.
+    void refuseSystemDuplicate(const QString& code, qint64 ownId, QLineEdit* codeBox, QLineEdit* nameBox);
+
     // Tab 0 helpers.
     int systemRowOf(qint64 id) const;
     void clearSystemEditor();
@@ -252,6 +266,8 @@ private:
     void showSavedSubject(int row, const QString& number, qint64 id, const QString& code, const QString& name,
                           bool hasFormula, const QString& remark);
     void rebuildGrid3();
+    // Writes 序 = position for the subjects; returns how many were no longer stored.
+    int writeSubjectOrder(const QVector<qint64>& ids);
     void removeSubjectRow();
     void endInsertion();
     void pairCombo(QComboBox* from, QComboBox* to);

@@ -274,8 +274,14 @@ void Frm预算计划体系设置::Command3_Click()
     SystemInput in;
     if (!readSystemInput(in, true))
         return;
-    const qint64 id = YSTX().InsertYSTXInfo(in.code, in.name, in.categoryCode, in.type, in.control, in.start, in.remark,
-                                            in.planWord);
+    qint64 id = 0;
+    try {
+        id = YSTX().InsertYSTXInfo(in.code, in.name, in.categoryCode, in.type, in.control, in.start, in.remark, in.planWord);
+    } catch (const AppError& e) {
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        return refuseSystemDuplicate(in.code, 0, Text1[0], Text1[1]);
+    }
     if (id <= 0)
         return;
     const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系索引 WHERE ID = ?"), {id});
@@ -292,6 +298,33 @@ void Frm预算计划体系设置::Command3_Click()
     Command1->setText(kNew);
 }
 
+// The code or the name another administrator stored meanwhile; what was typed stays.
+void Frm预算计划体系设置::refuseSystemDuplicate(const QString& code, qint64 ownId, QLineEdit* codeBox, QLineEdit* nameBox)
+{
+    const bool codeTaken = Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引 WHERE 体系编号 = ? AND ID <> ?"), {code, ownId});
+    Notice(codeTaken ? QStringLiteral("体系编号已存在，请重新输入！") : QStringLiteral("体系名称已存在，请重新输入！"));
+    QLineEdit* box = codeTaken ? codeBox : nameBox;
+    box->setFocus();
+    box->selectAll();
+}
+
+// The system shown was deleted by another administrator: no system is shown any more.
+void Frm预算计划体系设置::systemGone()
+{
+    Notice(QStringLiteral("该预算体系已被删除！"));
+    SelectedSystemId = 0;
+    clearSystemEditor();
+    Text1[10]->clear();
+    Command1->setText(kNew);
+    FillSystemGrid(Check1->isChecked());
+    emptySystemTabs();
+}
+
+bool Frm预算计划体系设置::systemStored(qint64 id) const
+{
+    return id > 0 && Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引") + Db::LockHint() + QStringLiteral(" WHERE ID = ?"), {id});
+}
+
 void Frm预算计划体系设置::Command2_Click()
 {
     if (SelectedSystemId < 1)
@@ -301,9 +334,19 @@ void Frm预算计划体系设置::Command2_Click()
     SystemInput in;
     if (!readSystemInput(in, false))
         return;
-    if (!YSTX().UpdateYSTXInfo(SelectedSystemId, in.code, in.name, in.categoryCode, in.type, in.control, in.start,
-                               in.remark, in.planWord))
+    cmdlYSTX::Changed changed;
+    try {
+        changed = YSTX().UpdateYSTXInfo(SelectedSystemId, in.code, in.name, in.categoryCode, in.type, in.control, in.start,
+                                        in.remark, in.planWord);
+    } catch (const AppError& e) {
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        return refuseSystemDuplicate(in.code, SelectedSystemId, Text1[0], Text1[1]);
+    }
+    if (!changed)
         return;
+    if (*changed == 0)
+        return systemGone();
     const int row = systemRowOf(SelectedSystemId);
     if (row < 0)
         return;
@@ -332,8 +375,9 @@ void Frm预算计划体系设置::Command4_Click()
         return;
     }
     const QVariant end = t.isEmpty() ? Db::Null() : Db::DateValue(*when);
-    Db::Exec(QStringLiteral("UPDATE 预算体系索引 SET 终止日期 = ?, updatedate = ?, czydh = ? WHERE ID = ?"),
-             {end, StampText(), StampOperator(), SelectedSystemId});
+    if (Db::Exec(QStringLiteral("UPDATE 预算体系索引 SET 终止日期 = ?, updatedate = ?, czydh = ? WHERE ID = ?"),
+                 {end, StampText(), StampOperator(), SelectedSystemId}) == 0)
+        return systemGone();
     const int row = systemRowOf(SelectedSystemId);
     if (row >= 0)
         MSFlexGrid1->setTextMatrix(row, kEnd, DateCellText(end));
@@ -343,8 +387,11 @@ void Frm预算计划体系设置::Command5_Click()
 {
     if (SelectedSystemId <= 0)
         return Notice(kChooseSystem);
-    if (!YSTX().DeleteYSTX(SelectedSystemId))
+    const cmdlYSTX::Changed deleted = YSTX().DeleteYSTX(SelectedSystemId);
+    if (!deleted)
         return;
+    if (*deleted == 0)
+        return systemGone();
     const int row = systemRowOf(SelectedSystemId);
     if (row >= 0) {
         if (MSFlexGrid1->Rows() <= 2) {
@@ -353,11 +400,12 @@ void Frm预算计划体系设置::Command5_Click()
             MSFlexGrid1->RemoveItem(row);
             for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
                 MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-            MSFlexGrid1->setCol(0);
-            MSFlexGrid1->clearSelection();
         }
     }
+    // The boxes are empty, so no row stays highlighted.
+    ShowNoRow(MSFlexGrid1);
     clearSystemEditor();
+    Text1[10]->clear();
     // The deleted system is no longer selected anywhere.
     SelectedSystemId = 0;
     emptySystemTabs();
@@ -423,6 +471,7 @@ void Frm预算计划体系设置::Command17_Click()
     qint64 newId = 0;
     QVariant storedStart, storedParallel;
     QString type, control, remark;
+    bool sourceGone = false, duplicate = false;
     const bool done = Guard(
         [&] {
             if (code.isEmpty())
@@ -455,74 +504,89 @@ void Frm预算计划体系设置::Command17_Click()
                 return refuse(QStringLiteral("请选择部门类别！"), program, Combo13);
             if (source <= 0)
                 return;
-            // The source is the selected system as stored.
-            const auto sourceRows = Db::Query(QStringLiteral("SELECT * FROM 预算体系索引 WHERE ID = ?"), {source});
-            if (sourceRows.isEmpty())
-                return;
-            const Db::Row& src = sourceRows.first();
-            type = Db::Text(src, QStringLiteral("预算类型")).trimmed();
-            control = Db::Text(src, QStringLiteral("预算控制")).trimmed();
-            remark = Db::Text(src, QStringLiteral("备注")).trimmed();
-            const QVariant parallel = src.value(QStringLiteral("平行审批"));
-            const int parallelFlag = !parallel.isNull() && parallel.toInt() != 0 ? 1 : 0;
 
             Frame10->hide();
             const QString stamp = StampText();
             const QString op = StampOperator();
-            Db::Transaction t;
-            newId = Db::Insert(QStringLiteral("INSERT INTO 预算体系索引 (体系编号, 体系名称, 预算计划字, 部门类别代号, 预算类型, 预算控制, 备注, "
-                                              "起始日期, 平行审批, updatedate, czydh) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {code, name, planWord, *categoryCode, type.isEmpty() ? Db::Null() : QVariant(type),
-                                control.isEmpty() ? Db::Null() : QVariant(control), remark.isEmpty() ? Db::Null() : QVariant(remark),
-                                Db::DateValue(*startDate), parallelFlag, stamp, op},
-                               QStringLiteral("ID"));
-            // The subjects as stored, active ones in their stored order, numbered so that the
-            // copied formulas' row tokens name the same subjects; moves not yet saved in the
-            // list are not part of the source.
-            const auto text = [](const Db::Row& row, const char* column) {
-                const QVariant v = row.value(QString::fromUtf8(column));
-                return v.isNull() || v.toString().isEmpty() ? Db::Null() : v;
-            };
-            int order = 0;
-            for (const Db::Row& row : Db::Query(QStringLiteral("SELECT * FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL "
-                                                               "ORDER BY 序, ID"),
-                                                {source})) {
-                const qint64 subject = Db::Text(row, QStringLiteral("ID")).toLongLong();
-                const QVariant has = row.value(QStringLiteral("是否有公式"));
-                const bool hasFormula = !has.isNull() && has.toInt() != 0;
-                const QString subjectName = Db::Text(row, QStringLiteral("科目名称")).trimmed();
-                const qint64 copied = Db::Insert(
-                    QStringLiteral("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据名称, 对应数据代号, "
-                                   "月度预算输入方式, 备注, 起始日期, 终止日期, updatedate, czydh, 序) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {newId, text(row, "明细科目代号"), subjectName.isEmpty() ? Db::Null() : QVariant(subjectName),
-                     hasFormula ? 1 : 0, text(row, "数据来源"), text(row, "对应数据名称"), text(row, "对应数据代号"),
-                     text(row, "月度预算输入方式"), text(row, "备注"), row.value(QStringLiteral("起始日期")), Db::Null(), stamp,
-                     op, ++order},
-                    QStringLiteral("ID"));
-                if (!hasFormula)
-                    continue;
-                const auto formulas =
-                    Db::Query(QStringLiteral("SELECT * FROM 公式表") + QStringLiteral(" WHERE 体系明细ID = ? ORDER BY ID"), {subject});
-                if (formulas.isEmpty())
-                    continue;
-                Db::Exec(QStringLiteral("INSERT INTO 公式表 (体系明细ID, 公式, 起始日期, updatedate, czydh) VALUES (?, ?, ?, ?, ?)"),
-                         {copied, formulas.first().value(QStringLiteral("公式")), formulas.first().value(QStringLiteral("起始日期")),
-                          stamp, op});
+            try {
+                Db::Transaction t;
+                // The source is the selected system as stored, read where the copy is written.
+                const auto sourceRows =
+                    Db::Query(QStringLiteral("SELECT * FROM 预算体系索引") + Db::LockHint() + QStringLiteral(" WHERE ID = ?"), {source});
+                if (sourceRows.isEmpty()) {
+                    sourceGone = true;
+                    return;
+                }
+                const Db::Row& src = sourceRows.first();
+                type = Db::Text(src, QStringLiteral("预算类型")).trimmed();
+                control = Db::Text(src, QStringLiteral("预算控制")).trimmed();
+                remark = Db::Text(src, QStringLiteral("备注")).trimmed();
+                const QVariant parallel = src.value(QStringLiteral("平行审批"));
+                const int parallelFlag = !parallel.isNull() && parallel.toInt() != 0 ? 1 : 0;
+                newId = Db::Insert(QStringLiteral("INSERT INTO 预算体系索引 (体系编号, 体系名称, 预算计划字, 部门类别代号, 预算类型, 预算控制, 备注, "
+                                                  "起始日期, 平行审批, updatedate, czydh) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   {code, name, planWord, *categoryCode, type.isEmpty() ? Db::Null() : QVariant(type),
+                                    control.isEmpty() ? Db::Null() : QVariant(control), remark.isEmpty() ? Db::Null() : QVariant(remark),
+                                    Db::DateValue(*startDate), parallelFlag, stamp, op},
+                                   QStringLiteral("ID"));
+                storedParallel = parallelFlag;
+                const auto text = [](const Db::Row& row, const char* column) {
+                    const QVariant v = row.value(QString::fromUtf8(column));
+                    return v.isNull() || v.toString().isEmpty() ? Db::Null() : v;
+                };
+                int order = 0;
+                for (const Db::Row& row : Db::Query(QStringLiteral("SELECT * FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL "
+                                                                   "ORDER BY 序, ID"),
+                                                    {source})) {
+                    const qint64 subject = Db::Text(row, QStringLiteral("ID")).toLongLong();
+                    const QVariant has = row.value(QStringLiteral("是否有公式"));
+                    const bool hasFormula = !has.isNull() && has.toInt() != 0;
+                    const QString subjectName = Db::Text(row, QStringLiteral("科目名称")).trimmed();
+                    const qint64 copied = Db::Insert(
+                        QStringLiteral("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据名称, 对应数据代号, "
+                                       "月度预算输入方式, 备注, 起始日期, 终止日期, updatedate, czydh, 序) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {newId, text(row, "明细科目代号"), subjectName.isEmpty() ? Db::Null() : QVariant(subjectName),
+                         hasFormula ? 1 : 0, text(row, "数据来源"), text(row, "对应数据名称"), text(row, "对应数据代号"),
+                         text(row, "月度预算输入方式"), text(row, "备注"), row.value(QStringLiteral("起始日期")), Db::Null(), stamp,
+                         op, ++order},
+                        QStringLiteral("ID"));
+                    if (!hasFormula)
+                        continue;
+                    const auto formulas =
+                        Db::Query(QStringLiteral("SELECT * FROM 公式表") + QStringLiteral(" WHERE 体系明细ID = ? ORDER BY ID"), {subject});
+                    if (formulas.isEmpty())
+                        continue;
+                    Db::Exec(QStringLiteral("INSERT INTO 公式表 (体系明细ID, 公式, 起始日期, updatedate, czydh) VALUES (?, ?, ?, ?, ?)"),
+                             {copied, formulas.first().value(QStringLiteral("公式")), formulas.first().value(QStringLiteral("起始日期")),
+                              stamp, op});
+                }
+                for (const Db::Row& step :
+                     Db::Query(QStringLiteral("SELECT * FROM 预算审核路径设置") + QStringLiteral(" WHERE 体系ID = ? ORDER BY ID"), {source}))
+                    Db::Exec(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注, updatedate, czydh) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {newId, step.value(QStringLiteral("环节序号")), step.value(QStringLiteral("部门编号")),
+                              step.value(QStringLiteral("岗位编号")), step.value(QStringLiteral("起始日期")),
+                              step.value(QStringLiteral("备注")), stamp, op});
+                t.commit();
+                storedStart = Db::DateValue(*startDate);
+            } catch (const AppError& e) {
+                if (!Db::IsDuplicateKey(e))
+                    throw;
+                newId = 0;
+                duplicate = true;
             }
-            for (const Db::Row& step :
-                 Db::Query(QStringLiteral("SELECT * FROM 预算审核路径设置") + QStringLiteral(" WHERE 体系ID = ? ORDER BY ID"), {source}))
-                Db::Exec(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注, updatedate, czydh) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {newId, step.value(QStringLiteral("环节序号")), step.value(QStringLiteral("部门编号")),
-                          step.value(QStringLiteral("岗位编号")), step.value(QStringLiteral("起始日期")),
-                          step.value(QStringLiteral("备注")), stamp, op});
-            t.commit();
-            storedStart = Db::DateValue(*startDate);
-            storedParallel = parallelFlag;
         },
         ErrorWording::TextOnly, program);
     QApplication::processEvents();
+    if (sourceGone)
+        return systemGone();
+    if (duplicate) {
+        // Another administrator stored the code or the name meanwhile: the panel keeps the texts.
+        Frame10->show();
+        Frame10->raise();
+        return refuseSystemDuplicate(code, 0, Text1[7], Text1[6]);
+    }
     if (!done || newId <= 0)
         return;
     // The list shows the copy once it is stored.

@@ -485,8 +485,16 @@ void Frm预算计划体系设置::Command31_Click()
     Label2->setText(QString::number(value));
     if (SelectedSubjectId <= 0)
         return;
-    if (YSTX().InsertFormula(SelectedSubjectId, text))
-        MsgBox(QStringLiteral("数据已保存！"), vb::vbInformation, QStringLiteral("系统提示"));
+    const cmdlYSTX::Changed saved = YSTX().InsertFormula(SelectedSubjectId, text);
+    if (!saved)
+        return;
+    if (*saved == 0) {
+        // The subject, or its whole system, went meanwhile: the formula is not stored.
+        if (systemStored(SelectedSystemId))
+            return subjectGone();
+        return systemGone();
+    }
+    MsgBox(QStringLiteral("数据已保存！"), vb::vbInformation, QStringLiteral("系统提示"));
 }
 
 void Frm预算计划体系设置::MSFlexGrid3_Click()
@@ -628,8 +636,16 @@ void Frm预算计划体系设置::Command43_Click(int index)
         return;
     }
     const QString expansion = 解析(formula);
-    Db::Exec(QStringLiteral("Update 预算体系索引 Set 利润计算公式=?, 利润计算对应科目=? Where ID=?"),
-             {expansion, code, systemId});
+    // A formula stored before formulas were checked may read as nothing the engine knows:
+    // its expansion is refused with the engine's message, and nothing is stored.
+    try {
+        formula::Evaluate(expansion, UnknownSubject);
+    } catch (const AppError& e) {
+        ReportError(e, ErrorWording::TextOnly);
+        return;
+    }
+    if (Db::Exec(QStringLiteral("Update 预算体系索引 Set 利润计算公式=?, 利润计算对应科目=? Where ID=?"), {expansion, code, systemId}) == 0)
+        return systemGone();
     Text10->setProperty("Tag", expansion);
     // The list shows what is stored, so selecting the system again shows it too.
     const int systemRow = systemRowOf(systemId);

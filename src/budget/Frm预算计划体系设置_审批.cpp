@@ -18,6 +18,8 @@ const QString kCancelNew = QStringLiteral("取消新增");
 
 void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
 const QString kChooseStep = QStringLiteral("请先选择审批环节！");
+const QString kStepGone = QStringLiteral("该审批环节已被删除！");
+const QString kStepsChanged = QStringLiteral("审批环节已被其他用户改动，已重新读取，请重新操作！");
 
 const StepNumbering& AuditNumbers()
 {
@@ -136,8 +138,9 @@ void Frm预算计划体系设置::Check2_Click()
         return;
     }
     const bool on = Check2->isChecked();
-    Db::Exec(QStringLiteral("Update 预算体系索引") + QStringLiteral(" Set 平行审批=?") + QStringLiteral(" Where ID=?"),
-             {on ? 1 : 0, SelectedSystemId});
+    if (Db::Exec(QStringLiteral("Update 预算体系索引") + QStringLiteral(" Set 平行审批=?") + QStringLiteral(" Where ID=?"),
+                 {on ? 1 : 0, SelectedSystemId}) == 0)
+        return systemGone();
     const int row = systemRowOf(SelectedSystemId);
     if (row > 0)
         MSFlexGrid1->setTextMatrix(row, MSFlexGrid1->Cols() - 2, on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -184,7 +187,9 @@ void Frm预算计划体系设置::Command33_Click()
     if (SelectedSystemId <= 0)
         return;
     SelectedAuditStepId = 0;
-    // The next number follows the highest one stored for the system, listed or not.
+    ShowNoRow(MSFlexGrid4);
+    // The next number follows the highest one stored for the system, listed or not; the
+    // number stored is drawn again when the step is.
     Text5->setText(QString::number(AuditNumbers().NextNumber(QStringLiteral("体系ID = ?"), {SelectedSystemId})));
     Text6->clear();
     Combo10->setCurrentIndex(-1);
@@ -217,29 +222,39 @@ void Frm预算计划体系设置::Command35_Click()
     }
     const QString remark = Text6->toPlainText();
     if (adding) {
-        const qint64 number = Text5->text().toLongLong();
-        const qint64 id =
-            Db::Insert(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {SelectedSystemId, number, CodeOf(deptText), CodeOf(postText), Db::DateValue(QDate::currentDate()),
-                        Remark(remark)},
-                       QStringLiteral("ID"));
+        qint64 number = 0, id = 0;
+        bool systemThere = false;
+        {
+            // The number is drawn where the step is stored, so two consoles never share one.
+            Db::Transaction t;
+            systemThere = systemStored(SelectedSystemId);
+            if (systemThere) {
+                number = AuditNumbers().NextNumber(QStringLiteral("体系ID = ?"), {SelectedSystemId});
+                id = Db::Insert(
+                    QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {SelectedSystemId, number, CodeOf(deptText), CodeOf(postText), Db::DateValue(QDate::currentDate()),
+                     Remark(remark)},
+                    QStringLiteral("ID"));
+                t.commit();
+            }
+        }
+        if (!systemThere)
+            return systemGone();
         const int row = AppendRow(MSFlexGrid4);
         const QStringList cells = {QString::number(row), QString::number(number), NameOf(deptText), NameOf(postText),
                                    remark, CodeOf(deptText), CodeOf(postText), QString(), QString::number(id)};
         for (int c = 0; c < cells.size(); ++c)
             MSFlexGrid4->setTextMatrix(row, c, cells[c]);
         WidenColumnsToRow(MSFlexGrid4, row, 0, 4, this);
-        Text5->clear();
-        Text6->clear();
-        Combo10->setCurrentIndex(-1);
-        Combo10->setEditText(QString());
-        Combo11->setCurrentIndex(-1);
-        Combo11->setEditText(QString());
+        // The editor is emptied: no step is shown.
+        ShowNoRow(MSFlexGrid4);
+        clearAuditEditor();
         Command33->setText(kNew);
     } else {
         // The step the editor shows, whichever row is current.
-        Db::Exec(QStringLiteral("UPDATE 预算审核路径设置 SET 部门编号 = ?, 岗位编号 = ?, 备注 = ? WHERE ID = ?"),
-                 {CodeOf(deptText), CodeOf(postText), Remark(remark), SelectedAuditStepId});
+        if (Db::Exec(QStringLiteral("UPDATE 预算审核路径设置 SET 部门编号 = ?, 岗位编号 = ?, 备注 = ? WHERE ID = ?"),
+                     {CodeOf(deptText), CodeOf(postText), Remark(remark), SelectedAuditStepId}) == 0)
+            return auditStepsChanged(kStepGone);
         const int row = auditRowOf(SelectedAuditStepId);
         if (row > 0) {
             MSFlexGrid4->setTextMatrix(row, kDeptName, NameOf(deptText));
@@ -270,16 +285,50 @@ void Frm预算计划体系设置::Command32_Click(int index)
     }
     const int last = MSFlexGrid4->Cols() - 1;
     const qint64 neighbour = MSFlexGrid4->TextMatrix(n, last).toLongLong();
-    AuditNumbers().SetNumbers({{neighbour, r}, {SelectedAuditStepId, n}});
+    // The two steps trade the numbers the list shows, if they still hold them.
+    switch (AuditNumbers().Swap(SelectedAuditStepId, MSFlexGrid4->TextMatrix(r, kNumber).toLongLong(), neighbour,
+                                MSFlexGrid4->TextMatrix(n, kNumber).toLongLong())) {
+    case StepNumbering::Change::Done:
+        break;
+    case StepNumbering::Change::Gone:
+    case StepNumbering::Change::Moved:
+        return auditStepsChanged(kStepsChanged);
+    }
     for (int c = kDeptName; c <= last; ++c) {
         const QString kept = MSFlexGrid4->TextMatrix(n, c);
         MSFlexGrid4->setTextMatrix(n, c, MSFlexGrid4->TextMatrix(r, c));
         MSFlexGrid4->setTextMatrix(r, c, kept);
     }
-    MSFlexGrid4->setTextMatrix(r, kNumber, QString::number(r));
-    MSFlexGrid4->setTextMatrix(n, kNumber, QString::number(n));
     MSFlexGrid4->setRow(n);
     MSFlexGrid4_Click();
+}
+
+void Frm预算计划体系设置::clearAuditEditor()
+{
+    Text5->clear();
+    Text6->clear();
+    Combo10->setCurrentIndex(-1);
+    Combo10->setEditText(QString());
+    Combo11->setCurrentIndex(-1);
+    Combo11->setEditText(QString());
+}
+
+void Frm预算计划体系设置::auditStepsChanged(const QString& message)
+{
+    Notice(message);
+    FillAuditStepGrid();
+    const int row = auditRowOf(SelectedAuditStepId);
+    if (row > 0) {
+        MSFlexGrid4->setRow(row);
+        MSFlexGrid4_Click();
+        return;
+    }
+    SelectedAuditStepId = 0;
+    ShowNoRow(MSFlexGrid4);
+    clearAuditEditor();
+    Command33->setText(kNew);
+    Command32[0]->setEnabled(true);
+    Command32[1]->setEnabled(true);
 }
 
 void Frm预算计划体系设置::Command34_Click()
@@ -292,13 +341,11 @@ void Frm预算计划体系设置::Command34_Click()
                    MSFlexGrid4->TextMatrix(row, kDeptName) + QStringLiteral("的设置？"),
                vb::vbYesNo) != vb::vbYes)
         return;
-    AuditNumbers().DeleteAndCloseGap(SelectedAuditStepId, QStringLiteral("体系ID = ?"), {SelectedSystemId});
+    if (AuditNumbers().DeleteAndCloseGap(SelectedAuditStepId, QStringLiteral("体系ID = ?"), {SelectedSystemId}) == 0)
+        return auditStepsChanged(kStepGone);
     SelectedAuditStepId = 0;
     FillAuditStepGrid();
-    Text5->clear();
-    Text6->clear();
-    Combo10->setCurrentIndex(-1);
-    Combo10->setEditText(QString());
+    clearAuditEditor();
     Combo11->clear();
 }
 

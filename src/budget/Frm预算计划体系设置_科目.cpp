@@ -27,6 +27,7 @@ const QColor kHighlightBack(100, 255, 255);
 
 void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
 const QString kChooseSubject = QStringLiteral("请先选择科目！");
+const QString kSubjectsChanged = QStringLiteral("科目已被其他用户删除，列表已重新读取！");
 
 // Subject codes longer than 4 characters are indented by the characters beyond 4.
 QString Indented(const QString& code, const QString& name)
@@ -282,6 +283,7 @@ void Frm预算计划体系设置::Command12_Click()
         return;
     SelectedSubjectId = 0;
     clearSubjectEditor();
+    ShowNoRow(MSFlexGrid2);
     Command12->setText(Command12->text() == kNew ? kCancelNew : kNew);
     Combo3->setFocus();
 }
@@ -299,17 +301,38 @@ void Frm预算计划体系设置::Command10_Click()
     if (start.isEmpty())
         start = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString remark = Text3[1]->text().trimmed();
-    const qint64 id = YSTX().InsertYSJHTXInfo(SelectedSystemId, hasFormula, code, name, Combo6->currentText(),
-                                              Combo7->currentText(), Combo8->currentText(), Combo9->currentText(), start,
-                                              remark);
-    if (id <= 0)
-        return;
+    const bool inserting = !Command12->isEnabled();
+    const int blank = inserting && insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows() ? insertedRow_ : -1;
+    qint64 id = 0;
+    int missing = 0;
+    bool systemThere = false;
+    {
+        // The subject and the order it takes are stored together, only while the system is.
+        Db::Transaction t;
+        systemThere = systemStored(SelectedSystemId);
+        if (systemThere) {
+            id = YSTX().InsertYSJHTXInfo(SelectedSystemId, hasFormula, code, name, Combo6->currentText(),
+                                         Combo7->currentText(), Combo8->currentText(), Combo9->currentText(), start, remark);
+            if (id <= 0)
+                return;
+            const int last = MSFlexGrid2->Cols() - 1;
+            QVector<qint64> ids;
+            for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+                ids << (r == blank ? id : MSFlexGrid2->TextMatrix(r, last).toLongLong());
+            if (blank < 0)
+                ids << id;
+            missing = writeSubjectOrder(ids);
+            t.commit();
+        }
+    }
+    if (!systemThere)
+        return systemGone();
     int row;
-    if (Command12->isEnabled()) {
+    if (blank < 0 && !inserting) {
         row = AppendRow(MSFlexGrid2);
     } else {
         // The blank row of an insertion takes the subject; the insertion ends.
-        row = insertedRow_ > 0 && insertedRow_ < MSFlexGrid2->Rows() ? insertedRow_ : MSFlexGrid2->Row();
+        row = blank > 0 ? blank : MSFlexGrid2->Row();
         MSFlexGrid2->setRow(row);
         insertedRow_ = -1;
         Command26->setText(kInsert);
@@ -317,9 +340,18 @@ void Frm预算计划体系设置::Command10_Click()
             b->setEnabled(true);
     }
     showSavedSubject(row, QString::number(row), id, code, name, hasFormula, remark);
-    SaveSubjectOrder();
+    for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
+        MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
+    rebuildGrid3();
     clearSubjectEditor();
     Command12->setText(kNew);
+    // The editor is emptied, so no row is highlighted.
+    ShowNoRow(MSFlexGrid2);
+    if (missing > 0) {
+        // Subjects deleted elsewhere leave the list: it shows what is stored.
+        Notice(kSubjectsChanged);
+        FillSubjectGrids(SelectedSystemId);
+    }
 }
 
 // The token list mirrors the subjects list's rows, as stored: tokens name these rows.
@@ -349,9 +381,13 @@ void Frm预算计划体系设置::Command11_Click()
     const QString name = Combo4->currentText();
     const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
     const QString remark = Text3[1]->text().trimmed();
-    if (!YSTX().UpdateYSJHTXInfo(SelectedSubjectId, hasFormula, code, name, Combo6->currentText(), Combo7->currentText(),
-                                 Combo8->currentText(), Combo9->currentText(), Text3[0]->text().trimmed(), remark))
+    const cmdlYSTX::Changed changed =
+        YSTX().UpdateYSJHTXInfo(SelectedSubjectId, hasFormula, code, name, Combo6->currentText(), Combo7->currentText(),
+                                Combo8->currentText(), Combo9->currentText(), Text3[0]->text().trimmed(), remark);
+    if (!changed)
         return;
+    if (*changed == 0)
+        return subjectGone();
     const int row = subjectRowOf(SelectedSubjectId);
     if (row < 0)
         return;
@@ -385,10 +421,11 @@ void Frm预算计划体系设置::removeSubjectRow()
                 MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
             for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
                 MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
-            MSFlexGrid2->clearSelection();
-            MSFlexGrid3->clearSelection();
         }
     }
+    // The editor is emptied, so no row is highlighted.
+    ShowNoRow(MSFlexGrid2);
+    ShowNoRow(MSFlexGrid3);
     clearSubjectEditor();
     Text2[8]->clear();
     Text2[9]->clear();
@@ -401,7 +438,10 @@ void Frm预算计划体系设置::Command9_Click()
 {
     if (SelectedSubjectId < 1)
         return Notice(kChooseSubject);
-    if (YSTX().StopYSJHTX(SelectedSubjectId))
+    const cmdlYSTX::Changed changed = YSTX().StopYSJHTX(SelectedSubjectId);
+    if (changed && *changed == 0)
+        return subjectGone();
+    if (changed)
         removeSubjectRow();
 }
 
@@ -409,7 +449,10 @@ void Frm预算计划体系设置::Command8_Click()
 {
     if (SelectedSubjectId < 1)
         return Notice(kChooseSubject);
-    if (YSTX().DeleteYSJHTX(SelectedSubjectId))
+    const cmdlYSTX::Changed changed = YSTX().DeleteYSJHTX(SelectedSubjectId);
+    if (changed && *changed == 0)
+        return subjectGone();
+    if (changed)
         removeSubjectRow();
 }
 
@@ -492,19 +535,47 @@ void Frm预算计划体系设置::Command27_Click(int index)
     SelectSubjectRow();
 }
 
+int Frm预算计划体系设置::writeSubjectOrder(const QVector<qint64>& ids)
+{
+    int missing = 0;
+    for (int i = 0; i < ids.size(); ++i)
+        if (Db::Exec(QStringLiteral("Update 预算体系明细表 Set 序=? Where ID=?"), {i + 1, ids[i]}) == 0)
+            ++missing;
+    return missing;
+}
+
 void Frm预算计划体系设置::SaveSubjectOrder()
 {
     const int last = MSFlexGrid2->Cols() - 1;
+    QVector<qint64> ids;
+    for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
+        ids << MSFlexGrid2->TextMatrix(i, last).toLongLong();
+    bool complete = false;
     {
+        // All or none: a subject deleted elsewhere leaves every number as it was.
         Db::Transaction t;
-        for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
-            Db::Exec(QStringLiteral("Update 预算体系明细表 Set 序=? Where ID=?"),
-                     {i, MSFlexGrid2->TextMatrix(i, last).toLongLong()});
-        t.commit();
+        complete = writeSubjectOrder(ids) == 0;
+        if (complete)
+            t.commit();
     }
+    if (!complete)
+        return subjectGone(kSubjectsChanged);
     for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
         MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
     rebuildGrid3();
+}
+
+// The subject shown is gone: the system's subjects are read again and none is shown.
+void Frm预算计划体系设置::subjectGone(const QString& message)
+{
+    Notice(message.isEmpty() ? QStringLiteral("该科目已被删除！") : message);
+    FillSubjectGrids(SelectedSystemId);
+    clearSubjectEditor();
+    Text2[8]->clear();
+    Text2[9]->clear();
+    Text4->clear();
+    SetFormulaKeypadState();
+    Command12->setText(kNew);
 }
 
 // The chart of accounts for looking a subject up; nothing comes back from it.

@@ -5,6 +5,7 @@
 #include "budget/frm预算调整科目类别设置.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/StepNumbering.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -26,6 +27,12 @@ void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
 const QString kChoosePath = QStringLiteral("请先选择审批路径");
 const QString kChooseStep = QStringLiteral("请先选择审批环节");
+
+const StepNumbering& AdjustmentNumbers()
+{
+    static const StepNumbering numbering(QStringLiteral("预算调整审批路径"), QStringLiteral("审批序号"));
+    return numbering;
+}
 
 QString Amount(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
 QVariant Opt(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(text); }
@@ -128,10 +135,16 @@ void Frm预算计划体系设置::FillGrid6()
         WidenColumnsToRow(MSFlexGrid6, r, 0, 6, this);
     }
     if (r == 0) {
+        // The system has no path yet: the boxes are ready for its first, not another system's.
         Command20[0]->setText(kCancel);
         CutToHeader(MSFlexGrid5);
         emptyStepEditor();
+        Text7[0]->clear();
         Text7[0]->setReadOnly(false);
+        Text7[1]->clear();
+        Text7[2]->setText(QStringLiteral("0"));
+        Text7[3]->setText(QStringLiteral("0"));
+        Text7[4]->clear();
         updateAdjustmentButtons();
         return;
     }
@@ -201,10 +214,16 @@ void Frm预算计划体系设置::Command20_Click(int index)
             Text7[2]->setText(QStringLiteral("0"));
             Text7[3]->setText(QStringLiteral("0"));
             Text7[4]->clear();
+            // The boxes show no stored path now.
+            ShowNoRow(MSFlexGrid6);
             Text7[0]->setFocus();
         } else {
             Command20[0]->setText(kNew);
-            ShowAdjustmentPathRow();
+            const int shown = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
+            if (shown > 0) {
+                MSFlexGrid6->setRow(shown);
+                ShowAdjustmentPathRow();
+            }
         }
         updateAdjustmentButtons();
         return;
@@ -273,12 +292,32 @@ void Frm预算计划体系设置::SaveAdd()
         return;
     }
     const QDate today = QDate::currentDate();
-    const qint64 id = Db::Insert(
-        QStringLiteral("INSERT INTO 预算调整审批路径设置 (审批路径编号, 审批路径名称, 上限, 下限, 说明, 设置日期, 体系编号, 科目类别) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {code, Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Db::DateValue(today), Text2[14]->text(),
-         Combo15->currentText()},
-        QStringLiteral("ID"));
+    qint64 id = 0;
+    bool systemThere = false;
+    try {
+        // The path is stored only while its system is.
+        Db::Transaction t;
+        systemThere = Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引") + Db::LockHint() + QStringLiteral(" WHERE ID = ? AND 体系编号 = ?"),
+                                 {SelectedSystemId, Text2[14]->text()});
+        if (systemThere) {
+            id = Db::Insert(
+                QStringLiteral("INSERT INTO 预算调整审批路径设置 (审批路径编号, 审批路径名称, 上限, 下限, 说明, 设置日期, 体系编号, 科目类别) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {code, Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Db::DateValue(today), Text2[14]->text(),
+                 Combo15->currentText()},
+                QStringLiteral("ID"));
+            t.commit();
+        }
+    } catch (const AppError& e) {
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        // Another administrator stored the code meanwhile; what was typed stays.
+        Say(code + QStringLiteral(" 已经存在，请输入新的路径编号"));
+        FocusAll(Text7[0]);
+        return;
+    }
+    if (!systemThere)
+        return systemGone();
     const int row = AppendRow(MSFlexGrid6);
     const QStringList cells = {QString::number(row), code, Text7[1]->text(), Amount(upper), Amount(lower),
                                Combo15->currentText(), today.toString(QStringLiteral("yyyy-MM-dd")), QString(),
@@ -309,8 +348,9 @@ void Frm预算计划体系设置::SaveEdit()
     double upper = 0, lower = 0;
     if (!readLimits(upper, lower))
         return;
-    Db::Exec(QStringLiteral("UPDATE 预算调整审批路径设置 SET 审批路径名称 = ?, 上限 = ?, 下限 = ?, 说明 = ?, 科目类别 = ? WHERE ID = ?"),
-             {Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Combo15->currentText(), shownPathId_});
+    if (Db::Exec(QStringLiteral("UPDATE 预算调整审批路径设置 SET 审批路径名称 = ?, 上限 = ?, 下限 = ?, 说明 = ?, 科目类别 = ? WHERE ID = ?"),
+                 {Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Combo15->currentText(), shownPathId_}) == 0)
+        return adjustmentPathGone();
     MSFlexGrid6->setTextMatrix(row, kName, Text7[1]->text());
     MSFlexGrid6->setTextMatrix(row, kUpper, Amount(upper));
     MSFlexGrid6->setTextMatrix(row, kLower, Amount(lower));
@@ -328,8 +368,9 @@ void Frm预算计划体系设置::OverSteup()
     if (!Ask(QStringLiteral("确认要终止") + code + QStringLiteral("号审批路径设置？")))
         return;
     const QDate today = QDate::currentDate();
-    Db::Exec(QStringLiteral("Update  预算调整审批路径设置 ") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where 审批路径编号=?"),
-             {Db::DateValue(today), code});
+    if (Db::Exec(QStringLiteral("Update  预算调整审批路径设置 ") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where 审批路径编号=?"),
+                 {Db::DateValue(today), code}) == 0)
+        return adjustmentPathGone();
     MSFlexGrid6->setTextMatrix(row, kEndDate, today.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
@@ -341,13 +382,18 @@ void Frm预算计划体系设置::DeleteSetup()
     const QString code = MSFlexGrid6->TextMatrix(row, kCode);
     if (!Ask(QStringLiteral("确认要删除") + code + QStringLiteral("号审批路径设置？")))
         return;
+    bool deleted = false;
     {
         // The path goes with its steps, so a later path with the same code starts empty.
         Db::Transaction t;
-        Db::Exec(QStringLiteral("Delete From 预算调整审批路径设置 Where 审批路径编号=?"), {code});
-        Db::Exec(QStringLiteral("Delete From 预算调整审批路径 Where 审批路径编号=?"), {code});
-        t.commit();
+        deleted = Db::Exec(QStringLiteral("Delete From 预算调整审批路径设置 Where 审批路径编号=?"), {code}) > 0;
+        if (deleted) {
+            Db::Exec(QStringLiteral("Delete From 预算调整审批路径 Where 审批路径编号=?"), {code});
+            t.commit();
+        }
     }
+    if (!deleted)
+        return adjustmentPathGone();
     shownPathId_ = 0;
     if (MSFlexGrid6->Rows() > 2) {
         MSFlexGrid6->RemoveItem(row);
@@ -456,12 +502,18 @@ void Frm预算计划体系设置::Command25_Click(int index)
     case 0:
         if (Command25[0]->text() == kNew) {
             Command25[0]->setText(kCancel);
+            // A provisional number: the one stored is drawn when the step is.
             Text8[0]->setText(QString::number(MSFlexGrid5->Rows()));
             Text8[1]->clear();
             Text8[1]->setProperty("Tag", QString());
             Combo16->setCurrentIndex(-1);
+            ShowNoRow(MSFlexGrid5);
         } else {
-            MSFlexGrid5_Click();
+            const int shown = RowOfId(MSFlexGrid5, MSFlexGrid5->Cols() - 1, shownStepId_);
+            if (shown > 0) {
+                MSFlexGrid5->setRow(shown);
+                MSFlexGrid5_Click();
+            }
         }
         break;
     case 1:
@@ -495,12 +547,26 @@ void Frm预算计划体系设置::SaveAdd_LuJing()
 {
     if (!stepInputReady())
         return;
-    const QString pathCode = Text7[0]->text();
+    const QString pathCode = MSFlexGrid6->TextMatrix(RowOfId(MSFlexGrid6, kPathId, shownPathId_), kCode);
     const QString post = Combo16->currentText();
     const QString dept = Text8[1]->property("Tag").toString();
-    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 预算调整审批路径 (审批序号, 部门编号, 岗位编号, 审批路径编号) VALUES (?, ?, ?, ?)"),
-                                 {Text8[0]->text().toLongLong(), dept, CodeOf(post), pathCode}, QStringLiteral("ID"));
+    qint64 id = 0;
+    bool pathThere = false;
+    {
+        // The number is drawn where the step is stored, and only while its path is.
+        Db::Transaction t;
+        pathThere = pathStored(pathCode);
+        if (pathThere) {
+            const qint64 number = AdjustmentNumbers().NextNumber(QStringLiteral("审批路径编号 = ?"), {pathCode});
+            id = Db::Insert(QStringLiteral("INSERT INTO 预算调整审批路径 (审批序号, 部门编号, 岗位编号, 审批路径编号) VALUES (?, ?, ?, ?)"),
+                            {number, dept, CodeOf(post), pathCode}, QStringLiteral("ID"));
+            t.commit();
+        }
+    }
+    if (!pathThere)
+        return adjustmentPathGone();
     const int row = AppendRow(MSFlexGrid5);
+    Text8[0]->setText(QString::number(row));
     shownStepId_ = id;
     const QStringList cells = {QString::number(row), Text8[1]->text(), NameOf(post), dept, CodeOf(post), QString::number(id)};
     for (int c = 0; c < cells.size(); ++c)
@@ -521,8 +587,9 @@ void Frm预算计划体系设置::SaveEdit_LuJing()
     const int cols = MSFlexGrid5->Cols();
     const QString post = Combo16->currentText();
     const QString dept = Text8[1]->property("Tag").toString();
-    Db::Exec(QStringLiteral("UPDATE 预算调整审批路径 SET 部门编号 = ?, 岗位编号 = ? WHERE ID = ?"),
-             {dept, CodeOf(post), MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong()});
+    if (Db::Exec(QStringLiteral("UPDATE 预算调整审批路径 SET 部门编号 = ?, 岗位编号 = ? WHERE ID = ?"),
+                 {dept, CodeOf(post), MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong()}) == 0)
+        return adjustmentStepGone();
     MSFlexGrid5->setTextMatrix(row, kStepDept, Text8[1]->text());
     MSFlexGrid5->setTextMatrix(row, kStepPost, NameOf(post));
     MSFlexGrid5->setTextMatrix(row, cols - 3, dept);
@@ -540,15 +607,10 @@ void Frm预算计划体系设置::Delete_LuJing()
     if (!Ask(QStringLiteral("确认要删除第") + MSFlexGrid5->TextMatrix(row, 0) + QStringLiteral("审批环节?")))
         return;
     const int last = MSFlexGrid5->Cols() - 1;
-    {
-        // The step and the renumbering of the later ones go together.
-        Db::Transaction t;
-        Db::Exec(QStringLiteral("Delete From 预算调整审批路径 Where ID=?"), {MSFlexGrid5->TextMatrix(row, last).toLongLong()});
-        for (int r = row + 1; r < MSFlexGrid5->Rows(); ++r)
-            Db::Exec(QStringLiteral("Update 预算调整审批路径 Set 审批序号=审批序号-1 Where ID=?"),
-                     {MSFlexGrid5->TextMatrix(r, last).toLongLong()});
-        t.commit();
-    }
+    // The later steps of the path move down from the deleted step's stored number, listed or not.
+    if (AdjustmentNumbers().DeleteAndCloseGap(MSFlexGrid5->TextMatrix(row, last).toLongLong(), QStringLiteral("审批路径编号 = ?"),
+                                              {MSFlexGrid6->TextMatrix(RowOfId(MSFlexGrid6, kPathId, shownPathId_), kCode)}) == 0)
+        return adjustmentStepGone();
     if (MSFlexGrid5->Rows() <= 2) {
         CutToHeader(MSFlexGrid5);
         Command25[0]->setText(kCancel);
@@ -560,4 +622,31 @@ void Frm预算计划体系设置::Delete_LuJing()
         MSFlexGrid5->setTextMatrix(r, 0, QString::number(r));
     MSFlexGrid5->setRow(qMin(row, MSFlexGrid5->Rows() - 1));
     MSFlexGrid5_Click();
+}
+
+// ---------------------------------------------------------------------------
+// Another administrator got there first
+// ---------------------------------------------------------------------------
+
+bool Frm预算计划体系设置::pathStored(const QString& code) const
+{
+    return Db::Exists(QStringLiteral("SELECT 1 FROM 预算调整审批路径设置") + Db::LockHint() + QStringLiteral(" WHERE 审批路径编号 = ?"), {code});
+}
+
+// The path shown was deleted elsewhere: the system's paths are read again.
+void Frm预算计划体系设置::adjustmentPathGone()
+{
+    Say(QStringLiteral("该审批路径已被删除！"));
+    FillGrid6();
+}
+
+// The step shown was deleted elsewhere: the path's steps are read again.
+void Frm预算计划体系设置::adjustmentStepGone()
+{
+    Say(QStringLiteral("该审批环节已被删除！"));
+    const int row = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
+    if (row < 1)
+        return FillGrid6();
+    MSFlexGrid6->setRow(row);
+    ShowAdjustmentPathRow();
 }

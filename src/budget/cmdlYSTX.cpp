@@ -9,8 +9,35 @@
 
 namespace {
 
-// Reports the error in the class's wording; false when the body failed.
-bool Run(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly); }
+// Reports the error in the class's wording; false when the body failed. A unique key's
+// refusal is not reported: it goes on to the caller, whose window says it its own way.
+bool Run(const std::function<void()>& body)
+{
+    std::optional<AppError> duplicate;
+    const bool done = Guard(
+        [&] {
+            try {
+                body();
+            } catch (const AppError& e) {
+                if (!Db::IsDuplicateKey(e))
+                    throw;
+                duplicate = e;
+            }
+        },
+        ErrorWording::TextOnly);
+    if (duplicate)
+        throw *duplicate;
+    return done;
+}
+
+// The rows a write changed, or nullopt after a reported error.
+cmdlYSTX::Changed Write(const std::function<int()>& body)
+{
+    int changed = 0;
+    if (!Run([&] { changed = body(); }))
+        return std::nullopt;
+    return changed;
+}
 
 // A table or column name of the program's own, bracketed; anything else is refused.
 QString Ident(const QString& name)
@@ -96,11 +123,11 @@ cmdlYSTX::Rows cmdlYSTX::GetYSJHTXInfo(qint64 intID, qint64 intJHID)
     return Read(sql, p);
 }
 
-bool cmdlYSTX::DeleteYSTX(qint64 intID)
+cmdlYSTX::Changed cmdlYSTX::DeleteYSTX(qint64 intID)
 {
     if (intID <= 0)
-        return true;
-    return Run([&] { Db::Exec(QStringLiteral("DELETE FROM 预算体系索引") + QStringLiteral(" WHERE ID = ?"), {intID}); });
+        return 0;
+    return Write([&] { return Db::Exec(QStringLiteral("DELETE FROM 预算体系索引") + QStringLiteral(" WHERE ID = ?"), {intID}); });
 }
 
 void cmdlYSTX::FillComboBoxFromSQL(QComboBox* ctl, const QString& strTableName, const QString& strField,
@@ -208,11 +235,11 @@ qint64 cmdlYSTX::InsertYSTXInfo(const QString& strNum, const QString& strName, c
     return id;
 }
 
-bool cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
+cmdlYSTX::Changed cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
                               const QString& strYSType, const QString& strYSKZ, const QString& strDate,
                               const QString& strRemark, const QString& strYSJHZ)
 {
-    return Run([&] {
+    return Write([&] {
         QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
                                      "预算类型 = ?, 预算控制 = ?, 备注 = ?");
         Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType), Opt(strYSType), Opt(strYSKZ),
@@ -223,14 +250,14 @@ bool cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString
         }
         sql += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
         p << StampText() << StampOperator() << intID;
-        Db::Exec(sql, p);
+        return Db::Exec(sql, p);
     });
 }
 
-bool cmdlYSTX::StopYSTX(qint64 intID)
+cmdlYSTX::Changed cmdlYSTX::StopYSTX(qint64 intID)
 {
-    return Run([&] {
-        Db::Exec(QStringLiteral("UPDATE 预算体系索引 SET 终止日期 = ?, updatedate = ?, CzyDH = ? WHERE ID = ?"),
+    return Write([&] {
+        return Db::Exec(QStringLiteral("UPDATE 预算体系索引 SET 终止日期 = ?, updatedate = ?, CzyDH = ? WHERE ID = ?"),
                  {TodayValue(), StampText(), StampOperator(), intID});
     });
 }
@@ -247,15 +274,15 @@ std::optional<QString> cmdlYSTX::GetNameByNum(const QString& strTable, const QSt
     return Lookup(strTable, strField, strNum, strReturnField);
 }
 
-bool cmdlYSTX::DeleteYSJHTX(qint64 intID)
+cmdlYSTX::Changed cmdlYSTX::DeleteYSJHTX(qint64 intID)
 {
-    return Run([&] { Db::Exec(QStringLiteral("DELETE FROM 预算体系明细表 WHERE ID = ?"), {intID}); });
+    return Write([&] { return Db::Exec(QStringLiteral("DELETE FROM 预算体系明细表 WHERE ID = ?"), {intID}); });
 }
 
-bool cmdlYSTX::StopYSJHTX(qint64 intID)
+cmdlYSTX::Changed cmdlYSTX::StopYSJHTX(qint64 intID)
 {
-    return Run([&] {
-        Db::Exec(QStringLiteral("UPDATE 预算体系明细表 SET 终止日期 = ?, updatedate = ?, CzyDH = ? WHERE ID = ?"),
+    return Write([&] {
+        return Db::Exec(QStringLiteral("UPDATE 预算体系明细表 SET 终止日期 = ?, updatedate = ?, CzyDH = ? WHERE ID = ?"),
                  {Db::DateValue(QDateTime::currentDateTime()), StampText(), StampOperator(), intID});
     });
 }
@@ -277,12 +304,12 @@ qint64 cmdlYSTX::InsertYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& s
     return id;
 }
 
-bool cmdlYSTX::UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& strSubjectNum,
+cmdlYSTX::Changed cmdlYSTX::UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& strSubjectNum,
                                 const QString& strSubjectName, const QString& strSource, const QString& strNum,
                                 const QString& strName, const QString& strYS, const QString& strDate,
                                 const QString& strRemark)
 {
-    return Run([&] {
+    return Write([&] {
         QString sql = QStringLiteral("UPDATE 预算体系明细表 SET 明细科目代号 = ?, 科目名称 = ?, 是否有公式 = ?, 数据来源 = ?, "
                                      "对应数据名称 = ?, 对应数据代号 = ?, 月度预算输入方式 = ?, 备注 = ?");
         Db::Params p{Opt(strSubjectNum), Opt(strSubjectName), intYesOrNo, Opt(strSource), Opt(strName),
@@ -293,18 +320,24 @@ bool cmdlYSTX::UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& str
         }
         sql += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
         p << StampText() << StampOperator() << intID;
-        Db::Exec(sql, p);
+        return Db::Exec(sql, p);
     });
 }
 
-bool cmdlYSTX::InsertFormula(qint64 intJHID, const QString& strFormula)
+cmdlYSTX::Changed cmdlYSTX::InsertFormula(qint64 intJHID, const QString& strFormula)
 {
-    return Run([&] {
+    return Write([&] {
         Db::Transaction t;
+        // A subject deleted or terminated elsewhere, or one of a deleted system, gets no formula.
+        if (!Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系明细表 A INNER JOIN 预算体系索引 B ON A.体系ID = B.ID") +
+                            QStringLiteral(" WHERE A.ID = ? AND A.终止日期 IS NULL"),
+                        {intJHID}))
+            return 0;
         Db::Exec(QStringLiteral("DELETE FROM 公式表 WHERE 体系明细ID = ?"), {intJHID});
         Db::Exec(QStringLiteral("INSERT INTO 公式表 (体系明细ID, 公式, 起始日期, updatedate, CzyDH) VALUES (?, ?, ?, ?, ?)"),
                  {intJHID, Opt(strFormula), TodayValue(), StampText(), StampOperator()});
         t.commit();
+        return 1;
     });
 }
 
@@ -322,11 +355,11 @@ cmdlYSTX::Rows cmdlYSTX::GetYSSH(qint64 intID, qint64 intYSID)
     return Read(sql, p);
 }
 
-bool cmdlYSTX::DeleteYSSH(qint64 intYSID)
+cmdlYSTX::Changed cmdlYSTX::DeleteYSSH(qint64 intYSID)
 {
     if (intYSID <= 0)
-        return true;
-    return Run([&] { Db::Exec(QStringLiteral("DELETE FROM 预算审核路径设置") + QStringLiteral(" WHERE ID = ?"), {intYSID}); });
+        return 0;
+    return Write([&] { return Db::Exec(QStringLiteral("DELETE FROM 预算审核路径设置") + QStringLiteral(" WHERE ID = ?"), {intYSID}); });
 }
 
 std::optional<bool> cmdlYSTX::IsExistSHXH(const QString& strNum, qint64 intYSID)
@@ -354,11 +387,11 @@ qint64 cmdlYSTX::InsertYSSH(qint64 intID, const QString& strNum, const QString& 
     return id;
 }
 
-bool cmdlYSTX::UpdateYSSH(qint64 intYSID, const QString& strNum, const QString& strDepName,
-                          const QString& strWorkName, const QString& strRemark)
+cmdlYSTX::Changed cmdlYSTX::UpdateYSSH(qint64 intYSID, const QString& strNum, const QString& strDepName,
+                                      const QString& strWorkName, const QString& strRemark)
 {
-    return Run([&] {
-        Db::Exec(QStringLiteral("UPDATE 预算审核路径设置 SET 环节序号 = ?, 部门编号 = ?, 岗位编号 = ?, 起始日期 = ?, 备注 = ?, "
+    return Write([&] {
+        return Db::Exec(QStringLiteral("UPDATE 预算审核路径设置 SET 环节序号 = ?, 部门编号 = ?, 岗位编号 = ?, 起始日期 = ?, 备注 = ?, "
                                 "CzyDH = ?, updatedate = ? WHERE ID = ?"),
                  {Opt(strNum), Opt(strDepName), Opt(strWorkName), TodayValue(), Opt(strRemark), StampOperator(),
                   StampText(), intYSID});

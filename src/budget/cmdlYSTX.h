@@ -2,7 +2,8 @@
 // Data access of the budget plan system: budget systems, their subjects, formulas and
 // plan audit steps, and the window's lookup lists. The class keeps no state; every
 // method reports its own errors (the error's text, information icon, "系统提示") and
-// tells a failure by its result. IDs are 64-bit.
+// tells a failure by its result, except a unique key's refusal, which reaches the caller
+// to be said in the window's own words. IDs are 64-bit.
 #include "platform/Db.h"
 
 #include <QString>
@@ -16,11 +17,14 @@ class cmdlYSTX {
 public:
     // Rows of a read, or nullopt after a reported error.
     using Rows = std::optional<QVector<Db::Row>>;
+    // Rows a write changed (0: the record is gone, nothing written), or nullopt after a
+    // reported error.
+    using Changed = std::optional<int>;
 
     Rows GetYSTXInfo(qint64 intID);
     Rows GetYSJHTXInfo(qint64 intID, qint64 intJHID);
-    // Deletes the system's index row only; an ID of 0 or less runs nothing. False after an error.
-    bool DeleteYSTX(qint64 intID);
+    // Deletes the system's index row only; an ID of 0 or less runs nothing.
+    Changed DeleteYSTX(qint64 intID);
     // Lists column strField of every row of strTableName in strFilter order (only the rows
     // whose index_text is strIndexText, when that is not empty). A Null lists as an empty
     // item, so lists filled from one table stay aligned. Names are the program's own.
@@ -41,34 +45,35 @@ public:
     qint64 InsertYSTXInfo(const QString& strNum, const QString& strName, const QString& strDepType,
                           const QString& strYSType, const QString& strYSKZ, const QString& strDate,
                           const QString& strRemark, const QString& strYSJHZ);
-    // An empty strDate keeps the stored start date. False after an error.
-    bool UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
+    // An empty strDate keeps the stored start date.
+    Changed UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
                         const QString& strYSType, const QString& strYSKZ, const QString& strDate,
                         const QString& strRemark, const QString& strYSJHZ);
-    bool StopYSTX(qint64 intID);
+    Changed StopYSTX(qint64 intID);
     // strReturnField of the first row whose strField equals the value; the empty text when
     // no row has it; nullopt after a reported error (a Null in strReturnField is one).
     std::optional<QString> GetNumByName(const QString& strTable, const QString& strField, const QString& strName,
                                         const QString& strReturnField);
     std::optional<QString> GetNameByNum(const QString& strTable, const QString& strField, const QString& strNum,
                                         const QString& strReturnField);
-    bool DeleteYSJHTX(qint64 intID);
-    bool StopYSJHTX(qint64 intID);
+    Changed DeleteYSJHTX(qint64 intID);
+    Changed StopYSJHTX(qint64 intID);
     qint64 InsertYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& strSubjectNum,
                             const QString& strSubjectName, const QString& strSource, const QString& strNum,
                             const QString& strName, const QString& strYS, const QString& strDate,
                             const QString& strRemark);
-    bool UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& strSubjectNum, const QString& strSubjectName,
+    Changed UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& strSubjectNum, const QString& strSubjectName,
                           const QString& strSource, const QString& strNum, const QString& strName,
                           const QString& strYS, const QString& strDate, const QString& strRemark);
-    // Replaces the subject's formula rows by one, in one transaction; an empty formula is Null.
-    bool InsertFormula(qint64 intJHID, const QString& strFormula);
+    // Replaces the subject's formula rows by one, in one transaction, while the subject and
+    // its system exist (0: one is gone, nothing written); an empty formula is Null.
+    Changed InsertFormula(qint64 intJHID, const QString& strFormula);
     Rows GetYSSH(qint64 intID, qint64 intYSID);
-    bool DeleteYSSH(qint64 intYSID);
+    Changed DeleteYSSH(qint64 intYSID);
     std::optional<bool> IsExistSHXH(const QString& strNum, qint64 intYSID);
     qint64 InsertYSSH(qint64 intID, const QString& strNum, const QString& strDepName, const QString& strWorkName,
                       const QString& strRemark);
-    bool UpdateYSSH(qint64 intYSID, const QString& strNum, const QString& strDepName, const QString& strWorkName,
+    Changed UpdateYSSH(qint64 intYSID, const QString& strNum, const QString& strDepName, const QString& strWorkName,
                     const QString& strRemark);
     // The row with the next higher (blnNext) or lower ID of the table: one row or none.
     Rows GetPreviousOrNextInfo(const QString& strTableName, qint64 intID, bool blnNext);

@@ -69,27 +69,46 @@ void frm预算调整科目类别设置::Form_Load()
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    Guard(
-        [&] {
-            CutToHeader(MSFlexGrid1);
-            const auto rows = Db::Query(QStringLiteral("Select * From 预算调整科目类别 ") + QStringLiteral("ORDER BY ID"));
-            MSFlexGrid1->setRows(int(rows.size()) + 1);
-            int r = 0;
-            for (const Db::Row& row : rows) {
-                ++r;
-                MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-                MSFlexGrid1->setTextMatrix(r, kName, Db::Text(row, QStringLiteral("科目类别")));
-                MSFlexGrid1->setTextMatrix(r, kNote, Db::Text(row, QStringLiteral("说明")));
-                MSFlexGrid1->setTextMatrix(r, kId, Db::Text(row, QStringLiteral("ID")));
-                WidenColumnsToRow(MSFlexGrid1, r, 0, 2, this);
-            }
-            // No category is shown until one is chosen.
-            shownId_ = 0;
-            ShowNoRow(MSFlexGrid1);
-            if (r == 0)
-                enterAdding();
-        },
-        ErrorWording::TextOnly);
+    Guard([&] { fillList(); }, ErrorWording::TextOnly);
+}
+
+void frm预算调整科目类别设置::fillList()
+{
+    CutToHeader(MSFlexGrid1);
+    const auto rows = Db::Query(QStringLiteral("Select * From 预算调整科目类别 ") + QStringLiteral("ORDER BY ID"));
+    MSFlexGrid1->setRows(int(rows.size()) + 1);
+    int r = 0;
+    for (const Db::Row& row : rows) {
+        ++r;
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, kName, Db::Text(row, QStringLiteral("科目类别")));
+        MSFlexGrid1->setTextMatrix(r, kNote, Db::Text(row, QStringLiteral("说明")));
+        MSFlexGrid1->setTextMatrix(r, kId, Db::Text(row, QStringLiteral("ID")));
+        WidenColumnsToRow(MSFlexGrid1, r, 0, 2, this);
+    }
+    // No category is shown until one is chosen.
+    shownId_ = 0;
+    ShowNoRow(MSFlexGrid1);
+    if (r == 0)
+        enterAdding();
+}
+
+void frm预算调整科目类别设置::categoryGone()
+{
+    Say(QStringLiteral("该科目类别已被删除！"));
+    Text1[0]->clear();
+    Text1[1]->clear();
+    Command1->setText(kNew);
+    Command4->setEnabled(false);
+    fillList();
+}
+
+// Another administrator stored the name meanwhile: the window's own words, the typed entry kept.
+void frm预算调整科目类别设置::refuseDuplicate(const QString& name)
+{
+    Say(name + QStringLiteral("科目类别已经设置"));
+    Text1[0]->setFocus();
+    Text1[0]->selectAll();
 }
 
 bool frm预算调整科目类别设置::adding() const { return Command1->text() == kCancel; }
@@ -117,6 +136,8 @@ void frm预算调整科目类别设置::Command1_Click()
 {
     if (!adding()) {
         enterAdding();
+        // The boxes hold a new category now, not the one listed.
+        ShowNoRow(MSFlexGrid1);
         Text1[0]->setFocus();
         Text1[0]->selectAll();
         return;
@@ -161,8 +182,15 @@ void frm预算调整科目类别设置::Command2_Click()
     if (adding()) {
         if (!nameAccepted(name, 0))
             return;
-        const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 预算调整科目类别 (科目类别, 说明) VALUES (?, ?)"), {name, Opt(note)},
-                                     QStringLiteral("ID"));
+        qint64 id = 0;
+        try {
+            id = Db::Insert(QStringLiteral("INSERT INTO 预算调整科目类别 (科目类别, 说明) VALUES (?, ?)"), {name, Opt(note)},
+                            QStringLiteral("ID"));
+        } catch (const AppError& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            return refuseDuplicate(name);
+        }
         const int row = AppendRow(MSFlexGrid1);
         MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
         MSFlexGrid1->setTextMatrix(row, kName, name);
@@ -181,7 +209,16 @@ void frm预算调整科目类别设置::Command2_Click()
     const qint64 id = shownId_;
     if (!nameAccepted(name, id))
         return;
-    Db::Exec(QStringLiteral("UPDATE 预算调整科目类别 SET 科目类别 = ?, 说明 = ? WHERE ID = ?"), {name, Opt(note), id});
+    int changed = 0;
+    try {
+        changed = Db::Exec(QStringLiteral("UPDATE 预算调整科目类别 SET 科目类别 = ?, 说明 = ? WHERE ID = ?"), {name, Opt(note), id});
+    } catch (const AppError& e) {
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        return refuseDuplicate(name);
+    }
+    if (changed == 0)
+        return categoryGone();
     MSFlexGrid1->setTextMatrix(row, kName, name);
     MSFlexGrid1->setTextMatrix(row, kNote, note);
     WidenColumnsToRow(MSFlexGrid1, row, 0, 2, this);
@@ -199,7 +236,8 @@ void frm预算调整科目类别设置::Command4_Click()
         return;
     if (MsgBox(QStringLiteral("确认删除“") + MSFlexGrid1->TextMatrix(row, kName) + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_});
+    if (Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_}) == 0)
+        return categoryGone();
     // The deleted category is shown no more, nor is any other until chosen.
     shownId_ = 0;
     Text1[0]->clear();

@@ -36,5 +36,10 @@ private:
     bool nameAccepted(const QString& name, qint64 ownId);
     // The row of the category the boxes show, or -1 (after a message) when none is shown.
     int shownRow();
+    // Lists the stored categories; none is shown.
+    void fillList();
+    // Another administrator deleted the category shown: say so and read the list again.
+    void categoryGone();
+    void refuseDuplicate(const QString& name);
     qint64 shownId_ = 0;
 };

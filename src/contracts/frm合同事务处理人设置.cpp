@@ -24,6 +24,7 @@ const QColor Red(255, 0, 0);
 const QColor Teal(52, 135, 113);
 const QString PostPrefix = QStringLiteral("*G*");
 const QString Has = QStringLiteral("有");
+const QString HandlerGone = QStringLiteral("该合同事务处理人已被删除，未作修改！");
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
@@ -389,10 +390,18 @@ void frm合同事务处理人设置::保存()
         MsgBox(QStringLiteral("合同事务处理人不能空"));
         return;
     }
-    Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),
-             {CodeOf(MSFlexGrid1->TextMatrix(row, 1)), CodeOf(MSFlexGrid1->TextMatrix(row, 2)),
-              MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1,
-              MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+    const int changed = Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),
+                                 {CodeOf(MSFlexGrid1->TextMatrix(row, 1)), CodeOf(MSFlexGrid1->TextMatrix(row, 2)),
+                                  MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1,
+                                  MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+    if (changed == 0)
+        gone();
+}
+
+void frm合同事务处理人设置::gone()
+{
+    MsgBox(HandlerGone);
+    列表(Check1->isChecked());
 }
 
 QString frm合同事务处理人设置::names(int row) const
@@ -408,8 +417,11 @@ bool frm合同事务处理人设置::终止()
     const int row = MSFlexGrid1->Row();
     if (MsgBox(QStringLiteral("确认要终止") + names(row) + QStringLiteral("合同事务处理人的设置？"), vb::vbYesNo) != vb::vbYes)
         return false;
-    Db::Exec(QStringLiteral("Update 合同事务处理人 Set 终止日期 =? Where ID =?"),
-             {Db::DateValue(QDate::currentDate()), MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+    if (Db::Exec(QStringLiteral("Update 合同事务处理人 Set 终止日期 =? Where ID =?"),
+                 {Db::DateValue(QDate::currentDate()), MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()}) == 0) {
+        gone();
+        return false;
+    }
     return true;
 }
 
@@ -418,14 +430,29 @@ bool frm合同事务处理人设置::恢复()
     const int row = MSFlexGrid1->Row();
     if (MsgBox(QStringLiteral("确认要恢复") + names(row) + QStringLiteral("合同事务处理人的设置？"), vb::vbYesNo) != vb::vbYes)
         return false;
-    Db::Exec(QStringLiteral("Update 合同事务处理人 Set 终止日期 =Null Where ID =?"), {MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+    if (Db::Exec(QStringLiteral("Update 合同事务处理人 Set 终止日期 =Null Where ID =?"),
+                 {MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()}) == 0) {
+        gone();
+        return false;
+    }
     return true;
 }
 
 void frm合同事务处理人设置::openChild(int row, int col)
 {
-    const QString heading = NamePart(MSFlexGrid1->TextMatrix(row, 1)) + QLatin1Char(' ') + NamePart(MSFlexGrid1->TextMatrix(row, 2));
     const QString id = MSFlexGrid1->TextMatrix(row, IdCol);
+    // The departments and types are kept for a handler that is still there and active.
+    const QVector<Db::Row> stored = Db::Query(QStringLiteral("SELECT 终止日期 FROM 合同事务处理人 WHERE ID = ?"), {id.toLongLong()});
+    if (stored.isEmpty()) {
+        gone();
+        return;
+    }
+    if (!Db::IsNull(stored[0], QStringLiteral("终止日期"))) {
+        MsgBox(QStringLiteral("该合同事务处理人已被终止！"));
+        列表(Check1->isChecked());
+        return;
+    }
+    const QString heading = NamePart(MSFlexGrid1->TextMatrix(row, 1)) + QLatin1Char(' ') + NamePart(MSFlexGrid1->TextMatrix(row, 2));
     DepartmentScopeWindow* w;
     if (col == 8) {
         w = new frm合同事务处理人覆盖部门设置;

@@ -55,6 +55,8 @@ private:
     void moveColumn(int step);
     QString names(int row) const;
     void openChild(int row, int col);
+    // The handler of a command is gone (or, for a child window, ended): said, and read again.
+    void gone();
 
     GridCellEditor* editor_;
     DepartmentTree departments_;

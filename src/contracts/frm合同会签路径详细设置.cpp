@@ -18,6 +18,10 @@ namespace {
 constexpr int IdCol = 5;
 const StepNumbering Steps(QStringLiteral("合同类型流转路径设置"), QStringLiteral("环节序号"));
 
+const QString StepGone = QStringLiteral("该会签环节已被删除！");
+const QString PathGone = QStringLiteral("该会签路径已被删除，没有保存任何修改！");
+const QString PostTaken = QStringLiteral("此岗位信息已存在！");
+
 void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
 // The window reports a failure by its description alone, titled with the program's name.
 bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
@@ -268,35 +272,66 @@ void frm合同会签路径详细设置::SaveStep()
     // A post that another step of the path holds is refused; the edited step is left out.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (r != editedRow && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
-            Inform(QStringLiteral("此岗位信息已存在！"));
+            Inform(PostTaken);
             return;
         }
-    // Also a step the list does not show (its post ended) or another writer stored meanwhile.
-    if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
-                   {pathCode(), post, adding ? 0 : shownId_})) {
-        Inform(QStringLiteral("此岗位信息已存在！"));
-        return;
-    }
     const QString department = CodeOf(Text13->text());
     const int decision = Check2->isChecked() ? 1 : 0;
-    const auto number = ParseWholeNumber(Text14->text());
-    const qint64 step = number ? *number : 0;
-    qint64 id;
+    qint64 id = shownId_;
+    qint64 step = 0;
+    // What refused the write; told once the transaction has ended, never while it holds the lock.
+    QString refused;
+    try {
+        Db::Transaction t;
+        // Also a step the list does not show (its post ended) or another writer stored meanwhile.
+        if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
+                       {pathCode(), post, adding ? 0 : shownId_})) {
+            refused = PostTaken;
+        } else if (adding) {
+            // A step is added only to a path that is still there.
+            if (!Db::Exists(QStringLiteral("SELECT ID FROM 合同会签路径设置 WHERE 路径编号 = ?"), {pathCode()})) {
+                refused = PathGone;
+            } else {
+                // The number is drawn where the step is stored: after the path's last step as
+                // it is stored now, whatever the list showed; on one level the first step is 1.
+                if (singleLevel())
+                    step = Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ?"), {pathCode()}) ? 0 : 1;
+                else
+                    step = Steps.NextNumber(QStringLiteral("路径编号 = ?"), {pathCode()});
+                id = Db::Insert(QStringLiteral("INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) VALUES (?, ?, ?, ?, ?)"),
+                                {pathCode(), department, post, decision, step}, QStringLiteral("ID"));
+            }
+        } else {
+            // A sequential step keeps the number it holds now (a move elsewhere may have
+            // changed it since the list was read); on one level it takes the box's number.
+            const QVariant stored = Db::Scalar(QStringLiteral("SELECT 环节序号 FROM 合同类型流转路径设置 WHERE ID = ?"), {id});
+            if (stored.isValid())
+                step = singleLevel() ? ParseWholeNumber(Text14->text()).value_or(0) : stored.toLongLong();
+            if (!stored.isValid() ||
+                Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
+                         {pathCode(), department, post, decision, step, id}) == 0)
+                refused = StepGone;
+        }
+        if (refused.isEmpty())
+            t.commit();
+    } catch (const Db::Error& e) {
+        // Another writer gave the path this post between the check and the write.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        refused = PostTaken;
+    }
+    if (!refused.isEmpty()) {
+        // What the user entered stays in the boxes, except for a step that is gone.
+        Inform(refused);
+        if (refused == StepGone)
+            LoadSteps();
+        return;
+    }
     int row = editedRow;
     if (adding) {
-        id = Db::Insert(QStringLiteral("INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) VALUES (?, ?, ?, ?, ?)"),
-                        {pathCode(), department, post, decision, step}, QStringLiteral("ID"));
         MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
         row = steps();
         MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
-    } else {
-        id = shownId_;
-        if (Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
-                     {pathCode(), department, post, decision, step, id}) == 0) {
-            Inform(QStringLiteral("该会签环节已被删除！"));
-            LoadSteps();
-            return;
-        }
     }
     shownId_ = id;
     MSFlexGrid2->setTextMatrix(row, 1, Text13->text());
@@ -307,6 +342,7 @@ void frm合同会签路径详细设置::SaveStep()
     WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
     MSFlexGrid2->setColWidth(IdCol, 0);
     selectRow(row);
+    Text14->setText(QString::number(step));
     Command6->setText(QStringLiteral("新增"));
 }
 
@@ -315,22 +351,90 @@ void frm合同会签路径详细设置::MoveStep(int index)
     if (singleLevel())
         return;
     const int r = shownRow();
-    const int other = index == 0 ? r - 1 : r + 1;
-    if (r < 1 || other < 1 || other > steps())
+    if (r < 1) {
+        Inform(QStringLiteral("请先在列表中选择要移动的会签环节！"));
         return;
-    // Both numbers written: the two rows trade places; otherwise (a step gone meanwhile,
-    // numbers out of step with the positions) the list is read again.
-    if (Steps.SetNumbers({{rowId(r), other}, {rowId(other), r}}) != 2 || !swapRows(qMin(r, other)))
-        LoadSteps();
-    MSFlexGrid2->setRow(other);
-    ShowStep();
+    }
+    const int other = index == 0 ? r - 1 : r + 1;
+    if (other < 1 || other > steps())
+        return;
+    const int first = qMin(r, other);
+    const qint64 moved = shownId_;
+    bool upperOk = false, lowerOk = false;
+    const qint64 upper = MSFlexGrid2->TextMatrix(first, 4).toLongLong(&upperOk);
+    const qint64 lower = MSFlexGrid2->TextMatrix(first + 1, 4).toLongLong(&lowerOk);
+    StepNumbering::Change change;
+    if (upperOk && lowerOk && tradeKeepsOrder(first, upper, lower))
+        // The two steps trade the numbers the list showed for them, each still holding its own.
+        change = Steps.Swap(rowId(first), upper, rowId(first + 1), lower);
+    else
+        // Numbers shared or out of order: the path is numbered by its stored order first.
+        change = swapRenumbered(rowId(first), upper, rowId(first + 1), lower);
+    if (change == StepNumbering::Change::Done && swapRows(first, upper, lower)) {
+        MSFlexGrid2->setRow(other);
+        ShowStep();
+        return;
+    }
+    if (change == StepNumbering::Change::Gone)
+        Inform(StepGone);
+    else if (change == StepNumbering::Change::Moved)
+        Inform(QStringLiteral("会签环节的顺序已被修改，未作移动！"));
+    // Read again, the moved step shown where it stands now.
+    LoadSteps();
+    const int now = MSFlexGrid2->RowWithId(IdCol, moved);
+    if (now > 0) {
+        MSFlexGrid2->setRow(now);
+        ShowStep();
+    }
 }
 
-bool frm合同会签路径详细设置::swapRows(int first)
+bool frm合同会签路径详细设置::tradeKeepsOrder(int first, qint64 upper, qint64 lower) const
 {
-    // Numbers follow the positions.
+    // After the trade the rows read (upper, lower's ID), (lower, upper's ID): the list read
+    // again must keep them, and their neighbours, in this order.
+    using Key = QPair<qint64, qint64>;
+    const Key a(upper, rowId(first + 1)), b(lower, rowId(first));
+    if (!(a < b))
+        return false;
+    bool ok = false;
+    if (first > 1) {
+        const Key above(MSFlexGrid2->TextMatrix(first - 1, 4).toLongLong(&ok), rowId(first - 1));
+        if (!ok || !(above < a))
+            return false;
+    }
+    if (first + 2 <= steps()) {
+        const Key below(MSFlexGrid2->TextMatrix(first + 2, 4).toLongLong(&ok), rowId(first + 2));
+        if (!ok || !(b < below))
+            return false;
+    }
+    return true;
+}
+
+StepNumbering::Change frm合同会签路径详细设置::swapRenumbered(qint64 upperId, qint64 upper, qint64 lowerId, qint64 lower) const
+{
+    Db::Transaction t;
+    const QString holds = QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE ID = ? AND 环节序号 = ?");
+    if (!Db::Exists(holds, {upperId, upper}) || !Db::Exists(holds, {lowerId, lower})) {
+        const QString exists = QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE ID = ?");
+        return Db::Exists(exists, {upperId}) && Db::Exists(exists, {lowerId}) ? StepNumbering::Change::Moved
+                                                                               : StepNumbering::Change::Gone;
+    }
+    Steps.Renumber(QStringLiteral("路径编号 = ?"), {pathCode().trimmed()});
+    const QString number = QStringLiteral("SELECT 环节序号 FROM 合同类型流转路径设置 WHERE ID = ?");
+    const qint64 a = Db::Scalar(number, {upperId}).toLongLong();
+    const qint64 b = Db::Scalar(number, {lowerId}).toLongLong();
+    const QString set = QStringLiteral("UPDATE 合同类型流转路径设置 SET 环节序号 = ? WHERE ID = ?");
+    Db::Exec(set, {b, upperId});
+    Db::Exec(set, {a, lowerId});
+    t.commit();
+    return StepNumbering::Change::Done;
+}
+
+bool frm合同会签路径详细设置::swapRows(int first, qint64 upper, qint64 lower)
+{
+    // Each position keeps its number and takes the other row's step.
     static const int stepCols[] = {1, 2, 3};
-    if (!TradeAdjacentStepRows(MSFlexGrid2, first, 4, IdCol, stepCols, 3, first, first + 1))
+    if (!TradeAdjacentStepRows(MSFlexGrid2, first, 4, IdCol, stepCols, 3, upper, lower))
         return false;
     WidenColumnsToRow(MSFlexGrid2, first, 0, 4, this);
     WidenColumnsToRow(MSFlexGrid2, first + 1, 0, 4, this);
@@ -357,7 +461,7 @@ void frm合同会签路径详细设置::DeleteStep()
     // whose post has ended is not listed), with the delete in one transaction.
     const bool deleted = Steps.DeleteAndCloseGap(id, QStringLiteral("路径编号 = ?"), {pathCode().trimmed()}) > 0;
     if (!deleted)
-        Inform(QStringLiteral("该会签环节已被删除！"));
+        Inform(StepGone);
     // Read again, so the editors never hold the deleted step.
     LoadSteps();
 }

@@ -2,6 +2,7 @@
 // The steps of one contract countersign path (合同类型流转路径设置): a department, one of
 // its posts and the decision right, numbered 1, 2, 3 … (逐级) or all on one level (单级).
 #include "common/DepartmentTree.h"
+#include "common/StepNumbering.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/TreeView.h"
@@ -66,9 +67,15 @@ private:
     void fillEditors(int row);
     // The post chosen in the post box: its code, from the list item or the typed text.
     QString chosenPost() const;
-    // Rows first and first + 1 trade places, each taking its position as its number, when
-    // the list read again would show them so; false (nothing changed) otherwise.
-    bool swapRows(int first);
+    // Rows first and first + 1 trade places, the positions keeping their numbers, when the
+    // list read again would show them so; false (nothing changed) otherwise.
+    bool swapRows(int first, qint64 upper, qint64 lower);
+    // Whether rows first and first + 1 trading their numbers leaves the list in order.
+    bool tradeKeepsOrder(int first, qint64 upper, qint64 lower) const;
+    // Two neighbours that cannot trade the numbers shown (shared, out of order): the path is
+    // numbered 1, 2, ... by its stored order, then the two trade, in one transaction; each
+    // must still hold the number shown.
+    StepNumbering::Change swapRenumbered(qint64 upperId, qint64 upper, qint64 lowerId, qint64 lower) const;
 
     // The step the editors show (its stored ID); 0 while none is. 保存, the moves and 删除 act on it.
     qint64 shownId_ = 0;

@@ -32,6 +32,7 @@ bool Guarded(const std::function<void()>& body) { return Guard(body); }
 // An empty cell is stored as the empty text, not as Null.
 QVariant Text(const QString& cell) { return cell.isNull() ? QVariant(QStringLiteral("")) : QVariant(cell); }
 const QString PathGone = QStringLiteral("该会签路径已被删除，没有保存任何修改！");
+const QString TypeGone = QStringLiteral("该合同类型已被删除，没有保存任何修改！");
 
 QIcon Marker()
 {
@@ -359,6 +360,10 @@ qint64 frm合同审批会签路径::新增路径()
     // to the next serial; a typed one is refused.
     for (;;) {
         try {
+            // A path is added only to a contract type that is still there.
+            Db::Transaction t;
+            if (!Db::Exists(QStringLiteral("SELECT ID FROM 合同类型 WHERE 合同类型编号 = ?"), {typeCode()}))
+                break;
             id = Db::Insert(
                 QStringLiteral("INSERT Into 合同会签路径设置(路径编号, 路径名称, 合同类型编号, 路径说明, 单级流转, 开始日期, 修改日期, 修改人, 主管, LSH)"
                                " Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -366,6 +371,7 @@ qint64 frm合同审批会签路径::新增路径()
                  MSFlexGrid1->TextMatrix(r, 3) == QStringLiteral("是") ? 1 : 0, today, today, CurrentUser.UserCode,
                  MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, serial},
                 QStringLiteral("ID"));
+            t.commit();
             break;
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
@@ -379,6 +385,10 @@ qint64 frm合同审批会签路径::新增路径()
                 number = typeCode() + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
             } while (numberTaken(number));
         }
+    }
+    if (id == 0) {
+        MsgBox(TypeGone);
+        return 0;
     }
     MSFlexGrid1->setTextMatrix(r, 1, number);
     MSFlexGrid1->setCellForeColor(r, 1, QColor());
@@ -401,6 +411,7 @@ qint64 frm合同审批会签路径::修改路径()
                   MSFlexGrid1->TextMatrix(r, 4) == QStringLiteral("要") ? 1 : 0, rowId(r)});
     if (changed == 0) {
         MsgBox(PathGone);
+        刷新路径();
         return 0;
     }
     return rowId(r);
@@ -441,8 +452,11 @@ void frm合同审批会签路径::openChild(int row, int col)
     // The children get the path as it is stored, never unsaved edits of the row.
     const QVector<Db::Row> stored =
         Db::Query(QStringLiteral("SELECT 路径编号, 路径名称, 单级流转 FROM 合同会签路径设置 WHERE ID = ?"), {rowId(row)});
-    if (stored.isEmpty())
+    if (stored.isEmpty()) {
+        MsgBox(PathGone);
+        刷新路径();
         return;
+    }
     const QString number = Db::Text(stored[0], QStringLiteral("路径编号"));
     const QString name = Db::Text(stored[0], QStringLiteral("路径名称"));
     const bool single = Db::Int(stored[0], QStringLiteral("单级流转")) != 0;
@@ -467,15 +481,20 @@ void frm合同审批会签路径::openChild(int row, int col)
 
 void frm合同审批会签路径::openDocumentPanel(int row)
 {
+    const QVector<Db::Row> stored = Db::Query(
+        QStringLiteral("Select 对应行政文件编号, 对应行政文件名称 From 合同会签路径设置 Where ID =?"), {rowId(row)});
+    if (stored.isEmpty()) {
+        MsgBox(PathGone);
+        刷新路径();
+        return;
+    }
     panelRow_ = row;
     MSFlexGrid1->setEnabled(false);
     Picture1->move((width() - Picture1->width()) / 2, (height() - Picture1->height()) / 2);
     Picture1->show();
     Picture1->raise();
-    const QVector<Db::Row> stored = Db::Query(
-        QStringLiteral("Select 对应行政文件编号, 对应行政文件名称 From 合同会签路径设置 Where ID =?"), {rowId(row)});
     List1->setCurrentRow(0);
-    if (!stored.isEmpty() && !Db::IsNull(stored[0], QStringLiteral("对应行政文件编号"))) {
+    if (!Db::IsNull(stored[0], QStringLiteral("对应行政文件编号"))) {
         // The stored document, found by its number; none selected when it is no longer offered.
         List1->setCurrentRow(-1);
         const QString code = Db::Text(stored[0], QStringLiteral("对应行政文件编号"));

@@ -16,6 +16,8 @@
 namespace {
 constexpr int HiddenCol = 7;
 
+const QString TypeGoneUnchanged = QStringLiteral("该合同类型已被删除，未作修改！");
+
 void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
 // This window reports errors by their description alone, titled with the program's name.
 bool Guarded(const std::function<void()>& body) { return Guard(body, ErrorWording::TextOnly, ProgramTitle()); }
@@ -223,10 +225,24 @@ void frm合同类型设置::Check6_Click()
     Command11->setEnabled(!Check6->isChecked());
     if (addMode() || shownId_ == 0)
         return;
-    Db::Exec(QStringLiteral("Update 合同类型 Set 公用 =? Where ID=?"), {Check6->isChecked() ? 1 : 0, shownId_});
+    const bool checked = Check6->isChecked();
+    int changed = 0;
+    try {
+        changed = Db::Exec(QStringLiteral("Update 合同类型 Set 公用 =? Where ID=?"), {checked ? 1 : 0, shownId_});
+    } catch (...) {
+        // Not written (the database busy, say): the box shows what is stored.
+        Check6->setChecked(!checked);
+        Command11->setEnabled(checked);
+        throw;
+    }
+    if (changed == 0) {
+        Inform(TypeGoneUnchanged);
+        ListTypes();
+        return;
+    }
     const int r = shownRow();
     if (r > 0)
-        MSFlexGrid1->setTextMatrix(r, 6, Check6->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+        MSFlexGrid1->setTextMatrix(r, 6, checked ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
 void frm合同类型设置::Command2_Click()
@@ -291,10 +307,6 @@ void frm合同类型设置::Command1_Click()
 
     if (addMode()) {
         const QString code = Text1->text().trimmed();
-        if (Db::Exists(QStringLiteral("SELECT id From 合同类型 Where 合同类型编号=?"), {code})) {
-            MsgBox(Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
-            return;
-        }
         QString sql = QStringLiteral("INSERT INTO 合同类型 (合同类型编号, 合同类型, 合同类别, 字");
         Db::Params p{code, name, kind, word};
         if (subject.isValid()) {
@@ -303,7 +315,23 @@ void frm合同类型设置::Command1_Click()
         } else {
             sql += QStringLiteral(") VALUES (?, ?, ?, ?)");
         }
-        const qint64 id = Db::Insert(sql, p, QStringLiteral("ID"));
+        qint64 id = 0;
+        try {
+            Db::Transaction t;
+            if (!Db::Exists(QStringLiteral("SELECT id From 合同类型 Where 合同类型编号=?"), {code})) {
+                id = Db::Insert(sql, p, QStringLiteral("ID"));
+                t.commit();
+            }
+        } catch (const Db::Error& e) {
+            // Another administrator stored the code between the check and the insert.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+        }
+        if (id == 0) {
+            // The typed entry stays for the user to change the code.
+            MsgBox(Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
+            return;
+        }
         MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
         const int r = dataRows();
         fillRow(r, code, name, kind, Text4->text(), Text3->text(), QStringLiteral("是"), id);
@@ -328,7 +356,8 @@ void frm合同类型设置::Command1_Click()
                    {name, kind, word, subject, id})
         : Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=? WHERE ID = ?"), {name, kind, word, id});
     if (changed == 0) {
-        Inform(QStringLiteral("该合同类型已被删除，未作修改！"));
+        Inform(TypeGoneUnchanged);
+        ListTypes();
         return;
     }
     MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
@@ -349,12 +378,25 @@ void frm合同类型设置::Command3_Click()
     }
     if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)
         return;
-    if (Db::Exists(QStringLiteral("SELECT * FROM 合同信息 WHERE 合同类型 = ?"), {MSFlexGrid1->TextMatrix(r, 1)})) {
+    // The check and the delete in one transaction: no contract of the type can come between.
+    bool used = false;
+    int deleted = 0;
+    {
+        Db::Transaction t;
+        used = Db::Exists(QStringLiteral("SELECT * FROM 合同信息 WHERE 合同类型 = ?"), {MSFlexGrid1->TextMatrix(r, 1)});
+        if (!used)
+            deleted = Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id});
+        t.commit();
+    }
+    if (used) {
         Inform(QStringLiteral("合同信息表中存在此类型的合同，不能删除！"));
         return;
     }
-    if (Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id}) == 0)
+    if (deleted == 0) {
         Inform(QStringLiteral("该合同类型已被删除！"));
+        ListTypes();
+        return;
+    }
     shownId_ = 0;
     if (dataRows() == 1) {
         MSFlexGrid1->setRows(1);

@@ -106,3 +106,57 @@ TEST_F(ShownRecordTest, TheOrderToolsMoveAndInsertAtTheSubjectShown)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(w->Command26->text(), "插入一行");
 }
+
+TEST_F(ShownRecordTest, KeysOnTheSystemsShowWhatAClickShowsAndCommandsLeaveNoStaleHighlight)
+{
+    open();
+    const auto adjustment = [&] {
+        QStringList out;
+        for (QLineEdit* box : w->Text7)
+            out << box->text();
+        out << QString::number(w->MSFlexGrid6->Rows()) << QString::number(w->MSFlexGrid5->Rows()) << w->Command20[0]->text();
+        return out.join('|');
+    };
+    // From a system with paths to one without: the boxes are that system's, by keys as by a click.
+    selectSystem("YS02");
+    EXPECT_EQ(w->Text7[0]->text(), "TZ01");
+    w->MSFlexGrid1->setFocus();
+    QTest::keyClick(w->MSFlexGrid1, Qt::Key_Up);
+    EXPECT_EQ(w->SelectedSystemId, 1);
+    const QString byKeys = adjustment();
+    EXPECT_EQ(byKeys, "||0|0||1|1|取消");
+    selectSystem("YS02");
+    selectSystem("YS01");
+    EXPECT_EQ(adjustment(), byKeys);
+
+    // Commands that empty the boxes leave no row highlighted; 取消 shows the record again.
+    selectSystem("YS02");
+    w->SSTab1->setCurrentIndex(1);
+    clickRow(w->MSFlexGrid2, 2);
+    Click(w->Command12);
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+    w->SSTab1->setCurrentIndex(3);
+    clickRow(w->MSFlexGrid4, 1);
+    Click(w->Command33);
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid4), -1);
+    w->SSTab1->setCurrentIndex(4);
+    clickRow(w->MSFlexGrid6, 2);
+    for (auto [grid, button, key] : {std::tuple{w->MSFlexGrid6, w->Command20[0], w->Text7[0]}, std::tuple{w->MSFlexGrid5, w->Command25[0], w->Text8[0]}}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const int shown = HighlightedRow(grid);
+        const QString text = key->text();
+        ASSERT_GT(shown, 0);
+        Click(button);
+        EXPECT_EQ(HighlightedRow(grid), -1);
+        Click(button);
+        EXPECT_EQ(HighlightedRow(grid), shown);
+        EXPECT_EQ(key->text(), text);
+    }
+
+    // After 删除 the deleted system's row is not replaced by a highlighted neighbour.
+    selectSystem("YS01");
+    Click(w->Command5);
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    EXPECT_TRUE(text1(0)->text().isEmpty());
+    EXPECT_EQ(w->SelectedSystemId, 0);
+}

@@ -78,8 +78,10 @@ TEST_F(BudgetDataTest, InsertsAndChangesStampTheirRowsAndStoreEmptyTextsAsNull)
     EXPECT_EQ(text("SELECT 部门编号 || '/' || 岗位编号 || '/' || 环节序号 || '/' || 备注 FROM 预算审核路径设置 WHERE ID = ?", {step}),
               "7/71/2/改");
 
-    // An ID that matches no row writes nothing and says nothing.
-    EXPECT_TRUE(c.UpdateYSTXInfo(999, "X", "Y", "01", "", "", "", "", ""));
+    // An ID that matches no row writes nothing and says nothing: the caller hears it changed no row.
+    EXPECT_EQ(c.UpdateYSTXInfo(999, "X", "Y", "01", "", "", "", "", ""), 0);
+    EXPECT_EQ(c.StopYSJHTX(999), 0);
+    EXPECT_EQ(c.DeleteYSTX(999), 0);
     EXPECT_EQ(count("预算体系索引", "体系编号 = 'X'"), 0);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
@@ -158,15 +160,23 @@ TEST_F(BudgetDataTest, LookupsGiveTheFirstRowsValueTheEmptyTextForNoRowAndNothin
 
 TEST_F(BudgetDataTest, InsertFormulaReplacesTheSubjectsRowsAndKeepsThemWhenTheInsertFails)
 {
+    exec("INSERT INTO 预算体系明细表 (ID, 体系ID, 明细科目代号) VALUES (7, 1, '5501'), (8, 1, '5502'), (9, 1, '5503'), (10, 77, '5504')");
     exec("INSERT INTO 公式表 (体系明细ID, 公式) VALUES (7, 'R1E'), (7, 'R2E'), (8, 'R3E')");
-    EXPECT_TRUE(c.InsertFormula(7, "R1E+R2E"));
+    EXPECT_EQ(c.InsertFormula(7, "R1E+R2E"), 1);
     EXPECT_EQ(count("公式表", "体系明细ID = 7"), 1);
     EXPECT_EQ(text("SELECT 公式 FROM 公式表 WHERE 体系明细ID = 7"), "R1E+R2E");
     EXPECT_EQ(text("SELECT 起始日期 FROM 公式表 WHERE 体系明细ID = 7"), today());
     EXPECT_TRUE(stampText(text("SELECT updatedate FROM 公式表 WHERE 体系明细ID = 7")));
-    EXPECT_TRUE(c.InsertFormula(8, ""));
+    EXPECT_EQ(c.InsertFormula(8, ""), 1);
     EXPECT_EQ(count("公式表", "体系明细ID = 8"), 1);
     EXPECT_TRUE(isNull("SELECT 公式 FROM 公式表 WHERE 体系明细ID = 8"));
+
+    // No formula for a subject that is gone, terminated, or of a system that is gone.
+    exec("UPDATE 预算体系明细表 SET 终止日期 = '2024-01-01 00:00:00' WHERE ID = 9");
+    for (qint64 gone : {9, 10, 11})
+        EXPECT_EQ(c.InsertFormula(gone, "1"), 0) << gone;
+    EXPECT_EQ(count("公式表", "体系明细ID IN (9, 10, 11)"), 0);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 
     exec("CREATE TRIGGER fail_formula BEFORE INSERT ON 公式表 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_FALSE(c.InsertFormula(7, "9"));

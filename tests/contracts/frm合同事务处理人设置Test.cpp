@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
@@ -144,6 +145,47 @@ TEST_F(AffairHandlers, EndRestoreAndSaveActOnTheSameRecord)
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 7), "恢复");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 3), "1004 赵敏");
     w->Unload();
+}
+
+TEST_F(AffairHandlers, ACommandOnAHandlerRemovedOrEndedElsewhereSaysSoAndReadsTheListAgain)
+{
+    struct Case {
+        const char* what;
+        const char* other;  // what another console does meanwhile
+        int col;
+        bool ended;
+        QStringList messages;
+    };
+    const QString gone = "该合同事务处理人已被删除，未作修改！";
+    const QList<Case> cases = {
+        {"保存", "delete from 合同事务处理人", 6, false, {gone}},
+        {"终止", "delete from 合同事务处理人", 7, false, {"确认要终止财务部会计李娜合同事务处理人的设置？", gone}},
+        {"恢复", "delete from 合同事务处理人", 7, true, {"确认要恢复财务部会计李娜合同事务处理人的设置？", gone}},
+        {"覆盖部门 of a removed handler", "delete from 合同事务处理人", 8, false, {gone}},
+        {"合同类型 of a removed handler", "delete from 合同事务处理人", 9, false, {gone}},
+        {"覆盖部门 of a handler ended elsewhere", "update 合同事务处理人 set 终止日期 = '2024-06-01 00:00:00'", 8, false,
+         {"该合同事务处理人已被终止！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from 合同事务处理人");
+        handler("3", "32", c.ended);
+        msgs->clear();
+        auto* w = open();
+        if (c.ended)
+            w->Check1->click();
+        ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
+        OtherAdmin other(dbPath());
+        other.exec(c.other);
+        ClickCell(w->MSFlexGrid1, 1, c.col);
+        EXPECT_EQ(msgs->texts(), c.messages);
+        EXPECT_EQ(modal->shownCount(), 0);
+        // Read again: the handler is no longer listed, only the new row is.
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+        EXPECT_TRUE(w->MSFlexGrid1->TextMatrix(1, 10).isEmpty());
+        w->Unload();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(AffairHandlers, PostsFollowTheChosenAttributesAndAPostListedTwiceShowsOnce)

@@ -1,5 +1,8 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
+
+#include "common/CodeNameText.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
 #include "platform/Dialogs.h"
@@ -16,6 +19,8 @@ protected:
         DbTest::SetUp();
         loadDemo();
         exec("delete from 合同类型流转路径设置");
+        exec("insert into 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, 单级流转, 主管, LSH) values "
+             "('P-0001', '逐级路径', '01', 0, 0, 0), ('P-0002', '另一路径', '01', 0, 0, 0), ('S-0001', '单级路径', '01', 1, 0, 0)");
     }
     void step(const QString& path, const QString& department, const QString& post, int number, int decision = 0)
     {
@@ -174,7 +179,7 @@ TEST_F(PathSteps, APostAnotherWriterGaveThePathMeanwhileIsRefusedAndAGoneStepSai
     EXPECT_EQ(stored("P-0001"), QStringList({"3/32/0/5"}));
 }
 
-TEST_F(PathSteps, AMoveSwapsTwoStepsAndTakesTheirPositions)
+TEST_F(PathSteps, AMoveTradesTheNumbersTheListShowed)
 {
     step("P-0001", "3", "31", 1);
     step("P-0001", "3", "32", 5);
@@ -183,14 +188,109 @@ TEST_F(PathSteps, AMoveSwapsTwoStepsAndTakesTheirPositions)
         ClickCell(w->MSFlexGrid2, 3, 1);
         Click(w->Command32[0]);
         EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
-        EXPECT_EQ(w->Text14->text(), "2");
+        EXPECT_EQ(w->Text14->text(), "5");
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 4), QStringList({"1", "5", "9"}));
         // Up on the first row and down on the last change nothing.
         ClickCell(w->MSFlexGrid2, 1, 1);
         Click(w->Command32[0]);
         ClickCell(w->MSFlexGrid2, 3, 1);
         Click(w->Command32[1]);
+        EXPECT_TRUE(msgs->shown().isEmpty());
     });
-    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/3", "3/33/0/2"}));
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/9", "3/33/0/5"}));
+}
+
+TEST_F(PathSteps, AMoveAfterAnotherAdministratorMovedOrDeletedAStepWritesNothingAndSaysSo)
+{
+    struct Case {
+        const char* what;
+        const char* other;  // what the other console does after the list was read
+        QString message;
+        QStringList after;
+    };
+    const QList<Case> cases = {
+        {"the moved step took another number", "update 合同类型流转路径设置 set 环节序号 = 7 where 岗位编号 = '33'",
+         "会签环节的顺序已被修改，未作移动！", {"3/31/0/1", "3/32/0/2", "3/33/0/7"}},
+        {"the neighbour took another number", "update 合同类型流转路径设置 set 环节序号 = 0 where 岗位编号 = '32'",
+         "会签环节的顺序已被修改，未作移动！", {"3/31/0/1", "3/32/0/0", "3/33/0/3"}},
+        {"the neighbour was deleted", "delete from 合同类型流转路径设置 where 岗位编号 = '32'",
+         "该会签环节已被删除！", {"3/31/0/1", "3/33/0/3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from 合同类型流转路径设置");
+        step("P-0001", "3", "31", 1);
+        step("P-0001", "3", "32", 2);
+        step("P-0001", "3", "33", 3);
+        msgs->clear();
+        inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+            ClickCell(w->MSFlexGrid2, 3, 1);
+            OtherAdmin other(dbPath());
+            other.exec(c.other);
+            Click(w->Command32[0]);
+            EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+            // The list is read again and still shows the step that was to move.
+            EXPECT_EQ(CodeOf(w->Combo5->currentText()), "33");
+            EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), w->MSFlexGrid2->Row());
+            EXPECT_EQ(CodeOf(w->MSFlexGrid2->TextMatrix(w->MSFlexGrid2->Row(), 2)), "33");
+        });
+        EXPECT_EQ(stored("P-0001"), c.after);
+    }
+}
+
+TEST_F(PathSteps, ANewStepIsNumberedAfterTheStoredStepsAndAnEditKeepsTheStoredNumber)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        OtherAdmin other(dbPath());
+        Click(w->Command6);
+        EXPECT_EQ(w->Text14->text(), "3");
+        // Another administrator adds a step meanwhile: the new one goes after it.
+        other.exec("insert into 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) values ('P-0001', '1', '11', 0, 3)");
+        choose(w, "3", "33");
+        Click(w->Command9);
+        EXPECT_EQ(w->Text14->text(), "4");
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(w->MSFlexGrid2->Row(), 4), "4");
+        // The other moves step 2 to the end; editing it here keeps the number it has now.
+        ClickCell(w->MSFlexGrid2, 2, 1);
+        other.exec("update 合同类型流转路径设置 set 环节序号 = 9 where 岗位编号 = '32'");
+        w->Check2->setChecked(true);
+        Click(w->Command9);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/1/9", "1/11/0/3", "3/33/0/4"}));
+}
+
+TEST_F(PathSteps, APostStoredElsewhereBetweenCheckAndWriteOrAGonePathKeepsTheEntryAndSaysSo)
+{
+    step("P-0001", "3", "31", 1);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Click(w->Command6);
+        choose(w, "3", "32");
+        {
+            // On the production database another console's step can land between the
+            // window's check and its insert; here it is stored just before the insert.
+            BeforeStatement hook("INSERT INTO 合同类型流转路径设置", [&] {
+                exec("insert into 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) values ('P-0001', '3', '32', 0, 7)");
+            });
+            Click(w->Command9);
+            EXPECT_TRUE(hook.fired());
+        }
+        EXPECT_EQ(msgs->texts(), QStringList({"此岗位信息已存在！"}));
+        EXPECT_EQ(w->Command6->text(), "取消");
+        EXPECT_EQ(w->Text13->text(), "3 财务部");
+        EXPECT_EQ(CodeOf(w->Combo5->currentText()), "32");
+        EXPECT_EQ(w->MSFlexGrid2->Rows(), 2);
+        // The path itself removed elsewhere: no step is added to it.
+        msgs->clear();
+        choose(w, "3", "33");
+        exec("delete from 合同会签路径设置 where 路径编号 = 'P-0001'");
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({"该会签路径已被删除，没有保存任何修改！"}));
+        EXPECT_EQ(CodeOf(w->Combo5->currentText()), "33");
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1"}));
 }
 
 TEST_F(PathSteps, AfterAMoveTheListReadsAsAFreshlyOpenedWindowShowsIt)
@@ -297,7 +397,45 @@ TEST_F(PathSteps, ANewStepHighlightsNoneAndDeleteOrMoveThenChangesNothing)
         EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
         Click(w->Command8);
         Click(w->Command32[1]);
-        EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的会签环节！"}));
+        EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的会签环节！", "请先在列表中选择要移动的会签环节！"}));
     });
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/2"}));
+}
+
+TEST_F(PathSteps, ADeleteClosesTheGapFromTheStoredNumbersInAFixedNumberOfStatements)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    step("P-0001", "3", "33", 3);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        ClickCell(w->MSFlexGrid2, 2, 1);
+        // Meanwhile another console swaps steps 2 and 3 and adds a step 4.
+        OtherAdmin other(dbPath());
+        other.exec("update 合同类型流转路径设置 set 环节序号 = 5 - 环节序号 where 岗位编号 in ('32', '33')");
+        other.exec("insert into 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) values ('P-0001', '1', '11', 0, 4)");
+        Click(w->Command8);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 4), QStringList({"1", "2", "3"}));
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/33/0/2", "1/11/0/3"}));
+
+    // The first step of a short path and of a long one: the same statements.
+    QList<int> counts;
+    for (int n : {3, 300}) {
+        exec("delete from 合同类型流转路径设置");
+        step("P-0001", "3", "31", 1);
+        exec("with recursive seq(i) as (select 2 union all select i + 1 from seq where i < ?) "
+             "insert into 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) select 'P-0001', '3', 'X' || i, 0, i from seq",
+             {n});
+        inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+            ClickCell(w->MSFlexGrid2, 1, 1);
+            int statements = 0;
+            Db::SetStatementHook([&](const QString&) { ++statements; });
+            Click(w->Command8);
+            Db::SetStatementHook({});
+            counts << statements;
+        });
+        EXPECT_EQ(scalar("select max(环节序号) from 合同类型流转路径设置").toInt(), n - 1);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_LE(counts[0], 6);
 }

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同会签路径覆盖范围设置.h"
@@ -116,17 +117,61 @@ TEST_F(CountersignPaths, ANumberTakenByAnotherWriterMeanwhileMovesOnAndTheRowSta
     EXPECT_EQ(scalar("select 路径名称 from 合同会签路径设置 where 路径编号 = '03-0002'").toString(), "我的路径二");
 }
 
-TEST_F(CountersignPaths, ChangesToAPathRemovedElsewhereSayNothingWasSaved)
+TEST_F(CountersignPaths, EveryCommandOnAPathRemovedElsewhereSaysSoReadsAgainAndOpensNothing)
 {
-    path("03", "03-0001", "租赁审批", 1);
-    inWindow("03", [&](frm合同审批会签路径* w) {
+    struct Case {
+        const char* what;
+        int col;
+        bool ended;
+        QStringList messages;
+    };
+    const QString gone = "该会签路径已被删除，没有保存任何修改！";
+    const QList<Case> cases = {
+        {"保存", 6, false, {gone}},
+        {"终止", 7, false, {"确认终止这个审批（会签）路径？", gone}},
+        {"恢复", 7, true, {"是否希望恢复这个审批（会签）路径？", gone}},
+        {"覆盖范围", 8, false, {gone}},
+        {"路径详细", 9, false, {gone}},
+        {"用印设置", 10, false, {gone}},
+        {"文件名称", 11, false, {gone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         exec("delete from 合同会签路径设置");
-        typeCell(w, 1, 2, "租赁审批二");
-        ClickCell(w->MSFlexGrid1, 1, 6);
-        EXPECT_EQ(msgs->texts(), QStringList({"该会签路径已被删除，没有保存任何修改！"}));
+        path("03", "03-0001", "租赁审批", 1, c.ended);
         msgs->clear();
-        ClickCell(w->MSFlexGrid1, 1, 7);
-        EXPECT_EQ(msgs->texts(), QStringList({"确认终止这个审批（会签）路径？", "该会签路径已被删除，没有保存任何修改！"}));
+        const int modals = modal->shownCount();
+        inWindow("03", [&](frm合同审批会签路径* w) {
+            if (c.ended)
+                w->Check1->click();
+            ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
+            typeCell(w, 1, 2, "租赁审批二");
+            OtherAdmin other(dbPath());
+            other.exec("delete from 合同会签路径设置");
+            ClickCell(w->MSFlexGrid1, 1, c.col);
+            EXPECT_EQ(msgs->texts(), c.messages);
+            // Read again: only the new row is left, and no panel or child window opened.
+            EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+            EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), frm合同审批会签路径::AutoNumber);
+            EXPECT_FALSE(w->Picture1->isVisible());
+            EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
+        });
+        EXPECT_EQ(modal->shownCount(), modals + 1);
+        EXPECT_EQ(count("合同会签路径设置"), 0);
+    }
+}
+
+TEST_F(CountersignPaths, ANewPathOfAContractTypeRemovedElsewhereIsNotStored)
+{
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        typeCell(w, 1, 2, "租赁审批");
+        OtherAdmin other(dbPath());
+        other.exec("delete from 合同类型 where 合同类型编号 = '03'");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        EXPECT_EQ(msgs->texts(), QStringList({"该合同类型已被删除，没有保存任何修改！"}));
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "租赁审批");
+        EXPECT_TRUE(w->MSFlexGrid1->TextMatrix(1, 12).isEmpty());
     });
     EXPECT_EQ(count("合同会签路径设置"), 0);
 }

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "platform/Dialogs.h"
 
@@ -221,21 +222,81 @@ TEST_F(ContractTypes, AnEditWritesTheBoxesToTheShownTypeAndABlankSubjectStoresAn
     w->Unload();
 }
 
-TEST_F(ContractTypes, AnEditOrDeleteOfATypeRemovedElsewhereSaysSo)
+TEST_F(ContractTypes, ACommandOnATypeRemovedElsewhereSaysSoAndReadsTheListAgain)
 {
-    typeRow("01", "设备维保合同", "付款合同", "维", 1, 1, "6401");
-    typeRow("02", "保洁外包合同", "付款合同", "洁", 2);
+    struct Case {
+        const char* what;
+        std::function<void(frm合同类型设置*)> act;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {"确定", [](frm合同类型设置* w) { Type(w->Text2, "改名"); Click(w->Command1); }, {"该合同类型已被删除，未作修改！"}},
+        {"删除", [](frm合同类型设置* w) { Click(w->Command3); }, {"确定要删除吗？", "该合同类型已被删除！"}},
+        {"公用类型", [](frm合同类型设置* w) { w->Check6->click(); }, {"该合同类型已被删除，未作修改！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from 合同类型");
+        typeRow("01", "设备维保合同", "付款合同", "维", 1, 1, "6401");
+        typeRow("02", "保洁外包合同", "付款合同", "洁", 2);
+        msgs->clear();
+        auto* w = open();
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        OtherAdmin other(dbPath());
+        other.exec("delete from 合同类型 where ID = 1");
+        c.act(w);
+        EXPECT_EQ(msgs->texts(), c.messages);
+        // The list shows what is stored, and the boxes the highlighted type.
+        EXPECT_EQ(grid(w), QStringList({"1|02|保洁外包合同|付款合同|洁| |是"}));
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), 1);
+        EXPECT_EQ(w->Text1->text(), "02");
+        EXPECT_EQ(count("合同类型"), 1);
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ContractTypes, ACodeStoredElsewhereBeforeTheInsertShowsTheWindowsMessageAndKeepsTheEntry)
+{
+    typeRow("01", "设备维保合同", "付款合同", "维", 1);
     auto* w = open();
-    ClickCell(w->MSFlexGrid1, 1, 1);
-    exec("delete from 合同类型 where ID = 1");
-    Type(w->Text2, "改名");
-    Click(w->Command1);
-    EXPECT_EQ(msgs->texts(), QStringList({"该合同类型已被删除，未作修改！"}));
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "设备维保合同");
-    msgs->clear();
-    Click(w->Command3);
-    EXPECT_EQ(msgs->texts(), QStringList({"确定要删除吗？", "该合同类型已被删除！"}));
-    EXPECT_EQ(count("合同类型"), 1);
+    Click(w->Command2);
+    Type(w->Text1, "07 ");
+    Type(w->Text2, "新类型");
+    choose(w->Combo1, "其他");
+    {
+        BeforeStatement hook("INSERT INTO 合同类型", [&] {
+            exec("insert into 合同类型 (合同类型编号, 合同类型, 合同类别) values ('07', '他人的类型', '其他')");
+        });
+        Click(w->Command1);  // Yes to "no subject"
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->last(), "07 编号已经存在，请输入新的合同类型编号");
+    EXPECT_EQ(w->Command2->text(), "取消新增");
+    EXPECT_EQ(w->Text1->text(), "07 ");
+    EXPECT_EQ(w->Text2->text(), "新类型");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    w->Unload();
+}
+
+TEST_F(ContractTypes, ATickRefusedForABusyDatabaseShowsWhatIsStoredAndWorksOnceFree)
+{
+    typeRow("01", "设备维保合同", "付款合同", "维", 1, 0);
+    auto* w = open();
+    ASSERT_FALSE(w->Check6->isChecked());
+    OtherAdmin other(dbPath());
+    other.lock();
+    Db::SetBusyTimeout(200);
+    w->Check6->click();
+    Db::SetBusyTimeout(3000);
+    EXPECT_EQ(msgs->texts(), QStringList({Db::BusyText()}));
+    EXPECT_FALSE(w->Check6->isChecked());
+    EXPECT_TRUE(w->Command11->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 6), "否");
+    other.unlock();
+    w->Check6->click();
+    EXPECT_EQ(scalar("select 公用 from 合同类型 where ID = 1").toInt(), 1);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 6), "是");
     w->Unload();
 }
 
