@@ -196,7 +196,9 @@ TEST_F(SqlServerPath, AnAutomaticPathNumberTakenMeanwhileMovesOn)
     Db::Exec("delete from 合同会签路径设置");
     CurrentUser.UserCode = "1001";
     OtherAdmin other(dbPath());
-    BeforeStatement race("INSERT Into 合同会签路径设置", [&other] {
+    // (Before the window's transaction reads: SQLite's readers would hold off the other
+    // writer, SQL Server's do not.)
+    BeforeStatement race("SELECT ID FROM 合同类型 WHERE 合同类型编号", [&other] {
         other.exec("insert into 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, LSH, 修改人) values ('03-0001', '他人的路径', '03', 1, 'x')");
     });
     auto* w = new frm合同审批会签路径;
