@@ -346,6 +346,26 @@ TEST_F(AuxiliaryOptions, ADocumentWithoutOptionsStartsInAddModeAndCancellingWith
     delete w;
 }
 
+// An option another console stored between the window's check and its insert gets the
+// window's own message, and the box keeps what was typed.
+TEST_F(AuxiliaryOptions, AnOptionStoredElsewhereMeanwhileGetsTheWindowsOwnMessage)
+{
+    auto* w = open("XZ009", "新文件");
+    Type(w->Text2, "选项一");
+    OtherAdmin other(dbPath());
+    {
+        BeforeStatement hook("INSERT INTO XZ文件辅助选项", [&] {
+            other.exec("insert into XZ文件辅助选项 (文件编号, 选项) values ('XZ009', '选项一')");
+        });
+        Click(w->Command2);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"选项一 已经存在"}));
+    EXPECT_EQ(w->Text2->text(), "选项一");
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ009'"), 1);
+    delete w;
+}
+
 // Many options are sized by the few texts that stand for them; the list must lay them out
 // as a plain list sizing every option itself.
 TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
