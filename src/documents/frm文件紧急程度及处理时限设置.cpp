@@ -202,6 +202,7 @@ void frm文件紧急程度及处理时限设置::读取紧急程度设置()
     Command8[0]->setEnabled(false);
     Command8[1]->setEnabled(false);
     Picture1->hide();
+    chooseNoLevel();
 }
 
 void frm文件紧急程度及处理时限设置::placeMarker(int row)
@@ -238,6 +239,16 @@ void frm文件紧急程度及处理时限设置::Command3_Click()
     hideEditors();
     Command4->setEnabled(false);
     Command5->setEnabled(false);
+    Command8[0]->setEnabled(false);
+    Command8[1]->setEnabled(false);
+    chooseNoLevel();
+}
+
+void frm文件紧急程度及处理时限设置::chooseNoLevel()
+{
+    // No level shown, none highlighted: a command waits for a click or a key.
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(-1, -1);
 }
 
 void frm文件紧急程度及处理时限设置::MSFlexGrid1_Click()
@@ -456,8 +467,7 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     readOrders();
     // Nothing is chosen after a delete: no row current, no command on one.
     hideEditors();
-    MSFlexGrid1->clearSelection();
-    MSFlexGrid1->setCurrentCell(-1, -1);
+    chooseNoLevel();
     Command4->setEnabled(false);
     Command5->setEnabled(false);
     Command8[0]->setEnabled(false);

@@ -391,6 +391,43 @@ TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
     delete w;
 }
 
+// After 取消添加, a save of a new level or a move refused, no level is highlighted that the
+// window does not show; the keys then show the level they reach.
+TEST_F(UrgencyLevels, AfterEachCommandTheHighlightIsTheLevelShown)
+{
+    auto* w = open();
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"取消添加", [&] {
+             ClickCell(w->MSFlexGrid1, 2, 2);
+             Click(w->Command3);
+             Click(w->Command3);
+         }},
+        {"保存 a new level", [&] {
+             Click(w->Command3);
+             Type(w->Text1, "急件");
+             Click(w->Command4);
+         }},
+        {"a move refused", [&] {
+             ClickCell(w->MSFlexGrid1, 2, 1);
+             exec("delete from XZ紧急程度 where 紧急程度 = '特急'");
+             Click(w->Command8[0]);
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        command();
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+        EXPECT_FALSE(w->Command5->isEnabled());
+        EXPECT_FALSE(w->Picture2->isVisible());
+        w->MSFlexGrid1->setFocus();
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down);
+        EXPECT_GE(HighlightedRow(w->MSFlexGrid1), 1);
+        EXPECT_TRUE(w->Command5->isEnabled());
+        EXPECT_TRUE(w->Picture2->isVisible());
+    }
+    w->Unload();
+}
+
 namespace {
 // A console of its own that waits for no lock: Busy when another holds the write lock.
 struct Impatient {
