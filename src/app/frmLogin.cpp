@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Input.h"
 #include "platform/Errors.h"
+#include "platform/FocusRing.h"
 #include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -90,6 +91,8 @@ frmLogin::frmLogin()
     for (QPushButton* b : {cmdOK, cmdCancel}) {
         b->setAutoDefault(true);  // Enter presses the button that has the focus
         b->setCursor(Qt::PointingHandCursor);
+        // The picture draws no focus: the button with the keyboard focus shows a ring.
+        ShowFocusRing(b);
     }
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -97,7 +100,7 @@ frmLogin::frmLogin()
     Label2->hide();
     List1 = new ListBox(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #9db3d0; background: white; }"));
+    List1->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #9db3d0; background: white; } QListWidget:focus { border-color: #1b4a86; }"));
     List1->installEventFilter(this);
     List1->hide();
     Label1 = new QLabel(this);

@@ -4,12 +4,16 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
 void ApplyKeyboardRules(QWidget* widget)
 {
-    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+    // Enter presses the button that has the focus, in every window as in a dialog.
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        button->setAutoDefault(true);
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
         lines->setTabChangesFocus(true);
     else if (auto* rich = qobject_cast<QTextEdit*>(widget))
         rich->setTabChangesFocus(true);

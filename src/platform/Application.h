@@ -4,7 +4,8 @@
 // ("错误号：" n CRLF "错误描述：" text, "提示") and the event loop carries on.
 //
 // It also holds the keyboard rules every window shares: Tab and Shift+Tab leave every
-// multi-line box (as they leave a grid) instead of typing a tab character.
+// multi-line box (as they leave a grid) instead of typing a tab character, and Enter
+// presses the focused button.
 #include <QApplication>
 
 class Application : public QApplication {

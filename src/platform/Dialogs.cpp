@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 ModalHandler& modalSlot()
@@ -35,6 +36,19 @@ public:
 private:
     QEventLoop* loop_;
 };
+
+// Esc closes a window shown modally, as it cancels a dialog; a window that gives Esc
+// a meaning of its own keeps it.
+void CloseOnEscape(QWidget* window)
+{
+    const QKeySequence esc(Qt::Key_Escape);
+    for (const QShortcut* s : window->findChildren<QShortcut*>())
+        if (s->key() == esc)
+            return;
+    auto* shortcut = new QShortcut(esc, window, nullptr, nullptr, Qt::WindowShortcut);
+    shortcut->setObjectName(QStringLiteral("closesOnEscape"));
+    QObject::connect(shortcut, &QShortcut::activated, window, [window] { window->close(); });
+}
 }  // namespace
 
 void SetModalHandler(ModalHandler handler) { modalSlot() = std::move(handler); }
@@ -43,6 +57,8 @@ void SetFileDialogHandler(FileDialogHandler handler) { fileSlot() = std::move(ha
 void ShowModal(QWidget* window)
 {
     QPointer<QWidget> w(window);
+    if (!qobject_cast<QDialog*>(window))
+        CloseOnEscape(window);
     if (modalSlot()) {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();

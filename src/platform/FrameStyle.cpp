@@ -107,6 +107,13 @@ void FrameStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPa
     p->restore();
 }
 
+int FrameStyle::styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* widget, QStyleHintReturn* ret) const
+{
+    if (hint == SH_MenuBar_AltKeyNavigation)
+        return 1;
+    return QProxyStyle::styleHint(hint, opt, widget, ret);
+}
+
 QIcon FrameStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* widget) const
 {
     // Pictures asked for with an option may depend on it; arrows that point back and

@@ -17,6 +17,9 @@ public:
     // the frame of a focused list, tree, grid or text box in the highlight colour.
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                        const QWidget* widget) const override;
+    // Alt alone opens the menu bar to the keys, as on the desktop the console comes from.
+    int styleHint(StyleHint hint, const QStyleOption* opt = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* ret = nullptr) const override;
     // The style's own pictures are decoded from their image files once, not at every
     // window that shows one.
     QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt = nullptr,

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 namespace {
 QPointer<QMdiArea>& areaSlot()
@@ -11,6 +12,15 @@ QPointer<QMdiArea>& areaSlot()
 }
 constexpr Qt::WindowFlags FixedBorderFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// Ctrl+W (and Ctrl+F4) closes the window that has the focus, child or separate.
+void CloseByKeys(Form* f)
+{
+    auto* shortcut = new QShortcut(f);
+    shortcut->setObjectName(QStringLiteral("closesWindow"));
+    shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, f, [f] { f->Unload(); });
+}
 QMap<QString, QPointer<Form>>& instances()
 {
     static QMap<QString, QPointer<Form>> m;
@@ -82,6 +92,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     Form* f = make();
     f->setObjectName(className);
     instances()[className] = f;
+    CloseByKeys(f);
     QMdiArea* area = MdiArea();
     if (placement == Placement::Child && area) {
         QMdiSubWindow* sub = f->FixedBorder() ? area->addSubWindow(f, FixedBorderFlags) : area->addSubWindow(f);

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 
 #include <new>
 #include <stdexcept>
@@ -125,6 +126,21 @@ frmToExcel::frmToExcel()
     });
     connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
     connect(Grid1, &FlexGrid::DblClick, this, [this] { Grid1_DblClick(); });
+    // Space marks the current column or takes its mark away, as a click and a double-click do.
+    connect(Grid1, &FlexGrid::KeyPress, this, [this](int key) {
+        if (key != ' ' || Grid1->Col() < 0)
+            return;
+        if (Grid1->TextMatrix(1, Grid1->Col()).isEmpty())
+            Guard([this] {
+                Grid1->setTextMatrix(1, Grid1->Col(), kMark);
+                Grid1->setColAlignment(Grid1->Col(), FlexGrid::flexAlignCenterCenter);
+            });
+        else
+            Grid1_DblClick();
+    });
+    // The window has no title bar: Esc is its way out, as 退出.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { Command3_Click(); });
 }
 
 frmToExcel* frmToExcel::Instance()
