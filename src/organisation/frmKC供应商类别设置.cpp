@@ -1,5 +1,6 @@
 #include "organisation/frmKC供应商类别设置.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Messages.h"
 
 #include "platform/Db.h"
@@ -45,6 +46,8 @@ frmKC供应商类别设置::frmKC供应商类别设置()
     };
     Text1 = editBox(QStringLiteral("Text1"));
     Text2 = editBox(QStringLiteral("Text2"));
+    LimitToColumn(Text1, QStringLiteral("供方类别"), QStringLiteral("供方类别编号"));
+    LimitToColumn(Text2, QStringLiteral("供方类别"), QStringLiteral("类别名称"));
     Command1 = twips::Placed(new QPushButton(QStringLiteral("新增"), this), QStringLiteral("Command1"), 600, 2640, 1000, 400);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"), 1840, 2640, 1000, 400);
     Command3 = twips::Placed(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command3"), 3080, 2640, 1000, 400);

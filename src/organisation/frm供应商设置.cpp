@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "organisation/frmKC供应商类别设置.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -276,6 +277,22 @@ frm供应商设置::frm供应商设置()
     tree.checkboxes = true;
     tree.departmentPicture = 1;
     departments.attach(TreeView1, tree);
+
+    // Each box takes no more than its column holds.
+    const std::tuple<QWidget*, const char*, const char*> limits[] = {
+        {Text1, "供方信息", "供应商编号"},        {Text2, "供方信息", "供应商名称"},
+        {Text5, "供方信息", "备注"},              {Text8, "供方单位基本信息", "中文名称"},
+        {Text9, "供方单位基本信息", "英文名称"},  {Text10, "供方单位基本信息", "公司所在地"},
+        {Text11, "供方单位基本信息", "详细地址"}, {Text13, "供方单位基本信息", "业务范围"},
+        {Text14, "供方单位基本信息", "总经理"},   {Text15, "供方单位基本信息", "联系人"},
+        {Text16, "供方单位基本信息", "联系人电话"}, {Text17, "供方单位基本信息", "公司电话"},
+        {Text18, "供方单位基本信息", "传真"},     {Text19, "供方单位基本信息", "开户行"},
+        {Text20, "供方单位基本信息", "帐号"},     {Text21, "供方单位基本信息", "备注"},
+        {Combo2, "供方单位基本信息", "企业类型"}, {Text24, "供方服务内容信息", "服务内容"},
+        {Text27, "供方服务内容信息", "备注"},
+    };
+    for (const auto& [box, table, column] : limits)
+        LimitToColumn(box, QString::fromUtf8(table), QString::fromUtf8(column));
 
     // Page buttons.
     const std::pair<QPushButton*, int> pages[] = {{Command6, 1}, {Command39, 0}, {Command2, 2},

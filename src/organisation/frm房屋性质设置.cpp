@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -60,6 +61,8 @@ frm房屋性质设置::frm房屋性质设置()
         l->setPalette(blue);
     }
 
+    LimitToColumn(Text7[0], QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"));
+    LimitToColumn(Text7[1], QStringLiteral("FWXZK"), QStringLiteral("FWXZ_XZ"));
     connect(Command3D16, &QPushButton::clicked, this,
             [this] { Guard([&] { Command3D16_Click(); }, ErrorWording::NumberSpaceText); });
     connect(SSCommand2, &QPushButton::clicked, this,

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -97,6 +98,14 @@ frm管理处设置::frm管理处设置()
         text->setTabChangesFocus(true);
         Text9[10] = twips::Placed(text, QStringLiteral("Text9(10)"), 1260, top0 + 6 * rowH, 6180, 900);
     }
+    // Each box that feeds a column takes no more than the column holds.
+    const std::pair<int, const char*> limits[] = {
+        {0, "GYD_DH"}, {1, "GYD_Name"}, {2, "办公地址"}, {3, "GYD_fzrName"}, {4, "GYD_tel"}, {5, "GYD_wxtel"},
+        {7, "传真"}, {8, "联系电话1"}, {9, "联系电话2"}, {11, "GYD_Name_eng"}, {12, "办公地址_eng"},
+        {14, "单位名称"}, {15, "开户银行"}, {16, "银行账号"},
+    };
+    for (const auto& [index, column] : limits)
+        LimitToColumn(Text9[index], QStringLiteral("设置管理处"), QString::fromUtf8(column));
     // 开发商 has no column: nothing typed there could be kept.
     Text9[17]->setEnabled(false);
 

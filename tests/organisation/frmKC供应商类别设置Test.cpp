@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
@@ -225,6 +226,20 @@ TEST_F(SupplierCategories, TabRunsFromTheGridThroughTheButtons)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
         }
+        Click(d->Command3);
+    });
+}
+
+TEST_F(SupplierCategories, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        ClickCell(d->MSFlexGrid1, 1, 1);
+        ExpectBoxHoldsColumn(d->Text1, "供方类别", "供方类别编号");
+        ClickCell(d->MSFlexGrid1, 1, 2);
+        ExpectBoxHoldsColumn(d->Text2, "供方类别", "类别名称");
+        // What the boxes hold is what the grid holds.
+        EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1).size(), 50);
         Click(d->Command3);
     });
 }

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
@@ -641,5 +642,32 @@ TEST_F(Suppliers, TheServicesPageTabsInItsOrder)
     for (size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+}
+
+TEST_F(Suppliers, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    auto* w = open();
+    struct Box {
+        int page;
+        QWidget* box;
+        const char* table;
+        const char* column;
+    };
+    const Box boxes[] = {
+        {0, w->Text1, "供方信息", "供应商编号"},          {0, w->Text2, "供方信息", "供应商名称"},
+        {0, w->Text5, "供方信息", "备注"},                {1, w->Text8, "供方单位基本信息", "中文名称"},
+        {1, w->Text9, "供方单位基本信息", "英文名称"},    {1, w->Text10, "供方单位基本信息", "公司所在地"},
+        {1, w->Text11, "供方单位基本信息", "详细地址"},   {1, w->Text13, "供方单位基本信息", "业务范围"},
+        {1, w->Text14, "供方单位基本信息", "总经理"},     {1, w->Text15, "供方单位基本信息", "联系人"},
+        {1, w->Text16, "供方单位基本信息", "联系人电话"}, {1, w->Text17, "供方单位基本信息", "公司电话"},
+        {1, w->Text18, "供方单位基本信息", "传真"},       {1, w->Text19, "供方单位基本信息", "开户行"},
+        {1, w->Text20, "供方单位基本信息", "帐号"},       {1, w->Text21, "供方单位基本信息", "备注"},
+        {1, w->Combo2, "供方单位基本信息", "企业类型"},   {2, w->Text24, "供方服务内容信息", "服务内容"},
+        {2, w->Text27, "供方服务内容信息", "备注"},
+    };
+    for (const Box& b : boxes) {
+        w->SSTab1->setCurrentIndex(b.page);
+        ExpectBoxHoldsColumn(b.box, QString::fromUtf8(b.table), QString::fromUtf8(b.column));
     }
 }

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
@@ -233,4 +234,11 @@ TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
     EXPECT_EQ(msgs->texts(), QStringList({"代号重复，请重新输入！"}));
     EXPECT_EQ(stored(), QStringList({"1|住宅", "2|商铺", "5|车位"}));
     EXPECT_EQ(boxes(w), "5|商铺");
+}
+
+TEST_F(HouseNatureTest, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    Window* w = open();
+    ExpectBoxHoldsColumn(w->Text7[0], "FWXZK", "FWXZ_DH");
+    ExpectBoxHoldsColumn(w->Text7[1], "FWXZK", "FWXZ_XZ");
 }

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 #include "support/Openpyxl.h"
@@ -627,4 +628,17 @@ TEST_F(Offices, OpensWithTheFocusOnTheNameAndHighlightsOnlyTheShownOffice)
 
     // Keys show what a click shows.
     ExpectRowKeysShowTheRow(w->Grid6, 1, [w] { return w->BoxText(0); });
+}
+
+TEST_F(Offices, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    auto* w = open();
+    Click(w->Command1);  // the code box takes typing while adding
+    const std::pair<int, const char*> boxes[] = {
+        {0, "GYD_DH"}, {1, "GYD_Name"}, {2, "办公地址"}, {3, "GYD_fzrName"}, {4, "GYD_tel"}, {5, "GYD_wxtel"},
+        {7, "传真"}, {8, "联系电话1"}, {9, "联系电话2"}, {11, "GYD_Name_eng"}, {12, "办公地址_eng"},
+        {14, "单位名称"}, {15, "开户银行"}, {16, "银行账号"},
+    };
+    for (const auto& [index, column] : boxes)
+        ExpectBoxHoldsColumn(w->Text9[index], "设置管理处", QString::fromUtf8(column));
 }
