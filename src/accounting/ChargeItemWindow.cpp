@@ -4,6 +4,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/SubjectTree.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -98,6 +99,11 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     setTabOrder(Text2, Text1[3]);
     setTabOrder(Text1[3], Text4);
     setTabOrder(Text4, Text1[2]);
+    // What is typed fits its column.
+    LimitToColumn(Text1[0], QStringLiteral("SetupSFXM"), QStringLiteral("DH"));
+    LimitToColumn(Text1[1], QStringLiteral("SetupSFXM"), QStringLiteral("XM"));
+    LimitToColumn(Text1[2], QStringLiteral("SetupSFXM"), QStringLiteral("bz"));
+    LimitToColumn(Text3, QStringLiteral("SetupSFXM"), QStringLiteral("显示名称"));
 
     Frame1 = Placed(new QGroupBox(QStringLiteral("费用类别"), this), QStringLiteral("Frame1"), 7080, 4680, inner - 7020, 1680);
     for (int i = 0; i < 8; ++i) {
@@ -282,15 +288,18 @@ void ChargeItemWindow::selectRow()
     const int row = Grid1->Row() < 1 ? LastRowIndex : Grid1->Row();
     Grid1->setTextMatrix(row, 0, QStringLiteral("→"));
     const bool item = row < Grid1->Rows() - 1;
+    // Rows walked by the keys keep the focus in the grid, so the next key walks on.
+    const bool byKeys = Grid1->ClickByKeys();
     if (item) {
         StatusBar1->setPanelText(2, kModify);
         Command2->setEnabled(true);
         Text1[0]->setReadOnly(true);
-        Text1[1]->setFocus();
+        if (!byKeys)
+            Text1[1]->setFocus();
     } else {
         StatusBar1->setPanelText(2, kAdd);
         Text1[0]->setReadOnly(false);
-        if (Text1[0]->isVisible())
+        if (Text1[0]->isVisible() && !byKeys)
             Text1[0]->setFocus();
         Command2->setEnabled(false);
     }

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/frm会计科目浏览.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -55,6 +56,7 @@ frm会计科目类别设置::frm会计科目类别设置()
     Command2 = Named(new QPushButton(this), QStringLiteral("Command2"));
     Command2->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
     categoryEditor = new GridCellEditor(MSFlexGrid1, Text1, Command2);
+    LimitToColumn(Text1, QStringLiteral("科目类别"), QStringLiteral("类别"));
 
     Check1 = Placed(new QCheckBox(QStringLiteral("显示已终止的类别"), this), QStringLiteral("Check1"), 120, 6450, 3000, 300);
 
@@ -251,9 +253,22 @@ void frm会计科目类别设置::保存类别()
     const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
     if (!reopen())
         return;
+    // A category in use of that name stored by another user since the listing is a duplicate too.
+    auto takenElsewhere = [&] {
+        return Db::Exists(QStringLiteral("Select ID From 科目类别") + Db::LockHint() +
+                              QStringLiteral(" Where 类别 =? And 终止 =0 And ID <>?"),
+                          {name, id});
+    };
     if (id == 0) {
+        Db::Transaction t;
+        if (takenElsewhere()) {
+            t.commit();
+            Say(name + QStringLiteral("有重复，请输入新的类别"));
+            return;
+        }
         // The new row's own identity, not the first row that has its name.
         const qint64 newId = Db::Insert(QStringLiteral("Insert Into 科目类别(类别, 税额科目) Values(?, ?)"), {name, tax}, QStringLiteral("ID"));
+        t.commit();
         MSFlexGrid1->setRowData(row, newId);
         markSaved(row, false);
         appendBlankCategory(false);
@@ -261,11 +276,16 @@ void frm会计科目类别设置::保存类别()
         // A new name goes to the category's links, its subjects and the reimbursement
         // paths of its type too, all or nothing. Those rows know their category only by
         // name: while another category carries the old name they may be its, and stay.
-        const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
         Db::Transaction t;
-        if (Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id}) == 0) {
-            Say(QStringLiteral("该类别已不存在"));
+        const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
+        if (old.isValid() && takenElsewhere()) {
+            t.commit();
+            Say(name + QStringLiteral("有重复，请输入新的类别"));
             return;
+        }
+        if (Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id}) == 0) {
+            t.commit();
+            return categoryGone();
         }
         if (old.isValid() && !old.isNull() && old.toString() != name &&
             !Db::Exists(QStringLiteral("Select 1 From 科目类别 Where 类别 =? And ID <>?"), {old, id})) {
@@ -290,13 +310,17 @@ void frm会计科目类别设置::setEnded(bool ended)
     // The category of this row, by its key: a name edited but not saved, or another
     // category of the same name, is not what the row stands for.
     const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
-    if (Db::Exec(QStringLiteral("Update 科目类别 Set 终止=? Where ID =?"), {ended ? 1 : 0, id}) == 0) {
-        Say(QStringLiteral("该类别已不存在"));
-        return;
-    }
+    if (Db::Exec(QStringLiteral("Update 科目类别 Set 终止=? Where ID =?"), {ended ? 1 : 0, id}) == 0)
+        return categoryGone();
     MSFlexGrid1->setTextMatrix(row, 5, ended ? kEnable : kEnd);
     MSFlexGrid1->setCellForeColor(row, 5, ended ? kGreen : kRed);
     Done(ended ? QStringLiteral("已终止！") : QStringLiteral("已启用！"));
+}
+
+void frm会计科目类别设置::categoryGone()
+{
+    Say(QStringLiteral("该类别已不存在"));
+    科目类别列表();
 }
 
 void frm会计科目类别设置::终止类别() { setEnded(true); }
@@ -407,8 +431,10 @@ void frm会计科目类别设置::MSFlexGrid2_Click()
         } else {
             resetLinks();
         }
-        if (deleted == 0)
+        if (deleted == 0) {
             Say(QStringLiteral("该对应科目已不存在"));
+            ShowCategorySubjects(PanelCategory());
+        }
         return;
     }
     if (row == MSFlexGrid2->Rows() - 1) {
@@ -438,8 +464,24 @@ void frm会计科目类别设置::保存对应()
         Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
         return;
     }
-    const qint64 id = Db::Insert(QStringLiteral(" Insert Into 科目类别对应科目(类别, 科目代号, 科目名称)") + QStringLiteral(" Values(?,?,?)"),
-                                 {PanelCategory(), code, name}, QStringLiteral("ID"));
+    qint64 id = 0;
+    try {
+        // A link is stored only while its category is.
+        Db::Transaction t;
+        if (!Db::Exists(QStringLiteral("Select ID From 科目类别 Where 类别 =?"), {PanelCategory()})) {
+            t.commit();
+            return categoryGone();
+        }
+        id = Db::Insert(QStringLiteral(" Insert Into 科目类别对应科目(类别, 科目代号, 科目名称)") + QStringLiteral(" Values(?,?,?)"),
+                        {PanelCategory(), code, name}, QStringLiteral("ID"));
+        t.commit();
+    } catch (const AppError& e) {
+        // Another user stored the link after the check.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
+        return;
+    }
     MSFlexGrid2->setRowData(row, id);
     MSFlexGrid2->setTextMatrix(row, 3, kDelete);
     MSFlexGrid2->setCellForeColor(row, 3, kRed);

@@ -54,6 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A category another user changed away: said, and the list read again.
+    void categoryGone();
     void ShowCategorySubjects(const QString& category);
     void openPanel();
     void markSaved(int row, bool terminated);

@@ -4,6 +4,7 @@
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
 #include "common/SubjectUse.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -142,6 +143,12 @@ frm会计科目设置::frm会计科目设置()
     setTabOrder(comAdd, comDel);
     setTabOrder(comDel, comClose);
     setTabOrder(comClose, TreeView1);
+
+    // What is typed fits its column.
+    LimitToColumn(Text1[0], QStringLiteral("财务科目"), QStringLiteral("科目代号"));
+    LimitToColumn(Text1[1], QStringLiteral("财务科目"), QStringLiteral("科目名称"));
+    LimitToColumn(Text1_3, QStringLiteral("财务科目"), QStringLiteral("备注"));
+    LimitToColumn(Text3[0], QStringLiteral("科目类别"), QStringLiteral("类别"));
 
     auto on = [this](QPushButton* b, void (frm会计科目设置::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }); });

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/frm会计科目浏览.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -53,6 +54,9 @@ frm会计科目转换::frm会计科目转换()
     Label4 = LabelAt(this, "Label4", QStringLiteral("备    注"), 3060, 1875, 1200);
     Text4 = Placed(new QPlainTextEdit(this), "Text4", 4320, 1830, 3000, 1800);
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitToColumn(Text1, QStringLiteral("票据科目转换"), QStringLiteral("发票科目代号"));
+    LimitToColumn(Text2, QStringLiteral("票据科目转换"), QStringLiteral("发票科目名称"));
+    LimitToColumn(Text4, QStringLiteral("票据科目转换"), QStringLiteral("备注"));
 
     auto button = [this](const char* name, const QString& caption, double left) {
         return Placed(new QPushButton(caption, this), name, left, 4290, 975, 420);

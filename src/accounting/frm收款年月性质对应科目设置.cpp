@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/frm会计科目浏览.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -58,6 +59,8 @@ frm收款年月性质对应科目设置::frm收款年月性质对应科目设置
     Label1[2] = Placed(new QLabel(QStringLiteral("对应科目名称"), this), "Label1(2)", 4560, 4620, 1200, 255);
     Text1[1] = Placed(new QLineEdit(this), "Text1(1)", 5820, 4575, 3000, 330);
     Command5 = Placed(new QPushButton(QStringLiteral("检索财务科目"), this), "Command5", 8940, 4545, 1500, 390);
+    LimitToColumn(Text1[0], QStringLiteral("收款年月性质对应科目设置"), QStringLiteral("对应科目代号"));
+    LimitToColumn(Text1[1], QStringLiteral("财务科目"), QStringLiteral("科目名称"));
 
     auto button = [this](const char* name, const QString& caption, double left) {
         return Placed(new QPushButton(caption, this), name, left, 5280, 1300, 420);
@@ -111,8 +114,8 @@ void frm收款年月性质对应科目设置::Combo2_Click()
             QStringLiteral(" Where SetupSFXM.收费类别=?") +
             QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
         {chosenClass});
-    // The new list shows no mapping until the user clicks one.
-    shownId_ = QVariant();
+    const QVariant shown = shownId_;
+    const bool modifying = Command1->text() == QStringLiteral("新增");
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setVisible(false);
     for (const Db::Row& r : rows) {
@@ -126,6 +129,54 @@ void frm收款年月性质对应科目设置::Combo2_Click()
     }
     widenColumns(1);
     MSFlexGrid1->setVisible(true);
+    // The mapping shown stays shown, highlighted, while the class lists it; otherwise the
+    // boxes show none, so nothing is in them that no row highlights.
+    shownId_ = QVariant();
+    if (!modifying)
+        return;
+    for (int r = 1; shown.isValid() && r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->RowData(r) == shown) {
+            shownId_ = shown;
+            Combo1->setCurrentIndex(Combo1->findData(MSFlexGrid1->TextMatrix(r, ItemCodeCol)));
+            MSFlexGrid1->setRow(r);
+            MSFlexGrid1->selectRow(r);
+            return;
+        }
+    if (shown.isValid())
+        showNothing();
+}
+
+void frm收款年月性质对应科目设置::showNothing()
+{
+    shownId_ = QVariant();
+    Command1->setText(QStringLiteral("新增"));
+    Command3->setEnabled(true);
+    Combo1->setCurrentIndex(-1);
+    for (QRadioButton* b : Option1) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+    Text1[0]->clear();
+    Text1[1]->clear();
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentIndex(QModelIndex());
+}
+
+int frm收款年月性质对应科目设置::shownRow() const
+{
+    for (int r = 1; shownId_.isValid() && r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->RowData(r) == shownId_)
+            return r;
+    return 0;
+}
+
+void frm收款年月性质对应科目设置::mappingGone(const QString& message)
+{
+    Say(message);
+    shownId_ = QVariant();
+    Combo2_Click();
+    showNothing();
 }
 
 void frm收款年月性质对应科目设置::writeRow(int row, const QString& itemName, const QString& nature,
@@ -192,8 +243,7 @@ void frm收款年月性质对应科目设置::Command1_Click()
         MSFlexGrid1_Click();
         return;
     }
-    Command1->setText(QStringLiteral("新增"));
-    shownId_ = QVariant();
+    showNothing();
 }
 
 QString frm收款年月性质对应科目设置::chosenNature() const
@@ -259,10 +309,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
         return;
     }
     // A change writes the mapping the boxes show, never one nobody chose.
-    int row = 0;
-    for (int r = 1; shownId_.isValid() && r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->RowData(r) == shownId_)
-            row = r;
+    const int row = shownRow();
     if (row < 1) {
         Say(QStringLiteral("请先在列表中选择要修改的对应科目"));
         return;
@@ -279,34 +326,33 @@ void frm收款年月性质对应科目设置::Command2_Click()
         Db::Exec(QStringLiteral("update 收款年月性质对应科目设置 set 收费项目代号=?, 收历年=0, 收当年=0, 预收当年=0, 预收明年=0,"
                                 " 性质=?, 对应科目代号=?, 收费项目名称=? where ID=?"),
                  {itemCode, nature, subjectCode, itemName, id});
-    if (changed == 0) {
-        Say(QStringLiteral("该对应科目已被删除，没有修改任何记录！"));
-        return;
-    }
+    if (changed == 0)
+        return mappingGone(QStringLiteral("该对应科目已被删除，没有修改任何记录！"));
     writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
     widenColumns(row);
 }
 
 void frm收款年月性质对应科目设置::Command3_Click()
 {
-    int row = 0;
-    for (int r = 1; shownId_.isValid() && r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->RowData(r) == shownId_)
-            row = r;
-    if (Command1->text() != QStringLiteral("新增") || row < 1)
+    const int row = shownRow();
+    if (Command1->text() != QStringLiteral("新增"))
         return;
+    if (row < 1) {
+        Say(QStringLiteral("请先在列表中选择要删除的对应科目"));
+        return;
+    }
     if (MsgBox(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +
                    MSFlexGrid1->TextMatrix(row, 2) + QStringLiteral("”的对应科目设置？"),
                vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     const int deleted = Db::Exec(QStringLiteral("delete from 收款年月性质对应科目设置 where ID=?"), {MSFlexGrid1->RowData(row)});
+    if (deleted == 0)
+        return mappingGone(QStringLiteral("该对应科目已被删除，没有删除任何记录！"));
     MSFlexGrid1->RemoveItem(row);
     shownId_ = QVariant();
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     enterAddMode();
-    if (deleted == 0)
-        Say(QStringLiteral("该对应科目已被删除，没有删除任何记录！"));
 }
 
 void frm收款年月性质对应科目设置::Command4_Click() { Unload(); }

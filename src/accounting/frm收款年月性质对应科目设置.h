@@ -45,6 +45,12 @@ private:
     void widenColumns(int fromRow);
     QString chosenNature() const;
     void enterAddMode();
+    // Modify mode with no mapping shown: empty boxes, nothing highlighted.
+    void showNothing();
+    // The grid row of the mapping the boxes show; 0 when none is.
+    int shownRow() const;
+    // A mapping another user deleted: said, and the class read again.
+    void mappingGone(const QString& message);
     // The ID of the mapping the boxes show; invalid when none is shown.
     QVariant shownId_;
 };

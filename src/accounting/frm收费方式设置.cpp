@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -59,6 +60,8 @@ frm收费方式设置::frm收费方式设置()
     TreeView1 = Placed(new TreeView(Frame2), "TreeView1", 4200, 270, 3600, 3390);
     TreeView1->hide();
     SetDropDown(TreeView1, DropDown::TakesOnClick);
+    LimitToColumn(Text1[0], QStringLiteral("收款方式列表"), QStringLiteral("收款方式"));
+    LimitToColumn(Text1[3], QStringLiteral("收款方式列表"), QStringLiteral("备注"));
 
     Command1 = Placed(new QPushButton(QStringLiteral("新增"), Frame2), "Command1", 8040, 3210, 1380, 420);
     Command2 = Placed(new QPushButton(QStringLiteral("确定"), Frame2), "Command2", 8040, 3690, 1380, 420);

@@ -1,6 +1,7 @@
 #include "budget/Frm预算计划体系设置.h"
 
 #include "budget/BudgetWidgets.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
 #include "shell/ModuleProcedures.h"
@@ -70,6 +71,22 @@ Frm预算计划体系设置::Frm预算计划体系设置()
     wireFormulaTab();
     wireAuditTab();
     wireAdjustmentTab();
+
+    // Boxes that feed a text column take no more than the column holds.
+    const QString systems = QStringLiteral("预算体系索引"), subjects = QStringLiteral("预算体系明细表");
+    const QString paths = QStringLiteral("预算调整审批路径设置");
+    const std::initializer_list<std::tuple<QWidget*, QString, const char*>> limits = {
+        {Text1[0], systems, "体系编号"}, {Text1[1], systems, "体系名称"}, {Text1[3], systems, "备注"},
+        {Text1[4], systems, "预算计划字"}, {Combo2, systems, "预算类型"}, {Combo12, systems, "预算控制"},
+        {Text1[7], systems, "体系编号"}, {Text1[6], systems, "体系名称"}, {Text1[8], systems, "预算计划字"},
+        {Combo3, subjects, "明细科目代号"}, {Combo4, subjects, "科目名称"}, {Combo6, subjects, "数据来源"},
+        {Combo7, subjects, "对应数据代号"}, {Combo8, subjects, "对应数据名称"}, {Combo9, subjects, "月度预算输入方式"},
+        {Text3[1], subjects, "备注"}, {Text10, systems, "利润计算对应科目"},
+        {Text6, QStringLiteral("预算审核路径设置"), "备注"},
+        {Text7[0], paths, "审批路径编号"}, {Text7[1], paths, "审批路径名称"}, {Text7[4], paths, "说明"},
+    };
+    for (const auto& [box, table, column] : limits)
+        LimitToColumn(box, table, QString::fromUtf8(column));
 
     // The tab buttons only turn the page.
     auto turn = [this](QPushButton* b, int tab) {

@@ -165,9 +165,9 @@ void Frm预算计划体系设置::ShowAdjustmentPathRow()
     Text7[2]->setText(MSFlexGrid6->TextMatrix(row, kUpper));
     Text7[3]->setText(MSFlexGrid6->TextMatrix(row, kLower));
     Text7[4]->setText(MSFlexGrid6->TextMatrix(row, kRemark));
-    const int category = Combo15->findText(MSFlexGrid6->TextMatrix(row, kCategory), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (category >= 0)
-        Combo15->setCurrentIndex(category);
+    // A category no longer listed shows as none, never as the previous path's.
+    Combo15->setCurrentIndex(
+        Combo15->findText(MSFlexGrid6->TextMatrix(row, kCategory), Qt::MatchExactly | Qt::MatchCaseSensitive));
     Command20[0]->setText(kNew);
     HighlightRow(MSFlexGrid6, row);
 

@@ -2,6 +2,7 @@
 
 #include "budget/BudgetWidgets.h"
 #include "common/GridColumns.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -45,6 +46,8 @@ frm预算调整科目类别设置::frm预算调整科目类别设置()
     Command2 = Button(this, QStringLiteral("Command2"), QStringLiteral("确定"), 2910, 3180, 945, 345);
     Command3 = Button(this, QStringLiteral("Command3"), QStringLiteral("退出"), 3900, 3180, 945, 345);
     Command4->setEnabled(false);
+    LimitToColumn(Text1[0], QStringLiteral("预算调整科目类别"), QStringLiteral("科目类别"));
+    LimitToColumn(Text1[1], QStringLiteral("预算调整科目类别"), QStringLiteral("说明"));
     MSFlexGrid1->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(MSFlexGrid1, Text1[0]);
     setTabOrder(Text1[0], Text1[1]);

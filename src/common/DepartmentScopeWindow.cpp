@@ -176,11 +176,14 @@ void DepartmentScopeWindow::Reload()
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(1 + int(rows.size()));
+    storedText_.clear();
     for (int r = 0; r < rows.size(); ++r) {
+        const QString text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), Db::Text(rows[r], QStringLiteral("名称")));
+        const qint64 id = rows[r].value(QStringLiteral("ID")).toLongLong();
         MSFlexGrid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
-        MSFlexGrid1->setTextMatrix(r + 1, 1, CodeNameText(Db::Text(rows[r], QStringLiteral("编号")),
-                                                          Db::Text(rows[r], QStringLiteral("名称"))));
-        MSFlexGrid1->setRowData(r + 1, rows[r].value(QStringLiteral("ID")).toLongLong());
+        MSFlexGrid1->setTextMatrix(r + 1, 1, text);
+        MSFlexGrid1->setRowData(r + 1, id);
+        storedText_.insert(id, text);
     }
     MSFlexGrid1->setUpdatesEnabled(true);
     // A fresh list has no department chosen: 删除 waits for a click or a key.
@@ -228,14 +231,19 @@ void DepartmentScopeWindow::Label3_Click(int index)
 {
     switch (index) {
     case 0: {
+        // Only a node the user chose counts: reaching the tree by Tab chooses none.
         Node* node = TreeView1->SelectedItem();
-        if (!node)
-            return;
+        const bool contractTypes = config_.picker == Picker::ContractTypes;
         // Only an item node names an item; a category node of the contract types holds none.
-        if (config_.picker == Picker::ContractTypes && !TreeView::Key(node).startsWith(QStringLiteral("LX")))
+        if (!node || !node->isSelected() || (contractTypes && !TreeView::Key(node).startsWith(QStringLiteral("LX")))) {
+            MsgBox(contractTypes ? QStringLiteral("请选择合同类型") : QStringLiteral("请选择部门"));
             return;
-        if (pickerRow_ >= 1 && pickerRow_ < MSFlexGrid1->Rows())
-            MSFlexGrid1->setTextMatrix(pickerRow_, 1, node->text(0));
+        }
+        if (pickerRow_ < 1 || pickerRow_ >= MSFlexGrid1->Rows()) {
+            MsgBox(QStringLiteral("请先按“添加”或在列表中选择要修改的行"));
+            return;
+        }
+        MSFlexGrid1->setTextMatrix(pickerRow_, 1, node->text(0));
         setPickerVisible(false);
         return;
     }
@@ -258,29 +266,71 @@ void DepartmentScopeWindow::Command2_Click()
 {
     const QString owner = OwnerKey();
     const QVariant ownerValue = config_.integerOwner ? QVariant(owner.toLongLong()) : QVariant(owner);
+    enum class Outcome { Saved, RowGone, OwnerGone } outcome = Outcome::Saved;
     try {
         Db::Transaction t;
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-            const QString text = MSFlexGrid1->TextMatrix(r, 1);
-            if (text.isEmpty())
-                continue;
-            const QString code = CodeOf(text);
-            const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
-            if (id != 0) {
-                Db::Exec(config_.updateSql, {code, id});
-            } else {
-                Db::Params p{ownerValue, code};
-                if (config_.insertToday)
-                    p << Db::DateValue(QDate::currentDate());
-                Db::Exec(config_.insertSql, p);
+        if (!config_.ownerExistsSql.isEmpty() && !Db::Exists(config_.ownerExistsSql, {ownerValue})) {
+            outcome = Outcome::OwnerGone;
+        } else {
+            for (int r = 1; r < MSFlexGrid1->Rows() && outcome == Outcome::Saved; ++r) {
+                const QString text = MSFlexGrid1->TextMatrix(r, 1);
+                if (text.isEmpty())
+                    continue;
+                const QString code = CodeOf(text);
+                const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
+                if (id != 0) {
+                    // A row as it was read needs no write.
+                    if (storedText_.value(id) != text && Db::Exec(config_.updateSql, {code, id}) == 0)
+                        outcome = Outcome::RowGone;
+                } else {
+                    Db::Params p{ownerValue, code};
+                    if (config_.insertToday)
+                        p << Db::DateValue(QDate::currentDate());
+                    Db::Exec(config_.insertSql, p);
+                }
             }
         }
-        t.commit();
+        if (outcome == Outcome::Saved)
+            t.commit();
     } catch (const AppError& e) {
-        // Nothing of the batch stays; the grid shows what the table holds.
+        // Nothing of the batch stays, and the grid keeps what the user entered, so the
+        // same press works once the database is free again.
         report(e);
+        return;
     }
+    switch (outcome) {
+    case Outcome::Saved: Reload(); return;
+    case Outcome::OwnerGone: MsgBox(config_.ownerGoneMessage); return;
+    case Outcome::RowGone:
+        // Nothing is saved; the rows added stay for another press.
+        MsgBox(QStringLiteral("该") + itemNoun() + QStringLiteral("已被删除，未保存任何修改！"));
+        reloadKeepingNewRows();
+        return;
+    }
+}
+
+QString DepartmentScopeWindow::itemNoun() const
+{
+    QString noun = config_.questionEnd.trimmed();
+    noun.remove(QStringLiteral("这个"));
+    noun.remove(QStringLiteral("？"));
+    return noun;
+}
+
+void DepartmentScopeWindow::reloadKeepingNewRows()
+{
+    QStringList added;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->RowData(r).toLongLong() == 0 && !MSFlexGrid1->TextMatrix(r, 1).isEmpty())
+            added << MSFlexGrid1->TextMatrix(r, 1);
     Reload();
+    for (const QString& text : added) {
+        const int r = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(r + 1);
+        MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, 1, text);
+        MSFlexGrid1->setRowData(r, qint64(0));
+    }
 }
 
 void DepartmentScopeWindow::Command3_Click()
@@ -291,8 +341,9 @@ void DepartmentScopeWindow::Command3_Click()
     if (MsgBox(QStringLiteral("确认要删除 ") + MSFlexGrid1->TextMatrix(r, 1) + config_.questionEnd, vb::vbYesNo) != vb::vbYes)
         return;
     const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
-    if (id != 0)
-        Db::Exec(config_.deleteSql, {id});
+    // Gone already: said, and off the list all the same.
+    if (id != 0 && Db::Exec(config_.deleteSql, {id}) == 0)
+        MsgBox(QStringLiteral("该") + itemNoun() + QStringLiteral("已被删除！"));
     if (dataRows() > 1) {
         MSFlexGrid1->RemoveItem(r);
         for (int k = r; k < MSFlexGrid1->Rows(); ++k)

@@ -12,6 +12,7 @@
 #include "platform/Form.h"
 #include "platform/TreeView.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QVector>
@@ -32,6 +33,10 @@ public:
         QString updateSql;  // parameters: item code, ID
         QString insertSql;  // parameters: owner key, item code (and today's date with insertToday)
         QString deleteSql;  // parameter: ID
+        // Whether the owner is still stored (parameter: the owner key); empty: not checked.
+        // Rows are written only while it is, in the save's transaction.
+        QString ownerExistsSql;
+        QString ownerGoneMessage;  // "该文件名称已被删除，…"
         bool insertToday = false;
         bool integerOwner = false;  // the owner key is stored as a number
         Picker picker = Picker::Departments;
@@ -79,6 +84,14 @@ private:
     void report(const AppError& e);
     int dataRows() const { return MSFlexGrid1->Rows() - 1; }
     void wholeCategory(const QString& categoryKey);
+    // What a row names, from the delete question: "使用部门", "合同类型", ...
+    QString itemNoun() const;
+    // Reads the owner's rows anew and appends the rows added since, not yet saved.
+    void reloadKeepingNewRows();
+
+    // The text each saved row showed when it was read, by ID: a save writes only the
+    // rows the user changed.
+    QHash<qint64, QString> storedText_;
 
     Config config_;
     DepartmentTree departments_;

@@ -15,6 +15,8 @@ DepartmentScopeWindow::Config config()
     c.updateSql = QStringLiteral("Update 文件使用部门设置 Set 部门 = ? Where ID=?");
     c.insertSql = QStringLiteral("Insert Into 文件使用部门设置(文件编号, 部门) Values(?, ?)");
     c.deleteSql = QStringLiteral("Delete From 文件使用部门设置 Where ID = ?");
+    c.ownerExistsSql = QStringLiteral("SELECT ID FROM XZ文件名称 WHERE 文件编号 = ?");
+    c.ownerGoneMessage = QStringLiteral("该文件名称已被删除，未保存任何修改！");
     return c;
 }
 }  // namespace

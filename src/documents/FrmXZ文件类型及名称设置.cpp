@@ -2,6 +2,7 @@
 
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
+#include "common/StepNumbering.h"
 #include "documents/DocumentHubChildren.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace {
@@ -407,22 +409,34 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         Text1->setFocus();
         return;
     }
-    if (adding) {
-        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件类型 (类型编号, 类型名称) VALUES (?, ?)"), {code, name},
-                        QStringLiteral("ID"));
-        // The row appears once the type is stored.
-        row = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
-    } else {
+    if (!adding) {
         row = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
         if (row < 0)
             return;
         id = shownTypeId_;
-        if (Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"), {code, name, id}) == 0) {
+    }
+    try {
+        if (adding) {
+            id = Db::Insert(QStringLiteral("INSERT INTO XZ文件类型 (类型编号, 类型名称) VALUES (?, ?)"), {code, name},
+                            QStringLiteral("ID"));
+        } else if (Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"), {code, name, id}) == 0) {
             Say(QStringLiteral("该文件类型已被删除，未作修改"));
             return;
         }
+    } catch (const AppError& e) {
+        // Another console stored the code between the check and the write; the boxes keep
+        // what was typed.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Say(code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
+        Text1->setFocus();
+        return;
+    }
+    if (adding) {
+        // The row appears once the type is stored.
+        row = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(row + 1);
+        MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
     }
     const QVector<Db::Row> stored =
         Db::Query(QStringLiteral("SELECT ID, 类型编号, 类型名称 From XZ文件类型 Where ID=?"), {id});
@@ -544,13 +558,13 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     if (adding) {
         if (typeRow < 0)
             return;  // no type to add it under
-        if (Db::Exists(QStringLiteral("SELECT ID From XZ文件名称 Where 文件编号=?"), {number})) {
-            Say(Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
-            return;
-        }
     } else if (rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0) {
         return;
     }
+    const auto numberTaken = [&] {
+        Say(Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
+        Text3->setFocus();
+    };
 
     const QVariantList values = {Text4->text(),
                                  Option2[0]->isChecked() ? 1 : 0,
@@ -560,27 +574,41 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
                                  Check1->isChecked() ? 1 : 0,
                                  Check6->isChecked() ? 1 : 0};
     // The name and its number rule are stored together or not at all.
-    Db::Transaction transaction;
     qint64 id = shownNameId_;
-    if (adding) {
-        QVariantList params = {number, MSFlexGrid1->TextMatrix(typeRow, 1)};
-        params += values;
-        id = Db::Insert(QStringLiteral("INSERT INTO XZ文件名称 (文件编号, 文件类型, 文件名称, 是否公告, 是否通知, 流程类型, "
-                                       "设置日期, 审批文件, 公用) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        params, QStringLiteral("ID"));
-    } else {
-        QVariantList params = values;
-        params << id;
-        if (Db::Exec(QStringLiteral("UPDATE XZ文件名称 SET 文件名称 = ?, 是否公告 = ?, 是否通知 = ?, 流程类型 = ?, 设置日期 = ?, "
-                                    "审批文件 = ?, 公用 = ? WHERE ID = ?"),
-                     params) == 0) {
-            Say(QStringLiteral("该文件名称已被删除，未作修改"));
+    QVector<Db::Row> stored;
+    try {
+        Db::Transaction transaction;
+        // Checked in the transaction that inserts, so no other console adds the number between.
+        if (adding && Db::Exists(QStringLiteral("SELECT ID From XZ文件名称") + Db::LockHint() + QStringLiteral(" Where 文件编号=?"), {number})) {
+            numberTaken();
             return;
         }
+        if (adding) {
+            QVariantList params = {number, MSFlexGrid1->TextMatrix(typeRow, 1)};
+            params += values;
+            id = Db::Insert(QStringLiteral("INSERT INTO XZ文件名称 (文件编号, 文件类型, 文件名称, 是否公告, 是否通知, 流程类型, "
+                                           "设置日期, 审批文件, 公用) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            params, QStringLiteral("ID"));
+        } else {
+            QVariantList params = values;
+            params << id;
+            if (Db::Exec(QStringLiteral("UPDATE XZ文件名称 SET 文件名称 = ?, 是否公告 = ?, 是否通知 = ?, 流程类型 = ?, 设置日期 = ?, "
+                                        "审批文件 = ?, 公用 = ? WHERE ID = ?"),
+                         params) == 0) {
+                Say(QStringLiteral("该文件名称已被删除，未作修改"));
+                return;
+            }
+        }
+        保存文号();
+        stored = Db::Query(NameColumns + QStringLiteral(" From XZ文件名称 Where ID=?"), {id});
+        transaction.commit();
+    } catch (const AppError& e) {
+        // The unique key refused the number all the same; the boxes keep what was typed.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        numberTaken();
+        return;
     }
-    保存文号();
-    const QVector<Db::Row> stored = Db::Query(NameColumns + QStringLiteral(" From XZ文件名称 Where ID=?"), {id});
-    transaction.commit();
 
     int row = rowOfId(MSFlexGrid2, NameIdCol, id);
     if (row < 0) {
@@ -626,7 +654,14 @@ void FrmXZ文件类型及名称设置::SetPublicFlag()
     if (row < 0)
         return;
     const int value = Check6->isChecked() ? 1 : 0;
-    Db::Exec(QStringLiteral("Update XZ文件名称 Set 公用 =? Where ID=?"), {value, shownNameId_});
+    if (Db::Exec(QStringLiteral("Update XZ文件名称 Set 公用 =? Where ID=?"), {value, shownNameId_}) == 0) {
+        // The tick shows nothing stored: it goes back.
+        Say(QStringLiteral("该文件名称已被删除，未作修改"));
+        QSignalBlocker quiet(Check6);
+        Check6->setChecked(value == 0);
+        Command15->setEnabled(!Check6->isChecked());
+        return;
+    }
     setNameRowData(row, value);
 }
 
@@ -734,7 +769,7 @@ void FrmXZ文件类型及名称设置::多级改单级()
 {
     const QString number = shownNumber();
     Db::Transaction transaction;
-    Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型='单级' Where 文件编号=?"), {number});
+    Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型=? Where 文件编号=?"), {QStringLiteral("单级"), number});
     Db::Exec(QStringLiteral("Update XZ文件默认流转路径设置 Set 环节序号=0 Where 文件编号=?"), {number});
     transaction.commit();
     markRoutingCell(number, QStringLiteral("单级"));
@@ -744,15 +779,10 @@ void FrmXZ文件类型及名称设置::单级改多级()
 {
     const QString number = shownNumber();
     Db::Transaction transaction;
-    // Steps are numbered in the order they were added.
-    const QVector<Db::Row> steps =
-        Db::Query(QStringLiteral("Select ID  From XZ文件默认流转路径设置 WHERE 文件编号 = ? ORDER BY ID"), {number});
-    Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型='多级' Where 文件编号=?"), {number});
-    QVector<Db::Params> numbers;
-    int k = 0;
-    for (const Db::Row& step : steps)
-        numbers.append({++k, step.value(QStringLiteral("ID"))});
-    Db::ExecEach(QStringLiteral("Update XZ文件默认流转路径设置 Set 环节序号=? Where ID=?"), numbers);
+    Db::Exec(QStringLiteral("Update XZ文件名称 Set 流程类型=? Where 文件编号=?"), {QStringLiteral("多级"), number});
+    // Steps are numbered in the order they were added (a single-level path holds them all
+    // on 0), in one statement however long the path.
+    StepNumbering(QStringLiteral("XZ文件默认流转路径设置"), QStringLiteral("环节序号")).Renumber(QStringLiteral("文件编号 = ?"), {number});
     transaction.commit();
     markRoutingCell(number, QStringLiteral("多级"));
 }
@@ -918,8 +948,10 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     if (!adding) {
         const QVector<Db::Row> old = Db::Query(QStringLiteral("select 模板内容 from XZ文件附件模板 where ID = ?"),
                                                {chosenAttachmentId_});
-        if (old.isEmpty())
+        if (old.isEmpty()) {
+            attachmentGone();
             return;
+        }
         content = Db::BlobField::fromValue(old.first().value(0));
     }
     // An empty file leaves the content as it was; an unreadable one stores nothing at all.
@@ -930,14 +962,22 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     const QString type = Combo1->currentText().trimmed();
     qint64 id = chosenAttachmentId_;
     if (adding) {
+        // A template is stored only under a name that is still stored.
+        Db::Transaction transaction;
+        if (!Db::Exists(QStringLiteral("SELECT ID FROM XZ文件名称 WHERE ID = ?"), {shownNameId_})) {
+            Tell(QStringLiteral("该文件名称已被删除，附件模板未保存！"));
+            return;
+        }
         id = Db::Insert(QStringLiteral("INSERT INTO XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容, "
                                        "CzyDH, Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                         {shownNameId_, Text3->text().trimmed(), title, type, content.value(), StampOperator(), StampDate()},
                         QStringLiteral("ID"));
-    } else {
-        Db::Exec(QStringLiteral("UPDATE XZ文件附件模板 SET 模板标题 = ?, 模板文件类型 = ?, 模板内容 = ?, CzyDH = ?, "
-                                "Updatedate = ? WHERE ID = ?"),
-                 {title, type, content.value(), StampOperator(), StampDate(), id});
+        transaction.commit();
+    } else if (Db::Exec(QStringLiteral("UPDATE XZ文件附件模板 SET 模板标题 = ?, 模板文件类型 = ?, 模板内容 = ?, CzyDH = ?, "
+                                       "Updatedate = ? WHERE ID = ?"),
+                        {title, type, content.value(), StampOperator(), StampDate(), id}) == 0) {
+        attachmentGone();
+        return;
     }
 
     int row = rowOfId(MSFlexGrid3, AttIdCol, id);
@@ -948,6 +988,12 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     writeAttachmentRow(row, id);
     MSFlexGrid3->setRow(row);
     MSFlexGrid3->selectRow(row);
+}
+
+void FrmXZ文件类型及名称设置::attachmentGone()
+{
+    Tell(QStringLiteral("该附件模板已被删除，未作修改！"));
+    LoadAttachmentTemplates();
 }
 
 void FrmXZ文件类型及名称设置::ViewAttachmentTemplate()
@@ -988,7 +1034,8 @@ void FrmXZ文件类型及名称设置::DeleteAttachmentTemplate()
 {
     if (chosenAttachmentId_ <= 0)
         return;
-    Db::Exec(QStringLiteral("DELETE FROM XZ文件附件模板 WHERE ID = ?"), {chosenAttachmentId_});
+    if (Db::Exec(QStringLiteral("DELETE FROM XZ文件附件模板 WHERE ID = ?"), {chosenAttachmentId_}) == 0)
+        Tell(QStringLiteral("该附件模板已被删除！"));
     LoadAttachmentTemplates();
     Combo1->setCurrentIndex(-1);
     Combo1->clearEditText();

@@ -104,6 +104,8 @@ public:
 
     // Attachment templates.
     void LoadAttachmentTemplates();
+    // The chosen template is gone: said, and the list read again.
+    void attachmentGone();
     void NewAttachmentTemplate();
     void BrowseAttachmentFile();
     void ShowAttachmentTemplate();

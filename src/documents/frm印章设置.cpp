@@ -429,8 +429,9 @@ void frm印章设置::Command5_Click()
 
 void frm印章设置::Command10_Click()
 {
+    // Only a node the user chose: the focus arriving by Tab chooses none.
     Node* node = TreeView1->SelectedItem();
-    if (!node) {
+    if (!node || !node->isSelected()) {
         Say(QStringLiteral("请选择部门"));
         return;
     }
@@ -458,7 +459,7 @@ void frm印章设置::Command2_Click()
 void frm印章设置::List1_Click()
 {
     QListWidgetItem* item = List1->currentItem();
-    if (!item)
+    if (!item || !item->isSelected())
         return;
     List1->hide();
     const QStringList post = item->data(Qt::UserRole).toStringList();
@@ -540,8 +541,18 @@ void frm印章设置::Command6_Click()
     picture.BeginEdit();
     if (!SaveFileToField(picture, Picture3->property("Tag").toString()))
         return;
-    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO XZ印章设置 (编号, 名称, 文件, 高度, 宽度, 部门, 岗位) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                 {编号生成(), Text2->text(), picture.value(), height, width, department, post}, QStringLiteral("ID"));
+    qint64 id = 0;
+    try {
+        id = Db::Insert(QStringLiteral("INSERT INTO XZ印章设置 (编号, 名称, 文件, 高度, 宽度, 部门, 岗位) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {编号生成(), Text2->text(), picture.value(), height, width, department, post}, QStringLiteral("ID"));
+    } catch (const AppError& e) {
+        // Another console stored the name between the check and the insert; what was
+        // entered stays.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Say(Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"));
+        return;
+    }
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
     const int r = MSFlexGrid1->Rows() - 1;
     MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));

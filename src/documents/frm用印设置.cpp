@@ -41,9 +41,10 @@ frm用印设置::frm用印设置()
     Command2 = twips::Placed(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("Command2"), 7080, 5040, 1095, 375);
 
     connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
-    // Moving through the list by keys shows the seal reached, as a click does.
+    // Moving through the list by keys shows the seal reached, as a click does; the focus
+    // arriving by Tab makes an item current without choosing it, and shows nothing.
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+        if (row >= 0 && List1->item(row)->isSelected())
             Guarded([&] { List1_Click(); });
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
@@ -106,7 +107,7 @@ void frm用印设置::Activate()
 void frm用印设置::List1_Click()
 {
     const int i = List1->currentRow();
-    if (i < 0)
+    if (i < 0 || !List1->item(i)->isSelected())
         return;
     if (i == 0) {
         Text1->clear();

@@ -1,5 +1,6 @@
 #include "invoicing/frm开票服务器及纳税人设置.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -62,6 +63,9 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
     Text1[3]->setMaxLength(80);
     Text1[4]->setMaxLength(100);
     Text1[5]->setMaxLength(100);
+    // The others fit their columns too.
+    LimitToColumn(Text1[0], QStringLiteral("开票服务器及纳税人设置"), QStringLiteral("开票服务器域名"));
+    LimitToColumn(Text1[1], QStringLiteral("开票服务器及纳税人设置"), QStringLiteral("服务器端口号"));
 
     Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 120, 5940, 1095, 375);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"), 5685, 5940, 1095, 375);

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -420,6 +421,11 @@ void frm开票项目设置::OpenCellEditor()
     // Moving by the keys chooses the row; only a press opens a cell.
     if (row < MSFlexGrid1->FixedRows() || col <= 2 || col >= IdCol || MSFlexGrid1->ClickByKeys())
         return;
+    // What is typed fits the column the cell is stored in.
+    const int width = col == CodeCol   ? ColumnWidth(QStringLiteral("税控盘收费项目设置"), QStringLiteral("SKDH"))
+                      : col == NameCol ? ColumnWidth(QStringLiteral("税控盘收费项目设置"), QStringLiteral("SKXM"))
+                                       : 0;
+    Text1->setMaxLength(width > 0 ? width : 32767);
     editor_->edit(row, col, col == SubjectCol);
     Text1->setReadOnly(col == SubjectCol);
     Text1->selectAll();
@@ -518,6 +524,8 @@ void frm开票项目设置::SaveTaxItems()
     struct Write {
         QString sql;
         Db::Params params;
+        QString line;
+        QString dh;  // an insert: the item whose row the office must not have yet
     };
     QVector<Write> writes;
     for (int line = 1; line < MSFlexGrid1->Rows(); ++line) {
@@ -546,21 +554,40 @@ void frm开票项目设置::SaveTaxItems()
         const QString id = MSFlexGrid1->TextMatrix(line, IdCol);
         if (!id.isEmpty())
             writes.append({QStringLiteral("Update 税控盘收费项目设置 Set 应税科目 = ?, SKDH = ?, SKXM = ?, 税率 = ? Where ID = ?"),
-                           {subject, skdh, skxm, *value, id.toLongLong()}});
+                           {subject, skdh, skxm, *value, id.toLongLong()}, n, QString()});
         else
             writes.append({QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率) Values(?, ?, ?, ?, ?, ?)"),
-                           {office, item.dh, subject, skdh, skxm, *value}});
+                           {office, item.dh, subject, skdh, skxm, *value}, n, item.dh});
     }
     if (writes.isEmpty())
         return;
     if (!EnsureConnection())
         return;
+    // Another user may have changed the office's rows since they were listed (an apply
+    // replaces them all): then nothing is written, and the rows are read again.
+    QString stale;
+    bool officeGone = false;
     {
         Db::Transaction t;
-        for (const Write& w : writes)
-            Db::Exec(w.sql, w.params);
-        t.commit();
+        officeGone = !Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ?"), {office});
+        for (const Write& w : writes) {
+            if (officeGone || !stale.isEmpty())
+                break;
+            if (!w.dh.isEmpty() &&
+                Db::Exists(QStringLiteral("Select 1 From 税控盘收费项目设置 Where 管理处 = ? And DH = ?"), {office, w.dh}))
+                stale = w.line;
+            else if (Db::Exec(w.sql, w.params) == 0)
+                stale = w.line;
+        }
+        if (!officeGone && stale.isEmpty())
+            t.commit();
     }
+    if (officeGone) {
+        MsgBox(QStringLiteral("管理处【") + OfficeName() + QStringLiteral("】已被删除，没有保存"));
+        return;
+    }
+    if (!stale.isEmpty())
+        MsgBox(QStringLiteral("第") + stale + QStringLiteral("行的开票项目已被其他用户修改或删除，没有保存，请核对后重新设置"));
     LoadOfficeItems();
 }
 
@@ -599,16 +626,28 @@ void frm开票项目设置::ApplyTaxItems()
                      MSFlexGrid1->TextMatrix(line, CodeCol), MSFlexGrid1->TextMatrix(line, NameCol),
                      Rate(MSFlexGrid1->TextMatrix(line, RateCol))});
     }
+    QStringList gone;
     if (!rows.isEmpty()) {
-        // Every office marked takes the rows, or none does.
+        // Every office marked takes the rows, or none does; an office deleted by another
+        // user meanwhile takes none, and nothing is written.
         Db::Transaction t;
+        for (const QString& target : targets)
+            if (!Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ?"), {target}))
+                gone << target;
         for (const QString& target : targets) {
+            if (!gone.isEmpty())
+                break;
             Db::Exec(QStringLiteral("Delete From 税控盘收费项目设置 Where 管理处 = ?"), {target});
             for (const Db::Params& r : rows)
                 Db::Exec(QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率) Values(?, ?, ?, ?, ?, ?)"),
                          Db::Params{target} + r);
         }
-        t.commit();
+        if (gone.isEmpty())
+            t.commit();
+    }
+    if (!gone.isEmpty()) {
+        MsgBox(QStringLiteral("代号为") + gone.join(QStringLiteral("、")) + QStringLiteral("的项目已被删除，没有应用"));
+        return;
     }
     MsgBox(QStringLiteral("应用到其他项目完成！"));
     Picture1->hide();

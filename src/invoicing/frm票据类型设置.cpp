@@ -1,5 +1,6 @@
 #include "invoicing/frm票据类型设置.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -93,6 +94,10 @@ frm票据类型设置::frm票据类型设置()
     MakeEditableCombo(Combo1);
     Combo1->addItems({QStringLiteral("发票"), QStringLiteral("收据")});
     Combo1->setCurrentIndex(0);
+    LimitToColumn(Text1, QStringLiteral("票据类型"), QStringLiteral("票据类型代号"));
+    LimitToColumn(Text2, QStringLiteral("票据类型"), QStringLiteral("票据类型"));
+    LimitToColumn(Text6, QStringLiteral("票据类型"), QStringLiteral("说明"));
+    LimitToColumn(Combo1, QStringLiteral("票据类型"), QStringLiteral("类别"));
     MakeLabel(Frame1, QStringLiteral("票据行数"), 3300, 1800);
     Text7 = MakeBox(Frame1, QStringLiteral("Text7"), 4260, 1740, 1200);
     Text7->setText(QStringLiteral("0"));
@@ -300,15 +305,24 @@ void frm票据类型设置::SaveBillType()
 
     if (InAddMode()) {
         const QString code = TrimCode(Text1->text());
-        if (Db::Exists(QStringLiteral("Select ID from 票据类型 where 票据类型代号=?"), {code})) {
+        auto codeTaken = [&] {
             MsgBox(Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号"));
             Text1->selectAll();
             Text1->setFocus();
-            return;
+        };
+        if (Db::Exists(QStringLiteral("Select ID from 票据类型 where 票据类型代号=?"), {code}))
+            return codeTaken();
+        qint64 id = 0;
+        try {
+            id = Db::Insert(QStringLiteral("Insert Into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号)"
+                                           " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            Db::Params{code} + values, QStringLiteral("ID"));
+        } catch (const AppError& e) {
+            // Another user stored the code after the check: the typed bill type stays.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            return codeTaken();
         }
-        const qint64 id = Db::Insert(QStringLiteral("Insert Into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号)"
-                                                    " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                     Db::Params{code} + values, QStringLiteral("ID"));
         const int line = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(line + 1);
         MSFlexGrid1->setTextMatrix(line, 0, QString::number(line));
@@ -333,6 +347,7 @@ void frm票据类型设置::SaveBillType()
     if (changed == 0) {
         MsgBox(MSFlexGrid1->TextMatrix(line, CodeCol) + QStringLiteral("票据类型已经不存在，没有保存"), vb::vbInformation,
                ProgramTitle());
+        LoadBillTypes();
         return;
     }
     fillLine(line, id);
@@ -354,6 +369,7 @@ void frm票据类型设置::DeleteBillType()
     if (Db::Exec(QStringLiteral("DELETE  FROM 票据类型 WHERE ID=?"), {id}) == 0) {
         MsgBox(MSFlexGrid1->TextMatrix(line, CodeCol) + QStringLiteral("票据类型已经不存在，没有删除任何记录"), vb::vbInformation,
                ProgramTitle());
+        LoadBillTypes();
         return;
     }
     shownId_ = 0;

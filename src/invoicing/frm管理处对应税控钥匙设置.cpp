@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -66,6 +67,8 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
     }
     // The password is never shown on screen.
     Text1[3]->setEchoMode(QLineEdit::Password);
+    LimitToColumn(Text1[2], QStringLiteral("开票管理处对应税控钥匙设置"), QStringLiteral("税控钥匙标识"));
+    LimitToColumn(Text1[3], QStringLiteral("开票管理处对应税控钥匙设置"), QStringLiteral("税控钥匙密码"));
 
     Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 4560, 4500, 1095, 375);
     Command3 = twips::Placed(new QPushButton(QStringLiteral("删除"), this), QStringLiteral("Command3"), 5985, 4500, 1095, 375);

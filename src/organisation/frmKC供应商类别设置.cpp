@@ -1,5 +1,6 @@
 #include "organisation/frmKC供应商类别设置.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Messages.h"
 
 #include "platform/Db.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 namespace {
+const QString CodeTaken = QStringLiteral("供方类别编号已存在，请重新输入！");
 const QString Set = QStringLiteral("●");
 const QString Unset = QStringLiteral("○");
 const int IdCol = 5;
@@ -44,6 +46,8 @@ frmKC供应商类别设置::frmKC供应商类别设置()
     };
     Text1 = editBox(QStringLiteral("Text1"));
     Text2 = editBox(QStringLiteral("Text2"));
+    LimitToColumn(Text1, QStringLiteral("供方类别"), QStringLiteral("供方类别编号"));
+    LimitToColumn(Text2, QStringLiteral("供方类别"), QStringLiteral("类别名称"));
     Command1 = twips::Placed(new QPushButton(QStringLiteral("新增"), this), QStringLiteral("Command1"), 600, 2640, 1000, 400);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"), 1840, 2640, 1000, 400);
     Command3 = twips::Placed(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command3"), 3080, 2640, 1000, 400);
@@ -182,7 +186,7 @@ void frmKC供应商类别设置::Command2_Click()
                                        " (SELECT ID FROM 供方类别 WHERE ID = ? AND 供方类别编号 = ?)"),
                         {code, own, own, code}))
             return false;
-        MsgBox(QStringLiteral("供方类别编号已存在，请重新输入！"));
+        MsgBox(CodeTaken);
         return true;
     };
     if (addMode()) {
@@ -190,10 +194,18 @@ void frmKC供应商类别设置::Command2_Click()
         const int row = g->Rows() - 1;
         if (codeTaken(g->TextMatrix(row, 1), 0))
             return;
-        const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 供方类别 (供方类别编号, 类别名称, 物资, 服务) VALUES (?, ?, ?, ?)"),
-                                     {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
-                                      g->TextMatrix(row, 4) == Set ? 1 : 0},
-                                     QStringLiteral("ID"));
+        qint64 id = 0;
+        try {
+            id = Db::Insert(QStringLiteral("INSERT INTO 供方类别 (供方类别编号, 类别名称, 物资, 服务) VALUES (?, ?, ?, ?)"),
+                            {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
+                             g->TextMatrix(row, 4) == Set ? 1 : 0},
+                            QStringLiteral("ID"));
+        } catch (const Db::Error& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            MsgBox(CodeTaken);
+            return;
+        }
         g->setTextMatrix(row, IdCol, QString::number(id));
         Command1->setText(QStringLiteral("新增"));
         return;
@@ -206,8 +218,18 @@ void frmKC供应商类别设置::Command2_Click()
         return;
     if (codeTaken(g->TextMatrix(row, 1), id))
         return;
-    if (Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
-                 {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
-                  g->TextMatrix(row, 4) == Set ? 1 : 0, id}) == 0)
+    int changed = 0;
+    try {
+        changed = Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
+                           {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
+                            g->TextMatrix(row, 4) == Set ? 1 : 0, id});
+    } catch (const Db::Error& e) {
+        // Stored at another console since the check.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        MsgBox(CodeTaken);
+        return;
+    }
+    if (changed == 0)
         MsgBox(QStringLiteral("该供应商类别已被删除，未作修改！"));
 }

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "organisation/frmKC供应商类别设置.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -13,12 +14,14 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 const QString DateForm = QStringLiteral("yyyy-MM-dd");
 const QString BadDate = QStringLiteral("请输入正确的日期格式！如：2009-01-01");
 const QString NoServiceChosen = QStringLiteral("请先在列表中选择供应商服务！");
 const QString ServiceGone = QStringLiteral("该供应商服务已被删除，未作修改！");
+const QString SupplierGone = QStringLiteral("该供应商已被删除，未作修改！");
 const int SupplierKeyCol = 7;
 const int ServiceKeyCol = 7;
 
@@ -257,6 +260,10 @@ frm供应商设置::frm供应商设置()
     Command8 = Button(page2, QStringLiteral("Command8"), QStringLiteral("终止"), 5500, buttonTop);
     Command11 = Button(page2, QStringLiteral("Command11"), QStringLiteral("上一步"), 6600, buttonTop);
     Command7 = Button(page2, QStringLiteral("Command7"), QStringLiteral("下一步"), 7700, buttonTop);
+    QWidget* const order2[] = {Text22, Text23, MSFlexGrid2, Command7, Command8, Command9, Command10,
+                               Text24, Text25, Text26, Text27, Command11};
+    for (size_t i = 1; i < std::size(order2); ++i)
+        setTabOrder(order2[i - 1], order2[i]);
 
     // Page 3.
     Header(page3, Text28, QStringLiteral("Text28"), Text29, QStringLiteral("Text29"));
@@ -270,6 +277,22 @@ frm供应商设置::frm供应商设置()
     tree.checkboxes = true;
     tree.departmentPicture = 1;
     departments.attach(TreeView1, tree);
+
+    // Each box takes no more than its column holds.
+    const std::tuple<QWidget*, const char*, const char*> limits[] = {
+        {Text1, "供方信息", "供应商编号"},        {Text2, "供方信息", "供应商名称"},
+        {Text5, "供方信息", "备注"},              {Text8, "供方单位基本信息", "中文名称"},
+        {Text9, "供方单位基本信息", "英文名称"},  {Text10, "供方单位基本信息", "公司所在地"},
+        {Text11, "供方单位基本信息", "详细地址"}, {Text13, "供方单位基本信息", "业务范围"},
+        {Text14, "供方单位基本信息", "总经理"},   {Text15, "供方单位基本信息", "联系人"},
+        {Text16, "供方单位基本信息", "联系人电话"}, {Text17, "供方单位基本信息", "公司电话"},
+        {Text18, "供方单位基本信息", "传真"},     {Text19, "供方单位基本信息", "开户行"},
+        {Text20, "供方单位基本信息", "帐号"},     {Text21, "供方单位基本信息", "备注"},
+        {Combo2, "供方单位基本信息", "企业类型"}, {Text24, "供方服务内容信息", "服务内容"},
+        {Text27, "供方服务内容信息", "备注"},
+    };
+    for (const auto& [box, table, column] : limits)
+        LimitToColumn(box, QString::fromUtf8(table), QString::fromUtf8(column));
 
     // Page buttons.
     const std::pair<QPushButton*, int> pages[] = {{Command6, 1}, {Command39, 0}, {Command2, 2},
@@ -341,6 +364,11 @@ void frm供应商设置::refillSupplierList()
     if (const int row = RowOfId(MSFlexGrid1, loadedSupplierId)) {
         MSFlexGrid1->setRow(row);
         MSFlexGrid1->selectRow(row);
+    } else if (loadedSupplierId != 0 && !supplierAddMode()) {
+        // A supplier the list no longer holds is not shown either: nothing to act on unseen.
+        ClearSupplierInputs();
+        MSFlexGrid2->setRows(1);
+        chosenServiceId = 0;
     }
 }
 
@@ -423,10 +451,13 @@ void frm供应商设置::LoadSelectedSupplier()
 
         TickSupplierDepartments();
 
+        const bool byKeys = g->ClickByKeys();
         g->setCol(0);
         g->selectRow(row);
         Text1->setEnabled(false);
-        Text2->setFocus();
+        // Keys go on moving in the list; a click or 取消新增 starts editing the name.
+        if (!byKeys)
+            Text2->setFocus();
     });
 }
 
@@ -522,16 +553,32 @@ QString frm供应商设置::shownSupplierCode() const
 }
 
 // Every page acts on the supplier shown, by its stored ID, never on a code typed into a box.
-QString frm供应商设置::supplierToActOn() const
+QString frm供应商设置::supplierToActOn()
 {
     const QString code = shownSupplierCode();
-    if (code.isEmpty())
+    if (code.isEmpty() && loadedSupplierId != 0)
+        supplierGone();
+    else if (code.isEmpty())
         Tell(QStringLiteral("请先在列表中选择供应商！"));
     return code;
 }
 
+bool frm供应商设置::supplierStored() const
+{
+    return Db::Exists(QStringLiteral("SELECT ID FROM 供方信息 WHERE ID = ?"), {loadedSupplierId});
+}
+
+void frm供应商设置::supplierGone()
+{
+    Tell(SupplierGone);
+    // The list as stored: the supplier leaves it and the pages.
+    const QSignalBlocker quiet(MSFlexGrid1);
+    refillSupplierList();
+}
+
 void frm供应商设置::Command1_Click()
 {
+    const qint64 shown = loadedSupplierId;
     Quietly([&] { ClearSupplierInputs(); });
     if (!supplierAddMode()) {
         Command1->setText(QStringLiteral("取消新增"));
@@ -540,15 +587,25 @@ void frm供应商设置::Command1_Click()
         // A new supplier has no services yet.
         MSFlexGrid2->setRows(1);
         chosenServiceId = 0;
+        // Nothing listed is shown while a new one is typed.
+        supplierBeforeAdd = shown;
+        MSFlexGrid1->setCurrentCell(-1, -1);
+        MSFlexGrid1->clearSelection();
         return;
     }
     Command1->setText(QStringLiteral("新增"));
-    if (MSFlexGrid1->Rows() > 1)
+    // The supplier shown before comes back, its row highlighted.
+    if (const int row = RowOfId(MSFlexGrid1, supplierBeforeAdd)) {
+        MSFlexGrid1->setRow(row);
         LoadSelectedSupplier();
+    }
 }
 
 void frm供应商设置::Command3_Click()
 {
+    // Changing needs a supplier shown.
+    if (!supplierAddMode() && supplierToActOn().isEmpty())
+        return;
     const QString code = Text1->text().trimmed();
     if (code.isEmpty()) {
         Tell(QStringLiteral("请输入供应商编号！"));
@@ -590,7 +647,7 @@ void frm供应商设置::Command3_Click()
         }
         if (Db::Exec(QStringLiteral("UPDATE 供方信息 SET 供应商名称 = ?, 类别 = ?, 开始日期 = ?, 结束日期 = ?, 备注 = ? WHERE ID = ?"),
                      {name, category, start, period->end, remark, id}) == 0) {
-            Tell(QStringLiteral("该供应商已被删除，未作修改！"));
+            supplierGone();
             return;
         }
         row = RowOfId(g, id);
@@ -646,10 +703,11 @@ void frm供应商设置::Command4_Click()
         return;
     }
     if (Db::Exec(QStringLiteral("UPDATE 供方信息 SET 结束日期 = ? WHERE ID = ?"), {Today(), id}) == 0) {
-        Tell(QStringLiteral("该供应商已被删除，未作修改！"));
+        supplierGone();
         return;
     }
     loadedSupplierEnd = Today();
+    Text4->setText(Today());
     if (const int row = RowOfId(MSFlexGrid1, id))
         MSFlexGrid1->setTextMatrix(row, 5, Today());
 }
@@ -698,6 +756,13 @@ void frm供应商设置::Command5_Click()
         TextOrNull(Text20->text()), TextOrNull(Text21->toPlainText()), DTPicker1->date().toString(DateForm),
         TextOrNull(Combo2->currentText()),
     };
+    Db::Transaction t;
+    // The details belong to a supplier still stored.
+    if (!supplierStored()) {
+        t.commit();
+        supplierGone();
+        return;
+    }
     // Whether the supplier has its row decides: a second 确定 never adds a second one.
     if (Db::Exists(QStringLiteral("SELECT * FROM 供方单位基本信息 WHERE 供应商编号 = ?"), {code})) {
         Db::Exec(QStringLiteral("UPDATE 供方单位基本信息 SET 中文名称 = ?, 英文名称 = ?, 公司所在地 = ?, 详细地址 = ?, 注册资金 = ?,"
@@ -710,6 +775,7 @@ void frm供应商设置::Command5_Click()
                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  QVariantList{code} + values);
     }
+    t.commit();
     Text6->setProperty("tag", QStringLiteral("修改"));
 }
 
@@ -740,11 +806,19 @@ void frm供应商设置::Command10_Click()
     });
     if (serviceAddMode()) {
         Command10->setText(QStringLiteral("新增"));
-        if (MSFlexGrid2->Rows() > 1)
+        // The service shown before comes back, its row highlighted.
+        if (const int row = RowOfId(MSFlexGrid2, serviceBeforeAdd)) {
+            MSFlexGrid2->setRow(row);
             Quietly([&] { MSFlexGrid2_Click(); });
+        }
         return;
     }
     Command10->setText(QStringLiteral("取消新增"));
+    // Nothing listed is shown while a new service is typed.
+    serviceBeforeAdd = chosenServiceId;
+    chosenServiceId = 0;
+    MSFlexGrid2->setCurrentCell(-1, -1);
+    MSFlexGrid2->clearSelection();
     Text24->setFocus();
 }
 
@@ -766,9 +840,17 @@ void frm供应商设置::Command9_Click()
     const QVariant remark = TrimmedOrNull(Text27->toPlainText());
     FlexGrid* g = MSFlexGrid2;
     if (serviceAddMode()) {
+        Db::Transaction t;
+        // A service only for a supplier still stored.
+        if (!supplierStored()) {
+            t.commit();
+            supplierGone();
+            return;
+        }
         const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 供方服务内容信息 (供应商编号, 服务内容, 开始日期, 结束日期, 备注)"
                                                     " VALUES (?, ?, ?, ?, ?)"),
                                      {code, service, start, period->end, remark}, QStringLiteral("ID"));
+        t.commit();
         const int row = g->Rows();
         g->setRows(row + 1);
         g->setRow(row);
@@ -826,6 +908,8 @@ void frm供应商设置::Command8_Click()
         return;
     }
     g->setTextMatrix(row, 5, Today());
+    // The boxes show the service ended, as the list and the table hold it.
+    Text26->setText(Today());
 }
 
 void frm供应商设置::Command12_Click()
@@ -836,6 +920,11 @@ void frm供应商设置::Command12_Click()
     const QList<Node*> nodes = TreeView1->AllNodes();
     // All the supplier's departments are replaced, or none.
     Db::Transaction t;
+    if (!supplierStored()) {
+        t.commit();
+        supplierGone();
+        return;
+    }
     Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {code});
     for (Node* n : nodes)
         if (TreeView::Checked(n))

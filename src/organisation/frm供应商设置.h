@@ -108,9 +108,16 @@ private:
 
     DepartmentTree departments;
     QString shownSupplierCode() const;
-    QString supplierToActOn() const;
+    QString supplierToActOn();
+    // The shown supplier is still in the table (read inside a writing transaction).
+    bool supplierStored() const;
+    // The shown supplier was deleted at another console: says so and lists again.
+    void supplierGone();
     qint64 loadedSupplierId = 0;
     // The loaded supplier's end date as last listed or saved.
     QString loadedSupplierEnd;
     qint64 chosenServiceId = 0;
+    // What was shown when 新增 was pressed, shown again by 取消新增.
+    qint64 supplierBeforeAdd = 0;
+    qint64 serviceBeforeAdd = 0;
 };

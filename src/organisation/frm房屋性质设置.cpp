@@ -1,6 +1,9 @@
 #include "organisation/frm房屋性质设置.h"
 
+#include <QSignalBlocker>
+
 #include "common/CodeNameText.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -58,6 +61,8 @@ frm房屋性质设置::frm房屋性质设置()
         l->setPalette(blue);
     }
 
+    LimitToColumn(Text7[0], QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"));
+    LimitToColumn(Text7[1], QStringLiteral("FWXZK"), QStringLiteral("FWXZ_XZ"));
     connect(Command3D16, &QPushButton::clicked, this,
             [this] { Guard([&] { Command3D16_Click(); }, ErrorWording::NumberSpaceText); });
     connect(SSCommand2, &QPushButton::clicked, this,
@@ -117,12 +122,25 @@ void frm房屋性质设置::List9_Click() { showSelected(); }
 void frm房屋性质设置::Command3D16_Click()
 {
     if (Command3D16->text() == QStringLiteral("新增")) {
+        // Nothing listed is shown while a new nature is typed.
+        shownBeforeAdd = selectedCode();
+        {
+            const QSignalBlocker quiet(List9);
+            List9->setCurrentRow(-1);
+            List9->clearSelection();
+        }
         Text7[0]->clear();
         Text7[1]->clear();
         Text7[0]->setFocus();
         Command3D16->setText(QStringLiteral("取消"));
     } else {
         Command3D16->setText(QStringLiteral("新增"));
+        // The nature shown before comes back, highlighted.
+        for (int i = 0; i < List9->count(); ++i)
+            if (!shownBeforeAdd.isEmpty() && List9->item(i)->data(Qt::UserRole).toString() == shownBeforeAdd) {
+                const QSignalBlocker quiet(List9);
+                List9->setCurrentRow(i);
+            }
         showSelected();
     }
 }
@@ -148,9 +166,18 @@ void frm房屋性质设置::SSCommand2_Click()
             return;
         }
         // Column names come from the fixed tag map, values are bound.
-        const int changed = Db::Exec(QStringLiteral("UPDATE FWXZK SET ") + codeColumn + QStringLiteral("=?, ") + nameColumn +
-                                         QStringLiteral("=? where  FWXZ_DH = ?"),
-                                     {code, name, old});
+        int changed = 0;
+        try {
+            changed = Db::Exec(QStringLiteral("UPDATE FWXZK SET ") + codeColumn + QStringLiteral("=?, ") + nameColumn +
+                                   QStringLiteral("=? where  FWXZ_DH = ?"),
+                               {code, name, old});
+        } catch (const Db::Error& e) {
+            // Another writer stored the code since the check.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            return;
+        }
         if (changed > 0) {
             QListWidgetItem* item = List9->currentItem();
             item->setText(code + QLatin1Char(' ') + name);

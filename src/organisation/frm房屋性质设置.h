@@ -39,4 +39,6 @@ public:
 private:
     QString selectedCode() const;
     void showSelected();
+    // The code shown when 新增 was pressed, shown again by 取消.
+    QString shownBeforeAdd;
 };

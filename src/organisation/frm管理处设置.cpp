@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -20,6 +21,8 @@
 
 namespace {
 const int KeyCol = 11;
+const QString OfficeGone = QStringLiteral("该管理项目已被删除！");
+const QString CodeTaken = QStringLiteral("项目代号重复,请重新填写！");
 
 // A lock box that the user only ticks or clears; grey is set by the window alone.
 class LockBox : public QCheckBox {
@@ -95,6 +98,14 @@ frm管理处设置::frm管理处设置()
         text->setTabChangesFocus(true);
         Text9[10] = twips::Placed(text, QStringLiteral("Text9(10)"), 1260, top0 + 6 * rowH, 6180, 900);
     }
+    // Each box that feeds a column takes no more than the column holds.
+    const std::pair<int, const char*> limits[] = {
+        {0, "GYD_DH"}, {1, "GYD_Name"}, {2, "办公地址"}, {3, "GYD_fzrName"}, {4, "GYD_tel"}, {5, "GYD_wxtel"},
+        {7, "传真"}, {8, "联系电话1"}, {9, "联系电话2"}, {11, "GYD_Name_eng"}, {12, "办公地址_eng"},
+        {14, "单位名称"}, {15, "开户银行"}, {16, "银行账号"},
+    };
+    for (const auto& [index, column] : limits)
+        LimitToColumn(Text9[index], QStringLiteral("设置管理处"), QString::fromUtf8(column));
     // 开发商 has no column: nothing typed there could be kept.
     Text9[17]->setEnabled(false);
 
@@ -192,6 +203,8 @@ void frm管理处设置::Form_Load()
     Grid6->setColWidth(KeyCol, 0);
     for (int c = 0; c < Grid6->Cols(); ++c)
         Grid6->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);
+    // The shown office's name first: from there Tab reaches every box and button.
+    Text9[1]->setFocus();
 }
 
 void frm管理处设置::ClearOfficeBoxes()
@@ -343,16 +356,43 @@ void frm管理处设置::Command1_Click()
         ClearOfficeBoxes();
         Combo1->setCurrentIndex(-1);
         // The flags belong to a saved office; none is shown while a new one is typed.
+        officeBeforeAdd = shownOfficeId;
         shownOfficeId = 0;
         shownOfficeCode.clear();
         setFlagsEnabled(false);
+        // No row is shown while a new office is typed.
+        clearListChoice();
         auto* code = static_cast<QLineEdit*>(Text9[0]);
         code->setReadOnly(false);
         code->setFocus();
     } else {
         Command1->setText(QStringLiteral("新增"));
         static_cast<QLineEdit*>(Text9[0])->setReadOnly(true);
+        // The office shown before the add comes back, its row highlighted.
+        if (const int row = officeBeforeAdd ? Grid6->RowWithId(KeyCol, officeBeforeAdd) : -1; row >= 1) {
+            Grid6->setRow(row);
+            Grid6_Click();
+        }
     }
+}
+
+void frm管理处设置::clearListChoice()
+{
+    Grid6->setCurrentCell(-1, -1);
+    Grid6->clearSelection();
+}
+
+void frm管理处设置::officeGone(const QString& text)
+{
+    Say(text, vb::vbInformation);
+    // The list as it is stored now, its first office shown.
+    Command1->setText(QStringLiteral("新增"));
+    static_cast<QLineEdit*>(Text9[0])->setReadOnly(true);
+    shownOfficeId = 0;
+    shownOfficeCode.clear();
+    setFlagsEnabled(false);
+    BMSZCL();
+    Grid6->setColWidth(KeyCol, 0);
 }
 
 void frm管理处设置::Command3D20_Click()
@@ -414,15 +454,24 @@ void frm管理处设置::Command3D20_Click()
         const QString code = BoxText(0).trimmed();
         // Every office counts, ended ones included.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=?"), {code})) {
-            Say(QStringLiteral("项目代号重复,请重新填写！"), vb::vbOKOnly, ProgramTitle());
+            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
-        id = Db::Insert(QStringLiteral("Insert Into 设置管理处 (GYD_DH, GYD_Name, GYD_Name_eng, GYD_fzrName, 办公地址_eng,"
-                                       " GYD_tel, GYD_wxtel, 对应部门代号, 传真, 联系电话1, 联系电话2, 管理处基本情况,"
-                                       " 开始日期, 终止日期, 办公地址, 单位名称, 开户银行, 银行账号, 结帐差额基数, czydh,"
-                                       " Updatedate, 商用物业)"
-                                       " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        QVariantList{code} + values, QStringLiteral("GYD_ID"));
+        try {
+            id = Db::Insert(QStringLiteral("Insert Into 设置管理处 (GYD_DH, GYD_Name, GYD_Name_eng, GYD_fzrName, 办公地址_eng,"
+                                           " GYD_tel, GYD_wxtel, 对应部门代号, 传真, 联系电话1, 联系电话2, 管理处基本情况,"
+                                           " 开始日期, 终止日期, 办公地址, 单位名称, 开户银行, 银行账号, 结帐差额基数, czydh,"
+                                           " Updatedate, 商用物业)"
+                                           " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            QVariantList{code} + values, QStringLiteral("GYD_ID"));
+        } catch (const Db::Error& e) {
+            // Stored at another console between the check and the insert.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
+            codeBox->setFocus();
+            return;
+        }
         if (Grid6->Rows() == 2 && Grid6->TextMatrix(Grid6->Row(), 1).isEmpty()) {
             row = 1;
         } else {
@@ -444,33 +493,44 @@ void frm管理处设置::Command3D20_Click()
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
                                       " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
                        {BoxText(0), id, id, BoxText(0)})) {
-            Say(QStringLiteral("项目代号重复,请重新填写！"), vb::vbOKOnly, ProgramTitle());
+            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
-        const int changed = Db::Exec(QStringLiteral("Update 设置管理处 Set GYD_DH=?, GYD_Name=?, GYD_Name_eng=?, GYD_fzrName=?,"
-                                                    " 办公地址_eng=?, GYD_tel=?, GYD_wxtel=?, 对应部门代号=?, 传真=?, 联系电话1=?,"
-                                                    " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"
-                                                    " 单位名称=?, 开户银行=?, 银行账号=?, 结帐差额基数=?, czydh=?, Updatedate=?,"
-                                                    " 商用物业=? Where GYD_ID=?"),
-                                     QVariantList{BoxText(0)} + values + QVariantList{id});
+        int changed = 0;
+        try {
+            changed = Db::Exec(QStringLiteral("Update 设置管理处 Set GYD_DH=?, GYD_Name=?, GYD_Name_eng=?, GYD_fzrName=?,"
+                                              " 办公地址_eng=?, GYD_tel=?, GYD_wxtel=?, 对应部门代号=?, 传真=?, 联系电话1=?,"
+                                              " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"
+                                              " 单位名称=?, 开户银行=?, 银行账号=?, 结帐差额基数=?, czydh=?, Updatedate=?,"
+                                              " 商用物业=? Where GYD_ID=?"),
+                               QVariantList{BoxText(0)} + values + QVariantList{id});
+        } catch (const Db::Error& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
+            return;
+        }
         if (changed == 0)
-            throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"));
+            return officeGone(QStringLiteral("该管理项目已被删除，未作修改！"));
         row = current;
     }
 
     const QVector<Db::Row> saved = Db::Query(QStringLiteral("Select * From 设置管理处 Where GYD_ID=?"), {id});
     if (saved.isEmpty())
-        throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。"));
+        return officeGone(OfficeGone);
     FillListRow(row, saved.first(), DepartmentNameByCode(Db::Text(saved.first(), QStringLiteral("对应部门代号")).trimmed()));
     WidenColumnsToRow(Grid6, row, 0, KeyCol - 1, this);
     Grid6->setColWidth(KeyCol, 0);
 
     if (addMode()) {
+        // Still adding: the boxes wait for the next office and no row is shown.
         ClearOfficeBoxes();
         Command1->setText(QStringLiteral("取消"));
-    } else {
-        Command1->setText(QStringLiteral("新增"));
+        officeBeforeAdd = id;
+        clearListChoice();
+        return;
     }
+    Command1->setText(QStringLiteral("新增"));
     Grid6->setCol(0);
     Grid6->selectRow(row);
 }
@@ -499,15 +559,18 @@ void frm管理处设置::Command3D22_Click()
         == vb::vbNo)
         return;
     const qint64 id = Grid6->TextMatrix(row, KeyCol).toLongLong();
+    bool gone = false;
     {
         // The office and its lock rows go together, so a later office with the code inherits no lock.
         Db::Transaction t;
         const QVariant code = Db::Scalar(QStringLiteral("Select GYD_DH From 设置管理处 Where GYD_ID=?"), {id});
-        Db::Exec(QStringLiteral("delete From 设置管理处 Where GYD_ID=?"), {id});
-        if (code.isValid() && !code.isNull())
+        gone = Db::Exec(QStringLiteral("delete From 设置管理处 Where GYD_ID=?"), {id}) == 0;
+        if (!gone && code.isValid() && !code.isNull())
             Db::Exec(QStringLiteral("delete From 房产信息编辑设定 Where 管理处=?"), {code});
         t.commit();
     }
+    if (gone)
+        return officeGone(OfficeGone);
     if (Grid6->Rows() > 2) {
         Grid6->RemoveItem(row);
         for (int r = 1; r < Grid6->Rows(); ++r)
@@ -521,6 +584,8 @@ void frm管理处设置::Command3D22_Click()
     shownOfficeId = 0;
     shownOfficeCode.clear();
     setFlagsEnabled(false);
+    // Nothing is shown: no row is highlighted.
+    clearListChoice();
 }
 
 void frm管理处设置::Command3D8_Click()
@@ -574,16 +639,36 @@ void frm管理处设置::Check1_Click()
     if (shownOfficeId == 0)
         return;
     const int locked = Check1->checkState() == Qt::Checked ? 1 : 0;
-    if (LockRowId != 0) {
-        Db::Exec(QStringLiteral(" Update 房产信息编辑设定 Set 锁定 = ?, CzyDH = ?, UpdateDate =? Where ID = ?"),
-                 {locked, StampOperator(), StampDate(), LockRowId});
-        return;
+    bool gone = false;
+    {
+        // A lock row only for an office still stored, else a later office of the code would inherit it.
+        Db::Transaction t;
+        gone = !Db::Exists(QStringLiteral("Select GYD_ID From 设置管理处 Where GYD_ID=?"), {shownOfficeId});
+        if (!gone) {
+            const auto update = [&] {
+                return Db::Exec(QStringLiteral(" Update 房产信息编辑设定 Set 锁定 = ?, CzyDH = ?, UpdateDate =? Where ID = ?"),
+                                {locked, StampOperator(), StampDate(), LockRowId}) > 0;
+            };
+            // The row may have come or gone at another console since the office was shown.
+            if (!(LockRowId != 0 && update()) && !(锁定设置查找(shownOfficeCode) && update())) {
+                const QVariant now = StampDate();
+                LockRowId = int(Db::Insert(QStringLiteral("Insert Into 房产信息编辑设定(管理处, 锁定, 日期, 设置人, CzyDH, UpdateDate)"
+                                                          " Values(?, ?, ?, ?, ?, ?)"),
+                                           {shownOfficeCode, locked, now, CurrentUser.UserName, StampOperator(), now},
+                                           QStringLiteral("ID")));
+            }
+        }
+        t.commit();
     }
-    const QVariant now = StampDate();
-    LockRowId = int(Db::Insert(QStringLiteral("Insert Into 房产信息编辑设定(管理处, 锁定, 日期, 设置人, CzyDH, UpdateDate)"
-                                              " Values(?, ?, ?, ?, ?, ?)"),
-                               {shownOfficeCode, locked, now, CurrentUser.UserName, StampOperator(), now},
-                               QStringLiteral("ID")));
+    if (gone)
+        officeGone(OfficeGone);
+}
+
+bool frm管理处设置::锁定设置查找(const QString& code)
+{
+    const QVariant id = Db::Scalar(QStringLiteral("SELECT ID From 房产信息编辑设定 Where 管理处 = ?"), {code});
+    LockRowId = id.isValid() && !id.isNull() ? id.toInt() : 0;
+    return LockRowId != 0;
 }
 
 void frm管理处设置::Check2_Click()
@@ -592,6 +677,7 @@ void frm管理处设置::Check2_Click()
         return;
     if (!EnsureConnection())
         return;
-    Db::Exec(QStringLiteral("Update 设置管理处 Set 接口调用 = ? Where GYD_ID = ?"),
-             {Check2->isChecked() ? 1 : 0, shownOfficeId});
+    if (Db::Exec(QStringLiteral("Update 设置管理处 Set 接口调用 = ? Where GYD_ID = ?"),
+                 {Check2->isChecked() ? 1 : 0, shownOfficeId}) == 0)
+        officeGone(OfficeGone);
 }

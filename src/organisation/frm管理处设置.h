@@ -72,9 +72,17 @@ private:
     // The two flag boxes act on the shown office only.
     void setFlagsEnabled(bool on);
     bool addMode() const;
+    // Leaves no row of the list current or highlighted.
+    void clearListChoice();
+    // The shown office is gone from the table: says so and reads the list again.
+    void officeGone(const QString& text);
+    // Finds the office's lock row by code into LockRowId; false when it has none.
+    bool 锁定设置查找(const QString& code);
 
     DepartmentTree departments;
     // The office the boxes show: its key and its stored code; 0 and empty when none.
     qint64 shownOfficeId = 0;
     QString shownOfficeCode;
+    // The office shown when 新增 was pressed (or the one just added), shown again by 取消.
+    qint64 officeBeforeAdd = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -198,6 +199,9 @@ frmRole::frmRole()
     Command2->setStyleSheet(QStringLiteral("background-color: #FDD880;"));
     Command3 = button(QStringLiteral("Command3"), QStringLiteral("删除"), Picture1, 1740, 2560, 800, 400);
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), Picture1, 2580, 2560, 800, 400);
+    LimitToColumn(Text1, QStringLiteral("Group"), QStringLiteral("GroupID"));
+    LimitToColumn(Text2, QStringLiteral("Group"), QStringLiteral("GroupName"));
+    LimitToColumn(Text3, QStringLiteral("Group"), QStringLiteral("Memo"));
 
     // Programs and menu commands
     Label5 = caption(QStringLiteral("权限设置"), this, 3760, 20, 1500, 220);

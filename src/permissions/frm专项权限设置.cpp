@@ -1,6 +1,7 @@
 #include "permissions/frm专项权限设置.h"
 
 #include "common/CodeNameText.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -67,6 +68,7 @@ frm专项权限设置::frm专项权限设置()
     Combo1->installEventFilter(gate);
     Combo1->lineEdit()->installEventFilter(gate);
     twips::place(Combo1, 1020, 120, 3000, 315);
+    LimitToColumn(Combo1, QStringLiteral("专项审核权限表"), QStringLiteral("类型"));
     Command1 = new QPushButton(NewType, this);
     twips::Named(Command1, QStringLiteral("Command1"));
     twips::place(Command1, 4200, 105, 1455, 345);

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/StepNumbering.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/ListBox.h"
@@ -21,6 +22,10 @@ const QString CancelCaption = QStringLiteral("取消");
 constexpr int FlowSeqCol = 0, FlowCodeCol = 1, FlowDeptCol = 2, FlowIdCol = 3;
 // Steps grid columns
 constexpr int StepDeptCol = 1, StepPostCol = 2, StepIdCol = 4;
+
+void Tell(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("提示")); }
+
+StepNumbering Steps() { return StepNumbering(QStringLiteral("奖金类审批流程详细"), QStringLiteral("序")); }
 
 QString FlowCode(qint64 n) { return QStringLiteral("JL-") + QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -383,11 +388,18 @@ void frm奖金类审批流程设置::Command9_Click()
             }
         }
         if (panelMode_ != NewFlowMode) {
-            Db::Exec(QStringLiteral("Update 奖金类审批流程设置 Set 提交部门 = ? Where 编号 = ?"),
-                     {departments, panelMode_});
+            if (Db::Exec(QStringLiteral("Update 奖金类审批流程设置 Set 提交部门 = ? Where 编号 = ?"),
+                         {departments, panelMode_}) == 0) {
+                Tell(QStringLiteral("该审批流程已被删除，未作修改！"));
+                Picture1->hide();
+                flowGone();
+                return;
+            }
             code = panelMode_;
         } else {
-            const QVariant last = Db::Scalar(QStringLiteral("SELECT Max(流水号) As LSH From 奖金类审批流程设置"));
+            // Drawn inside the inserting transaction: two consoles never draw one number.
+            const QVariant last =
+                Db::Scalar(QStringLiteral("SELECT Max(流水号) As LSH From 奖金类审批流程设置") + Db::LockHint());
             qint64 n = last.isNull() ? 1 : last.toLongLong() + 1;
             code = FlowCode(n);
             while (Db::Exists(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置 Where 编号 = ?"),
@@ -431,16 +443,27 @@ void frm奖金类审批流程设置::Command5_Click()
         return;
     {
         Db::Transaction t;
-        Db::Exec(QStringLiteral("Delete From 奖金类审批流程设置 Where ID = ?"), {id});
+        if (Db::Exec(QStringLiteral("Delete From 奖金类审批流程设置 Where ID = ?"), {id}) == 0) {
+            Tell(QStringLiteral("该审批流程已被删除！"));
+            flowGone();
+            return;
+        }
         Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where 编号 = ?"), {code});
         t.commit();
     }
+    flowGone();
+}
+
+// Lists the flows as stored, none chosen: the steps pane is empty and offers nothing.
+void frm奖金类审批流程设置::flowGone()
+{
     刷新审批流程();
     selectedFlow_.clear();
     Command2->setEnabled(false);
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     Command5->setEnabled(false);
+    Command6->setText(AddCaption);
     Command6->setEnabled(false);
     setMoveButtons(false);
     MSFlexGrid2->setRows(MSFlexGrid2->FixedRows());
@@ -574,11 +597,22 @@ int frm奖金类审批流程设置::stepRowOfId(const QString& id) const
 void frm奖金类审批流程设置::MSFlexGrid2_Click()
 {
     FlexGrid* g = MSFlexGrid2;
-    if (g->Rows() <= g->FixedRows())
+    const int row = g->currentRow();
+    if (g->Rows() <= g->FixedRows() || row < g->FixedRows())
         return;
-    const int row = g->Row();
-    if (row >= g->FixedRows())
-        selectStepRow(row);
+    selectStepRow(row);
+}
+
+int frm奖金类审批流程设置::shownStepRow() const
+{
+    const int row = MSFlexGrid2->currentRow();
+    return row >= MSFlexGrid2->FixedRows() && row < MSFlexGrid2->Rows() ? row : -1;
+}
+
+void frm奖金类审批流程设置::dropStepHighlight()
+{
+    MSFlexGrid2->setCurrentCell(-1, -1);
+    MSFlexGrid2->clearSelection();
 }
 
 void frm奖金类审批流程设置::Command6_Click()
@@ -590,6 +624,11 @@ void frm奖金类审批流程设置::Command6_Click()
     Text1[0]->clear();
     Text1[1]->clear();
     if (Command6->text() == AddCaption) {
+        // The new step is no listed one: nothing stays highlighted, and 取消 goes back to
+        // the step shown before.
+        const int row = shownStepRow();
+        stepBeforeNew_ = row > 0 ? MSFlexGrid2->TextMatrix(row, StepIdCol) : QString();
+        dropStepHighlight();
         Command2->setEnabled(true);
         Command3->setEnabled(false);
         setMoveButtons(false);
@@ -599,49 +638,61 @@ void frm奖金类审批流程设置::Command6_Click()
         Command6->setText(AddCaption);
         Command2->setEnabled(false);
         Command3->setEnabled(false);
+        const int row = stepBeforeNew_.isEmpty() ? -1 : stepRowOfId(stepBeforeNew_);
+        if (row > 0)
+            selectStepRow(row);
+        else
+            Text1[2]->clear();
     }
 }
 
 void frm奖金类审批流程设置::Command2_Click()
 {
     if (selectedFlow_.isEmpty()) {
-        MsgBox(QStringLiteral("请先选择审批流程！"), vb::vbInformation, QStringLiteral("提示"));
+        Tell(QStringLiteral("请先选择审批流程！"));
+        return;
+    }
+    const bool adding = Command6->text() == CancelCaption;
+    if (!adding && shownStepRow() < 0) {
+        Tell(QStringLiteral("请先选择审批环节！"));
         return;
     }
     const QString department = CodeOf(Text1[0]->text());
     const QString post = CodeOf(Text1[1]->text());
     if (department.isEmpty()) {
-        MsgBox(QStringLiteral("请选择部门！"), vb::vbInformation, QStringLiteral("提示"));
+        Tell(QStringLiteral("请选择部门！"));
         return;
     }
     if (post.isEmpty()) {
-        MsgBox(QStringLiteral("请选择岗位！"), vb::vbInformation, QStringLiteral("提示"));
+        Tell(QStringLiteral("请选择岗位！"));
         return;
     }
     if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
                     {post, department})) {
-        MsgBox(QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
+        Tell(QStringLiteral("所选岗位不属于所选部门，请重新选择！"));
         return;
     }
 
     QString id;
-    if (Command6->text() == CancelCaption) {
-        // The new step goes after the highest stored one, even one the grid does not list.
+    if (adding) {
+        // The new step goes into a flow that is still there, after the highest stored step
+        // (even one the grid does not list), tested and written at once.
         Db::Transaction t;
-        const QVariant last = Db::Scalar(QStringLiteral("SELECT Max(序) From 奖金类审批流程详细 Where 编号 = ?"),
-                                         {selectedFlow_});
-        const qint64 seq = last.isNull() ? 1 : last.toLongLong() + 1;
+        if (!Db::Exists(QStringLiteral("SELECT ID From 奖金类审批流程设置") + Db::LockHint() + QStringLiteral(" Where 编号 = ?"),
+                        {selectedFlow_})) {
+            Tell(QStringLiteral("该审批流程已被删除，未能添加审批环节！"));
+            flowGone();
+            return;
+        }
+        const qint64 seq = Steps().NextNumber(QStringLiteral("编号 = ?"), {selectedFlow_});
         id = QString::number(
             Db::Insert(QStringLiteral("Insert Into 奖金类审批流程详细(编号, 序, 部门, 岗位) Values(?, ?, ?, ?)"),
                        {selectedFlow_, seq, department, post}, QStringLiteral("ID")));
         t.commit();
     } else {
-        const int row = MSFlexGrid2->Row();
-        if (row < MSFlexGrid2->FixedRows() || row >= MSFlexGrid2->Rows())
-            return;
-        id = MSFlexGrid2->TextMatrix(row, StepIdCol);
+        id = MSFlexGrid2->TextMatrix(shownStepRow(), StepIdCol);
         if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0)
-            MsgBox(QStringLiteral("该审批环节已被删除，未作修改！"), vb::vbInformation, QStringLiteral("提示"));
+            Tell(QStringLiteral("该审批环节已被删除，未作修改！"));
     }
 
     刷新审批环节(selectedFlow_);
@@ -652,32 +703,31 @@ void frm奖金类审批流程设置::Command2_Click()
         Command6->setText(AddCaption);
         Command2->setEnabled(false);
         Command3->setEnabled(false);
+        setMoveButtons(false);
+        for (QLineEdit* box : Text1)
+            box->clear();
     }
 }
 
 void frm奖金类审批流程设置::Command3_Click()
 {
-    FlexGrid* g = MSFlexGrid2;
-    const int row = g->Row();
-    if (selectedFlow_.isEmpty() || row < g->FixedRows() || row >= g->Rows())
+    const int row = shownStepRow();
+    if (selectedFlow_.isEmpty() || row < 0) {
+        Tell(QStringLiteral("请先选择审批环节！"));
         return;
+    }
     if (MsgBox(QStringLiteral("确认要删除第 ") + Text1[2]->text() + QStringLiteral(" 个审批环节？ "), vb::vbYesNo) !=
         vb::vbYes)
         return;
-    const QString id = g->TextMatrix(row, StepIdCol);
-    {
-        // Close the gap from the stored number: the grid position differs from it when
-        // a step of the flow is not listed.
-        Db::Transaction t;
-        const QVariant seq = Db::Scalar(QStringLiteral("SELECT 序 From 奖金类审批流程详细 Where ID = ?"), {id});
-        if (Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where ID = ?"), {id}) > 0 && !seq.isNull())
-            Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 序 = 序 - 1 Where 编号 = ? And 序 > ?"),
-                     {selectedFlow_, seq});
-        t.commit();
-    }
+    // The gap closes from the stored number (the grid position differs from it when a step
+    // of the flow is not listed), all or nothing; a busy refusal changes nothing.
+    if (Steps().DeleteAndCloseGap(MSFlexGrid2->TextMatrix(row, StepIdCol).toLongLong(), QStringLiteral("编号 = ?"),
+                                  {selectedFlow_}) == 0)
+        Tell(QStringLiteral("该审批环节已被删除！"));
     刷新审批环节(selectedFlow_);
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+    setMoveButtons(false);
     for (QLineEdit* box : Text1)
         box->clear();
 }
@@ -685,36 +735,66 @@ void frm奖金类审批流程设置::Command3_Click()
 void frm奖金类审批流程设置::Command8_Click(int index)
 {
     FlexGrid* g = MSFlexGrid2;
-    const int r = g->Row();
-    const int last = g->Rows() - 1;
-    if (r < g->FixedRows() || r > last)
+    const int r = shownStepRow();
+    if (r < 0) {
+        Tell(QStringLiteral("请先选择审批环节！"));
         return;
+    }
+    const int last = g->Rows() - 1;
     const bool down = index == 0;
     if ((down && r == last) || (!down && r == g->FixedRows())) {
         selectWholeRow(g, r);
         return;
     }
     const int to = down ? r + 1 : r - 1;
-    for (int c = StepDeptCol; c <= StepIdCol; ++c) {
-        const QString t = g->TextMatrix(r, c);
-        g->setTextMatrix(r, c, g->TextMatrix(to, c));
-        g->setTextMatrix(to, c, t);
-    }
-    selectWholeRow(g, to);
+    const QString moved = g->TextMatrix(r, StepIdCol);
+    const QString neighbour = g->TextMatrix(to, StepIdCol);
+    QStringList listed;
+    for (int i = g->FixedRows(); i <= last; ++i)
+        listed << g->TextMatrix(i, StepIdCol);
 
-    const QString moved = g->TextMatrix(to, StepIdCol);
+    QString refused;
     {
+        // The move works on the stored order (序, then ID, listed or not), read and written in
+        // one transaction: the two steps trade places there, the steps between them (none,
+        // or only steps the grid cannot list) move by one, and every step of the flow ends
+        // up numbered 1..n, in three statements however long the flow.
         Db::Transaction t;
-        QVector<Db::Params> numbers;
-        for (int i = qMin(r, to); i <= last; ++i)
-            numbers.append({i, g->TextMatrix(i, StepIdCol)});
-        Db::ExecEach(QStringLiteral("Update 奖金类审批流程详细 Set 序 = ? Where ID = ?"), numbers);
-        t.commit();
+        QStringList stored;
+        for (const Db::Row& step : Db::Query(QStringLiteral("SELECT ID From 奖金类审批流程详细") + Db::LockHint() +
+                                                 QStringLiteral(" Where 编号 = ? Order By 序, ID"),
+                                             {selectedFlow_}))
+            stored << Db::Text(step, QStringLiteral("ID"));
+        const int from = int(stored.indexOf(moved)) + 1;
+        const int onto = int(stored.indexOf(neighbour)) + 1;
+        bool between = false;
+        for (int i = qMin(from, onto); i < qMax(from, onto) - 1; ++i)
+            between = between || listed.contains(stored[i]);
+        if (from == 0 || onto == 0) {
+            refused = QStringLiteral("该审批环节已被删除！");
+        } else if ((down ? onto < from : onto > from) || between) {
+            refused = QStringLiteral("审批环节的顺序已被修改，请重新调整！");
+        } else {
+            Steps().Renumber(QStringLiteral("编号 = ?"), {selectedFlow_});
+            Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 序 = Case When ID = ? Then ? Else 序 + ? End"
+                                    " Where 编号 = ? And 序 Between ? And ?"),
+                     {moved, onto, down ? -1 : 1, selectedFlow_, qMin(from, onto), qMax(from, onto)});
+            t.commit();
+        }
     }
+    if (!refused.isEmpty())
+        Tell(refused);
     刷新审批环节(selectedFlow_);
     const int row = stepRowOfId(moved);
-    if (row > 0)
+    if (row > 0) {
         selectStepRow(row);
+    } else {
+        Command2->setEnabled(false);
+        Command3->setEnabled(false);
+        setMoveButtons(false);
+        for (QLineEdit* box : Text1)
+            box->clear();
+    }
 }
 
 void frm奖金类审批流程设置::Command1_Click() { Unload(); }

@@ -88,9 +88,14 @@ private:
     // The first other flow that holds the department, as stored; empty when none.
     QString storedHolder(const QString& department) const;
     void setMoveButtons(bool enabled);
+    // The steps grid row that is highlighted (and shown in the boxes); -1 for none.
+    int shownStepRow() const;
+    void dropStepHighlight();
+    void flowGone();
 
     DepartmentTree departments_;
     QString panelMode_;     // tag of the department panel
     int noticeNode_ = -1;   // tag of the notice: index of the refused node
     QString selectedFlow_;
+    QString stepBeforeNew_;  // ID of the step shown when 新增 was pressed
 };

@@ -3,6 +3,8 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
+#include "common/StepNumbering.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -39,6 +41,21 @@ bool ParseAmount(const QString& text, double* value)
 }
 
 void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
+
+const QString kDuplicateCode = QStringLiteral("审批路径代号已经存在,请重新设置!");
+
+// Runs a write that stores a path code; -1 when the unique key refused the code.
+template <typename Write>
+qint64 RefusingDuplicate(Write write)
+{
+    try {
+        return write();
+    } catch (const AppError& e) {
+        if (Db::IsDuplicateKey(e))
+            return -1;
+        throw;
+    }
+}
 
 // Remarks are written as empty text, never as Null.
 QString Remark(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
@@ -208,6 +225,13 @@ frm报销审批路径设置::frm报销审批路径设置()
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 3000, 900, 3000, 1500, 0});
 
+    // No box takes more than its column holds.
+    LimitToColumn(Text1[0], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"));
+    LimitToColumn(Text1[1], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径名称"));
+    LimitToColumn(Text1_4, QStringLiteral("报销审批路径设置"), QStringLiteral("备注"));
+    LimitToColumn(Text4, QStringLiteral("报销审批路径设置"), QStringLiteral("层次"));
+    LimitToColumn(Text3, QStringLiteral("报销审批路径"), QStringLiteral("层次"));
+
     departments.attach(TreeView1, {});
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
@@ -350,7 +374,10 @@ void frm报销审批路径设置::LoadApprovalPaths()
 
 bool frm报销审批路径设置::noPathInRow() const
 {
-    return MSFlexGrid1->Rows() < 2 || MSFlexGrid1->Row() < 1 || MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1).isEmpty();
+    // The highlighted row: with none (a new path being entered, a list just read) there is
+    // no path to change or delete.
+    const int row = MSFlexGrid1->currentRow();
+    return MSFlexGrid1->Rows() < 2 || row < 1 || row >= MSFlexGrid1->Rows() || MSFlexGrid1->TextMatrix(row, 1).isEmpty();
 }
 
 QVariant frm报销审批路径设置::rowPathId() const
@@ -363,14 +390,13 @@ void frm报销审批路径设置::MSFlexGrid1_Click()
     Guard([&] {
         Text2->clear();
         TreeView1->hide();
-        const int row = MSFlexGrid1->Row();
-        MSFlexGrid1->setCol(0);
-        if (row >= 1)
-            MSFlexGrid1->selectRow(row);
         if (noPathInRow()) {
             Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
             return;
         }
+        const int row = MSFlexGrid1->currentRow();
+        MSFlexGrid1->setCol(0);
+        MSFlexGrid1->selectRow(row);
         const QString id = MSFlexGrid1->TextMatrix(row, kPathIdCol);
         const QString sql =
             QStringLiteral("SELECT 报销审批路径设置.ID, 报销审批路径设置.审批路径代号, 报销审批路径设置.审批路径名称, ") +
@@ -412,6 +438,9 @@ void frm报销审批路径设置::MSFlexGrid1_Click()
         cobGW->setEnabled(false);
         laSP_ID->setText(id);
         endPendingStep();
+        // The editor shows this path's first step, or no step at all: never the step of
+        // the path chosen before.
+        clearStepEditor();
         LoadPathSteps();
     });
 }
@@ -431,9 +460,50 @@ void frm报销审批路径设置::endPendingStep()
     txtDown->setEnabled(true);
 }
 
+void frm报销审批路径设置::clearStepEditor()
+{
+    txtLinkNumber->clear();
+    Text3->clear();
+    Text2->clear();
+    TreeView1->hide();
+    cobGW->clear();
+}
+
+bool frm报销审批路径设置::stepShown() const
+{
+    const int row = MSFlexGrid2->currentRow();
+    return row >= 1 && row < MSFlexGrid2->Rows() && !MSFlexGrid2->TextMatrix(row, 1).isEmpty();
+}
+
+void frm报销审批路径设置::chooseStep(qint64 id)
+{
+    const int row = id > 0 ? MSFlexGrid2->RowWithId(kStepIdCol, id) : -1;
+    if (row < 1) {
+        clearStepEditor();
+        return;
+    }
+    MSFlexGrid2->setRow(row);
+    MSFlexGrid2_Click();
+}
+
+void frm报销审批路径设置::reloadPaths()
+{
+    LoadApprovalPaths();
+    if (MSFlexGrid1->Rows() < 2) {
+        for (QLineEdit* box : Text1)
+            box->clear();
+        Text1_4->clear();
+        emptyStepsPane();
+        return;
+    }
+    MSFlexGrid1->setRow(1);
+    MSFlexGrid1_Click();
+}
+
 void frm报销审批路径设置::emptyStepsPane()
 {
     txtLinkNumber->clear();
+    Text3->clear();
     Text2->clear();
     TreeView1->hide();
     cobGW->setCurrentIndex(-1);
@@ -446,6 +516,10 @@ void frm报销审批路径设置::emptyStepsPane()
 void frm报销审批路径设置::comAdd_Click()
 {
     if (comAdd->text() == kNew) {
+        // No path is highlighted while a new one is entered; 取消 goes back to this one.
+        pathBeforeNew_ = noPathInRow() ? 0 : rowPathId().toLongLong();
+        MSFlexGrid1->setCurrentCell(-1, -1);
+        MSFlexGrid1->clearSelection();
         comAdd->setText(kCancel);
         for (QLineEdit* box : Text1)
             box->clear();
@@ -462,6 +536,9 @@ void frm报销审批路径设置::comAdd_Click()
     } else {
         comAdd->setText(kNew);
         Text1[0]->setReadOnly(false);
+        const int row = MSFlexGrid1->RowWithId(kPathIdCol, pathBeforeNew_);
+        if (row >= 1)
+            MSFlexGrid1->setRow(row);
         MSFlexGrid1_Click();
     }
 }
@@ -498,19 +575,24 @@ void frm报销审批路径设置::comSave_Click()
 
         if (comAdd->text() == kCancel) {
             if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where  审批路径代号=? and   终止日期 is null"), {code}))
-                return Info(QStringLiteral("审批路径代号已经存在,请重新设置!"));
-            const qint64 id = Db::Insert(
+                return Info(kDuplicateCode);
+            // Another administrator may store the code between the test and the insert: the
+            // unique key refuses it then, and the typed path stays for another code.
+            const qint64 id = RefusingDuplicate([&] { return Db::Insert(
                 QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, "
                                "金额上限, 起始日期, 备注, 本部门主管审批, 层次, CzyDH, Updatedate) "
                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today,
                  Remark(Text1_4->toPlainText()), head, level, StampOperator(), StampText()},
-                QStringLiteral("ID"));
+                QStringLiteral("ID")); });
+            if (id < 0)
+                return Info(kDuplicateCode);
             const int row = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(row + 1);
             writePathRow(row, head == 1);
             MSFlexGrid1->setTextMatrix(row, kPathIdCol, QString::number(id));
             MSFlexGrid1->setRow(row);
+            MSFlexGrid1->selectRow(row);
             comAdd->setText(kNew);
             return;
         }
@@ -522,12 +604,14 @@ void frm报销审批路径设置::comSave_Click()
             return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
         if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号=? and 终止日期 is null and ID <> ?"),
                        {code, id}))
-            return Info(QStringLiteral("审批路径代号已经存在,请重新设置!"));
-        const int changed = Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
+            return Info(kDuplicateCode);
+        const int changed = RefusingDuplicate([&] { return Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
                  {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today, head,
-                  level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id});
+                  level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id}); });
+        if (changed < 0)
+            return Info(kDuplicateCode);
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         writePathRow(MSFlexGrid1->Row(), head == 1);
@@ -548,8 +632,10 @@ void frm报销审批路径设置::comDel_Click()
             return;
         int deleted = 0;
         {
-            // The ended steps go with their path.
+            // The ended steps go with their path; a step added meanwhile keeps it.
             Db::Transaction t;
+            if (Db::Exists(QStringLiteral("select * from 报销审批路径 where 报销审批ID =? and 终止日期 is null "), {id}))
+                return Info(QStringLiteral("审批路径代号= ") + Text1[0]->text() + QStringLiteral(" 有审批路径关联,不能删除!"));
             Db::Exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = ?"), {id});
             deleted = Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
             t.commit();
@@ -629,9 +715,9 @@ void frm报销审批路径设置::MSFlexGrid2_Click()
     Guard([&] {
         Text2->clear();
         TreeView1->hide();
-        if (MSFlexGrid2->Rows() <= 1)
+        const int row = MSFlexGrid2->currentRow();
+        if (MSFlexGrid2->Rows() <= 1 || row < 1)
             return;
-        const int row = MSFlexGrid2->Row();
         MSFlexGrid2->setCol(0);
         MSFlexGrid2->selectRow(row);
         txtLinkNumber->setText(MSFlexGrid2->TextMatrix(row, 1));
@@ -689,7 +775,12 @@ void frm报销审批路径设置::comSAdd_Click()
 {
     Guard([&] {
         if (comSAdd->text() == kNew) {
+            // The step shown before stays the one to go back to; while the new step is
+            // entered no row is highlighted, so nothing else can be hit.
+            stepBeforeNew_ = stepShown() ? MSFlexGrid2->TextMatrix(MSFlexGrid2->currentRow(), kStepIdCol).toLongLong() : 0;
             comSAdd->setText(kCancel);
+            MSFlexGrid2->setCurrentCell(-1, -1);
+            MSFlexGrid2->clearSelection();
             txtLinkNumber->clear();
             Text3->clear();
             Text2->clear();
@@ -707,13 +798,27 @@ void frm报销审批路径设置::comSAdd_Click()
             comSAdd->setText(kNew);
             txtUp->setEnabled(true);
             txtDown->setEnabled(true);
+            // Back to the step shown before 新增, or to none.
+            chooseStep(stepBeforeNew_);
         }
     });
+}
+
+QVariant frm报销审批路径设置::stepStamp()
+{
+    // A datetime on SQL Server; the suite's text form in the SQLite file.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (Db::DbConnection().dialect() == Db::Dialect::SqlServer)
+        return Db::DateValue(now);
+    return StampText(now);
 }
 
 void frm报销审批路径设置::comSSave_Click()
 {
     Guard([&] {
+        const bool adding = comSAdd->text() == kCancel;
+        if (!adding && !stepShown())
+            return Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
         if (txtLinkNumber->text().isEmpty())
             return Info(QStringLiteral("环节序号不能为空!"));
         if (Text2->text().isEmpty())
@@ -725,16 +830,10 @@ void frm报销审批路径设置::comSSave_Click()
             return Info(QStringLiteral("环节序号必须是整数!"));
         const int number = int(*typed);
 
-        const bool adding = comSAdd->text() == kCancel;
-        const int row = MSFlexGrid2->Row();
+        const int row = MSFlexGrid2->currentRow();
         QVariant stepId;
-        if (!adding) {
-            if (MSFlexGrid2->Rows() <= 1 || row < 1 || MSFlexGrid2->TextMatrix(row, 1).isEmpty())
-                return Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
+        if (!adding)
             stepId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toLongLong();
-            if (!Db::Exists(QStringLiteral("select * from 报销审批路径 where ID=? and 终止日期 is null"), {stepId}))
-                throw AppError(3021, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所请求的操作要求一个当前记录。"));
-        }
 
         const QString post = cobGW->currentText();
         const QString postCode = CodeOf(post);
@@ -742,14 +841,29 @@ void frm报销审批路径设置::comSSave_Click()
             MsgBox(QStringLiteral("岗位 ") + post + QStringLiteral(" 已终止,是否仍要保存?"), vb::vbYesNo | vb::vbInformation) == vb::vbNo)
             return;
 
+        const QVariant pathId = laSP_ID->text().toLongLong();
         const QVariant level = Text3->text().isEmpty() ? Db::Null() : QVariant(Text3->text());
-        const QVariantList values = {laSP_ID->text().toLongLong(), number, level, CodeOf(Text2->text()), postCode,
-                                     Db::DateValue(QDate::currentDate()), Remark(QString()), StampOperator(), StampText()};
+        const QVariantList values = {pathId, number, level, CodeOf(Text2->text()), postCode,
+                                     Db::DateValue(QDate::currentDate()), Remark(QString()), StampOperator(), stepStamp()};
         int target = row;
         if (adding) {
-            stepId = Db::Insert(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 层次, 部门代号, 岗位代号, 起始日期, "
-                                               "备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                values, QStringLiteral("ID"));
+            {
+                // A step belongs to a path that is still there: tested and written at once.
+                Db::Transaction t;
+                if (!Db::Exists(QStringLiteral("select ID from 报销审批路径设置") + Db::LockHint() + QStringLiteral(" where ID=?"),
+                                {pathId})) {
+                    Info(QStringLiteral("该审批路径已被删除!"));
+                    comSAdd->setText(kNew);
+                    txtUp->setEnabled(true);
+                    txtDown->setEnabled(true);
+                    reloadPaths();
+                    return;
+                }
+                stepId = Db::Insert(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 层次, 部门代号, 岗位代号, 起始日期, "
+                                                   "备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    values, QStringLiteral("ID"));
+                t.commit();
+            }
             comSAdd->setText(kNew);
             target = MSFlexGrid2->Rows();
             MSFlexGrid2->setRows(target + 1);
@@ -757,9 +871,13 @@ void frm报销审批路径设置::comSSave_Click()
         } else {
             QVariantList params = values;
             params << stepId;
-            Db::Exec(QStringLiteral("update 报销审批路径 set 报销审批ID=?, 审批环节序号=?, 层次=?, 部门代号=?, 岗位代号=?, 起始日期=?, "
-                                    "备注=?, CzyDH=?, Updatedate=? where ID=? and 终止日期 is null"),
-                     params);
+            if (Db::Exec(QStringLiteral("update 报销审批路径 set 报销审批ID=?, 审批环节序号=?, 层次=?, 部门代号=?, 岗位代号=?, 起始日期=?, "
+                                        "备注=?, CzyDH=?, Updatedate=? where ID=? and 终止日期 is null"),
+                         params) == 0) {
+                Info(QStringLiteral("该审批环节已被删除,请重新查询!"));
+                LoadPathSteps();
+                return;
+            }
         }
         MSFlexGrid2->setTextMatrix(target, 0, QString::number(target));
         MSFlexGrid2->setTextMatrix(target, 1, QString::number(number));
@@ -767,6 +885,7 @@ void frm报销审批路径设置::comSSave_Click()
         MSFlexGrid2->setTextMatrix(target, 3, Text2->text());
         MSFlexGrid2->setTextMatrix(target, 4, post);
         MSFlexGrid2->setTextMatrix(target, kStepIdCol, stepId.toString());
+        MSFlexGrid2->selectRow(target);
         txtUp->setEnabled(true);
         txtDown->setEnabled(true);
     });
@@ -775,33 +894,21 @@ void frm报销审批路径设置::comSSave_Click()
 void frm报销审批路径设置::comSDel_Click()
 {
     Guard([&] {
-        const int row = MSFlexGrid2->Row();
-        if (MSFlexGrid2->Rows() <= 1 || row < 1 || MSFlexGrid2->TextMatrix(row, 1).isEmpty())
+        if (!stepShown())
             return Info(QStringLiteral("没有可以删除的信息,请添加新项!"));
+        const int row = MSFlexGrid2->currentRow();
         if (MsgBox(QStringLiteral("是否要删除  环节=") + MSFlexGrid2->TextMatrix(row, 1) + QStringLiteral("的信息？"),
                    vb::vbYesNo | vb::vbInformation) == vb::vbNo)
             return;
-        const QVariant stepId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toLongLong();
-        const QVariant pathId = laSP_ID->text().toLongLong();
-        try {
-            // Later steps move down by one and the step goes, all or nothing.
-            Db::Transaction t;
-            const QVariant number = Db::Scalar(QStringLiteral("select 审批环节序号 from 报销审批路径 where ID=?"), {stepId});
-            if (number.isValid()) {
-                Db::Exec(QStringLiteral("update 报销审批路径 set 审批环节序号=审批环节序号-1 Where 审批环节序号>? and 报销审批ID=?"),
-                         {number.toInt(), pathId});
-                Db::Exec(QStringLiteral("delete from 报销审批路径 where ID= ? "), {stepId});
-            }
-            t.commit();
-        } catch (const AppError& e) {
-            ReportError(e);
-            LoadPathSteps();
-            return;
-        }
-        txtLinkNumber->clear();
-        Text2->clear();
-        TreeView1->hide();
-        cobGW->clear();
+        const qint64 stepId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toLongLong();
+        // The later steps of the path, listed or not, ended or not, close the gap from the
+        // number stored for the step; all or nothing. A refusal (busy, an error) changes
+        // nothing, and the step stays chosen for the same press again.
+        const int deleted = StepNumbering(QStringLiteral("报销审批路径"), QStringLiteral("审批环节序号"))
+                                .DeleteAndCloseGap(stepId, QStringLiteral("报销审批ID=?"), {laSP_ID->text().toLongLong()});
+        if (deleted == 0)
+            Info(QStringLiteral("该审批环节已被删除!"));
+        clearStepEditor();
         cobGW->setEnabled(false);
         comSAdd->setText(kNew);
         LoadPathSteps();
@@ -813,36 +920,20 @@ void frm报销审批路径设置::MovePathStep(int direction)
     BusyPointer busy;
     Guard(
         [&] {
-            const int row = MSFlexGrid2->Row();
-            const QString idText = MSFlexGrid2->TextMatrix(row, kStepIdCol);
-            if (MSFlexGrid2->Rows() <= 1 || row < 1 || idText.isEmpty())
+            if (!stepShown())
                 throw AppError(5, QStringLiteral("没有可以移动的审批环节!"));
-            const int chosenId = idText.toInt();
-            // The stored number, not the editable box: a box changed by hand would not match.
-            const QVariant stored =
-                Db::Scalar(QStringLiteral("select 审批环节序号 from 报销审批路径 where ID=? and 终止日期 is null"), {chosenId});
-            if (!stored.isValid())
-                throw AppError(3021, QStringLiteral("该审批环节已不存在,请重新查询!"));
-            const int n = stored.toInt();
+            const int row = MSFlexGrid2->currentRow();
+            const int chosenId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toInt();
             const int last = MSFlexGrid2->Rows() - 1;
-            if (direction == 1) {
-                if (n < MSFlexGrid2->TextMatrix(last, 1).toInt() && row < last) {
-                    bool upward = false;
-                    UpdateHJXH(n, chosenId, MSFlexGrid2->TextMatrix(row + 1, kStepIdCol).toInt(), upward);
-                }
-            } else if (n > 1 && row > 1) {
-                bool upward = true;
-                UpdateHJXH(n, chosenId, MSFlexGrid2->TextMatrix(row - 1, kStepIdCol).toInt(), upward);
+            const int neighbour = direction == 1 ? row + 1 : row - 1;
+            if (neighbour >= 1 && neighbour <= last) {
+                bool upward = direction == 0;
+                UpdateHJXH(MSFlexGrid2->TextMatrix(row, 1).toInt(), chosenId,
+                           MSFlexGrid2->TextMatrix(neighbour, kStepIdCol).toInt(), upward);
             }
             LoadPathSteps();
             // The moved step stays the chosen one, wherever the swap put it.
-            for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-                if (MSFlexGrid2->TextMatrix(r, kStepIdCol).toInt() == chosenId) {
-                    MSFlexGrid2->setRow(r);
-                    MSFlexGrid2_Click();
-                    break;
-                }
-            }
+            chooseStep(chosenId);
         },
         ErrorWording::TextOnly, QStringLiteral("系统提示"));
 }
@@ -851,13 +942,23 @@ void frm报销审批路径设置::UpdateHJXH(int number, int chosenId, int neigh
 {
     Guard(
         [&] {
-            const int other = upward ? number - 1 : number + 1;
-            const QString sql = QStringLiteral("UPDATE 报销审批路径") + QStringLiteral(" SET 审批环节序号 = ?") +
-                                QStringLiteral(" WHERE ID = ?") + QStringLiteral(" AND 审批环节序号 = ?");
-            Db::Transaction t;
-            Db::Exec(sql, {other, chosenId, number});
-            Db::Exec(sql, {number, neighbourId, other});
-            t.commit();
+            // The two steps trade the numbers the grid shows for them, and only while both
+            // still hold them: a step moved or deleted by another administrator meanwhile
+            // leaves every number as it was.
+            const int neighbourRow = MSFlexGrid2->RowWithId(kStepIdCol, neighbourId);
+            const int other = neighbourRow >= 1 ? MSFlexGrid2->TextMatrix(neighbourRow, 1).toInt()
+                                                : (upward ? number - 1 : number + 1);
+            switch (StepNumbering(QStringLiteral("报销审批路径"), QStringLiteral("审批环节序号"))
+                        .Swap(chosenId, number, neighbourId, other)) {
+            case StepNumbering::Change::Done:
+                break;
+            case StepNumbering::Change::Gone:
+                Info(QStringLiteral("该审批环节已被删除,请重新查询!"));
+                break;
+            case StepNumbering::Change::Moved:
+                Info(QStringLiteral("审批环节序号已被修改,请重新查询!"));
+                break;
+            }
         },
         ErrorWording::TextOnly, QStringLiteral("系统提示"));
 }

@@ -97,8 +97,18 @@ private:
     QVariant rowPathId() const;
     void writePathRow(int row, bool headApproves);
     void emptyStepsPane();
+    void clearStepEditor();
+    // A step row is highlighted and its values fill the editor.
+    bool stepShown() const;
+    // Chooses the step with this ID as a click does; empties the editor when it is not listed.
+    void chooseStep(qint64 id);
+    // Reads the paths again and chooses the first (a path was found gone).
+    void reloadPaths();
+    static QVariant stepStamp();
     void endPendingStep();
     void showApproverPanel(int index);
 
     DepartmentTree departments;
+    qint64 stepBeforeNew_ = 0;  // the step shown when 新增 was pressed
+    qint64 pathBeforeNew_ = 0;  // the path shown when 新增 was pressed
 };

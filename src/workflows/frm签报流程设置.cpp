@@ -2,6 +2,8 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/StepNumbering.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -31,6 +33,18 @@ QString DateText(const QVariant& stored)
 
 // This window shows every message without an icon and with the program's title.
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
+
+const QString FlowGone = QStringLiteral("该签报流程已被删除，未作修改");
+
+// The item the user chose: current and highlighted. An item that is only current (the
+// list took the focus) is no choice.
+QListWidgetItem* Chosen(QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+StepNumbering Steps() { return StepNumbering(QStringLiteral("签报流程设置"), QStringLiteral("顺序")); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
 
 using twips::Named;
@@ -126,6 +140,10 @@ frm签报流程设置::frm签报流程设置()
     StatusBar1 = Named(new StatusBar(this), "StatusBar1");
     // The date and the time, each in a panel of its own size.
     StatusBar1->setPanels({1500, 1500});
+
+    // No box takes more than its column holds.
+    LimitToColumn(Text1, QStringLiteral("签报流程"), QStringLiteral("流程代号"));
+    LimitToColumn(Text2, QStringLiteral("签报流程"), QStringLiteral("流程名称"));
 
     // The editor and the steps wait until a type and a flow make sense.
     Frame2->setEnabled(false);
@@ -299,9 +317,10 @@ void frm签报流程设置::MSFlexGrid1_Click()
 
 void frm签报流程设置::showCurrentFlow()
 {
-    const int row = MSFlexGrid1->Row();
+    const int row = MSFlexGrid1->currentRow();
     if (MSFlexGrid1->Rows() <= 1 || row < 1)
         return;
+    MSFlexGrid1->selectRow(row);
     Command7->setEnabled(true);
     Command7->setText(QStringLiteral("新增"));
     Frame3->setEnabled(true);
@@ -348,10 +367,19 @@ int frm签报流程设置::rowOfShownFlow() const
 void frm签报流程设置::Command7_Click()
 {
     if (Command7->text() == QStringLiteral("新增")) {
+        // While a new flow is entered no flow is highlighted; 取消 goes back to this one.
+        flowBeforeNew_ = shownFlowId_;
         clearEditor();
         enterNewFlowState();
+        dropFlowHighlight();
     } else {
-        showCurrentFlow();
+        const int row = flowBeforeNew_.isEmpty() ? -1 : MSFlexGrid1->RowWithId(IdCol, flowBeforeNew_.toLongLong());
+        if (row >= 1) {
+            MSFlexGrid1->setRow(row);
+            showCurrentFlow();
+        } else if (MSFlexGrid1->Rows() > 1) {
+            enterBrowsingState();
+        }
     }
 }
 
@@ -375,14 +403,25 @@ void frm签报流程设置::Command6_Click()
     if (Command7->text() == QStringLiteral("取消")) {
         // "QB001 " is the code "QB001", as SQL Server compares them.
         const QString code = TrimCode(Text1->text());
-        if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where 流程代号=?"), {code})) {
-            Say(QStringLiteral("流程代号已经被使用，请输入其他的代号！"));
+        const QString taken = QStringLiteral("流程代号已经被使用，请输入其他的代号！");
+        if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + Db::LockHint() + QStringLiteral(" Where 流程代号=?"),
+                       {code})) {
+            Say(taken);
             return;
         }
-        const qint64 id = Db::Insert(
-            QStringLiteral("INSERT INTO 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期) VALUES (?, ?, ?, ?, ?)"),
-            {code, Text2->text(), Combo1->currentText(), CodeOf(Combo2->currentText()), Db::DateValue(DTPicker1->date())},
-            QStringLiteral("ID"));
+        qint64 id = 0;
+        try {
+            id = Db::Insert(
+                QStringLiteral("INSERT INTO 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期) VALUES (?, ?, ?, ?, ?)"),
+                {code, Text2->text(), Combo1->currentText(), CodeOf(Combo2->currentText()), Db::DateValue(DTPicker1->date())},
+                QStringLiteral("ID"));
+        } catch (const AppError& e) {
+            // Stored by another administrator after the test: the typed flow stays.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            Say(taken);
+            return;
+        }
         const QVector<Db::Row> stored =
             Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {id});
         transaction.commit();
@@ -410,7 +449,7 @@ void frm签报流程设置::Command6_Click()
     const QString id = MSFlexGrid1->TextMatrix(row, IdCol);
     if (Db::Exec(QStringLiteral("Update 签报流程 Set 流程名称=?, 设置日期=? Where ID=?"),
                  {Text2->text(), Db::DateValue(DTPicker1->date()), id}) == 0) {
-        Say(QStringLiteral("该签报流程已被删除，未作修改"));
+        flowGone(FlowGone);
         return;
     }
     const QVector<Db::Row> stored =
@@ -433,7 +472,7 @@ void frm签报流程设置::Command8_Click()
         return;
     if (Db::Exec(QStringLiteral("Update 签报流程") + QStringLiteral(" Set 终止日期=?") + QStringLiteral(" Where ID=?"),
                  {Db::DateValue(end), shownFlowId_}) == 0) {
-        Say(QStringLiteral("该签报流程已被删除，未作修改"));
+        flowGone(FlowGone);
         return;
     }
     MSFlexGrid1->setTextMatrix(rowOfShownFlow(), 4, DateText(end));
@@ -452,6 +491,20 @@ void frm签报流程设置::enterBrowsingState()
     clearEditor();
     clearLists();
     Frame3->setEnabled(false);
+    dropFlowHighlight();
+}
+
+// The flow shown is gone: say so and list what is stored.
+void frm签报流程设置::flowGone(const QString& text)
+{
+    Say(text);
+    Combo1_Click();
+}
+
+void frm签报流程设置::dropFlowHighlight()
+{
+    MSFlexGrid1->setCurrentCell(-1, -1);
+    MSFlexGrid1->clearSelection();
 }
 
 void frm签报流程设置::Command9_Click()
@@ -462,7 +515,10 @@ void frm签报流程设置::Command9_Click()
         // The flow and its steps go together or not at all. Steps are keyed by code: they stay
         // while another flow still carries that code as the database compares it.
         Db::Transaction transaction;
-        Db::Exec(QStringLiteral("Delete From 签报流程 Where ID=?"), {shownFlowId_});
+        if (Db::Exec(QStringLiteral("Delete From 签报流程 Where ID=?"), {shownFlowId_}) == 0) {
+            flowGone(QStringLiteral("该签报流程已被删除"));
+            return;
+        }
         Db::Exec(QStringLiteral("Delete From 签报流程设置 Where 流程代号=? And Not Exists"
                                 " (Select * From 签报流程 Where 流程代号=?)"),
                  {shownFlowCode_, shownFlowCode_});
@@ -550,18 +606,27 @@ void frm签报流程设置::LoadSignoffSteps()
 
 void frm签报流程设置::Command1_Click()
 {
-    const int chosen = List1->currentRow();
-    if (chosen < 0 || chosen >= postEntries_.size())
+    const int chosen = Chosen(List1) ? List1->currentRow() : -1;
+    if (chosen < 0 || chosen >= postEntries_.size()) {
+        Say(QStringLiteral("请选择岗位"));
         return;
+    }
     SignoffStepEntry e = postEntries_[chosen];
-    // After the highest stored number: steps hidden from the list keep theirs.
-    e.order = qint16(Db::Scalar(QStringLiteral("Select coalesce(max(顺序), 0) From 签报流程设置 Where 流程代号=?"),
-                                {shownFlowCode_})
-                         .toInt()
-                     + 1);
-    const qint64 id = Db::Insert(
-        QStringLiteral("INSERT INTO 签报流程设置 (流程代号, 签报类型名称, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, ?, ?)"),
-        {shownFlowCode_, Combo1->currentText(), e.departmentCode, e.postCode, e.order}, QStringLiteral("ID"));
+    qint64 id = 0;
+    {
+        // The step goes into a flow that is still there, after the highest number stored
+        // (steps hidden from the list keep theirs), tested and written at once.
+        Db::Transaction transaction;
+        if (!Db::Exists(QStringLiteral("Select ID From 签报流程") + Db::LockHint() + QStringLiteral(" Where ID=?"), {shownFlowId_})) {
+            flowGone(QStringLiteral("该签报流程已被删除，未能添加流转节点"));
+            return;
+        }
+        e.order = qint16(Steps().NextNumber(QStringLiteral("流程代号=?"), {shownFlowCode_}));
+        id = Db::Insert(
+            QStringLiteral("INSERT INTO 签报流程设置 (流程代号, 签报类型名称, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, ?, ?)"),
+            {shownFlowCode_, Combo1->currentText(), e.departmentCode, e.postCode, e.order}, QStringLiteral("ID"));
+        transaction.commit();
+    }
     e.id = qint32(id);
     auto* item = new QListWidgetItem(List1->item(chosen)->text());
     item->setData(Qt::UserRole, e.id);
@@ -571,26 +636,24 @@ void frm签报流程设置::Command1_Click()
 
 void frm签报流程设置::Command2_Click()
 {
-    QListWidgetItem* chosen = List2->currentItem();
-    if (!chosen)
+    QListWidgetItem* chosen = Chosen(List2);
+    if (!chosen) {
+        Say(QStringLiteral("请选择流转节点"));
         return;
-    const QVariant id = chosen->data(Qt::UserRole);
-    {
-        // Followers close the gap from the number stored, whatever moves are pending.
-        Db::Transaction transaction;
-        const QVariant stored = Db::Scalar(QStringLiteral("Select 顺序 From 签报流程设置 Where ID=?"), {id});
-        Db::Exec(QStringLiteral("Delete From 签报流程设置 Where ID=?"), {id});
-        if (stored.isValid() && !stored.isNull())
-            Db::Exec(QStringLiteral("Update 签报流程设置") + QStringLiteral(" Set 顺序=顺序-1")
-                         + QStringLiteral(" Where 流程代号 = ?") + QStringLiteral(" AND 顺序>?"),
-                     {shownFlowCode_, stored.toInt()});
-        transaction.commit();
     }
+    // Followers close the gap from the number stored, whatever moves are pending; a busy
+    // refusal changes nothing and leaves the list as it is.
+    if (Steps().DeleteAndCloseGap(chosen->data(Qt::UserRole).toLongLong(), QStringLiteral("流程代号 = ?"), {shownFlowCode_}) == 0)
+        Say(QStringLiteral("该流转节点已被删除"));
     LoadSignoffSteps();
 }
 
 void frm签报流程设置::moveStep(int direction)
 {
+    if (!Chosen(List2)) {
+        Say(QStringLiteral("请选择流转节点"));
+        return;
+    }
     Command10->setEnabled(true);
     const int p = List2->currentRow();
     const int q = p + direction;
@@ -625,10 +688,37 @@ void frm签报流程设置::Command4_Click()
 
 void frm签报流程设置::Command10_Click()
 {
-    Db::Transaction transaction;
-    for (int i = 0; i < List2->count(); ++i)
-        Db::Exec(QStringLiteral(" Update 签报流程设置 Set 顺序=? Where ID=?"),
-                 {i + 1, List2->item(i)->data(Qt::UserRole)});
-    transaction.commit();
+    const int n = List2->count();
+    int changed = 0;
+    if (n > 0) {
+        // The order shown, a few hundred steps to a statement (the server takes some two
+        // thousand values in one), then the flow's steps numbered 1..n from what is stored:
+        // a step deleted, added or hidden elsewhere leaves neither a gap nor a double.
+        constexpr int perStatement = 300;
+        Db::Transaction transaction;
+        for (int from = 0; from < n; from += perStatement) {
+            const int to = qMin(n, from + perStatement);
+            QString cases;
+            QString ids;
+            QVariantList params;
+            for (int i = from; i < to; ++i) {
+                cases += QStringLiteral(" When ? Then ?");
+                params << List2->item(i)->data(Qt::UserRole) << i + 1;
+            }
+            for (int i = from; i < to; ++i) {
+                ids += i == from ? QStringLiteral("?") : QStringLiteral(", ?");
+                params << List2->item(i)->data(Qt::UserRole);
+            }
+            changed += Db::Exec(QStringLiteral(" Update 签报流程设置 Set 顺序=Case ID") + cases +
+                                    QStringLiteral(" End Where ID In (") + ids + QStringLiteral(")"),
+                                params);
+        }
+        Steps().Renumber(QStringLiteral("流程代号 = ?"), {shownFlowCode_});
+        transaction.commit();
+    }
     Command10->setEnabled(false);
+    if (changed < n) {
+        Say(QStringLiteral("有流转节点已被删除，其余节点已按所列顺序保存"));
+        LoadSignoffSteps();
+    }
 }

@@ -97,6 +97,8 @@ private:
     void showCurrentFlow();
     void enterNewFlowState();
     void enterBrowsingState();
+    void dropFlowHighlight();
+    void flowGone(const QString& text);
     void clearEditor();
     void clearLists();
     void writeFlowCells(int row, const Db::Row& flow);
@@ -109,4 +111,5 @@ private:
     QVector<SignoffStepEntry> stepEntries_;
     QString shownFlowId_;    // ID of the flow the editor shows or has just created
     QString shownFlowCode_;  // its code as stored: the key of its steps
+    QString flowBeforeNew_;  // the flow shown when 新增 was pressed
 };

@@ -615,4 +615,23 @@ TEST_F(ChargeItems, DepositWindowDeletesAfterItsQuestion)
     EXPECT_FALSE(w->Command2->isEnabled());
 }
 
+// The keys on the grid show what a click shows, and leave the focus in the grid so the
+// next key walks on.
+TEST_F(ChargeItems, KeysOnTheGridShowTheRowAndKeepTheFocus)
+{
+    for (bool deposit : {false, true}) {
+        SCOPED_TRACE(deposit ? "deposit" : "charge");
+        ChargeItemWindow* w = deposit ? static_cast<ChargeItemWindow*>(open<frm押金项目设置>())
+                                      : static_cast<ChargeItemWindow*>(open<frm收费项目设置>());
+        ClickCell(w->Grid1, 1, 1);
+        w->Grid1->setFocus();
+        ExpectRowKeysShowTheRow(
+            w->Grid1, [&](int row) { return row == w->LastRowIndex ? QString() : w->Grid1->TextMatrix(row, 1) + "|" + w->Grid1->TextMatrix(row, 2); },
+            [&] { return mode(w) == "修正" ? w->Text1[0]->text() + "|" + w->Text1[1]->text() : QString(); });
+        EXPECT_TRUE(w->Grid1->hasFocus());
+        w->Unload();
+        settleDeletes();
+    }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/OtherAdmin.h"
 #include "support/Gestures.h"
 
 #include "accounting/frm会计科目类别设置.h"
@@ -248,6 +249,47 @@ TEST_F(Categories, ACategoryWithoutTaxSubjectStoresNullAndAGoneOneIsSaidSo)
     ClickCell(w->MSFlexGrid1, r, 4);
     EXPECT_EQ(msgs->texts(), QStringList({"该类别已不存在"}));
     EXPECT_EQ(count("科目类别", "类别 = '招待费'"), 0);
+    // The list is read again: the category is no longer listed.
+    EXPECT_EQ(GridRowOf(w->MSFlexGrid1, 1, "业务招待费"), -1);
+    EXPECT_EQ(GridRowOf(w->MSFlexGrid1, 1, "招待费"), -1);
+}
+
+// Another administrator got there first: a category of the name added, a category deleted
+// under its open panel.
+TEST_F(Categories, AnotherAdministratorsChangesAreSaidAndNothingIsStoredTwice)
+{
+    OtherAdmin other(dbPath());
+    auto* w = open();
+    const int blank = w->MSFlexGrid1->Rows() - 1;
+    ClickCell(w->MSFlexGrid1, blank, 1);
+    Type(w->Text1, "会议费");
+    other.exec("insert into 科目类别 (类别, 终止) values ('会议费', 0)");
+    ClickCell(w->MSFlexGrid1, blank, 4);
+    EXPECT_EQ(msgs->texts(), QStringList({"会议费有重复，请输入新的类别"}));
+    EXPECT_EQ(count("科目类别", "类别 = '会议费'"), 1);
+    // A rename onto it is refused the same way.
+    msgs->clear();
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "维修费");
+    ClickCell(w->MSFlexGrid1, r, 1);
+    Type(w->Text1, "会议费");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    EXPECT_EQ(msgs->texts(), QStringList({"会议费有重复，请输入新的类别"}));
+    EXPECT_EQ(count("科目类别", "类别 = '维修费'"), 1);
+
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "办公费"), 3);
+    const int link = w->MSFlexGrid2->Rows() - 1;
+    ClickCell(w->MSFlexGrid2, link, 1);
+    Click(w->Command1);
+    pick("100201");
+
+    // The category deleted elsewhere while its panel is open: no link comes back for it.
+    other.exec("delete from 科目类别对应科目 where 类别 = '办公费'");
+    other.exec("delete from 科目类别 where 类别 = '办公费'");
+    msgs->clear();
+    ClickCell(w->MSFlexGrid2, link, 3);
+    EXPECT_EQ(msgs->texts(), QStringList({"该类别已不存在"}));
+    EXPECT_EQ(count("科目类别对应科目", "类别 = '办公费'"), 0);
+    EXPECT_EQ(GridRowOf(w->MSFlexGrid1, 1, "办公费"), -1);
 }
 
 TEST_F(Categories, ALinkAnotherWriterStoredMeanwhileIsNotAddedTwice)

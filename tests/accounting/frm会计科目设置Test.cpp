@@ -633,3 +633,31 @@ TEST_F(ChartTest, AnotherAdministratorsChangesAreSaidAndNothingHalfWritten)
     EXPECT_FALSE(w->TreeView1->HasKey("$6602"));
     EXPECT_EQ(Highlighted(w->TreeView1), "");
 }
+
+// Tab walks code, name, (parent), the expense options, note, 确定, 一级新增, 删除科目, 退出,
+// then the tree; disabled boxes are passed over, the note box lets Tab go.
+TEST_F(ChartTest, TabWalksTheBoxesInTheirOrder)
+{
+    smallChart();
+    Window* w = open();
+    Activate(w);
+    auto walk = [&](QWidget* from, const QList<QList<QWidget*>>& order) {
+        from->setFocus();
+        for (int i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(i);
+            QWidget* f = QApplication::focusWidget();
+            EXPECT_TRUE(order[i].contains(f)) << (f ? f->objectName().toStdString() : "none");
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+    };
+    const QList<QWidget*> options = {w->Option1, w->Option2};
+    // Nothing shown: the code box is open, 删除科目 closed.
+    walk(w->Text1[0], {{w->Text1[0]}, {w->Text1[1]}, options, {w->Text1_3}, {w->comSave}, {w->comAdd}, {w->comClose},
+                       {w->TreeView1}});
+    // A subject shown: the code box closed, 删除科目 open.
+    click(w, "1001");
+    walk(w->Text1[1], {{w->Text1[1]}, options, {w->Text1_3}, {w->comSave}, {w->comAdd}, {w->comDel}, {w->comClose},
+                       {w->TreeView1}});
+    EXPECT_EQ(text(w->Text1[0]), "1001");
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}

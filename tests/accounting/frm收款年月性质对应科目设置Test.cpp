@@ -207,10 +207,58 @@ TEST_F(PeriodMappingTest, AChangeIntoAPairThatExistsIsRefusedAndAChangeOfAGoneRo
     Click(w->Command2);
     EXPECT_EQ(msgs->texts(), QStringList({"该对应科目已被删除，没有修改任何记录！"}));
     EXPECT_EQ(count("收款年月性质对应科目设置"), 1);
+    // The class is read again and shows no mapping: 删除 refuses.
+    EXPECT_EQ(grid(w), QStringList({"物业费|收历年|2203|预收账款|2"}));
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    EXPECT_EQ(w->Text1[0]->text(), "");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的对应科目"}));
+    // A delete of a mapping removed elsewhere after it was shown.
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    exec("DELETE FROM 收款年月性质对应科目设置");
     msgs->clear();
     Click(w->Command3);
     EXPECT_EQ(msgs->shown().size(), 2);
     EXPECT_EQ(msgs->last(), "该对应科目已被删除，没有删除任何记录！");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+}
+
+// Choosing another class and back: the boxes never show a mapping that no row highlights.
+TEST_F(PeriodMappingTest, SwitchingTheClassAwayAndBackShowsNoUnhighlightedMapping)
+{
+    mapping("2", "物业费", "收历年", "600101");
+    mapping("10", "电梯费", "收当年", "600102");
+    mapping("3", "停车费", "收当年", "600102");
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    ClickCell(w->MSFlexGrid1, 1, 1);  // (10, 收当年)
+    ASSERT_EQ(w->Combo1->currentText(), "10 电梯费");
+    // The same class again: the mapping stays shown and highlighted.
+    chooseClass(w, "日常收费");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), 1);
+    EXPECT_EQ(w->Combo1->currentText(), "10 电梯费");
+    EXPECT_EQ(w->Text1[0]->text(), "600102");
+
+    chooseClass(w, "停车收费");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    EXPECT_EQ(w->Text1[0]->text(), "");
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    chooseClass(w, "日常收费");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    EXPECT_EQ(w->Text1[0]->text() + w->Text1[1]->text(), "");
+    EXPECT_EQ(w->Command1->text(), "新增");
+    // 确定 and 删除 with nothing shown say why and write nothing.
+    fill(w, 0, 0, "2203", "预收账款");
+    Click(w->Command2);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要修改的对应科目", "请先在列表中选择要删除的对应科目"}));
+    EXPECT_EQ(count("收款年月性质对应科目设置", "对应科目代号='2203'"), 0);
+    EXPECT_EQ(count("收款年月性质对应科目设置"), 3);
+    // Keys show what a click shows.
+    w->MSFlexGrid1->setFocus();
+    ExpectRowKeysShowTheRow(w->MSFlexGrid1, [&](int row) { return w->MSFlexGrid1->TextMatrix(row, 5) + "|" + w->MSFlexGrid1->TextMatrix(row, 3); },
+                            [&] { return w->Combo1->currentData().toString() + "|" + w->Text1[0]->text(); });
 }
 
 TEST_F(PeriodMappingTest, SelectingAMappingFindsItsOwnItemEvenBesideOneOfTheSameName)

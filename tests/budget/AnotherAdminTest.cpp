@@ -209,6 +209,18 @@ std::vector<GoneCase> GoneCases()
          [](auto* w) { Click(w->Command43[0]); }, {system}, "SELECT count(*) FROM 预算体系索引 WHERE ID = 2"},
         {"subject added to a system gone", "YS01", 1, newSubject, dropSystem1, [](auto* w) { Click(w->Command10); }, {system},
          "SELECT count(*) FROM 预算体系明细表 WHERE 明细科目代号 = '5599'"},
+        {"subject order saved", "YS02", 1, NoShow, "DELETE FROM 预算体系明细表 WHERE ID = 12", [](auto* w) { Click(w->Command28); },
+         {QStringLiteral("科目已被其他用户删除，列表已重新读取！")}, "SELECT count(*) FROM 预算体系明细表 WHERE ID = 12"},
+        {"copy of a system gone", "YS01", 0,
+         [](AnotherAdminTest*, Frm预算计划体系设置* w) {
+             Click(w->Command16);
+             Type(Find<QLineEdit>(w, "Text1(7)"), "YS07");
+             Type(Find<QLineEdit>(w, "Text1(6)"), "复制的体系");
+             Type(Find<QLineEdit>(w, "Text1(8)"), "复预");
+             w->Combo13->setCurrentIndex(w->Combo13->findText("公司本部"));
+             Type(Find<QLineEdit>(w, "Text1(9)"), "2025-01-01");
+         },
+         dropSystem1, [](auto* w) { Click(w->Command17); }, {system}, "SELECT count(*) FROM 预算体系索引 WHERE 体系编号 = 'YS07'"},
         {"subject change", "YS02", 1, firstSubject, "DELETE FROM 预算体系明细表 WHERE ID = 11", [](auto* w) { Click(w->Command11); },
          {subject}, "SELECT count(*) FROM 预算体系明细表 WHERE ID = 11"},
         {"subject end", "YS02", 1, firstSubject, "DELETE FROM 预算体系明细表 WHERE ID = 11", [](auto* w) { Click(w->Command9); },

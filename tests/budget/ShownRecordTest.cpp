@@ -160,3 +160,20 @@ TEST_F(ShownRecordTest, KeysOnTheSystemsShowWhatAClickShowsAndCommandsLeaveNoSta
     EXPECT_TRUE(text1(0)->text().isEmpty());
     EXPECT_EQ(w->SelectedSystemId, 0);
 }
+
+TEST_F(ShownRecordTest, APathWhoseCategoryIsNoLongerListedShowsNoneNotThePreviousPaths)
+{
+    exec("UPDATE 预算调整审批路径设置 SET 科目类别 = '已删除的类别' WHERE 审批路径编号 = 'TZ02'");
+    open();
+    selectSystem("YS02");
+    w->SSTab1->setCurrentIndex(4);
+    EXPECT_EQ(w->Combo15->currentText(), "全部科目");
+    clickRow(w->MSFlexGrid6, 2);
+    EXPECT_EQ(w->Text7[0]->text(), "TZ02");
+    EXPECT_EQ(w->Combo15->currentIndex(), -1);
+    // So 保存 asks for a category instead of storing the previous path's.
+    msgs->clear();
+    Click(w->Command20[1]);
+    EXPECT_EQ(msgs->texts(), QStringList({"请输入调整科目类别"}));
+    EXPECT_EQ(scalar("SELECT 科目类别 FROM 预算调整审批路径设置 WHERE 审批路径编号 = 'TZ02'").toString(), "已删除的类别");
+}

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "platform/Dialogs.h"
 
@@ -26,7 +27,7 @@ struct Instance {
 std::vector<Instance> Instances()
 {
     return {
-        {"文件", [] { return new frm文件类型的使用部门; }, "文件使用部门设置", "文件编号", "部门", "WJ01", " 这个使用部门？", false},
+        {"文件", [] { return new frm文件类型的使用部门; }, "文件使用部门设置", "文件编号", "部门", "XZ001", " 这个使用部门？", false},
         {"合同类型", [] { return new frm合同类型使用部门; }, "合同使用部门设置", "合同类型编号", "部门", "02", " 这个使用部门？", false},
         {"会签路径", [] { return new frm合同会签路径覆盖范围设置; }, "合同会签路径覆盖范围", "合同会签路径编号", "部门编号", "LJ01",
          " 这个使用部门？", true},
@@ -207,7 +208,7 @@ TEST_P(ScopeWindows, DeleteAsksThenRemovesTheRowByItsIdAndRenumbers)
     EXPECT_EQ(stored(), QStringList({p.owner + ":7", p.owner + ":9", p.owner + ":10"}));
 }
 
-TEST_P(ScopeWindows, AFailingSaveLeavesEveryRowAsItWasAndReportsIt)
+TEST_P(ScopeWindows, AFailingSaveStoresNothingAndKeepsWhatTheUserEntered)
 {
     const Instance& p = GetParam();
     addRow(p.owner, "7");
@@ -223,11 +224,92 @@ TEST_P(ScopeWindows, AFailingSaveLeavesEveryRowAsItWasAndReportsIt)
         EXPECT_TRUE(msgs->last().startsWith("错误号："));
         EXPECT_TRUE(msgs->last().contains("磁盘已满"));
         EXPECT_EQ(msgs->shown()[0].title, "提示");
-        // Read again: what the table holds.
-        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处"}));
+        // What the user entered stays for another press (a row added has no number yet).
+        EXPECT_EQ(gridTexts(w), QStringList({"1|8 金桂园管理处", "|9 滨江花园管理处"}));
         EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(stored(), QStringList({p.owner + ":7"}));
     });
-    EXPECT_EQ(stored(), QStringList({p.owner + ":7"}));
+}
+
+// Another administrator at another console: a busy database, rows deleted meanwhile.
+TEST_P(ScopeWindows, ABusyRefusalKeepsTheRowsAndTheSamePressWorksOnceTheLockIsGone)
+{
+    const Instance& p = GetParam();
+    addRow(p.owner, "7");
+    OtherAdmin other(dbPath());
+    inWindow([&](DepartmentScopeWindow* w) {
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        pick(w, "8");
+        Click(w->Command1);
+        pick(w, "9");
+        Db::SetBusyTimeout(200);
+        other.lock();
+        Click(w->Command2);
+        other.unlock();
+        Db::SetBusyTimeout(3000);
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
+        EXPECT_EQ(gridTexts(w), QStringList({"1|8 金桂园管理处", "|9 滨江花园管理处"}));
+        EXPECT_EQ(stored(), QStringList({p.owner + ":7"}));
+        msgs->clear();
+        Click(w->Command2);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(gridTexts(w), QStringList({"1|8 金桂园管理处", "2|9 滨江花园管理处"}));
+    });
+    EXPECT_EQ(stored(), QStringList({p.owner + ":8", p.owner + ":9"}));
+}
+
+TEST_P(ScopeWindows, RowsDeletedElsewhereAreSaidSoAndNothingIsSavedOverThem)
+{
+    const Instance& p = GetParam();
+    addRow(p.owner, "7");
+    addRow(p.owner, "8");
+    OtherAdmin other(dbPath());
+    const QString noun = QString(p.question).remove(" 这个").remove("？");
+    inWindow([&](DepartmentScopeWindow* w) {
+        // Deleting a row gone: said after the question, and off the list.
+        other.exec(QString("delete from %1 where %2 = '8'").arg(p.table, p.itemColumn));
+        ClickCell(w->MSFlexGrid1, 2, 1);
+        Click(w->Command3);
+        EXPECT_EQ(msgs->texts().mid(1), QStringList({"该" + noun + "已被删除！"}));
+        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处"}));
+
+        // Changing a row gone saves nothing, not even the rows added with it; those stay.
+        msgs->clear();
+        other.exec(QString("delete from %1 where %2 = '7'").arg(p.table, p.itemColumn));
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        pick(w, "9");
+        Click(w->Command1);
+        pick(w, "10");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"该" + noun + "已被删除，未保存任何修改！"}));
+        EXPECT_TRUE(stored().isEmpty());
+        EXPECT_EQ(gridTexts(w), QStringList({"1|10 东方广场管理处"}));
+        // An unchanged row gone is no hindrance: it is simply not there after the save.
+        msgs->clear();
+        Click(w->Command2);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    });
+    EXPECT_EQ(stored(), QStringList({p.owner + ":10"}));
+}
+
+// The tree reached without a choice (by Tab) gives no department to 确定.
+TEST_P(ScopeWindows, ConfirmWithNoNodeChosenRefusesAndTheSaveWritesNothing)
+{
+    inWindow([&](DepartmentScopeWindow* w) {
+        Click(w->Command1);
+        Click(w->Command5);
+        Node* first = w->TreeView1->topLevelItem(0);
+        w->TreeView1->setFocus(Qt::TabFocusReason);
+        w->TreeView1->selectionModel()->setCurrentIndex(w->TreeView1->indexFromItem(first), QItemSelectionModel::NoUpdate);
+        Click(w->Label3[0]);
+        EXPECT_EQ(msgs->texts(), QStringList({"请选择部门"}));
+        EXPECT_TRUE(w->TreeView1->isVisible());
+        Click(w->Label3[1]);
+        Click(w->Command2);
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    });
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Instances, ScopeWindows, ::testing::ValuesIn(Instances()),
@@ -259,4 +341,26 @@ TEST_F(ScopeWindowTexts, CaptionsHeadersAndHeadings)
         EXPECT_EQ(c.w->OwnerKey(), "LJ01");
         delete c.w;
     }
+}
+
+// Rows are written only while the document name they belong to is stored.
+TEST_F(ScopeWindowTexts, ADocumentNameDeletedElsewhereGetsNoDepartments)
+{
+    loadDemo();
+    exec("delete from 文件使用部门设置");
+    auto* w = new frm文件类型的使用部门;
+    w->setHeading("会议通知", "XZ001");
+    modal->then([&](QWidget*) {
+        Click(w->Command1);
+        Click(w->Command5);
+        ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$7"));
+        Click(w->Label3[0]);
+        exec("delete from XZ文件名称 where 文件编号 = 'XZ001'");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"该文件名称已被删除，未保存任何修改！"}));
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    });
+    ShowModal(w);
+    QApplication::processEvents();
+    EXPECT_EQ(count("文件使用部门设置"), 0);
 }

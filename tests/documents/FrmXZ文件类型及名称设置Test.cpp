@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "common/frm文件类型的使用部门.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
@@ -706,3 +707,103 @@ TEST_F(DocumentHubTest, ViewingRefusesNamesThatLeaveTempAndTypesTheDesktopWouldR
 }
 
 }  // namespace
+
+// ---- Another administrator at another console ----
+
+// A code another console stores between the window's check and its write gets the
+// window's own message, and what the user typed stays for another try.
+TEST_F(DocumentHubTest, ACodeStoredElsewhereMeanwhileGetsTheWindowsOwnMessage)
+{
+    loadDemo();
+    OtherAdmin other(dbPath());
+    auto* w = open();  // ready for a new type
+    Type(w->Text1, "09");
+    Type(w->Text2, "我的");
+    {
+        BeforeStatement hook("INSERT INTO XZ文件类型", [&] {
+            other.exec("insert into XZ文件类型 (类型编号, 类型名称) values ('09', '别人的')");
+        });
+        Click(w->Command2);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"09类型编号已经存在，请输入新的类型编号"}));
+    EXPECT_EQ(w->Text1->text(), "09");
+    EXPECT_EQ(w->Text2->text(), "我的");
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_EQ(count("XZ文件类型", "类型名称 = '我的'"), 0);
+
+    // A name's number is checked in the transaction that inserts it; should the unique key
+    // refuse it all the same (as another server's console may), the message is the window's.
+    msgs->clear();
+    Click(w->Command1);
+    chooseType(w, "01");
+    Click(w->Command6);
+    Type(w->Text3, "XZ009");
+    Type(w->Text4, "我的");
+    batch("CREATE TRIGGER clash BEFORE INSERT ON XZ文件名称 WHEN NEW.文件名称 = '我的' "
+          "BEGIN INSERT INTO XZ文件名称 (文件编号, 文件类型, 文件名称) VALUES (NEW.文件编号, '01', '别人的'); END;");
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"XZ009编号已经存在，请输入新的文件编号"}));
+    EXPECT_EQ(w->Text3->text(), "XZ009");
+    EXPECT_EQ(w->Text4->text(), "我的");
+    EXPECT_EQ(count("XZ文件名称", "文件编号 = 'XZ009'"), 0);
+    EXPECT_EQ(count("编码规则", "编号 = 'XZ009'"), 0);
+}
+
+// Changes to a name or template another console deleted say so and store nothing.
+TEST_F(DocumentHubTest, ChangesToANameOrTemplateGoneElsewhereSaySo)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "01");
+    chooseName(w, "XZ003");
+    OtherAdmin other(dbPath());
+    // The 公用 tick of a name gone goes back.
+    other.exec("delete from XZ文件名称 where 文件编号 = 'XZ003'");
+    const bool before = w->Check6->isChecked();
+    Click(w->Check6);
+    EXPECT_EQ(msgs->texts(), QStringList({"该文件名称已被删除，未作修改"}));
+    EXPECT_EQ(w->Check6->isChecked(), before);
+
+    // A template deleted elsewhere: a change and a delete say so; a new one under a name
+    // deleted elsewhere is not stored.
+    msgs->clear();
+    chooseName(w, "XZ001");
+    ASSERT_GT(w->MSFlexGrid3->Rows(), 1);
+    ClickCell(w->MSFlexGrid3, 1, 2);
+    other.exec("delete from XZ文件附件模板 where 文件编号 = 'XZ001'");
+    Type(w->Text5, file("a.pdf", "%PDF"));
+    Click(w->Command10);
+    EXPECT_EQ(w->MSFlexGrid3->Rows(), 1);
+    other.exec("insert into XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型) select ID, 文件编号, '样', 'pdf' from XZ文件名称 where 文件编号 = 'XZ001'");
+    w->LoadAttachmentTemplates();
+    ClickCell(w->MSFlexGrid3, 1, 2);
+    other.exec("delete from XZ文件附件模板 where 文件编号 = 'XZ001'");
+    Click(w->Command9);
+    Click(w->Command11);
+    Type(w->Text6, "新样");
+    w->Combo1->setEditText("pdf");
+    Type(w->Text5, file("a.pdf", "%PDF"));
+    other.exec("delete from XZ文件名称 where 文件编号 = 'XZ001'");
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"该附件模板已被删除，未作修改！", "该附件模板已被删除！", "该文件名称已被删除，附件模板未保存！"}));
+    EXPECT_EQ(count("XZ文件附件模板", "文件编号 = 'XZ001'"), 0);
+}
+
+// The routing kinds go to the database bound, so no collation can lose them.
+TEST_F(DocumentHubTest, RoutingKindsAreBoundNotWrittenIntoTheStatement)
+{
+    loadDemo();
+    QStringList statements;
+    Db::SetStatementHook([&](const QString& sql) { statements << sql; });
+    auto* w = open();
+    chooseType(w, "01");
+    chooseName(w, "XZ001");
+    msgs->answer(vb::vbYes);
+    Click(w->Option1[1]);
+    Click(w->Option1[0]);
+    Db::SetStatementHook({});
+    EXPECT_EQ(routing("XZ001"), "多级");
+    EXPECT_EQ(steps("XZ001"), QStringList({"21:1", "31:2", "11:3"}));
+    EXPECT_EQ(statements.filter("'单级'").size() + statements.filter("'多级'").size(), 0) << statements.join("\n").toStdString();
+}

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "contracts/frm合同审批会签路径.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
@@ -191,6 +192,52 @@ TEST_F(Seals, AnAddIsCheckedInOrderAndStoresThePicturesBytes)
     w->Unload();
 }
 
+// A name another console stored between the check and the insert gets the window's own
+// message, and the boxes keep what was entered.
+TEST_F(Seals, ANameStoredElsewhereMeanwhileGetsTheWindowsOwnMessage)
+{
+    auto* w = openRegister();
+    Click(w->Command5);
+    fill(w, "发票专用章", "3.5", "4");
+    files->answer(picture("seal.jpg", 50, 40));
+    QTest::mouseClick(w->Label2, Qt::LeftButton);
+    OtherAdmin other(dbPath());
+    {
+        BeforeStatement hook("INSERT INTO XZ印章设置", [&] {
+            other.exec("insert into XZ印章设置 (编号, 名称, 高度, 宽度) values ('X', '发票专用章', 4, 4)");
+        });
+        Click(w->Command6);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"发票专用章已经被使用，请输入不同的印章名称"}));
+    EXPECT_EQ(count("XZ印章设置", "名称 = '发票专用章'"), 1);
+    EXPECT_EQ(w->Text2->text(), "发票专用章");
+    EXPECT_EQ(w->Command5->text(), "取消新增");
+    w->Unload();
+}
+
+// The focus arriving in a department picker by Tab chooses no department: 确定 refuses.
+TEST_F(Seals, ThePickersConfirmNeedsAChosenDepartment)
+{
+    auto* w = openRegister();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    for (QPushButton* opener : {w->Command1, w->Command9}) {
+        msgs->clear();
+        const QString before5 = w->Text5->text(), before10 = w->Text10->text();
+        Click(opener);
+        w->TreeView1->clearSelection();
+        w->TreeView1->setFocus(Qt::TabFocusReason);
+        w->TreeView1->selectionModel()->setCurrentIndex(w->TreeView1->indexFromItem(w->TreeView1->topLevelItem(0)),
+                                                         QItemSelectionModel::NoUpdate);
+        Click(w->Command10);
+        EXPECT_EQ(msgs->texts(), QStringList({"请选择部门"})) << opener->objectName().toStdString();
+        EXPECT_EQ(w->Text5->text(), before5);
+        EXPECT_EQ(w->Text10->text(), before10);
+        Click(w->Command11);
+    }
+    w->Unload();
+}
+
 TEST_F(Seals, APictureThatCannotBeReadAddsNoSeal)
 {
     auto* w = openRegister();
@@ -362,6 +409,20 @@ TEST_F(SealUse, KeysThroughTheListShowTheSealReached)
         QTest::keyClick(w->List1, Qt::Key_Home);
         EXPECT_EQ(w->Text1->text(), "");
     });
+}
+
+// The focus arriving in the list by Tab chooses no seal: 确定 then stores nothing.
+TEST_F(SealUse, TabbingIntoTheListChoosesNoSeal)
+{
+    inWindow("HT001", false, [&](frm用印设置* w) {
+        ASSERT_EQ(w->Text1->text(), "公司合同专用章");
+        w->List1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(w->Text1->text(), "公司合同专用章");
+        Click(w->Command1);
+    });
+    EXPECT_EQ(scalar("select 印章名称 from XZ文件名称 where 文件编号 = 'HT001'").toString(), "公司合同专用章");
+    EXPECT_EQ(msgs->texts(), QStringList({"用印设置没有改变，未做修改。"}));
 }
 
 TEST_F(SealUse, AnEndedSealIsReportedAndAnUnchangedChoiceWritesNothing)

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "invoicing/frm开票项目设置.h"
 #include "platform/Shell.h"
@@ -329,6 +330,48 @@ TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
     Click(w->Command4);
     EXPECT_EQ(msgs->last(), "应用到其他项目完成！");
     EXPECT_EQ(stored("01").size(), 3);
+}
+
+// Another administrator changed the office's rows or deleted an office: nothing is half
+// written, the window says so and reads the rows again.
+TEST_F(InvoicingItemsTest, RowsChangedElsewhereAreNeitherOverwrittenNorAddedTwice)
+{
+    Window* w = open();
+    OtherAdmin other(dbPath());
+    // Office 01's rows replaced by another apply: the listed IDs are gone.
+    choose(w, "01");
+    typeDevice(w, 1, "11", "新物业", "6");
+    other.exec("delete from 税控盘收费项目设置 where 管理处 = '01'");
+    other.exec("insert into 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) values ('01', '1', '99', '别人的', 5)");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"第1行的开票项目已被其他用户修改或删除，没有保存，请核对后重新设置"}));
+    EXPECT_EQ(stored("01"), QStringList({"1 - 99 别人的 5"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), "别人的");
+
+    // Office 03 had no row for item 1; another console stored one meanwhile.
+    choose(w, "03");
+    typeDevice(w, 1, "5", "物业", "6");
+    other.exec("insert into 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) values ('03', '1', '7', '抢先', 3)");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"第1行的开票项目已被其他用户修改或删除，没有保存，请核对后重新设置"}));
+    EXPECT_EQ(stored("03"), QStringList({"1 - 7 抢先 3"}));
+
+    // An office deleted elsewhere takes no rows, from a save or an apply.
+    choose(w, "02");
+    typeDevice(w, 1, "5", "物业", "6");
+    other.exec("delete from 设置管理处 where GYD_DH = '02'");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"管理处【金桂园】已被删除，没有保存"}));
+    EXPECT_EQ(stored("02"), QStringList({"2 600101 2 停车 3", "9 - 9 旧 1"}));
+    choose(w, "01");
+    Click(w->Label2[0]);
+    Click(w->Check1);  // every other office listed, 02 among them
+    msgs->clear();
+    Click(w->Command4);  // Yes
+    EXPECT_EQ(msgs->last(), "代号为02的项目已被删除，没有应用");
+    EXPECT_TRUE(stored("03") == QStringList({"1 - 7 抢先 3"}));
 }
 
 TEST_F(InvoicingItemsTest, NumberingPanelReadsChecksAndStoresThePrefixAndFirstNumber)

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "invoicing/frm票据类型设置.h"
 #include "app/WindowTable.h"
@@ -279,15 +280,75 @@ TEST_F(BillTypeTest, DeleteRenumbersAndTheLastDeleteLeavesAddMode)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
-TEST_F(BillTypeTest, ADeleteThatRemovesNoRowSaysSoAndKeepsTheGrid)
+// Another administrator got there first: the bill type deleted, or the code stored between
+// the window's check and its insert.
+TEST_F(BillTypeTest, AnotherAdministratorsChangesAreSaidAndTheListReadAgain)
 {
+    OtherAdmin other(dbPath());
     Window* w = open(kFour);
-    batch("delete from 票据类型 where 票据类型代号 = 'A1'");
+    // A delete or a change of a bill type deleted elsewhere: said, the list read again.
+    other.exec("delete from 票据类型 where 票据类型代号 = 'A1'");
     Click(w->Command3);  // Yes
     ASSERT_EQ(msgs->shown().size(), 2);
     EXPECT_EQ(msgs->last(), "A1票据类型已经不存在，没有删除任何记录");
-    EXPECT_EQ(Column(w->MSFlexGrid1, 1), QStringList({"A1", "B2", "C3", "D4"}));
+    EXPECT_EQ(Column(w->MSFlexGrid1, 1), QStringList({"B2", "C3", "D4"}));
+    EXPECT_EQ(w->Text1->text(), "B2");
     EXPECT_EQ(count("票据类型"), 3);
+    other.exec("delete from 票据类型 where 票据类型代号 = 'B2'");
+    msgs->clear();
+    Type(w->Text2, "改名");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"B2票据类型已经不存在，没有保存"}));
+    EXPECT_EQ(Column(w->MSFlexGrid1, 1), QStringList({"C3", "D4"}));
+    EXPECT_EQ(count("票据类型", "票据类型 = '改名'"), 0);
+
+    // A code stored between the check and the insert: the window's message, the entry stays.
+    Click(w->Command1);
+    fill(w, "E5", "戊");
+    msgs->clear();
+    {
+        BeforeStatement hook("Insert Into 票据类型", [&] {
+            other.exec("insert into 票据类型 (票据类型代号, 票据类型, 份数) values ('E5', '抢先', 1)");
+        });
+        Click(w->Command2);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"E5票据类型编号已经存在，请输入新的编号"}));
+    EXPECT_EQ(w->Text1->text(), "E5");
+    EXPECT_EQ(w->Text2->text(), "戊");
+    EXPECT_TRUE(w->InAddMode());
+    EXPECT_EQ(count("票据类型", "票据类型代号 = 'E5'"), 1);
+}
+
+// Tab walks the boxes in their order, Check4 last, and passing through the grid never
+// changes the bill type shown.
+TEST_F(BillTypeTest, TabWalksTheBoxesInOrderAndNeverChangesTheBillTypeShown)
+{
+    Window* w = open(kFour);
+    Activate(w);
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    ASSERT_EQ(w->Text1->text(), "B2");  // fixed denomination: 面值 open, 最大金额 closed
+    w->Text1->setFocus();
+    const QList<QWidget*> order = {w->Text1, w->Text2, w->Check1, w->Text3, w->Text4, w->Text6, w->Combo1,
+                                   w->Text7, w->Command1, w->Command2, w->Command3, w->Command4, w->MSFlexGrid1, w->Check4};
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(QApplication::focusWidget(), order[i]) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    EXPECT_EQ(w->Text1->text(), "B2");
+    EXPECT_EQ(w->Text2->text(), "乙");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), 2);
+    // And back with Shift+Tab.
+    w->Check4->setFocus();
+    for (int i = int(order.size()) - 1; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(w->Text1->text(), "B2");
+    EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
 TEST_F(DbTest, TheInvoicingCommandsOpenTheirWindowsOnTheDemoData)

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "organisation/frmKC供应商类别设置.h"
 #include "platform/Dialogs.h"
@@ -171,4 +173,73 @@ TEST_F(SupplierCategories, AFailingWriteIsReportedAndTheDialogGoesOn)
         Click(d->Command2);
     });
     EXPECT_EQ(stored().first(), "01|好|0|1");
+}
+
+TEST_F(SupplierCategories, ACodeStoredAtAnotherConsoleMeanwhileGetsTheDialogsMessage)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0)");
+    OtherAdmin other(dbPath());
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        // An add and a change, each between the dialog's check and its write.
+        Click(d->Command1);
+        const int r = g->Rows() - 1;
+        ClickCell(g, r, 1);
+        TypeKeys(d->Text1, "05");
+        {
+            BeforeStatement hook("INSERT INTO 供方类别", [&] {
+                other.exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('05', '别处', 0, 0)");
+            });
+            Click(d->Command2);
+            EXPECT_TRUE(hook.fired());
+        }
+        EXPECT_EQ(g->TextMatrix(r, 5), "");
+        EXPECT_EQ(d->Command1->text(), "取消");
+        ClickCell(g, 1, 1);  // drops the refused new row
+        ClickCell(g, 1, 1);
+        d->Text1->clear();
+        TypeKeys(d->Text1, "06");
+        {
+            BeforeStatement hook("UPDATE 供方类别", [&] {
+                other.exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('06', '别处二', 0, 0)");
+            });
+            Click(d->Command2);
+            EXPECT_TRUE(hook.fired());
+        }
+        EXPECT_EQ(msgs->texts(), (QStringList{"供方类别编号已存在，请重新输入！", "供方类别编号已存在，请重新输入！"}));
+        Click(d->Command3);
+    });
+    EXPECT_EQ(stored(), (QStringList{"01|建材|1|0", "05|别处|0|0", "06|别处二|0|0"}));
+}
+
+TEST_F(SupplierCategories, TabRunsFromTheGridThroughTheButtons)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        // With a box open over a cell, Tab goes grid, box, then the buttons.
+        ClickCell(g, 1, 2);
+        ASSERT_TRUE(d->Text2->isVisible());
+        g->setFocus();
+        QWidget* const order[] = {g, d->Text2, d->Command1, d->Command2, d->Command3};
+        for (size_t i = 1; i < std::size(order); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+        }
+        Click(d->Command3);
+    });
+}
+
+TEST_F(SupplierCategories, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        ClickCell(d->MSFlexGrid1, 1, 1);
+        ExpectBoxHoldsColumn(d->Text1, "供方类别", "供方类别编号");
+        ClickCell(d->MSFlexGrid1, 1, 2);
+        ExpectBoxHoldsColumn(d->Text2, "供方类别", "类别名称");
+        // What the boxes hold is what the grid holds.
+        EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1).size(), 50);
+        Click(d->Command3);
+    });
 }

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "organisation/frmKC供应商类别设置.h"
 #include "organisation/frm供应商设置.h"
@@ -212,9 +214,12 @@ TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
 {
     auto* w = open();
     load(w, "GF001");
-    // A refill highlights the supplier shown again, and no other.
+    // A refill that leaves the supplier out leaves it off the pages too.
     Click(w->Check1);
     Click(w->Check1);
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    EXPECT_EQ(w->Text1->text(), "");
+    load(w, "GF001");
     ASSERT_EQ(HighlightedRow(w->MSFlexGrid1), 1);
     Type(w->Text2, "恒达电梯");
     Type(w->Text4, Day(1));
@@ -249,10 +254,13 @@ TEST_F(Suppliers, AChangeOrTerminationOfASupplierRemovedElsewhereSaysSo)
     exec("delete from 供方信息 where 供应商编号 = 'GF001'");
     Type(w->Text2, "恒达电梯");
     Click(w->Command3);
+    // Said once; the list and the pages then hold what is stored, and nothing is shown to act on.
     Click(w->Command4);
-    EXPECT_EQ(msgs->texts(), (QStringList{"请先在列表中选择供应商！", "请先在列表中选择供应商！"}));
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), before);
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 5), "");
+    EXPECT_EQ(msgs->texts(), (QStringList{"该供应商已被删除，未作修改！", "请先在列表中选择供应商！"}));
+    EXPECT_FALSE(GridColumn(w->MSFlexGrid1, 2).contains(before));
+    EXPECT_EQ(count("供方信息", "供应商名称 = '恒达电梯'"), 0);
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
 }
 
 TEST_F(Suppliers, LoadingASupplierEndsAddModeOnBothPages)
@@ -526,4 +534,140 @@ TEST_F(Suppliers, PagesActOnTheShownSupplierNeverOnATypedCode)
     EXPECT_EQ(departmentsOf("GF001"), departments);
     EXPECT_EQ(supplier("供应商名称", "GF001").toString(), name);
     EXPECT_EQ(count("供方单位基本信息", "供应商编号 = 'N1'"), 1);
+}
+
+TEST_F(Suppliers, PagesOfASupplierDeletedAtAnotherConsoleWriteNothing)
+{
+    struct Case {
+        const char* name;
+        int page;
+        std::function<void(frm供应商设置*)> press;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"company details", 1, [](frm供应商设置* w) { Type(w->Text8, "恒通"); Click(w->Command5); }, "供方单位基本信息"},
+        {"service", 2,
+         [](frm供应商设置* w) {
+             Click(w->Command10);
+             Type(w->Text24, "新服务");
+             Type(w->Text25, "2024-01-01");
+             Click(w->Command9);
+         },
+         "供方服务内容信息"},
+        {"departments", 3, [](frm供应商设置* w) { Click(w->Command12); }, "供方对应部门"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = open();
+        load(w, "GF002");
+        w->SSTab1->setCurrentIndex(c.page);
+        OtherAdmin other(dbPath());
+        other.exec("delete from 供方信息 where 供应商编号 = 'GF002'");
+        other.exec(QString("delete from %1 where 供应商编号 = 'GF002'").arg(c.table));
+        msgs->clear();
+        c.press(w);
+        EXPECT_EQ(msgs->texts(), QStringList{"该供应商已被删除，未作修改！"});
+        EXPECT_EQ(count(c.table, "供应商编号 = 'GF002'"), 0);
+        EXPECT_EQ(w->LoadedSupplierId(), 0);
+        w->Unload();
+        QApplication::processEvents();
+        exec("insert into 供方信息 (供应商编号, 供应商名称, 开始日期) values ('GF002', '万达', '2020-01-01')");
+    }
+}
+
+TEST_F(Suppliers, TheShownSupplierAndTheHighlightedRowAgree)
+{
+    auto* w = open();
+    FlexGrid* g = w->MSFlexGrid1;
+    load(w, "GF001");
+    // Ticking 显示终止 lists the ended suppliers: the open one shown before leaves the pages.
+    Click(w->Check1);
+    EXPECT_EQ(HighlightedRow(g), -1);
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->LoadedSupplierId(), 0);
+    Click(w->Command3);
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), (QStringList{"请先在列表中选择供应商！", "请先在列表中选择供应商！"}));
+    Click(w->Check1);
+
+    // 新增: nothing highlighted; 取消新增 shows the supplier again.
+    load(w, "GF003");
+    Click(w->Command1);
+    EXPECT_EQ(HighlightedRow(g), -1);
+    Click(w->Command1);
+    EXPECT_EQ(w->Text1->text(), "GF003");
+    EXPECT_EQ(g->TextMatrix(HighlightedRow(g), 1), "GF003");
+
+    // 终止 ends the shown supplier in the boxes too.
+    Click(w->Command4);
+    EXPECT_EQ(w->Text4->text(), Day(0));
+    EXPECT_EQ(g->TextMatrix(HighlightedRow(g), 5), Day(0));
+
+    // Keys show what a click shows and leave the focus in the list.
+    g->setFocus();
+    ExpectRowKeysShowTheRow(g, 1, [w] { return w->Text1->text(); });
+    EXPECT_EQ(QApplication::focusWidget(), g);
+}
+
+TEST_F(Suppliers, ServicesShownAndHighlightedAgreeAndTerminationShowsTheEndDate)
+{
+    auto* w = open();
+    load(w, "GF001");
+    w->SSTab1->setCurrentIndex(2);
+    FlexGrid* g = w->MSFlexGrid2;
+    ClickCell(g, 1, 3);
+    const QString shown = w->Text24->text();
+    Click(w->Command10);
+    EXPECT_EQ(HighlightedRow(g), -1);
+    EXPECT_EQ(w->Text24->text(), "");
+    Click(w->Command10);
+    EXPECT_EQ(w->Text24->text(), shown);
+    EXPECT_EQ(HighlightedRow(g), 1);
+
+    Click(w->Command8);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(w->Text26->text(), Day(0));
+    EXPECT_EQ(g->TextMatrix(1, 5), Day(0));
+
+    ExpectRowKeysShowTheRow(g, 3, [w] { return w->Text24->text(); });
+}
+
+TEST_F(Suppliers, TheServicesPageTabsInItsOrder)
+{
+    auto* w = open();
+    w->SSTab1->setCurrentIndex(2);
+    QWidget* const order[] = {w->Text22, w->Text23, w->MSFlexGrid2, w->Command7, w->Command8, w->Command9,
+                              w->Command10, w->Text24, w->Text25, w->Text26, w->Text27, w->Command11};
+    order[0]->setFocus();
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+}
+
+TEST_F(Suppliers, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    auto* w = open();
+    struct Box {
+        int page;
+        QWidget* box;
+        const char* table;
+        const char* column;
+    };
+    const Box boxes[] = {
+        {0, w->Text1, "供方信息", "供应商编号"},          {0, w->Text2, "供方信息", "供应商名称"},
+        {0, w->Text5, "供方信息", "备注"},                {1, w->Text8, "供方单位基本信息", "中文名称"},
+        {1, w->Text9, "供方单位基本信息", "英文名称"},    {1, w->Text10, "供方单位基本信息", "公司所在地"},
+        {1, w->Text11, "供方单位基本信息", "详细地址"},   {1, w->Text13, "供方单位基本信息", "业务范围"},
+        {1, w->Text14, "供方单位基本信息", "总经理"},     {1, w->Text15, "供方单位基本信息", "联系人"},
+        {1, w->Text16, "供方单位基本信息", "联系人电话"}, {1, w->Text17, "供方单位基本信息", "公司电话"},
+        {1, w->Text18, "供方单位基本信息", "传真"},       {1, w->Text19, "供方单位基本信息", "开户行"},
+        {1, w->Text20, "供方单位基本信息", "帐号"},       {1, w->Text21, "供方单位基本信息", "备注"},
+        {1, w->Combo2, "供方单位基本信息", "企业类型"},   {2, w->Text24, "供方服务内容信息", "服务内容"},
+        {2, w->Text27, "供方服务内容信息", "备注"},
+    };
+    for (const Box& b : boxes) {
+        w->SSTab1->setCurrentIndex(b.page);
+        ExpectBoxHoldsColumn(b.box, QString::fromUtf8(b.table), QString::fromUtf8(b.column));
+    }
 }

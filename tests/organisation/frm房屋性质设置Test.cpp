@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "organisation/frm房屋性质设置.h"
 #include "app/WindowTable.h"
@@ -201,4 +203,42 @@ TEST_F(HouseNatureTest, AStatementErrorOnSaveIsReportedAsTheProcedure)
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->last().section("\n", 0, 0).trimmed().endsWith(" SSCommand2_Click")) << msgs->last().toStdString();
     EXPECT_EQ(msgs->shown().first().icon(), 0);
+}
+
+TEST_F(HouseNatureTest, NewHighlightsNothingAndCancelShowsTheNatureAgain)
+{
+    nature("1", "住宅");
+    nature("2", "商铺");
+    Window* w = open();
+    select(w, 1);
+    Click(w->Command3D16);
+    EXPECT_EQ(w->List9->currentRow(), -1);
+    EXPECT_TRUE(w->List9->selectedItems().isEmpty());
+    EXPECT_EQ(boxes(w), "|");
+    Click(w->Command3D16);
+    EXPECT_EQ(w->List9->currentRow(), 1);
+    EXPECT_EQ(boxes(w), "2|商铺");
+}
+
+TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessage)
+{
+    nature("1", "住宅");
+    nature("2", "商铺");
+    Window* w = open();
+    select(w, 1);
+    Type(w->Text7[0], "5");
+    OtherAdmin other(dbPath());
+    BeforeStatement hook("UPDATE FWXZK", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('5', '车位')"); });
+    Click(w->SSCommand2);
+    EXPECT_TRUE(hook.fired());
+    EXPECT_EQ(msgs->texts(), QStringList({"代号重复，请重新输入！"}));
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "2|商铺", "5|车位"}));
+    EXPECT_EQ(boxes(w), "5|商铺");
+}
+
+TEST_F(HouseNatureTest, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    Window* w = open();
+    ExpectBoxHoldsColumn(w->Text7[0], "FWXZK", "FWXZ_DH");
+    ExpectBoxHoldsColumn(w->Text7[1], "FWXZK", "FWXZ_XZ");
 }

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 #include "support/Openpyxl.h"
 
 #include "organisation/frm管理处设置.h"
@@ -244,13 +246,15 @@ TEST_F(Offices, EditWritesTheBoxesToTheShownOffice)
     EXPECT_EQ(w->Grid6->TextMatrix(3, 0), "3");
     EXPECT_EQ(w->Command1->text(), "新增");
 
-    // Leaving add mode by 取消 shows no office: the typed boxes overwrite nothing.
+    // Leaving add mode by 取消 shows the office shown before: the typed boxes overwrite nothing.
     Click(w->Command1);
     fillValid(w, "X9");
     Click(w->Command1);
+    EXPECT_EQ(w->BoxText(0), "03");
+    EXPECT_EQ(w->BoxText(1), "滨江花园二期");
+    EXPECT_EQ(HighlightedRow(w->Grid6), 3);
     Click(w->Command3D20);
-    EXPECT_EQ(msgs->last(), "没有可以修改的信息,请重新选择!");
-    EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(office("GYD_Name", "03").toString(), "滨江花园二期");
     EXPECT_EQ(count("设置管理处", "GYD_DH='X9'"), 0);
 }
@@ -494,4 +498,147 @@ TEST_F(Offices, DeleteRemovesTheShownOfficeAndLeavesNothingHighlighted)
     Click(w->Command3D22);
     EXPECT_EQ(msgs->texts(), QStringList{"请先在列表中选择要删除的管理处!"});
     EXPECT_EQ(count("设置管理处"), 2);
+}
+
+TEST_F(Offices, AnOfficeDeletedAtAnotherConsoleIsNotWrittenAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frm管理处设置*)> press;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"lock", [](frm管理处设置* w) { Click(w->Check1); }, {"该管理项目已被删除！"}},
+        {"interface", [](frm管理处设置* w) { Click(w->Check2); }, {"该管理项目已被删除！"}},
+        {"edit", [](frm管理处设置* w) { Type(w->Text9[1], "改名"); Click(w->Command3D20); }, {"该管理项目已被删除，未作修改！"}},
+        {"delete", [](frm管理处设置* w) { Click(w->Command3D22); }, {"确信要删除03管理处?", "该管理项目已被删除！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from 设置管理处 where GYD_DH = '03'");
+        exec("insert into 设置管理处 (GYD_ID, GYD_DH, GYD_Name, 办公地址, GYD_fzrName, 对应部门代号, 商用物业)"
+             " values (3, '03', '滨江花园', '江滨大道', '何军', '9', 0)");
+        auto* w = open();
+        ClickCell(w->Grid6, 3, 1);  // 03: no lock row
+        ASSERT_EQ(w->BoxText(0), "03");
+        OtherAdmin other(dbPath());
+        other.exec("delete from 设置管理处 where GYD_DH = '03'");
+        msgs->clear();
+        c.press(w);
+        EXPECT_EQ(msgs->texts(), c.said);
+        EXPECT_EQ(count("设置管理处", "GYD_DH = '03'"), 0);
+        // No lock row waits for a later office of the code.
+        EXPECT_EQ(count("房产信息编辑设定", "管理处 = '03'"), 0);
+        // The list as stored, its first office shown.
+        EXPECT_FALSE(GridColumn(w->Grid6, 1).contains("03"));
+        EXPECT_EQ(w->BoxText(0), "01");
+        EXPECT_EQ(HighlightedRow(w->Grid6), 1);
+        w->Unload();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(Offices, ALockRowAddedAtAnotherConsoleIsUpdatedNotDoubled)
+{
+    auto* w = open();
+    ClickCell(w->Grid6, 3, 1);  // 03 has no lock row
+    ASSERT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
+    OtherAdmin other(dbPath());
+    other.exec("insert into 房产信息编辑设定 (管理处, 锁定, 日期, 设置人) values ('03', 0, '2024-01-01 00:00:00', '王强')");
+    Click(w->Check1);
+    const auto lock = rows("select * from 房产信息编辑设定 where 管理处='03'");
+    ASSERT_EQ(lock.size(), 1);
+    EXPECT_EQ(Db::Int(lock[0], "锁定"), 1);
+    EXPECT_EQ(Db::Text(lock[0], "设置人"), "王强");
+    EXPECT_EQ(w->LockRowId, Db::Int(lock[0], "ID"));
+}
+
+TEST_F(Offices, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessage)
+{
+    auto* w = open();
+    Click(w->Command1);
+    fillValid(w, "N7");
+    OtherAdmin other(dbPath());
+    BeforeStatement hook("Insert Into 设置管理处", [&] {
+        other.exec("insert into 设置管理处 (GYD_DH, GYD_Name) values ('N7', '别处')");
+    });
+    Click(w->Command3D20);
+    EXPECT_TRUE(hook.fired());
+    EXPECT_EQ(msgs->texts(), QStringList{"项目代号重复,请重新填写！"});
+    EXPECT_EQ(count("设置管理处", "GYD_DH = 'N7'"), 1);
+    // The typed office stays, still being added.
+    EXPECT_EQ(w->BoxText(0), "N7");
+    EXPECT_EQ(w->BoxText(1), "新城");
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_FALSE(GridColumn(w->Grid6, 1).contains("N7"));
+}
+
+TEST_F(Offices, DeleteWhileAnotherConsoleHoldsTheLockSaysBusyAndKeepsEverything)
+{
+    auto* w = open();
+    ClickCell(w->Grid6, 2, 1);
+    ASSERT_EQ(w->BoxText(0), "02");
+    const QStringList listed = GridColumn(w->Grid6, 1);
+    OtherAdmin other(dbPath());
+    Db::SetBusyTimeout(200);
+    other.lock();
+    Click(w->Command3D22);
+    other.unlock();
+    Db::SetBusyTimeout(3000);
+    ASSERT_EQ(msgs->texts().size(), 2);
+    EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
+    EXPECT_EQ(count("设置管理处", "GYD_DH = '02'"), 1);
+    EXPECT_EQ(count("房产信息编辑设定", "管理处 = '02'"), 1);
+    EXPECT_EQ(GridColumn(w->Grid6, 1), listed);
+    EXPECT_EQ(w->BoxText(0), "02");
+
+    // The same press once the lock is gone.
+    msgs->clear();
+    Click(w->Command3D22);
+    EXPECT_EQ(msgs->texts(), QStringList{"确信要删除02管理处?"});
+    EXPECT_EQ(count("设置管理处", "GYD_DH = '02'"), 0);
+    EXPECT_EQ(count("房产信息编辑设定", "管理处 = '02'"), 0);
+}
+
+TEST_F(Offices, OpensWithTheFocusOnTheNameAndHighlightsOnlyTheShownOffice)
+{
+    auto* w = open();
+    EXPECT_EQ(QApplication::focusWidget(), w->Text9[1]);
+    EXPECT_EQ(HighlightedRow(w->Grid6), 1);
+
+    // 新增: nothing shown, nothing highlighted; 取消 shows the office again.
+    Click(w->Command1);
+    EXPECT_EQ(HighlightedRow(w->Grid6), -1);
+    EXPECT_EQ(w->BoxText(0), "");
+    Click(w->Command1);
+    EXPECT_EQ(HighlightedRow(w->Grid6), 1);
+    EXPECT_EQ(w->BoxText(0), "01");
+
+    // An added office leaves the boxes empty for the next: no row is highlighted.
+    Click(w->Command1);
+    fillValid(w, "N8");
+    Click(w->Command3D20);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(HighlightedRow(w->Grid6), -1);
+    EXPECT_EQ(w->BoxText(0), "");
+    // 取消 then shows the office just added.
+    Click(w->Command1);
+    EXPECT_EQ(w->BoxText(0), "N8");
+    EXPECT_EQ(w->Grid6->TextMatrix(HighlightedRow(w->Grid6), 1), "N8");
+
+    // Keys show what a click shows.
+    ExpectRowKeysShowTheRow(w->Grid6, 1, [w] { return w->BoxText(0); });
+}
+
+TEST_F(Offices, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    auto* w = open();
+    Click(w->Command1);  // the code box takes typing while adding
+    const std::pair<int, const char*> boxes[] = {
+        {0, "GYD_DH"}, {1, "GYD_Name"}, {2, "办公地址"}, {3, "GYD_fzrName"}, {4, "GYD_tel"}, {5, "GYD_wxtel"},
+        {7, "传真"}, {8, "联系电话1"}, {9, "联系电话2"}, {11, "GYD_Name_eng"}, {12, "办公地址_eng"},
+        {14, "单位名称"}, {15, "开户银行"}, {16, "银行账号"},
+    };
+    for (const auto& [index, column] : boxes)
+        ExpectBoxHoldsColumn(w->Text9[index], "设置管理处", QString::fromUtf8(column));
 }

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/OtherAdmin.h"
 
 #include <QScrollBar>
@@ -290,7 +291,7 @@ TEST_F(Role, SaveChecksRunInOrder)
     } cases[] = {
         {"", "", "", "编号不能为空!"},
         {"   ", "甲", "1", "编号不能为空!"},
-        {"ABCDEFGHIJK", "", "", "类别编号不能超过10个字符"},
+        {"ABCDEFGHIJK", "", "", "名称不能为空!"},  // the code box keeps the first 10
         {"G09", "", "", "名称不能为空!"},
         {"G09", "甲", "", "文件级别不能为空!"},
         {"G01", "甲", "1", "编号已存在,不能重复！"},
@@ -1080,4 +1081,13 @@ TEST_F(Role, ABusyRefusalKeepsThePostsTheUserAdded)
     Click(w->Command7);
     EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(count("岗位权限设置", "组代号='G02' AND 岗位代号='33'"), 1);
+}
+
+TEST_F(Role, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    openDemo();
+    Click(w->Command1);  // the code box takes typing while adding
+    ExpectBoxHoldsColumn(w->Text1, "Group", "GroupID");
+    ExpectBoxHoldsColumn(w->Text2, "Group", "GroupName");
+    ExpectBoxHoldsColumn(w->Text3, "Group", "Memo");
 }

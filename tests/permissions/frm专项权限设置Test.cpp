@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/ShellFixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
@@ -538,4 +539,12 @@ TEST_F(SpecialPermissions, AGrantRemovedAtAnotherConsoleStaysRemoved)
     EXPECT_EQ(msgs->texts(), QStringList({"确认要删除？", "该项权限设置已被删除！"}));
     EXPECT_EQ(count("专项审核权限表", "类型 = '工程维修审批'"), 0);
     EXPECT_EQ(g->Rows(), 1);
+}
+
+TEST_F(SpecialPermissions, TheTypeNameTakesNoMoreThanItsColumnHolds)
+{
+    loadDemo();
+    auto* w = open();
+    Click(w->Command1);  // new-type mode takes typing
+    ExpectBoxHoldsColumn(w->Combo1, "专项审核权限表", "类型");
 }

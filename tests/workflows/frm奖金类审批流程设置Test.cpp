@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/OtherAdmin.h"
 
 #include "app/WindowTable.h"
 
@@ -406,11 +407,15 @@ TEST_F(BonusFlowTest, AddingAStepAppendsItAfterTheHighestStoredStep)
     EXPECT_EQ(Column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(w->MSFlexGrid2->Row(), 4);
 
-    // 取消 leaves the adding state.
+    // 新增 highlights no step; 取消 leaves the adding state and shows the step of before.
     Click(w->Command6);
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), -1);
+    EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
     Click(w->Command6);
     EXPECT_EQ(w->Command6->text(), "新增");
-    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), 4);
+    EXPECT_EQ(w->Text1[2]->text(), "4");
+    EXPECT_EQ(w->Text1[0]->text(), "9 滨江花园管理处");
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
@@ -562,7 +567,7 @@ TEST_F(BonusFlowTest, MovingAStepRenumbersFromTheUpperOfTheTwo)
 TEST_F(BonusFlowTest, AFailedMoveIsRolledBackAndTheGridShowsWhatIsStored)
 {
     Window* w = open();
-    exec("create trigger refuse before update of 序 on 奖金类审批流程详细 when new.序 = 3"
+    exec("create trigger refuse before update of 序 on 奖金类审批流程详细 when new.序 = 2"
          " begin select raise(abort, '不允许调整'); end");
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 1, 1);
@@ -572,6 +577,101 @@ TEST_F(BonusFlowTest, AFailedMoveIsRolledBackAndTheGridShowsWhatIsStored)
     EXPECT_TRUE(msgs->last().contains("不允许调整"));
     EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 2 21", "3 1 11"}));
     EXPECT_EQ(Column(w->MSFlexGrid2, 2), QStringList({"51 事业部总监", "21 综合管理部经理", "11 总经理"}));
+}
+
+TEST_F(BonusFlowTest, AMoveWorksOnTheStoredOrderAndRefusesWhenItsStepsChangedElsewhere)
+{
+    struct Case {
+        const char* name;
+        const char* otherConsole;  // after the grid was read
+        const char* message;       // empty: none
+        QStringList stored;
+    };
+    const Case cases[] = {
+        // Step 1 gone: the rest is numbered from 1, not from 2.
+        {"another step deleted", "delete from 奖金类审批流程详细 where 岗位 = '51'", "", {"1 1 11", "2 2 21"}},
+        {"neighbour deleted", "delete from 奖金类审批流程详细 where 岗位 = '11'", "该审批环节已被删除！", {"1 5 51", "2 2 21"}},
+        {"neighbour moved", "update 奖金类审批流程详细 set 序 = 5 - 序 where 岗位 in ('21', '11')",
+         "审批环节的顺序已被修改，请重新调整！", {"1 5 51", "2 1 11", "3 2 21"}},
+    };
+    OtherAdmin other(dbPath());
+    Window* w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        batch("delete from 奖金类审批流程详细 where 编号 = 'JL-000001';"
+              "insert into 奖金类审批流程详细 (编号, 序, 部门, 岗位) values"
+              " ('JL-000001', 1, '5', '51'), ('JL-000001', 2, '2', '21'), ('JL-000001', 3, '1', '11');");
+        ClickCell(w->MSFlexGrid1, 1, 2);
+        ClickCell(w->MSFlexGrid2, 2, 1);
+        other.exec(QString::fromUtf8(c.otherConsole));
+        msgs->clear();
+        Click(w->Command8[0]);
+        EXPECT_EQ(msgs->texts(), *c.message ? QStringList({QString::fromUtf8(c.message)}) : QStringList());
+        EXPECT_EQ(steps("JL-000001"), c.stored);
+        // The grid shows what is stored.
+        EXPECT_EQ(w->MSFlexGrid2->Rows() - 1, c.stored.size());
+    }
+}
+
+TEST_F(BonusFlowTest, AMoveAcrossAStepTheGridCannotListKeepsThatStepInPlace)
+{
+    Window* w = open();
+    // A step of a post that is gone sits between the listed steps 1 and 2.
+    batch("update 奖金类审批流程详细 set 序 = 序 + 1 where 编号 = 'JL-000001' and 序 > 1;"
+          "insert into 奖金类审批流程详细 (编号, 序, 部门, 岗位) values ('JL-000001', 2, '9', '99');");
+    ClickCell(w->MSFlexGrid1, 1, 2);
+    ClickCell(w->MSFlexGrid2, 2, 1);
+    Click(w->Command8[1]);
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 2 21", "2 5 51", "3 9 99", "4 1 11"}));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 1);
+    int statements = 0;
+    Db::SetStatementHook([&](const QString&) { ++statements; });
+    Click(w->Command8[0]);
+    Db::SetStatementHook({});
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 2 21", "3 9 99", "4 1 11"}));
+    EXPECT_LE(statements, 5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(BonusFlowTest, AfterADeleteNoStepIsHighlightedAndTheStepCommandsHaveNothingToActOn)
+{
+    Window* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 2);
+    ClickCell(w->MSFlexGrid2, 2, 1);
+    Click(w->Command3);
+    ASSERT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 1 11"}));
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), -1);
+    EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
+    for (QLineEdit* box : w->Text1)
+        EXPECT_TRUE(box->text().isEmpty());
+    Click(w->Command8[0]);
+    Click(w->Command8[1]);
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 1 11"}));
+    for (QPushButton* b : {w->Command2, w->Command3, w->Command8[0], w->Command8[1]})
+        EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(BonusFlowTest, AFlowRemovedElsewhereIsSaidSoWhenItsDepartmentsAreSavedOrItIsDeleted)
+{
+    OtherAdmin other(dbPath());
+    Window* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 2);
+    Click(w->Command7);
+    other.exec("delete from 奖金类审批流程设置 where 编号 = 'JL-000001'");
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList({"该审批流程已被删除，未作修改！"}));
+    EXPECT_EQ(count("奖金类审批流程设置", "编号 = 'JL-000001'"), 0);
+    EXPECT_FALSE(Column(w->MSFlexGrid1, 1).contains("JL-000001"));
+    EXPECT_TRUE(w->SelectedFlow().isEmpty());
+    EXPECT_FALSE(w->Picture1->isVisible());
+
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, 1, 2);
+    const QString code = w->SelectedFlow();
+    other.exec("delete from 奖金类审批流程设置 where 编号 = ?", {code});
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要删除第 " + code + " 个审批流程？ ", "该审批流程已被删除！"}));
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
 }
 
 TEST_F(BonusFlowTest, InTheMainWindowItIsAFixedSubWindowWithoutMinimiseOrMaximise)

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/OtherAdmin.h"
 
 #include "platform/Twips.h"
 #include "app/WindowTable.h"
@@ -450,10 +451,16 @@ TEST_F(PathWindowTest, StepsOfVacantPostsAreListedAndCountForTheNextNumber)
     EXPECT_FALSE(w->txtUp->isEnabled());
     EXPECT_FALSE(w->txtDown->isEnabled());
 
-    // Cancel writes nothing and gives the arrows back.
+    // No step is highlighted while the new one is entered.
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), -1);
+    EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
+
+    // Cancel writes nothing, gives the arrows back and shows the step chosen before.
     Click(w->comSAdd);
     EXPECT_EQ(w->comSAdd->text(), QStringLiteral("新增"));
-    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("8"));
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), 1);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("31 财务部经理[陈静]"));
     EXPECT_TRUE(w->txtUp->isEnabled());
     EXPECT_TRUE(w->txtDown->isEnabled());
     EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 4);
@@ -551,14 +558,14 @@ TEST_F(PathWindowTest, SavingStepsNewAndChanged)
     EXPECT_EQ(numbers(), Joined(QStringList{"32=1", "32=2", "11=3"}, " "));
     EXPECT_EQ(RowTexts(w->MSFlexGrid2, 1, 5), Joined(QStringList{"1", "1", "", "3 财务部", "32 会计[李娜]"}, "|"));
 
-    // A step ended meanwhile is not changed.
+    // A step ended meanwhile is not changed: the window says so and lists what is in force.
     exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 岗位代号='11'"));
     ClickRow(w->MSFlexGrid2, 3);
     Type(w->Text3, QStringLiteral("改"));
     Click(w->comSSave);
-    ASSERT_EQ(msgs->shown().size(), 1);
-    EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("错误号：3021"))) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->texts(), QStringList{"该审批环节已被删除,请重新查询!"});
     EXPECT_EQ(scalar(QStringLiteral("select 层次 from 报销审批路径 where 岗位代号='11'")).toString(), QStringLiteral("总经理审批"));
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
 }
 
 TEST_F(PathWindowTest, ChoosingAnotherPathDropsTheStepBeingEntered)
@@ -572,11 +579,11 @@ TEST_F(PathWindowTest, ChoosingAnotherPathDropsTheStepBeingEntered)
     EXPECT_EQ(w->comSAdd->text(), QStringLiteral("新增"));
     EXPECT_EQ(w->txtLinkNumber->text(), QString());
     EXPECT_TRUE(w->txtUp->isEnabled());
-    // 确定 stores nothing with the number proposed for the other path.
+    // 确定 stores nothing with the number proposed for the other path: no step is shown.
     Click(w->Command1);
     emit w->TreeView1->NodeClick(w->TreeView1->NodeByKey(QStringLiteral("$1")));
     Click(w->comSSave);
-    EXPECT_EQ(msgs->texts(), QStringList{"环节序号不能为空!"});
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以编辑的信息,请重新查询!"});
     EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=1")), 0);
     // A step begun for this path is proposed its own number.
     Click(w->comSAdd);
@@ -699,13 +706,203 @@ TEST_F(PathWindowTest, MovingStepsSwapsStoredNumbersAndKeepsTheMovedStepChosen)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
-TEST_F(PathWindowTest, MovingAcrossAGapChangesOnlyTheStepThatMoves)
+TEST_F(PathWindowTest, MovingAcrossAGapTradesTheNumbersShown)
 {
+    // No step 1 left behind and no number held twice: the two steps trade places.
     steps({{1, "3", "31"}, {3, "3", "32"}});
     open();
     Click(w->txtDown);
-    EXPECT_EQ(numbers(), Joined(QStringList{"31=2", "32=3"}, " "));
+    EXPECT_EQ(numbers(), Joined(QStringList{"32=1", "31=3"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
     EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, AMoveWhoseStepsChangedElsewhereWritesNothingAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        const char* otherConsole;  // what another administrator did after the list was read
+        const char* message;
+        const char* stored;        // the numbers afterwards
+    };
+    const Case cases[] = {
+        {"neighbour deleted", "delete from 报销审批路径 where 岗位代号='11'", "该审批环节已被删除,请重新查询!", "31=1 32=2 51=4"},
+        {"neighbour moved", "update 报销审批路径 set 审批环节序号=7 where 岗位代号='11'", "审批环节序号已被修改,请重新查询!",
+         "31=1 32=2 51=4 11=7"},
+        {"chosen step deleted", "delete from 报销审批路径 where 岗位代号='32'", "该审批环节已被删除,请重新查询!", "31=1 11=3 51=4"},
+        {"chosen step moved", "update 报销审批路径 set 审批环节序号=1 where 岗位代号='32'", "审批环节序号已被修改,请重新查询!",
+         "31=1 32=1 11=3 51=4"},
+    };
+    OtherAdmin other(dbPath());
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps({{1, "3", "31"}, {2, "3", "32"}, {3, "1", "11"}, {4, "5", "51"}});
+        ClickRow(w->MSFlexGrid1, 1);
+        ClickRow(w->MSFlexGrid2, 2);
+        other.exec(QString::fromUtf8(c.otherConsole));
+        msgs->clear();
+        Click(w->txtDown);
+        EXPECT_EQ(msgs->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(numbers(), c.stored);
+        // The list is read again and shows what is stored.
+        QStringList stored;
+        for (const auto& r : rows(QStringLiteral("select 审批环节序号 from 报销审批路径 where 报销审批ID=2 order by 审批环节序号")))
+            stored << Db::Text(r, QStringLiteral("审批环节序号"));
+        EXPECT_EQ(gridColumn(1), Joined(stored, " "));
+    }
+}
+
+TEST_F(PathWindowTest, ACodeStoredElsewhereBeforeTheInsertGetsTheWindowsOwnMessage)
+{
+    OtherAdmin other(dbPath());
+    open();
+    Click(w->comAdd);
+    fillPath("BX050", "新路径", "0", "100", "02 职能部门", "差旅费");
+    {
+        BeforeStatement between(QStringLiteral("insert into 报销审批路径设置"), [&] {
+            other.exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                                      "values ('BX050', '别人的', '02', '差旅费', 0, 1)"));
+        });
+        Click(w->comSave);
+        EXPECT_TRUE(between.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX050'")), 1);
+    // The typed path stays, still a new one, for another code.
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX050"));
+    EXPECT_EQ(text1(1)->text(), QStringLiteral("新路径"));
+    msgs->clear();
+    Type(text1(0), QStringLiteral("BX051"));
+    Click(w->comSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX051' and 审批路径名称='新路径'")), 1);
+
+    // The new path's code, changed to one stored elsewhere meanwhile, is refused the same way.
+    ASSERT_FALSE(text1(0)->isReadOnly());
+    Type(text1(0), QStringLiteral("BX052"));
+    msgs->clear();
+    {
+        BeforeStatement between(QStringLiteral("update 报销审批路径设置 set"), [&] {
+            other.exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                                      "values ('BX052', '别人的', '02', '差旅费', 0, 1)"));
+        });
+        Click(w->comSave);
+    }
+    EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX052'")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX051'")), 1);
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX052"));
+}
+
+TEST_F(PathWindowTest, AStepAddedElsewhereBeforeThePathDeleteKeepsThePath)
+{
+    exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 报销审批ID=2"));
+    open();
+    // Another console adds a step between the window's test for steps and its delete.
+    int checks = 0;
+    Db::SetStatementHook([&](const QString& sql) {
+        if (sql.contains(QStringLiteral("from 报销审批路径 where 报销审批ID")) && ++checks == 2)
+            Db::Exec(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 部门代号, 岗位代号) values (2, 1, '3', '31')"));
+    });
+    Click(w->comDel);
+    Db::SetStatementHook({});
+    EXPECT_EQ(msgs->texts(), (QStringList{"是否要删除  路径代号=BX002的信息？", "审批路径代号= BX002 有审批路径关联,不能删除!"}));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("ID=2")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 3);
+}
+
+TEST_F(PathWindowTest, KeysOnThePathsShowWhatAClickShows)
+{
+    // Path 2 (row 1) has steps, path 1 (row 2) none.
+    exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = 1"));
+    open();
+    ASSERT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_PageDown)}) {
+        SCOPED_TRACE(key);
+        ClickRow(w->MSFlexGrid1, 1);
+        ClickRow(w->MSFlexGrid2, 2);
+        ASSERT_EQ(w->Text3->text(), QStringLiteral("财务审核"));
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key(key));
+        ASSERT_EQ(w->laSP_ID->text(), QStringLiteral("1"));
+        EXPECT_EQ(text1(0)->text(), QStringLiteral("BX001"));
+        // No step of the other path stays in the step editor.
+        EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+        EXPECT_EQ(w->txtLinkNumber->text(), QString());
+        EXPECT_EQ(w->Text3->text(), QString());
+        EXPECT_EQ(w->Text2->text(), QString());
+        EXPECT_EQ(w->cobGW->count(), 0);
+    }
+    // A click shows the same.
+    ClickRow(w->MSFlexGrid1, 1);
+    ClickRow(w->MSFlexGrid1, 2);
+    EXPECT_EQ(w->txtLinkNumber->text(), QString());
+    EXPECT_EQ(w->Text3->text(), QString());
+    EXPECT_EQ(w->cobGW->count(), 0);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+TEST_F(PathWindowTest, TheHighlightedStepAndTheEditorAgreeAfterEveryCommand)
+{
+    steps({{1, "3", "31"}, {2, "3", "32"}});
+    open();
+    ClickRow(w->MSFlexGrid2, 2);
+    // 新增: no step highlighted, so 删除 and the arrows have nothing to act on.
+    Click(w->comSAdd);
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), -1);
+    Click(w->comSDel);
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以删除的信息,请添加新项!"});
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1", "32=2"}, " "));
+
+    // 取消 shows the step highlighted before, and 删除 removes that one.
+    Click(w->comSAdd);
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), 2);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("32 会计[李娜]"));
+    msgs->clear();
+    Click(w->comSDel);
+    EXPECT_EQ(msgs->texts(), QStringList{"是否要删除  环节=2的信息？"});
+    EXPECT_EQ(numbers(), Joined(QStringList{"31=1"}, " "));
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), 1);
+    EXPECT_EQ(w->txtLinkNumber->text(), QStringLiteral("1"));
+
+    // The last step gone: nothing highlighted and an empty editor, the level too.
+    Type(w->Text3, QStringLiteral("未存"));
+    msgs->clear();
+    Click(w->comSDel);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(w->txtLinkNumber->text(), QString());
+    EXPECT_EQ(w->Text3->text(), QString());
+    EXPECT_EQ(w->Text2->text(), QString());
+    msgs->clear();
+    Click(w->txtDown);
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以移动的审批环节!"});
+
+    // A new path: no path highlighted, and 删除 deletes none.
+    Click(w->comAdd);
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+    msgs->clear();
+    Click(w->comDel);
+    EXPECT_EQ(msgs->texts(), QStringList{"没有可以删除的信息,请添加新项!"});
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 3);
+    // 取消 shows the path of before again, highlighted.
+    Click(w->comAdd);
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), 1);
+    EXPECT_EQ(text1(0)->text(), QStringLiteral("BX002"));
+}
+
+TEST_F(PathWindowTest, AStepStampKeepsTheSuitesTextForm)
+{
+    open();
+    Click(w->comSAdd);
+    Click(w->Command1);
+    emit w->TreeView1->NodeClick(w->TreeView1->NodeByKey(QStringLiteral("$1")));
+    Click(w->comSSave);
+    ASSERT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    const QString stamp = scalar(QStringLiteral("select Updatedate from 报销审批路径 where 报销审批ID=2 and 岗位代号='11'")).toString();
+    EXPECT_TRUE(QDateTime::fromString(stamp, QStringLiteral("yyyy/MM/dd HH:mm:ss")).isValid()) << stamp.toStdString();
 }
 
 TEST_F(PathWindowTest, MoveErrorsAreReportedAsSystemMessagesAndSwapsRollBack)

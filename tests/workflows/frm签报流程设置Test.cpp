@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "platform/Twips.h"
 #include "app/WindowTable.h"
@@ -256,9 +257,10 @@ TEST_F(SignoffFlowTest, SaveRefusesIncompleteOrTakenCodesWithoutWriting)
         EXPECT_EQ(w->Command7->text(), "取消");
         EXPECT_EQ(w->Text1->text(), c.code);
         EXPECT_EQ(w->Text2->text(), c.name);
-        Click(w->Command7);  // cancel: the last listed flow is shown again
+        Click(w->Command7);  // cancel: back to what was shown before, no flow
         EXPECT_EQ(w->Command7->text(), "新增");
-        EXPECT_EQ(w->Text1->text(), "QB001");
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
     }
 }
 
@@ -434,12 +436,19 @@ TEST_F(SignoffFlowTest, ASaveOrTerminationOfAFlowRemovedElsewhereSaysSo)
     Type(w->Text2, "物业费减免");
     Click(w->Command6);
     EXPECT_EQ(msgs->texts(), QStringList({"该签报流程已被删除，未作修改"}));
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), "QB001 管理处物业费减免");
+    // The list is read again: the flow is no longer offered.
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList());
+    EXPECT_EQ(count("签报流程", "流程代号 = 'QB001 物业费减免'"), 0);
+
+    chooseType(w, "收费标准调整签报");
+    clickRow(w, 1);
+    exec("delete from 签报流程 where 流程代号 = 'QB002'");
     msgs->clear();
     Click(w->Command8);
     EXPECT_EQ(msgs->shown().size(), 2);
     EXPECT_EQ(msgs->last(), "该签报流程已被删除，未作修改");
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(count("签报流程", "终止日期 is not null"), 1);
 }
 
 TEST_F(SignoffFlowTest, TerminateAsksThenWritesTheDateAndKeepsTheSteps)
@@ -596,7 +605,9 @@ TEST_F(SignoffFlowTest, AddingAStepNumbersItAfterTheHighestStoredStep)
     clickNode(w, "$3");
 
     Click(w->Command1);  // no post chosen
+    EXPECT_EQ(msgs->texts(), QStringList({"请选择岗位"}));
     EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 5);
+    msgs->clear();
 
     w->List1->setCurrentRow(2);  // 出纳, vacant
     Click(w->Command1);
@@ -630,9 +641,10 @@ TEST_F(SignoffFlowTest, RemovingAStepClosesTheGapFromItsStoredNumber)
     auto* w = open();
     chooseFlow(w, "减免签报", "QB001");
 
-    Click(w->Command2);  // nothing chosen: nothing happens
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    Click(w->Command2);  // nothing chosen: nothing is removed
+    EXPECT_EQ(msgs->texts(), QStringList({"请选择流转节点"}));
     EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 4);
+    msgs->clear();
 
     w->List2->setCurrentRow(1);
     Click(w->Command2);
@@ -698,7 +710,126 @@ TEST_F(SignoffFlowTest, OkRenumbersTheListedStepsOneToN)
     w->List2->setCurrentRow(0);
     Click(w->Command4);
     Click(w->Command10);
-    EXPECT_EQ(storedSteps("QB001"), QStringList({"51:1", "71:2", "31:3", "11:4", "99:25"}));
+    // The step the list cannot show keeps its place after them, numbered on.
+    EXPECT_EQ(storedSteps("QB001"), QStringList({"51:1", "71:2", "31:3", "11:4", "99:5"}));
+}
+
+TEST_F(SignoffFlowTest, OkAfterAStepWasRemovedElsewhereNumbersTheStepsOneToN)
+{
+    loadDemo();
+    struct Case {
+        const char* removed;  // post of the step another administrator removed
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"71", {"31:1", "51:2", "11:3"}},  // the first: no numbering from 2
+        {"31", {"71:1", "51:2", "11:3"}},  // a middle one: no gap
+    };
+    OtherAdmin other(dbPath());
+    auto* w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        batch("delete from 签报流程设置 where 流程代号 = 'QB001';"
+              "insert into 签报流程设置 (流程代号, 部门编号, 岗位编号, 顺序) values ('QB001', '7', '71', 1), ('QB001', '5', '51', 2),"
+              " ('QB001', '3', '31', 3), ('QB001', '1', '11', 4);");
+        chooseFlow(w, "减免签报", "QB001");
+        w->List2->setCurrentRow(1);
+        Click(w->Command4);  // 51 after 31
+        other.exec("delete from 签报流程设置 where 流程代号 = 'QB001' and 岗位编号 = ?", {QString::fromUtf8(c.removed)});
+        msgs->clear();
+        Click(w->Command10);
+        EXPECT_EQ(storedSteps("QB001"), c.stored);
+        EXPECT_EQ(msgs->texts(), QStringList({"有流转节点已被删除，其余节点已按所列顺序保存"}));
+        EXPECT_EQ(w->List2->count(), 3);
+    }
+}
+
+TEST_F(SignoffFlowTest, OkStoresTheOrderInAFixedNumberOfStatements)
+{
+    loadDemo();
+    batch("WITH RECURSIVE seq(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM seq WHERE i < 700)"
+          " INSERT INTO 签报流程设置 (流程代号, 部门编号, 岗位编号, 顺序) SELECT 'QB001', '3', '31', i FROM seq;");
+    auto* w = open();
+    chooseFlow(w, "减免签报", "QB001");
+    ASSERT_EQ(w->List2->count(), 700);
+    w->List2->setCurrentRow(0);
+    Click(w->Command4);
+    int statements = 0;
+    Db::SetStatementHook([&](const QString&) { ++statements; });
+    Click(w->Command10);
+    Db::SetStatementHook({});
+    EXPECT_LE(statements, 5);
+    EXPECT_EQ(storedSteps("QB001").mid(0, 3), QStringList({"51:1", "71:2", "31:3"}));
+    EXPECT_EQ(storedSteps("QB001").last(), "31:700");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+TEST_F(SignoffFlowTest, ACodeStoredElsewhereBeforeTheInsertGetsTheWindowsOwnMessage)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "减免签报");
+    Click(w->Command7);
+    Type(w->Text1, "QB100");
+    Type(w->Text2, "新流程");
+    w->Combo2->setCurrentIndex(0);
+    {
+        // On the server the other console's row can land between the test and the insert.
+        BeforeStatement between("INSERT INTO 签报流程 (", [] {
+            Db::Exec("insert into 签报流程 (流程代号, 流程名称, 签报类别) values ('QB100', '别人的', '减免签报')");
+        });
+        Click(w->Command6);
+        EXPECT_TRUE(between.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"流程代号已经被使用，请输入其他的代号！"}));
+    EXPECT_EQ(w->Command7->text(), "取消");
+    EXPECT_EQ(w->Text1->text(), "QB100");
+    EXPECT_EQ(w->Text2->text(), "新流程");
+}
+
+TEST_F(SignoffFlowTest, NoFlowIsHighlightedWhenTheEditorShowsNone)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "减免签报");
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
+    clickRow(w, 1);
+    ASSERT_EQ(w->Text1->text(), "QB001");
+    Click(w->Command8);  // 终止
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+
+    // 新增 leaves no flow highlighted; 取消 shows the flow shown before, highlighted.
+    clickRow(w, 1);
+    Click(w->Command7);
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
+    EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
+    Click(w->Command7);
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), 1);
+    EXPECT_EQ(w->Text1->text(), "QB001");
+}
+
+TEST_F(SignoffFlowTest, WithNothingChosenInTheListsTheStepCommandsWriteNothing)
+{
+    loadDemo();
+    auto* w = open();
+    chooseFlow(w, "减免签报", "QB001");
+    clickNode(w, "$3");
+    // The lists took the focus: an item is current, none is chosen.
+    for (QListWidget* list : {w->List1, w->List2}) {
+        list->clearSelection();
+        list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(list->currentRow(), 1);
+    }
+    Click(w->Command1);
+    Click(w->Command2);
+    Click(w->Command4);
+    EXPECT_FALSE(w->Command10->isEnabled());
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"请选择岗位", "请选择流转节点", "请选择流转节点"}));
+    EXPECT_EQ(storedSteps("QB001"), QStringList({"71:1", "51:2", "31:3", "11:4"}));
+    EXPECT_EQ(items(w->List2).size(), 4);
 }
 
 TEST_F(SignoffFlowTest, StepFailuresAreReportedWithoutIcon)

@@ -1,0 +1,195 @@
+// The three approval step windows with another administrator at another console: the
+// same cases, one table of windows each.
+#include "support/Fixture.h"
+#include "support/OtherAdmin.h"
+
+#include "workflows/frm奖金类审批流程设置.h"
+#include "workflows/frm报销审批路径设置.h"
+#include "workflows/frm签报流程设置.h"
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+void ClickCell(FlexGrid* g, int row, int col = 1)
+{
+    const QModelIndex i = g->model()->index(row, col);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+}
+
+void ClickNode(TreeView* t, const QString& key)
+{
+    Node* n = t->NodeByKey(key);
+    ASSERT_TRUE(n) << key.toStdString();
+    t->expandAll();
+    t->scrollToItem(n);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(n).center());
+}
+
+// One step window, opened on the demo company with the second step of its first
+// flow (or path) chosen.
+struct StepWindow {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> pressDelete;       // answered Yes where it asks
+    QString stepsOfFlow;                     // condition on the steps table
+    QString table;
+    QString deleteChosenElsewhere;           // another console deletes the chosen step
+    QStringList goneAfterDelete;             // what the window says then
+    QString deleteFlowElsewhere;             // another console deletes the flow and its steps
+    std::function<void()> addStep;           // starts, fills and saves a new step
+    QString flowGone;
+};
+
+class StepWindowsTwoConsoles : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+
+    QVector<StepWindow> windows()
+    {
+        return {
+            {"报销审批路径设置",
+             [this] {
+                 bx = OpenWindow<frm报销审批路径设置>();
+                 ClickCell(bx->MSFlexGrid1, 1);
+                 ClickCell(bx->MSFlexGrid2, 2);
+                 ASSERT_EQ(bx->cobGW->currentText(), "31 财务部经理[陈静]");
+             },
+             [this] { Click(bx->comSDel); },
+             "报销审批ID = 2", "报销审批路径",
+             "delete from 报销审批路径 where 报销审批ID = 2 and 岗位代号 = '31'",
+             {"是否要删除  环节=2的信息？", "该审批环节已被删除!"},
+             "delete from 报销审批路径 where 报销审批ID = 2; delete from 报销审批路径设置 where ID = 2",
+             [this] {
+                 Click(bx->comSAdd);
+                 Click(bx->Command1);
+                 emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$1"));
+                 Click(bx->comSSave);
+             },
+             "该审批路径已被删除!"},
+            {"签报流程设置",
+             [this] {
+                 qb = OpenWindow<frm签报流程设置>();
+                 const int i = qb->Combo1->findText("减免签报");
+                 qb->Combo1->setCurrentIndex(i);
+                 emit qb->Combo1->activated(i);
+                 ClickCell(qb->MSFlexGrid1, 1);
+                 qb->List2->setCurrentRow(1);
+                 ASSERT_EQ(qb->List2->currentItem()->text(), "物业服务事业部 事业部总监 [孙丽]");
+             },
+             [this] { Click(qb->Command2); },
+             "流程代号 = 'QB001'", "签报流程设置",
+             "delete from 签报流程设置 where 流程代号 = 'QB001' and 岗位编号 = '51'",
+             {"该流转节点已被删除"},
+             "delete from 签报流程设置 where 流程代号 = 'QB001'; delete from 签报流程 where 流程代号 = 'QB001'",
+             [this] {
+                 ClickNode(qb->TreeView1, "$3");
+                 qb->List1->setCurrentRow(0);
+                 Click(qb->Command1);
+             },
+             "该签报流程已被删除，未能添加流转节点"},
+            {"奖金类审批流程设置",
+             [this] {
+                 jl = OpenWindow<frm奖金类审批流程设置>();
+                 ClickCell(jl->MSFlexGrid1, 1, 2);
+                 ClickCell(jl->MSFlexGrid2, 2);
+                 ASSERT_EQ(jl->Text1[1]->text(), "21 综合管理部经理");
+             },
+             [this] { Click(jl->Command3); },
+             "编号 = 'JL-000001'", "奖金类审批流程详细",
+             "delete from 奖金类审批流程详细 where 编号 = 'JL-000001' and 岗位 = '21'",
+             {"确认要删除第 2 个审批环节？ ", "该审批环节已被删除！"},
+             "delete from 奖金类审批流程详细 where 编号 = 'JL-000001'; delete from 奖金类审批流程设置 where 编号 = 'JL-000001'",
+             [this] {
+                 Click(jl->Command6);
+                 Type(jl->Text1[0], "3 财务部");
+                 Type(jl->Text1[1], "31 财务部经理[陈静]");
+                 Click(jl->Command2);
+             },
+             "该审批流程已被删除，未能添加审批环节！"},
+        };
+    }
+
+    // Numbers of the flow's steps as stored, in order.
+    QStringList numbers(const StepWindow& w)
+    {
+        const QString column = w.table == "报销审批路径" ? "审批环节序号" : w.table == "签报流程设置" ? "顺序" : "序";
+        QStringList out;
+        for (const Db::Row& r : rows("select " + column + " as n from " + w.table + " where " + w.stepsOfFlow + " order by 1"))
+            out << Db::Text(r, "n");
+        return out;
+    }
+
+    frm报销审批路径设置* bx = nullptr;
+    frm签报流程设置* qb = nullptr;
+    frm奖金类审批流程设置* jl = nullptr;
+};
+
+TEST_F(StepWindowsTwoConsoles, AStepDeleteWaitsForAnotherConsolesLockThenWorks)
+{
+    const int saved = Db::BusyTimeout();
+    Db::SetBusyTimeout(200);
+    OtherAdmin other(dbPath());
+    for (const StepWindow& w : windows()) {
+        SCOPED_TRACE(w.name);
+        w.open();
+        const QStringList before = numbers(w);
+        other.lock();
+        msgs->clear();
+        w.pressDelete();
+        ASSERT_FALSE(msgs->shown().isEmpty());
+        EXPECT_TRUE(msgs->last().contains("数据库正忙，请稍后再试。")) << msgs->last().toStdString();
+        other.unlock();
+        EXPECT_EQ(numbers(w), before);
+
+        // The same press, once the lock is gone.
+        msgs->clear();
+        w.pressDelete();
+        EXPECT_FALSE(msgs->last().contains("数据库正忙")) << msgs->last().toStdString();
+        EXPECT_EQ(numbers(w).size(), before.size() - 1);
+        QStringList oneToN;
+        for (int i = 1; i < before.size(); ++i)
+            oneToN << QString::number(i);
+        EXPECT_EQ(numbers(w), oneToN);
+    }
+    Db::SetBusyTimeout(saved);
+}
+
+TEST_F(StepWindowsTwoConsoles, DeletingAStepDeletedElsewhereSaysSo)
+{
+    OtherAdmin other(dbPath());
+    for (const StepWindow& w : windows()) {
+        SCOPED_TRACE(w.name);
+        w.open();
+        other.exec(w.deleteChosenElsewhere);
+        const QStringList before = numbers(w);
+        msgs->clear();
+        w.pressDelete();
+        EXPECT_EQ(msgs->texts(), w.goneAfterDelete);
+        EXPECT_EQ(numbers(w), before);
+    }
+}
+
+TEST_F(StepWindowsTwoConsoles, NoStepIsAddedToAFlowDeletedElsewhere)
+{
+    OtherAdmin other(dbPath());
+    for (const StepWindow& w : windows()) {
+        SCOPED_TRACE(w.name);
+        w.open();
+        for (const QString& sql : w.deleteFlowElsewhere.split("; "))
+            other.exec(sql);
+        msgs->clear();
+        w.addStep();
+        EXPECT_EQ(msgs->texts(), QStringList({w.flowGone}));
+        EXPECT_EQ(count(w.table, w.stepsOfFlow), 0);
+    }
+}
+
+}  // namespace
