@@ -68,7 +68,10 @@ frm签报流程设置* SignoffFlow()
     const int i = w->Combo1->findText("减免签报");
     w->Combo1->setCurrentIndex(i);
     emit w->Combo1->activated(i);
-    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "QB001 减免审批流程"), 1);
+    for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+        if (w->MSFlexGrid1->TextMatrix(r, 1).startsWith("QB001 "))
+            ClickCell(w->MSFlexGrid1, r, 1);
+    EXPECT_TRUE(w->Frame2->isEnabled());
     w->TreeView1->expandAll();
     ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$3"));
     return w;
