@@ -4,6 +4,7 @@
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -223,6 +224,13 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({900, 3000, 900, 3000, 1500, 0});
+
+    // No box takes more than its column holds.
+    LimitToColumn(Text1[0], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"));
+    LimitToColumn(Text1[1], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径名称"));
+    LimitToColumn(Text1_4, QStringLiteral("报销审批路径设置"), QStringLiteral("备注"));
+    LimitToColumn(Text4, QStringLiteral("报销审批路径设置"), QStringLiteral("层次"));
+    LimitToColumn(Text3, QStringLiteral("报销审批路径"), QStringLiteral("层次"));
 
     departments.attach(TreeView1, {});
 

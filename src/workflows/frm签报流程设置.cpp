@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -139,6 +140,10 @@ frm签报流程设置::frm签报流程设置()
     StatusBar1 = Named(new StatusBar(this), "StatusBar1");
     // The date and the time, each in a panel of its own size.
     StatusBar1->setPanels({1500, 1500});
+
+    // No box takes more than its column holds.
+    LimitToColumn(Text1, QStringLiteral("签报流程"), QStringLiteral("流程代号"));
+    LimitToColumn(Text2, QStringLiteral("签报流程"), QStringLiteral("流程名称"));
 
     // The editor and the steps wait until a type and a flow make sense.
     Frame2->setEnabled(false);
