@@ -4,6 +4,7 @@
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
 #include "documents/DocumentHubChildren.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -171,6 +172,14 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
                       QStringLiteral("jpg"), QStringLiteral("gif")});
     Combo1->setCurrentIndex(-1);
     Combo1->clearEditText();
+    // Each box takes no more than its column holds.
+    LimitToColumn(Text1, QStringLiteral("XZ文件类型"), QStringLiteral("类型编号"));
+    LimitToColumn(Text2, QStringLiteral("XZ文件类型"), QStringLiteral("类型名称"));
+    LimitToColumn(Text3, QStringLiteral("XZ文件名称"), QStringLiteral("文件编号"));
+    LimitToColumn(Text4, QStringLiteral("XZ文件名称"), QStringLiteral("文件名称"));
+    LimitToColumn(Text7, QStringLiteral("编码规则"), QStringLiteral("文头"));
+    LimitToColumn(Text6, QStringLiteral("XZ文件附件模板"), QStringLiteral("模板标题"));
+    LimitToColumn(Combo1, QStringLiteral("XZ文件附件模板"), QStringLiteral("模板文件类型"));
     Label2 = LabelAt(Frame4, QStringLiteral("Label2"), QStringLiteral("附件范文文件路径"), 120, 2310, 1500);
     Text5 = Box(Frame4, "Text5", 1640, 2250, 6420);
     cmdBrowser = Button(Frame4, "cmdBrowser", QString(), 8100, 2250, 330, 315);

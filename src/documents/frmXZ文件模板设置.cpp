@@ -377,13 +377,20 @@ void frmXZ文件模板设置::SaveTemplate()
     const QString type = html ? QStringLiteral("HTML") : QStringLiteral("RTF");
     // The stored type follows the mode saved, so the next opening reads the page as what it is.
     Db::Transaction transaction;
+    // Read again under the write lock: another console may have stored or deleted the
+    // template, or deleted the name, since the window read it.
+    if (!Db::Exists(QStringLiteral("SELECT ID FROM XZ文件名称 WHERE ID = ?"), {Tag.toLongLong()})) {
+        MsgBox(QStringLiteral("该文件名称已被删除，模板没有保存！"), vb::vbOKOnly);
+        return;
+    }
+    const QVector<Db::Row> stored = Db::Query(RowStatement, {Tag.toLongLong()});
     qint64 id = 0;
-    if (rows.isEmpty()) {
+    if (stored.isEmpty()) {
         id = Db::Insert(QStringLiteral("INSERT INTO XZ文件模板 (行政文件ID, 模板标题, 模板文件类型, 模板内容) VALUES (?, ?, ?, ?)"),
                         {Tag.toLongLong(), html ? FileNameOf(PageFilePath) : QString(), type, Utf16Bytes(page)},
                         QStringLiteral("ID"));
     } else {
-        id = rows.first().value(QStringLiteral("ID")).toLongLong();
+        id = stored.first().value(QStringLiteral("ID")).toLongLong();
         if (html)
             Db::Exec(QStringLiteral("UPDATE XZ文件模板 SET 模板内容 = ?, 模板文件类型 = ?, 模板标题 = ? WHERE ID = ?"),
                      {Utf16Bytes(page), type, FileNameOf(PageFilePath), id});

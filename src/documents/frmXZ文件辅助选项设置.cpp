@@ -1,5 +1,6 @@
 #include "documents/frmXZ文件辅助选项设置.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
@@ -80,6 +81,7 @@ frmXZ文件辅助选项设置::frmXZ文件辅助选项设置()
     List1->setItemDelegate(new OptionSizes(List1));
     label(3, QStringLiteral("选项"), 120, 3825);
     Text2 = twips::Placed(new QLineEdit(this), QStringLiteral("Text2"), 1080, 3780, 4800, 315);
+    LimitToColumn(Text2, QStringLiteral("XZ文件辅助选项"), QStringLiteral("选项"));
     auto button = [this](const QString& name, const QString& caption, double left) {
         return twips::Placed(new QPushButton(caption, this), name, left, 4320, 1095, 375);
     };
@@ -158,6 +160,21 @@ void frmXZ文件辅助选项设置::Command1_Click()
     Text2->setFocus();
 }
 
+bool frmXZ文件辅助选项设置::writtenUnlessDuplicate(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const AppError& e) {
+        // Another console stored the option between the check and the write; the box
+        // keeps what was typed.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
+        return false;
+    }
+}
+
 void frmXZ文件辅助选项设置::Command2_Click()
 {
     if (Text2->text().isEmpty()) {
@@ -177,7 +194,12 @@ void frmXZ文件辅助选项设置::Command2_Click()
             MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
             return;
         }
-        if (Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), idOf(item)}) == 0)
+        int changed = 0;
+        if (!writtenUnlessDuplicate([&] {
+                changed = Db::Exec(QStringLiteral("UPDATE XZ文件辅助选项 SET 选项 = ? WHERE ID = ?"), {Text2->text(), idOf(item)});
+            }))
+            return;
+        if (changed == 0)
             throw AppError(3021, QStringLiteral("该选项已不存在"));
         item->setText(Text2->text());
         return;
@@ -186,8 +208,12 @@ void frmXZ文件辅助选项设置::Command2_Click()
         MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
         return;
     }
-    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES (?, ?)"),
-                                 {Text1[0]->text(), Text2->text()}, QStringLiteral("ID"));
+    qint64 id = 0;
+    if (!writtenUnlessDuplicate([&] {
+            id = Db::Insert(QStringLiteral("INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES (?, ?)"),
+                            {Text1[0]->text(), Text2->text()}, QStringLiteral("ID"));
+        }))
+        return;
     auto* item = new QListWidgetItem(Text2->text(), List1);
     ids_.append(id);
     List1->setCurrentItem(item);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVector>
 #include <array>
+#include <functional>
 
 class frmXZ文件辅助选项设置 : public Form {
     QUILLON_FORM(frmXZ文件辅助选项设置)
@@ -35,6 +36,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Runs the write; false (and the window's duplicate message) when a unique key refused it.
+    bool writtenUnlessDuplicate(const std::function<void()>& write);
     bool adding() const { return Command1->text() == QStringLiteral("取消"); }
     // The stored ID of a listed option; the list is only ever filled or appended to.
     qint64 idOf(QListWidgetItem* item) const { return ids_.value(List1->row(item)); }

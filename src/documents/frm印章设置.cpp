@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "documents/SealPicture.h"
+#include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -144,6 +145,8 @@ frm印章设置::frm印章设置()
     label(10, QStringLiteral("请输入作废原因"), Picture5, 120, 120)->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     Text11 = twips::Placed(new QPlainTextEdit(Picture5), QStringLiteral("Text11"), 120, 450, 4760, 1700);
     Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LimitToColumn(Text2, QStringLiteral("XZ印章设置"), QStringLiteral("名称"));
+    LimitToColumn(Text11, QStringLiteral("XZ印章设置"), QStringLiteral("作废原因"));
     Command13 = button(Picture5, QStringLiteral("Command13"), QStringLiteral("确定"), 2400, 2280, 1095);
     Command14 = button(Picture5, QStringLiteral("Command14"), QStringLiteral("取消"), 3600, 2280, 1095);
     Picture5->hide();

@@ -1,6 +1,7 @@
 #include "documents/frm文件紧急程度及处理时限设置.h"
 
 #include "common/StepNumbering.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -201,6 +202,7 @@ void frm文件紧急程度及处理时限设置::读取紧急程度设置()
     Command8[0]->setEnabled(false);
     Command8[1]->setEnabled(false);
     Picture1->hide();
+    chooseNoLevel();
 }
 
 void frm文件紧急程度及处理时限设置::placeMarker(int row)
@@ -227,6 +229,7 @@ void frm文件紧急程度及处理时限设置::Command3_Click()
         MSFlexGrid1->setTextMatrix(r, LimitCol, QStringLiteral("0"));
         MSFlexGrid1->setCurrentCell(r, NameCol);
         placeMarker(r);
+        limitEditor(NameCol);
         editor_->edit(r, NameCol);
         Text1->setReadOnly(false);
         return;
@@ -236,6 +239,16 @@ void frm文件紧急程度及处理时限设置::Command3_Click()
     hideEditors();
     Command4->setEnabled(false);
     Command5->setEnabled(false);
+    Command8[0]->setEnabled(false);
+    Command8[1]->setEnabled(false);
+    chooseNoLevel();
+}
+
+void frm文件紧急程度及处理时限设置::chooseNoLevel()
+{
+    // No level shown, none highlighted: a command waits for a click or a key.
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(-1, -1);
 }
 
 void frm文件紧急程度及处理时限设置::MSFlexGrid1_Click()
@@ -263,6 +276,7 @@ void frm文件紧急程度及处理时限设置::MSFlexGrid1_Click()
     // Keys moving the row choose the level; only a press opens a cell, so the keys stay in the grid.
     if (MSFlexGrid1->ClickByKeys())
         return;
+    limitEditor(col);
     editor_->edit(row, col, col == PostsCol);
     // A stored level keeps its name; the posts change only through the panel.
     Text1->setReadOnly((col == NameCol && !adding()) || col == PostsCol);
@@ -288,6 +302,13 @@ bool frm文件紧急程度及处理时限设置::editorKey(QKeyEvent* k)
     if (c == QLatin1Char('.') && !Text1->text().contains(QLatin1Char('.')))
         return false;
     return true;
+}
+
+void frm文件紧急程度及处理时限设置::limitEditor(int col)
+{
+    // The name takes no more than its column holds; the limit is a number.
+    static const int nameWidth = ColumnWidth(QStringLiteral("XZ紧急程度"), QStringLiteral("紧急程度"));
+    Text1->setMaxLength(col == NameCol && nameWidth > 0 ? nameWidth : 32767);
 }
 
 void frm文件紧急程度及处理时限设置::Command7_Click()
@@ -321,6 +342,15 @@ void frm文件紧急程度及处理时限设置::Command1_Click()
         const qsizetype blank = text.indexOf(QLatin1Char(' '));
         codes << (blank < 0 ? text : text.left(blank));
         names << (blank < 0 ? QString() : text.mid(blank + 1));
+    }
+    // The joined posts must fit their columns, or the level could not be saved.
+    const int namesWidth = ColumnWidth(QStringLiteral("XZ紧急程度"), QStringLiteral("岗位"));
+    const int codesWidth = ColumnWidth(QStringLiteral("XZ紧急程度"), QStringLiteral("岗位编号"));
+    if ((namesWidth > 0 && names.join(QLatin1Char('|')).size() > namesWidth) ||
+        (codesWidth > 0 && codes.join(QLatin1Char('|')).size() > codesWidth)) {
+        MsgBox(QStringLiteral("不限制处理时限的岗位最多保存") + QString::number(namesWidth) + QStringLiteral("个字（岗位编号最多") +
+               QString::number(codesWidth) + QStringLiteral("个字），请减少所选的岗位！"));
+        return;
     }
     const int row = MSFlexGrid1->Row();
     MSFlexGrid1->setTextMatrix(row, PostsCol, names.join(QLatin1Char('|')));
@@ -437,8 +467,7 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     readOrders();
     // Nothing is chosen after a delete: no row current, no command on one.
     hideEditors();
-    MSFlexGrid1->clearSelection();
-    MSFlexGrid1->setCurrentCell(-1, -1);
+    chooseNoLevel();
     Command4->setEnabled(false);
     Command5->setEnabled(false);
     Command8[0]->setEnabled(false);

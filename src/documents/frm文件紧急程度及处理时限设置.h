@@ -55,6 +55,9 @@ private:
     bool editorKey(QKeyEvent* k);
     void placeMarker(int row);
     void hideEditors();
+    void chooseNoLevel();
+    // The cell editor takes no more than the column of the cell holds.
+    void limitEditor(int col);
     // The stored orders of the listed levels into the rows, after a renumbering.
     void readOrders();
     StepNumbering::Change moveLevel(qint64 idA, const QVariant& shownA, qint64 idB, const QVariant& shownB);

@@ -131,14 +131,20 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
         values << text;
     }
 
-    const QVariant id = Db::Scalar(QStringLiteral("Select ID From 开票服务器及纳税人设置 Order By ID"));
-    if (id.isValid())
-        Db::Exec(QStringLiteral("Update 开票服务器及纳税人设置 Set 开票服务器域名 = ?, 服务器端口号 = ?, 纳税人识别号 = ?,"
-                                " 纳税人名称 = ?, 纳税人地址电话 = ?, 纳税人银行账号 = ? Where ID = ?"),
-                 values + Db::Params{id});
-    else
-        Db::Exec(QStringLiteral("Insert Into 开票服务器及纳税人设置 (开票服务器域名, 服务器端口号, 纳税人识别号, 纳税人名称,"
-                                " 纳税人地址电话, 纳税人银行账号) Values (?, ?, ?, ?, ?, ?)"),
-                 values);
+    {
+        // Read and written in one go: two consoles saving at once never add two rows.
+        Db::Transaction t;
+        const QVariant id =
+            Db::Scalar(QStringLiteral("Select ID From 开票服务器及纳税人设置") + Db::LockHint() + QStringLiteral(" Order By ID"));
+        if (id.isValid())
+            Db::Exec(QStringLiteral("Update 开票服务器及纳税人设置 Set 开票服务器域名 = ?, 服务器端口号 = ?, 纳税人识别号 = ?,"
+                                    " 纳税人名称 = ?, 纳税人地址电话 = ?, 纳税人银行账号 = ? Where ID = ?"),
+                     values + Db::Params{id});
+        else
+            Db::Exec(QStringLiteral("Insert Into 开票服务器及纳税人设置 (开票服务器域名, 服务器端口号, 纳税人识别号, 纳税人名称,"
+                                    " 纳税人地址电话, 纳税人银行账号) Values (?, ?, ?, ?, ?, ?)"),
+                     values);
+        t.commit();
+    }
     MsgBox(QStringLiteral("开票服务器及纳税人信息已保存！"), vb::vbInformation, Title);
 }

@@ -73,8 +73,12 @@ void frm扫码支付接口设置::SetInterfaceAddress()
                 LoadInterfaceAddress();
                 return;
             }
-            Db::Exec(QStringLiteral("Delete From Quillon表 Where ID = ?"), {heldId_.toLongLong()});
+            const int deleted = Db::Exec(QStringLiteral("Delete From Quillon表 Where ID = ?"), {heldId_.toLongLong()});
             heldId_.clear();
+            if (deleted == 0) {
+                MsgBox(rowName_ + QStringLiteral("设置已被删除！"));
+                LoadInterfaceAddress();
+            }
             return;
         }
         if (Db::Exec(QStringLiteral("Update Quillon表 Set 值 = ? Where ID = ?"), {address, heldId_.toLongLong()}) > 0)
@@ -85,6 +89,17 @@ void frm扫码支付接口设置::SetInterfaceAddress()
         MsgBox(QStringLiteral("请输入URL"));
         return;
     }
-    Db::Exec(QStringLiteral("Insert Into Quillon表(名称, 值) Values(?, ?)"), {rowName_, address});
+    {
+        // A row of the name another console stored since the window read is set, not doubled.
+        Db::Transaction t;
+        const QVariant other = Db::Scalar(QStringLiteral("SELECT ID From Quillon表") + Db::LockHint() +
+                                              QStringLiteral(" Where 名称 = ? Order By ID"),
+                                          {rowName_});
+        if (other.isValid() && !other.isNull())
+            Db::Exec(QStringLiteral("Update Quillon表 Set 值 = ? Where ID = ?"), {address, other});
+        else
+            Db::Exec(QStringLiteral("Insert Into Quillon表(名称, 值) Values(?, ?)"), {rowName_, address});
+        t.commit();
+    }
     LoadInterfaceAddress();
 }

@@ -175,15 +175,32 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
     }
     const QString code = Text1[0]->text();
     const QVariant now = StampDate();
-    const QVariant id = Db::Scalar(QStringLiteral("Select ID From 开票管理处对应税控钥匙设置 Where 管理处代号 = ?"), {code});
-    if (id.isValid())
-        Db::Exec(QStringLiteral("Update 开票管理处对应税控钥匙设置 Set 管理处代号 = ?, 管理处名称 = ?, 税控钥匙标识 = ?,"
-                                " 税控钥匙密码 = ?, 启用日期 = ?, 删除日期 = Null, CzyDH = ?, Updatedate = ? Where ID = ?"),
-                 {code, Text1[1]->text(), identifier, password, now, StampOperator(), now, id});
-    else
-        Db::Exec(QStringLiteral("Insert Into 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码,"
-                                " 启用日期, 删除日期, CzyDH, Updatedate) Values (?, ?, ?, ?, ?, Null, ?, ?)"),
-                 {code, Text1[1]->text(), identifier, password, now, StampOperator(), now});
+    bool officeGone = false;
+    {
+        // The office's row is read and written in one go, so two consoles never store two
+        // rows for one office; an office ended or deleted meanwhile takes no key.
+        Db::Transaction t;
+        officeGone = !Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ? And 终止日期 Is Null"), {code});
+        if (!officeGone) {
+            const QVariant id = Db::Scalar(QStringLiteral("Select ID From 开票管理处对应税控钥匙设置") + Db::LockHint() +
+                                               QStringLiteral(" Where 管理处代号 = ?"),
+                                           {code});
+            if (id.isValid())
+                Db::Exec(QStringLiteral("Update 开票管理处对应税控钥匙设置 Set 管理处代号 = ?, 管理处名称 = ?, 税控钥匙标识 = ?,"
+                                        " 税控钥匙密码 = ?, 启用日期 = ?, 删除日期 = Null, CzyDH = ?, Updatedate = ? Where ID = ?"),
+                         {code, Text1[1]->text(), identifier, password, now, StampOperator(), now, id});
+            else
+                Db::Exec(QStringLiteral("Insert Into 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码,"
+                                        " 启用日期, 删除日期, CzyDH, Updatedate) Values (?, ?, ?, ?, ?, Null, ?, ?)"),
+                         {code, Text1[1]->text(), identifier, password, now, StampOperator(), now});
+        }
+        t.commit();
+    }
+    if (officeGone) {
+        MsgBox(QStringLiteral("管理处【") + Text1[1]->text() + QStringLiteral("】已被删除或终止，没有保存！"), vb::vbInformation, Title);
+        LoadOffices();
+        return;
+    }
     MsgBox(QStringLiteral("管理处【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息已保存！"), vb::vbInformation, Title);
 }
 

@@ -346,6 +346,26 @@ TEST_F(AuxiliaryOptions, ADocumentWithoutOptionsStartsInAddModeAndCancellingWith
     delete w;
 }
 
+// An option another console stored between the window's check and its insert gets the
+// window's own message, and the box keeps what was typed.
+TEST_F(AuxiliaryOptions, AnOptionStoredElsewhereMeanwhileGetsTheWindowsOwnMessage)
+{
+    auto* w = open("XZ009", "新文件");
+    Type(w->Text2, "选项一");
+    OtherAdmin other(dbPath());
+    {
+        BeforeStatement hook("INSERT INTO XZ文件辅助选项", [&] {
+            other.exec("insert into XZ文件辅助选项 (文件编号, 选项) values ('XZ009', '选项一')");
+        });
+        Click(w->Command2);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"选项一 已经存在"}));
+    EXPECT_EQ(w->Text2->text(), "选项一");
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ009'"), 1);
+    delete w;
+}
+
 // Many options are sized by the few texts that stand for them; the list must lay them out
 // as a plain list sizing every option itself.
 TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
@@ -369,6 +389,43 @@ TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
     EXPECT_GT(w->List1->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(w->List1->verticalScrollBar()->maximum(), plain->verticalScrollBar()->maximum());
     delete w;
+}
+
+// After 取消添加, a save of a new level or a move refused, no level is highlighted that the
+// window does not show; the keys then show the level they reach.
+TEST_F(UrgencyLevels, AfterEachCommandTheHighlightIsTheLevelShown)
+{
+    auto* w = open();
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"取消添加", [&] {
+             ClickCell(w->MSFlexGrid1, 2, 2);
+             Click(w->Command3);
+             Click(w->Command3);
+         }},
+        {"保存 a new level", [&] {
+             Click(w->Command3);
+             Type(w->Text1, "急件");
+             Click(w->Command4);
+         }},
+        {"a move refused", [&] {
+             ClickCell(w->MSFlexGrid1, 2, 1);
+             exec("delete from XZ紧急程度 where 紧急程度 = '特急'");
+             Click(w->Command8[0]);
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        command();
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+        EXPECT_FALSE(w->Command5->isEnabled());
+        EXPECT_FALSE(w->Picture2->isVisible());
+        w->MSFlexGrid1->setFocus();
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Down);
+        EXPECT_GE(HighlightedRow(w->MSFlexGrid1), 1);
+        EXPECT_TRUE(w->Command5->isEnabled());
+        EXPECT_TRUE(w->Picture2->isVisible());
+    }
+    w->Unload();
 }
 
 namespace {

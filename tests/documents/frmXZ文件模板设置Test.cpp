@@ -417,3 +417,26 @@ TEST_F(PageTemplateTest, TheSourcePanelSavesThePageFileAndCopiesPicturesIntoFile
     EXPECT_EQ(scalar("select 模板标题 from XZ文件模板 where 行政文件ID=?", {nameId("XZ003")}).toString(), "page.htm");
 }
 }  // namespace
+
+// Another console stored a template for the name, or deleted the name, after the window
+// read it: the save writes over the stored template, and stores nothing for a name gone.
+TEST_F(PageTemplateTest, ASaveWorksFromWhatIsStoredWhenItRuns)
+{
+    inWindow("XZ003", [&](Window* w) {
+        exec("insert into XZ文件模板 (行政文件ID, 模板标题, 模板文件类型) values (?, '', 'RTF')", {nameId("XZ003")});
+        w->Text3->setFocus();
+        TypeKeys(w->Text3, "请示");
+        Click(w->Command1);
+        EXPECT_EQ(count("XZ文件模板", "行政文件ID=?", {nameId("XZ003")}), 1);
+        EXPECT_EQ(scalar("select 模板内容 from XZ文件模板 where 行政文件ID=?", {nameId("XZ003")}).toByteArray(),
+                  utf16(w->Text3->TextRTF()));
+
+        const qint64 gone = nameId("XZ003");
+        exec("delete from XZ文件名称 where 文件编号 = 'XZ003'");
+        exec("delete from XZ文件模板");
+        TypeKeys(w->Text3, "单");
+        Click(w->Command1);
+        EXPECT_EQ(msgs->texts(), QStringList({"该文件名称已被删除，模板没有保存！"}));
+        EXPECT_EQ(count("XZ文件模板", "行政文件ID=?", {gone}), 0);
+    });
+}

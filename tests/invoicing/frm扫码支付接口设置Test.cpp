@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/OtherAdmin.h"
 
 #include "invoicing/frm扫码支付接口设置.h"
 #include "app/WindowTable.h"
@@ -105,6 +106,28 @@ TEST_P(InterfaceAddressTest, AnAddressIsNotLostWhenItsRowWasRemovedElsewhere)
     Click(w->Command1);
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(Db::Text(stored().first(), "值"), "https://kept.example.com");
+}
+
+// Another administrator got there first: the address removed before a clear, or a row of
+// the name stored after the window read none.
+TEST_P(InterfaceAddressTest, AnotherConsolesRowIsNeitherDoubledNorSilentlyGone)
+{
+    OtherAdmin other(dbPath());
+    Window* w = open();
+    ASSERT_TRUE(w->HeldId().isEmpty());
+    other.exec("insert into Quillon表 (名称, 值) values (?, 'theirs')", {name()});
+    Type(w->Text1, "https://mine.example.com");
+    Click(w->Command1);
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(Db::Text(stored().first(), "值"), "https://mine.example.com");
+    EXPECT_FALSE(w->HeldId().isEmpty());
+
+    other.exec("delete from Quillon表");
+    Type(w->Text1, "");
+    msgs->clear();
+    Click(w->Command1);  // Yes
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要删除" + name() + "设置？", name() + "设置已被删除！"}));
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, InterfaceAddressTest, ::testing::ValuesIn(kTwins),

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "invoicing/frm管理处对应税控钥匙设置.h"
 #include "app/WindowTable.h"
@@ -100,6 +101,31 @@ TEST_F(OfficeKeyTest, SaveChecksBothKeyBoxesThenStoresTheKeyTrimmed)
     // The password appears in no message.
     for (const QString& t : msgs->texts())
         EXPECT_FALSE(t.contains("s3cret"));
+}
+
+// An office another administrator deleted or ended after the list was read takes no key.
+TEST_F(OfficeKeyTest, AnOfficeEndedOrDeletedElsewhereTakesNoKey)
+{
+    batch(kOffices);
+    OtherAdmin other(dbPath());
+    for (const char* change : {"update 设置管理处 set 终止日期 = '2024-01-01 00:00:00' where GYD_DH = '2'",
+                               "delete from 设置管理处 where GYD_DH = '2'"}) {
+        SCOPED_TRACE(change);
+        msgs->clear();
+        Window* w = open(QString());
+        choose(w, "2 二号园");
+        Type(w->Text1[2], "K-2");
+        Type(w->Text1[3], "pw2");
+        other.exec(change);
+        Click(w->Command1);
+        EXPECT_EQ(msgs->texts(), QStringList({"管理处【二号园】已被删除或终止，没有保存！"}));
+        EXPECT_EQ(count("开票管理处对应税控钥匙设置"), 0);
+        EXPECT_TRUE(w->List1->findItems("2 二号园", Qt::MatchExactly).isEmpty());
+        w->Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        other.exec("delete from 设置管理处 where GYD_DH = '2'");
+        other.exec("insert into 设置管理处 (GYD_DH, GYD_Name) values ('2', '二号园')");
+    }
 }
 
 TEST_F(OfficeKeyTest, DeleteKeepsTheRowWithoutKeyAndASaveFillsItAgain)
