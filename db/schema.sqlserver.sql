@@ -3,6 +3,21 @@
 -- (for example Chinese_PRC_CI_AS). The text stamps (Updatedate of [Group],
 -- GroupPrivilege and 报销审批路径设置) hold 'YYYY/MM/DD HH:mm:SS'.
 -- Rights and links are keyed by names and codes only: no foreign keys, no triggers.
+--
+-- The script sets the options it needs itself, so sqlcmd runs it as it stands (no -I):
+-- the unique keys at the end are filtered indexes, which SQL Server creates only with
+-- QUOTED_IDENTIFIER, ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT and
+-- CONCAT_NULL_YIELDS_NULL on and NUMERIC_ROUNDABORT off; the tables keep ANSI_NULLS and
+-- QUOTED_IDENTIFIER on, which every later change to them must also have.
+
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
 
 ------------------------------------------------------------------------
 -- Organisation of the suite (maintained by other programs; read here)
@@ -452,7 +467,7 @@ GO
 
 CREATE TABLE [开票管理处对应税控钥匙设置] (
     [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-    [管理处代号]    nvarchar(20)   NULL,
+    [管理处代号]    nvarchar(50)   NULL,
     [管理处名称]    nvarchar(100)  NULL,
     [税控钥匙标识]  nvarchar(100)  NULL,
     [税控钥匙密码]  nvarchar(100)  NULL,
@@ -467,7 +482,7 @@ GO
 -- Invoicing items of the tax-control device, per office and charge item.
 CREATE TABLE [税控盘收费项目设置] (
     [ID]        int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-    [管理处]    nvarchar(20)   NULL,
+    [管理处]    nvarchar(50)   NULL,
     [DH]        nvarchar(20)   NULL,
     [应税科目]  nvarchar(50)   NULL,
     [SKDH]      nvarchar(50)   NULL,
@@ -508,7 +523,7 @@ CREATE TABLE [预算体系索引] (
     [体系编号]         nvarchar(50)   NULL,
     [体系名称]         nvarchar(100)  NULL,
     [预算计划字]       nvarchar(50)   NULL,
-    [部门类别代号]     nvarchar(20)   NULL,
+    [部门类别代号]     nvarchar(50)   NULL,
     [预算类型]         nvarchar(50)   NULL,
     [预算控制]         nvarchar(50)   NULL,
     [备注]             nvarchar(500)  NULL,
@@ -558,8 +573,8 @@ CREATE TABLE [预算审核路径设置] (
     [ID]          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     [体系ID]      int            NULL,
     [环节序号]    int            NULL,
-    [部门编号]    nvarchar(20)   NULL,
-    [岗位编号]    nvarchar(20)   NULL,
+    [部门编号]    nvarchar(50)   NULL,
+    [岗位编号]    nvarchar(50)   NULL,
     [起始日期]    datetime       NULL,
     [终止日期]    datetime       NULL,
     [备注]        nvarchar(500)  NULL,
@@ -589,8 +604,8 @@ CREATE TABLE [预算调整审批路径] (
     [ID]            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     [审批路径编号]  nvarchar(50)   NULL,
     [审批序号]      int            NULL,
-    [部门编号]      nvarchar(20)   NULL,
-    [岗位编号]      nvarchar(20)   NULL
+    [部门编号]      nvarchar(50)   NULL,
+    [岗位编号]      nvarchar(50)   NULL
 );
 CREATE INDEX [IX_预算调整审批路径_路径] ON [预算调整审批路径] ([审批路径编号], [审批序号]);
 GO
@@ -880,8 +895,22 @@ GO
 -- Accounting subjects: unique codes, the parent index and the invoice-subject conversion
 ------------------------------------------------------------------------
 
-CREATE UNIQUE INDEX [UX_财务科目_代号] ON [财务科目] ([科目代号]);
-CREATE INDEX [IX_财务科目_上级] ON [财务科目] ([上级科目代号]);
+-- The table may be there already (the suite's accounting keeps it): each index is
+-- created only where it is missing, the unique one only where no codes clash.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_财务科目_代号' AND object_id = OBJECT_ID(N'[财务科目]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [财务科目] GROUP BY [科目代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_财务科目_代号 not created: rows of [财务科目] share [科目代号]; the clashing rows follow.';
+        SELECT t.* FROM [财务科目] t
+        INNER JOIN (SELECT [科目代号] FROM [财务科目] GROUP BY [科目代号] HAVING COUNT(*) > 1) d ON t.[科目代号] = d.[科目代号]
+        ORDER BY t.[科目代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_财务科目_代号] ON [财务科目] ([科目代号]);
+END
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_财务科目_上级' AND object_id = OBJECT_ID(N'[财务科目]'))
+    CREATE INDEX [IX_财务科目_上级] ON [财务科目] ([上级科目代号]);
 GO
 
 -- Updatedate holds the writers' text 'YYYY/MM/DD HH:mm:SS'.
@@ -979,11 +1008,40 @@ CREATE INDEX [IX_FWXZK_DH] ON [FWXZK] ([FWXZ_DH]);
 GO
 
 ------------------------------------------------------------------------
--- Unique keys. This section also runs on its own against an existing database:
--- each key is created only when no rows clash; otherwise it prints which key was
--- skipped and lists the clashing rows. Keep one row of each listed group (change
--- or delete the others in the owning window), then run this section again.
+-- Code widths and unique keys. This section also runs on its own against an existing
+-- database (from the SET lines below to the end): narrow code columns are widened; each
+-- key is created only when no rows clash; otherwise it prints which key was skipped and
+-- lists the clashing rows. Keep one row of each listed group (change or delete the
+-- others in the owning window), then run this section again.
 ------------------------------------------------------------------------
+
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
+
+-- Code columns as wide as the codes they receive (departments, posts, department
+-- categories and offices are nvarchar(50) where they are kept): an existing database
+-- made by an older script has them at nvarchar(20). Widening keeps the rows and indexes.
+IF COL_LENGTH(N'开票管理处对应税控钥匙设置', N'管理处代号') < 100
+    ALTER TABLE [开票管理处对应税控钥匙设置] ALTER COLUMN [管理处代号] nvarchar(50) NULL;
+IF COL_LENGTH(N'税控盘收费项目设置', N'管理处') < 100
+    ALTER TABLE [税控盘收费项目设置] ALTER COLUMN [管理处] nvarchar(50) NULL;
+IF COL_LENGTH(N'预算体系索引', N'部门类别代号') < 100
+    ALTER TABLE [预算体系索引] ALTER COLUMN [部门类别代号] nvarchar(50) NULL;
+IF COL_LENGTH(N'预算审核路径设置', N'部门编号') < 100
+    ALTER TABLE [预算审核路径设置] ALTER COLUMN [部门编号] nvarchar(50) NULL;
+IF COL_LENGTH(N'预算审核路径设置', N'岗位编号') < 100
+    ALTER TABLE [预算审核路径设置] ALTER COLUMN [岗位编号] nvarchar(50) NULL;
+IF COL_LENGTH(N'预算调整审批路径', N'部门编号') < 100
+    ALTER TABLE [预算调整审批路径] ALTER COLUMN [部门编号] nvarchar(50) NULL;
+IF COL_LENGTH(N'预算调整审批路径', N'岗位编号') < 100
+    ALTER TABLE [预算调整审批路径] ALTER COLUMN [岗位编号] nvarchar(50) NULL;
+GO
 
 -- One conversion entry per invoice subject code.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_票据科目转换_代号' AND object_id = OBJECT_ID(N'[票据科目转换]'))

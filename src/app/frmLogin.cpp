@@ -1,5 +1,6 @@
 #include "app/frmLogin.h"
 
+#include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Input.h"
 #include "platform/Errors.h"
@@ -73,6 +74,12 @@ frmLogin::frmLogin()
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    // What an employee's staff number and password columns hold; the built-in super-user's
+    // name and password (settings) always fit.
+    LimitToColumn(TxtUser, QStringLiteral("员工档案"), QStringLiteral("工号"));
+    LimitToColumn(txtPassword, QStringLiteral("员工档案"), QStringLiteral("帐号密码"));
+    TxtUser->setMaxLength(qMax(TxtUser->maxLength(), int(SuperUserName().size())));
+    txtPassword->setMaxLength(qMax(txtPassword->maxLength(), int(SuperUserPassword().size())));
     for (QLineEdit* e : {TxtUser, txtPassword}) {
         e->setFrame(false);
         // The password shows as "*", not the style's dot.
@@ -201,7 +208,13 @@ void frmLogin::cmdOK_Click()
         return;
     }
     const QString user = TrimCode(TxtUser->text());
-    if (!Db::Exists(QStringLiteral("Select * From 员工档案 Where 工号 =? and 帐号密码=?"), {user, password.trimmed()})) {
+    // The password is compared here, character for character: SQL Server's collation would
+    // take "ABC" for "abc" (and ignore width and trailing blanks).
+    bool passwordMatches = false;
+    for (const Db::Row& r : Db::Query(QStringLiteral("Select 帐号密码 From 员工档案 Where 工号 =?"), {user}))
+        if (!Db::IsNull(r, QStringLiteral("帐号密码")) && Db::Text(r, QStringLiteral("帐号密码")) == password.trimmed())
+            passwordMatches = true;
+    if (!passwordMatches) {
         MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vb::vbInformation);
         return;
     }

@@ -22,6 +22,9 @@ DepartmentScopeWindow::Config config()
     c.insertSql = QStringLiteral("Insert Into 合同事务处理人合同类型授权(处理人ID, 合同类型, 开始日期) Values(?, ?, ?)");
     c.insertToday = true;
     c.deleteSql = QStringLiteral("Delete From 合同事务处理人合同类型授权 Where ID = ?");
+    // Rows are kept only for an owner that is still there and active.
+    c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同事务处理人 WHERE ID = ? AND 终止日期 Is Null");
+    c.ownerGoneMessage = QStringLiteral("该合同事务处理人已被删除或终止，未保存任何修改！");
     return c;
 }
 }  // namespace

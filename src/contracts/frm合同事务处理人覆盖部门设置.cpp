@@ -20,6 +20,9 @@ DepartmentScopeWindow::Config config()
     c.updateSql = QStringLiteral("Update 合同事务处理人覆盖部门 Set 部门 = ? Where ID=?");
     c.insertSql = QStringLiteral("Insert Into 合同事务处理人覆盖部门(处理人ID, 部门) Values(?, ?)");
     c.deleteSql = QStringLiteral("Delete From 合同事务处理人覆盖部门 Where ID = ?");
+    // Rows are kept only for an owner that is still there and active.
+    c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同事务处理人 WHERE ID = ? AND 终止日期 Is Null");
+    c.ownerGoneMessage = QStringLiteral("该合同事务处理人已被删除或终止，未保存任何修改！");
     return c;
 }
 }  // namespace

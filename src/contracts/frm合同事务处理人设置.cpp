@@ -297,7 +297,10 @@ void frm合同事务处理人设置::TreeView1_NodeClick(Node* node)
         return;
     const QString key = TreeView::Key(node);
     if (key.startsWith(PostPrefix)) {
-        const int row = MSFlexGrid1->Row();
+        // A post is taken (a click, or Enter) into the row whose holder cell opened the tree.
+        const int row = editor_->row();
+        if (row < 1)
+            return;
         const QString text = node->text(0);
         const qsizetype bracket = text.indexOf(QLatin1Char('['));
         QString holder = bracket < 0 ? QString() : text.mid(bracket + 1);
@@ -305,8 +308,7 @@ void frm合同事务处理人设置::TreeView1_NodeClick(Node* node)
         MSFlexGrid1->setTextMatrix(row, 1, node->parent() ? node->parent()->text(0) : QString());
         MSFlexGrid1->setTextMatrix(row, 2, bracket < 0 ? text : text.left(bracket));
         MSFlexGrid1->setTextMatrix(row, 3, holder);
-        if (editor_->editing())
-            Text1->setText(MSFlexGrid1->TextMatrix(editor_->row(), editor_->col()));
+        Text1->setText(MSFlexGrid1->TextMatrix(row, editor_->col()));
         TreeView1->hide();
         return;
     }

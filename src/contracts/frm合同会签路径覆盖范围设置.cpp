@@ -16,6 +16,9 @@ DepartmentScopeWindow::Config config()
     c.updateSql = QStringLiteral("Update 合同会签路径覆盖范围 Set 部门编号 = ? Where ID=?");
     c.insertSql = QStringLiteral("Insert Into 合同会签路径覆盖范围(合同会签路径编号, 部门编号) Values(?, ?)");
     c.deleteSql = QStringLiteral("Delete From 合同会签路径覆盖范围 Where ID = ?");
+    // Rows are kept only for an owner that is still there and active.
+    c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同会签路径设置 WHERE 路径编号 = ? AND 终止日期 Is Null");
+    c.ownerGoneMessage = QStringLiteral("该会签路径已被删除或终止，未保存任何修改！");
     return c;
 }
 }  // namespace

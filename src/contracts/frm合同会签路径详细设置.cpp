@@ -269,6 +269,12 @@ void frm合同会签路径详细设置::SaveStep()
         Inform(QStringLiteral("请先在列表中选择要修改的会签环节！"));
         return;
     }
+    // A typed post must be one of the department's posts (or the step's own, ended since):
+    // any other code would be stored for a step the list can never show.
+    if (Combo5->findData(post) < 0 && (editedRow < 0 || CodeOf(MSFlexGrid2->TextMatrix(editedRow, 2)) != post)) {
+        Inform(QStringLiteral("请选择岗位！"));
+        return;
+    }
     // A post that another step of the path holds is refused; the edited step is left out.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (r != editedRow && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {

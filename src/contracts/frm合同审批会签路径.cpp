@@ -6,6 +6,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -31,6 +32,17 @@ bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
 // An empty cell is stored as the empty text, not as Null.
 QVariant Text(const QString& cell) { return cell.isNull() ? QVariant(QStringLiteral("")) : QVariant(cell); }
+// The column a grid cell is stored in; empty for the flags and the action cells.
+QString CellColumn(int col)
+{
+    switch (col) {
+    case 1: return QStringLiteral("路径编号");
+    case 2: return QStringLiteral("路径名称");
+    case 5: return QStringLiteral("路径说明");
+    default: return QString();
+    }
+}
+
 const QString PathGone = QStringLiteral("该会签路径已被删除，没有保存任何修改！");
 const QString TypeGone = QStringLiteral("该合同类型已被删除，没有保存任何修改！");
 
@@ -221,6 +233,9 @@ void frm合同审批会签路径::openEditor(int row, int col)
     if (col < 1 || col > 5)
         return;
     MSFlexGrid1->setCurrentCell(row, col);
+    // The editor takes no more than the cell's column holds (set while it is bound to no cell).
+    const int width = ColumnWidth(QStringLiteral("合同会签路径设置"), CellColumn(col));
+    Text1->setMaxLength(width > 0 ? width : 32767);
     editor_->edit(row, col);
     Text1->selectAll();
 }
@@ -338,6 +353,12 @@ qint64 frm合同审批会签路径::新增路径()
         while (numberTaken(number)) {
             ++serial;
             number = typeCode() + QLatin1Char('-') + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        }
+        // A long type code leaves no room for the serial: the user types the number.
+        const int width = ColumnWidth(QStringLiteral("合同会签路径设置"), QStringLiteral("路径编号"));
+        if (width > 0 && number.size() > width) {
+            refuse(QStringLiteral("自动生成的路径编号超过%1个字符，请输入路径编号").arg(width), r, 1);
+            return 0;
         }
     } else {
         if (typed.trimmed().isEmpty()) {

@@ -15,6 +15,9 @@ DepartmentScopeWindow::Config config()
     c.updateSql = QStringLiteral("Update 合同使用部门设置 Set 部门 = ? Where ID=?");
     c.insertSql = QStringLiteral("Insert Into 合同使用部门设置(合同类型编号, 部门) Values(?, ?)");
     c.deleteSql = QStringLiteral("Delete From 合同使用部门设置 Where ID = ?");
+    // Rows are kept only for an owner that is still there.
+    c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同类型 WHERE 合同类型编号 = ?");
+    c.ownerGoneMessage = QStringLiteral("该合同类型已被删除，未保存任何修改！");
     return c;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "platform/Db.h"
+#include "platform/ColumnLimit.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -66,6 +67,9 @@ frm合同类型设置::frm合同类型设置()
     Text3 = box(QStringLiteral("Text3"), 1230, 1245, 7095);
     Text3->setReadOnly(true);
     Command5 = twips::Placed(new QPushButton(QStringLiteral("…"), Frame1), QStringLiteral("Command5"), 8340, 1230, 270, 375);
+    LimitToColumn(Text1, QStringLiteral("合同类型"), QStringLiteral("合同类型编号"));
+    LimitToColumn(Text2, QStringLiteral("合同类型"), QStringLiteral("合同类型"));
+    LimitToColumn(Text4, QStringLiteral("合同类型"), QStringLiteral("字"));
     Check6 = twips::Placed(new QCheckBox(QStringLiteral("公用类型"), Frame1), QStringLiteral("Check6"), 120, 1755, 1000, 300);
     Check6->setChecked(true);
     Command11 = twips::Placed(new QPushButton(QStringLiteral("使用部门"), Frame1), QStringLiteral("Command11"), 1230, 1710, 1245, 345);

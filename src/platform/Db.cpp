@@ -12,6 +12,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
+#include <QSqlResult>
+#include <QVarLengthArray>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
 
 namespace Db {
 
@@ -137,6 +142,12 @@ int sqliteBusy(void*, int attempts)
     return 1;
 }
 
+std::function<void(sqlite3*)>& sqliteOpenHook()
+{
+    static std::function<void(sqlite3*)> hook;
+    return hook;
+}
+
 std::function<void(const QString&)>& statementHook()
 {
     static std::function<void(const QString&)> hook;
@@ -155,8 +166,11 @@ void beforeStatement(const QString& sql)
     statementHook()(sql);
 }
 
-// Takes the busy pointer down once the statement that waited is done.
+// Takes the busy pointer down once the statement that waited is done. On SQL Server a
+// statement waits for a lock inside the driver, with no word to the program until the
+// lock time-out, so the pointer is up for the whole statement there.
 struct StatementScope {
+    StatementScope();
     ~StatementScope()
     {
         busyWait().pointer.reset();
@@ -203,18 +217,115 @@ ErrorCause causeOf(int native)
     return ErrorCause::Other;
 }
 
+StatementScope::StatementScope()
+{
+    if (DbConnection().dialect() == Dialect::SqlServer && !busyWait().pointer)
+        busyWait().pointer.emplace();
+}
+
+// One diagnostic record of a failed statement.
+struct Diag {
+    int native = 0;
+    QString state;
+    QString text;
+};
+
+// SQL Server follows a statement-ending error with 3621 ("The statement has been
+// terminated."), an informational record that FreeTDS hands over last: the cause of the
+// failure is the record before it, never the last one. A duplicate key or a lock time-out
+// anywhere among the records decides; otherwise the first record that is an error.
+Error fromRecords(const QVector<Diag>& records)
+{
+    for (const Diag& d : records)
+        if (d.native == 2627 || d.native == 2601)
+            return Error(d.native, d.text.trimmed());
+    for (const Diag& d : records)
+        if (d.native != 0 && isBusy(d.native))
+            return Error(d.native, BusyText());
+    const Diag* cause = nullptr;
+    for (const Diag& d : records) {
+        if (d.native == 3621 || d.state.startsWith(QLatin1String("01")))
+            continue;
+        cause = &d;
+        break;
+    }
+    if (!cause && !records.isEmpty())
+        cause = &records.first();
+    QString text = cause ? cause->text.trimmed() : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("数据库操作失败");
+    const int n = cause ? cause->native : 0;
+    return Error(n != 0 ? n : kGenericError, text, n != 0 ? causeOf(n) : ErrorCause::Other);
+}
+
 Error fromSql(const QSqlError& e)
 {
-    bool ok = false;
-    int n = e.nativeErrorCode().toInt(&ok);
-    if (ok && isBusy(n))
-        return Error(n, BusyText());
+    // Qt joins the native codes of several records with ';' in some versions.
+    QVector<Diag> records;
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("数据库操作失败");
-    return Error(ok && n != 0 ? n : kGenericError, text, ok ? causeOf(n) : ErrorCause::Other);
+    for (const QString& code : e.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = code.trimmed().toInt(&ok);
+        if (ok)
+            records.append({n, QString(), text});
+    }
+    if (records.isEmpty())
+        records.append({0, QString(), text});
+    return fromRecords(records);
+}
+
+// Every diagnostic record the ODBC handle holds, in the order the driver gave them.
+QVector<Diag> odbcRecords(SQLSMALLINT type, const QVariant& handle)
+{
+    QVector<Diag> records;
+    // Qt's ODBC driver hands its handles over as SQLHANDLE, which is void*.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
+        return records;
+    SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
+    if (!h)
+        return records;
+    for (SQLSMALLINT i = 1; i < 64; ++i) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        QVarLengthArray<SQLWCHAR, 1024> message(1024);
+        SQLRETURN r = SQLGetDiagRecW(type, h, i, state, &native, message.data(), SQLSMALLINT(message.size()), &length);
+        if (SQL_SUCCEEDED(r) && length >= message.size()) {
+            message.resize(length + 1);
+            r = SQLGetDiagRecW(type, h, i, state, &native, message.data(), SQLSMALLINT(message.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(r))
+            break;
+        static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+        records.append({int(native), QString::fromUtf16(reinterpret_cast<const char16_t*>(state)),
+                        QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()),
+                                           qMin<qsizetype>(length, message.size() - 1))});
+    }
+    return records;
+}
+
+// What a failed statement reports: on ODBC read from every record of its handle.
+Error errorOf(const QSqlQuery& q)
+{
+    if (q.driver() && q.result() && DbConnection().database().driverName() == QLatin1String("QODBC")) {
+        const QVector<Diag> records = odbcRecords(SQL_HANDLE_STMT, q.result()->handle());
+        if (!records.isEmpty())
+            return fromRecords(records);
+    }
+    return fromSql(q.lastError());
+}
+
+// What a failed begin, commit or rollback reports.
+Error errorOf(const QSqlDatabase& db)
+{
+    if (db.driverName() == QLatin1String("QODBC") && db.driver()) {
+        const QVector<Diag> records = odbcRecords(SQL_HANDLE_DBC, db.driver()->handle());
+        if (!records.isEmpty())
+            return fromRecords(records);
+    }
+    return fromSql(db.lastError());
 }
 
 // SQL Server's LEN: characters without trailing blanks.
@@ -271,7 +382,7 @@ QSqlQuery prepared(const QString& sql)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw fromSql(q.lastError());
+        throw errorOf(q);
     return q;
 }
 
@@ -405,7 +516,7 @@ QSqlQuery run(const QString& sql, const Params& params, bool hooked = true)
     QSqlQuery q = prepared(sql);
     bindAll(q, params);
     if (!q.exec())
-        throw fromSql(q.lastError());
+        throw errorOf(q);
     return q;
 }
 }  // namespace
@@ -583,12 +694,19 @@ void Connection::open(const QString& oledb)
         QSqlQuery probe(db);
         dialect_ = probe.exec(QStringLiteral("select sqlite_version()")) ? Dialect::SQLite : Dialect::SqlServer;
     }
-    if (t.driver == QLatin1String("QSQLITE"))
+    if (t.driver == QLatin1String("QSQLITE")) {
         registerSqliteFunctions(db);
+        if (sqliteOpenHook())
+            if (sqlite3* h = sqliteHandle(db))
+                sqliteOpenHook()(h);
+    }
     if (dialect_ == Dialect::SqlServer) {
         // A row locked by another session fails after the busy time-out instead of waiting for ever.
         QSqlQuery lockTimeout(db);
         lockTimeout.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(busyTimeoutSlot()));
+        // Every write is told how many rows it changed, whatever the server's user options say.
+        QSqlQuery counts(db);
+        counts.exec(QStringLiteral("SET NOCOUNT OFF"));
     }
 }
 
@@ -660,6 +778,24 @@ int Row::indexOf(const QString& name) const
         if (QStringView(names[i]).compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+// The rows the statement just run changed. Over ODBC the driver says -1 when the server
+// sent no count (a session with NOCOUNT on): that is neither "none" nor "some", so the
+// count is asked of the server (@@ROWCOUNT still holds it); when even that fails the
+// statement is reported as failed rather than as done or as finding nothing.
+static int changedRows(QSqlQuery& q)
+{
+    const int n = q.numRowsAffected();
+    if (n >= 0 || DbConnection().database().driverName() != QLatin1String("QODBC"))
+        return n;
+    // The statement lets go of its results first: FreeTDS runs one statement at a time.
+    q.finish();
+    QSqlQuery count(DbConnection().database());
+    if (DbConnection().dialect() == Dialect::SqlServer && count.exec(QStringLiteral("SELECT @@ROWCOUNT")) &&
+        count.next())
+        return count.value(0).toInt();
+    throw Error(kGenericError, QStringLiteral("数据库未告知语句改动的行数，无法确认是否已保存。"));
 }
 
 // The rows of a read through the driver, each handed to take.
@@ -737,8 +873,8 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params[i]);
         if (!q.exec())
-            throw fromSql(q.lastError());
-        changed += q.numRowsAffected();
+            throw errorOf(q);
+        changed += changedRows(q);
     }
     return changed;
 }
@@ -746,7 +882,7 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
 int Exec(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
+    return changedRows(q);
 }
 
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
@@ -757,9 +893,17 @@ qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
         QRegularExpressionMatch m = values.match(sql);
         if (!m.hasMatch())
             throw Error(kGenericError, QStringLiteral("INSERT 语句缺少 VALUES"));
+        // OUTPUT without INTO is refused on a table with an enabled trigger (Msg 334):
+        // the identity goes into a table variable, read in the same batch.
         QString withOutput = sql;
-        withOutput.insert(m.capturedStart() + 1, QStringLiteral(" OUTPUT INSERTED.[%1]").arg(idColumn));
-        QSqlQuery q = run(withOutput, params);
+        withOutput.insert(m.capturedStart() + 1, QStringLiteral(" OUTPUT INSERTED.[%1] INTO @quillon_new").arg(idColumn));
+        const QString batch = QStringLiteral("DECLARE @quillon_new TABLE ([id] bigint); ") + withOutput +
+                              QStringLiteral("; SELECT [id] FROM @quillon_new");
+        QSqlQuery q = run(batch, params);
+        // The insert's own count comes first (and a trigger's, where it sends one).
+        while (!q.isSelect())
+            if (!q.nextResult())
+                throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
         if (!q.next())
             throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
         return q.value(0).toLongLong();
@@ -840,6 +984,8 @@ QString LockHint()
 
 void SetStatementHook(std::function<void(const QString& sql)> hook) { statementHook() = std::move(hook); }
 
+void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook) { sqliteOpenHook() = std::move(hook); }
+
 QString BusyText() { return QStringLiteral("数据库正忙，请稍后再试。"); }
 void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }
 int BusyTimeout() { return busyTimeoutSlot(); }
@@ -858,7 +1004,7 @@ Transaction::Transaction()
         return;
     }
     if (!db.transaction())
-        throw fromSql(db.lastError());
+        throw errorOf(db);
 }
 
 Transaction::~Transaction()
@@ -872,7 +1018,7 @@ void Transaction::commit()
     QSqlDatabase db = DbConnection().database();
     StatementScope scope;
     if (!db.commit()) {
-        Error e = fromSql(db.lastError());
+        Error e = errorOf(db);
         db.rollback();
         done_ = true;
         throw e;

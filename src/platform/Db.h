@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 namespace Db {
 
 // A failed statement or open. number is the driver's native error code where it has one.
@@ -135,13 +137,15 @@ void ForEach(const QString& sql, const Params& params, const std::function<void(
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant Scalar(const QString& sql, const Params& params = {});
 bool Exists(const QString& sql, const Params& params = {});
-// Runs a statement; returns the number of rows it changed.
+// Runs a statement; returns the number of rows it changed (asked of the server when the
+// driver has no count; a failure when the server cannot tell).
 int Exec(const QString& sql, const Params& params = {});
 // Runs one statement once for each set of values, prepared once (renumbering many
 // rows in one transaction); returns the number of rows changed in all.
 int ExecEach(const QString& sql, const QVector<Params>& rows);
 // Runs an INSERT ... VALUES statement and returns the identity the database assigned
-// to idColumn (last_insert_rowid() on SQLite, OUTPUT INSERTED on SQL Server).
+// to idColumn (last_insert_rowid() on SQLite; on SQL Server OUTPUT INSERTED ... INTO a
+// table variable read in the same batch, which a table with triggers allows).
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn);
 
 // The table hint that makes a read inside a transaction hold its rows until the commit
@@ -154,8 +158,13 @@ QString LockHint();
 // hook's own statements on that connection do not call it again. Empty: none.
 void SetStatementHook(std::function<void(const QString& sql)> hook);
 
+// Called with the SQLite handle of each connection the layer opens on SQLite's driver
+// (tests watch every statement the console runs there). Empty: none.
+void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook);
+
 // A statement refused for a duplicate key: SQLite's unique or primary-key constraint,
-// SQL Server's 2627 and 2601.
+// SQL Server's 2627 and 2601 (found among all the statement's diagnostic records, not
+// only the last, which is 3621 "The statement has been terminated.").
 bool IsDuplicateKey(const AppError& e);
 
 // Text of a column; empty for Null.

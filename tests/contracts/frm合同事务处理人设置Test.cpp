@@ -115,6 +115,44 @@ TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
     w->Unload();
 }
 
+TEST_F(AffairHandlers, KeysInThePostTreeMoveTheHighlightAndOnlyEnterTakesAPost)
+{
+    auto* w = open();
+    Activate(w);
+    Click(w->Command1);
+    ASSERT_TRUE(w->TreeView1->isVisible());
+    ASSERT_TRUE(w->TreeView1->hasFocus());
+    const auto press = [&](Qt::Key k) { QTest::keyClick(w->TreeView1, k); };
+    // Down through the departments, Enter on one lists its posts, Down onto a post:
+    // nothing reaches the row being edited.
+    Node* finance = w->TreeView1->NodeByKey("$3");
+    ASSERT_NE(finance, nullptr);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Down);
+    w->TreeView1->setCurrentItem(finance);
+    press(Qt::Key_Return);
+    ASSERT_GT(finance->childCount(), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(row(w, 1).mid(0, 3), QStringList({"", "", ""}));
+    // Esc closes the tree and keeps what was there.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_EQ(row(w, 1).mid(0, 3), QStringList({"", "", ""}));
+    // Enter on a post takes it, into the row being edited.
+    Click(w->Command1);
+    ASSERT_TRUE(w->TreeView1->isVisible());
+    Node* post = finance->child(1);
+    w->TreeView1->setCurrentItem(post);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(w->TreeView1->isVisible());
+    EXPECT_EQ(row(w, 1)[0], "3 财务部");
+    EXPECT_TRUE(post->text(0).startsWith(row(w, 1)[1]));
+    EXPECT_EQ(w->Text1->text(), row(w, 1)[2]);
+    EXPECT_EQ(count("合同事务处理人"), 0);
+    w->Unload();
+}
+
 TEST_F(AffairHandlers, EndRestoreAndSaveActOnTheSameRecord)
 {
     handler("3", "32");

@@ -145,7 +145,10 @@ TEST_F(PathSteps, SaveChecksDepartmentPostAndAPostAnotherStepHolds)
         Click(w->Command9);
         w->Combo5->setCurrentIndex(0);  // 31, held by step 1
         Click(w->Command9);
-        EXPECT_EQ(msgs->texts(), QStringList({"请选择部门！", "请选择岗位！", "此岗位信息已存在！"}));
+        // A typed code that is no post of the department.
+        w->Combo5->setEditText("39 无此岗位");
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({"请选择部门！", "请选择岗位！", "此岗位信息已存在！", "请选择岗位！"}));
         for (const ShownMessage& m : msgs->shown()) {
             EXPECT_EQ(m.icon(), int(vb::vbInformation));
             EXPECT_EQ(m.title, ProgramTitle());

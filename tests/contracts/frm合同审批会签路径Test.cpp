@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
@@ -345,4 +346,35 @@ TEST_F(CountersignPaths, TheContractTypesWindowHandsOverTheShownType)
     EXPECT_EQ(caption, "合同类型“" + types->Text2->text() + "”的审批（会签）路径");
     EXPECT_EQ(tag, types->Text1->text());
     types->Unload();
+}
+
+TEST_F(CountersignPaths, TheCellEditorTakesNoMoreThanTheCellsColumnHolds)
+{
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        const int r = newRow(w);
+        for (const auto& [col, column] : {std::pair{1, "路径编号"}, std::pair{2, "路径名称"}, std::pair{5, "路径说明"}}) {
+            ClickCell(w->MSFlexGrid1, r, col);
+            ASSERT_TRUE(w->Text1->isVisible());
+            ExpectBoxHoldsColumn(w->Text1, "合同会签路径设置", column, QChar(0x8def));
+        }
+        // Moving on to a narrower cell leaves the longer text where it was typed.
+        ClickCell(w->MSFlexGrid1, r, 1);
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 5).size(), 500);
+    });
+}
+
+TEST_F(CountersignPaths, AnAutomaticNumberTooLongForItsColumnAsksForATypedOne)
+{
+    const QString code(48, QLatin1Char('T'));
+    exec("insert into 合同类型 (合同类型编号, 合同类型, 合同类别) values (?, '长编号类型', '其他')", {code});
+    inWindow(code, [&](frm合同审批会签路径* w) {
+        typeCell(w, 1, 2, "路径");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        EXPECT_EQ(msgs->texts(), QStringList({"自动生成的路径编号超过50个字符，请输入路径编号"}));
+        EXPECT_EQ(w->MSFlexGrid1->Col(), 1);
+        EXPECT_TRUE(w->Text1->isVisible());
+        Type(w->Text1, "T-1");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+    });
+    EXPECT_EQ(numbers(code), QStringList({"T-1/0"}));
 }

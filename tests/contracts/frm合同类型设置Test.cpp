@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
@@ -345,6 +346,7 @@ protected:
         exec("insert into 合同类型 (合同类型编号, 合同类型, 合同类别) values "
              "('P2', '工程合同', '付款合同'), ('P1', '采购合同', '付款合同'), ('P3', '维保合同', '付款合同'), "
              "('R1', '租赁合同', '收款合同'), ('Q1', '框架协议', '其他'), ('Q2', '无类别协议', NULL)");
+        exec("insert into 合同事务处理人 (ID, 部门, 岗位, 起草, 查看, 开始日期) values (5, '9', '91', 1, 1, '2024-01-01 00:00:00')");
     }
 };
 }  // namespace
@@ -467,5 +469,18 @@ TEST_F(ContractTypes, KeysPressedInTheGridKeepMovingThroughTheTypes)
     Click(w->Command1);
     EXPECT_EQ(scalar("select 合同类型 from 合同类型 where ID = 2").toString(), "乙二");
     EXPECT_EQ(count("合同类型", "合同类型 in ('甲', '丙')"), 2);
+    w->Unload();
+}
+
+TEST_F(ContractTypes, EachBoxTakesNoMoreThanItsColumnHolds)
+{
+    auto* w = OpenWindow<frm合同类型设置>();
+    ASSERT_EQ(w->Command2->text(), "取消新增");
+    const struct {
+        QLineEdit* box;
+        const char* column;
+    } boxes[] = {{w->Text1, "合同类型编号"}, {w->Text2, "合同类型"}, {w->Text4, "字"}};
+    for (const auto& b : boxes)
+        ExpectBoxHoldsColumn(b.box, "合同类型", b.column, QChar(0x5408));
     w->Unload();
 }

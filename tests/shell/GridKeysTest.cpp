@@ -106,6 +106,7 @@ const GridWindow kWindows[] = {
      [](Form* f) { return As<frm押金项目设置>(f)->Text1[1]->text(); }},
     {"收款年月性质对应科目设置",
      [] {
+         CaptureOff fixtureRows;  // the test's own rows, not the console's statement
          Db::Exec("insert or ignore into 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号)"
                   " select DH, XM, '收当年', (select min(科目代号) from 财务科目) from SetupSFXM where 收费类别 = '日常收费'");
          auto* w = OpenWindow<frm收款年月性质对应科目设置>();

@@ -81,6 +81,7 @@ QString ReadDbFile(const QString& name)
 
 void ExecBatch(const QString& sql)
 {
+    CaptureOff off;
     QVariant v = Db::DbConnection().database().driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         throw std::runtime_error("batch needs the SQLite driver");
@@ -112,6 +113,9 @@ void DbTest::SetUp()
     msgs = new MessageScript;
     modal = new ModalScript;
     files = new FileDialogScript;
+    // Every statement the console runs here must also run on SQL Server.
+    Db::SetSqliteOpenHook(CaptureStatements);
+    TakeRefusedStatements();
     ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + dbPath();
     ASSERT_TRUE(OpenConnection()) << msgs->last().toStdString();
     CurrentUser.setFields({QStringLiteral("1001"), QStringLiteral("张伟"), QStringLiteral("0101"), QStringLiteral("财务部"),
@@ -130,6 +134,9 @@ void DbTest::TearDown()
             w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+    const QStringList refused = TakeRefusedStatements();
+    if (!refused.isEmpty())
+        ADD_FAILURE() << "statements that only SQLite runs:\n  " << refused.join("\n  ").toStdString();
     Db::DbConnection().close();
     SetEndProgramHandler([] {});
     delete files;
@@ -144,6 +151,7 @@ void DbTest::loadDemo() { ExecBatch(ReadDbFile(QStringLiteral("demo.sql"))); }
 
 int DbTest::count(const QString& table, const QString& where, const QVariantList& params)
 {
+    CaptureOff off;
     QString sql = QStringLiteral("select count(*) from ") + table;
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;

@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "shell/CurrentUser.h"
 #include "shell/WindowHost.h"
+#include "support/StatementCheck.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -66,12 +67,25 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Fixture rows for a test.
-    void exec(const QString& sql, const QVariantList& params = {}) { Db::Exec(sql, params); }
+    // Fixture rows for a test, and what a test reads back: not the console's statements,
+    // so not checked for SQLite-only syntax.
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        CaptureOff off;
+        Db::Exec(sql, params);
+    }
     void batch(const QString& sql) { ExecBatch(sql); }
     void loadDemo();
-    QVector<Db::Row> rows(const QString& sql, const QVariantList& params = {}) { return Db::Query(sql, params); }
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return Db::Scalar(sql, params); }
+    QVector<Db::Row> rows(const QString& sql, const QVariantList& params = {})
+    {
+        CaptureOff off;
+        return Db::Query(sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& params = {})
+    {
+        CaptureOff off;
+        return Db::Scalar(sql, params);
+    }
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
 
     QString dbPath() const { return dir_.filePath(QStringLiteral("test.db")); }

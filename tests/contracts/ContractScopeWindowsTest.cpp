@@ -1,0 +1,120 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+#include "support/OtherAdmin.h"
+
+#include "contracts/frm合同事务处理人对应合同类型设置.h"
+#include "contracts/frm合同事务处理人覆盖部门设置.h"
+#include "contracts/frm合同会签路径覆盖范围设置.h"
+#include "contracts/frm合同类型使用部门.h"
+#include "platform/Dialogs.h"
+
+#include <functional>
+#include <ostream>
+
+using namespace testsupport;
+
+namespace {
+// The contract windows that keep one owner's departments (or contract types).
+struct Instance {
+    const char* name;
+    std::function<DepartmentScopeWindow*()> make;
+    QString table, ownerColumn;
+    QString owner;         // the owner key handed over
+    QString noChoice;      // what 确定 says with no node chosen
+    QString removeOwner;   // another console removes or ends the owner
+    QString ownerGone;     // what 保存 then says
+};
+
+void PrintTo(const Instance& i, std::ostream* os) { *os << i.name; }
+
+std::vector<Instance> Instances()
+{
+    return {
+        {"合同类型的使用部门", [] { return new frm合同类型使用部门; }, "合同使用部门设置", "合同类型编号", "02", "请选择部门",
+         "delete from 合同类型 where 合同类型编号 = '02'", "该合同类型已被删除，未保存任何修改！"},
+        {"合同会签路径覆盖范围", [] { return new frm合同会签路径覆盖范围设置; }, "合同会签路径覆盖范围", "合同会签路径编号", "01-0001",
+         "请选择部门", "update 合同会签路径设置 set 终止日期 = '2024-06-01 00:00:00' where 路径编号 = '01-0001'",
+         "该会签路径已被删除或终止，未保存任何修改！"},
+        {"合同事务处理人覆盖部门", [] { return new frm合同事务处理人覆盖部门设置; }, "合同事务处理人覆盖部门", "处理人ID", "1",
+         "请选择部门", "delete from 合同事务处理人 where ID = 1", "该合同事务处理人已被删除或终止，未保存任何修改！"},
+        {"合同事务处理人对应合同类型", [] { return new frm合同事务处理人对应合同类型设置; }, "合同事务处理人合同类型授权", "处理人ID", "1",
+         "请选择合同类型", "update 合同事务处理人 set 终止日期 = '2024-06-01 00:00:00' where ID = 1",
+         "该合同事务处理人已被删除或终止，未保存任何修改！"},
+    };
+}
+
+class ContractScopes : public DbTest, public ::testing::WithParamInterface<Instance> {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        exec("delete from " + GetParam().table);
+    }
+    void inWindow(const std::function<void(DepartmentScopeWindow*)>& body)
+    {
+        DepartmentScopeWindow* w = GetParam().make();
+        w->setHeading("标题", GetParam().owner);
+        bool ran = false;
+        modal->then([&](QWidget*) {
+            ran = true;
+            Activate(w);
+            body(w);
+        });
+        ShowModal(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+};
+}  // namespace
+
+TEST_P(ContractScopes, FocusChoosesNothingSoTabThenTakeAndSaveStoreNothing)
+{
+    inWindow([&](DepartmentScopeWindow* w) {
+        // Tab into the grid: no row is current, 删除 stays disabled.
+        w->Command4->setFocus(Qt::TabFocusReason);
+        w->MSFlexGrid1->setFocus(Qt::TabFocusReason);
+        EXPECT_LT(w->MSFlexGrid1->currentRow(), 1);
+        EXPECT_FALSE(w->Command3->isEnabled());
+        // 添加, the picker, Tab into the tree: no node is chosen, so 确定 takes none.
+        Click(w->Command1);
+        Click(w->Command5);
+        ASSERT_TRUE(w->TreeView1->isVisible());
+        w->Command1->setFocus(Qt::TabFocusReason);
+        w->TreeView1->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(w->TreeView1->currentItem(), nullptr);
+        Click(w->Label3[0]);
+        EXPECT_EQ(msgs->texts(), QStringList({GetParam().noChoice}));
+        EXPECT_TRUE(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Rows() - 1, 1).isEmpty());
+        Click(w->Label3[1]);
+        Click(w->Command2);
+        EXPECT_EQ(msgs->shown().size(), 1) << msgs->last().toStdString();
+    });
+    EXPECT_EQ(count(GetParam().table), 0);
+}
+
+TEST_P(ContractScopes, RowsAreSavedOnlyWhileTheOwnerIsStillThere)
+{
+    inWindow([&](DepartmentScopeWindow* w) {
+        Click(w->Command1);
+        Click(w->Command5);
+        // The first item of the picker: a department, or a type under its category.
+        Node* item = w->TreeView1->topLevelItem(0);
+        if (item->childCount() > 0 && !TreeView::Key(item).startsWith("$"))
+            item = item->child(0);
+        ClickNode(w->TreeView1, item);
+        Click(w->Label3[0]);
+        const QString picked = w->MSFlexGrid1->TextMatrix(1, 1);
+        ASSERT_FALSE(picked.isEmpty());
+        OtherAdmin other(dbPath());
+        other.exec(GetParam().removeOwner);
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({GetParam().ownerGone}));
+        // What the user picked stays in the list.
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), picked);
+    });
+    EXPECT_EQ(count(GetParam().table), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instances, ContractScopes, ::testing::ValuesIn(Instances()),
+                         [](const ::testing::TestParamInfo<Instance>& info) { return std::to_string(info.index); });

@@ -1,0 +1,110 @@
+// The SQL Server script as sqlcmd runs it, and the widths of its code columns.
+#include "support/Fixture.h"
+
+#include "platform/ColumnLimit.h"
+
+#include <QRegularExpression>
+
+using namespace testsupport;
+
+namespace {
+QStringList scriptLines() { return ReadDbFile(QStringLiteral("schema.sqlserver.sql")).split(QLatin1Char('\n')); }
+}  // namespace
+
+// sqlcmd runs without QUOTED_IDENTIFIER (and ODBC without ARITHABORT) unless told: the
+// script sets what a filtered index needs before each one, or the key is skipped.
+TEST(SchemaScript, EveryFilteredIndexRunsWithTheOptionsItNeeds)
+{
+    const QMap<QString, QString> needed = {{"QUOTED_IDENTIFIER", "ON"}, {"ANSI_NULLS", "ON"},
+                                           {"ANSI_PADDING", "ON"},       {"ANSI_WARNINGS", "ON"},
+                                           {"ARITHABORT", "ON"},         {"CONCAT_NULL_YIELDS_NULL", "ON"},
+                                           {"NUMERIC_ROUNDABORT", "OFF"}};
+    static const QRegularExpression set("^\\s*SET\\s+(\\w+)\\s+(ON|OFF)\\s*;?\\s*$", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression filtered("CREATE\\s+UNIQUE\\s+INDEX\\s+(\\[[^\\]]+\\]).*\\sWHERE\\s",
+                                             QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, QString> options;  // what sqlcmd starts with: none of them set
+    int keys = 0;
+    for (const QString& line : scriptLines()) {
+        if (const auto m = set.match(line); m.hasMatch())
+            options[m.captured(1).toUpper()] = m.captured(2).toUpper();
+        if (const auto m = filtered.match(line); m.hasMatch()) {
+            ++keys;
+            for (auto it = needed.begin(); it != needed.end(); ++it)
+                EXPECT_EQ(options.value(it.key()), it.value()) << m.captured(1).toStdString() << " without " << it.key().toStdString();
+        }
+    }
+    EXPECT_GE(keys, 15);
+}
+
+// A table the script creates only where it is missing may come with its indexes: each of
+// them is created only where it is missing too, or the script stops there.
+TEST(SchemaScript, IndexesOfATableThatMayExistAreCreatedOnlyWhereMissing)
+{
+    const QString script = ReadDbFile(QStringLiteral("schema.sqlserver.sql"));
+    static const QRegularExpression guardedTable("IF\\s+OBJECT_ID\\(N'\\[([^\\]]+)\\]'\\)\\s+IS\\s+NULL\\s+CREATE\\s+TABLE",
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (auto it = guardedTable.globalMatch(script); it.hasNext();)
+        tables << it.next().captured(1);
+    ASSERT_TRUE(tables.contains("财务科目"));
+    const QStringList batches = script.split(QRegularExpression("\\n\\s*GO\\s*\\n"));
+    for (const QString& table : tables) {
+        const QRegularExpression index("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\\[([^\\]]+)\\]\\s+ON\\s+\\[" +
+                                       QRegularExpression::escape(table) + "\\]",
+                                       QRegularExpression::CaseInsensitiveOption);
+        int found = 0;
+        for (const QString& batch : batches) {
+            for (auto it = index.globalMatch(batch); it.hasNext();) {
+                const auto m = it.next();
+                ++found;
+                const QString guard = "name = N'" + m.captured(2) + "'";
+                const int at = int(batch.indexOf(guard));
+                EXPECT_TRUE(at >= 0 && at < m.capturedStart()) << m.captured(2).toStdString() << " is created unconditionally";
+            }
+        }
+        EXPECT_GT(found, 0) << table.toStdString();
+    }
+}
+
+// A column that receives a code kept in another table holds the whole code, or a longer
+// code fails the write on SQL Server.
+TEST(SchemaScript, CodeColumnsAreAsWideAsTheCodesTheyReceive)
+{
+    struct Link {
+        const char *table, *column, *fromTable, *fromColumn;
+    };
+    const Link links[] = {
+        {"预算审核路径设置", "部门编号", "职能部门new", "职能部门编号"},
+        {"预算审核路径设置", "岗位编号", "岗位信息new", "岗位代号"},
+        {"预算调整审批路径", "部门编号", "职能部门new", "职能部门编号"},
+        {"预算调整审批路径", "岗位编号", "岗位信息new", "岗位代号"},
+        {"预算体系索引", "部门类别代号", "职能部门类别", "部门类别代号"},
+        {"开票管理处对应税控钥匙设置", "管理处代号", "设置管理处", "GYD_DH"},
+        {"税控盘收费项目设置", "管理处", "设置管理处", "GYD_DH"},
+        {"税控盘收费项目设置", "DH", "SetupSFXM", "DH"},
+        {"报销部门设置", "部门编号", "职能部门new", "职能部门编号"},
+        {"报销部门设置", "岗位编号", "岗位信息new", "岗位代号"},
+        {"签报流程设置", "部门编号", "职能部门new", "职能部门编号"},
+        {"签报流程设置", "岗位编号", "岗位信息new", "岗位代号"},
+        {"合同类型流转路径设置", "部门编号", "职能部门new", "职能部门编号"},
+        {"合同类型流转路径设置", "岗位编号", "岗位信息new", "岗位代号"},
+        {"XZ文件默认流转路径设置", "部门编号", "职能部门new", "职能部门编号"},
+        {"XZ文件默认流转路径设置", "岗位编号", "岗位信息new", "岗位代号"},
+        {"合同会签路径覆盖范围", "部门编号", "职能部门new", "职能部门编号"},
+        {"员工档案", "岗位编号", "岗位信息new", "岗位代号"},
+        {"授权小区", "管理处代号", "设置管理处", "GYD_DH"},
+        {"房产信息编辑设定", "管理处", "设置管理处", "GYD_DH"},
+        {"GroupPrivilege", "GroupID", "Group", "GroupID"},
+        {"岗位权限设置", "组代号", "Group", "GroupID"},
+        {"合同使用部门设置", "合同类型编号", "合同类型", "合同类型编号"},
+        {"合同事务处理人合同类型授权", "合同类型", "合同类型", "合同类型编号"},
+        {"供方信息", "类别", "供方类别", "供方类别编号"},
+    };
+    for (const Link& l : links) {
+        const int width = ColumnWidth(l.table, l.column);
+        const int code = ColumnWidth(l.fromTable, l.fromColumn);
+        ASSERT_GT(code, 0) << l.fromTable << "." << l.fromColumn;
+        EXPECT_GE(width, code) << l.table << "." << l.column << " takes " << width << " of " << l.fromTable << "."
+                               << l.fromColumn << "'s " << code;
+    }
+}

@@ -1,0 +1,131 @@
+#include "support/StatementCheck.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
+
+namespace testsupport {
+
+namespace {
+struct Capture {
+    QSet<QString> seen;
+    int off = 0;
+};
+Capture& capture()
+{
+    static Capture c;
+    return c;
+}
+
+int onStatement(unsigned type, void*, void* p, void*)
+{
+    if (type != SQLITE_TRACE_STMT || capture().off > 0)
+        return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+    if (sql)
+        capture().seen.insert(QString::fromUtf8(sql));
+    return 0;
+}
+
+// The text with its string literals, bracketed names and comments blanked out, so only
+// the statement's own words are checked.
+QString words(const QString& sql, bool* unclosed)
+{
+    QString out;
+    out.reserve(sql.size());
+    *unclosed = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] == QLatin1Char('\'')) {
+                    if (j + 1 < sql.size() && sql[j + 1] == QLatin1Char('\'')) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            *unclosed |= j >= sql.size();
+            out += QStringLiteral(" '' ");
+            i = j;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype j = sql.indexOf(QLatin1Char(']'), i);
+            out += QStringLiteral(" [x] ");
+            i = j < 0 ? sql.size() : j;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? sql.size() : j;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void CaptureStatements(sqlite3* handle)
+{
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, onStatement, nullptr);
+}
+
+QString SqliteOnly(const QString& sql)
+{
+    const QString trimmed = sql.trimmed();
+    // The database layer's own statements on SQLite, and Qt's transaction control.
+    static const QRegularExpression layer(
+        QStringLiteral("^(BEGIN( IMMEDIATE| DEFERRED| TRANSACTION)?|COMMIT|ROLLBACK|END|PRAGMA\\b.*|"
+                       "select last_insert_rowid\\(\\)|select sqlite_version\\(\\)|SAVEPOINT .*|RELEASE .*)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (layer.match(trimmed).hasMatch())
+        return QString();
+    bool unclosed = false;
+    const QString w = words(trimmed, &unclosed);
+    if (unclosed)
+        return QStringLiteral("an unclosed string");
+    struct Rule {
+        const char* pattern;
+        const char* reason;
+    };
+    static const Rule rules[] = {
+        {"\\|\\|", "|| (SQL Server joins text with +)"},
+        {"\\bLIMIT\\b", "LIMIT (SQL Server: TOP)"},
+        {"\\bIFNULL\\s*\\(", "IFNULL (SQL Server: ISNULL)"},
+        {"\\b(datetime|strftime|julianday)\\s*\\(", "SQLite's date functions"},
+        {"\\b(_rowid_|rowid|oid)\\b", "rowid"},
+        {"\\bINSERT\\s+OR\\b", "INSERT OR"},
+        {"\\bREPLACE\\s+INTO\\b", "REPLACE INTO"},
+        {"\\bON\\s+CONFLICT\\b", "ON CONFLICT"},
+        {"\"", "a double-quoted string or name (SQL Server: single quotes, [names])"},
+        {"\\bCREATE\\s+(TEMP|TEMPORARY)\\b|\\btemp\\s*\\.", "a temporary table"},
+        {"\\bCOLLATE\\s+NOCASE\\b", "COLLATE NOCASE"},
+        {"\\b(substr|instr|group_concat|printf|typeof)\\s*\\(", "a function SQL Server lacks"},
+        {"\\bGLOB\\b", "GLOB"},
+        {";\\s*\\S", "more than one statement in one text"},
+    };
+    for (const Rule& r : rules) {
+        const QRegularExpression re(QString::fromUtf8(r.pattern), QRegularExpression::CaseInsensitiveOption);
+        if (re.match(w).hasMatch())
+            return QString::fromUtf8(r.reason);
+    }
+    return QString();
+}
+
+QStringList TakeRefusedStatements()
+{
+    QStringList refused;
+    for (const QString& sql : std::as_const(capture().seen)) {
+        const QString why = SqliteOnly(sql);
+        if (!why.isEmpty())
+            refused << why + QStringLiteral(": ") + sql;
+    }
+    capture().seen.clear();
+    refused.sort();
+    return refused;
+}
+
+CaptureOff::CaptureOff() { ++capture().off; }
+CaptureOff::~CaptureOff() { --capture().off; }
+
+}  // namespace testsupport

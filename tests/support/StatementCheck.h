@@ -1,0 +1,34 @@
+#pragma once
+// Every statement the console runs on the test's SQLite connection is captured
+// (sqlite3_trace_v2) and checked against what only SQLite accepts, so the statements keep
+// running on SQL Server: no "||", LIMIT, IFNULL, SQLite's date functions, rowid, INSERT OR,
+// REPLACE INTO, ON CONFLICT, double-quoted strings, temp tables, COLLATE NOCASE, or more
+// than one statement in a text. What the database layer itself runs only on SQLite
+// (BEGIN IMMEDIATE, last_insert_rowid(), PRAGMA) and the fixture's own statements are left
+// out.
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace testsupport {
+
+// Starts capturing the statements run on the handle (the database layer calls this for
+// each SQLite connection it opens while a test runs).
+void CaptureStatements(sqlite3* handle);
+// The captured statements that only SQLite accepts, each with its reason; the capture
+// starts empty again.
+QStringList TakeRefusedStatements();
+// Why the statement would not run on SQL Server; empty when it would.
+QString SqliteOnly(const QString& sql);
+
+// The fixture's own statements (building rows for a test) are not the console's.
+class CaptureOff {
+public:
+    CaptureOff();
+    ~CaptureOff();
+    CaptureOff(const CaptureOff&) = delete;
+    CaptureOff& operator=(const CaptureOff&) = delete;
+};
+
+}  // namespace testsupport
