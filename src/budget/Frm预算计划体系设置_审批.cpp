@@ -272,16 +272,36 @@ void Frm预算计划体系设置::Command35_Click()
 void Frm预算计划体系设置::Command32_Click(int index)
 {
     BusyPointer busy;
-    const int r = auditRowOf(SelectedAuditStepId);
+    int r = auditRowOf(SelectedAuditStepId);
     if (Text5->text().isEmpty() || r < 1)
         return Notice(kChooseStep);
-    const int n = index == 0 ? r - 1 : r + 1;
-    if (n < 1 || n >= MSFlexGrid4->Rows()) {
+    int n = index == 0 ? r - 1 : r + 1;
+    const auto atEnd = [&] {
+        if (n >= 1 && n < MSFlexGrid4->Rows())
+            return false;
         if (index == 0) {
             MSFlexGrid4->setRow(r);
             MSFlexGrid4_Click();
         }
+        return true;
+    };
+    if (atEnd())
         return;
+    if (MSFlexGrid4->TextMatrix(r, kNumber) == MSFlexGrid4->TextMatrix(n, kNumber)) {
+        // Two steps that share a number cannot trade it: the path is numbered 1, 2, ... in
+        // its stored order first, and the move works from the numbers read again.
+        {
+            Db::Transaction t;
+            AuditNumbers().Renumber(QStringLiteral("体系ID = ?"), {SelectedSystemId});
+            t.commit();
+        }
+        FillAuditStepGrid();
+        r = auditRowOf(SelectedAuditStepId);
+        if (r < 1)
+            return auditStepsChanged(kStepGone);
+        n = index == 0 ? r - 1 : r + 1;
+        if (atEnd())
+            return;
     }
     const int last = MSFlexGrid4->Cols() - 1;
     const qint64 neighbour = MSFlexGrid4->TextMatrix(n, last).toLongLong();

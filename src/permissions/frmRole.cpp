@@ -32,6 +32,7 @@ const QString Adding = QStringLiteral("取消");
 const QString NotAdding = QStringLiteral("新增");
 const QString Hint = QStringLiteral("提示");
 const QString GroupGone = QStringLiteral("该组策略已不存在，未作修改");
+const QString ModuleGone = QStringLiteral("该模块或菜单项已被删除！");
 
 // The group is still stored: its rights and posts are written only then.
 bool GroupStored(const QString& code)
@@ -669,6 +670,14 @@ void frmRole::groupGone()
     List3->clear();
 }
 
+void frmRole::rebuildModuleTree()
+{
+    BuildModuleTree();
+    // The chosen group's rights are ticked on the new nodes as before.
+    if (groupSelected() && !adding())
+        权限();
+}
+
 void frmRole::TreeView1_NodeCheck(Node* node)
 {
     // A tick belongs to a stored group: none while a new one is being typed in.
@@ -711,11 +720,12 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
             MsgBox(QStringLiteral("“") + text + QStringLiteral("”有下级菜单项，不能删除"), vb::vbOKOnly);
             return;
         }
+        bool gone = false;
         {
             // A right nobody can see or withdraw must not stay in force: the rights of the
             // command (and of any node under it) go with it, unless another row keeps that name.
             Db::Transaction t;
-            Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))});
+            gone = Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))}) == 0;
             QVector<Node*> gone{selected};
             for (int i = 0; i < gone.size(); ++i)
                 for (int c = 0; c < gone[i]->childCount(); ++c)
@@ -730,7 +740,9 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
             }
             t.commit();
         }
-        BuildModuleTree();
+        if (gone)
+            MsgBox(ModuleGone, vb::vbOKOnly);
+        rebuildModuleTree();
         return;
     }
 
@@ -759,9 +771,21 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
         MsgBox(name + QStringLiteral(" 重复，请核对"), vb::vbOKOnly);
         return;
     }
-    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO ApplicationModule (ApplicationModuleID, Name, Memo, SuperiorModuleID)"
-                                                " VALUES (?, ?, ?, ?)"),
-                                 {name, name, program, superior}, QStringLiteral("UniqueID"));
+    qint64 id = 0;
+    {
+        // A command goes only under a node still stored.
+        Db::Transaction t;
+        if (Db::Exists(QStringLiteral("Select UniqueID From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))}))
+            id = Db::Insert(QStringLiteral("INSERT INTO ApplicationModule (ApplicationModuleID, Name, Memo, SuperiorModuleID)"
+                                           " VALUES (?, ?, ?, ?)"),
+                            {name, name, program, superior}, QStringLiteral("UniqueID"));
+        t.commit();
+    }
+    if (id == 0) {
+        MsgBox(ModuleGone, vb::vbOKOnly);
+        rebuildModuleTree();
+        return;
+    }
     addModuleNode(selected, QString::number(id) + QStringLiteral(" K"), name, {name, name, program, superior});
     selected->setExpanded(true);
 }
@@ -790,8 +814,14 @@ void frmRole::TreeView1_Rename()
     {
         // The row, its children's links and the rights under the old name change together.
         Db::Transaction t;
-        Db::Exec(QStringLiteral("Update ApplicationModule Set Name=?,ApplicationModuleID=? Where UniqueID=?"),
-                 {text, text, CodeOf(TreeView::Key(node))});
+        if (Db::Exec(QStringLiteral("Update ApplicationModule Set Name=?,ApplicationModuleID=? Where UniqueID=?"),
+                     {text, text, CodeOf(TreeView::Key(node))}) == 0) {
+            // Deleted at another console: nothing is renamed.
+            t.commit();
+            MsgBox(ModuleGone, vb::vbOKOnly);
+            rebuildModuleTree();
+            return;
+        }
         Db::Exec(QStringLiteral("Update ApplicationModule Set SuperiorModuleID=? Where SuperiorModuleID=? And Memo=?"),
                  {text, before.name, before.program});
         Db::Exec(QStringLiteral("Update GroupPrivilege Set FormName=? Where FormName=? And Memo=?"), {text, before.name, before.program});

@@ -106,6 +106,8 @@ private:
     void showGroupRow();
     // The chosen group was deleted at another console: says so and shows the list again.
     void groupGone();
+    // Reads the program tree again and ticks the chosen group's rights on it.
+    void rebuildModuleTree();
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
     bool moduleNameShown(const QString& text, const QString* program) const;
     void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField);

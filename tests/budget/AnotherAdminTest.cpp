@@ -97,6 +97,21 @@ TEST_F(AnotherAdminTest, AuditStepsMoveOnlyFromTheNumbersTheListShowed)
     }
 }
 
+// Steps that share a number (stored before numbers were drawn where they are stored)
+// still move: the path is numbered in its stored order first.
+TEST_F(AnotherAdminTest, AuditStepsSharingANumberMoveAsTheListShows)
+{
+    exec("UPDATE 预算审核路径设置 SET 环节序号 = 2 WHERE ID = 5");
+    openOn("YS02", 3);
+    EXPECT_EQ(GridColumn(w->MSFlexGrid4, 1), QStringList({"1", "2", "2"}));
+    clickRow(w->MSFlexGrid4, 3);
+    Click(w->Command32[0]);
+    EXPECT_EQ(auditSteps(), QStringList({"1:3", "2:5", "3:4"}));
+    EXPECT_EQ(w->MSFlexGrid4->TextMatrix(2, 8), "5");
+    EXPECT_EQ(w->SelectedAuditStepId, 5);
+    EXPECT_EQ(w->Text5->text(), "2");
+}
+
 TEST_F(AnotherAdminTest, AuditStepNumbersAreDrawnWhenTheStepIsStoredAndAGoneStepIsSaidToBeGone)
 {
     openOn("YS02", 3);
@@ -221,6 +236,9 @@ std::vector<GoneCase> GoneCases()
              Type(Find<QLineEdit>(w, "Text1(9)"), "2025-01-01");
          },
          dropSystem1, [](auto* w) { Click(w->Command17); }, {system}, "SELECT count(*) FROM 预算体系索引 WHERE 体系编号 = 'YS07'"},
+        {"subject added while a listed one is gone", "YS02", 1, newSubject, "DELETE FROM 预算体系明细表 WHERE ID = 12",
+         [](auto* w) { Click(w->Command10); }, {QStringLiteral("科目已被其他用户删除，列表已重新读取！")},
+         "SELECT count(*) FROM 预算体系明细表 WHERE ID = 12"},
         {"subject change", "YS02", 1, firstSubject, "DELETE FROM 预算体系明细表 WHERE ID = 11", [](auto* w) { Click(w->Command11); },
          {subject}, "SELECT count(*) FROM 预算体系明细表 WHERE ID = 11"},
         {"subject end", "YS02", 1, firstSubject, "DELETE FROM 预算体系明细表 WHERE ID = 11", [](auto* w) { Click(w->Command9); },

@@ -317,3 +317,18 @@ TEST_F(CrossDepartmentMakers, ADepartmentIsStoredOnceForAMaker)
     EXPECT_THROW(exec("insert into 报销部门设置 (岗位编号, 部门编号) values ('31', '7')"), Db::Error);
     EXPECT_EQ(count("报销部门设置", "岗位编号 = '31' and 部门编号 = '7'"), 1);
 }
+
+TEST_F(CrossDepartmentMakers, APostDeletedAtAnotherConsoleIsNotMadeAMaker)
+{
+    loadDemo();
+    auto* w = open();
+    pick(w, "$3");
+    pick(w, "G32");
+    OtherAdmin other(dbPath());
+    other.exec("delete from 岗位信息new where 岗位代号 = '32'");
+    const int makers = w->Combo1->count();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts().last(), "该岗位已被删除！");
+    EXPECT_EQ(w->Combo1->count(), makers);
+    EXPECT_EQ(count("岗位信息new", "岗位代号 = '32'"), 0);
+}

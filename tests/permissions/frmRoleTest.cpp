@@ -1091,3 +1091,49 @@ TEST_F(Role, BoxesTakeNoMoreThanTheirColumnsHold)
     ExpectBoxHoldsColumn(w->Text2, "Group", "GroupName");
     ExpectBoxHoldsColumn(w->Text3, "Group", "Memo");
 }
+
+TEST_F(Role, AModuleOrCommandDeletedAtAnotherConsoleIsNotRenamedOrGivenCommands)
+{
+    openDemo();
+    OtherAdmin other(dbPath());
+    struct Case {
+        const char* name;
+        const char* gone;
+        std::function<void()> press;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"delete", "凭证审核",
+         [&] {
+             msgs->answer(vb::vbNo);
+             msgs->answer(vb::vbYes);
+             rightClick("凭证审核");
+         },
+         {"是否要添加模块或菜单项？", "是否要删除“凭证审核”项？", "该模块或菜单项已被删除！"}},
+        {"rename", "凭证录入", [&] { rename("凭证录入", "凭证新录"); },
+         {"是否要更改菜单名称？", "是否把菜单名称改成凭证新录名称？", "该模块或菜单项已被删除！"}},
+        {"add a command", "基础信息设置",
+         [&] {
+             msgs->answer(vb::vbYes);
+             msgs->answer(vb::vbNo);
+             typeInBox("凭证新录");
+             rightClick("基础信息设置");
+         },
+         {"是否要添加模块或菜单项？", "是否要添加模块？", "该模块或菜单项已被删除！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select("G01");
+        other.exec("DELETE FROM ApplicationModule WHERE Name = ?", {QString::fromUtf8(c.gone)});
+        const int modules = count("ApplicationModule");
+        msgs->clear();
+        c.press();
+        EXPECT_EQ(msgs->texts(), c.said);
+        EXPECT_EQ(count("ApplicationModule"), modules);
+        EXPECT_EQ(count("ApplicationModule", "Name = '凭证新录'"), 0);
+        // The tree is read again, the chosen group's rights ticked on it.
+        for (Node* n : w->TreeView1->AllNodes())
+            EXPECT_NE(n->text(0), QString::fromUtf8(c.gone));
+        EXPECT_TRUE(ticked().contains("Quillon"));
+    }
+}

@@ -832,6 +832,37 @@ TEST_F(SignoffFlowTest, WithNothingChosenInTheListsTheStepCommandsWriteNothing)
     EXPECT_EQ(items(w->List2).size(), 4);
 }
 
+TEST_F(SignoffFlowTest, TabbingIntoTheListsChoosesNothingForTheStepCommands)
+{
+    loadDemo();
+    auto* w = open();
+    chooseFlow(w, "减免签报", "QB001");
+    clickNode(w, "$3");
+    w->List1->setFocus(Qt::TabFocusReason);
+    Click(w->Command1);
+    w->List2->setFocus(Qt::TabFocusReason);
+    Click(w->Command2);
+    w->List2->setFocus(Qt::TabFocusReason);
+    Click(w->Command3);
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"请选择岗位", "请选择流转节点", "请选择流转节点"}));
+    EXPECT_EQ(storedSteps("QB001"), QStringList({"71:1", "51:2", "31:3", "11:4"}));
+}
+
+TEST_F(SignoffFlowTest, DeletingAFlowDeletedElsewhereSaysSoAndReadsTheListAgain)
+{
+    loadDemo();
+    OtherAdmin other(dbPath());
+    auto* w = open();
+    chooseFlow(w, "收费标准调整签报", "QB002");
+    other.exec("delete from 签报流程 where 流程代号 = 'QB002'");
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要删除 “QB002 收费标准调整审批” 的审批路径？", "该签报流程已被删除"}));
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    // Its steps are another console's business: nothing else was written.
+    EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB002'"), 2);
+}
+
 TEST_F(SignoffFlowTest, StepFailuresAreReportedWithoutIcon)
 {
     loadDemo();
