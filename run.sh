@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/packages.sh
-scripts/build.sh
+# Only the program: the test programs are built by ./test.sh.
+scripts/build.sh Quillon
 mkdir -p demo
 db="$PWD/demo/ortavo-demo.db"
 if [ ! -f "$db" ]; then

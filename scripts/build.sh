@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures build/ the first time and builds into it. Later runs leave configuring to
-# the build itself (CMake re-runs when a CMakeLists.txt or the set of sources changes),
-# and a run with nothing to do prints nothing.
+# Configures build/ the first time and builds into it: the targets named (for instance
+# Quillon, the program alone), or everything. Later runs leave configuring to the build
+# itself (CMake re-runs when a CMakeLists.txt or the set of sources changes), and a run
+# with nothing to do prints nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ] || [ ! -f build/CMakeCache.txt ]; then
@@ -9,7 +10,9 @@ if [ ! -f build/build.ninja ] || [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 set +e
-cmake --build build -j"$(nproc)" 2>&1 |
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j"$(nproc)" "${targets[@]}" 2>&1 |
   grep -v -e '^\[[0-9]*/[0-9]*\] Re-checking globbed directories' -e '^ninja: no work to do'
 status=${PIPESTATUS[0]}
 set -e

@@ -650,29 +650,52 @@ void frm会计科目设置::Command4_Click()
     const QString taxCode = CodeOf(Text3[1]->text().trimmed());
     const QVariant tax = taxCode.isEmpty() ? Db::Null() : QVariant(taxCode);
     const bool linkSubject = category != Text3Tag;
+    // The subject is linked only while it exists; the check of a new name and its insert
+    // run in one transaction, so two consoles never store one name twice.
+    const QString subject = shownCode_;
+    auto link = [&] {
+        return !linkSubject ||
+               Db::Exec(QStringLiteral("update 财务科目 set 费用类别=? Where 科目代号 =?"), {category, subject}) > 0;
+    };
     if (Command3->text() == QStringLiteral("取消新增")) {
         Command3->setText(QStringLiteral("新增类别"));
-        if (categoryExists(category)) {
+        bool taken = false, linked = false;
+        {
+            Db::Transaction t;
+            taken = Db::Exists(QStringLiteral("Select * From 科目类别") + Db::LockHint() + QStringLiteral(" Where 类别 =?"),
+                               {category});
+            if (!taken) {
+                Db::Exec(QStringLiteral("insert into 科目类别 (类别, 税额科目, 终止) values (?, ?, 0)"), {category, tax});
+                linked = link();
+                if (linked)
+                    t.commit();
+            }
+        }
+        if (taken) {
             Info(QStringLiteral("新增的费用类别名称已存在,请核对!"), SystemTitle);
             Text3[0]->setFocus();
             return;
         }
-        Db::Transaction t;
-        Db::Exec(QStringLiteral("insert into 科目类别 (类别, 税额科目, 终止) values (?, ?, 0)"), {category, tax});
-        if (linkSubject)
-            Db::Exec(QStringLiteral("update 财务科目 set 费用类别=? Where 科目代号 =?"), {category, shownCode_});
-        t.commit();
+        if (!linked)
+            return subjectGone(subject);
         LoadCategoryList();
         return;
     }
-    Db::Transaction t;
-    if (Db::Exec(QStringLiteral("update 科目类别 set 税额科目=? Where 类别 =?"), {tax, category}) == 0) {
+    bool found = false, linked = false;
+    {
+        Db::Transaction t;
+        found = Db::Exec(QStringLiteral("update 科目类别 set 税额科目=? Where 类别 =?"), {tax, category}) > 0;
+        linked = found && link();
+        if (linked)
+            t.commit();
+    }
+    if (!found) {
         Info(QStringLiteral("费用类别“") + category + QStringLiteral("”已不存在,请核对!"), SystemTitle);
+        LoadCategoryList();
         return;
     }
-    if (linkSubject)
-        Db::Exec(QStringLiteral("update 财务科目 set 费用类别=? Where 科目代号 =?"), {category, shownCode_});
-    t.commit();
+    if (!linked)
+        return subjectGone(subject);
 }
 
 void frm会计科目设置::Command7_Click()
@@ -682,7 +705,8 @@ void frm会计科目设置::Command7_Click()
     if (MsgBox(QStringLiteral("你确定要删除科目【") + Text1[1]->text() + QStringLiteral("】的对应费用类别吗?"),
                vb::vbYesNo | vb::vbExclamation, SystemTitle) != vb::vbYes)
         return;
-    Db::Exec(QStringLiteral("update 财务科目 set 费用类别=Null Where 科目代号 =?"), {shownCode_});
+    if (Db::Exec(QStringLiteral("update 财务科目 set 费用类别=Null Where 科目代号 =?"), {shownCode_}) == 0)
+        return subjectGone(shownCode_);
     Text3[0]->clear();
     Text3Tag.clear();
     Text3[1]->clear();

@@ -274,9 +274,25 @@ void frm收费方式设置::SavePaymentMethod()
     const QVariant code = fee ? QVariant(subject) : Db::Null();
     if (adding) {
         const QString remark = Text1[3]->text();
-        id = Db::Insert(QStringLiteral("Insert Into 收款方式列表( 收款方式, 手续费, 费率, 对应科目, 备注) Values(?, ?, ?, ?, ?)"),
-                        {name, fee ? 1 : 0, rate, code, remark.isEmpty() ? Db::Null() : QVariant(remark)},
-                        QStringLiteral("ID"));
+        bool listed = false;
+        {
+            // A method of exactly this name another console stored since the list was read
+            // counts as listed: checked and inserted in one transaction.
+            Db::Transaction t;
+            for (const Db::Row& r : Db::Query(QStringLiteral("Select 收款方式 From 收款方式列表") + Db::LockHint() +
+                                                  QStringLiteral(" Where 收款方式 = ?"),
+                                              {name}))
+                listed = listed || Db::Text(r, QStringLiteral("收款方式")) == name;
+            if (!listed)
+                id = Db::Insert(QStringLiteral("Insert Into 收款方式列表( 收款方式, 手续费, 费率, 对应科目, 备注) Values(?, ?, ?, ?, ?)"),
+                                {name, fee ? 1 : 0, rate, code, remark.isEmpty() ? Db::Null() : QVariant(remark)},
+                                QStringLiteral("ID"));
+            t.commit();
+        }
+        if (listed) {
+            Say(QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
+            return;
+        }
         LoadPaymentMethods();
         MsgBox(QStringLiteral("新增成功"), vb::vbInformation, SystemTitle);
     } else {

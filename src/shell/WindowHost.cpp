@@ -12,7 +12,8 @@ QPointer<QMdiArea>& areaSlot()
 }
 constexpr Qt::WindowFlags FixedBorderFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-// Ctrl+W (and Ctrl+F4) closes the window that has the focus, child or separate.
+// Ctrl+W (and Ctrl+F4) closes a separate window that has the focus, as the child
+// window's own close command does in the main window's area.
 void CloseByKeys(Form* f)
 {
     auto* shortcut = new QShortcut(f);
@@ -92,7 +93,6 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     Form* f = make();
     f->setObjectName(className);
     instances()[className] = f;
-    CloseByKeys(f);
     QMdiArea* area = MdiArea();
     if (placement == Placement::Child && area) {
         QMdiSubWindow* sub = f->FixedBorder() ? area->addSubWindow(f, FixedBorderFlags) : area->addSubWindow(f);
@@ -114,6 +114,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         } else {
             f->setParent(owner, f->windowFlags() | Qt::Window);
         }
+        CloseByKeys(f);
         f->show();
     }
     f->BringToFront();

@@ -661,3 +661,37 @@ TEST_F(ChartTest, TabWalksTheBoxesInTheirOrder)
     EXPECT_EQ(text(w->Text1[0]), "1001");
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
+
+// The category panel when another administrator got there first: a category of the typed
+// name stored meanwhile, or the shown subject deleted.
+TEST_F(ChartTest, ThePanelNeitherStoresANameTwiceNorLinksAGoneSubject)
+{
+    loadDemo();
+    OtherAdmin other(dbPath());
+    Window* w = open();
+    click(w, "660302");
+    Click(w->Command3);
+    Type(w->Text3[0], "利息费");
+    other.exec("insert into 科目类别 (类别, 终止) values ('利息费', 0)");
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), QStringList({"新增的费用类别名称已存在,请核对!"}));
+    EXPECT_EQ(count("科目类别", "类别='利息费'"), 1);
+
+    // The subject deleted elsewhere: no category is added or linked for it.
+    Click(w->Command3);
+    Type(w->Text3[0], "手续费类");
+    other.exec("delete from 财务科目 where 科目代号 = '660302'");
+    msgs->clear();
+    Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), QStringList({"科目代号为660302的科目已被删除!"}));
+    EXPECT_EQ(count("科目类别", "类别='手续费类'"), 0);
+    EXPECT_FALSE(w->TreeView1->HasKey("$660302"));
+    EXPECT_FALSE(w->Frame2->isEnabled());
+
+    // Removing the category of a subject deleted elsewhere says so too.
+    click(w, "660201");
+    other.exec("delete from 财务科目 where 科目代号 = '660201'");
+    msgs->clear();
+    Click(w->Command7);  // Yes
+    EXPECT_EQ(msgs->texts(), QStringList({"你确定要删除科目【差旅费】的对应费用类别吗?", "科目代号为660201的科目已被删除!"}));
+}

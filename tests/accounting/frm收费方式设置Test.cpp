@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/OtherAdmin.h"
 
 #include "accounting/frm收费方式设置.h"
 #include "app/WindowTable.h"
@@ -250,6 +251,29 @@ TEST_F(PaymentMethodTest, NoRowStaysHighlightedWhileTheBoxesShowNoMethod)
     EXPECT_EQ(w->Text1[0]->text(), "");
     EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"支票"}));
+}
+
+// A method of the same name another administrator added after the list was read is
+// refused as a listed one, and the typed entry stays; another letter case still passes.
+TEST_F(PaymentMethodTest, ANameAddedElsewhereMeanwhileIsRefusedAsListed)
+{
+    method("现金", 0, Db::Null(), Db::Null());
+    Window* w = open();
+    OtherAdmin other(dbPath());
+    other.exec("insert into 收款方式列表 (收款方式, 手续费) values ('POS', 0)");
+    Click(w->Command1);  // 新增
+    Type(w->Text1[0], "POS");
+    Type(w->Text1[3], "刷卡");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"“POS”收款方式已经设置"}));
+    EXPECT_EQ(count("收款方式列表", "收款方式='POS'"), 1);
+    EXPECT_EQ(w->Text1[0]->text(), "POS");
+    EXPECT_EQ(w->Text1[3]->text(), "刷卡");
+    Type(w->Text1[0], "pos");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"新增成功"}));
+    EXPECT_EQ(count("收款方式列表"), 3);
 }
 
 TEST_F(PaymentMethodTest, DemoMethodsOpenFromTheMenu)

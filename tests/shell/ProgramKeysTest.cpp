@@ -1,0 +1,199 @@
+// The keys the README names, in the program's own windows: Alt for the menu, Ctrl+W to
+// close a window, Enter on the focused button, Esc in a window shown over the others;
+// the focused login button shows it; run.sh's settings for the demo database.
+#include "support/ShellFixture.h"
+
+#include "permissions/frm专项权限设置.h"
+#include "platform/Dialogs.h"
+#include "platform/FrameStyle.h"
+#include "shell/frmToExcel.h"
+#include "shell/WindowHost.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyleFactory>
+#include <QWindow>
+
+using namespace testsupport;
+
+namespace {
+class ProgramKeys : public ShellTest {
+protected:
+    MDIForm1* shownMainWindow()
+    {
+        MDIForm1* m = MDIForm1::instance();
+        m->show();
+        QApplication::setActiveWindow(m);
+        m->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        return m;
+    }
+};
+}  // namespace
+
+TEST_F(ProgramKeys, AltAloneOpensTheMenuToTheKeys)
+{
+    QApplication::setStyle(new FrameStyle);
+    MDIForm1* m = shownMainWindow();
+    m->setFocus();
+    QTest::keyPress(m, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(m, Qt::Key_Alt, Qt::NoModifier);
+    QMenuBar* bar = m->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar->activeAction(), nullptr);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+// Ctrl+W closes the child window with the focus, and a separate window; Ctrl+Tab goes
+// to the next child window.
+TEST_F(ProgramKeys, CtrlWClosesTheWindowWithTheFocus)
+{
+    MDIForm1* m = shownMainWindow();
+    m->MenuItem("房屋性质设置")->trigger();
+    m->MenuItem("收费方式设置")->trigger();
+    QApplication::processEvents();
+    Form* kinds = OpenInstance("frm房屋性质设置");
+    Form* methods = OpenInstance("frm收费方式设置");
+    ASSERT_TRUE(kinds && methods);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), methods);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(m->mdiArea()->activeSubWindow()->widget(), kinds);
+
+    QWidget* inside = QApplication::focusWidget();
+    ASSERT_TRUE(kinds->isAncestorOf(inside) || inside == kinds);
+    QTest::keyClick(inside, Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(OpenInstance("frm房屋性质设置"), nullptr);
+    EXPECT_NE(OpenInstance("frm收费方式设置"), nullptr);
+
+    m->MenuItem("专项权限设置")->trigger();
+    QApplication::processEvents();
+    Form* grants = OpenInstance(frm专项权限设置::ClassName());
+    ASSERT_TRUE(grants);
+    // A separate window belongs to the main window (above it, minimised with it).
+    EXPECT_EQ(grants->parentWidget(), m);
+    ASSERT_TRUE(grants->windowHandle());
+    EXPECT_EQ(grants->windowHandle()->transientParent(), m->windowHandle());
+    Activate(grants);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(OpenInstance(frm专项权限设置::ClassName()), nullptr);
+}
+
+// Enter presses the focused button in any window, not only in a dialog; Esc closes a
+// window shown modally.
+TEST_F(ProgramKeys, EnterPressesTheFocusedButtonAndEscClosesAModalWindow)
+{
+    int pressed = 0;
+    QPointer<Form> w = new Form;
+    auto* button = new QPushButton("确定", w);
+    auto* other = new QPushButton("取消", w);
+    other->move(0, 40);
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    bool ran = false;
+    modal->then([&](QWidget* shown) {
+        ran = true;
+        Activate(w);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter);
+        EXPECT_EQ(pressed, 2);
+        QTest::keyClick(button, Qt::Key_Escape);
+        EXPECT_FALSE(shown->isVisible());
+    });
+    ShowModal(w);
+    EXPECT_TRUE(ran);
+    settle();
+    EXPECT_TRUE(w.isNull());
+}
+
+// The export window has no title bar: Esc is its 退出; Space marks a column and takes
+// the mark away again, as a click and a double-click do.
+TEST_F(ProgramKeys, TheExportWindowClosesByEscAndMarksColumnsBySpace)
+{
+    FlexGrid source;
+    source.setCols(3);
+    source.setRows(2);
+    auto* x = frmToExcel::Instance();
+    x->Config(&source, "表", "标题");
+    x->ShowWindow();
+    Activate(x);
+    x->Grid1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(x->Grid1, Qt::Key_Right);
+    const int col = x->Grid1->Col();
+    const QString before = x->Grid1->TextMatrix(1, col);
+    QTest::keyClick(x->Grid1, Qt::Key_Space);
+    EXPECT_NE(x->Grid1->TextMatrix(1, col), before);
+    QTest::keyClick(x->Grid1, Qt::Key_Space);
+    EXPECT_EQ(x->Grid1->TextMatrix(1, col), before);
+
+    QPointer<frmToExcel> open(x);
+    QTest::keyClick(x->Grid1, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_EQ(OpenInstance(frmToExcel::ClassName()), nullptr);
+}
+
+// The login window's picture buttons draw no focus of their own: the focused one shows a ring.
+TEST_F(ProgramKeys, TheFocusedLoginButtonShowsIt)
+{
+    QPointer<frmLogin> w = start();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (QPushButton* b : {w->cmdOK, w->cmdCancel}) {
+        QPushButton* other = b == w->cmdOK ? w->cmdCancel : w->cmdOK;
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage without = w->grab(b->geometry()).toImage();
+        b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage with = w->grab(b->geometry()).toImage();
+        EXPECT_NE(with, without) << b->objectName().toStdString();
+    }
+    delete w;
+}
+
+// run.sh points the settings at its demo database where they name none, or name an
+// SQLite file that is gone; a server or an SQLite file that is there is left alone, and
+// the file's other sections stay.
+TEST_F(ProgramKeys, RunPointsTheSettingsAtTheDemoDatabaseOnlyWhereTheirsIsGone)
+{
+    const QString dir = tempPath("settings");
+    QDir().mkpath(dir);
+    const QString ini = dir + "/Ortavo2011.ini";
+    const QString demo = tempPath("demo.db");
+    const QString there = tempPath("there.db");
+    QFile(there).open(QIODevice::WriteOnly);
+    auto run = [&](const QByteArray& content) {
+        QFile::remove(ini);
+        if (!content.isNull()) {
+            QFile f(ini);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUILLON_SETTINGS_DIR", dir);
+        p.setProcessEnvironment(env);
+        p.start("bash", {QUILLON_SOURCE_DIR "/scripts/demo-settings.sh", demo});
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QSettings s(ini, QSettings::IniFormat);
+        return QStringList{s.value("DBConfig/Provider").toString(), s.value("DBConfig/Svr").toString(),
+                           s.value("Quillon/SuperUserName").toString()};
+    };
+    EXPECT_EQ(run(QByteArray()), QStringList({"SQLite", demo, ""}));
+    EXPECT_EQ(run("[Quillon]\nSuperUserName=root\n\n[DBConfig]\nProvider=SQLite\nSvr=\"" +
+                  tempPath("gone \"x\".db").toUtf8().replace("\"", "\\\"") + "\"\nDBname=ortavo\n"),
+              QStringList({"SQLite", demo, "root"}));
+    EXPECT_EQ(run("[DBConfig]\nProvider=sqlite\nSvr=" + there.toUtf8() + "\n"), QStringList({"sqlite", there, ""}));
+    EXPECT_EQ(run("[DBConfig]\nSvr=dbserver\nUID=sa\n[Quillon]\nSuperUserName=root\n"),
+              QStringList({"", "dbserver", "root"}));
+}
