@@ -505,8 +505,9 @@ void frmXZ文件默认流转路径设置::TreeView1_NodeCheck(Node* node)
 
 void frmXZ文件默认流转路径设置::TreeView1_DblClick()
 {
+    // Only a node the user chose: the focus arriving by Tab chooses none.
     Node* node = TreeView1->SelectedItem();
-    if (TreeView1->Checkboxes() || !node || !departments_.IsPostNode(node))
+    if (TreeView1->Checkboxes() || !node || !node->isSelected() || !departments_.IsPostNode(node))
         return;
     Text13->setText(node->parent()->text(0));
     Text1->setText(node->text(0));

@@ -136,8 +136,9 @@ void frm紧急程度时间段设置::showPicker(const QString& tag)
 
 void frm紧急程度时间段设置::PickPost()
 {
+    // Only a node the user chose: the focus arriving by Tab chooses none.
     Node* node = TreeView2->SelectedItem();
-    if (!node || !departments.IsPostNode(node))
+    if (!node || !node->isSelected() || !departments.IsPostNode(node))
         return;
     (TreeTag == QStringLiteral("0") ? Text3 : Text4)->setText(TreeView::NodeText(node));
     TreeView2->setVisible(false);

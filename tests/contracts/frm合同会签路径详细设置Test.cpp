@@ -442,3 +442,69 @@ TEST_F(PathSteps, ADeleteClosesTheGapFromTheStoredNumbersInAFixedNumberOfStateme
     EXPECT_EQ(counts[0], counts[1]);
     EXPECT_LE(counts[0], 6);
 }
+
+TEST_F(PathSteps, KeysOnTheStepsShowWhatAClickShows)
+{
+    for (int i = 1; i <= 4; ++i)
+        step("P-0001", "3", QString::number(30 + i), i, i % 2);
+    exec("insert into 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) values ('34', '税务会计', '3', '02')");
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Activate(w);
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        w->MSFlexGrid2->setFocus();
+        ExpectRowKeysShowTheRow(
+            w->MSFlexGrid2,
+            [w](int row) {
+                return w->MSFlexGrid2->TextMatrix(row, 1) + "|" + CodeOf(w->MSFlexGrid2->TextMatrix(row, 2)) + "|" +
+                       w->MSFlexGrid2->TextMatrix(row, 3) + "|" + w->MSFlexGrid2->TextMatrix(row, 4);
+            },
+            [w] {
+                if (w->Text13->text().isEmpty())
+                    return QString();
+                return w->Text13->text() + "|" + CodeOf(w->Combo5->currentText()) + "|" +
+                       (w->Check2->isChecked() ? "有" : "无") + "|" + w->Text14->text();
+            });
+        // 删除 then names the step the keys reached.
+        const int row = HighlightedRow(w->MSFlexGrid2);
+        ASSERT_GT(row, 0);
+        msgs->answer(vb::vbNo);
+        Click(w->Command8);
+        EXPECT_TRUE(msgs->last().contains(w->MSFlexGrid2->TextMatrix(row, 2).section(' ', 1, 1))) << msgs->last().toStdString();
+    });
+}
+
+TEST_F(PathSteps, ASaveOrMoveRefusedForABusyDatabaseKeepsTheEntryAndWorksOnceFree)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Click(w->Command6);
+        choose(w, "3", "33");
+        OtherAdmin other(dbPath());
+        other.lock();
+        Db::SetBusyTimeout(200);
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({Db::BusyText()}));
+        // The new step stays in the editors, in add mode, and no row was added.
+        EXPECT_EQ(w->Command6->text(), "取消");
+        EXPECT_EQ(w->Text13->text(), "3 财务部");
+        EXPECT_EQ(CodeOf(w->Combo5->currentText()), "33");
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2).size(), 2);
+        other.unlock();
+        Click(w->Command9);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2).size(), 3);
+        // A move refused the same way leaves the list and the step shown as they were.
+        msgs->clear();
+        other.lock();
+        ClickCell(w->MSFlexGrid2, 3, 1);
+        Click(w->Command32[0]);
+        EXPECT_EQ(msgs->texts(), QStringList({Db::BusyText()}));
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), 3);
+        EXPECT_EQ(CodeOf(w->Combo5->currentText()), "33");
+        other.unlock();
+        Db::SetBusyTimeout(3000);
+        Click(w->Command32[0]);
+        EXPECT_EQ(msgs->shown().size(), 1);
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/3", "3/33/0/2"}));
+}

@@ -394,3 +394,23 @@ TEST_F(RouteWindow, APostStoredBetweenTheCheckAndTheInsertGetsTheWindowsMessage)
     EXPECT_EQ(s->MSFlexGrid2->Rows(), 3);
     s->Unload();
 }
+
+// A post the tree only holds current, as the focus arriving by Tab leaves it, is not taken
+// by Enter (the tree's double-click); a chosen one is.
+TEST_F(RouteWindow, TheTreeGivesOnlyAChosenPost)
+{
+    auto* w = open("XZ001", false);
+    Click(w->Command6);
+    Click(w->Command10);
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$3"));
+    Node* post = w->TreeView1->NodeByKey("G32");
+    ASSERT_NE(post, nullptr);
+    w->TreeView1->clearSelection();
+    w->TreeView1->selectionModel()->setCurrentIndex(w->TreeView1->indexFromItem(post), QItemSelectionModel::NoUpdate);
+    emit w->TreeView1->NodeDblClick(post);
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_TRUE(w->TreeView1->isVisible());
+    DblClickNode(w->TreeView1, post);
+    EXPECT_TRUE(w->Text1->text().startsWith("32 "));
+    w->Unload();
+}
