@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QItemSelection>
 #include <QStyle>
+#include <optional>
 
 namespace {
 const QString NewFlowMode = QStringLiteral("新增");
@@ -376,7 +377,8 @@ void frm奖金类审批流程设置::Command9_Click()
 
     QString code;
     {
-        Db::Transaction t;
+        // Messages wait until the write lock is given back.
+        std::optional<Db::Transaction> t(std::in_place);
         // Another console may have taken a department since it was ticked.
         for (int i = 0; i < nodes.size(); ++i) {
             if (!TreeView::Checked(nodes[i]))
@@ -390,6 +392,7 @@ void frm奖金类审批流程设置::Command9_Click()
         if (panelMode_ != NewFlowMode) {
             if (Db::Exec(QStringLiteral("Update 奖金类审批流程设置 Set 提交部门 = ? Where 编号 = ?"),
                          {departments, panelMode_}) == 0) {
+                t.reset();
                 Tell(QStringLiteral("该审批流程已被删除，未作修改！"));
                 Picture1->hide();
                 flowGone();
@@ -408,7 +411,7 @@ void frm奖金类审批流程设置::Command9_Click()
             Db::Exec(QStringLiteral("Insert Into 奖金类审批流程设置 (编号, 提交部门, 流水号) Values(?, ?, ?)"),
                      {code, departments, n});
         }
-        t.commit();
+        t->commit();
     }
 
     刷新审批流程();
@@ -442,14 +445,15 @@ void frm奖金类审批流程设置::Command5_Click()
     if (MsgBox(QStringLiteral("确认要删除第 ") + code + QStringLiteral(" 个审批流程？ "), vb::vbYesNo) != vb::vbYes)
         return;
     {
-        Db::Transaction t;
+        std::optional<Db::Transaction> t(std::in_place);
         if (Db::Exec(QStringLiteral("Delete From 奖金类审批流程设置 Where ID = ?"), {id}) == 0) {
+            t.reset();
             Tell(QStringLiteral("该审批流程已被删除！"));
             flowGone();
             return;
         }
         Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where 编号 = ?"), {code});
-        t.commit();
+        t->commit();
     }
     flowGone();
 }
@@ -677,9 +681,10 @@ void frm奖金类审批流程设置::Command2_Click()
     if (adding) {
         // The new step goes into a flow that is still there, after the highest stored step
         // (even one the grid does not list), tested and written at once.
-        Db::Transaction t;
+        std::optional<Db::Transaction> t(std::in_place);
         if (!Db::Exists(QStringLiteral("SELECT ID From 奖金类审批流程设置") + Db::LockHint() + QStringLiteral(" Where 编号 = ?"),
                         {selectedFlow_})) {
+            t.reset();
             Tell(QStringLiteral("该审批流程已被删除，未能添加审批环节！"));
             flowGone();
             return;
@@ -688,7 +693,7 @@ void frm奖金类审批流程设置::Command2_Click()
         id = QString::number(
             Db::Insert(QStringLiteral("Insert Into 奖金类审批流程详细(编号, 序, 部门, 岗位) Values(?, ?, ?, ?)"),
                        {selectedFlow_, seq, department, post}, QStringLiteral("ID")));
-        t.commit();
+        t->commit();
     } else {
         id = MSFlexGrid2->TextMatrix(shownStepRow(), StepIdCol);
         if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0)

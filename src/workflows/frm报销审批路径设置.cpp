@@ -632,13 +632,16 @@ void frm报销审批路径设置::comDel_Click()
             return;
         int deleted = 0;
         {
-            // The ended steps go with their path; a step added meanwhile keeps it.
-            Db::Transaction t;
-            if (Db::Exists(QStringLiteral("select * from 报销审批路径 where 报销审批ID =? and 终止日期 is null "), {id}))
+            // The ended steps go with their path; a step added meanwhile keeps it. Messages
+            // wait until the write lock is given back.
+            std::optional<Db::Transaction> t(std::in_place);
+            if (Db::Exists(QStringLiteral("select * from 报销审批路径 where 报销审批ID =? and 终止日期 is null "), {id})) {
+                t.reset();
                 return Info(QStringLiteral("审批路径代号= ") + Text1[0]->text() + QStringLiteral(" 有审批路径关联,不能删除!"));
+            }
             Db::Exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = ?"), {id});
             deleted = Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
-            t.commit();
+            t->commit();
         }
         for (QLineEdit* box : Text1)
             box->clear();
@@ -849,9 +852,10 @@ void frm报销审批路径设置::comSSave_Click()
         if (adding) {
             {
                 // A step belongs to a path that is still there: tested and written at once.
-                Db::Transaction t;
+                std::optional<Db::Transaction> t(std::in_place);
                 if (!Db::Exists(QStringLiteral("select ID from 报销审批路径设置") + Db::LockHint() + QStringLiteral(" where ID=?"),
                                 {pathId})) {
+                    t.reset();
                     Info(QStringLiteral("该审批路径已被删除!"));
                     comSAdd->setText(kNew);
                     txtUp->setEnabled(true);
@@ -862,7 +866,7 @@ void frm报销审批路径设置::comSSave_Click()
                 stepId = Db::Insert(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 层次, 部门代号, 岗位代号, 起始日期, "
                                                    "备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                     values, QStringLiteral("ID"));
-                t.commit();
+                t->commit();
             }
             comSAdd->setText(kNew);
             target = MSFlexGrid2->Rows();

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QPalette>
+#include <optional>
 
 namespace {
 constexpr int IdCol = 5;
@@ -398,7 +399,8 @@ void frm签报流程设置::Command6_Click()
         return;
     }
 
-    Db::Transaction transaction;
+    // Messages wait until the write lock is given back.
+    std::optional<Db::Transaction> transaction(std::in_place);
     BusyPointer busy;
     if (Command7->text() == QStringLiteral("取消")) {
         // "QB001 " is the code "QB001", as SQL Server compares them.
@@ -406,6 +408,7 @@ void frm签报流程设置::Command6_Click()
         const QString taken = QStringLiteral("流程代号已经被使用，请输入其他的代号！");
         if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + Db::LockHint() + QStringLiteral(" Where 流程代号=?"),
                        {code})) {
+            transaction.reset();
             Say(taken);
             return;
         }
@@ -419,12 +422,13 @@ void frm签报流程设置::Command6_Click()
             // Stored by another administrator after the test: the typed flow stays.
             if (!Db::IsDuplicateKey(e))
                 throw;
+            transaction.reset();
             Say(taken);
             return;
         }
         const QVector<Db::Row> stored =
             Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {id});
-        transaction.commit();
+        transaction->commit();
 
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
@@ -449,12 +453,13 @@ void frm签报流程设置::Command6_Click()
     const QString id = MSFlexGrid1->TextMatrix(row, IdCol);
     if (Db::Exec(QStringLiteral("Update 签报流程 Set 流程名称=?, 设置日期=? Where ID=?"),
                  {Text2->text(), Db::DateValue(DTPicker1->date()), id}) == 0) {
+        transaction.reset();
         flowGone(FlowGone);
         return;
     }
     const QVector<Db::Row> stored =
         Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {id});
-    transaction.commit();
+    transaction->commit();
     if (!stored.isEmpty()) {
         const Db::Row& flow = stored.first();
         MSFlexGrid1->setTextMatrix(row, 1, CodeNameText(Db::Text(flow, QStringLiteral("流程代号")),
@@ -514,15 +519,16 @@ void frm签报流程设置::Command9_Click()
     {
         // The flow and its steps go together or not at all. Steps are keyed by code: they stay
         // while another flow still carries that code as the database compares it.
-        Db::Transaction transaction;
+        std::optional<Db::Transaction> transaction(std::in_place);
         if (Db::Exec(QStringLiteral("Delete From 签报流程 Where ID=?"), {shownFlowId_}) == 0) {
+            transaction.reset();
             flowGone(QStringLiteral("该签报流程已被删除"));
             return;
         }
         Db::Exec(QStringLiteral("Delete From 签报流程设置 Where 流程代号=? And Not Exists"
                                 " (Select * From 签报流程 Where 流程代号=?)"),
                  {shownFlowCode_, shownFlowCode_});
-        transaction.commit();
+        transaction->commit();
     }
 
     if (MSFlexGrid1->Rows() > 2) {
@@ -616,8 +622,9 @@ void frm签报流程设置::Command1_Click()
     {
         // The step goes into a flow that is still there, after the highest number stored
         // (steps hidden from the list keep theirs), tested and written at once.
-        Db::Transaction transaction;
+        std::optional<Db::Transaction> transaction(std::in_place);
         if (!Db::Exists(QStringLiteral("Select ID From 签报流程") + Db::LockHint() + QStringLiteral(" Where ID=?"), {shownFlowId_})) {
+            transaction.reset();
             flowGone(QStringLiteral("该签报流程已被删除，未能添加流转节点"));
             return;
         }
@@ -625,7 +632,7 @@ void frm签报流程设置::Command1_Click()
         id = Db::Insert(
             QStringLiteral("INSERT INTO 签报流程设置 (流程代号, 签报类型名称, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, ?, ?)"),
             {shownFlowCode_, Combo1->currentText(), e.departmentCode, e.postCode, e.order}, QStringLiteral("ID"));
-        transaction.commit();
+        transaction->commit();
     }
     e.id = qint32(id);
     auto* item = new QListWidgetItem(List1->item(chosen)->text());
