@@ -232,8 +232,14 @@ void TreeView::keyPressEvent(QKeyEvent* e)
     QTreeWidget::keyPressEvent(e);
     // The keys show a node as a click shows it, except in a drop-down tree that takes
     // the node clicked: there they only move the highlight.
-    if (currentItem() && currentItem() != before && dropDown_ != DropDown::TakesOnClick)
+    if (currentItem() && currentItem() != before && dropDown_ != DropDown::TakesOnClick) {
+        clickByKeys_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{clickByKeys_};
         emit NodeClick(currentItem());
+    }
 }
 
 bool TreeView::event(QEvent* e)

@@ -58,6 +58,9 @@ public:
     // raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
     // and Enter raises NodeDblClick.
     void setDropDown(DropDown mode) { dropDown_ = mode; }
+    // True while the NodeClick raised by moving with the keys runs: the node is shown as a
+    // click shows it, but the focus stays in the tree for the next key.
+    bool NodeClickByKeys() const { return clickByKeys_; }
     void setVisible(bool visible) override;
 
 signals:
@@ -83,5 +86,6 @@ private:
     int quiet_ = 0;
     bool focusing_ = false;
     DropDown dropDown_ = DropDown::None;
+    bool clickByKeys_ = false;
     DropDownFocus dropDownFocus_;
 };

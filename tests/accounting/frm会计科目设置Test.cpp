@@ -695,3 +695,27 @@ TEST_F(ChartTest, ThePanelNeitherStoresANameTwiceNorLinksAGoneSubject)
     Click(w->Command7);  // Yes
     EXPECT_EQ(msgs->texts(), QStringList({"你确定要删除科目【差旅费】的对应费用类别吗?", "科目代号为660201的科目已被删除!"}));
 }
+
+// While a child is being added, the keys walk the tree to the parent wanted: each node
+// reached becomes the parent, as a click makes it, and the focus stays in the tree.
+TEST_F(ChartTest, KeysChoosingAParentKeepTheFocusInTheTree)
+{
+    smallChart();
+    Window* w = open();
+    Activate(w);
+    click(w, "1001");
+    w->Check1->setChecked(true);
+    w->TreeView1->setFocus();
+    Node* before = w->TreeView1->currentItem();
+    QTest::keyClick(w->TreeView1, Qt::Key_Down);
+    Node* now = w->TreeView1->currentItem();
+    ASSERT_NE(now, before);
+    EXPECT_EQ(text(w->Text1[0]), SubjectTree::CodeOf(now));
+    EXPECT_TRUE(w->TreeView1->hasFocus());
+    QTest::keyClick(w->TreeView1, Qt::Key_Up);
+    EXPECT_EQ(text(w->Text1[0]), "1001");
+    EXPECT_TRUE(w->TreeView1->hasFocus());
+    // A click still takes the user to the code box.
+    click(w, "6602");
+    EXPECT_TRUE(w->Text1[0]->hasFocus());
+}
