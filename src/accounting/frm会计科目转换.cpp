@@ -119,7 +119,18 @@ void frm会计科目转换::List1_Click()
     // The entry is known by its stored ID, not by the code its text shows.
     const QVector<Db::Row> rows =
         Db::Query(QStringLiteral("select * from 票据科目转换 where ID=?"), {item->data(IdRole)});
-    if (!rows.isEmpty()) {
+    if (rows.isEmpty()) {
+        // Deleted at another console: said, and the list read again, so the boxes never
+        // keep another entry beside the highlighted one.
+        Info(QStringLiteral("该发票科目已被删除!"));
+        LoadInvoiceSubjects();
+        if (List1->count() == 0) {
+            emptyBoxes();
+            Command1->setText(QStringLiteral("新增"));
+        }
+        return;
+    }
+    {
         const Db::Row& r = rows.first();
         Text1->setText(Db::Text(r, QStringLiteral("发票科目代号")));
         Text2->setText(Db::Text(r, QStringLiteral("发票科目名称")));

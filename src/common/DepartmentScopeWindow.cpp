@@ -266,7 +266,11 @@ void DepartmentScopeWindow::Command2_Click()
 {
     const QString owner = OwnerKey();
     const QVariant ownerValue = config_.integerOwner ? QVariant(owner.toLongLong()) : QVariant(owner);
-    enum class Outcome { Saved, RowGone, OwnerGone } outcome = Outcome::Saved;
+    enum class Outcome { Saved, RowGone, OwnerGone, ItemGone } outcome = Outcome::Saved;
+    QString goneItem;
+    const QString itemExists = !config_.itemExistsSql.isEmpty() ? config_.itemExistsSql
+        : config_.picker == Picker::ContractTypes ? QStringLiteral("SELECT ID FROM 合同类型 WHERE 合同类型编号 = ?")
+                                                  : QStringLiteral("SELECT 职能部门编号 FROM 职能部门New WHERE 职能部门编号 = ?");
     try {
         Db::Transaction t;
         if (!config_.ownerExistsSql.isEmpty() && !Db::Exists(config_.ownerExistsSql, {ownerValue})) {
@@ -278,7 +282,11 @@ void DepartmentScopeWindow::Command2_Click()
                     continue;
                 const QString code = CodeOf(text);
                 const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
-                if (id != 0) {
+                const bool writes = id == 0 || storedText_.value(id) != text;
+                if (writes && !Db::Exists(itemExists, {code})) {
+                    outcome = Outcome::ItemGone;
+                    goneItem = text;
+                } else if (id != 0) {
                     // A row as it was read needs no write.
                     if (storedText_.value(id) != text && Db::Exec(config_.updateSql, {code, id}) == 0)
                         outcome = Outcome::RowGone;
@@ -301,6 +309,10 @@ void DepartmentScopeWindow::Command2_Click()
     switch (outcome) {
     case Outcome::Saved: Reload(); return;
     case Outcome::OwnerGone: MsgBox(config_.ownerGoneMessage); return;
+    case Outcome::ItemGone:
+        // Nothing is saved; the rows stay for the user to pick another.
+        MsgBox(QStringLiteral("“") + goneItem + QStringLiteral("”已被删除，未保存任何修改！"));
+        return;
     case Outcome::RowGone:
         // Nothing is saved; the rows added stay for another press.
         MsgBox(QStringLiteral("该") + itemNoun() + QStringLiteral("已被删除，未保存任何修改！"));

@@ -37,6 +37,10 @@ public:
         // Rows are written only while it is, in the save's transaction.
         QString ownerExistsSql;
         QString ownerGoneMessage;  // "该文件名称已被删除，…"
+        // Whether a picked item (department or contract type) is still stored (parameter:
+        // its code); empty: the picker's own table. The lists join the item's table, so a
+        // row for an item deleted meanwhile would be stored where no window shows it.
+        QString itemExistsSql;
         bool insertToday = false;
         bool integerOwner = false;  // the owner key is stored as a number
         Picker picker = Picker::Departments;

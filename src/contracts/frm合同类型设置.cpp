@@ -368,7 +368,11 @@ void frm合同类型设置::Command1_Click()
     MSFlexGrid1->setTextMatrix(r, 2, name);
     MSFlexGrid1->setTextMatrix(r, 3, kind);
     MSFlexGrid1->setTextMatrix(r, 4, Text4->text());
-    MSFlexGrid1->setTextMatrix(r, 5, Text3->text());
+    // Without a subject the stored one stays: the row and the box show it, not the empty box.
+    if (subject.isValid())
+        MSFlexGrid1->setTextMatrix(r, 5, Text3->text());
+    else
+        Text3->setText(MSFlexGrid1->TextMatrix(r, 5));
     WidenColumnsToRow(MSFlexGrid1, r, 0, 5, this);
 }
 

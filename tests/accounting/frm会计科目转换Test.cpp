@@ -166,6 +166,21 @@ TEST_F(ConversionTest, ModifyOrDeleteOfAnEntryRemovedElsewhereSaysNothingWasWrit
               QStringList({"是否要删除  发票科目为= 02 停车费的信息？", "该发票科目已被删除，没有删除任何记录!"}));
 }
 
+// Choosing an entry another administrator deleted: said, the list read again, and the
+// boxes show the entry that is highlighted.
+TEST_F(ConversionTest, ChoosingAnEntryDeletedElsewhereReadsTheListAgain)
+{
+    entry("01", "物业费", "600101", "物业管理费收入");
+    entry("02", "停车费", "600102", "停车费收入");
+    Window* w = open();
+    exec("DELETE FROM 票据科目转换 WHERE 发票科目代号='02'");
+    select(w, 1);
+    EXPECT_EQ(msgs->texts(), QStringList({"该发票科目已被删除!"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"01 物业费"}));
+    EXPECT_EQ(w->List1->currentRow(), 0);
+    EXPECT_EQ(w->Text1->text(), "01");
+}
+
 TEST_F(ConversionTest, ModifyAndDeleteActOnTheChosenEntryEvenBesideItsDuplicate)
 {
     // A database from before the code was unique may still hold two entries with one code.

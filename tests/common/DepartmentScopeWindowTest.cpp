@@ -293,6 +293,22 @@ TEST_P(ScopeWindows, RowsDeletedElsewhereAreSaidSoAndNothingIsSavedOverThem)
     EXPECT_EQ(stored(), QStringList({p.owner + ":10"}));
 }
 
+// A department deleted elsewhere after it was picked is not stored for the owner: the lists
+// join the departments, so no window would show the row.
+TEST_P(ScopeWindows, APickedDepartmentDeletedElsewhereIsNotStored)
+{
+    OtherAdmin other(dbPath());
+    inWindow([&](DepartmentScopeWindow* w) {
+        Click(w->Command1);
+        pick(w, "12");
+        other.exec("delete from 职能部门New where 职能部门编号 = '12'");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"“12 绿化保洁班”已被删除，未保存任何修改！"}));
+        EXPECT_EQ(gridTexts(w), QStringList({"|12 绿化保洁班"}));
+    });
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 // The tree reached without a choice (by Tab) gives no department to 确定.
 TEST_P(ScopeWindows, ConfirmWithNoNodeChosenRefusesAndTheSaveWritesNothing)
 {

@@ -23,6 +23,7 @@ struct Instance {
     QString noChoice;      // what 确定 says with no node chosen
     QString removeOwner;   // another console removes or ends the owner
     QString ownerGone;     // what 保存 then says
+    QString removeItem;    // another console deletes the picked item (parameter: its code)
 };
 
 void PrintTo(const Instance& i, std::ostream* os) { *os << i.name; }
@@ -31,15 +32,17 @@ std::vector<Instance> Instances()
 {
     return {
         {"合同类型的使用部门", [] { return new frm合同类型使用部门; }, "合同使用部门设置", "合同类型编号", "02", "请选择部门",
-         "delete from 合同类型 where 合同类型编号 = '02'", "该合同类型已被删除，未保存任何修改！"},
+         "delete from 合同类型 where 合同类型编号 = '02'", "该合同类型已被删除，未保存任何修改！",
+         "delete from 职能部门New where 职能部门编号 = ?"},
         {"合同会签路径覆盖范围", [] { return new frm合同会签路径覆盖范围设置; }, "合同会签路径覆盖范围", "合同会签路径编号", "01-0001",
          "请选择部门", "update 合同会签路径设置 set 终止日期 = '2024-06-01 00:00:00' where 路径编号 = '01-0001'",
-         "该会签路径已被删除或终止，未保存任何修改！"},
+         "该会签路径已被删除或终止，未保存任何修改！", "delete from 职能部门New where 职能部门编号 = ?"},
         {"合同事务处理人覆盖部门", [] { return new frm合同事务处理人覆盖部门设置; }, "合同事务处理人覆盖部门", "处理人ID", "1",
-         "请选择部门", "delete from 合同事务处理人 where ID = 1", "该合同事务处理人已被删除或终止，未保存任何修改！"},
+         "请选择部门", "delete from 合同事务处理人 where ID = 1", "该合同事务处理人已被删除或终止，未保存任何修改！",
+         "delete from 职能部门New where 职能部门编号 = ?"},
         {"合同事务处理人对应合同类型", [] { return new frm合同事务处理人对应合同类型设置; }, "合同事务处理人合同类型授权", "处理人ID", "1",
          "请选择合同类型", "update 合同事务处理人 set 终止日期 = '2024-06-01 00:00:00' where ID = 1",
-         "该合同事务处理人已被删除或终止，未保存任何修改！"},
+         "该合同事务处理人已被删除或终止，未保存任何修改！", "delete from 合同类型 where 合同类型编号 = ?"},
     };
 }
 
@@ -89,6 +92,27 @@ TEST_P(ContractScopes, FocusChoosesNothingSoTabThenTakeAndSaveStoreNothing)
         Click(w->Label3[1]);
         Click(w->Command2);
         EXPECT_EQ(msgs->shown().size(), 1) << msgs->last().toStdString();
+    });
+    EXPECT_EQ(count(GetParam().table), 0);
+}
+
+TEST_P(ContractScopes, APickedItemDeletedElsewhereIsNotStored)
+{
+    inWindow([&](DepartmentScopeWindow* w) {
+        Click(w->Command1);
+        Click(w->Command5);
+        Node* item = w->TreeView1->topLevelItem(0);
+        if (item->childCount() > 0 && !TreeView::Key(item).startsWith("$"))
+            item = item->child(0);
+        ClickNode(w->TreeView1, item);
+        Click(w->Label3[0]);
+        const QString picked = w->MSFlexGrid1->TextMatrix(1, 1);
+        ASSERT_FALSE(picked.isEmpty());
+        OtherAdmin other(dbPath());
+        EXPECT_EQ(other.exec(GetParam().removeItem, {picked.section(' ', 0, 0)}), 1);
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"“" + picked + "”已被删除，未保存任何修改！"}));
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), picked);
     });
     EXPECT_EQ(count(GetParam().table), 0);
 }

@@ -1,5 +1,5 @@
 // Saving a shown contract type with the subject box emptied: the type's own boxes are
-// written, the stored subject is left as it is.
+// written, the stored subject is left as it is and stays shown.
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 
@@ -36,5 +36,8 @@ TEST_F(DbTest, ContractTypeSavedWithoutSubjectKeepsItsStoredSubject)
     EXPECT_EQ(Db::Int(r[0], "公用"), 1);
     EXPECT_EQ(count("合同类型"), 1);
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "设备维修合同");
+    // The row and the box show the subject that stayed stored, not the emptied box.
+    EXPECT_TRUE(w->MSFlexGrid1->TextMatrix(1, 5).startsWith("6401")) << w->MSFlexGrid1->TextMatrix(1, 5).toStdString();
+    EXPECT_EQ(w->Text3->text(), w->MSFlexGrid1->TextMatrix(1, 5));
     w->Unload();
 }
