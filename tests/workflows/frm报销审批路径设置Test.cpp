@@ -948,3 +948,56 @@ TEST_F(PathWindowTest, ApprovalGroupControlsOnlyShowAndHide)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// On SQL Server
+// ---------------------------------------------------------------------------
+
+#include "support/SqlServerStandIn.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+class PathWindowOnSqlServer : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &h), SQLITE_OK);
+        const int rc = sqlite3_exec(h, ReadDbFile("demo.sql").toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK);
+        server_ = std::make_unique<SqlServerStandIn>();
+        ASSERT_TRUE(server_->open(dbPath())) << msgs->last().toStdString();
+        ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SqlServer);
+    }
+    void TearDown() override
+    {
+        DbTest::TearDown();
+        server_.reset();
+    }
+
+private:
+    std::unique_ptr<SqlServerStandIn> server_;
+};
+
+TEST_F(PathWindowOnSqlServer, AStepsStampIsADateForTheDatetimeColumn)
+{
+    auto* w = OpenWindow<frm报销审批路径设置>();
+    ASSERT_EQ(w->cobGW->currentText(), QStringLiteral("32 会计[李娜]"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    Click(w->comSSave);
+    ASSERT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+    const QVariant stamp = Db::Scalar(QStringLiteral("select Updatedate from 报销审批路径 where 报销审批ID=2 and 岗位代号='32'"));
+    ASSERT_EQ(stamp.typeId(), QMetaType::QDateTime) << stamp.toString().toStdString();
+    EXPECT_GE(stamp.toDateTime(), before);
+    EXPECT_LE(stamp.toDateTime(), QDateTime::currentDateTime().addSecs(1));
+    // Bound as a date, not as the text a day-month-year login would misread.
+    OtherAdmin file(dbPath());
+    const QString stored = file.scalar(QStringLiteral("select Updatedate from 报销审批路径 where 报销审批ID=2 and 岗位代号='32'")).toString();
+    EXPECT_FALSE(stored.contains(QLatin1Char('/'))) << stored.toStdString();
+}
+
+}  // namespace
