@@ -307,7 +307,8 @@ void frm会计科目设置::TreeView1_NodeClick()
         prepareChild(code);
     else
         showSubject(code);
-    if (Text1[0]->isEnabled())
+    // A node reached by the keys keeps the focus in the tree for the next key.
+    if (Text1[0]->isEnabled() && !TreeView1->NodeClickByKeys())
         Text1[0]->setFocus();
 }
 
