@@ -243,6 +243,12 @@ void frm会计科目设置::reloadChart()
     LoadSubjectTree();
     SubjectTree::LoadActiveSubjectTree(TreeView2);
     Check1->setChecked(false);
+    showNoSubject();
+}
+
+// No subject shown: the boxes empty, nothing highlighted, 一级新增 ready.
+void frm会计科目设置::showNoSubject()
+{
     comAdd->setText(QStringLiteral("一级新增"));
     comAdd->setEnabled(true);
     clearBoxes();
@@ -578,12 +584,7 @@ void frm会计科目设置::comDel_Click()
         TreeView1->setSelectedItem(first);
         showSubject(SubjectTree::CodeOf(first));
     } else {
-        comAdd->setText(QStringLiteral("一级新增"));
-        comAdd->setEnabled(true);
-        clearBoxes();
-        setCodeBoxShown(false);
-        comDel->setEnabled(false);
-        setPanelFor(QString());
+        showNoSubject();
     }
     Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该科目已被删除!"));
     SubjectTree::RefreshActiveSubject(TreeView2, code);

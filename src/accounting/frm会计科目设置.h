@@ -91,6 +91,7 @@ private:
     bool categoryExists(const QString& name);
     void unchoose();
     void reloadChart();
+    void showNoSubject();
     void subjectGone(const QString& code);
 
     QString shownCode_;

@@ -148,12 +148,7 @@ void Frm预算计划体系设置::SelectSystemRow()
     Text2[12]->setText(Text2[6]->text());
     Text2[11]->setText(Text2[5]->text());
     Text2[10]->setText(Text2[4]->text());
-    Text5->clear();
-    Text6->clear();
-    Combo10->setCurrentIndex(-1);
-    Combo10->setEditText(QString());
-    Combo11->setCurrentIndex(-1);
-    Combo11->setEditText(QString());
+    clearAuditEditor();
     FillAuditStepGrid();
     Command1->setText(kNew);
     Text2[17]->setText(Text2[4]->text());

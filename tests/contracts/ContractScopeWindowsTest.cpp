@@ -68,6 +68,18 @@ protected:
         QApplication::processEvents();
         EXPECT_TRUE(ran);
     }
+    // 添加, then the first item of the picker: a department, or a type under its category.
+    static QString pickFirst(DepartmentScopeWindow* w)
+    {
+        Click(w->Command1);
+        Click(w->Command5);
+        Node* item = w->TreeView1->topLevelItem(0);
+        if (item->childCount() > 0 && !TreeView::Key(item).startsWith("$"))
+            item = item->child(0);
+        ClickNode(w->TreeView1, item);
+        Click(w->Label3[0]);
+        return w->MSFlexGrid1->TextMatrix(1, 1);
+    }
 };
 }  // namespace
 
@@ -99,14 +111,7 @@ TEST_P(ContractScopes, FocusChoosesNothingSoTabThenTakeAndSaveStoreNothing)
 TEST_P(ContractScopes, APickedItemDeletedElsewhereIsNotStored)
 {
     inWindow([&](DepartmentScopeWindow* w) {
-        Click(w->Command1);
-        Click(w->Command5);
-        Node* item = w->TreeView1->topLevelItem(0);
-        if (item->childCount() > 0 && !TreeView::Key(item).startsWith("$"))
-            item = item->child(0);
-        ClickNode(w->TreeView1, item);
-        Click(w->Label3[0]);
-        const QString picked = w->MSFlexGrid1->TextMatrix(1, 1);
+        const QString picked = pickFirst(w);
         ASSERT_FALSE(picked.isEmpty());
         OtherAdmin other(dbPath());
         EXPECT_EQ(other.exec(GetParam().removeItem, {picked.section(' ', 0, 0)}), 1);
@@ -120,15 +125,7 @@ TEST_P(ContractScopes, APickedItemDeletedElsewhereIsNotStored)
 TEST_P(ContractScopes, RowsAreSavedOnlyWhileTheOwnerIsStillThere)
 {
     inWindow([&](DepartmentScopeWindow* w) {
-        Click(w->Command1);
-        Click(w->Command5);
-        // The first item of the picker: a department, or a type under its category.
-        Node* item = w->TreeView1->topLevelItem(0);
-        if (item->childCount() > 0 && !TreeView::Key(item).startsWith("$"))
-            item = item->child(0);
-        ClickNode(w->TreeView1, item);
-        Click(w->Label3[0]);
-        const QString picked = w->MSFlexGrid1->TextMatrix(1, 1);
+        const QString picked = pickFirst(w);
         ASSERT_FALSE(picked.isEmpty());
         OtherAdmin other(dbPath());
         other.exec(GetParam().removeOwner);
