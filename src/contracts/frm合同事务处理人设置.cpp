@@ -378,11 +378,23 @@ qint64 frm合同事务处理人设置::新增()
         MsgBox(QStringLiteral("请确定合同事务处理人"));
         return 0;
     }
-    return Db::Insert(QStringLiteral("INSERT INTO 合同事务处理人 (部门, 岗位, 起草, 查看, 开始日期) VALUES (?, ?, ?, ?, ?)"),
-                      {CodeOf(MSFlexGrid1->TextMatrix(row, 1)), CodeOf(MSFlexGrid1->TextMatrix(row, 2)),
-                       MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1,
-                       Db::DateValue(QDate::currentDate())},
-                      QStringLiteral("ID"));
+    // The list joins the department and the post: a handler for one deleted meanwhile would
+    // be stored where no window shows it, and a later post with that code would inherit it.
+    const QString department = CodeOf(MSFlexGrid1->TextMatrix(row, 1));
+    const QString post = CodeOf(MSFlexGrid1->TextMatrix(row, 2));
+    Db::Transaction t;
+    if (!Db::Exists(QStringLiteral("SELECT 1 FROM 职能部门New WHERE 职能部门编号 = ?"), {department}) ||
+        !Db::Exists(QStringLiteral("SELECT 1 FROM 岗位信息New WHERE 岗位代号 = ?"), {post})) {
+        t.commit();
+        MsgBox(QStringLiteral("该岗位已被删除，未保存合同事务处理人！"));
+        return 0;
+    }
+    const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 合同事务处理人 (部门, 岗位, 起草, 查看, 开始日期) VALUES (?, ?, ?, ?, ?)"),
+                                 {department, post, MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1,
+                                  MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, Db::DateValue(QDate::currentDate())},
+                                 QStringLiteral("ID"));
+    t.commit();
+    return id;
 }
 
 void frm合同事务处理人设置::保存()

@@ -88,6 +88,23 @@ TEST_F(AffairHandlers, OpensFromTheMenuWithTheNewRowReady)
     delete main;
 }
 
+// A post deleted at another console after it was picked gets no handler: the list would
+// never show it, and a later post with that code would inherit it.
+TEST_F(AffairHandlers, APostDeletedElsewhereAfterThePickGetsNoHandler)
+{
+    auto* w = open();
+    pickPost(w, "3", "33");
+    OtherAdmin other(dbPath());
+    EXPECT_EQ(other.exec("delete from 岗位信息New where 岗位代号 = '33'"), 1);
+    ClickCell(w->MSFlexGrid1, 1, 6);
+    EXPECT_EQ(msgs->texts(), QStringList({"该岗位已被删除，未保存合同事务处理人！"}));
+    EXPECT_EQ(count("合同事务处理人"), 0);
+    // The row stays unsaved, with no further row after it.
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 7), "");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    w->Unload();
+}
+
 TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
 {
     auto* w = open();
