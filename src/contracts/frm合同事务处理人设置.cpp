@@ -431,9 +431,16 @@ bool frm合同事务处理人设置::终止()
     const int row = MSFlexGrid1->Row();
     if (MsgBox(QStringLiteral("确认要终止") + names(row) + QStringLiteral("合同事务处理人的设置？"), vb::vbYesNo) != vb::vbYes)
         return false;
-    if (Db::Exec(QStringLiteral("Update 合同事务处理人 Set 终止日期 =? Where ID =?"),
-                 {Db::DateValue(QDate::currentDate()), MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()}) == 0) {
-        gone();
+    const qint64 id = MSFlexGrid1->TextMatrix(row, IdCol).toLongLong();
+    // One ended at another console keeps the date it was ended on.
+    if (Db::Exec(QStringLiteral("Update 合同事务处理人 Set 终止日期 =? Where ID =? And 终止日期 Is Null"),
+                 {Db::DateValue(QDate::currentDate()), id}) == 0) {
+        if (Db::Exists(QStringLiteral("SELECT 1 FROM 合同事务处理人 WHERE ID = ?"), {id})) {
+            MsgBox(QStringLiteral("该合同事务处理人已被终止！"));
+            列表(Check1->isChecked());
+        } else {
+            gone();
+        }
         return false;
     }
     return true;

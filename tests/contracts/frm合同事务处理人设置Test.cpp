@@ -220,6 +220,8 @@ TEST_F(AffairHandlers, ACommandOnAHandlerRemovedOrEndedElsewhereSaysSoAndReadsTh
         {"合同类型 of a removed handler", "delete from 合同事务处理人", 9, false, {gone}},
         {"覆盖部门 of a handler ended elsewhere", "update 合同事务处理人 set 终止日期 = '2024-06-01 00:00:00'", 8, false,
          {"该合同事务处理人已被终止！"}},
+        {"终止 of a handler ended elsewhere", "update 合同事务处理人 set 终止日期 = '2024-06-01 00:00:00'", 7, false,
+         {"确认要终止财务部会计李娜合同事务处理人的设置？", "该合同事务处理人已被终止！"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +243,8 @@ TEST_F(AffairHandlers, ACommandOnAHandlerRemovedOrEndedElsewhereSaysSoAndReadsTh
         w->Unload();
         QApplication::processEvents();
     }
+    // The handler ended elsewhere keeps the date it was ended on.
+    EXPECT_EQ(Db::ToDateTime(scalar("select 终止日期 from 合同事务处理人")).date(), QDate(2024, 6, 1));
 }
 
 TEST_F(AffairHandlers, PostsFollowTheChosenAttributesAndAPostListedTwiceShowsOnce)
