@@ -12,6 +12,19 @@ QPointer<QMdiArea>& areaSlot()
 }
 constexpr Qt::WindowFlags FixedBorderFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// A plain window becomes a dialog window with the title bar buttons it had.
+Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags)
+{
+    const Qt::WindowType type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+    if (type != Qt::Window && type != Qt::Widget)
+        return flags;
+    constexpr Qt::WindowFlags buttons = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+    if (!(hints & (buttons | Qt::CustomizeWindowHint | Qt::FramelessWindowHint)))
+        hints |= buttons;  // what a plain window has by default
+    return hints | Qt::CustomizeWindowHint | Qt::Dialog;
+}
 // Ctrl+W (and Ctrl+F4) closes a separate window that has the focus, as the child
 // window's own close command does in the main window's area.
 void CloseByKeys(Form* f)
@@ -106,13 +119,14 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         sub->show();
     } else {
         // A separate window belongs to the main window: it stays above it and is
-        // minimised with it, so it cannot be lost behind it.
+        // minimised with it, so it cannot be lost behind it. A window manager learns
+        // the owner from WM_TRANSIENT_FOR, which X11 gets for dialog windows only.
         QWidget* owner = (area && !f->parentWidget()) ? area->window() : f->parentWidget();
         if (f->FixedBorder()) {
-            f->setParent(owner, Qt::Window | FixedBorderFlags);
+            f->setParent(owner, Qt::Dialog | FixedBorderFlags);
             f->setFixedSize(f->size());
         } else {
-            f->setParent(owner, f->windowFlags() | Qt::Window);
+            f->setParent(owner, OwnedWindowFlags(f->windowFlags()));
         }
         CloseByKeys(f);
         f->show();
