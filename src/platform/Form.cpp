@@ -23,7 +23,11 @@ void Form::Load()
 
 QWidget* Form::frame() const
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    QWidget* holder = parentWidget();
+    // A window larger than the main window's area scrolls inside its sub-window.
+    if (holder && holder->parentWidget() && holder->parentWidget()->property(kFittedContent).toBool())
+        holder = holder->parentWidget()->parentWidget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(holder))
         return sub;
     return const_cast<Form*>(this);
 }

@@ -10,6 +10,10 @@
 public:                    \
     static QString ClassName() { return QStringLiteral(#name); }
 
+// The property that marks the scrolling content of a sub-window fitted to the main
+// window's area; the form inside it is framed by that sub-window.
+inline constexpr const char* kFittedContent = "fittedContent";
+
 class Form : public QWidget {
     Q_OBJECT
 public:

@@ -1,8 +1,13 @@
 #include "shell/WindowHost.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 
 namespace {
 QPointer<QMdiArea>& areaSlot()
@@ -34,6 +39,90 @@ void CloseByKeys(Form* f)
     shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, f, [f] { f->Unload(); });
+}
+// The content of a child window larger than the main window's area: it scrolls inside
+// a frame fitted to the area. Closing the frame closes the window it holds, so the
+// window's own questions on closing still come.
+class FittedContent : public QScrollArea {
+public:
+    explicit FittedContent(Form* form) : form_(form)
+    {
+        setProperty(kFittedContent, true);
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(false);
+        setWindowTitle(form->windowTitle());
+        setWidget(form);
+        form->installEventFilter(this);
+        // The control that takes the focus is scrolled into view, however it got it.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && form_ && form_->isAncestorOf(now))
+                ensureWidgetVisible(now, 8, 8);
+        });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (form_ && !form_->isUnloaded() && !form_->close())
+            e->ignore();
+        else
+            e->accept();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == form_) {
+            if (e->type() == QEvent::WindowTitleChange)
+                setWindowTitle(form_->windowTitle());
+            else if (e->type() == QEvent::HideToParent && parentWidget())
+                parentWidget()->hide();
+            else if (e->type() == QEvent::ShowToParent && parentWidget())
+                parentWidget()->show();
+        }
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+private:
+    QPointer<Form> form_;
+};
+
+// A child window larger than the main window's area would put its borders and its
+// close button out of sight: its frame is fitted to the area and its content scrolls.
+void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
+{
+    auto* f = qobject_cast<Form*>(sub->widget());
+    if (!area || !f || !area->isVisible() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize room = area->viewport()->size();
+    const QSize border = sub->size() - sub->contentsRect().size();
+    QSize need = f->size() + border;
+    if (room.isEmpty() || (need.width() <= room.width() && need.height() <= room.height()))
+        return;
+    // A scroll bar takes room from the other direction.
+    const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!across && need.width() > room.width()) {
+            across = true;
+            need.rheight() += bar;
+        }
+        if (!down && need.height() > room.height()) {
+            down = true;
+            need.rwidth() += bar;
+        }
+    }
+    const QSize fitted = need.boundedTo(room);
+    const bool fixed = sub->minimumSize() == sub->maximumSize();
+    auto* content = new FittedContent(f);
+    sub->setWidget(content);
+    sub->setWindowTitle(f->windowTitle());
+    if (fixed)
+        sub->setFixedSize(fitted);
+    else
+        sub->resize(fitted);
+    content->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    content->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    content->show();
 }
 QMap<QString, QPointer<Form>>& instances()
 {
@@ -117,6 +206,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
             sub->setFixedSize(sub->size());
         QObject::connect(f, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
+        FitInArea(area, sub);
     } else {
         // A separate window belongs to the main window: it stays above it and is
         // minimised with it, so it cannot be lost behind it. A window manager learns

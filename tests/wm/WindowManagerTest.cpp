@@ -5,7 +5,9 @@
 #include "app/WindowTable.h"
 #include "wm/X11.h"
 
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 
 using namespace testsupport;
 
@@ -84,4 +86,47 @@ TEST_F(WindowManager, SeparateWindowsStayAboveTheMainWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == separate.first().second; }));
     x11::ClickAt(spot);
     expectAbove("a click on the main window");
+}
+
+// At 1024×768 every window of the menu fits: a child window inside the main window's
+// area (its content scrolls where the window is larger), with no scroll bar on the
+// main window; a separate window on the screen. So every border and close button is
+// on the screen. QUILLON_SCREENS=folder keeps a picture of each window.
+TEST_F(WindowManager, EveryWindowOfTheMenuFitsTheScreen)
+{
+    const QRect screen(0, 0, 1024, 768);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), screen);
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(screen.contains(x11::FrameOnScreen(m->winId()))) << "the main window";
+    QMdiArea* area = m->mdiArea();
+    const QRect room = area->viewport()->rect();
+    ASSERT_TRUE(screen.contains(QRect(area->viewport()->mapToGlobal(QPoint()), room.size())));
+    const QString screens = qEnvironmentVariable("QUILLON_SCREENS");
+    for (const WindowBinding& b : WindowTable()) {
+        SCOPED_TRACE(b.command.toStdString());
+        m->RunCommand(b.command);
+        Form* f = openedBy(b.command);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+        QTest::qWait(50);
+        if (b.placement == Placement::Separate) {
+            const QRect r = x11::FrameOnScreen(f->winId());
+            EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "×" << r.height();
+        } else {
+            auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+            ASSERT_TRUE(sub);
+            const QRect r = sub->geometry();
+            EXPECT_TRUE(room.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "×" << r.height() << " in "
+                                          << room.width() << "×" << room.height();
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        }
+        if (!screens.isEmpty())
+            x11::Screenshot(screens + "/" + b.command + ".png");
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
+        settle();
+        QApplication::processEvents();
+    }
 }
