@@ -4,6 +4,8 @@
 // sub-window of the main window; frame() is then the widget that is positioned.
 #include <QWidget>
 
+class QShortcut;
+
 // Gives a window class the name it is known by (its object name and its key in the
 // table of open windows); classes with non-ASCII names cannot carry Q_OBJECT.
 #define QUILLON_FORM(name) \
@@ -70,6 +72,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void closeByKeys();
+
+    QShortcut* closeKeys_ = nullptr;
     bool loaded_ = false;
     bool unloaded_ = false;
     bool fixedBorder_ = false;

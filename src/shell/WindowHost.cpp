@@ -30,16 +30,6 @@ Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags)
         hints |= buttons;  // what a plain window has by default
     return hints | Qt::CustomizeWindowHint | Qt::Dialog;
 }
-// Ctrl+W (and Ctrl+F4) closes a separate window that has the focus, as the child
-// window's own close command does in the main window's area.
-void CloseByKeys(Form* f)
-{
-    auto* shortcut = new QShortcut(f);
-    shortcut->setObjectName(QStringLiteral("closesWindow"));
-    shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, f, [f] { f->Unload(); });
-}
 // The content of a child window larger than the main window's area: it scrolls inside
 // a frame fitted to the area. Closing the frame closes the window it holds, so the
 // window's own questions on closing still come.
@@ -218,7 +208,6 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         } else {
             f->setParent(owner, OwnedWindowFlags(f->windowFlags()));
         }
-        CloseByKeys(f);
         f->show();
     }
     f->BringToFront();

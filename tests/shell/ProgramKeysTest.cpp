@@ -3,7 +3,9 @@
 // the focused login button shows it; run.sh's settings for the demo database.
 #include "support/ShellFixture.h"
 
+#include "contracts/frm合同类型设置.h"
 #include "permissions/frm专项权限设置.h"
+#include "support/Gestures.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameStyle.h"
 #include "shell/frmToExcel.h"
@@ -84,6 +86,49 @@ TEST_F(ProgramKeys, CtrlWClosesTheWindowWithTheFocus)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
     settle();
     EXPECT_EQ(OpenInstance(frm专项权限设置::ClassName()), nullptr);
+}
+
+// Ctrl+W and Ctrl+F4 close the maximised child windows without a control box, and a
+// window shown modally from a child window.
+TEST_F(ProgramKeys, CtrlWAndCtrlF4CloseMaximisedAndModalWindows)
+{
+    MDIForm1* m = shownMainWindow();
+    const QList<QPair<QString, QString>> maximised = {{"印章设置", "frm印章设置"}, {"组策略", "frmRole"}};
+    for (const auto& [command, name] : maximised)
+        for (Qt::Key key : {Qt::Key_W, Qt::Key_F4}) {
+            SCOPED_TRACE(command.toStdString() + (key == Qt::Key_W ? " Ctrl+W" : " Ctrl+F4"));
+            m->MenuItem(command)->trigger();
+            QApplication::processEvents();
+            Form* f = OpenInstance(name);
+            ASSERT_TRUE(f);
+            EXPECT_TRUE(f->frame()->isMaximized());
+            QWidget* inside = QApplication::focusWidget();
+            ASSERT_TRUE(inside && f->isAncestorOf(inside));
+            QTest::keyClick(inside, key, Qt::ControlModifier);
+            settle();
+            EXPECT_EQ(OpenInstance(name), nullptr);
+        }
+
+    m->MenuItem("合同类型设置")->trigger();
+    auto* types = static_cast<frm合同类型设置*>(OpenInstance("frm合同类型设置"));
+    ASSERT_TRUE(types);
+    ClickCell(types->MSFlexGrid1, 2, 1);
+    ASSERT_TRUE(types->Command6->isEnabled());
+    for (Qt::Key key : {Qt::Key_W, Qt::Key_F4}) {
+        bool ran = false, closed = false;
+        modal->then([&](QWidget* path) {
+            ran = true;
+            QApplication::setActiveWindow(path);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(path));
+            QWidget* inside = QApplication::focusWidget();
+            ASSERT_TRUE(inside && path->isAncestorOf(inside));
+            QTest::keyClick(inside, key, Qt::ControlModifier);
+            closed = !path->isVisible();
+        });
+        Click(types->Command6);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(closed) << (key == Qt::Key_W ? "Ctrl+W" : "Ctrl+F4");
+    }
 }
 
 // Enter presses the focused button in any window, not only in a dialog; Esc closes a
