@@ -52,6 +52,41 @@ TEST_F(ProgramKeys, AltAloneOpensTheMenuToTheKeys)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
+// While Alt and ← → move along the menu bar, the title the keys are on is highlighted
+// and the others are not.
+TEST_F(ProgramKeys, TheMenuTitleTheKeysAreOnIsHighlighted)
+{
+    QApplication::setStyle(new FrameStyle);
+    MDIForm1* m = shownMainWindow();
+    m->setFocus();
+    QMenuBar* bar = m->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The share of a title's pixels in the highlight colour.
+    auto highlighted = [bar](QAction* title) {
+        const QImage shot = bar->grab().toImage();
+        const QRect r = bar->actionGeometry(title);
+        const QRgb mark = bar->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        int hits = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                hits += (shot.pixel(x * shot.width() / bar->width(), y * shot.height() / bar->height()) & 0xffffff) ==
+                        (mark & 0xffffff);
+        return double(hits) / double(r.width() * r.height());
+    };
+    QTest::keyPress(m, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(m, Qt::Key_Alt, Qt::NoModifier);
+    QAction* first = bar->activeAction();
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(highlighted(first), 0.3);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QAction* second = bar->activeAction();
+    ASSERT_NE(second, first);
+    EXPECT_GT(highlighted(second), 0.3);
+    EXPECT_LT(highlighted(first), 0.05);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 // Ctrl+W closes the child window with the focus, and a separate window; Ctrl+Tab goes
 // to the next child window.
 TEST_F(ProgramKeys, CtrlWClosesTheWindowWithTheFocus)
