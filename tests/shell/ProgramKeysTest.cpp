@@ -240,6 +240,35 @@ TEST_F(ProgramKeys, TheFocusedLoginButtonShowsIt)
     delete w;
 }
 
+// The login box with the focus shows it by its frame, not only by its caret.
+TEST_F(ProgramKeys, TheFocusedLoginBoxShowsIt)
+{
+    QPointer<frmLogin> w = start();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The frame around a box: what lies just outside it, never its caret.
+    auto frame = [&](QLineEdit* box) {
+        const QImage shot = w->grab().toImage();
+        const qreal s = shot.devicePixelRatio();
+        QList<QRgb> ring;
+        const QRect r = box->geometry().adjusted(-2, -2, 1, 1);
+        for (int x = r.left(); x <= r.right(); ++x)
+            ring << shot.pixel(int(x * s), int(r.top() * s)) << shot.pixel(int(x * s), int(r.bottom() * s));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            ring << shot.pixel(int(r.left() * s), int(y * s)) << shot.pixel(int(r.right() * s), int(y * s));
+        return ring;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(w->txtPassword->hasFocus());
+    const auto userWithout = frame(w->TxtUser), passwordWith = frame(w->txtPassword);
+    QTest::keyClick(w->txtPassword, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(w->TxtUser->hasFocus());
+    EXPECT_NE(frame(w->TxtUser), userWithout);
+    EXPECT_NE(frame(w->txtPassword), passwordWith);
+    delete w;
+}
+
 // run.sh points the settings at its demo database where they name none, or name an
 // SQLite file that is gone; a server or an SQLite file that is there is left alone, and
 // the file's other sections stay.
