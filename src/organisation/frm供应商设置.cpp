@@ -926,9 +926,11 @@ void frm供应商设置::Command12_Click()
         return;
     }
     Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {code});
+    // A whole company ticked is a batch of rows to a statement, not a statement a row.
+    QVector<Db::Params> rows;
     for (Node* n : nodes)
         if (TreeView::Checked(n))
-            Db::Exec(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号) VALUES (?, ?)"),
-                     {code, departments.DepartmentCode(n)});
+            rows.append({code, departments.DepartmentCode(n)});
+    Db::InsertRows(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号)"), rows);
     t.commit();
 }
