@@ -358,6 +358,20 @@ void Keyboard::tick()
             failure_ = QStringLiteral("the journey ended with ") + left + " still open";
         return;
     }
+    // A window manager activates another window when the active one closes (a message
+    // box answered, a modal window done); the offscreen platform does not.
+    if (QWidget* active = QApplication::activeWindow()) {
+        actives_.removeAll(active);
+        actives_.append(active);
+    } else {
+        actives_.removeAll(nullptr);
+        for (qsizetype i = actives_.size() - 1; i >= 0; --i)
+            if (actives_[i]->isVisible()) {
+                QApplication::setActiveWindow(actives_[i]);
+                actives_[i]->activateWindow();
+                break;
+            }
+    }
     const int me = next_;
     Step& s = steps_[me];
     ++s.tries;

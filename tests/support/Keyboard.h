@@ -11,6 +11,7 @@
 //   ASSERT_TRUE(keys.run()) << keys.failure();
 #include "platform/Messages.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -87,6 +88,9 @@ private:
     QVector<ShownMessage> shown_;
     int openBoxes_ = 0;
     MessageHandler before_;
+    // The windows that were active, latest last: when the active one closes, the latest
+    // still shown gets the activation back, as a window manager gives it.
+    QVector<QPointer<QWidget>> actives_;
     std::function<void(QWidget*)> modalBefore_;
 };
 
