@@ -20,6 +20,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 WorkbookError::WorkbookError(const QString& text)
@@ -49,6 +57,28 @@ constexpr long long kMaxCellsPerCall = 50'000'000;
 constexpr int kMaxTextLength = 32767;
 
 [[noreturn]] void fail(const QString& text) { throw WorkbookError(text); }
+
+// Flushes a written file (or a folder's entries) to the disk; the system's reason when
+// that fails, empty when it worked.
+QString syncToDisk(const QString& path, bool folder)
+{
+#ifdef Q_OS_WIN
+    if (folder)
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || _commit(f.handle()) != 0)
+        return f.errorString();
+    return QString();
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    return rc == 0 ? QString() : QString::fromLocal8Bit(std::strerror(err));
+#endif
+}
 
 // ---------------------------------------------------------------- XML helpers
 
@@ -2375,12 +2405,17 @@ void Workbook::save(const QString& path)
                           target.exists() ? QFile::permissions(path)
                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // On disk before it takes the file's name, or a power cut could leave the name on an
+    // empty file; then the rename itself.
+    if (const QString why = syncToDisk(tmpPath, false); !why.isEmpty())
+        fail(QStringLiteral("无法写文件 %1：%2").arg(path, why));
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(tmpPath).toStdString()),
                             std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     if (ec)
         fail(QStringLiteral("无法写文件 %1：%2").arg(path, QString::fromStdString(ec.message())));
     cleanup.keep = true;
+    syncToDisk(folder, true);  // the file is in place already: a folder that cannot be synced changes nothing
 }
 
 }  // namespace platform
