@@ -378,6 +378,16 @@ bool DepartmentScopeWindow::无重复(const QString& text) const
 void DepartmentScopeWindow::合同类型列表()
 {
     TreeView1->ClearNodes();
+    // The columns the picker shows, read whole before the tree is built: a read that fails
+    // midway leaves no half tree.
+    struct Type {
+        QString code, name, kind;
+    };
+    QVector<Type> types;
+    Db::Each(QStringLiteral("Select 合同类型编号, 合同类型, 合同类别 From 合同类型 Order By 合同类别, 合同类型编号"), {}, [&](const Db::Row& r) {
+        types.push_back({Db::Text(r, QStringLiteral("合同类型编号")), Db::Text(r, QStringLiteral("合同类型")),
+                         Db::Text(r, QStringLiteral("合同类别"))});
+    });
     const QIcon category = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon type = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     // Built off the tree and placed in one pass: thousands of types would otherwise go in
@@ -391,16 +401,13 @@ void DepartmentScopeWindow::合同类型列表()
         QList<Node*> nodes;
         ~Place() { tree->AddTopLevelNodes(nodes); }
     } place{TreeView1, top};
-    // The columns the picker shows.
-    Db::Each(QStringLiteral("Select 合同类型编号, 合同类型, 合同类别 From 合同类型 Order By 合同类别, 合同类型编号"), {}, [&](const Db::Row& r) {
-        const QString kind = Db::Text(r, QStringLiteral("合同类别"));
-        Node* parent = kind == QStringLiteral("付款合同") ? payment : kind == QStringLiteral("收款合同") ? receipt : other;
-        const QString code = Db::Text(r, QStringLiteral("合同类型编号"));
-        const QString key = QStringLiteral("LX ") + code;
+    for (const Type& t : types) {
+        Node* parent = t.kind == QStringLiteral("付款合同") ? payment : t.kind == QStringLiteral("收款合同") ? receipt : other;
+        const QString key = QStringLiteral("LX ") + t.code;
         if (TreeView1->HasKey(key))
-            return;
-        parent->addChild(TreeView1->CreateNode(key, CodeNameText(code, Db::Text(r, QStringLiteral("合同类型"))), type));
-    });
+            continue;
+        parent->addChild(TreeView1->CreateNode(key, CodeNameText(t.code, t.name), type));
+    }
 }
 
 void DepartmentScopeWindow::wholeCategory(const QString& categoryKey)

@@ -178,12 +178,13 @@ struct StatementScope {
     }
 };
 
-// SQLite's BUSY and LOCKED (extended codes included), SQL Server's lock time-out.
+// SQLite's BUSY and LOCKED (extended codes included), SQL Server's lock time-out and
+// deadlock (the other console's transaction went on, so trying again is the answer too).
 bool isBusy(int native)
 {
     switch (DbConnection().dialect()) {
     case Dialect::SQLite: return (native & 0xff) == 5 || (native & 0xff) == 6;
-    case Dialect::SqlServer: return native == 1222;
+    case Dialect::SqlServer: return native == 1222 || native == 1205;
     case Dialect::None: return false;
     }
     return false;
@@ -507,6 +508,15 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
     return true;
 }
 
+// A read through the driver ends at its last row and also at a failed fetch: FreeTDS hands
+// over the first rows at execute time, so a lock time-out, a deadlock or a lost connection
+// that comes after them ends the rows like their end. Called once the rows are read.
+void checkFetched(const QSqlQuery& q)
+{
+    if (q.lastError().isValid())
+        throw errorOf(q);
+}
+
 // hooked: the statement hook has not seen this statement yet.
 QSqlQuery run(const QString& sql, const Params& params, bool hooked = true)
 {
@@ -701,12 +711,20 @@ void Connection::open(const QString& oledb)
                 sqliteOpenHook()(h);
     }
     if (dialect_ == Dialect::SqlServer) {
-        // A row locked by another session fails after the busy time-out instead of waiting for ever.
-        QSqlQuery lockTimeout(db);
-        lockTimeout.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(busyTimeoutSlot()));
-        // Every write is told how many rows it changed, whatever the server's user options say.
-        QSqlQuery counts(db);
-        counts.exec(QStringLiteral("SET NOCOUNT OFF"));
+        // A row locked by another session fails after the busy time-out instead of waiting
+        // for ever; every write is told how many rows it changed, whatever the server's user
+        // options say. A connection without either is not taken.
+        for (const QString& setting : {QStringLiteral("SET LOCK_TIMEOUT %1").arg(busyTimeoutSlot()),
+                                       QStringLiteral("SET NOCOUNT OFF")}) {
+            QSqlQuery q(db);
+            if (!q.exec(setting)) {
+                const Error e = errorOf(q);
+                q.clear();
+                db.close();
+                dialect_ = Dialect::None;
+                throw e;
+            }
+        }
     }
 }
 
@@ -780,21 +798,15 @@ int Row::indexOf(const QString& name) const
     return -1;
 }
 
-// The rows the statement just run changed. Over ODBC the driver says -1 when the server
-// sent no count (a session with NOCOUNT on): that is neither "none" nor "some", so the
-// count is asked of the server (@@ROWCOUNT still holds it); when even that fails the
-// statement is reported as failed rather than as done or as finding nothing.
-static int changedRows(QSqlQuery& q)
+// The rows the statement just run changed. Every SQL Server connection runs with NOCOUNT
+// off, so the server sends the count with the write; an ODBC driver that still says -1 has
+// no count: that is neither "none" nor "some", and the statement is reported as failed
+// rather than as done or as finding nothing.
+static int changedRows(const QSqlQuery& q)
 {
     const int n = q.numRowsAffected();
     if (n >= 0 || DbConnection().database().driverName() != QLatin1String("QODBC"))
         return n;
-    // The statement lets go of its results first: FreeTDS runs one statement at a time.
-    q.finish();
-    QSqlQuery count(DbConnection().database());
-    if (DbConnection().dialect() == Dialect::SqlServer && count.exec(QStringLiteral("SELECT @@ROWCOUNT")) &&
-        count.next())
-        return count.value(0).toInt();
     throw Error(kGenericError, QStringLiteral("数据库未告知语句改动的行数，无法确认是否已保存。"));
 }
 
@@ -818,6 +830,7 @@ static void driverRead(const QString& sql, const Params& params, const std::func
             values[i] = q.value(i);
         take(row);
     }
+    checkFetched(q);
 }
 
 static void read(const QString& sql, const Params& params, const std::function<void(Row&)>& take, bool lazy = false)
@@ -847,18 +860,25 @@ void ForEach(const QString& sql, const Params& params, const std::function<void(
     QSqlQuery q = run(sql, params);
     while (q.next())
         visit(q);
+    checkFetched(q);
 }
 
 QVariant Scalar(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    if (q.next())
+        return q.value(0);
+    checkFetched(q);
+    return QVariant();
 }
 
 bool Exists(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
-    return q.next();
+    if (q.next())
+        return true;
+    checkFetched(q);
+    return false;
 }
 
 int ExecEach(const QString& sql, const QVector<Params>& rows)
@@ -901,11 +921,16 @@ qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
                               QStringLiteral("; SELECT [id] FROM @quillon_new");
         QSqlQuery q = run(batch, params);
         // The insert's own count comes first (and a trigger's, where it sends one).
-        while (!q.isSelect())
-            if (!q.nextResult())
+        while (!q.isSelect()) {
+            if (!q.nextResult()) {
+                checkFetched(q);
                 throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
-        if (!q.next())
+            }
+        }
+        if (!q.next()) {
+            checkFetched(q);
             throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
+        }
         return q.value(0).toLongLong();
     }
     Exec(sql, params);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <utility>
 
 namespace {
 ModalHandler& modalSlot()
@@ -51,7 +52,7 @@ void CloseOnEscape(QWidget* window)
 }
 }  // namespace
 
-void SetModalHandler(ModalHandler handler) { modalSlot() = std::move(handler); }
+ModalHandler SetModalHandler(ModalHandler handler) { return std::exchange(modalSlot(), std::move(handler)); }
 void SetFileDialogHandler(FileDialogHandler handler) { fileSlot() = std::move(handler); }
 
 void ShowModal(QWidget* window)

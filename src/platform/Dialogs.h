@@ -11,7 +11,8 @@ void ShowModal(QWidget* window);
 // Tests: called instead of the modal loop, after the window is shown; the window
 // is closed afterwards unless the handler closed it already.
 using ModalHandler = std::function<void(QWidget*)>;
-void SetModalHandler(ModalHandler handler);
+// Returns the handler it replaces.
+ModalHandler SetModalHandler(ModalHandler handler);
 
 struct FileDialogRequest {
     bool save = false;

@@ -8,6 +8,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <memory>
+#include <utility>
 
 namespace {
 MessageHandler& handlerSlot()
@@ -19,7 +20,7 @@ MessageHandler& handlerSlot()
 
 QString ProgramTitle() { return QStringLiteral("Quillon"); }
 
-void SetMessageHandler(MessageHandler handler) { handlerSlot() = std::move(handler); }
+MessageHandler SetMessageHandler(MessageHandler handler) { return std::exchange(handlerSlot(), std::move(handler)); }
 
 namespace {
 // The buttons of a button set, in order, with their captions.
@@ -96,7 +97,11 @@ int MsgBox(const QString& text, int style, const QString& title)
     ShownMessage m{text, title.isEmpty() ? ProgramTitle() : title, style};
     if (handlerSlot())
         return handlerSlot()(m);
+    return ShowMessageBox(m);
+}
 
+int ShowMessageBox(const ShownMessage& m)
+{
     std::unique_ptr<QMessageBox> box(MakeMessageBox(m, QApplication::activeWindow()));
     const int r = box->exec();
     for (const auto& b : buttonSet(m.buttons()))

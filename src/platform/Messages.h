@@ -37,6 +37,11 @@ QMessageBox* MakeMessageBox(const ShownMessage& message, QWidget* parent = nullp
 // title bar's font, the window icon and the caption buttons.
 int TitleBarWidth(const QString& title);
 
+// Shows the real box for a message and waits for the answer (what MsgBox does when no
+// handler is installed; a handler that records boxes may still show them).
+int ShowMessageBox(const ShownMessage& message);
+
 // Replaces the real boxes (tests). Pass an empty function to restore them.
 using MessageHandler = std::function<int(const ShownMessage&)>;
-void SetMessageHandler(MessageHandler handler);
+// Returns the handler it replaces.
+MessageHandler SetMessageHandler(MessageHandler handler);

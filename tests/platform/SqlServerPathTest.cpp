@@ -6,6 +6,7 @@
 #include "support/SqlServerStandIn.h"
 
 #include "app/WindowTable.h"
+#include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "organisation/frm房屋性质设置.h"
 #include "platform/Dialogs.h"
@@ -14,6 +15,8 @@
 
 #include <QSqlDriver>
 #include <sqlite3.h>
+
+#include <map>
 
 using namespace testsupport;
 
@@ -140,17 +143,122 @@ TEST_F(SqlServerPath, ANewIdentityIsReadBackThroughATableVariable)
     EXPECT_TRUE(Db::IsDuplicateKey(dup));
 }
 
-// A server that sends no counts (NOCOUNT on) does not make a present row look gone,
-// nor a gone row look saved.
-TEST_F(SqlServerPath, WithoutCountsTheRowsChangedAreAskedOfTheServer)
+// Every connection has the server count the rows a write changes, so the count comes with
+// the write itself; a write the server tells no count of fails rather than being guessed
+// by a later batch (what @@ROWCOUNT holds after a prepared execution is not documented).
+TEST_F(SqlServerPath, TheRowsChangedComeWithTheWriteAndAWriteWithoutACountFails)
 {
     Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"01", "住宅"});
     Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {"02", "商铺"});
-    server().giveCounts(false);
+    server().clear();
     EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"写字楼", "01"}), 1);
     EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"写字楼", "99"}), 0);
-    EXPECT_EQ(Db::Exec("update FWXZK set FWXZ_XZ=?", {"车位"}), 2);
-    EXPECT_EQ(Db::ExecEach("delete from FWXZK where FWXZ_DH=?", {{"01"}, {"99"}, {"02"}}), 2);
+    EXPECT_EQ(Db::ExecEach("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {{"车位", "01"}, {"车位", "99"}}), 1);
+    EXPECT_EQ(server().statements().size(), 4) << server().statements().join(" | ").toStdString();
+
+    server().giveCounts(false);
+    const QString unknown = "数据库未告知语句改动的行数，无法确认是否已保存。";
+    EXPECT_EQ(failure([] { Db::Exec("update FWXZK set FWXZ_XZ=? where FWXZ_DH=?", {"写字楼", "02"}); }).description(), unknown);
+    EXPECT_EQ(failure([] { Db::ExecEach("delete from FWXZK where FWXZ_DH=?", {{"02"}}); }).description(), unknown);
+    EXPECT_FALSE(server().statements().join(" | ").contains("@@ROWCOUNT", Qt::CaseInsensitive));
+}
+
+// A connection on which the server refuses to count rows or to time out its lock waits
+// is not taken: a write would then be neither known saved nor known gone.
+TEST_F(SqlServerPath, AConnectionWhoseSettingsAreRefusedDoesNotOpen)
+{
+    for (const char* setting : {"SET NOCOUNT OFF", "SET LOCK_TIMEOUT"}) {
+        SCOPED_TRACE(setting);
+        msgs->clear();
+        server().refuse(setting, 50000);
+        EXPECT_FALSE(server().open(dbPath()));
+        EXPECT_EQ(msgs->shown().size(), 1);
+        EXPECT_FALSE(Db::DbConnection().isOpen());
+    }
+    server().refuse({}, 0);
+    ASSERT_TRUE(server().open(dbPath())) << msgs->last().toStdString();
+}
+
+// A read the server fails after sending its first rows (a lock time-out, a deadlock, a
+// lost connection) fails as any failed statement does, whichever way it is read: never a
+// list cut short and taken as whole. Busy for a lock time-out or a deadlock.
+TEST_F(SqlServerPath, AReadThatFailsAfterItsFirstRowsFailsWhicheverWayItIsRead)
+{
+    for (const char* code : {"01", "02", "03", "04", "05"})
+        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {code, "住宅"});
+    const QString sql = "select FWXZ_DH from FWXZK order by FWXZ_DH";
+    int seen = 0;
+    const std::map<std::string, std::function<void()>> readers = {
+        {"Query", [&] { seen = int(Db::Query(sql).size()); }},
+        {"Each", [&] { Db::Each(sql, {}, [&](const Db::Row&) { ++seen; }); }},
+        {"ForEach", [&] { Db::ForEach(sql, {}, [&](const QSqlQuery&) { ++seen; }); }},
+        {"Scalar", [&] { seen = Db::Scalar(sql).isValid() ? 1 : 0; }},
+        {"Exists", [&] { seen = Db::Exists(sql) ? 1 : 0; }},
+    };
+    struct Case {
+        const char* reader;
+        int after;
+        int native;
+    };
+    const Case cases[] = {
+        {"Query", 3, 1222},   {"Query", 5, 1205},  {"Query", 0, 20004},  {"Each", 3, 1222}, {"Each", 2, 20004},
+        {"ForEach", 3, 1205}, {"ForEach", 1, 1222}, {"Scalar", 0, 1222}, {"Scalar", 0, 20004},
+        {"Exists", 0, 1205},  {"Exists", 0, 1222},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reader) + " after " + std::to_string(c.after) + " rows, " + std::to_string(c.native));
+        seen = 0;
+        server().failFetch("FWXZK", c.after, c.native);
+        const Db::Error e = failure(readers.at(c.reader));
+        EXPECT_EQ(e.number(), c.native);
+        if (c.native == 20004)
+            EXPECT_TRUE(e.description().contains("Read from the server failed")) << e.description().toStdString();
+        else
+            EXPECT_EQ(e.description(), Db::BusyText());
+        // Query hands back nothing; a visitor has seen only the rows that came.
+        EXPECT_EQ(seen, std::string(c.reader) == "Query" ? 0 : c.after);
+    }
+    // Scalar and Exists take the first row: what fails after it is not theirs to read.
+    server().failFetch("FWXZK", 1, 1222);
+    EXPECT_EQ(Db::Scalar(sql).toString(), "01");
+    EXPECT_TRUE(Db::Exists(sql));
+    // The connection reads on once the server does.
+    server().failFetch({}, -1);
+    EXPECT_EQ(Db::Query(sql).size(), 5);
+}
+
+// A window whose list read fails midway shows the busy message and an empty list, not
+// the rows that came before the failure as if they were all.
+TEST_F(SqlServerPath, AListWhoseReadFailsMidwayShowsTheBusyMessageAndNoHalfList)
+{
+    for (const char* code : {"01", "02", "03", "04"})
+        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {code, "住宅"});
+    server().failFetch("SELECT * FROM FWXZK ORDER BY", 2, 1222);
+    auto* w = OpenWindow<frm房屋性质设置>();
+    EXPECT_EQ(msgs->texts(), QStringList({"1222 " + Db::BusyText()}));
+    EXPECT_EQ(w->List9->count(), 0);
+}
+
+// The same for a tree: the contract type picker of a handler shows no half of the types.
+TEST_F(SqlServerPath, ATreeWhoseReadFailsMidwayShowsTheBusyMessageAndNoHalfTree)
+{
+    Db::Exec("insert into 合同类型 (合同类型编号, 合同类型, 合同类别) values ('P1', '采购合同', '付款合同'), "
+             "('P2', '工程合同', '付款合同'), ('R1', '租赁合同', '收款合同'), ('R2', '物业合同', '收款合同')");
+    server().failFetch("From 合同类型 Order By", 2, 1205);
+    auto* w = new frm合同事务处理人对应合同类型设置;
+    w->setHeading("合同部 合同管理员的合同事务处理对应合同类型授权", "5");
+    bool ran = false;
+    modal->then([&](QWidget*) {
+        ran = true;
+        ASSERT_EQ(msgs->shown().size(), 1);
+        EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
+        for (const char* key : {"LX P1", "LX P2", "LX R1", "LX R2"})
+            EXPECT_EQ(w->TreeView1->NodeByKey(key), nullptr) << key;
+        w->close();
+    });
+    ShowModal(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 // Text, numbers, nulls and dates go through the driver and come back as stored.

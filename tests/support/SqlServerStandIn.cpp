@@ -80,4 +80,15 @@ void SqlServerStandIn::clear()
 
 void SqlServerStandIn::giveCounts(bool given) { symbol<void (*)(int)>(lib_, "quillon_standin_counts")(given ? 1 : 0); }
 
+void SqlServerStandIn::failFetch(const QString& match, int afterRows, int native)
+{
+    symbol<void (*)(const char*, int, int)>(lib_, "quillon_standin_fail_fetch")(match.toUtf8().constData(), afterRows,
+                                                                               native);
+}
+
+void SqlServerStandIn::refuse(const QString& match, int native)
+{
+    symbol<void (*)(const char*, int)>(lib_, "quillon_standin_refuse")(match.toUtf8().constData(), native);
+}
+
 }  // namespace testsupport

@@ -23,6 +23,12 @@ public:
     void clear();
     // false: the server sends no counts of changed rows (a session with NOCOUNT on).
     void giveCounts(bool given);
+    // Reads whose text holds match fail at the fetch after afterRows rows, as the server
+    // fails a read after sending its first rows: native 1222 a lock time-out, 1205 a
+    // deadlock, 20004 a lost connection. afterRows -1: reads no longer fail.
+    void failFetch(const QString& match, int afterRows, int native = 1222);
+    // Statements whose text holds match are refused with native; an empty match: none.
+    void refuse(const QString& match, int native);
 
 private:
     void* lib_ = nullptr;

@@ -8,6 +8,9 @@
 //     ... FROM @t" gives the insert's count, then the new identity as a result set;
 //   - SET LOCK_TIMEOUT n waits n ms for a lock; SET NOCOUNT ON leaves counts out (-1),
 //     SELECT @@ROWCOUNT gives the last count;
+//   - a test may have a read fail at a fetch after its first rows, as a lock time-out, a
+//     deadlock or a lost connection does when the server has already sent some rows, and
+//     may have a statement refused at execute time;
 //   - the widths of text columns, and the types of the others (datetime, bit, float, int),
 //     come from the SQL Server schema file named by the environment variable
 //     QUILLON_STANDIN_SCHEMA: a date column reads as a date, as from SQL Server.
@@ -169,6 +172,8 @@ struct Stmt : Handle {
     size_t current = 0;
     long long row = -1;
     std::map<int, size_t> readOffset;  // column -> bytes already handed out by SQLGetData
+    long long failAfter = -1;  // the fetch after this many rows of the first result fails
+    int failNative = 0;
 };
 
 // What the tests read and set.
@@ -176,6 +181,13 @@ struct Shared {
     std::mutex m;
     std::vector<std::string> log;
     bool countsGiven = true;  // false: the server sends no counts (-1), as with NOCOUNT on
+    // Reads whose text holds failMatch fail at the fetch after failAfter rows (-1: none).
+    std::string failMatch;
+    long long failAfter = -1;
+    int failNative = 0;
+    // Statements whose text holds refuseMatch are refused with refuseNative (empty: none).
+    std::string refuseMatch;
+    int refuseNative = 0;
     std::map<std::string, std::map<std::string, int>> widths;  // table -> column -> width
     std::map<std::string, std::map<std::string, SQLSMALLINT>> types;  // table -> column -> SQL type
     bool widthsRead = false;
@@ -268,6 +280,23 @@ SQLRETURN fail(Stmt* s, const std::string& state, int native, const std::string&
     addDiag(s, state, native, text);
     addDiag(s, "01000", 3621, "The statement has been terminated.");
     return SQL_ERROR;
+}
+
+// What the server sends when a statement fails with native: the records FreeTDS hands over.
+SQLRETURN failWith(Stmt* s, int native)
+{
+    switch (native) {
+    case 1222: return fail(s, "HYT00", 1222, "Lock request time out period exceeded.");
+    case 1205:
+        addDiag(s, "40001", 1205,
+                "Transaction (Process ID 57) was deadlocked on lock resources with another process and has been "
+                "chosen as the deadlock victim. Rerun the transaction.");
+        return SQL_ERROR;
+    case 20004:  // the connection dropped: FreeTDS's own message, no server record after it
+        addDiag(s, "08S01", 20004, "Read from the server failed");
+        return SQL_ERROR;
+    default: return fail(s, "42000", native, "The statement was refused.");
+    }
 }
 
 // SQL Server's LEN and GETDATE on the SQLite file.
@@ -562,9 +591,17 @@ SQLRETURN execute(Stmt* s)
     s->row = -1;
     s->readOffset.clear();
     Dbc* c = s->dbc;
+    s->failAfter = -1;
     {
         std::lock_guard<std::mutex> lock(shared().m);
         shared().log.push_back(s->sql);
+        const Shared& sh = shared();
+        if (!sh.refuseMatch.empty() && s->sql.find(sh.refuseMatch) != std::string::npos)
+            return failWith(s, sh.refuseNative);
+        if (sh.failAfter >= 0 && s->sql.find(sh.failMatch) != std::string::npos) {
+            s->failAfter = sh.failAfter;
+            s->failNative = sh.failNative;
+        }
     }
     const std::string sql = trim(s->sql);
     int marks = 0;
@@ -704,6 +741,9 @@ EXPORT void quillon_standin_reset()
     std::lock_guard<std::mutex> lock(shared().m);
     shared().log.clear();
     shared().countsGiven = true;
+    shared().failMatch.clear();
+    shared().failAfter = -1;
+    shared().refuseMatch.clear();
 }
 
 EXPORT void quillon_standin_clear()
@@ -714,6 +754,24 @@ EXPORT void quillon_standin_clear()
 
 // 0: the server sends no counts of changed rows (as with NOCOUNT on).
 EXPORT void quillon_standin_counts(int given) { shared().countsGiven = given != 0; }
+
+// Reads whose text holds match fail at the fetch after afterRows rows with the records of
+// native (1222 a lock time-out, 1205 a deadlock, 20004 a lost connection); afterRows -1: none.
+EXPORT void quillon_standin_fail_fetch(const char* match, int afterRows, int native)
+{
+    std::lock_guard<std::mutex> lock(shared().m);
+    shared().failMatch = match ? match : "";
+    shared().failAfter = afterRows;
+    shared().failNative = native;
+}
+
+// Statements whose text holds match are refused at execute time with native; empty: none.
+EXPORT void quillon_standin_refuse(const char* match, int native)
+{
+    std::lock_guard<std::mutex> lock(shared().m);
+    shared().refuseMatch = match ? match : "";
+    shared().refuseNative = native;
+}
 
 // ---- handles -------------------------------------------------------------------------
 
@@ -1193,6 +1251,12 @@ EXPORT SQLRETURN SQLFetch(SQLHSTMT h)
         return SQL_ERROR;
     }
     s->readOffset.clear();
+    s->diags.clear();
+    if (s->current == 0 && s->failAfter >= 0 && s->row + 1 == s->failAfter) {
+        s->failAfter = -1;
+        s->row = (long long)r->rows.size();
+        return failWith(s, s->failNative);
+    }
     if (s->row + 1 >= (long long)r->rows.size()) {
         s->row = (long long)r->rows.size();
         return SQL_NO_DATA;

@@ -1,0 +1,11 @@
+// Keyboard journeys through the invoicing windows.
+#include "journeys/Journeys.h"
+
+namespace testsupport {
+
+QVector<Journey> InvoicingJourneys()
+{
+    return {};
+}
+
+}  // namespace testsupport
