@@ -1,54 +1,8 @@
 // Keyboard journeys through the permission windows.
+#include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 
-#include "platform/TreeView.h"
-
-#include <QApplication>
-#include <QLineEdit>
-
 namespace testsupport {
-
-namespace {
-// The control with this objectName in the window that has the focus.
-template <typename T = QWidget>
-T* InFocusedWindow(const QString& name)
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (T* found = w->findChild<T*>(name))
-            return found;
-    return nullptr;
-}
-
-// Fails unless the focused tree has the node with this key ("$7") current.
-std::function<QString()> OnNode(const QString& key)
-{
-    return [key] {
-        auto* tree = qobject_cast<TreeView*>(QApplication::focusWidget());
-        const QString at = tree && tree->currentItem() ? TreeView::Key(tree->currentItem()) : QString();
-        return at == key ? QString() : QStringLiteral("the tree is on ") + at;
-    };
-}
-
-// Fails unless the box with this objectName shows text.
-std::function<QString()> Shows(const QString& box, const QString& text)
-{
-    return [box, text] {
-        if (auto* edit = InFocusedWindow<QLineEdit>(box))
-            return edit->text() == text ? QString() : box + " shows \"" + edit->text() + "\"";
-        return box + " not found";
-    };
-}
-
-// Fails while the control with this objectName is shown.
-std::function<QString()> Closed(const QString& name)
-{
-    return [name] {
-        if (QWidget* w = InFocusedWindow(name))
-            return w->isVisible() ? name + " is still open" : QString();
-        return name + " not found";
-    };
-}
-}  // namespace
 
 QVector<Journey> PermissionJourneys()
 {
