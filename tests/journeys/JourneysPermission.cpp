@@ -39,6 +39,31 @@ QVector<Journey> PermissionJourneys()
              EXPECT_EQ(StoredRows("select 工号, 管理处代号 from 授权小区 where 工号 in ('1004', '1008') order by 工号, 管理处代号"),
                        "1004|01; 1004|02; 1004|03; 1008|04");
          }},
+        {"专项权限设置: a grant moved to another department and post, one added, one deleted", "专项权限设置",
+         [](Keyboard& k) {
+             // 工程维修审批 lists 11 维修班 and 4 工程部, the last current; the first by ↑ goes
+             // to 12 绿化保洁班.
+             k.tabTo("Combo1").press(Qt::Key_Down, 2)
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Up).check("first grant", GridOn("MSFlexGrid1", 1, 1, "维修班"))
+                 .tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1").check("on 11", OnNode("$11"))
+                 .press(Qt::Key_Down).check("on 12", OnNode("$12")).press(Qt::Key_Return).expectFocus("Command5")
+                 .tabTo("MSFlexGrid1", true).press(Qt::Key_Right)
+                 .tabTo("Command6").press(Qt::Key_Space).expectMessage("未找到对应的").press(Qt::Key_Return)
+                 .expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return).expectFocus("Command6")
+                 // A new grant: 2 综合管理部, its first post.
+                 .tabTo("Command2").press(Qt::Key_Space).tabTo("Command5", true).press(Qt::Key_Space)
+                 .expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Down).check("on 2", OnNode("$2"))
+                 .press(Qt::Key_Return).expectFocus("Command5")
+                 .tabTo("MSFlexGrid1", true).press(Qt::Key_Right)
+                 .tabTo("Command6").press(Qt::Key_Space).expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return)
+                 // 4 工程部's grant deleted.
+                 .tabTo("MSFlexGrid1", true).press(Qt::Key_Up).check("工程部's grant", GridOn("MSFlexGrid1", 2, 1, "工程部"))
+                 .tabTo("Command7").press(Qt::Key_Space).expectMessage("确认要删除").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 部门代号, 岗位代号 from 专项审核权限表 where 类型 = '工程维修审批' order by ID"),
+                       "12|121; 2|21");
+         }},
     };
 }
 
