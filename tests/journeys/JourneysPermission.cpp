@@ -64,6 +64,28 @@ QVector<Journey> PermissionJourneys()
              EXPECT_EQ(StoredRows("select 部门代号, 岗位代号 from 专项审核权限表 where 类型 = '工程维修审批' order by ID"),
                        "12|121; 2|21");
          }},
+        {"非本部门制单人设置: a maker added with a department, another's department removed, a third deleted",
+         "非本部门制单人设置",
+         [](Keyboard& k) {
+             // 4 工程部's post 工程部经理 (listed under the department once it is reached) made a maker.
+             k.tabTo("TreeView1").press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 3)
+                 .check("on 4", OnNode("$4")).press(Qt::Key_Right).press(Qt::Key_Down, 3).check("on its post", OnNode("G41"))
+                 .tabTo("Command3").press(Qt::Key_Space).expectMessage("为新的非本部门制单人").press(Qt::Key_Y)
+                 // 12 绿化保洁班 added to its departments.
+                 .tabTo("TreeView1", true).press(Qt::Key_Up).check("on 12", OnNode("$12"))
+                 .tabTo("Command1").press(Qt::Key_Space).expectMessage("是否要添加[12 绿化保洁班]").press(Qt::Key_Y)
+                 // 翠湖苑客服主管 loses 8 金桂园管理处.
+                 .tabTo("Combo1", true).press(Qt::Key_Up)
+                 .tabTo("List1").press(Qt::Key_Down)
+                 .tabTo("Command2", true).press(Qt::Key_Space).expectMessage("是否取消 [8 金桂园管理处]").press(Qt::Key_Y)
+                 // 财务部经理 is no maker any more.
+                 .tabTo("Combo1", true).press(Qt::Key_Up)
+                 .tabTo("Command4").press(Qt::Key_Space).expectMessage("是否删除 [3 财务部-财务部经理]").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 岗位代号 from 岗位信息new where 非本部门制单 = 1 order by 岗位代号"), "41; 72");
+             EXPECT_EQ(StoredRows("select 岗位编号, 部门编号 from 报销部门设置 order by 岗位编号, 部门编号"), "41|12");
+         }},
     };
 }
 
