@@ -89,16 +89,17 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     Command4 = Placed(new QPushButton(this), QStringLiteral("Command4"), fb + bw - 315, row0 + 2 * step, 315, 315);
     FieldLabel(this, QStringLiteral("备    注"), la, row0 + 3 * step + 30, 900);
     twips::place(Text1[2], fa, row0 + 3 * step, fb + bw - fa, 315);
-    for (QPushButton* b : {Command4, Command5}) {
+    // Each picker button follows its box in the tab order, so the tree opens by keys too.
+    for (QPushButton* b : {Command4, Command5})
         b->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
     setTabOrder(Text1[0], Text1[1]);
     setTabOrder(Text1[1], Text3);
     setTabOrder(Text3, Text2);
-    setTabOrder(Text2, Text1[3]);
+    setTabOrder(Text2, Command5);
+    setTabOrder(Command5, Text1[3]);
     setTabOrder(Text1[3], Text4);
-    setTabOrder(Text4, Text1[2]);
+    setTabOrder(Text4, Command4);
+    setTabOrder(Command4, Text1[2]);
     // What is typed fits its column.
     LimitToColumn(Text1[0], QStringLiteral("SetupSFXM"), QStringLiteral("DH"));
     LimitToColumn(Text1[1], QStringLiteral("SetupSFXM"), QStringLiteral("XM"));
@@ -140,25 +141,43 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     connect(TreeView1, &TreeView::NodeDblClick, this, [this](Node*) { Guard([&] { TreeView1_DblClick(); }); });
     for (int i = 0; i < 5; ++i)
         connect(Option3[i], &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });
-    for (QLineEdit* box : {Text1[0], Text1[1], Text1[2], Text1[3], Text2}) {
+    for (QLineEdit* box : {Text1[0], Text1[1], Text1[2], Text1[3], Text2, Text4}) {
         box->installEventFilter(this);
     }
+    // Esc closes the tree too: the commands come back as when its button hides it.
+    TreeView1->installEventFilter(this);
 }
 
 bool ChargeItemWindow::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == TreeView1 && e->type() == QEvent::Hide && TreeView1->isHidden()) {
+        treeHidden();
+        return Form::eventFilter(watched, e);
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // F4 or Alt+↓ in a subject box opens its tree, as the button beside it does.
+        const bool opens = k->key() == Qt::Key_F4 ? k->modifiers() == Qt::NoModifier
+                                                  : k->key() == Qt::Key_Down && k->modifiers() == Qt::AltModifier;
+        if ((box == Text2 || box == Text4) && opens) {
+            Guard([&] { openTree(box == Text2 ? QStringLiteral("5") : QStringLiteral("4")); });
+            return true;
+        }
+        if (box == Text4)
+            return Form::eventFilter(watched, e);
         // Ctrl in the code box opens it for typing, whatever the mode.
         if (box == Text1[0] && k->key() == Qt::Key_Control)
             Text1[0]->setReadOnly(false);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter walks the boxes: it passes over a picker button, which Tab stops on.
             focusNextChild();
+            if (QApplication::focusWidget() == Command5)
+                focusNextChild();
             return true;
         }
     }
-    if (box && box != Text2 && e->type() == QEvent::FocusIn)
+    if (box && box != Text2 && box != Text4 && e->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
     return Form::eventFilter(watched, e);
 }
@@ -616,6 +635,14 @@ void ChargeItemWindow::toggleTree(const QString& tag)
         }
     Command1->setEnabled(false);
     Command2->setEnabled(false);
+}
+
+// The tree for the tag, open whatever it showed before.
+void ChargeItemWindow::openTree(const QString& tag)
+{
+    if (TreeView1->isVisible())
+        TreeView1->hide();
+    toggleTree(tag);
 }
 
 void ChargeItemWindow::treeHidden()

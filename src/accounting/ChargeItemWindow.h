@@ -89,6 +89,7 @@ private:
     void makeAddRowCurrent();
     void selectRow();
     void toggleTree(const QString& tag);
+    void openTree(const QString& tag);
     void treeHidden();
     bool itemRowCurrent() const { return Grid1->Row() < Grid1->Rows() - 1; }
     QString NextDepositCode() const;

@@ -403,9 +403,12 @@ void frm会计科目设置::comAdd_Click()
         setPanelFor(QString());
         unchoose();
     } else {
+        // Nothing is highlighted while adding: the cancelled entry goes, the boxes show
+        // what they show when the window opens.
         Check1->setChecked(false);
-        Text1[0]->setEnabled(true);
-        comAdd->setText(QStringLiteral("一级新增"));
+        setAttributes(true, false, false);
+        Option2->setChecked(true);
+        showNoSubject();
     }
 }
 

@@ -145,6 +145,7 @@ void Frm预算计划体系设置::FillGrid6()
         Text7[2]->setText(QStringLiteral("0"));
         Text7[3]->setText(QStringLiteral("0"));
         Text7[4]->clear();
+        Combo15->setCurrentIndex(-1);
         updateAdjustmentButtons();
         return;
     }

@@ -453,6 +453,78 @@ TEST_F(ChargeItems, SubjectTreePicksIntoTheBoxesAndFillsAnEmptyName)
     EXPECT_TRUE(w->Command2->isEnabled());
 }
 
+// Keys go where the user's keyboard sends them: to the control with the focus.
+void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* to = QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, key, mods);
+}
+
+TEST_F(ChargeItems, TheSubjectTreesOpenByKeysWithTheFocusInside)
+{
+    for (bool deposit : {false, true}) {
+        SCOPED_TRACE(deposit ? "deposit" : "charge");
+        ChargeItemWindow* w = deposit ? static_cast<ChargeItemWindow*>(open<frm押金项目设置>())
+                                      : static_cast<ChargeItemWindow*>(open<frm收费项目设置>());
+        auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        // Tab from the subject box reaches its button; Space opens the tree with the focus in it.
+        w->Text2->setFocus();
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "Command5");
+        Press(Qt::Key_Space);
+        ASSERT_TRUE(w->TreeView1->isVisible());
+        EXPECT_EQ(focused(), "TreeView1");
+        // ↓ moves the highlight only; Enter takes it and gives the focus back to the button.
+        Press(Qt::Key_Down);
+        Node* first = w->TreeView1->SelectedItem();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(w->Text2->text().isEmpty());
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        EXPECT_EQ(w->Text2->text(), TreeView::NodeText(first));
+        EXPECT_EQ(focused(), "Command5");
+        EXPECT_TRUE(w->Command1->isEnabled());
+
+        // The tax box: Tab reaches its button after it; F4 in the box opens the tree, Esc
+        // closes it keeping the box, the focus back in the box and 确定 usable again.
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "Text4");
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "Command4");
+        Press(Qt::Key_Tab, Qt::ShiftModifier);
+        Press(Qt::Key_F4);
+        ASSERT_TRUE(w->TreeView1->isVisible());
+        EXPECT_EQ(focused(), "TreeView1");
+        EXPECT_FALSE(w->Command1->isEnabled());
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(w->TreeView1->isVisible());
+        EXPECT_EQ(focused(), "Text4");
+        EXPECT_TRUE(w->Text4->text().isEmpty());
+        EXPECT_TRUE(w->Command1->isEnabled());
+        EXPECT_FALSE(w->Command2->isEnabled());  // still the add row
+        // Alt+↓ there opens it as well, and Enter on a node fills the tax box.
+        Press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(w->TreeView1->isVisible());
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        Node* tax = w->TreeView1->SelectedItem();
+        ASSERT_NE(tax, nullptr);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(w->Text4->text(), TreeView::NodeText(tax));
+        EXPECT_EQ(focused(), "Text4");
+        // And in the subject box, over the subject it already holds.
+        w->Text2->setFocus();
+        Press(Qt::Key_F4);
+        EXPECT_EQ(w->TreeView1->SelectedItem(), first);
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(focused(), "Text2");
+        w->Unload();
+        settleDeletes();
+    }
+}
+
 TEST_F(ChargeItems, EnterMovesOnAndActivationKeepsWhatWasTyped)
 {
     auto* w = open<frm收费项目设置>();

@@ -332,7 +332,7 @@ TEST_F(ChartTest, AnEditNeverRetitlesAVanishedSubjectNorChangesACode)
     EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]), "");
     EXPECT_EQ(count("财务科目", "科目代号='1001'"), 0);
 
-    // 取消 keeps a typed code while the tree keeps its selection: the edit refuses it.
+    // 取消 drops the typed code: 确定 has nothing to edit and changes no code.
     click(w, "6602");
     Click(w->comAdd);
     Type(w->Text1[0], "6699");
@@ -340,7 +340,7 @@ TEST_F(ChartTest, AnEditNeverRetitlesAVanishedSubjectNorChangesACode)
     Click(w->comAdd);
     msgs->clear();
     Click(w->comSave);
-    EXPECT_EQ(msgs->texts(), QStringList({"请先在科目列表中选择要修改的科目!"}));
+    EXPECT_EQ(msgs->texts(), QStringList({"科目代号不为空!"}));
     EXPECT_EQ(count("财务科目", "科目代号='6699'"), 0);
     EXPECT_EQ(stored("660201", "上级科目代号"), "6602");
 }
@@ -543,11 +543,20 @@ TEST_F(ChartTest, NoNodeStaysHighlightedWhileTheBoxesShowNoSubject)
     Window* w = open();
     click(w, "6602");
     EXPECT_EQ(Highlighted(w->TreeView1), "$6602");
-    // 一级新增, then 取消: empty boxes, nothing highlighted, 确定 and 删除科目 refuse.
+    // 一级新增, a code, a name, a note and ticks typed, then 取消: the boxes drop the
+    // cancelled entry, nothing highlighted, 确定 and 删除科目 refuse.
     Click(w->comAdd);
     EXPECT_EQ(Highlighted(w->TreeView1), "");
+    Type(w->Text1[0], "6699");
+    Type(w->Text1[1], "未保存");
+    w->Text1_3->setPlainText("备注");
+    Click(w->Check6);
+    Click(w->Option1);
     Click(w->comAdd);
     EXPECT_EQ(Highlighted(w->TreeView1), "");
+    EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]) + text(w->Text1[2]) + w->Text1_3->toPlainText(), "");
+    EXPECT_EQ(w->comAdd->text(), "一级新增");
+    EXPECT_TRUE(w->Check2->isChecked() && !w->Check3->isChecked() && !w->Check6->isChecked() && w->Option2->isChecked());
     msgs->clear();
     Type(w->Text1[0], "6602");
     Type(w->Text1[1], "改名");

@@ -114,6 +114,7 @@ TEST_F(ShownRecordTest, KeysOnTheSystemsShowWhatAClickShowsAndCommandsLeaveNoSta
         QStringList out;
         for (QLineEdit* box : w->Text7)
             out << box->text();
+        out << w->Combo15->currentText();
         out << QString::number(w->MSFlexGrid6->Rows()) << QString::number(w->MSFlexGrid5->Rows()) << w->Command20[0]->text();
         return out.join('|');
     };
@@ -124,7 +125,7 @@ TEST_F(ShownRecordTest, KeysOnTheSystemsShowWhatAClickShowsAndCommandsLeaveNoSta
     QTest::keyClick(w->MSFlexGrid1, Qt::Key_Up);
     EXPECT_EQ(w->SelectedSystemId, 1);
     const QString byKeys = adjustment();
-    EXPECT_EQ(byKeys, "||0|0||1|1|取消");
+    EXPECT_EQ(byKeys, "||0|0|||1|1|取消");
     selectSystem("YS02");
     selectSystem("YS01");
     EXPECT_EQ(adjustment(), byKeys);

@@ -1,11 +1,94 @@
 // Keyboard journeys through the accounting windows.
 #include "journeys/Journeys.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
 namespace testsupport {
+namespace {
+// A tree's type-ahead adds the keys typed within a moment to one search: a user's next
+// search starts after a pause, and so does the journey's.
+void Pause(Keyboard& k)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    k.waitFor("a pause before the next search", [since] {
+        if (!since->isValid())
+            since->start();
+        return since->elapsed() > QApplication::keyboardInputInterval();
+    });
+}
+// In an open subject tree: finds the top subject by typing its code, opens every level
+// below it (*), then finds the subject by its code and takes it.
+void PickSubject(Keyboard& k, const QString& top, const QString& code)
+{
+    Pause(k);
+    k.type(top).press(Qt::Key_Asterisk);
+    Pause(k);
+    k.type(code).press(Qt::Key_Return);
+}
+}  // namespace
 
 QVector<Journey> AccountingJourneys()
 {
-    return {};
+    return {
+        {"收费项目设置: rename 停车费 and pick its subjects, add 20 through F4, delete 11", "收费项目设置",
+         [](Keyboard& k) {
+             // Rows 1 2 3 10 11 12 13, then the add row, which is current.
+             k.tabTo("Grid1").press(Qt::Key_Up, 6)  // 2 停车费
+                 .tabTo("Text1(1)").press(Qt::Key_A, Qt::ControlModifier).type("停车服务费")
+                 .tabTo("Command5").press(Qt::Key_Space)  // its subject 600102 highlighted
+                 .expectFocus("TreeView1").press(Qt::Key_Down).press(Qt::Key_Return)  // 600103
+                 .expectFocus("Command5")
+                 .tabTo("Command4").press(Qt::Key_Space);
+             PickSubject(k, "2221", "22210102");
+             k.tabTo("Command1").press(Qt::Key_Space)
+                 // Saved: the add row is shown with the focus in the code box.
+                 .expectFocus("Text1(0)").type("20").press(Qt::Key_Return)
+                 .type("电梯费").press(Qt::Key_Return)
+                 .type("电梯").tabTo("Text2").press(Qt::Key_F4);
+             PickSubject(k, "6001", "600101");
+             k.tabTo("Text1(3)").type("9")
+                 .tabTo("Text4").press(Qt::Key_Down, Qt::AltModifier);
+             PickSubject(k, "2221", "22210102");
+             k.tabTo("Command1").press(Qt::Key_Space)
+                 .tabTo("Grid1").press(Qt::Key_Up, 4)  // from the add row 9 to 11
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .expectMessage("确认要删除（11）项目").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select DH, XM, 对应科目, 显示名称, 税率, 应税科目 from SetupSFXM where 押金 = 0 "
+                                  "order by length(DH), DH"),
+                       "1|物业管理费|600101|物业费|6|22210102; 2|停车服务费|600103|停车费|0|22210102; "
+                       "3|有偿维修费|600103|维修费|0|; 10|代收水费|224102|水费||; 20|电梯费|600101|电梯|9|22210102");
+         }},
+        {"押金项目设置: 13's display name and subjects by its buttons, add the proposed 14 through F4, delete 12",
+         "押金项目设置",
+         [](Keyboard& k) {
+             // Rows 12 13, then the add row, current, with the code 14 proposed.
+             k.tabTo("Grid1").press(Qt::Key_Up)  // 13 门禁卡押金
+                 .tabTo("Text3").press(Qt::Key_A, Qt::ControlModifier).type("门禁押金")
+                 .tabTo("Command5").press(Qt::Key_Space);
+             PickSubject(k, "2241", "224102");
+             k.expectFocus("Command5").tabTo("Command4").press(Qt::Key_Space);
+             PickSubject(k, "2221", "22210101");
+             k.tabTo("Command1").press(Qt::Key_Space)
+                 .expectFocus("Text1(0)").press(Qt::Key_Return)  // the proposed 14
+                 .type("钥匙押金").tabTo("Text3").type("钥匙")
+                 .tabTo("Text2").press(Qt::Key_F4);
+             PickSubject(k, "2241", "224101");
+             k.tabTo("Command1").press(Qt::Key_Space)
+                 .tabTo("Grid1").press(Qt::Key_Up, 3)  // from the add row 4 to 12
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .expectMessage("您确定要删除【12】押金项目吗？").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select DH, XM, 对应科目, 显示名称, 收费类别, 票据类型, 应税科目 from SetupSFXM "
+                                  "where 押金 = 1 order by length(DH), DH"),
+                       "13|门禁卡押金|224102|门禁押金|押金|收据|22210101; 14|钥匙押金|224101|钥匙|押金|收据|");
+         }},
+    };
 }
 
 }  // namespace testsupport
