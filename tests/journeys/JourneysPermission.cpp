@@ -86,6 +86,42 @@ QVector<Journey> PermissionJourneys()
              EXPECT_EQ(StoredRows("select 岗位代号 from 岗位信息new where 非本部门制单 = 1 order by 岗位代号"), "41; 72");
              EXPECT_EQ(StoredRows("select 岗位编号, 部门编号 from 报销部门设置 order by 岗位编号, 部门编号"), "41|12");
          }},
+        {"组策略: a group renamed, a right ticked, a command added by keys, posts added and withdrawn, a group added and deleted",
+         "组策略",
+         [](Keyboard& k) {
+             // G02 财务, the second group, renamed.
+             k.tabTo("List1").press(Qt::Key_Down, 2).check("G02 shown", Shows("Text1", "G02"))
+                 .tabTo("Text2").press(Qt::Key_A, Qt::ControlModifier).type("财务组")
+                 .tabTo("Command2").press(Qt::Key_Space).expectMessage("修改成功").press(Qt::Key_Return)
+                 // 专项权限设置 ticked under 系统权限设置.
+                 .tabTo("TreeView1").press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down).press(Qt::Key_Right)
+                 .press(Qt::Key_Down, 3).check("on 专项权限设置", OnNode("30 K")).press(Qt::Key_Space)
+                 // A command 印章权限设置 added under 系统权限设置 by the context-menu key.
+                 .press(Qt::Key_Up, 3).check("on 系统权限设置", OnNode("4 K")).press(Qt::Key_F10, Qt::ShiftModifier)
+                 .expectMessage("是否要添加模块或菜单项").press(Qt::Key_Y)
+                 .expectMessage("是否要添加模块？").press(Qt::Key_N)
+                 .type("印章权限设置").press(Qt::Key_Return)
+                 // 3 财务部's 财务部经理 added to the posts, 131 收费组组长 withdrawn, then stored.
+                 .tabTo("TreeView2").press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 2)
+                 .check("on 3", OnNode("$3")).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 31", OnNode("G31"))
+                 .tabTo("Command5").press(Qt::Key_Space)
+                 .tabTo("Text5", true).type("张伟").press(Qt::Key_Return)
+                 .tabTo("Command6").press(Qt::Key_Space).tabTo("Command7").press(Qt::Key_Space)
+                 // A new group G04, stored, then deleted.
+                 .tabTo("Command1").press(Qt::Key_Space)
+                 .tabTo("Text1").type("G04").tabTo("Text2").type("临时组").tabTo("Text4").type("3")
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Command3").press(Qt::Key_Space).expectMessage("是否需要删除组策略：临时组").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select GroupID, GroupName from [Group] order by GroupID"),
+                       "G01|系统管理; G02|财务组; G03|收费稽核");
+             EXPECT_EQ(StoredRows("select FormName, Popedom from GroupPrivilege where GroupID = 'G02' and FormName like '%权限设置'"),
+                       "专项权限设置|1");
+             EXPECT_EQ(StoredRows("select Name, SuperiorModuleID from ApplicationModule where Name = '印章权限设置'"),
+                       "印章权限设置|系统权限设置");
+             EXPECT_EQ(StoredRows("select 岗位代号 from 岗位权限设置 where 组代号 = 'G02' order by 岗位代号"), "31; 32");
+         }},
     };
 }
 
