@@ -175,6 +175,11 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     trees.images = ImageList1;
     departments_.attach(TreeView2, trees);
 
+    // The department panel and the notice over it take the keys while shown; Esc is 关闭
+    // on the panel and 确定 on the notice.
+    SetDropDownPanel(Picture1, [this] { Guard([&] { Command10_Click(); }); });
+    SetDropDownPanel(Picture2, [this] { Guard([&] { Command12_Click(); }); });
+
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { Guard([&] { Command4_Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { Guard([&] { Command7_Click(); }); });
