@@ -346,7 +346,7 @@ void Keyboard::tick()
 {
     if (finished_)
         return;
-    if (ClickPending()) {
+    if (ClickPending() || followActivation()) {
         QTimer::singleShot(10, [this] { tick(); });
         return;
     }
@@ -392,6 +392,25 @@ void Keyboard::tick()
     if (r == Result::Done)
         ++next_;
     QTimer::singleShot(r == Result::Again ? 10 : 1, [this] { tick(); });
+}
+
+bool Keyboard::followActivation()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) {
+        if (actives_.isEmpty() || actives_.last() != active) {
+            actives_.removeAll(active);
+            actives_.append(active);
+        }
+        return false;
+    }
+    // Offscreen there is no window manager to hand the activation on.
+    while (!actives_.isEmpty() && (!actives_.last() || !actives_.last()->isVisible()))
+        actives_.removeLast();
+    if (actives_.isEmpty())
+        return false;
+    actives_.last()->activateWindow();
+    return true;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 //   ASSERT_TRUE(keys.run()) << keys.failure();
 #include "platform/Messages.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -78,6 +79,10 @@ private:
     };
     Keyboard& add(const QString& name, std::function<Result(Step&, QString& why)> act);
     void tick();
+    // What a window manager does when the active window closes (a message box, a modal
+    // window, a picker window): the window under it becomes active again. True when it
+    // had to be done, so the activation lands before the next key.
+    bool followActivation();
 
     QVector<Step> steps_;
     int next_ = 0;
@@ -87,6 +92,7 @@ private:
     QVector<ShownMessage> shown_;
     int openBoxes_ = 0;
     MessageHandler before_;
+    QVector<QPointer<QWidget>> actives_;
     std::function<void(QWidget*)> modalBefore_;
 };
 
