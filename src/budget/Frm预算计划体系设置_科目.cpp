@@ -537,11 +537,12 @@ void Frm预算计划体系设置::Command27_Click(int index)
 
 int Frm预算计划体系设置::writeSubjectOrder(const QVector<qint64>& ids)
 {
-    int missing = 0;
+    // A batch of subjects to a statement, however long the list.
+    QVector<Db::KeyedValues> order;
+    order.reserve(ids.size());
     for (int i = 0; i < ids.size(); ++i)
-        if (Db::Exec(QStringLiteral("Update 预算体系明细表 Set 序=? Where ID=?"), {i + 1, ids[i]}) == 0)
-            ++missing;
-    return missing;
+        order.append(Db::KeyedValues{ids[i], {i + 1}});
+    return int(ids.size()) - Db::UpdateRows(QStringLiteral("预算体系明细表"), QStringLiteral("ID"), {QStringLiteral("序")}, order);
 }
 
 void Frm预算计划体系设置::SaveSubjectOrder()

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QSqlQuery>
 #include <QStyle>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -257,6 +258,9 @@ Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const Dep
     // is placed even when a later node fails.
     Node* node = tree_->CreateNode(key, text, icon);
     node->setData(0, PictureRole, picture);  // the icon came with the node
+    // A department whose posts wait, without child departments, still shows it can be opened.
+    if (!firstWaiting_.isEmpty() && firstWaiting_.contains(row.code) && !children_.contains(row.code))
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (root)
         roots.append(node);
     else
@@ -293,6 +297,10 @@ void DepartmentTree::LoadDepartmentTree()
     const bool skipping = options_.onError == OnError::SkipSubtree;
     rows_.clear();
     children_.clear();
+    waitingPosts_.clear();
+    nextWaiting_.clear();
+    firstWaiting_.clear();
+    waitingByCode_.clear();
     if (skipping) {
         try {
             rows_ = readRows();
@@ -316,6 +324,11 @@ void DepartmentTree::LoadDepartmentTree()
     };
     int departments = 0;
     try {
+        // Posts waiting for their department's expand are read before its node is made, so
+        // the node shows at once that it can be opened; read only for a tree with a root.
+        if (options_.posts == PostNodes::AllOnExpand &&
+            std::any_of(rows_.cbegin(), rows_.cend(), [](const DepartmentTreeRow& r) { return r.parentCode.isEmpty(); }))
+            AddAllPosts();
         for (const DepartmentTreeRow& row : std::as_const(rows_)) {
             if (!row.parentCode.isEmpty())
                 continue;
@@ -439,6 +452,7 @@ bool DepartmentTree::NodeClick(Node* node)
     switch (options_.posts) {
     case PostNodes::None:
     case PostNodes::AllAtOnce:
+    case PostNodes::AllOnExpand:
         return false;
     case PostNodes::IntoList:
         if (!IsDepartmentNode(node))
@@ -479,17 +493,82 @@ void DepartmentTree::AddAllPosts()
     } catch (const AppError&) {
         return;  // the departments stay without posts
     }
-    tree_->ReserveKeys(records.size());
     // The statement's columns by position: 岗位名称, 岗位代号, 职能部门代号 (no holder).
-    const auto text = [](const Db::Row& r, int i) { return r.isNull(i) ? QString() : r.value(i).toString(); };
+    if (options_.posts == PostNodes::AllOnExpand) {
+        waitPosts(std::move(records));
+        return;
+    }
+    tree_->ReserveKeys(records.size());
     for (const Db::Row& r : records) {
-        Node* department = tree_->NodeByKey(options_.departmentKeyPrefix + text(r, 2));
-        const QString code = text(r, 1);
+        Node* department = tree_->NodeByKey(options_.departmentKeyPrefix + rowText(r, 2));
+        const QString code = rowText(r, 1);
         const QString key = options_.postKeyPrefix + code;
         if (!department || tree_->HasKey(key))
             continue;
-        AddPostNode(department, key, postText(code, text(r, 0), QString()));
+        AddPostNode(department, key, postText(code, rowText(r, 0), QString()));
     }
+}
+
+QString DepartmentTree::rowText(const Db::Row& r, int column)
+{
+    return r.isNull(column) ? QString() : r.value(column).toString();
+}
+
+void DepartmentTree::waitPosts(QVector<Db::Row> records)
+{
+    // Only chained by department here (each department's first row, each row's next, in
+    // the order read): the nodes, their keys and texts wait for the department's expand.
+    waitingPosts_ = std::move(records);
+    nextWaiting_.resize(waitingPosts_.size());
+    firstWaiting_.reserve(waitingPosts_.size() / 2 + 1);
+    for (int i = int(waitingPosts_.size()) - 1; i >= 0; --i) {
+        // Stored one up, so that a department met for the first time (0) has none after it.
+        int& first = firstWaiting_[rowText(waitingPosts_[i], 2)];
+        nextWaiting_[i] = first - 1;
+        first = i + 1;
+    }
+}
+
+bool DepartmentTree::NodeExpand(Node* node)
+{
+    if (!tree_ || !IsDepartmentNode(node))
+        return false;
+    const auto it = firstWaiting_.find(DepartmentCode(node));
+    if (it == firstWaiting_.end())
+        return false;
+    int i = *it - 1;
+    firstWaiting_.erase(it);
+    // In post code order, as read; a key taken already (a post code stored twice) is skipped.
+    for (; i >= 0; i = nextWaiting_.at(i)) {
+        const Db::Row& r = waitingPosts_.at(i);
+        const QString code = rowText(r, 1);
+        const QString key = options_.postKeyPrefix + code;
+        if (!tree_->HasKey(key))
+            AddPostNode(node, key, postText(code, rowText(r, 0), QString()));
+    }
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return true;
+}
+
+Node* DepartmentTree::PostNode(const QString& key)
+{
+    if (!tree_)
+        return nullptr;
+    if (Node* node = tree_->NodeByKey(key))
+        return node;
+    if (firstWaiting_.isEmpty() || !key.startsWith(options_.postKeyPrefix))
+        return nullptr;
+    // Which department a waiting post hangs under is looked up only when a post is asked for.
+    if (waitingByCode_.isEmpty()) {
+        waitingByCode_.reserve(waitingPosts_.size());
+        for (int i = 0; i < waitingPosts_.size(); ++i)
+            waitingByCode_.insert(rowText(waitingPosts_[i], 1), i);
+    }
+    const auto at = waitingByCode_.constFind(key.mid(options_.postKeyPrefix.size()));
+    if (at == waitingByCode_.constEnd())
+        return nullptr;
+    NodeExpand(NodeOfDepartment(rowText(waitingPosts_.at(*at), 2)));
+    return tree_->NodeByKey(key);
 }
 
 Node* DepartmentTree::NodeOfDepartment(const QString& code) const

@@ -23,7 +23,9 @@
 //   pictures          .departmentPicture = 2; .childPicture = 2 (non-root nodes only); .images
 //   check boxes       .checkboxes = true
 //   post nodes        .posts = OnClick (default) / None / AllAtOnce (every post right after
-//                     the tree) / IntoList (+ .postList = List1; entries in postEntries())
+//                     the tree) / AllOnExpand (read right after the tree, built on a department's
+//                     first expand: wire itemExpanded to NodeExpand, reach one by PostNode) /
+//                     IntoList (+ .postList = List1; entries in postEntries())
 //   post statement    .postQuery = CategoriesAndHolder (default) / CategoriesNoHolder / PostsOnly
 //   post-node text    .postText = NameHolder (default) / Name / CodeName / CodeNameHolder
 //   click test        .clickRule = DepartmentPictureAndEmptyTag (default) / EmptyTag / DollarKeyNotLoaded
@@ -75,6 +77,9 @@ public:
         None,       // departments only
         OnClick,    // a department's posts become its child nodes on its first click
         AllAtOnce,  // every active post under its department right after the tree
+        // As AllAtOnce, but a department's post nodes are built when it is first expanded (or
+        // one of them is asked for): a large company's posts are read, not all made nodes.
+        AllOnExpand,
         IntoList,   // a click lists the department's posts in postList
     };
     enum class PostQuery {
@@ -163,7 +168,14 @@ public:
     // The node click: loads the posts of a department the first time it is clicked.
     // Returns true when it loaded posts.
     bool NodeClick(Node* node);
+    // AllOnExpand: builds the post nodes of a department on its first expand. Returns true
+    // when it built some.
+    bool NodeExpand(Node* node);
+    // The node of a post key, built with its department's posts where it was still waiting;
+    // nullptr when the tree has no such post.
+    Node* PostNode(const QString& key);
     // Every active post under "$" + its 职能部门代号; posts without a department node are skipped.
+    // AllOnExpand keeps them for the department's first expand.
     void AddAllPosts();
 
     // Posts listed by IntoList, in list order.
@@ -199,6 +211,8 @@ private:
                            QList<Node*>& roots, QList<Node*>& twinRoots);
     void buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots);
     QString postText(const Db::Row& r) const;
+    static QString rowText(const Db::Row& r, int column);
+    void waitPosts(QVector<Db::Row> records);
     QString postText(const QString& code, const QString& name, const QString& holder) const;
 
     QPointer<TreeView> tree_;
@@ -206,5 +220,12 @@ private:
     QVector<DepartmentTreeRow> rows_;
     QHash<QString, QVector<int>> children_;  // parent code -> row numbers, in row order
     QVector<DepartmentPostEntry> postEntries_;
+    // AllOnExpand: the posts as read; for each department whose post nodes wait for its
+    // first expand, its first row (plus one), and each row's next row of the same
+    // department (-1 after the last); once a post is asked for, the row of each post code.
+    QVector<Db::Row> waitingPosts_;
+    QVector<int> nextWaiting_;
+    QHash<QString, int> firstWaiting_;
+    QHash<QString, int> waitingByCode_;
     mutable QHash<int, QIcon> icons_;
 };

@@ -121,12 +121,14 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     o.checkboxes = true;
     o.clearFirst = false;
     o.selectFirst = false;
-    o.posts = DepartmentTree::PostNodes::AllAtOnce;
+    // Every post is read with the tree; a department's post nodes are made when it opens.
+    o.posts = DepartmentTree::PostNodes::AllOnExpand;
     o.postText = DepartmentTree::PostText::CodeName;
     o.images = {department, post};
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](Node* n) { Guarded([&] { departments_.NodeExpand(n); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guarded([&] { Command3_Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { Guarded([&] { Command4_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guarded([&] { Command5_Click(); }); });
@@ -321,7 +323,7 @@ void frm文件紧急程度及处理时限设置::Command7_Click()
     if (MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty())
         return;
     for (const QString& code : MSFlexGrid1->TextMatrix(row, codesCol()).split(QLatin1Char('|')))
-        if (Node* n = TreeView1->NodeByKey(QStringLiteral("G") + code))
+        if (Node* n = departments_.PostNode(QStringLiteral("G") + code))
             TreeView1->setChecked(n, true);
 }
 

@@ -377,19 +377,25 @@ void frm供应商设置::FillSupplierGrid(const QVector<Db::Row>& rows)
     Guarded([&] {
         FlexGrid* g = MSFlexGrid1;
         g->setRows(int(rows.size()) + 1);
+        // The columns widen once, to the widest text of the fill.
+        FillWidths widths(g, 1, 6, this);
+        const auto put = [&](int row, int col, const QString& text) {
+            g->setTextMatrix(row, col, text);
+            widths.see(col, text);
+        };
         for (int i = 0; i < rows.size(); ++i) {
             const Db::Row& r = rows[i];
             const int row = i + 1;
             g->setTextMatrix(row, 0, QString::number(row));
-            g->setTextMatrix(row, 1, Db::Text(r, QStringLiteral("供应商编号")));
-            g->setTextMatrix(row, 2, Db::Text(r, QStringLiteral("供应商名称")));
-            g->setTextMatrix(row, 3, Db::Text(r, QStringLiteral("类别")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("类别名称")));
-            g->setTextMatrix(row, 4, Db::Text(r, QStringLiteral("开始日期")));
-            g->setTextMatrix(row, 5, Db::Text(r, QStringLiteral("结束日期")));
-            g->setTextMatrix(row, 6, Db::Text(r, QStringLiteral("备注")));
+            put(row, 1, Db::Text(r, QStringLiteral("供应商编号")));
+            put(row, 2, Db::Text(r, QStringLiteral("供应商名称")));
+            put(row, 3, Db::Text(r, QStringLiteral("类别")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("类别名称")));
+            put(row, 4, Db::Text(r, QStringLiteral("开始日期")));
+            put(row, 5, Db::Text(r, QStringLiteral("结束日期")));
+            put(row, 6, Db::Text(r, QStringLiteral("备注")));
             g->setTextMatrix(row, SupplierKeyCol, Db::Text(r, QStringLiteral("ID")));
-            WidenColumnsToRow(g, row, 1, 6, this);
         }
+        widths.apply();
     });
 }
 
@@ -926,9 +932,11 @@ void frm供应商设置::Command12_Click()
         return;
     }
     Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {code});
+    // A whole company ticked is a batch of rows to a statement, not a statement a row.
+    QVector<Db::Params> rows;
     for (Node* n : nodes)
         if (TreeView::Checked(n))
-            Db::Exec(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号) VALUES (?, ?)"),
-                     {code, departments.DepartmentCode(n)});
+            rows.append({code, departments.DepartmentCode(n)});
+    Db::InsertRows(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号)"), rows);
     t.commit();
 }

@@ -930,9 +930,11 @@ void frmRole::Command7_Click()
             Db::Exec(QStringLiteral("Delete FROM 岗位权限设置 WHERE 组代号=? AND 岗位代号 IN (SELECT 岗位信息new.岗位代号"
                                     " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号)"),
                      {group});
+            // However many posts the group has: a batch of them to a statement.
+            QVector<Db::Params> links;
             for (int i = 0; i < List3->count(); ++i)
-                Db::Exec(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)"),
-                         {group, CodeOf(List3->item(i)->text())});
+                links.append({group, CodeOf(List3->item(i)->text()), 1});
+            Db::InsertRows(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权)"), links);
             t.commit();
         },
         ErrorWording::TextOnly, ProgramTitle());

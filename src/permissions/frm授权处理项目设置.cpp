@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "platform/Db.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/ListBox.h"
@@ -163,6 +164,18 @@ frm授权处理项目设置::frm授权处理项目设置()
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { Guard([&] { Command5_Click(); }); });
     connect(MSFlexGrid2, &FlexGrid::DblClick, this, [this] { Guard([&] { MSFlexGrid2_DblClick(); }); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { SelectAll(Check1, List1); }); });
+
+    // The department panel and the search results are pickers: the focus goes into them,
+    // Enter on a department lists its staff, Enter (or Space) on an employee takes him, Esc
+    // closes them as 关闭 does.
+    SetDropDownPanel(Picture1, [this] { Guard([&] { Command6_Click(); }); });
+    OnTakeKey(TreeView1, [this] { Guard([&] { TreeView1_DblClick(); }); });
+    OnTakeKey(MSFlexGrid1, [this] { Guard([&] { Command5_Click(); }); }, true);
+    SetDropDownPanel(MSFlexGrid2, [this] {
+        MSFlexGrid2->hide();
+        setGrantCommandsEnabled(true);
+    });
+    OnTakeKey(MSFlexGrid2, [this] { Guard([&] { MSFlexGrid2_DblClick(); }); }, true);
     connect(Check2, &QCheckBox::clicked, this, [this] { Guard([&] { SelectAll(Check2, List2); }); });
 }
 

@@ -1,116 +1,24 @@
-#include "platform/Db.h"
+// The process-wide connection over Qt SQL: the connection strings, opening with the
+// dialect's settings, the busy wait, the SQLite functions that stand in for SQL Server's,
+// values as the dialect stores them, transactions and blob fields. Reads and writes are in
+// DbDriver.cpp and DbSqliteRead.cpp, what failures report in DbErrors.cpp.
+#include "platform/DbInternal.h"
 
 #include "platform/Shell.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QThread>
 #include <cmath>
 #include <optional>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <sqlite3.h>
-#include <QSqlResult>
-#include <QVarLengthArray>
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlucode.h>
 
 namespace Db {
 
-namespace {
-// A column of the row a statement stands on, as Qt's driver gives it: 64-bit integers,
-// doubles, text, bytes, and Null as a null string.
-QVariant columnValue(sqlite3_stmt* st, int c)
-{
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, c)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
-    case SQLITE_NULL: return Null();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-    }
-}
-}  // namespace
-
-// Fills a row in place: the values of the next row overwrite the last one's, so a read
-// row by row allocates nothing once the first row is read.
-struct RowReader {
-    static QVector<QVariant>& begin(Row& row, const std::shared_ptr<Row::Columns>& columns, int n)
-    {
-        if (row.columns_ != columns)
-            row.columns_ = columns;
-        if (row.values_.size() != n)
-            row.values_.resize(n);
-        return row.values_;
-    }
-    // The row reads its columns from st when asked for them, until left.
-    static void stand(Row& row, sqlite3_stmt* st)
-    {
-        row.live_ = st;
-        row.read_ = 0;
-    }
-    static void leave(Row& row) { row.live_ = nullptr; }
-};
-
-void Row::readLive(int i) const
-{
-    values_[i] = columnValue(static_cast<sqlite3_stmt*>(live_), i);
-    read_ |= quint64(1) << i;
-}
-
-void Row::readAll() const
-{
-    if (!live_)
-        return;
-    for (int i = 0; i < values_.size(); ++i)
-        if (!(read_ >> i & 1))
-            readLive(i);
-}
-
-Row::Row(const Row& other) : columns_(other.columns_)
-{
-    other.readAll();
-    values_ = other.values_;
-}
-
-Row::Row(Row&& other) noexcept : columns_(std::move(other.columns_))
-{
-    other.readAll();
-    values_ = std::move(other.values_);
-    other.live_ = nullptr;
-}
-
-Row& Row::operator=(const Row& other)
-{
-    if (this != &other) {
-        other.readAll();
-        columns_ = other.columns_;
-        values_ = other.values_;
-        live_ = nullptr;
-    }
-    return *this;
-}
-
-Row& Row::operator=(Row&& other) noexcept
-{
-    if (this != &other) {
-        other.readAll();
-        columns_ = std::move(other.columns_);
-        values_ = std::move(other.values_);
-        live_ = nullptr;
-        other.live_ = nullptr;
-    }
-    return *this;
-}
+using namespace detail;
 
 namespace {
-constexpr int kGenericError = -2147467259;  // what the suite's programs show for an unspecified failure
-
 int& busyTimeoutSlot()
 {
     static int ms = 3000;
@@ -154,181 +62,6 @@ std::function<void(const QString&)>& statementHook()
     return hook;
 }
 
-void beforeStatement(const QString& sql)
-{
-    static bool inHook = false;
-    if (inHook || !statementHook())
-        return;
-    inHook = true;
-    struct Reset {
-        ~Reset() { inHook = false; }
-    } reset;
-    statementHook()(sql);
-}
-
-// Takes the busy pointer down once the statement that waited is done. On SQL Server a
-// statement waits for a lock inside the driver, with no word to the program until the
-// lock time-out, so the pointer is up for the whole statement there.
-struct StatementScope {
-    StatementScope();
-    ~StatementScope()
-    {
-        busyWait().pointer.reset();
-        busyWait().since.invalidate();
-    }
-};
-
-// SQLite's BUSY and LOCKED (extended codes included), SQL Server's lock time-out and
-// deadlock (the other console's transaction went on, so trying again is the answer too).
-bool isBusy(int native)
-{
-    switch (DbConnection().dialect()) {
-    case Dialect::SQLite: return (native & 0xff) == 5 || (native & 0xff) == 6;
-    case Dialect::SqlServer: return native == 1222 || native == 1205;
-    case Dialect::None: return false;
-    }
-    return false;
-}
-
-// Failures a user can act on: SQLite's primary codes (extended codes included) and
-// SQL Server's read-only database, full file or log, and I/O errors.
-ErrorCause causeOf(int native)
-{
-    switch (DbConnection().dialect()) {
-    case Dialect::SQLite:
-        // The file was deleted or moved while open: SQLite then refuses writes as read-only.
-        if (native == SQLITE_READONLY_DBMOVED)
-            return ErrorCause::FileGone;
-        switch (native & 0xff) {
-        case SQLITE_READONLY: return ErrorCause::ReadOnly;
-        case SQLITE_FULL: return ErrorCause::DiskFull;
-        case SQLITE_IOERR: return ErrorCause::InputOutput;
-        case SQLITE_CANTOPEN: return ErrorCause::FileGone;
-        default: return ErrorCause::Other;
-        }
-    case Dialect::SqlServer:
-        switch (native) {
-        case 3906: return ErrorCause::ReadOnly;
-        case 1101: case 1105: case 9002: return ErrorCause::DiskFull;
-        case 823: case 824: case 825: return ErrorCause::InputOutput;
-        default: return ErrorCause::Other;
-        }
-    case Dialect::None: return ErrorCause::Other;
-    }
-    return ErrorCause::Other;
-}
-
-StatementScope::StatementScope()
-{
-    if (DbConnection().dialect() == Dialect::SqlServer && !busyWait().pointer)
-        busyWait().pointer.emplace();
-}
-
-// One diagnostic record of a failed statement.
-struct Diag {
-    int native = 0;
-    QString state;
-    QString text;
-};
-
-// SQL Server follows a statement-ending error with 3621 ("The statement has been
-// terminated."), an informational record that FreeTDS hands over last: the cause of the
-// failure is the record before it, never the last one. A duplicate key or a lock time-out
-// anywhere among the records decides; otherwise the first record that is an error.
-Error fromRecords(const QVector<Diag>& records)
-{
-    for (const Diag& d : records)
-        if (d.native == 2627 || d.native == 2601)
-            return Error(d.native, d.text.trimmed());
-    for (const Diag& d : records)
-        if (d.native != 0 && isBusy(d.native))
-            return Error(d.native, BusyText());
-    const Diag* cause = nullptr;
-    for (const Diag& d : records) {
-        if (d.native == 3621 || d.state.startsWith(QLatin1String("01")))
-            continue;
-        cause = &d;
-        break;
-    }
-    if (!cause && !records.isEmpty())
-        cause = &records.first();
-    QString text = cause ? cause->text.trimmed() : QString();
-    if (text.isEmpty())
-        text = QStringLiteral("数据库操作失败");
-    const int n = cause ? cause->native : 0;
-    return Error(n != 0 ? n : kGenericError, text, n != 0 ? causeOf(n) : ErrorCause::Other);
-}
-
-Error fromSql(const QSqlError& e)
-{
-    // Qt joins the native codes of several records with ';' in some versions.
-    QVector<Diag> records;
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    for (const QString& code : e.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int n = code.trimmed().toInt(&ok);
-        if (ok)
-            records.append({n, QString(), text});
-    }
-    if (records.isEmpty())
-        records.append({0, QString(), text});
-    return fromRecords(records);
-}
-
-// Every diagnostic record the ODBC handle holds, in the order the driver gave them.
-QVector<Diag> odbcRecords(SQLSMALLINT type, const QVariant& handle)
-{
-    QVector<Diag> records;
-    // Qt's ODBC driver hands its handles over as SQLHANDLE, which is void*.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
-        return records;
-    SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
-    if (!h)
-        return records;
-    for (SQLSMALLINT i = 1; i < 64; ++i) {
-        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        QVarLengthArray<SQLWCHAR, 1024> message(1024);
-        SQLRETURN r = SQLGetDiagRecW(type, h, i, state, &native, message.data(), SQLSMALLINT(message.size()), &length);
-        if (SQL_SUCCEEDED(r) && length >= message.size()) {
-            message.resize(length + 1);
-            r = SQLGetDiagRecW(type, h, i, state, &native, message.data(), SQLSMALLINT(message.size()), &length);
-        }
-        if (!SQL_SUCCEEDED(r))
-            break;
-        static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
-        records.append({int(native), QString::fromUtf16(reinterpret_cast<const char16_t*>(state)),
-                        QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()),
-                                           qMin<qsizetype>(length, message.size() - 1))});
-    }
-    return records;
-}
-
-// What a failed statement reports: on ODBC read from every record of its handle.
-Error errorOf(const QSqlQuery& q)
-{
-    if (q.driver() && q.result() && DbConnection().database().driverName() == QLatin1String("QODBC")) {
-        const QVector<Diag> records = odbcRecords(SQL_HANDLE_STMT, q.result()->handle());
-        if (!records.isEmpty())
-            return fromRecords(records);
-    }
-    return fromSql(q.lastError());
-}
-
-// What a failed begin, commit or rollback reports.
-Error errorOf(const QSqlDatabase& db)
-{
-    if (db.driverName() == QLatin1String("QODBC") && db.driver()) {
-        const QVector<Diag> records = odbcRecords(SQL_HANDLE_DBC, db.driver()->handle());
-        if (!records.isEmpty())
-            return fromRecords(records);
-    }
-    return fromSql(db.lastError());
-}
-
 // SQL Server's LEN: characters without trailing blanks.
 void sqliteLen(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -367,24 +100,32 @@ QString sqlServerDriver()
     QString d = qEnvironmentVariable("QUILLON_SQLSERVER_DRIVER");
     return d.isEmpty() ? QStringLiteral("FreeTDS") : d;
 }
+}  // namespace
 
-void bindAll(QSqlQuery& q, const Params& params)
+namespace detail {
+
+void beforeStatement(const QString& sql)
 {
-    for (const QVariant& p : params)
-        q.addBindValue(p);
+    static bool inHook = false;
+    if (inHook || !statementHook())
+        return;
+    inHook = true;
+    struct Reset {
+        ~Reset() { inHook = false; }
+    } reset;
+    statementHook()(sql);
 }
 
-// A statement prepared on the open connection; the caller holds a StatementScope.
-QSqlQuery prepared(const QString& sql)
+StatementScope::StatementScope()
 {
-    QSqlDatabase db = DbConnection().database();
-    if (!db.isOpen())
-        throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw errorOf(q);
-    return q;
+    if (DbConnection().dialect() == Dialect::SqlServer && !busyWait().pointer)
+        busyWait().pointer.emplace();
+}
+
+StatementScope::~StatementScope()
+{
+    busyWait().pointer.reset();
+    busyWait().since.invalidate();
 }
 
 // The connection's SQLite handle, or null when it is not SQLite's driver.
@@ -396,140 +137,7 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.data());
 }
 
-// A value SQLite's interface takes as Qt's driver would bind it; anything else (dates,
-// times) goes through the driver.
-bool bindsDirectly(const QVariant& v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::Bool: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::Double: case QMetaType::QString: case QMetaType::QByteArray:
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    ~Statement() { sqlite3_finalize(s); }
-};
-
-Error sqliteError(sqlite3* h)
-{
-    const int n = sqlite3_extended_errcode(h);
-    if (isBusy(n))
-        return Error(n, BusyText());
-    QString text = QString::fromUtf8(sqlite3_errmsg(h)).trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("数据库操作失败");
-    return Error(n != 0 ? n : kGenericError, text, causeOf(n));
-}
-
-// Reads the rows straight through SQLite's interface, with the values Qt's driver gives
-// (integers as 64-bit, reals as double, text, blobs as bytes, Null as a null string),
-// without the driver's row cache. False when the statement is not one it reads this way
-// (the caller then reads through the driver, which also reports its faults).
-bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take,
-                bool lazy)
-{
-    sqlite3* h = sqliteHandle(db);
-    if (!h)
-        return false;
-    for (const QVariant& p : params)
-        if (!bindsDirectly(p))
-            return false;
-    StatementScope scope;
-    Statement st;
-    const QByteArray text = sql.toUtf8();
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.s, &tail) != SQLITE_OK)
-        throw sqliteError(h);
-    if (!st.s || sqlite3_bind_parameter_count(st.s) != params.size())
-        return false;
-    for (const char* t = tail; t && *t; ++t)
-        if (!isspace(static_cast<unsigned char>(*t)))
-            return false;  // the driver refuses a second statement
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc = SQLITE_OK;
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
-            (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull())) {
-            rc = sqlite3_bind_null(st.s, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int: case QMetaType::Bool: rc = sqlite3_bind_int(st.s, i + 1, v.toInt()); break;
-            case QMetaType::UInt: case QMetaType::LongLong: rc = sqlite3_bind_int64(st.s, i + 1, v.toLongLong()); break;
-            case QMetaType::Double: rc = sqlite3_bind_double(st.s, i + 1, v.toDouble()); break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st.s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString str = v.toString();
-                rc = sqlite3_bind_text16(st.s, i + 1, str.constData(), int(str.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            throw sqliteError(h);
-    }
-    const int n = sqlite3_column_count(st.s);
-    std::shared_ptr<Row::Columns> columns;
-    Row row;
-    for (;;) {
-        const int rc = sqlite3_step(st.s);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throw sqliteError(h);
-        if (!columns) {
-            columns = std::make_shared<Row::Columns>();
-            for (int c = 0; c < n; ++c) {
-                // A record names a column without its table, as the driver does.
-                QString name = QString::fromUtf8(sqlite3_column_name(st.s, c));
-                const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-                columns->names << (dot < 0 ? name : name.mid(dot + 1));
-            }
-        }
-        QVector<QVariant>& values = RowReader::begin(row, columns, n);
-        if (lazy && n <= 64) {
-            RowReader::stand(row, st.s);
-        } else {
-            for (int c = 0; c < n; ++c)
-                values[c] = columnValue(st.s, c);
-        }
-        take(row);
-        RowReader::leave(row);
-    }
-    return true;
-}
-
-// A read through the driver ends at its last row and also at a failed fetch: FreeTDS hands
-// over the first rows at execute time, so a lock time-out, a deadlock or a lost connection
-// that comes after them ends the rows like their end. Called once the rows are read.
-void checkFetched(const QSqlQuery& q)
-{
-    if (q.lastError().isValid())
-        throw errorOf(q);
-}
-
-// hooked: the statement hook has not seen this statement yet.
-QSqlQuery run(const QString& sql, const Params& params, bool hooked = true)
-{
-    if (hooked)
-        beforeStatement(sql);
-    StatementScope scope;
-    QSqlQuery q = prepared(sql);
-    bindAll(q, params);
-    if (!q.exec())
-        throw errorOf(q);
-    return q;
-}
-}  // namespace
+}  // namespace detail
 
 ConnectionParts ConnectionParts::parse(const QString& text)
 {
@@ -760,198 +368,6 @@ Connection& DbConnection()
     return c;
 }
 
-const QVariant& Row::missing()
-{
-    static const QVariant none;
-    return none;
-}
-
-QString Row::fieldName(int i) const
-{
-    return columns_ && i >= 0 && i < columns_->names.size() ? columns_->names[i] : QString();
-}
-
-int Row::indexOf(const QString& name) const
-{
-    if (!columns_)
-        return -1;
-    // The column of that name, else the first whose name matches ignoring case, as a
-    // record finds it; a "表.列" name that no column carries whole matches by its
-    // column part. Names are nearly always written as stored: the exact pass finds them
-    // without folding case.
-    const QStringList& names = columns_->names;
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return i;
-    for (int i = 0; i < names.size(); ++i) {
-        const QString& n = names[i];
-        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return -1;
-    const QStringView field = QStringView(name).mid(dot + 1);
-    for (int i = 0; i < names.size(); ++i)
-        if (QStringView(names[i]).compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-// The rows the statement just run changed. Every SQL Server connection runs with NOCOUNT
-// off, so the server sends the count with the write; an ODBC driver that still says -1 has
-// no count: that is neither "none" nor "some", and the statement is reported as failed
-// rather than as done or as finding nothing.
-static int changedRows(const QSqlQuery& q)
-{
-    const int n = q.numRowsAffected();
-    if (n >= 0 || DbConnection().database().driverName() != QLatin1String("QODBC"))
-        return n;
-    throw Error(kGenericError, QStringLiteral("数据库未告知语句改动的行数，无法确认是否已保存。"));
-}
-
-// The rows of a read through the driver, each handed to take.
-static void driverRead(const QString& sql, const Params& params, const std::function<void(Row&)>& take)
-{
-    QSqlQuery q = run(sql, params, false);
-    std::shared_ptr<Row::Columns> columns;
-    Row row;
-    int n = 0;
-    while (q.next()) {
-        if (!columns) {
-            columns = std::make_shared<Row::Columns>();
-            const QSqlRecord shape = q.record();
-            n = shape.count();
-            for (int i = 0; i < n; ++i)
-                columns->names << shape.fieldName(i);
-        }
-        QVector<QVariant>& values = RowReader::begin(row, columns, n);
-        for (int i = 0; i < n; ++i)
-            values[i] = q.value(i);
-        take(row);
-    }
-    checkFetched(q);
-}
-
-static void read(const QString& sql, const Params& params, const std::function<void(Row&)>& take, bool lazy = false)
-{
-    beforeStatement(sql);
-    const QSqlDatabase db = DbConnection().database();
-    if (!(db.isOpen() && sqliteRead(db, sql, params, take, lazy)))
-        driverRead(sql, params, take);
-}
-
-QVector<Row> Query(const QString& sql, const Params& params)
-{
-    QVector<Row> rows;
-    // Each row keeps its own values: the next row is read into a fresh one.
-    read(sql, params, [&rows](Row& row) { rows.append(std::move(row)); row = Row(); });
-    return rows;
-}
-
-void Each(const QString& sql, const Params& params, const std::function<void(const Row&)>& visit)
-{
-    // Columns the visitor never asks for are never turned into values.
-    read(sql, params, [&visit](Row& row) { visit(row); }, true);
-}
-
-void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit)
-{
-    QSqlQuery q = run(sql, params);
-    while (q.next())
-        visit(q);
-    checkFetched(q);
-}
-
-QVariant Scalar(const QString& sql, const Params& params)
-{
-    QSqlQuery q = run(sql, params);
-    if (q.next())
-        return q.value(0);
-    checkFetched(q);
-    return QVariant();
-}
-
-bool Exists(const QString& sql, const Params& params)
-{
-    QSqlQuery q = run(sql, params);
-    if (q.next())
-        return true;
-    checkFetched(q);
-    return false;
-}
-
-int ExecEach(const QString& sql, const QVector<Params>& rows)
-{
-    if (rows.isEmpty())
-        return 0;
-    beforeStatement(sql);
-    StatementScope scope;
-    QSqlQuery q = prepared(sql);
-    int changed = 0;
-    for (const Params& params : rows) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params[i]);
-        if (!q.exec())
-            throw errorOf(q);
-        changed += changedRows(q);
-    }
-    return changed;
-}
-
-int Exec(const QString& sql, const Params& params)
-{
-    QSqlQuery q = run(sql, params);
-    return changedRows(q);
-}
-
-qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
-{
-    if (DbConnection().dialect() == Dialect::SqlServer) {
-        static const QRegularExpression values(QStringLiteral("\\)\\s*VALUES\\s*\\("),
-                                               QRegularExpression::CaseInsensitiveOption);
-        QRegularExpressionMatch m = values.match(sql);
-        if (!m.hasMatch())
-            throw Error(kGenericError, QStringLiteral("INSERT 语句缺少 VALUES"));
-        // OUTPUT without INTO is refused on a table with an enabled trigger (Msg 334):
-        // the identity goes into a table variable, read in the same batch.
-        QString withOutput = sql;
-        withOutput.insert(m.capturedStart() + 1, QStringLiteral(" OUTPUT INSERTED.[%1] INTO @quillon_new").arg(idColumn));
-        const QString batch = QStringLiteral("DECLARE @quillon_new TABLE ([id] bigint); ") + withOutput +
-                              QStringLiteral("; SELECT [id] FROM @quillon_new");
-        QSqlQuery q = run(batch, params);
-        // The insert's own count comes first (and a trigger's, where it sends one).
-        while (!q.isSelect()) {
-            if (!q.nextResult()) {
-                checkFetched(q);
-                throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
-            }
-        }
-        if (!q.next()) {
-            checkFetched(q);
-            throw Error(kGenericError, QStringLiteral("未取得新记录的标识"));
-        }
-        return q.value(0).toLongLong();
-    }
-    Exec(sql, params);
-    return Scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
-}
-
-bool IsDuplicateKey(const AppError& e)
-{
-    switch (e.number()) {
-    case 2627:
-    case 2601:
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return true;
-    case SQLITE_CONSTRAINT:
-        return e.description().contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive);
-    default:
-        return false;
-    }
-}
-
 QString Text(const Row& row, const QString& column)
 {
     const QVariant& v = row.value(column);
@@ -1011,7 +427,6 @@ void SetStatementHook(std::function<void(const QString& sql)> hook) { statementH
 
 void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook) { sqliteOpenHook() = std::move(hook); }
 
-QString BusyText() { return QStringLiteral("数据库正忙，请稍后再试。"); }
 void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }
 int BusyTimeout() { return busyTimeoutSlot(); }
 

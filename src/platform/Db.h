@@ -218,3 +218,45 @@ private:
 };
 
 }  // namespace Db
+
+// Set-based writes and reads over many rows (DbBatch.cpp). On SQL Server every statement
+// is a round trip, so a command that writes or checks many rows sends them a batch to a
+// statement: at most BatchRows rows, binding at most BatchParams values (the server
+// refuses a request of more than 2,100).
+namespace Db {
+
+inline constexpr int BatchRows = 500;
+inline constexpr int BatchParams = 2000;
+
+// How many rows go in one statement when each binds perRow values and the statement
+// binds fixed more of its own (at least 1).
+int RowsPerStatement(int perRow, int fixed = 0);
+// "?, ?, ?" for n values.
+QString Placeholders(int n);
+
+// Inserts the rows, a batch to a statement: head is "INSERT INTO t (a, b)" and each row
+// binds one value per column ("INSERT INTO t (a, b) VALUES (?, ?), (?, ?), ..."). Every
+// row has the same number of values. Returns the rows inserted.
+int InsertRows(const QString& head, const QVector<Params>& rows);
+
+// One row's new values, by its key.
+struct KeyedValues {
+    QVariant key;
+    Params values;  // one per column, in the columns' order
+};
+// Gives each row its values, a batch to a statement:
+//   UPDATE table SET c1 = CASE key WHEN ? THEN ? ... END, ... WHERE key IN (...) [AND where]
+// where is a further condition with its own values (whereParams). Returns the rows
+// changed: a key no longer stored (or not meeting where) changes none.
+int UpdateRows(const QString& table, const QString& keyColumn, const QStringList& columns,
+               const QVector<KeyedValues>& rows, const QString& where = QString(), const Params& whereParams = {});
+
+// A statement over a list of values, a batch to a statement: sql holds %1 where the
+// batch's placeholders go ("DELETE FROM t WHERE k = ? AND c IN (%1)"); before and after
+// are bound around them. Returns the rows changed in all; no values: nothing runs.
+int ExecIn(const QString& sql, const QVariantList& values, const Params& before = {}, const Params& after = {});
+// The read counterpart: every row of every batch handed to visit (valid during the call).
+void EachIn(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& visit,
+            const Params& before = {}, const Params& after = {});
+
+}  // namespace Db

@@ -6,6 +6,292 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <memory>
+
+namespace {
+struct PanelData {
+    std::function<void()> close;
+    QPointer<QWidget> first;
+    QPointer<QWidget> opener;
+};
+
+// Every picker of every window: a drop-down list or tree (no panel data) or a panel.
+struct Picker {
+    QPointer<QWidget> widget;
+    std::shared_ptr<PanelData> panel;
+};
+
+QList<Picker>& Pickers()
+{
+    static QList<Picker> pickers;
+    return pickers;
+}
+
+bool Inside(const QWidget* w, const QWidget* container) { return w == container || container->isAncestorOf(w); }
+
+// The window, or the child window of the main window, a control lives in: where Tab goes round.
+QWidget* Scope(QWidget* w)
+{
+    while (w->parentWidget() && !w->isWindow() && w->windowType() != Qt::SubWindow)
+        w = w->parentWidget();
+    return w;
+}
+
+// True when a is drawn over b: the later of their ancestors under a common parent.
+bool DrawnOver(QWidget* a, QWidget* b)
+{
+    QWidget* common = a->parentWidget();
+    while (common && !common->isAncestorOf(b))
+        common = common->parentWidget();
+    if (!common)
+        return false;
+    QWidget* ax = a;
+    while (ax->parentWidget() != common)
+        ax = ax->parentWidget();
+    QWidget* bx = b;
+    while (bx->parentWidget() != common)
+        bx = bx->parentWidget();
+    const QObjectList& order = common->children();
+    return order.indexOf(ax) > order.indexOf(bx);
+}
+
+bool CoveredBy(QWidget* w, QWidget* picker)
+{
+    if (Inside(w, picker) || w->isAncestorOf(picker))
+        return false;
+    QWidget* scope = Scope(picker);
+    if (!Inside(w, scope))
+        return false;
+    const QRect p(picker->mapTo(scope, QPoint(0, 0)), picker->size());
+    const QRect c(w->mapTo(scope, QPoint(0, 0)), w->size());
+    return p.intersects(c) && DrawnOver(picker, w);
+}
+
+QList<Picker> OpenPickers(QWidget* scope)
+{
+    QList<Picker> open;
+    QList<Picker>& all = Pickers();
+    all.removeIf([](const Picker& p) { return p.widget.isNull(); });
+    for (const Picker& p : all)
+        if (p.widget->isVisible() && Scope(p.widget) == scope)
+            open.append(p);
+    return open;
+}
+
+// A control Tab may stop on, as Qt judges it (a focus proxy takes the focus for its owner).
+bool TabStop(QWidget* t, QWidget* from, QWidget* scope, bool next)
+{
+    QWidget* proxy = t;
+    while (proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    if (!proxy->isEnabled() || (proxy->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+        return false;
+    if (proxy != t && (next ? proxy->isAncestorOf(t) : t->isAncestorOf(proxy)))
+        return false;
+    return t->isVisible() && t->isEnabled() && scope->isAncestorOf(t) && proxy != from;
+}
+
+// The next (or previous) Tab stop from the focus that allowed admits; null for none.
+QWidget* NextStop(QWidget* from, bool next, QWidget* scope, const std::function<bool(QWidget*)>& allowed)
+{
+    QWidget* found = nullptr;
+    for (QWidget* t = from->nextInFocusChain(); t && t != from; t = t->nextInFocusChain()) {
+        if (!TabStop(t, from, scope, next) || !allowed(t))
+            continue;
+        found = t;
+        if (next)
+            break;
+    }
+    return found;
+}
+
+QWidget* FirstStopIn(QWidget* panel)
+{
+    QWidget* scope = Scope(panel);
+    if (TabStop(panel, nullptr, scope, true))
+        return panel;
+    for (QWidget* t = panel->nextInFocusChain(); t && t != panel && panel->isAncestorOf(t); t = t->nextInFocusChain())
+        if (TabStop(t, nullptr, scope, true))
+            return t;
+    return nullptr;
+}
+
+bool IsEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Tab and Esc while a picker is shown (see the header).
+class PickerKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || watched != focus)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+        const bool esc = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        if (!tab && !esc)
+            return false;
+        QWidget* scope = Scope(focus);
+        QList<Picker> open = OpenPickers(scope);
+        if (open.isEmpty())
+            return false;
+        // The innermost shown picker that holds the focus.
+        const Picker* holder = nullptr;
+        for (const Picker& p : open)
+            if (Inside(focus, p.widget) && (!holder || holder->widget->isAncestorOf(p.widget)))
+                holder = &p;
+
+        if (esc) {
+            // Lists and trees close themselves.
+            if (!holder || !holder->panel)
+                return false;
+            e->accept();
+            if (e->type() == QEvent::KeyPress) {
+                const std::shared_ptr<PanelData> panel = holder->panel;
+                QPointer<QWidget> widget = holder->widget;
+                if (panel->close)
+                    panel->close();
+                else if (widget)
+                    widget->hide();
+            }
+            return true;
+        }
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+        if (holder && holder->panel) {
+            QWidget* panel = holder->widget;
+            if (QWidget* to = NextStop(focus, next, scope, [panel](QWidget* t) { return Inside(t, panel); })) {
+                to->setFocus(reason);
+                return true;
+            }
+        }
+        if (holder) {
+            // Leaving a drop-down list or tree (or a panel of one control) closes it, as Esc
+            // does, and Tab goes on from the control that opened it.
+            const std::shared_ptr<PanelData> panel = holder->panel;
+            QPointer<QWidget> widget = holder->widget;
+            if (panel && panel->close)
+                panel->close();
+            else if (widget)
+                widget->hide();
+            focus = QApplication::focusWidget();
+            if (!focus)
+                return true;
+            open = OpenPickers(scope);
+        }
+        auto uncovered = [&open](QWidget* t) {
+            for (const Picker& p : open)
+                if (CoveredBy(t, p.widget))
+                    return false;
+            return true;
+        };
+        if (QWidget* to = NextStop(focus, next, scope, uncovered))
+            to->setFocus(reason);
+        return true;
+    }
+};
+
+void Register(QWidget* picker, std::shared_ptr<PanelData> panel)
+{
+    static QPointer<PickerKeys> keys;
+    if (!keys && qApp) {
+        keys = new PickerKeys(qApp);
+        qApp->installEventFilter(keys);
+    }
+    for (Picker& p : Pickers())
+        if (p.widget == picker) {
+            p.panel = std::move(panel);
+            return;
+        }
+    Pickers().append({picker, std::move(panel)});
+}
+
+// Focus in and back out of a panel as it is shown and hidden.
+class PanelWatch : public QObject {
+public:
+    PanelWatch(QWidget* panel, std::shared_ptr<PanelData> data) : QObject(panel), panel_(panel), data_(std::move(data)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != panel_ || e->spontaneous())
+            return false;
+        if (e->type() == QEvent::Show)
+            shown();
+        else if (e->type() == QEvent::Hide)
+            hidden();
+        return false;
+    }
+
+private:
+    void shown()
+    {
+        QWidget* before = QApplication::focusWidget();
+        data_->opener = before && !Inside(before, panel_) && Scope(before) == Scope(panel_) ? before : nullptr;
+        if (!panel_->window()->isVisible())
+            return;
+        QWidget* first = data_->first && data_->first->isVisible() && data_->first->isEnabled() ? data_->first.data()
+                                                                                                : FirstStopIn(panel_);
+        if (first)
+            first->setFocus(Qt::OtherFocusReason);
+    }
+
+    void hidden()
+    {
+        // Hidden with its window, the panel leaves the focus alone.
+        if (!panel_->isHidden())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        QPointer<QWidget> opener = data_->opener;
+        data_->opener = nullptr;
+        if (focus && Inside(focus, panel_) && opener && opener->isVisible() && opener->isEnabled())
+            opener->setFocus(Qt::OtherFocusReason);
+    }
+
+    QWidget* panel_;
+    std::shared_ptr<PanelData> data_;
+};
+
+class TakeKey : public QObject {
+public:
+    TakeKey(QWidget* control, std::function<void()> take, bool space)
+        : QObject(control), take_(std::move(take)), space_(space)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        const bool takes = IsEnter(key) || (space_ && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier);
+        if (!takes)
+            return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress)
+            take_();
+        return true;
+    }
+
+private:
+    std::function<void()> take_;
+    bool space_;
+};
+}  // namespace
+
 void DropDownFocus::setVisible(QWidget* control, bool visible, const std::function<void(bool)>& base)
 {
     if (visible == !control->isHidden()) {
@@ -43,4 +329,22 @@ void SetDropDown(QWidget* picker, DropDown mode)
         list->setDropDown(mode);
     else if (auto* tree = qobject_cast<TreeView*>(picker))
         tree->setDropDown(mode);
+    if (mode != DropDown::None)
+        Register(picker, nullptr);
+    else
+        Pickers().removeIf([picker](const Picker& p) { return p.widget == picker; });
+}
+
+void SetDropDownPanel(QWidget* panel, std::function<void()> close, QWidget* first)
+{
+    auto data = std::make_shared<PanelData>();
+    data->close = std::move(close);
+    data->first = first;
+    panel->installEventFilter(new PanelWatch(panel, data));
+    Register(panel, data);
+}
+
+void OnTakeKey(QWidget* control, std::function<void()> take, bool space)
+{
+    control->installEventFilter(new TakeKey(control, std::move(take), space));
 }

@@ -4,6 +4,12 @@
 // highlight, Enter takes the highlighted entry as a click (or, where the double-click
 // takes, as a double-click) does, Esc hides it leaving what was there, and the focus
 // goes back to where it was before the picker was shown.
+//
+// A panel (a frame of controls shown over others, or a result grid on its own) is made a
+// picker with SetDropDownPanel. While any picker is shown, Tab and Shift+Tab never stop on
+// a control it covers: in a panel they go round the panel's own controls, in a drop-down
+// list or tree they close it and go on from the control that opened it, and elsewhere in
+// the window they pass over what a shown picker covers.
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +25,15 @@ enum class DropDown {
 
 // Makes a list box (ListBox) or a tree (TreeView) a drop-down picker.
 void SetDropDown(QWidget* picker, DropDown mode);
+
+// Makes panel a picker: shown, it puts the focus on first (by default its first control
+// that takes Tab); Esc anywhere in it runs close (by default it hides the panel); hidden
+// while the focus is inside, it gives the focus back to the control that had it before.
+void SetDropDownPanel(QWidget* panel, std::function<void()> close = {}, QWidget* first = nullptr);
+
+// Enter on control (and Space too, where space is true) runs take instead of what the
+// control does with the key: the key for what a double-click on it does.
+void OnTakeKey(QWidget* control, std::function<void()> take, bool space = false);
 
 class DropDownFocus {
 public:

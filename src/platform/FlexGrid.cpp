@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -894,8 +895,30 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
     }
 }
 
+bool FlexGrid::PressCell()
+{
+    const QModelIndex now = currentIndex();
+    if (!now.isValid() || isFixedCell(now.row(), now.column()))
+        return false;
+    mouseRow_ = now.row();
+    mouseCol_ = now.column();
+    emit Click();
+    return true;
+}
+
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
+    // Enter and F2 open a cell as a click does. A grid that does nothing on a click
+    // leaves Enter to its window (a dialog's default button).
+    const bool opens = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2;
+    if (opens && !(e->modifiers() & ~Qt::KeypadModifier) && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click))) {
+        if (PressCell()) {
+            e->accept();
+            if (!e->text().isEmpty())
+                emit KeyPress(e->text().at(0).unicode());
+            return;
+        }
+    }
     const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(e);
     const QModelIndex now = currentIndex();

@@ -82,6 +82,9 @@ public:
     // is chosen as a click chooses it, but no cell was pressed, so a grid whose cells act
     // when clicked (a mark, a toggle, an editor) leaves them alone then.
     bool ClickByKeys() const { return clickByKeys_; }
+    // Raises Click for the current cell as a press on it does (Enter and F2 do this):
+    // what a click on the cell opens, the key opens. False when no data cell is current.
+    bool PressCell();
     int TopRow() const;
     void setTopRow(int row);
 

@@ -33,8 +33,11 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
                 copyToCell();
         });
     }
+    grid->installEventFilter(this);
     if (button_) {
-        button_->setFocusPolicy(Qt::NoFocus);
+        // A Tab stop that Enter presses too, so what the button opens is reached by keys.
+        button_->setFocusPolicy(Qt::StrongFocus);
+        button_->setAutoDefault(true);
         connect(button_, &QPushButton::clicked, this, [this] {
             if (buttonRow_ >= 0)
                 emit buttonClicked(buttonRow_, buttonCol_);
@@ -91,7 +94,19 @@ void GridCellEditor::edit(int row, int col, bool withButton)
     box_->raise();
     if (button_ && button_->isVisible())
         button_->raise();
+    chainTabs();
     box_->setFocus(Qt::OtherFocusReason);
+}
+
+void GridCellEditor::chainTabs()
+{
+    QWidget* last = grid_;
+    for (QWidget* w : {static_cast<QWidget*>(box_.data()), static_cast<QWidget*>(button_.data())}) {
+        if (w && w->window() == grid_->window()) {
+            QWidget::setTabOrder(last, w);
+            last = w;
+        }
+    }
 }
 
 void GridCellEditor::showButton(int row, int col)
@@ -108,6 +123,7 @@ void GridCellEditor::showButton(int row, int col)
     button_->setGeometry(cell.right() + 1 - w, cell.top(), w, cell.height());
     button_->show();
     button_->raise();
+    chainTabs();
 }
 
 bool GridCellEditor::editing() const { return box_ && row_ >= 0 && box_->isVisibleTo(box_->parentWidget()); }
@@ -162,8 +178,50 @@ void GridCellEditor::pasteThroughRule()
     });
 }
 
+bool GridCellEditor::gridKey(QKeyEvent* key)
+{
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    const int r = grid_->currentRow(), c = grid_->currentColumn();
+    if (r < grid_->FixedRows() || c < grid_->FixedCols())
+        return false;
+    if (key->key() == Qt::Key_Space)
+        return grid_->PressCell();
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (typingOpens_ && !typingOpens_(r, c)))
+        return false;
+    if (!grid_->PressCell())
+        return false;
+    // The character starts the box afresh, as typing over a cell replaces it.
+    if (editing() && row_ == r && col_ == c && box_->hasFocus() && box_->isEnabled() && !box_->isReadOnly()) {
+        box_->selectAll();
+        QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), ushort(key->count()));
+        QApplication::sendEvent(box_, &typed);
+    }
+    return true;
+}
+
+bool GridCellEditor::boxKey(QKeyEvent* key)
+{
+    const bool opensButton = (key->key() == Qt::Key_F4 && !(key->modifiers() & ~Qt::KeypadModifier)) ||
+                             (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+    if (opensButton && buttonShown() && buttonRow_ == row_ && buttonCol_ == col_) {
+        button_->click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && grid_) {
+        FlexGrid* grid = grid_;
+        leaveCell();
+        grid->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == grid_ && e->type() == QEvent::KeyPress && grid_->hasFocus())
+        return gridKey(static_cast<QKeyEvent*>(e));
     if (watched == box_) {
         if (e->type() == QEvent::KeyPress && keyRule_) {
             auto* key = static_cast<QKeyEvent*>(e);
@@ -172,8 +230,10 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
                 pasteThroughRule();
                 return true;
             }
-            return keyRule_(key);
+            return keyRule_(key) || boxKey(key);
         }
+        if (e->type() == QEvent::KeyPress)
+            return boxKey(static_cast<QKeyEvent*>(e));
         if (e->type() == QEvent::ContextMenu && keyRule_) {
             ShowFilteredContextMenu(box_, static_cast<QContextMenuEvent*>(e)->globalPos(), [this] { pasteThroughRule(); });
             return true;

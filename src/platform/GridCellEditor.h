@@ -12,6 +12,12 @@
 //
 // Leaving the cell (the grid scrolls, or its current cell moves to another cell)
 // hides the box and the button; the cell keeps what was typed.
+//
+// The keys reach both: on the grid, Space opens the current cell as a click does (Enter
+// and F2 do that in any grid), and a typed character opens it and, when the box comes up
+// editable, starts the box with that character. In the box, F4 or Alt+Down presses the
+// button and Esc goes back to the grid. The button is a Tab stop after the box (or the
+// grid) and Enter or Space presses it.
 #include "platform/FlexGrid.h"
 
 #include <QLineEdit>
@@ -46,6 +52,9 @@ public:
     // The box also leaves when the focus goes to another control of the window
     // (not to a message box or another window).
     void setLeaveOnFocusOut(bool on) { leaveOnFocusOut_ = on; }
+    // The cells a typed character opens; unset, every cell a click opens. Cells that act
+    // when clicked (a command in a cell) are better left out, so a stray key does not act.
+    void setTypingOpens(std::function<bool(int row, int col)> cells) { typingOpens_ = std::move(cells); }
 
     // Lays the box over the cell, fills it with the cell's text, shows it in front and
     // gives it the focus. With the button, the box leaves the button's width free.
@@ -82,12 +91,17 @@ private:
     QRect cellRect(int row, int col, QWidget* in) const;
     void copyToCell();
     void leaveCell();
+    bool gridKey(QKeyEvent* key);
+    bool boxKey(QKeyEvent* key);
+    // Keeps the grid, the box and the button next to each other in the Tab order.
+    void chainTabs();
 
     QPointer<FlexGrid> grid_;
     QPointer<QLineEdit> box_;
     QPointer<QPushButton> button_;
     Copy copy_ = Copy::EachChange;
     KeyRule keyRule_;
+    std::function<bool(int, int)> typingOpens_;
     double buttonWidth_ = 255;
     bool leaveOnFocusOut_ = false;
     int row_ = -1, col_ = -1;

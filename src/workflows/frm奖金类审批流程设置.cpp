@@ -115,9 +115,6 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     twips::place(MSFlexGrid2, 5790, 390, 5865, 6135);
     MSFlexGrid2->setFormatString(
         QStringLiteral("序 |<部门                          |<岗位                               |<审批人    |"));
-    // No keyboard focus: arrow keys would move the current row, which 保存 and 删除 act on,
-    // away from the step the boxes show.
-    MSFlexGrid2->setFocusPolicy(Qt::NoFocus);
     Label1[6] = MakeLabel(this, 6, QStringLiteral("序号"), 6000, 6660);
     Label1[3] = MakeLabel(this, 3, QStringLiteral("部门"), 6000, 7140);
     Label1[4] = MakeLabel(this, 4, QStringLiteral("岗位"), 6000, 7620);
@@ -221,7 +218,8 @@ void frm奖金类审批流程设置::刷新审批流程()
 {
     const auto flows = Db::Query(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置"));
     FlexGrid* g = MSFlexGrid1;
-    g->setVisible(false);
+    // Painted once when filled; never hidden, so the focus stays in it.
+    g->setUpdatesEnabled(false);
     g->setRows(g->FixedRows());
     int k = 0;
     for (const Db::Row& flow : flows) {
@@ -246,7 +244,7 @@ void frm奖金类审批流程设置::刷新审批流程()
     g->setMergeCol(FlowCodeCol, true);
     g->setMergeCol(FlowSeqCol, true);
     g->Refresh();
-    g->setVisible(true);
+    g->setUpdatesEnabled(true);
 }
 
 void frm奖金类审批流程设置::selectFlowRow(int row)
@@ -255,7 +253,7 @@ void frm奖金类审批流程设置::selectFlowRow(int row)
     const QString code = g->TextMatrix(row, FlowCodeCol);
     const QColor highlight(0x80, 0x80, 0xFF);
     const QColor highlightText = g->palette().color(QPalette::HighlightedText);
-    g->setVisible(false);
+    g->setUpdatesEnabled(false);
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         const bool mine = g->TextMatrix(r, FlowCodeCol) == code;
         for (int c : {FlowCodeCol, FlowDeptCol}) {
@@ -264,7 +262,7 @@ void frm奖金类审批流程设置::selectFlowRow(int row)
         }
     }
     g->setRow(row);
-    g->setVisible(true);
+    g->setUpdatesEnabled(true);
 
     selectedFlow_ = code;
     Command5->setEnabled(true);
@@ -490,7 +488,7 @@ void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
         {编号});
     FlexGrid* g = MSFlexGrid2;
     g->setRows(g->FixedRows());
-    g->setVisible(false);
+    g->setUpdatesEnabled(false);
     for (const Db::Row& step : steps) {
         const int r = g->Rows();
         g->setRows(r + 1);
@@ -505,7 +503,7 @@ void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
     }
     // Widened to the names, the padded columns give back what they can spare.
     g->FitColumns(g->PaddedColumns());
-    g->setVisible(true);
+    g->setUpdatesEnabled(true);
 }
 
 void frm奖金类审批流程设置::员工列表(const QString& department)

@@ -75,13 +75,12 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
 }
 
 // A record grid: one header row from the format string, one fixed column, no records yet.
-// It takes no keyboard focus: arrow keys would move the current row without choosing it.
+// A Tab stop: the keys move the current row and the window shows it as a click does.
 FlexGrid* RecordGrid(QWidget* parent, const QString& name, const QRect& twipsRect, const QString& format)
 {
     auto* g = Named(new FlexGrid(parent), name);
     twips::place(g, twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height());
     g->setSelectionByRow(true);
-    g->setFocusPolicy(Qt::NoFocus);
     g->setFixedRows(1);
     g->setFixedCols(1);
     g->setFormatString(format);

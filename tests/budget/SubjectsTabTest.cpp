@@ -1,5 +1,6 @@
 #include "BudgetWindowFixture.h"
 #include "platform/Twips.h"
+#include "support/StatementCount.h"
 
 #include <QFontMetricsF>
 
@@ -288,4 +289,41 @@ TEST_F(SubjectsTest, MovesChangeTheListOnlyAndTheSaveIsAllOrNothing)
     Click(w->Command28);
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660201=2", "660203=3", "660202=4", "660205=5"}));
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
+}
+
+// The order of twelve hundred subjects is saved in about as many statements as that of
+// five, by 保存序号 and by a subject inserted into the list.
+TEST_F(SubjectsTest, SavingTheOrderTakesNoMoreStatementsForManySubjects)
+{
+    auto orderShown = [&] {
+        QStringList out;
+        const QStringList codes = GridColumn(w->MSFlexGrid2, 1);
+        for (int i = 0; i < codes.size(); ++i)
+            out << codes[i].trimmed() + "=" + QString::number(i + 1);
+        return out;
+    };
+    auto presses = [&](const QString& inserted) {
+        openOnSystem();
+        clickSubject(4);
+        Click(w->Command27[0]);
+        const int save = StatementsOf([&] { Click(w->Command28); });
+        EXPECT_EQ(storedOrder(), orderShown());
+        w->MSFlexGrid2->setRow(3);
+        Click(w->Command26);
+        fillEditor(inserted, "其他");
+        const int insert = StatementsOf([&] { Click(w->Command10); });
+        EXPECT_EQ(storedOrder(), orderShown());
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        return std::pair{save, insert};
+    };
+    const auto few = presses("660299");
+    batch("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+          " INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 起始日期, 序)"
+          " SELECT 1, '7' || (10000 + i), '科目' || i, 0, '2024-01-01', 100 + i FROM n;"
+          "INSERT INTO 财务科目 (ID, 科目代号, 科目名称) VALUES (6, '669902', '其他');");
+    const auto many = presses("669902");
+    EXPECT_EQ(storedOrder().size(), 1207);
+    // One statement more for each further 500 subjects at most.
+    EXPECT_LE(many.first, few.first + 2);
+    EXPECT_LE(many.second, few.second + 2);
 }

@@ -73,6 +73,9 @@ TEST_F(DocumentBoxes, ExemptPostsThatTheirColumnsCannotHoldAreRefused)
     const QVariant before = scalar("select 岗位 from XZ紧急程度 where 紧急程度 = '紧急'");
     ClickCell(w->MSFlexGrid1, 2, 3);
     Click(w->Command7);
+    // Their departments opened as the user opens them.
+    for (const char* department : {"1", "3", "4"})
+        ClickExpander(w->TreeView1, w->TreeView1->NodeByKey(QString("$") + department));
     for (const char* post : {"11", "31", "32", "41"})
         w->TreeView1->setChecked(w->TreeView1->NodeByKey(QString("G") + post), true);
     Click(w->Command1);

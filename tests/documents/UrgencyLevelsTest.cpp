@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTest>
 #include <sqlite3.h>
 
 using namespace testsupport;
@@ -50,11 +51,29 @@ protected:
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
         QApplication::sendEvent(box, &e);
     }
-    static void tick(Levels* w, const QStringList& posts)
+    // Ticks the posts, each department opened first as the user opens it, then presses 确定.
+    void tick(Levels* w, const QStringList& posts)
     {
-        for (const QString& p : posts)
+        for (const QString& p : posts) {
+            openDepartment(w, scalar("select 职能部门代号 from 岗位信息new where 岗位代号 = ?", {p}).toString());
             w->TreeView1->setChecked(w->TreeView1->NodeByKey("G" + p), true);
+        }
         Click(w->Command1);
+    }
+    static void openDepartment(Levels* w, const QString& code)
+    {
+        Node* department = w->TreeView1->NodeByKey("$" + code);
+        if (department && !department->isExpanded())
+            ClickExpander(w->TreeView1, department);
+    }
+    // The texts of a department node's post nodes, in order, "+" before a ticked one.
+    static QStringList posts(Node* department)
+    {
+        QStringList out;
+        for (int i = 0; department && i < department->childCount(); ++i)
+            if (TreeView::Key(department->child(i)).startsWith('G'))
+                out << (TreeView::Checked(department->child(i)) ? "+" : "") + department->child(i)->text(0);
+        return out;
     }
 };
 }  // namespace
@@ -148,6 +167,67 @@ TEST_F(UrgencyLevels, ExemptPostsRoundTripAndNoneStoresNull)
         w->TreeView1->setChecked(n, false);
     Click(w->Command1);
     EXPECT_EQ(stored().first(), "1|特急|4|Null|Null");
+    w->Unload();
+}
+
+// A department's post nodes are made when it is opened (a large company's would be too many
+// to make at once): by its expander or by the keys, once, with ticks that are stored.
+TEST_F(UrgencyLevels, ADepartmentShowsItsPostsWhenOpenedAndTheirTicksAreStored)
+{
+    auto* w = OpenWindow<Levels>();
+    TreeView* tree = w->TreeView1;
+    ClickCell(w->MSFlexGrid1, 2, 3);  // 紧急, no posts yet
+    Click(w->Command7);
+    ASSERT_TRUE(w->Picture1->isVisible());
+    struct Case {
+        const char* department;
+        bool byKeys;
+        QStringList posts;  // after the department's own child departments
+    };
+    const std::vector<Case> cases = {
+        {"1", false, {"11 总经理"}},  // an ended post stays out
+        {"11", false, {"111 维修班班长"}},  // no child department: its expander still shows
+        {"3", true, {"31 财务部经理", "32 会计", "33 出纳"}},
+    };
+    for (const Case& c : cases) {
+        Node* department = tree->NodeByKey(QString("$") + c.department);
+        ASSERT_NE(department, nullptr) << c.department;
+        if (c.byKeys) {
+            ClickNode(tree, department);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        } else {
+            ClickExpander(tree, department);
+        }
+        EXPECT_TRUE(department->isExpanded()) << c.department;
+        EXPECT_EQ(posts(department), c.posts) << c.department;
+        // Closed and opened again: the same posts, once.
+        ClickExpander(tree, department);
+        ClickExpander(tree, department);
+        EXPECT_EQ(posts(department), c.posts) << c.department;
+    }
+    EXPECT_EQ(TreeView::Key(tree->NodeByKey("$3")->child(0)), "$13");
+    tree->setChecked(tree->NodeByKey("G111"), true);
+    tree->setChecked(tree->NodeByKey("G32"), true);
+    Click(w->Command1);
+    EXPECT_EQ(stored().at(1), "2|紧急|24|维修班班长|会计|111|32");
+
+    // The panel of a level ticks its posts in departments never opened; one whose department
+    // is not shown (under the ended 市场拓展部) is dropped by 确定.
+    exec("insert into 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 起始日期) values ('142', '调研员', '14', '01', '2020-01-01')");
+    exec("update XZ紧急程度 set 岗位 = '绿化保洁班班长|调研员|翠湖苑客服主管', 岗位编号 = '121|142|72' where 紧急程度 = '一般'");
+    Click(w->Command2);
+    Click(w->Command6);
+    w = OpenWindow<Levels>();
+    tree = w->TreeView1;
+    ClickCell(w->MSFlexGrid1, 3, 3);
+    Click(w->Command7);
+    EXPECT_EQ(posts(tree->NodeByKey("$12")), QStringList({"+121 绿化保洁班班长"}));
+    EXPECT_EQ(posts(tree->NodeByKey("$7")), QStringList({"71 翠湖苑管理处主任", "+72 翠湖苑客服主管"}));
+    EXPECT_EQ(tree->NodeByKey("G142"), nullptr);
+    ClickExpander(tree, tree->NodeByKey("$7"));
+    EXPECT_EQ(posts(tree->NodeByKey("$7")), QStringList({"71 翠湖苑管理处主任", "+72 翠湖苑客服主管"}));
+    Click(w->Command1);
+    EXPECT_EQ(stored().at(2), "3|一般|72|绿化保洁班班长|翠湖苑客服主管|121|72");
     w->Unload();
 }
 

@@ -2,6 +2,7 @@
 #include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/StatementCount.h"
 
 #include "organisation/frmKC供应商类别设置.h"
 #include "organisation/frm供应商设置.h"
@@ -497,6 +498,33 @@ TEST_F(Suppliers, DepartmentTicksPassDownAndAreSavedTogether)
     Click(w->Command12);
     EXPECT_EQ(departmentsOf("GF003"), QStringList{});
     EXPECT_EQ(departmentsOf("GF001"), (QStringList{"4", "11", "12"}));
+}
+
+// Ticking a root of twelve hundred departments saves them in about the statements of two.
+TEST_F(Suppliers, SavingManyTickedDepartmentsTakesAboutTheStatementsOfFew)
+{
+    batch(ManyDepartments("4", 1200));
+    auto* w = open();
+    load(w, "GF003");
+    TreeView* t = w->TreeView1;
+    w->SSTab1->setCurrentIndex(3);
+    auto save = [&](const QString& root) {
+        for (Node* n : t->AllNodes())
+            t->setChecked(n, false);
+        t->NodeByKey(root)->setCheckState(0, Qt::Checked);
+        const int n = StatementsOf([&] { Click(w->Command12); });
+        QStringList codes = ticked(t);
+        codes.replaceInStrings("$", "");
+        EXPECT_EQ(departmentsOf("GF003"), codes);
+        return n;
+    };
+    const int few = save("$3");
+    EXPECT_EQ(departmentsOf("GF003"), (QStringList{"3", "13"}));
+    const int many = save("$4");
+    EXPECT_EQ(departmentsOf("GF003").size(), 1203);
+    // One statement more for each further 500 rows at most.
+    EXPECT_LE(many, few + 3);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
 TEST_F(Suppliers, PagesActOnTheShownSupplierNeverOnATypedCode)

@@ -1,3 +1,4 @@
+#include "support/StatementCount.h"
 #include "support/Fixture.h"
 #include "support/ColumnBoxes.h"
 #include "support/OtherAdmin.h"
@@ -934,6 +935,35 @@ TEST_F(Role, SaveReplacesTheLinksAndKeepsLinksToVanishedPosts)
     Click(w->Command7);
     EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 1);
     EXPECT_EQ(scalar("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号='G02'").toString(), "99");
+}
+
+// A group of twelve hundred posts is saved in about the statements of a group of two.
+TEST_F(Role, SavingManyPostsTakesAboutTheStatementsOfFew)
+{
+    openDemo();
+    auto save = [&](const QString& group) {
+        select(group);
+        const int n = StatementsOf([&] { Click(w->Command7); });
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        QStringList listed, stored;
+        for (int i = 0; i < w->List3->count(); ++i)
+            listed << w->List3->item(i)->text().section(' ', 0, 0);
+        for (const auto& r : rows("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号 = ? AND 授权 = 1", {group}))
+            stored << Db::Text(r, "岗位代号");
+        listed.sort();
+        stored.sort();
+        EXPECT_EQ(stored, listed);
+        return n;
+    };
+    const int few = save("G02");
+    EXPECT_EQ(w->List3->count(), 2);
+    batch("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+          " INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 起始日期) SELECT 'P' || (10000 + i), '岗位' || i, '3', '2015-01-01' FROM n;"
+          "INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) SELECT 'G03', 岗位代号, 1 FROM 岗位信息new WHERE 岗位代号 LIKE 'P%';");
+    const int many = save("G03");
+    EXPECT_GE(w->List3->count(), 1200);
+    // One statement more for each further 500 posts at most.
+    EXPECT_LE(many, few + 3);
 }
 
 TEST_F(Role, FailedSaveKeepsTheOldLinks)

@@ -5,6 +5,7 @@
 #include "platform/GridCellEditor.h"
 #include "platform/Twips.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -185,6 +186,142 @@ TEST_F(EditorTest, FocusToAnotherControlLeavesOnlyWhenAsked)
     editor->edit(2, 1);
     other->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(editor->editing());
+}
+
+
+// The grid opens its cells on a click as a window does: column 1 in the box, column 2
+// in the box with the button, column 3 only with the button.
+class KeyedEditorTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        QObject::connect(grid, &FlexGrid::Click, grid, [this] {
+            ++clicks;
+            if (grid->ClickByKeys())
+                return;
+            if (grid->Col() == 3)
+                editor->showButton(grid->Row(), 3);
+            else
+                editor->edit(grid->Row(), grid->Col(), grid->Col() == 2);
+        });
+        QObject::connect(editor, &GridCellEditor::buttonClicked, grid, [this](int r, int c) { pressed << QPoint(c, r); });
+    }
+    // Keys go where the focus is, as from a keyboard.
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    }
+    int clicks = 0;
+    QList<QPoint> pressed;
+};
+
+TEST_F(KeyedEditorTest, EnterF2AndSpaceOpenTheCellAClickOpens)
+{
+    for (int k : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F2), int(Qt::Key_Space)}) {
+        SCOPED_TRACE(k);
+        editor->hide();
+        grid->setFocus();
+        grid->setCurrentCell(3, 1);
+        key(Qt::Key_Down);  // the keys move the row: no editor yet
+        EXPECT_FALSE(editor->editing());
+        key(k);
+        ASSERT_TRUE(editor->editing());
+        EXPECT_EQ(editor->row(), 4);
+        EXPECT_EQ(editor->col(), 1);
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), QStringLiteral("类别4"));
+    }
+    // No cell current: Enter opens nothing.
+    editor->hide();
+    grid->setCurrentCell(-1, -1);
+    grid->setFocus();
+    const int before = clicks;
+    key(Qt::Key_Return);
+    EXPECT_EQ(clicks, before);
+    EXPECT_FALSE(editor->editing());
+}
+
+TEST_F(KeyedEditorTest, TypingOverACellStartsEditingItWithThatCharacter)
+{
+    grid->setFocus();
+    grid->setCurrentCell(5, 1);
+    key(Qt::Key_A);
+    ASSERT_TRUE(editor->editing());
+    EXPECT_EQ(box->text(), QStringLiteral("a"));
+    key(Qt::Key_B);
+    EXPECT_EQ(grid->TextMatrix(5, 1), QStringLiteral("ab"));
+
+    // The window's rule sees the first character too; cells left out open on no typing.
+    editor->setKeyRule([](QKeyEvent* k) { return k->text() == QStringLiteral("x"); });
+    editor->setTypingOpens([](int, int c) { return c != 3; });
+    for (const auto& [col, typed, shown] : {std::tuple{1, Qt::Key_X, true}, std::tuple{3, Qt::Key_Y, false}}) {
+        editor->hide();
+        grid->setFocus();
+        grid->setCurrentCell(6, col);
+        const int before = clicks;
+        key(typed);
+        EXPECT_EQ(clicks - before, shown ? 1 : 0) << col;
+        if (shown)
+            EXPECT_EQ(box->text(), QStringLiteral("类别6")) << "x is refused, the cell's text stays";
+    }
+    EXPECT_TRUE(pressed.isEmpty());
+}
+
+TEST_F(KeyedEditorTest, TheButtonIsReachedAndPressedByKeys)
+{
+    // From the box: Tab to the button, Enter or Space presses it; F4 and Alt+Down in the box too.
+    grid->setFocus();
+    grid->setCurrentCell(2, 2);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(box->hasFocus());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    key(Qt::Key_Return);
+    key(Qt::Key_Space);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(box->hasFocus());
+    key(Qt::Key_F4);
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(pressed, QList<QPoint>(4, QPoint(2, 2)));
+
+    // Esc in the box goes back to the grid, on the same cell.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_FALSE(editor->editing());
+    EXPECT_EQ(grid->currentRow(), 2);
+
+    // A button without the box follows the grid.
+    pressed.clear();
+    grid->setCurrentCell(7, 3);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(editor->buttonShown());
+    EXPECT_TRUE(grid->hasFocus());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    key(Qt::Key_Space);
+    EXPECT_EQ(pressed, QList<QPoint>{QPoint(3, 7)});
+}
+
+TEST(GridKeysTest, EnterInAGridThatOpensNothingIsTheDialogs)
+{
+    QDialog dialog;
+    auto* grid = new FlexGrid(&dialog);
+    grid->setGeometry(10, 10, 300, 150);
+    grid->setFormatString(QStringLiteral("序|<名称"));
+    grid->setRows(3);
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->move(10, 170);
+    ok->setDefault(true);
+    int accepted = 0;
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] { ++accepted; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(accepted, 1);
 }
 
 }  // namespace

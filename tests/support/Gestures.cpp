@@ -58,6 +58,18 @@ void DblClickNode(TreeView* tree, Node* node)
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
 
+void ClickExpander(TreeView* tree, Node* node)
+{
+    if (!Present(node, "node"))
+        return;
+    if (node->parent() && !node->parent()->isExpanded())
+        ClickExpander(tree, node->parent());
+    tree->scrollToItem(node);
+    // The expander sits in the indentation left of the node's own rectangle.
+    const QRect r = tree->visualItemRect(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() - tree->indentation() / 2, r.center().y()));
+}
+
 void DblClickItem(QListWidget* list, QListWidgetItem* item)
 {
     if (!Present(item, "item"))

@@ -14,6 +14,8 @@ void DblClickCell(FlexGrid* grid, int row, int col);
 // Opens the node's ancestors and scrolls it into view first.
 void ClickNode(TreeView* tree, Node* node);
 void DblClickNode(TreeView* tree, Node* node);
+// Opens or closes the node by a click on its expander, its closed ancestors opened the same way first.
+void ClickExpander(TreeView* tree, Node* node);
 void DblClickItem(QListWidget* list, QListWidgetItem* item);
 // The texts of a list's items, in order.
 QStringList ListTexts(QListWidget* list);

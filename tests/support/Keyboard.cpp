@@ -346,7 +346,7 @@ void Keyboard::tick()
 {
     if (finished_)
         return;
-    if (ClickPending() || followActivation()) {
+    if (ClickPending()) {
         QTimer::singleShot(10, [this] { tick(); });
         return;
     }
@@ -357,6 +357,20 @@ void Keyboard::tick()
         if (failure_.isEmpty() && !left.isEmpty())
             failure_ = QStringLiteral("the journey ended with ") + left + " still open";
         return;
+    }
+    // A window manager activates another window when the active one closes (a message
+    // box answered, a modal window done); the offscreen platform does not.
+    if (QWidget* active = QApplication::activeWindow()) {
+        actives_.removeAll(active);
+        actives_.append(active);
+    } else {
+        actives_.removeAll(nullptr);
+        for (qsizetype i = actives_.size() - 1; i >= 0; --i)
+            if (actives_[i]->isVisible()) {
+                QApplication::setActiveWindow(actives_[i]);
+                actives_[i]->activateWindow();
+                break;
+            }
     }
     const int me = next_;
     Step& s = steps_[me];
@@ -392,25 +406,6 @@ void Keyboard::tick()
     if (r == Result::Done)
         ++next_;
     QTimer::singleShot(r == Result::Again ? 10 : 1, [this] { tick(); });
-}
-
-bool Keyboard::followActivation()
-{
-    QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible()) {
-        if (actives_.isEmpty() || actives_.last() != active) {
-            actives_.removeAll(active);
-            actives_.append(active);
-        }
-        return false;
-    }
-    // Offscreen there is no window manager to hand the activation on.
-    while (!actives_.isEmpty() && (!actives_.last() || !actives_.last()->isVisible()))
-        actives_.removeLast();
-    if (actives_.isEmpty())
-        return false;
-    actives_.last()->activateWindow();
-    return true;
 }
 
 namespace {

@@ -79,10 +79,6 @@ private:
     };
     Keyboard& add(const QString& name, std::function<Result(Step&, QString& why)> act);
     void tick();
-    // What a window manager does when the active window closes (a message box, a modal
-    // window, a picker window): the window under it becomes active again. True when it
-    // had to be done, so the activation lands before the next key.
-    bool followActivation();
 
     QVector<Step> steps_;
     int next_ = 0;
@@ -92,6 +88,8 @@ private:
     QVector<ShownMessage> shown_;
     int openBoxes_ = 0;
     MessageHandler before_;
+    // The windows that were active, latest last: when the active one closes, the latest
+    // still shown gets the activation back, as a window manager gives it.
     QVector<QPointer<QWidget>> actives_;
     std::function<void(QWidget*)> modalBefore_;
 };
