@@ -1,7 +1,10 @@
 // Keyboard journeys through the invoicing windows.
 #include "journeys/Journeys.h"
 
+#include "platform/FlexGrid.h"
 #include "shell/WindowHost.h"
+
+#include <QApplication>
 
 namespace testsupport {
 
@@ -94,6 +97,38 @@ QVector<Journey> InvoicingJourneys()
              EXPECT_EQ(StoredRows("select 管理处代号, 管理处名称, coalesce(税控钥匙标识, '-'), coalesce(税控钥匙密码, '-'),"
                                   " 删除日期 is null from 开票管理处对应税控钥匙设置 order by 管理处代号"),
                        "01|翠湖苑|-|-|0; 02|金桂园|661500000022|key22|1; 03|滨江花园|661500000003|key3|1");
+         }},
+        {"增票开票项目设置: 翠湖苑's 停车费 renamed and rated, its subject from the panel, saved and applied to 金桂园",
+         "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down)  // 01 翠湖苑
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)  // 2 停车费
+                 .press(Qt::Key_Right, 4)  // 税控盘对应项目名称
+                 .press(Qt::Key_Return).expectFocus("Text1")
+                 .press(Qt::Key_A, Qt::ControlModifier).type("停车服务费").press(Qt::Key_Return)  // on to 税率
+                 .press(Qt::Key_A, Qt::ControlModifier).type("6").press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Left, 3)  // 应税科目
+                 .press(Qt::Key_Return).press(Qt::Key_F4)  // its … button: the subject panel
+                 .expectFocus("TreeView1").press(Qt::Key_Home).type("2221").press(Qt::Key_Right)
+                 .press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 2)  // 22210102 销项税额
+                 .press(Qt::Key_Return)
+                 .expectFocus("Text1").press(Qt::Key_Escape)
+                 .tabTo("Command1").press(Qt::Key_Space)
+                 .tabTo("Label2(0)").press(Qt::Key_Space)  // 应用到其他项目
+                 .expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Space)  // 02 金桂园 ticked
+                 .tabTo("Command4").press(Qt::Key_Space)
+                 .expectMessage("是否要继续应用").press(Qt::Key_Y)
+                 .expectMessage("应用到其他项目完成").press(Qt::Key_Return)
+                 .expectFocus("Label2(0)");  // the panel has closed
+         },
+         [](const Keyboard&) {
+             for (const char* office : {"01", "02"})
+                 EXPECT_EQ(StoredRows("select DH, SKDH, SKXM, 税率, coalesce(应税科目, '-') from 税控盘收费项目设置"
+                                      " where 管理处 = ? order by DH",
+                                      {QString::fromLatin1(office)}),
+                           "1|304080101|物业管理服务|6|22210102; 11|304080199|其他物业服务|6|22210102; "
+                           "2|304050201|停车服务费|6|22210102")
+                     << office;
          }},
     };
 }
