@@ -7,6 +7,7 @@
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -180,6 +181,11 @@ frm印章设置::frm印章设置()
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
     Label2->onClick = [this] { Guarded([&] { Label2_Click(); }); };
+    // Both panels keep the keys while they show and give them back to the … or the
+    // button that opened them; Enter in the tree takes the department.
+    SetDropDownPanel(Picture4, [this] { Command11->click(); }, TreeView1);
+    OnTakeKey(TreeView1, [this] { Command10->click(); });
+    SetDropDownPanel(Picture5, [this] { Command14->click(); }, Text11);
 }
 
 bool frm印章设置::event(QEvent* e)
