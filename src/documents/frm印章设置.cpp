@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "shell/ModuleProcedures.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -616,6 +617,9 @@ void frm印章设置::Command13_Click()
     const int r = shownRow();
     if (r > 0)
         paintRow(r, Ended);
+    // 终止使用 is spent: the keys go back to the list rather than to the first box.
+    if (Picture5->isAncestorOf(QApplication::focusWidget()))
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
     Command7->setEnabled(false);
     Frame3->setEnabled(true);
     Picture5->hide();

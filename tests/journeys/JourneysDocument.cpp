@@ -93,6 +93,32 @@ QVector<Journey> DocumentJourneys()
              EXPECT_EQ(StoredRows("select 序, 紧急程度, 时限, ifnull(岗位, ''), ifnull(岗位编号, '') from XZ紧急程度 order by 序"),
                        "1|特急|4|总经理|财务部经理|11|31; 2|紧急|36|信息系统管理员|22; 3|一般|72||; 4|缓办|120||");
          }},
+        {"印章设置: 公司公章 changed through both pickers, then ended with a reason; the panel's Esc and 取消",
+         "印章设置",
+         [](Keyboard& k) {
+             // The query's department panel: it opens to the keys, Esc and 取消 give them back to ….
+             k.tabTo("Command9").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Escape).expectFocus("Command9").check("Esc closed the panel", Closed("Picture4"))
+                 .press(Qt::Key_Space).expectFocus("TreeView1").tabTo("Command11").press(Qt::Key_Space)
+                 .expectFocus("Command9").check("取消 closed the panel", Closed("Picture4"))
+                 // 公司公章, the second seal: its height, its department and post from the pickers.
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).check("公司公章 shown", Shows("Text2", "公司公章"))
+                 .tabTo("Text3").press(Qt::Key_A, Qt::ControlModifier).type("4.5")
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 财务部", OnNode("$3"))
+                 .press(Qt::Key_Return).expectFocus("Command1").check("财务部 taken", Shows("Text5", "3 财务部"))
+                 .tabTo("Command2").press(Qt::Key_Space).expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return)
+                 .expectFocus("Command2").check("财务部经理 taken", Shows("Text6", "31 财务部经理"))
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 // Ended, with the reason typed into its panel.
+                 .tabTo("Command7").press(Qt::Key_Space).expectMessage("是否要停止使用公司公章").press(Qt::Key_Y)
+                 .expectFocus("Text11").type("换新章").tabTo("Command13").press(Qt::Key_Space)
+                 .expectFocus("MSFlexGrid1").check("the reason panel closed", Closed("Picture5"));
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 名称, 高度, 宽度, 部门, 岗位, ifnull(作废原因, '') from XZ印章设置 where 名称 like '公司%' order by 名称"),
+                       "公司公章|4.5|4|3|31|换新章; 公司合同专用章|4.2|4.2|2|21|");
+         }},
     };
 }
 
