@@ -8,9 +8,19 @@ missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
+# Node.js and npm run the T-SQL grammar of the tests; a machine may have them from elsewhere.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# The T-SQL grammar (tools/tsql), as its lock file names it; again only when the lock changed.
+tsql="$(cd "$(dirname "$0")/../tools/tsql" && pwd)"
+if ! cmp -s "$tsql/package-lock.json" "$tsql/node_modules/.installed-lock" 2>/dev/null; then
+  (cd "$tsql" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$tsql/package-lock.json" "$tsql/node_modules/.installed-lock"
 fi

@@ -17,8 +17,8 @@
 #include "shell/Connection.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -850,10 +850,11 @@ void frm开票项目设置::SaveInterfaceDirectories()
     QStringEncoder codePage(QStringConverter::System);
     for (QLineEdit* box : Text2)
         content += codePage.encode(box->text() + QStringLiteral("\r\n"));
-    QFile file(QDir(AppPath()).filePath(name + QStringLiteral(".Cfg")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    // Written beside the file and put in its place only when complete and on disk: a
+    // failure or a kill during the write leaves the earlier file whole.
+    QSaveFile file(QDir(AppPath()).filePath(name + QStringLiteral(".Cfg")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw AppError(75, QStringLiteral("路径/文件访问错误"));
-    file.close();
     for (QLineEdit* box : Text2) {
         const QString path = box->text();
         if (!path.isEmpty() && !QFileInfo::exists(path) && !QDir().mkdir(path))

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -464,6 +466,26 @@ TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), expected);
     f.close();
+
+    // The file is replaced by a complete new one, never rewritten in place (where a kill
+    // during the write would leave it half-written): a second name held on the earlier
+    // file keeps its bytes, and no temporary file stays behind.
+    const QString held = tempPath("held.Cfg");
+    ASSERT_EQ(::link(QFile::encodeName(tempPath("滨江.Cfg")).constData(), QFile::encodeName(held).constData()), 0);
+    Type(w->Text2[3], tempPath("手动"));
+    Click(w->Command5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), codePage.encode(exportDir + "\r\n\r\n" + tempPath("bak") + "\r\n" + tempPath("手动") + "\r\n"));
+    f.close();
+    QFile heldFile(held);
+    ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(heldFile.readAll(), expected);
+    heldFile.close();
+    EXPECT_EQ(QDir(tempPath("")).entryList({"*.Cfg*"}, QDir::Files | QDir::Hidden), QStringList({"held.Cfg", "滨江.Cfg"}));
+    QFile::remove(held);
+    Type(w->Text2[3], "");
+    Click(w->Command5);
 
     // A relative folder is made inside the program's folder and stored as such; one that climbs
     // out or holds a control character is refused and nothing is written.
