@@ -990,5 +990,7 @@ int main(int argc, char** argv)
                         return;
                     }
         }();
+    // Before the statics of the test support it reports to on its way out.
+    standIn.reset();
     return 0;
 }
