@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegularExpression>
@@ -159,6 +160,31 @@ QLineEdit* textBox(const QString& name, QWidget* parent, double l, double t, dou
     return twips::Placed(new QLineEdit(parent), name, l, t, w, h);
 }
 
+// The context-menu key (or Shift+F10) on a control runs what its right-click runs.
+class ContextKey : public QObject {
+public:
+    ContextKey(QWidget* control, std::function<void()> act) : QObject(control), act_(std::move(act))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        if (!(key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) &&
+            !(key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))
+            return false;
+        act_();
+        return true;
+    }
+
+private:
+    std::function<void()> act_;
+};
+
 void information(const QString& text, QWidget* focus = nullptr)
 {
     MsgBox(text, vb::vbInformation, Hint);
@@ -274,6 +300,8 @@ frmRole::frmRole()
     connect(TreeView1, &TreeView::NodeCheck, this, [this, failsText](Node* n) { failsText([&] { TreeView1_NodeCheck(n); }); });
     connect(TreeView1, &TreeView::MouseUp, this,
             [this, failsText](Qt::MouseButton b, const QPoint&) { failsText([&] { TreeView1_MouseUp(b); }); });
+    // Modules and commands are added and deleted by a right-click, or by the context-menu key.
+    new ContextKey(TreeView1, [this, failsText] { failsText([&] { TreeView1_MouseUp(Qt::RightButton); }); });
     // A node's name is edited in a dialogue: F2 or a double-click on the node.
     auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), TreeView1);
     rename->setContext(Qt::WidgetShortcut);

@@ -141,6 +141,15 @@ frm专项权限设置::frm专项权限设置()
     connect(Command5, &QPushButton::clicked, this, [this] { Guard([&] { Command5_Click(); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { Guard([&] { Command6_Click(); }); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
+    // ← and → to the department or post cell show its button as a click on the cell does.
+    connect(MSFlexGrid1, &FlexGrid::currentCellChanged, this, [this](int row, int col, int previousRow, int previousCol) {
+        if (MSFlexGrid1->hasFocus() && row >= 1 && row == previousRow && col != previousCol)
+            Guard([&] { MSFlexGrid1_Click(); });
+    });
+    // The cell buttons come right after the grid, so Tab takes the user from a cell to its button.
+    setTabOrder(MSFlexGrid1, Command5);
+    setTabOrder(Command5, Command6);
+    setTabOrder(Command6, Command2);
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hidePopups(); });
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { hidePopups(); });
     connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guard([&] { TreeView1_DblClick(); }); });

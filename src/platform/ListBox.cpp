@@ -14,6 +14,9 @@ QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
 {
     if (focusing_)
         return {};
+    // With no item current the view would take any key to the first item; End goes to the last.
+    if (action == MoveEnd && !currentIndex().isValid() && count() > 0)
+        return indexFromItem(item(count() - 1));
     return QListWidget::moveCursor(action, modifiers);
 }
 

@@ -264,6 +264,14 @@ QModelIndex TreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 {
     if (focusing_)
         return {};
+    // With no node current the view would take any key to the first node; End goes to the
+    // last one shown.
+    if (action == MoveEnd && !currentIndex().isValid() && topLevelItemCount() > 0) {
+        Node* last = topLevelItem(topLevelItemCount() - 1);
+        while (last->isExpanded() && last->childCount() > 0)
+            last = last->child(last->childCount() - 1);
+        return indexFromItem(last);
+    }
     return QTreeWidget::moveCursor(action, modifiers);
 }
 
