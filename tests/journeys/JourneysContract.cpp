@@ -86,6 +86,29 @@ QVector<Journey> ContractJourneys()
                        "2|21|1|1|0; 7|71|1|0|1; 3|32|0|1|1; 7|72|1|1|0");
              EXPECT_EQ(StoredRows("select 部门 from 合同事务处理人覆盖部门 where 处理人ID = 1 order by 部门"), "4; 7; 8");
          }},
+        {"合同类型设置: 02 renamed, a path added in its path window and the window closed by Ctrl+W, 05 deleted",
+         "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down).check("02 shown", Shows("Text2", "保洁外包合同"))
+                 .tabTo("Text2").press(Qt::Key_A, Qt::ControlModifier).type("保洁服务外包合同")
+                 .tabTo("Command1").press(Qt::Key_Space).expectMessage("你未设置对应科目").press(Qt::Key_Y)
+                 // The path window of 02: a name typed into the new row, 保存 by Enter.
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
+                 .tabTo("MSFlexGrid1").check("on the new row's 保存", OnCell(1, 6)).press(Qt::Key_Left, 4)
+                 .type("保洁会签").expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Right, 4).check("on 保存", OnCell(1, 6)).press(Qt::Key_Return)
+                 .press(Qt::Key_W, Qt::ControlModifier)
+                 .waitFor("the path window closed", [] { return QApplication::activeModalWidget() == nullptr; })
+                 // 05 deleted.
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 3).check("05 shown", Shows("Text1", "05"))
+                 .tabTo("Command3").press(Qt::Key_Space).expectMessage("确定要删除吗").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 合同类型编号, 合同类型 from 合同类型 order by 合同类型编号"),
+                       "01|设备维保合同; 02|保洁服务外包合同; 03|商铺租赁合同; 04|停车场经营合同");
+             EXPECT_EQ(StoredRows("select 路径名称, 终止日期 is null from 合同会签路径设置 where 合同类型编号 = '02'"), "保洁会签|1");
+         }},
     };
 }
 
