@@ -187,6 +187,9 @@ QVector<Journey> AccountingJourneys()
                  .press(Qt::Key_F2).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).type("办公用品费")
                  .press(Qt::Key_Escape).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: the … button
                  .tabTo("Command2").press(Qt::Key_Space)
+                 .expectFocus("TreeView1").press(Qt::Key_Escape)  // the subject window closed unused
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Return)
+                 .tabTo("Command2").press(Qt::Key_Space)
                  .expectFocus("TreeView1");
              PickSubject(k, "2221", "22210102");
              k.tabTo("Command1").press(Qt::Key_Space)  // 选择
