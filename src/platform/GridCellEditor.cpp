@@ -223,6 +223,14 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
     if (watched == grid_ && e->type() == QEvent::KeyPress && grid_->hasFocus())
         return gridKey(static_cast<QKeyEvent*>(e));
     if (watched == box_) {
+        // Esc in the box is the box's (back to the grid), not the window's shortcut.
+        if (e->type() == QEvent::ShortcutOverride && editing()) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                e->accept();
+                return true;
+            }
+        }
         if (e->type() == QEvent::KeyPress && keyRule_) {
             auto* key = static_cast<QKeyEvent*>(e);
             // A paste is typed through the window's rule, so it refuses what typing refuses.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 
 using namespace testsupport;
@@ -285,11 +286,19 @@ TEST_F(KeyedEditorTest, TheButtonIsReachedAndPressedByKeys)
     key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(pressed, QList<QPoint>(4, QPoint(2, 2)));
 
-    // Esc in the box goes back to the grid, on the same cell.
+    // Esc in the box goes back to the grid, on the same cell, even where Esc closes the
+    // window; in the grid it is the window's again.
+    int closes = 0;
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &window, nullptr, nullptr, Qt::WindowShortcut);
+    QObject::connect(esc, &QShortcut::activated, &window, [&] { ++closes; });
     key(Qt::Key_Escape);
     EXPECT_TRUE(grid->hasFocus());
     EXPECT_FALSE(editor->editing());
     EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(closes, 0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    delete esc;
 
     // A button without the box follows the grid.
     pressed.clear();
