@@ -1026,11 +1026,48 @@ GO
 
 -- Code columns as wide as the codes they receive (departments, posts, department
 -- categories and offices are nvarchar(50) where they are kept): an existing database
--- made by an older script has them at nvarchar(20). Widening keeps the rows and indexes.
+-- made by an older script has them at nvarchar(20). Widening keeps the rows. SQL Server
+-- alters no column that an index names (in its keys or its filter), so the office code
+-- columns lose their indexes first, in the same transaction as the widening: the plain
+-- index is made again there, the unique key by its own block below. A failure rolls
+-- the whole batch back (XACT_ABORT), so a second run finds the column as it was.
+SET XACT_ABORT ON;
+GO
+
 IF COL_LENGTH(N'开票管理处对应税控钥匙设置', N'管理处代号') < 100
+BEGIN
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_税控钥匙_管理处' AND object_id = OBJECT_ID(N'[开票管理处对应税控钥匙设置]'))
+        DROP INDEX [UX_税控钥匙_管理处] ON [开票管理处对应税控钥匙设置];
+    DECLARE @plain bit = 0;
+    IF EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_税控钥匙_管理处' AND object_id = OBJECT_ID(N'[开票管理处对应税控钥匙设置]'))
+    BEGIN
+        SET @plain = 1;
+        DROP INDEX [IX_税控钥匙_管理处] ON [开票管理处对应税控钥匙设置];
+    END
     ALTER TABLE [开票管理处对应税控钥匙设置] ALTER COLUMN [管理处代号] nvarchar(50) NULL;
+    IF @plain = 1
+        CREATE INDEX [IX_税控钥匙_管理处] ON [开票管理处对应税控钥匙设置] ([管理处代号]);
+    COMMIT TRANSACTION;
+END
+GO
+
 IF COL_LENGTH(N'税控盘收费项目设置', N'管理处') < 100
+BEGIN
+    BEGIN TRANSACTION;
+    DECLARE @plain bit = 0;
+    IF EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_税控盘收费项目_管理处' AND object_id = OBJECT_ID(N'[税控盘收费项目设置]'))
+    BEGIN
+        SET @plain = 1;
+        DROP INDEX [IX_税控盘收费项目_管理处] ON [税控盘收费项目设置];
+    END
     ALTER TABLE [税控盘收费项目设置] ALTER COLUMN [管理处] nvarchar(50) NULL;
+    IF @plain = 1
+        CREATE INDEX [IX_税控盘收费项目_管理处] ON [税控盘收费项目设置] ([管理处]);
+    COMMIT TRANSACTION;
+END
+GO
+
 IF COL_LENGTH(N'预算体系索引', N'部门类别代号') < 100
     ALTER TABLE [预算体系索引] ALTER COLUMN [部门类别代号] nvarchar(50) NULL;
 IF COL_LENGTH(N'预算审核路径设置', N'部门编号') < 100
@@ -1325,6 +1362,9 @@ BEGIN
     END
     ELSE
         CREATE UNIQUE INDEX [UX_预算调整科目类别_类别] ON [预算调整科目类别] ([科目类别]) WHERE [科目类别] IS NOT NULL;
+END
+GO
+
 -- A maker has each department once.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_报销部门设置_部门' AND object_id = OBJECT_ID(N'[报销部门设置]'))
 BEGIN

@@ -2,6 +2,7 @@
 
 #include "common/ChargeItemUse.h"
 #include "common/CodeNameText.h"
+#include "common/PickerKeys.h"
 #include "common/GridColumns.h"
 #include "common/SubjectTree.h"
 #include "platform/ColumnLimit.h"
@@ -145,22 +146,16 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
         box->installEventFilter(this);
     }
     // Esc closes the tree too: the commands come back as when its button hides it.
-    TreeView1->installEventFilter(this);
+    OnPickerClosed(TreeView1, [this] { treeHidden(); });
 }
 
 bool ChargeItemWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == TreeView1 && e->type() == QEvent::Hide && TreeView1->isHidden()) {
-        treeHidden();
-        return Form::eventFilter(watched, e);
-    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // F4 or Alt+↓ in a subject box opens its tree, as the button beside it does.
-        const bool opens = k->key() == Qt::Key_F4 ? k->modifiers() == Qt::NoModifier
-                                                  : k->key() == Qt::Key_Down && k->modifiers() == Qt::AltModifier;
-        if ((box == Text2 || box == Text4) && opens) {
+        if ((box == Text2 || box == Text4) && OpensPicker(k)) {
             Guard([&] { openTree(box == Text2 ? QStringLiteral("5") : QStringLiteral("4")); });
             return true;
         }

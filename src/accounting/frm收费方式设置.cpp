@@ -175,10 +175,10 @@ void frm收费方式设置::Command1_Click()
         Check1->setChecked(false);
         unchoose();
     } else {
+        // No row is highlighted while a method is typed: the cancelled entry goes with it.
         Command1->setText(QStringLiteral("新增"));
-        Command3->setEnabled(false);
-        Command2->setEnabled(false);
         TreeView1->hide();
+        emptyEditArea();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -298,7 +299,10 @@ void frmLogin::finishLogin()
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && (watched == TxtUser || watched == txtPassword)) {
+    if (e->type() == QEvent::FocusOut && (watched == TxtUser || watched == txtPassword)) {
+        update();  // its frame no longer shows the focus
+    } else if (e->type() == QEvent::FocusIn && (watched == TxtUser || watched == txtPassword)) {
+        update();  // its frame shows the focus
         auto* box = static_cast<QLineEdit*>(watched);
         // After the click that gave the focus has placed the caret.
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
@@ -314,7 +318,12 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* e)
                 Guard([this] { List1_DblClick(); }, ErrorWording::NumberSpaceText);
                 return true;
             }
-            if (watched == TxtUser || watched == txtPassword) {
+            // Enter after the password logs in; after the user name it moves on.
+            if (watched == txtPassword) {
+                Guard([this] { cmdOK_Click(); }, ErrorWording::NumberSpaceText);
+                return true;
+            }
+            if (watched == TxtUser) {
                 focusNextChild();
                 return true;
             }
@@ -327,9 +336,16 @@ void frmLogin::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawPixmap(0, 0, QPixmap(QStringLiteral(":/pictures/login.png")));
-    // The borderless boxes sit on a thin frame so they read as fields.
-    p.setPen(QColor(0x9d, 0xb3, 0xd0));
+    // The borderless boxes sit on a thin frame so they read as fields; the box with the
+    // focus on a strong one, not only by its caret.
     for (QLineEdit* e : {TxtUser, txtPassword})
-        if (e->isVisible() && (e == TxtUser || !List1->isVisible()))
-            p.drawRect(e->geometry().adjusted(-1, -1, 0, 0));
+        if (e->isVisible() && (e == TxtUser || !List1->isVisible())) {
+            if (e->hasFocus()) {
+                p.setPen(QPen(QColor(0x1b, 0x4a, 0x86), 2));
+                p.drawRect(e->geometry().adjusted(-1, -1, 1, 1));
+            } else {
+                p.setPen(QColor(0x9d, 0xb3, 0xd0));
+                p.drawRect(e->geometry().adjusted(-1, -1, 0, 0));
+            }
+        }
 }

@@ -525,44 +525,30 @@ void Frm预算计划体系设置::Command17_Click()
                                     Db::DateValue(*startDate), parallelFlag, stamp, op},
                                    QStringLiteral("ID"));
                 storedParallel = parallelFlag;
-                const auto text = [](const Db::Row& row, const char* column) {
-                    const QVariant v = row.value(QString::fromUtf8(column));
-                    return v.isNull() || v.toString().isEmpty() ? Db::Null() : v;
-                };
-                int order = 0;
-                for (const Db::Row& row : Db::Query(QStringLiteral("SELECT * FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL "
-                                                                   "ORDER BY 序, ID"),
-                                                    {source})) {
-                    const qint64 subject = Db::Text(row, QStringLiteral("ID")).toLongLong();
-                    const QVariant has = row.value(QStringLiteral("是否有公式"));
-                    const bool hasFormula = !has.isNull() && has.toInt() != 0;
-                    const QString subjectName = Db::Text(row, QStringLiteral("科目名称")).trimmed();
-                    const qint64 copied = Db::Insert(
-                        QStringLiteral("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据名称, 对应数据代号, "
-                                       "月度预算输入方式, 备注, 起始日期, 终止日期, updatedate, czydh, 序) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {newId, text(row, "明细科目代号"), subjectName.isEmpty() ? Db::Null() : QVariant(subjectName),
-                         hasFormula ? 1 : 0, text(row, "数据来源"), text(row, "对应数据名称"), text(row, "对应数据代号"),
-                         text(row, "月度预算输入方式"), text(row, "备注"), row.value(QStringLiteral("起始日期")), Db::Null(), stamp,
-                         op, ++order},
-                        QStringLiteral("ID"));
-                    if (!hasFormula)
-                        continue;
-                    const auto formulas =
-                        Db::Query(QStringLiteral("SELECT * FROM 公式表") + QStringLiteral(" WHERE 体系明细ID = ? ORDER BY ID"), {subject});
-                    if (formulas.isEmpty())
-                        continue;
-                    Db::Exec(QStringLiteral("INSERT INTO 公式表 (体系明细ID, 公式, 起始日期, updatedate, czydh) VALUES (?, ?, ?, ?, ?)"),
-                             {copied, formulas.first().value(QStringLiteral("公式")), formulas.first().value(QStringLiteral("起始日期")),
-                              stamp, op});
-                }
-                for (const Db::Row& step :
-                     Db::Query(QStringLiteral("SELECT * FROM 预算审核路径设置") + QStringLiteral(" WHERE 体系ID = ? ORDER BY ID"), {source}))
-                    Db::Exec(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注, updatedate, czydh) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {newId, step.value(QStringLiteral("环节序号")), step.value(QStringLiteral("部门编号")),
-                              step.value(QStringLiteral("岗位编号")), step.value(QStringLiteral("起始日期")),
-                              step.value(QStringLiteral("备注")), stamp, op});
+                // The subjects, their formulas and the audit steps are copied inside the
+                // database: three statements however large the system. A copied subject's
+                // order is its place in the source's stored order, which also pairs it with
+                // the source subject whose first formula it takes.
+                Db::Exec(QStringLiteral("INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 数据来源, 对应数据名称, 对应数据代号, "
+                                        "月度预算输入方式, 备注, 起始日期, 终止日期, updatedate, czydh, 序) "
+                                        "SELECT ?, NULLIF(明细科目代号, ''), NULLIF(LTRIM(RTRIM(科目名称)), ''), "
+                                        "CASE WHEN 是否有公式 <> 0 THEN 1 ELSE 0 END, NULLIF(数据来源, ''), NULLIF(对应数据名称, ''), "
+                                        "NULLIF(对应数据代号, ''), NULLIF(月度预算输入方式, ''), NULLIF(备注, ''), 起始日期, NULL, ?, ?, "
+                                        "ROW_NUMBER() OVER (ORDER BY 序, ID) "
+                                        "FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL"),
+                         {newId, stamp, op, source});
+                Db::Exec(QStringLiteral("INSERT INTO 公式表 (体系明细ID, 公式, 起始日期, updatedate, czydh) "
+                                        "SELECT n.ID, f.公式, f.起始日期, ?, ? "
+                                        "FROM (SELECT ID, 是否有公式, ROW_NUMBER() OVER (ORDER BY 序, ID) AS k "
+                                        "FROM 预算体系明细表 WHERE 体系ID = ? AND 终止日期 IS NULL) o "
+                                        "INNER JOIN 预算体系明细表 n ON n.体系ID = ? AND n.序 = o.k "
+                                        "INNER JOIN 公式表 f ON f.ID = (SELECT MIN(ID) FROM 公式表 WHERE 体系明细ID = o.ID) "
+                                        "WHERE o.是否有公式 <> 0"),
+                         {stamp, op, source, newId});
+                Db::Exec(QStringLiteral("INSERT INTO 预算审核路径设置 (体系ID, 环节序号, 部门编号, 岗位编号, 起始日期, 备注, updatedate, czydh) "
+                                        "SELECT ?, 环节序号, 部门编号, 岗位编号, 起始日期, 备注, ?, ? FROM 预算审核路径设置 "
+                                        "WHERE 体系ID = ? ORDER BY ID"),
+                         {newId, stamp, op, source});
                 t.commit();
                 storedStart = Db::DateValue(*startDate);
             } catch (const AppError& e) {

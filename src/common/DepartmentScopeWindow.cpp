@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QSet>
 #include <QStyle>
 
 namespace {
@@ -268,34 +269,60 @@ void DepartmentScopeWindow::Command2_Click()
     const QVariant ownerValue = config_.integerOwner ? QVariant(owner.toLongLong()) : QVariant(owner);
     enum class Outcome { Saved, RowGone, OwnerGone, ItemGone } outcome = Outcome::Saved;
     QString goneItem;
-    const QString itemExists = !config_.itemExistsSql.isEmpty() ? config_.itemExistsSql
-        : config_.picker == Picker::ContractTypes ? QStringLiteral("SELECT ID FROM 合同类型 WHERE 合同类型编号 = ?")
-                                                  : QStringLiteral("SELECT 职能部门编号 FROM 职能部门New WHERE 职能部门编号 = ?");
+    const QString itemsStored = !config_.itemsStoredSql.isEmpty() ? config_.itemsStoredSql
+        : config_.picker == Picker::ContractTypes ? QStringLiteral("SELECT 合同类型编号 FROM 合同类型 WHERE 合同类型编号 IN (%1)")
+                                                  : QStringLiteral("SELECT 职能部门编号 FROM 职能部门New WHERE 职能部门编号 IN (%1)");
     try {
         Db::Transaction t;
         if (!config_.ownerExistsSql.isEmpty() && !Db::Exists(config_.ownerExistsSql, {ownerValue})) {
             outcome = Outcome::OwnerGone;
         } else {
-            for (int r = 1; r < MSFlexGrid1->Rows() && outcome == Outcome::Saved; ++r) {
+            // The rows to write, in the grid's order: a row as it was read needs no write.
+            struct Line {
+                QString text, code;
+                qint64 id;
+            };
+            QVector<Line> lines;
+            QVariantList codes;
+            for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
                 const QString text = MSFlexGrid1->TextMatrix(r, 1);
                 if (text.isEmpty())
                     continue;
-                const QString code = CodeOf(text);
                 const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
-                const bool writes = id == 0 || storedText_.value(id) != text;
-                if (writes && !Db::Exists(itemExists, {code})) {
+                if (id != 0 && storedText_.value(id) == text)
+                    continue;
+                lines.append({text, CodeOf(text), id});
+                codes << lines.last().code;
+            }
+            // However many rows: one read checks the items, a batch of rows to a statement.
+            QSet<QString> stored;
+            Db::EachIn(itemsStored, codes, [&](const Db::Row& r) { stored.insert(r.value(0).toString().toCaseFolded()); });
+            QVector<Db::KeyedValues> updates;
+            QVector<Db::Params> inserts;
+            for (const Line& l : std::as_const(lines)) {
+                if (!stored.contains(l.code.toCaseFolded())) {
                     outcome = Outcome::ItemGone;
-                    goneItem = text;
-                } else if (id != 0) {
-                    // A row as it was read needs no write.
-                    if (storedText_.value(id) != text && Db::Exec(config_.updateSql, {code, id}) == 0)
-                        outcome = Outcome::RowGone;
-                } else {
-                    Db::Params p{ownerValue, code};
-                    if (config_.insertToday)
-                        p << Db::DateValue(QDate::currentDate());
-                    Db::Exec(config_.insertSql, p);
+                    goneItem = l.text;
+                    break;
                 }
+                if (l.id != 0) {
+                    updates.append(Db::KeyedValues{l.id, {l.code}});
+                } else {
+                    Db::Params p{ownerValue, l.code};
+                    if (!config_.dateColumn.isEmpty())
+                        p << Db::DateValue(QDate::currentDate());
+                    inserts.append(p);
+                }
+            }
+            if (outcome == Outcome::Saved &&
+                Db::UpdateRows(config_.table, QStringLiteral("ID"), {config_.itemColumn}, updates) < updates.size())
+                outcome = Outcome::RowGone;
+            if (outcome == Outcome::Saved) {
+                QString head = QStringLiteral("Insert Into ") + config_.table + QLatin1Char('(') + config_.ownerColumn +
+                               QStringLiteral(", ") + config_.itemColumn;
+                if (!config_.dateColumn.isEmpty())
+                    head += QStringLiteral(", ") + config_.dateColumn;
+                Db::InsertRows(head + QLatin1Char(')'), inserts);
             }
         }
         if (outcome == Outcome::Saved)

@@ -30,18 +30,19 @@ public:
         bool centreOnOwner = false;  // else the centre of the screen
         // Statements with bound values:
         QString reloadSql;  // columns ID, 编号, 名称; one parameter: the owner key
-        QString updateSql;  // parameters: item code, ID
-        QString insertSql;  // parameters: owner key, item code (and today's date with insertToday)
+        // The rows' table (keyed by ID), its owner and item columns and, where a row
+        // records when it began, the column given today's date.
+        QString table, ownerColumn, itemColumn, dateColumn;
         QString deleteSql;  // parameter: ID
         // Whether the owner is still stored (parameter: the owner key); empty: not checked.
         // Rows are written only while it is, in the save's transaction.
         QString ownerExistsSql;
         QString ownerGoneMessage;  // "该文件名称已被删除，…"
-        // Whether a picked item (department or contract type) is still stored (parameter:
-        // its code); empty: the picker's own table. The lists join the item's table, so a
-        // row for an item deleted meanwhile would be stored where no window shows it.
-        QString itemExistsSql;
-        bool insertToday = false;
+        // The codes of the picked items (departments or contract types) still stored, %1
+        // standing for the list of codes; empty: the picker's own table. The lists join the
+        // item's table, so a row for an item deleted meanwhile would be stored where no
+        // window shows it.
+        QString itemsStoredSql;
         bool integerOwner = false;  // the owner key is stored as a number
         Picker picker = Picker::Departments;
     };

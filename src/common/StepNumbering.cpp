@@ -28,14 +28,15 @@ StepNumbering::Change StepNumbering::Swap(qint64 idA, qint64 shownA, qint64 idB,
 
 int StepNumbering::SetNumbers(const QVector<IdNumber>& numbers) const
 {
+    // A batch of steps to a statement, however long the path.
+    QVector<Db::KeyedValues> rows;
+    rows.reserve(numbers.size());
+    for (const IdNumber& n : numbers)
+        rows.append(Db::KeyedValues{n.first, {n.second}});
     Db::Transaction t;
-    int changed = 0;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table_, number_, id_);
-    for (const IdNumber& n : numbers) {
-        if (Db::Exec(sql, {n.second, n.first}) != 1)
-            return 0;
-        ++changed;
-    }
+    const int changed = Db::UpdateRows(table_, id_, {number_}, rows);
+    if (changed != numbers.size())
+        return 0;
     t.commit();
     return changed;
 }

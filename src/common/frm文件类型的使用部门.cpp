@@ -12,8 +12,9 @@ DepartmentScopeWindow::Config config()
         "SELECT 文件使用部门设置.ID, 文件使用部门设置.文件编号, 文件使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称"
         " From 文件使用部门设置 Inner Join 职能部门New On 文件使用部门设置.部门 = 职能部门New.职能部门编号"
         " Where 文件编号 = ?");
-    c.updateSql = QStringLiteral("Update 文件使用部门设置 Set 部门 = ? Where ID=?");
-    c.insertSql = QStringLiteral("Insert Into 文件使用部门设置(文件编号, 部门) Values(?, ?)");
+    c.table = QStringLiteral("文件使用部门设置");
+    c.ownerColumn = QStringLiteral("文件编号");
+    c.itemColumn = QStringLiteral("部门");
     c.deleteSql = QStringLiteral("Delete From 文件使用部门设置 Where ID = ?");
     c.ownerExistsSql = QStringLiteral("SELECT ID FROM XZ文件名称 WHERE 文件编号 = ?");
     c.ownerGoneMessage = QStringLiteral("该文件名称已被删除，未保存任何修改！");

@@ -18,9 +18,10 @@ DepartmentScopeWindow::Config config()
         " 合同类型.合同类型 As 名称 "
         " From 合同事务处理人合同类型授权 Inner Join 合同类型 On 合同事务处理人合同类型授权.合同类型 = 合同类型.合同类型编号"
         " Where 处理人ID = ? And 合同事务处理人合同类型授权.终止日期 Is Null");
-    c.updateSql = QStringLiteral("Update 合同事务处理人合同类型授权 Set 合同类型 = ? Where ID=?");
-    c.insertSql = QStringLiteral("Insert Into 合同事务处理人合同类型授权(处理人ID, 合同类型, 开始日期) Values(?, ?, ?)");
-    c.insertToday = true;
+    c.table = QStringLiteral("合同事务处理人合同类型授权");
+    c.ownerColumn = QStringLiteral("处理人ID");
+    c.itemColumn = QStringLiteral("合同类型");
+    c.dateColumn = QStringLiteral("开始日期");
     c.deleteSql = QStringLiteral("Delete From 合同事务处理人合同类型授权 Where ID = ?");
     // Rows are kept only for an owner that is still there and active.
     c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同事务处理人 WHERE ID = ? AND 终止日期 Is Null");

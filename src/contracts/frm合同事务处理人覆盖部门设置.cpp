@@ -17,8 +17,9 @@ DepartmentScopeWindow::Config config()
         "SELECT ID, 处理人ID, 部门 As 编号, 合同事务处理人覆盖部门.开始日期, 合同事务处理人覆盖部门.终止日期, 职能部门New.职能部门名称 As 名称"
         " From 合同事务处理人覆盖部门 Inner Join 职能部门New On 合同事务处理人覆盖部门.部门 = 职能部门New.职能部门编号"
         " Where 处理人ID = ? And 合同事务处理人覆盖部门.终止日期 Is Null");
-    c.updateSql = QStringLiteral("Update 合同事务处理人覆盖部门 Set 部门 = ? Where ID=?");
-    c.insertSql = QStringLiteral("Insert Into 合同事务处理人覆盖部门(处理人ID, 部门) Values(?, ?)");
+    c.table = QStringLiteral("合同事务处理人覆盖部门");
+    c.ownerColumn = QStringLiteral("处理人ID");
+    c.itemColumn = QStringLiteral("部门");
     c.deleteSql = QStringLiteral("Delete From 合同事务处理人覆盖部门 Where ID = ?");
     // Rows are kept only for an owner that is still there and active.
     c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同事务处理人 WHERE ID = ? AND 终止日期 Is Null");

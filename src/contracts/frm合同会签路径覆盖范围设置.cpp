@@ -13,8 +13,9 @@ DepartmentScopeWindow::Config config()
         "SELECT ID, 合同会签路径编号, 部门编号 As 编号, 合同会签路径覆盖范围.开始日期, 合同会签路径覆盖范围.终止日期, 职能部门New.职能部门名称 As 名称"
         " From 合同会签路径覆盖范围 Inner Join 职能部门New On 合同会签路径覆盖范围.部门编号 = 职能部门New.职能部门编号"
         " Where 合同会签路径编号 = ? And 合同会签路径覆盖范围.终止日期 Is Null");
-    c.updateSql = QStringLiteral("Update 合同会签路径覆盖范围 Set 部门编号 = ? Where ID=?");
-    c.insertSql = QStringLiteral("Insert Into 合同会签路径覆盖范围(合同会签路径编号, 部门编号) Values(?, ?)");
+    c.table = QStringLiteral("合同会签路径覆盖范围");
+    c.ownerColumn = QStringLiteral("合同会签路径编号");
+    c.itemColumn = QStringLiteral("部门编号");
     c.deleteSql = QStringLiteral("Delete From 合同会签路径覆盖范围 Where ID = ?");
     // Rows are kept only for an owner that is still there and active.
     c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同会签路径设置 WHERE 路径编号 = ? AND 终止日期 Is Null");

@@ -12,8 +12,9 @@ DepartmentScopeWindow::Config config()
         "SELECT 合同使用部门设置.ID, 合同使用部门设置.合同类型编号, 合同使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称"
         " From 合同使用部门设置 Inner Join 职能部门New On 合同使用部门设置.部门 = 职能部门New.职能部门编号"
         " Where 合同类型编号 = ?");
-    c.updateSql = QStringLiteral("Update 合同使用部门设置 Set 部门 = ? Where ID=?");
-    c.insertSql = QStringLiteral("Insert Into 合同使用部门设置(合同类型编号, 部门) Values(?, ?)");
+    c.table = QStringLiteral("合同使用部门设置");
+    c.ownerColumn = QStringLiteral("合同类型编号");
+    c.itemColumn = QStringLiteral("部门");
     c.deleteSql = QStringLiteral("Delete From 合同使用部门设置 Where ID = ?");
     // Rows are kept only for an owner that is still there.
     c.ownerExistsSql = QStringLiteral("SELECT ID FROM 合同类型 WHERE 合同类型编号 = ?");

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,14 +54,15 @@ QString FileNameOf(const QString& path)
     return cut < 0 ? QString() : path.mid(cut + 1);
 }
 
-// A page file: the text and a line break.
+// A page file: the text and a line break, put in place of the earlier page only when
+// written whole and on disk.
 bool WritePage(const QString& path, const QString& text)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
-    return f.write(bytes) == bytes.size();
+    return f.write(bytes) == bytes.size() && f.commit();
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, double l, double t, double w, double h)

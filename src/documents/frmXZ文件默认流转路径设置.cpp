@@ -290,10 +290,22 @@ void frmXZ文件默认流转路径设置::Command6_Click()
             chosen.append(n);
     QVector<qint64> ids;
     try {
+        // However many posts are ticked: a batch of rows to a statement, and their IDs read
+        // back by the path's unique post key inside the same transaction.
+        QVector<Db::Params> rows;
+        QVariantList posts;
+        for (Node* n : chosen) {
+            rows.append({number(), CodeOf(n->parent()->text(0)), CodeOf(n->text(0)), 0, 1, 0});
+            posts << CodeOf(n->text(0));
+        }
         Db::Transaction t;
-        for (Node* n : chosen)
-            ids.append(Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, 0, 1, 0)"),
-                                  {number(), CodeOf(n->parent()->text(0)), CodeOf(n->text(0))}, QStringLiteral("ID")));
+        Db::InsertRows(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"), rows);
+        QHash<QString, qint64> idOf;
+        Db::EachIn(QStringLiteral("SELECT ID, 岗位编号 FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 IN (%1)"), posts,
+                   [&](const Db::Row& r) { idOf.insert(Db::Text(r, QStringLiteral("岗位编号")).toCaseFolded(), r.value(0).toLongLong()); },
+                   {number()});
+        for (const QVariant& post : std::as_const(posts))
+            ids.append(idOf.value(post.toString().toCaseFolded()));
         t.commit();
     } catch (const AppError& e) {
         // A ticked post the path already holds, listed or stored meanwhile: nothing is

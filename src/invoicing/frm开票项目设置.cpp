@@ -17,11 +17,12 @@
 #include "shell/Connection.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringEncoder>
 
 namespace {
@@ -522,7 +523,7 @@ void frm开票项目设置::SaveTaxItems()
     if (office.isEmpty())
         return;
     struct Write {
-        QString sql;
+        qint64 id;  // an update: the stored row; 0: an insert
         Db::Params params;
         QString line;
         QString dh;  // an insert: the item whose row the office must not have yet
@@ -553,34 +554,56 @@ void frm开票项目设置::SaveTaxItems()
         const QVariant subject = item.subject.isEmpty() ? Db::Null() : QVariant(item.subject);
         const QString id = MSFlexGrid1->TextMatrix(line, IdCol);
         if (!id.isEmpty())
-            writes.append({QStringLiteral("Update 税控盘收费项目设置 Set 应税科目 = ?, SKDH = ?, SKXM = ?, 税率 = ? Where ID = ?"),
-                           {subject, skdh, skxm, *value, id.toLongLong()}, n, QString()});
+            writes.append({id.toLongLong(), {subject, skdh, skxm, *value}, n, QString()});
         else
-            writes.append({QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率) Values(?, ?, ?, ?, ?, ?)"),
-                           {office, item.dh, subject, skdh, skxm, *value}, n, item.dh});
+            writes.append({0, {office, item.dh, subject, skdh, skxm, *value}, n, item.dh});
     }
     if (writes.isEmpty())
         return;
     if (!EnsureConnection())
         return;
     // Another user may have changed the office's rows since they were listed (an apply
-    // replaces them all): then nothing is written, and the rows are read again.
+    // replaces them all): then nothing is written, and the rows are read again. The rows
+    // are checked by one read and written a batch to a statement, however many lines.
     QString stale;
     bool officeGone = false;
     {
         Db::Transaction t;
         officeGone = !Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ?"), {office});
-        for (const Write& w : writes) {
-            if (officeGone || !stale.isEmpty())
-                break;
-            if (!w.dh.isEmpty() &&
-                Db::Exists(QStringLiteral("Select 1 From 税控盘收费项目设置 Where 管理处 = ? And DH = ?"), {office, w.dh}))
-                stale = w.line;
-            else if (Db::Exec(w.sql, w.params) == 0)
-                stale = w.line;
+        if (!officeGone) {
+            QSet<qint64> ids;
+            QSet<QString> items;
+            Db::Each(QStringLiteral("Select ID, DH From 税控盘收费项目设置") + Db::LockHint() + QStringLiteral(" Where 管理处 = ?"),
+                     {office}, [&](const Db::Row& r) {
+                         ids.insert(r.value(0).toLongLong());
+                         items.insert(Db::Text(r, QStringLiteral("DH")).toCaseFolded());
+                     });
+            QVector<Db::KeyedValues> updates;
+            QVector<Db::Params> inserts;
+            QString firstUpdate;
+            for (const Write& w : writes) {
+                if (w.id != 0 ? !ids.contains(w.id) : items.contains(w.dh.toCaseFolded())) {
+                    stale = w.line;
+                    break;
+                }
+                if (w.id != 0) {
+                    updates.append(Db::KeyedValues{w.id, w.params});
+                    if (firstUpdate.isEmpty())
+                        firstUpdate = w.line;
+                } else {
+                    inserts.append(w.params);
+                }
+            }
+            if (stale.isEmpty() &&
+                Db::UpdateRows(QStringLiteral("税控盘收费项目设置"), QStringLiteral("ID"),
+                               {QStringLiteral("应税科目"), QStringLiteral("SKDH"), QStringLiteral("SKXM"), QStringLiteral("税率")},
+                               updates) < updates.size())
+                stale = firstUpdate;
+            if (stale.isEmpty()) {
+                Db::InsertRows(QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率)"), inserts);
+                t.commit();
+            }
         }
-        if (!officeGone && stale.isEmpty())
-            t.commit();
     }
     if (officeGone) {
         MsgBox(QStringLiteral("管理处【") + OfficeName() + QStringLiteral("】已被删除，没有保存"));
@@ -629,21 +652,45 @@ void frm开票项目设置::ApplyTaxItems()
     QStringList gone;
     if (!rows.isEmpty()) {
         // Every office marked takes the rows, or none does; an office deleted by another
-        // user meanwhile takes none, and nothing is written.
-        Db::Transaction t;
+        // user meanwhile takes none, and nothing is written. However many offices and
+        // items: a batch of them to a statement.
+        QVariantList codes;
         for (const QString& target : targets)
-            if (!Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ?"), {target}))
+            codes << target;
+        Db::Transaction t;
+        QSet<QString> stored;
+        Db::EachIn(QStringLiteral("Select GYD_DH From 设置管理处 Where GYD_DH In (%1)"), codes,
+                   [&](const Db::Row& r) { stored.insert(Db::Text(r, QStringLiteral("GYD_DH")).toCaseFolded()); });
+        for (const QString& target : targets)
+            if (!stored.contains(target.toCaseFolded()))
                 gone << target;
-        for (const QString& target : targets) {
-            if (!gone.isEmpty())
-                break;
-            Db::Exec(QStringLiteral("Delete From 税控盘收费项目设置 Where 管理处 = ?"), {target});
-            for (const Db::Params& r : rows)
-                Db::Exec(QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率) Values(?, ?, ?, ?, ?, ?)"),
-                         Db::Params{target} + r);
-        }
-        if (gone.isEmpty())
+        if (gone.isEmpty()) {
+            Db::ExecIn(QStringLiteral("Delete From 税控盘收费项目设置 Where 管理处 In (%1)"), codes);
+            // The rows shown, given to each marked office by a join: one statement per
+            // batch of offices and items, not one per row written.
+            const int officesPer = Db::BatchRows;
+            const int itemsPer = Db::RowsPerStatement(5, officesPer);
+            for (int o = 0; o < codes.size(); o += officesPer) {
+                const QVariantList offices = codes.mid(o, officesPer);
+                for (int i = 0; i < rows.size(); i += itemsPer) {
+                    const QVector<Db::Params> items = rows.mid(i, itemsPer);
+                    QString values;
+                    Db::Params params;
+                    for (const Db::Params& item : items) {
+                        values += values.isEmpty() ? QStringLiteral("Select ? As DH, ? As 应税科目, ? As SKDH, ? As SKXM, ? As 税率")
+                                                   : QStringLiteral(" Union All Select ?, ?, ?, ?, ?");
+                        params += item;
+                    }
+                    params += offices;
+                    Db::Exec(QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率)"
+                                            " Select 设置管理处.GYD_DH, v.DH, v.应税科目, v.SKDH, v.SKXM, v.税率"
+                                            " From 设置管理处, (") + values + QStringLiteral(") v Where 设置管理处.GYD_DH In (") +
+                                 Db::Placeholders(int(offices.size())) + QLatin1Char(')'),
+                             params);
+                }
+            }
             t.commit();
+        }
     }
     if (!gone.isEmpty()) {
         MsgBox(QStringLiteral("代号为") + gone.join(QStringLiteral("、")) + QStringLiteral("的项目已被删除，没有应用"));
@@ -850,10 +897,11 @@ void frm开票项目设置::SaveInterfaceDirectories()
     QStringEncoder codePage(QStringConverter::System);
     for (QLineEdit* box : Text2)
         content += codePage.encode(box->text() + QStringLiteral("\r\n"));
-    QFile file(QDir(AppPath()).filePath(name + QStringLiteral(".Cfg")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    // Written beside the file and put in its place only when complete and on disk: a
+    // failure or a kill during the write leaves the earlier file whole.
+    QSaveFile file(QDir(AppPath()).filePath(name + QStringLiteral(".Cfg")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw AppError(75, QStringLiteral("路径/文件访问错误"));
-    file.close();
     for (QLineEdit* box : Text2) {
         const QString path = box->text();
         if (!path.isEmpty() && !QFileInfo::exists(path) && !QDir().mkdir(path))

@@ -167,10 +167,24 @@ int frm票据类型设置::shownLine() const
     return -1;
 }
 
+void frm票据类型设置::showNothing()
+{
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6, Text7})
+        box->clear();
+    Check1->setChecked(false);
+    Check4->setChecked(false);
+    Combo1->setEditText(QString());
+}
+
 void frm票据类型设置::enterAddMode(bool allowCancel)
 {
-    // A new bill type is no listed one: nothing stays highlighted.
+    // A new bill type is no listed one: nothing stays highlighted, and it starts blank,
+    // with nothing of the bill type shown before.
     shownId_ = 0;
+    showNothing();
+    Text7->setText(QStringLiteral("0"));
+    Combo1->setCurrentIndex(0);
+    Combo1->setEditText(Combo1->itemText(0));
     MSFlexGrid1->clearSelection();
     MSFlexGrid1->setCurrentCell(-1, -1);
     Command1->setText(CancelAddCaption);
@@ -254,12 +268,11 @@ void frm票据类型设置::Command1_Click()
         enterAddMode(true);
         Command3->setEnabled(false);
         Command2->setEnabled(true);
-        for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6})
-            box->clear();
-        Text7->setText(QStringLiteral("0"));
         Text1->setFocus();
     } else {
+        // No bill type is highlighted: the boxes show none.
         leaveAddMode();
+        showNothing();
         Command3->setEnabled(false);
         Command2->setEnabled(false);
     }

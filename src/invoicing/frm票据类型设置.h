@@ -48,6 +48,8 @@ public:
 
 private:
     void enterAddMode(bool allowCancel);
+    // Empties every box: what the window shows while no bill type is highlighted.
+    void showNothing();
     void leaveAddMode();
     void fillLine(int line, qint64 id);
     void highlightLine(int line);

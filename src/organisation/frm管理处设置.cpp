@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/PickerKeys.h"
 #include "common/RecordStamp.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -112,6 +113,14 @@ frm管理处设置::frm管理处设置()
     Command5 = twips::Placed(new QPushButton(Frame1), QStringLiteral("Command5"), 7140, top0, 300, 315);
     Command5->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     Command5->setToolTip(QStringLiteral("选择部门"));
+    // The picker button follows its box, and F4 or Alt+↓ in the box opens it too.
+    setTabOrder(Text9[6], Command5);
+    OpenPickerByKeys(Text9[6], [this] {
+        Guard([&] {
+            if (!TreeView1->isVisible())
+                Command5_Click();
+        });
+    });
 
     Label6 = twips::Placed(new QLabel(QStringLiteral("项目类型"), Frame1), QStringLiteral("Label6"), 7620,
                            top0 + 5 * rowH + 40, 1200, 255);
@@ -158,6 +167,8 @@ frm管理处设置::frm管理处设置()
     connect(Command3D8, &QPushButton::clicked, this, [this] { Guard([&] { Command3D8_Click(); }, ErrorWording::NumberSpaceText); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guard([&] { Command5_Click(); }); });
     connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guard([&] { TreeView1_DblClick(); }); });
+    // Closed by Esc as by its button: the buttons come back.
+    OnPickerClosed(TreeView1, [this] { setPickerOpen(false); });
     connect(Grid6, &FlexGrid::Click, this, [this] { Guard([&] { Grid6_Click(); }, ErrorWording::NumberSpaceText); });
     // Only the user's own click writes a flag: showing an office sets the boxes silently.
     connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { Check1_Click(); }); });
@@ -372,6 +383,10 @@ void frm管理处设置::Command1_Click()
         if (const int row = officeBeforeAdd ? Grid6->RowWithId(KeyCol, officeBeforeAdd) : -1; row >= 1) {
             Grid6->setRow(row);
             Grid6_Click();
+        } else {
+            // No office to go back to: the boxes show none, not the cancelled one.
+            ClearOfficeBoxes();
+            Combo1->setCurrentIndex(-1);
         }
     }
 }

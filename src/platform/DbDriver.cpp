@@ -117,22 +117,30 @@ void ForEach(const QString& sql, const Params& params, const std::function<void(
     checkFetched(q);
 }
 
+// Scalar and Exists read their result to its end: a deadlock reported after the first row
+// has rolled back the transaction they run in, and what the caller writes next must not
+// go ahead outside it.
 QVariant Scalar(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
-    if (q.next())
-        return q.value(0);
+    QVariant first;
+    if (q.next()) {
+        first = q.value(0);
+        while (q.next()) {
+        }
+    }
     checkFetched(q);
-    return QVariant();
+    return first;
 }
 
 bool Exists(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
-    if (q.next())
-        return true;
+    bool found = false;
+    while (q.next())
+        found = true;
     checkFetched(q);
-    return false;
+    return found;
 }
 
 int ExecEach(const QString& sql, const QVector<Params>& rows)

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QShortcut>
 
 Form::Form(QWidget* parent) : QWidget(parent)
 {
@@ -23,7 +25,11 @@ void Form::Load()
 
 QWidget* Form::frame() const
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    QWidget* holder = parentWidget();
+    // A window larger than the main window's area scrolls inside its sub-window.
+    if (holder && holder->parentWidget() && holder->parentWidget()->property(kFittedContent).toBool())
+        holder = holder->parentWidget()->parentWidget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(holder))
         return sub;
     return const_cast<Form*>(this);
 }
@@ -70,7 +76,29 @@ void Form::BringToFront()
 void Form::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    closeByKeys();
     Load();
+}
+
+// Ctrl+W (and Ctrl+F4) closes the window with the focus: a child window of the main
+// window (maximised or without a control box too), a separate window, a modal one.
+void Form::closeByKeys()
+{
+    if (closeKeys_ || (!isWindow() && frame() == this))
+        return;
+    const QList<QKeySequence> keys = {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)};
+    closeKeys_ = new QShortcut(this);
+    closeKeys_->setObjectName(QStringLiteral("closesWindow"));
+    closeKeys_->setKeys(keys);
+    closeKeys_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(closeKeys_, &QShortcut::activated, this, [this] { Unload(); });
+    // The sub-window's own menu would answer the same keys: two answers are none.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame()))
+        if (QMenu* menu = sub->systemMenu())
+            for (QAction* a : menu->actions())
+                for (const QKeySequence& k : keys)
+                    if (a->shortcuts().contains(k))
+                        a->setShortcuts({});
 }
 
 void Form::resizeEvent(QResizeEvent* e)

@@ -4,11 +4,17 @@
 // sub-window of the main window; frame() is then the widget that is positioned.
 #include <QWidget>
 
+class QShortcut;
+
 // Gives a window class the name it is known by (its object name and its key in the
 // table of open windows); classes with non-ASCII names cannot carry Q_OBJECT.
 #define QUILLON_FORM(name) \
 public:                    \
     static QString ClassName() { return QStringLiteral(#name); }
+
+// The property that marks the scrolling content of a sub-window fitted to the main
+// window's area; the form inside it is framed by that sub-window.
+inline constexpr const char* kFittedContent = "fittedContent";
 
 class Form : public QWidget {
     Q_OBJECT
@@ -66,6 +72,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void closeByKeys();
+
+    QShortcut* closeKeys_ = nullptr;
     bool loaded_ = false;
     bool unloaded_ = false;
     bool fixedBorder_ = false;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionMenuItem>
 
 namespace {
 // A frame without a check box: the ones drawn here.
@@ -105,6 +106,22 @@ void FrameStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPa
     p->setPen(base.lighter(115));
     p->drawRect(r.adjusted(1, 1, -1, -1));
     p->restore();
+}
+
+void FrameStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* widget) const
+{
+    // In keyboard mode the bar has the focus and a current title but no open menu; the
+    // base style would draw that title as any other.
+    if (ce == CE_MenuBarItem && (opt->state & State_Selected) && !(opt->state & State_Sunken) && widget &&
+        widget->hasFocus()) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) {
+            QStyleOptionMenuItem current = *item;
+            current.state |= State_Sunken;
+            QProxyStyle::drawControl(ce, &current, p, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(ce, opt, p, widget);
 }
 
 int FrameStyle::styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* widget, QStyleHintReturn* ret) const

@@ -17,6 +17,8 @@ public:
     // the frame of a focused list, tree, grid or text box in the highlight colour.
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                        const QWidget* widget) const override;
+    // The menu bar's title the keys are on is highlighted, as the one of an open menu is.
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* widget) const override;
     // Alt alone opens the menu bar to the keys, as on the desktop the console comes from.
     int styleHint(StyleHint hint, const QStyleOption* opt = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* ret = nullptr) const override;

@@ -1,8 +1,13 @@
 #include "shell/WindowHost.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 
 namespace {
 QPointer<QMdiArea>& areaSlot()
@@ -12,15 +17,102 @@ QPointer<QMdiArea>& areaSlot()
 }
 constexpr Qt::WindowFlags FixedBorderFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-// Ctrl+W (and Ctrl+F4) closes a separate window that has the focus, as the child
-// window's own close command does in the main window's area.
-void CloseByKeys(Form* f)
+// A plain window becomes a dialog window with the title bar buttons it had.
+Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags)
 {
-    auto* shortcut = new QShortcut(f);
-    shortcut->setObjectName(QStringLiteral("closesWindow"));
-    shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, f, [f] { f->Unload(); });
+    const Qt::WindowType type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+    if (type != Qt::Window && type != Qt::Widget)
+        return flags;
+    constexpr Qt::WindowFlags buttons = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+    if (!(hints & (buttons | Qt::CustomizeWindowHint | Qt::FramelessWindowHint)))
+        hints |= buttons;  // what a plain window has by default
+    return hints | Qt::CustomizeWindowHint | Qt::Dialog;
+}
+// The content of a child window larger than the main window's area: it scrolls inside
+// a frame fitted to the area. Closing the frame closes the window it holds, so the
+// window's own questions on closing still come.
+class FittedContent : public QScrollArea {
+public:
+    explicit FittedContent(Form* form) : form_(form)
+    {
+        setProperty(kFittedContent, true);
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(false);
+        setWindowTitle(form->windowTitle());
+        setWidget(form);
+        form->installEventFilter(this);
+        // The control that takes the focus is scrolled into view, however it got it.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && form_ && form_->isAncestorOf(now))
+                ensureWidgetVisible(now, 8, 8);
+        });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (form_ && !form_->isUnloaded() && !form_->close())
+            e->ignore();
+        else
+            e->accept();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == form_) {
+            if (e->type() == QEvent::WindowTitleChange)
+                setWindowTitle(form_->windowTitle());
+            else if (e->type() == QEvent::HideToParent && parentWidget())
+                parentWidget()->hide();
+            else if (e->type() == QEvent::ShowToParent && parentWidget())
+                parentWidget()->show();
+        }
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+private:
+    QPointer<Form> form_;
+};
+
+// A child window larger than the main window's area would put its borders and its
+// close button out of sight: its frame is fitted to the area and its content scrolls.
+void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
+{
+    auto* f = qobject_cast<Form*>(sub->widget());
+    if (!area || !f || !area->isVisible() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize room = area->viewport()->size();
+    const QSize border = sub->size() - sub->contentsRect().size();
+    QSize need = f->size() + border;
+    if (room.isEmpty() || (need.width() <= room.width() && need.height() <= room.height()))
+        return;
+    // A scroll bar takes room from the other direction.
+    const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!across && need.width() > room.width()) {
+            across = true;
+            need.rheight() += bar;
+        }
+        if (!down && need.height() > room.height()) {
+            down = true;
+            need.rwidth() += bar;
+        }
+    }
+    const QSize fitted = need.boundedTo(room);
+    const bool fixed = sub->minimumSize() == sub->maximumSize();
+    auto* content = new FittedContent(f);
+    sub->setWidget(content);
+    sub->setWindowTitle(f->windowTitle());
+    if (fixed)
+        sub->setFixedSize(fitted);
+    else
+        sub->resize(fitted);
+    content->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    content->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    content->show();
 }
 QMap<QString, QPointer<Form>>& instances()
 {
@@ -104,17 +196,18 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
             sub->setFixedSize(sub->size());
         QObject::connect(f, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
+        FitInArea(area, sub);
     } else {
         // A separate window belongs to the main window: it stays above it and is
-        // minimised with it, so it cannot be lost behind it.
+        // minimised with it, so it cannot be lost behind it. A window manager learns
+        // the owner from WM_TRANSIENT_FOR, which X11 gets for dialog windows only.
         QWidget* owner = (area && !f->parentWidget()) ? area->window() : f->parentWidget();
         if (f->FixedBorder()) {
-            f->setParent(owner, Qt::Window | FixedBorderFlags);
+            f->setParent(owner, Qt::Dialog | FixedBorderFlags);
             f->setFixedSize(f->size());
         } else {
-            f->setParent(owner, f->windowFlags() | Qt::Window);
+            f->setParent(owner, OwnedWindowFlags(f->windowFlags()));
         }
-        CloseByKeys(f);
         f->show();
     }
     f->BringToFront();

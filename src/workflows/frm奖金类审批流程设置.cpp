@@ -333,15 +333,21 @@ void frm奖金类审批流程设置::Command7_Click()
 
 QString frm奖金类审批流程设置::storedHolder(const QString& department) const
 {
-    const auto flows = Db::Query(QStringLiteral("SELECT 编号, 提交部门 From 奖金类审批流程设置"));
-    for (const Db::Row& flow : flows) {
+    return storedHolders().value(department);
+}
+
+QHash<QString, QString> frm奖金类审批流程设置::storedHolders() const
+{
+    QHash<QString, QString> holders;
+    Db::Each(QStringLiteral("SELECT 编号, 提交部门 From 奖金类审批流程设置"), {}, [&](const Db::Row& flow) {
         const QString code = Db::Text(flow, QStringLiteral("编号"));
         if (panelMode_ != NewFlowMode && code == panelMode_)
-            continue;
-        if (SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门"))).contains(department))
-            return code;
-    }
-    return {};
+            return;
+        for (const QString& department : SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门"))))
+            if (!holders.contains(department))
+                holders.insert(department, code);
+    });
+    return holders;
 }
 
 void frm奖金类审批流程设置::showNotice(int nodeIndex, const QString& department, const QString& flow)
@@ -382,11 +388,13 @@ void frm奖金类审批流程设置::Command9_Click()
     {
         // Messages wait until the write lock is given back.
         std::optional<Db::Transaction> t(std::in_place);
-        // Another console may have taken a department since it was ticked.
+        // Another console may have taken a department since it was ticked: one read of
+        // the stored flows answers for every ticked department.
+        const QHash<QString, QString> holders = storedHolders();
         for (int i = 0; i < nodes.size(); ++i) {
             if (!TreeView::Checked(nodes[i]))
                 continue;
-            const QString holder = storedHolder(TreeView::NodeText(nodes[i]));
+            const QString holder = holders.value(TreeView::NodeText(nodes[i]));
             if (!holder.isEmpty()) {
                 showNotice(i, TreeView::NodeText(nodes[i]), holder);
                 return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // Bonus approval flows: each flow has a generated code ("JL-" + number), the
 // departments whose bonus requests follow it, and its ordered approving posts.
 #include "common/DepartmentTree.h"
@@ -87,6 +88,8 @@ private:
     void showNotice(int nodeIndex, const QString& department, const QString& flow);
     // The first other flow that holds the department, as stored; empty when none.
     QString storedHolder(const QString& department) const;
+    // Every department another stored flow holds, with the first flow that holds it.
+    QHash<QString, QString> storedHolders() const;
     void setMoveButtons(bool enabled);
     // The steps grid row that is highlighted (and shown in the boxes); -1 for none.
     int shownStepRow() const;

@@ -698,28 +698,15 @@ void frm签报流程设置::Command10_Click()
     const int n = List2->count();
     int changed = 0;
     if (n > 0) {
-        // The order shown, a few hundred steps to a statement (the server takes some two
-        // thousand values in one), then the flow's steps numbered 1..n from what is stored:
-        // a step deleted, added or hidden elsewhere leaves neither a gap nor a double.
-        constexpr int perStatement = 300;
+        // The order shown, a batch of steps to a statement, then the flow's steps numbered
+        // 1..n from what is stored: a step deleted, added or hidden elsewhere leaves neither
+        // a gap nor a double.
+        QVector<Db::KeyedValues> order;
+        order.reserve(n);
+        for (int i = 0; i < n; ++i)
+            order.append(Db::KeyedValues{List2->item(i)->data(Qt::UserRole), {i + 1}});
         Db::Transaction transaction;
-        for (int from = 0; from < n; from += perStatement) {
-            const int to = qMin(n, from + perStatement);
-            QString cases;
-            QString ids;
-            QVariantList params;
-            for (int i = from; i < to; ++i) {
-                cases += QStringLiteral(" When ? Then ?");
-                params << List2->item(i)->data(Qt::UserRole) << i + 1;
-            }
-            for (int i = from; i < to; ++i) {
-                ids += i == from ? QStringLiteral("?") : QStringLiteral(", ?");
-                params << List2->item(i)->data(Qt::UserRole);
-            }
-            changed += Db::Exec(QStringLiteral(" Update 签报流程设置 Set 顺序=Case ID") + cases +
-                                    QStringLiteral(" End Where ID In (") + ids + QStringLiteral(")"),
-                                params);
-        }
+        changed = Db::UpdateRows(QStringLiteral("签报流程设置"), QStringLiteral("ID"), {QStringLiteral("顺序")}, order);
         Steps().Renumber(QStringLiteral("流程代号 = ?"), {shownFlowCode_});
         transaction.commit();
     }

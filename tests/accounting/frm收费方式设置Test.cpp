@@ -227,8 +227,16 @@ TEST_F(PaymentMethodTest, NoRowStaysHighlightedWhileTheBoxesShowNoMethod)
     EXPECT_EQ(w->Text1[0]->text(), "");
     EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
     EXPECT_FALSE(w->MSFlexGrid2->selectionModel()->hasSelection());
+    // What was typed for the new method goes with 取消: no row is highlighted, so the boxes show none.
+    Type(w->Text1[0], "网银");
+    Click(w->Check1);
+    Type(w->Text1[1], "0.006");
+    Type(w->Text1[2], "660301 手续费");
+    Type(w->Text1[3], "未保存");
     Click(w->Command1);  // 取消
     EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+    EXPECT_EQ(w->Text1[0]->text() + w->Text1[1]->text() + w->Text1[2]->text() + w->Text1[3]->text(), "");
+    EXPECT_FALSE(w->Check1->isChecked());
     EXPECT_FALSE(w->Command2->isEnabled());
     EXPECT_FALSE(w->Command3->isEnabled());
     // Pressed anyway (enabled from outside): both refuse, nothing is written.

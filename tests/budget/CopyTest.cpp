@@ -1,4 +1,5 @@
 #include "BudgetWindowFixture.h"
+#include "support/StatementCount.h"
 
 using namespace testsupport;
 
@@ -138,4 +139,42 @@ TEST_F(CopyTest, AFailedCopyLeavesNoRowAndTheListAsItWas)
     EXPECT_EQ(count("预算体系明细表"), 15);
     EXPECT_EQ(count("公式表"), 4);
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 3);
+}
+
+// A system of twelve hundred subjects is copied in the statements of a system of nine,
+// the formulas going with the subjects that hold them.
+TEST_F(CopyTest, CopyingALargeSystemTakesTheStatementsOfASmallOne)
+{
+    open();
+    auto copy = [&](const QString& code, const QString& name) {
+        selectSystem("YS02");
+        Click(w->Command16);
+        fillPanel(code, name, "新预", "管理处", "2025-01-01");
+        const int sent = StatementsOf([&] { Click(w->Command17); });
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        return sent;
+    };
+    // The copy's subjects in order with the formula each holds.
+    auto copied = [&](const QString& code) {
+        QStringList out;
+        for (const auto& r : rows("SELECT A.序, A.明细科目代号, B.公式 FROM 预算体系明细表 A LEFT JOIN 公式表 B ON B.体系明细ID = A.ID"
+                                  " WHERE A.体系ID = (SELECT ID FROM 预算体系索引 WHERE 体系编号 = ?) ORDER BY A.序",
+                                  {code}))
+            out << Db::Text(r, "序") + " " + Db::Text(r, "明细科目代号") + " " + Db::Text(r, "公式");
+        return out;
+    };
+    const int few = copy("YS12", "小体系");
+    EXPECT_EQ(copied("YS12").size(), 9);
+    batch("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+          " INSERT INTO 预算体系明细表 (体系ID, 明细科目代号, 科目名称, 是否有公式, 起始日期, 序)"
+          " SELECT 2, '7' || (10000 + i), '科目' || i, i % 100 = 0, '2024-01-01', 100 + i FROM n;"
+          "INSERT INTO 公式表 (体系明细ID, 公式) SELECT ID, 'R' || 序 || 'E' FROM 预算体系明细表 WHERE 体系ID = 2 AND 是否有公式 = 1 AND 序 > 100;");
+    const int many = copy("YS13", "大体系");
+    const QStringList large = copied("YS13");
+    ASSERT_EQ(large.size(), 1209);
+    EXPECT_EQ(large.mid(0, 9), copied("YS12"));
+    EXPECT_EQ(large[9], "10 710001 ");
+    EXPECT_EQ(large[108], "109 710100 R200E");
+    EXPECT_EQ(large.last(), "1209 711200 R1300E");
+    EXPECT_EQ(many, few);
 }

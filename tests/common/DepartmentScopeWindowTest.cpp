@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/StatementCount.h"
 
 #include "platform/Dialogs.h"
 
@@ -134,6 +135,44 @@ TEST_P(ScopeWindows, ListsTheOwnersRowsAndSavesNewAndChangedRowsInOneGo)
         expected << p.owner + ":10";
     expected << p.owner + ":12";
     EXPECT_EQ(stored(), expected);
+}
+
+// Twelve hundred rows added, or changed, are saved in about the statements of two: one
+// read checks the departments, and the rows go a batch to a statement.
+TEST_P(ScopeWindows, ManyRowsAreSavedInAboutTheStatementsOfFew)
+{
+    const Instance& p = GetParam();
+    batch(ManyDepartments("5", 2400));
+    // The grid's first n rows name the departments after the first skipped, as n picks
+    // would leave them; then 保存.
+    auto save = [&](int n, int skipped) {
+        int sent = 0;
+        inWindow([&](DepartmentScopeWindow* w) {
+            FlexGrid* g = w->MSFlexGrid1;
+            g->setRows(qMax(g->Rows(), n + 1));
+            for (int r = 1; r <= n; ++r) {
+                g->setTextMatrix(r, 0, QString::number(r));
+                g->setTextMatrix(r, 1, QString("9%1 部门%2").arg(10000 + skipped + r).arg(skipped + r));
+            }
+            sent = StatementsOf([&] { Click(w->Command2); });
+            EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        });
+        QStringList expected, got = stored();
+        for (int i = 1; i <= n; ++i)
+            expected << p.owner + ":9" + QString::number(10000 + skipped + i);
+        expected.sort();
+        got.sort();
+        EXPECT_EQ(got, expected);
+        return sent;
+    };
+    const int fewAdded = save(2, 0);
+    const int fewChanged = save(2, 2);
+    exec("delete from " + p.table);
+    const int manyAdded = save(1200, 0);
+    const int manyChanged = save(1200, 1200);
+    // A check and a write more for each further 500 rows at most.
+    EXPECT_LE(manyAdded, fewAdded + 4);
+    EXPECT_LE(manyChanged, fewChanged + 4);
 }
 
 TEST_P(ScopeWindows, AnEmptyOwnerOpensWithTheHeaderOnlyAndAnUnpickedRowIsNotWritten)

@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/StatementCount.h"
 
 #include "documents/DocumentHubChildren.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
@@ -291,6 +292,38 @@ TEST_F(RouteWindow, ASingleLevelPathTakesTheTickedPostsOnLevelZero)
     Click(w->Command9);
     EXPECT_EQ(w->Command6->text(), "新增");
     EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ002'"), 4);
+    w->Unload();
+}
+
+// Twelve hundred ticked posts are added in about the statements of three, each listed
+// with the ID it was stored under.
+TEST_F(RouteWindow, ManyTickedPostsAreAddedInAboutTheStatementsOfFew)
+{
+    batch("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+          " INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 起始日期) SELECT 'P' || (10000 + i), '岗位' || i, '12', '03', '2015-01-01' FROM n;");
+    auto* w = open("XZ002", true);
+    auto choose = [&](const QString& department) {
+        Click(w->Command6);
+        Node* d = w->TreeView1->NodeByKey("$" + department);
+        ClickNode(w->TreeView1, d);  // its posts appear
+        d->setCheckState(0, Qt::Checked);
+        emit w->TreeView1->NodeCheck(d);
+        const int sent = StatementsOf([&] { Click(w->Command6); });
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        QStringList listed, ids;
+        for (int r = 1; r < w->MSFlexGrid2->Rows(); ++r)
+            listed << w->MSFlexGrid2->TextMatrix(r, 5);
+        for (const Db::Row& r : rows("select ID from XZ文件默认流转路径设置 where 文件编号 = 'XZ002' order by ID"))
+            ids << r.value(0).toString();
+        EXPECT_EQ(listed, ids);
+        return sent;
+    };
+    const int few = choose("3");
+    EXPECT_EQ(stored("XZ002").size(), 5);
+    const int many = choose("12");
+    EXPECT_GE(stored("XZ002").size(), 1205);
+    // One statement more for each further 333 posts at most (six values a row).
+    EXPECT_LE(many, few + 8);
     w->Unload();
 }
 

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <unistd.h>
+
 using namespace testsupport;
 
 namespace {
@@ -404,11 +406,23 @@ TEST_F(PageTemplateTest, TheSourcePanelSavesThePageFileAndCopiesPicturesIntoFile
         EXPECT_EQ(read(appDir + "/HTMLTemplate/fileimg/logo.gif"), QByteArray("GIF89a-picture"));
 
         // The source, rewritten to name the copy, is saved under the page's name in HTMLTemplate.
+        const QString stored = appDir + "/HTMLTemplate/page.htm";
         w->Text1->setPlainText("<img src=\"fileimg/logo.gif\">");
         Click(w->Command6);
         EXPECT_TRUE(w->Picture3->isVisible());
-        EXPECT_EQ(w->PageFilePath, appDir + "/HTMLTemplate/page.htm");
-        EXPECT_EQ(read(appDir + "/HTMLTemplate/page.htm"), QByteArray("<img src=\"fileimg/logo.gif\">\r\n"));
+        EXPECT_EQ(w->PageFilePath, stored);
+        EXPECT_EQ(read(stored), QByteArray("<img src=\"fileimg/logo.gif\">\r\n"));
+
+        // Saved again, it is a complete new file in place of the earlier one, never rewritten
+        // in place (where a kill during the write would leave it half-written): a second name
+        // held on the earlier file keeps its bytes, and no temporary file stays behind.
+        const QString held = tempPath("held.htm");
+        ASSERT_EQ(::link(QFile::encodeName(stored).constData(), QFile::encodeName(held).constData()), 0);
+        w->Text1->setPlainText("<p><img src=\"fileimg/logo.gif\"></p>");
+        Click(w->Command6);
+        EXPECT_EQ(read(stored), QByteArray("<p><img src=\"fileimg/logo.gif\"></p>\r\n"));
+        EXPECT_EQ(read(held), QByteArray("<img src=\"fileimg/logo.gif\">\r\n"));
+        EXPECT_EQ(QDir(appDir + "/HTMLTemplate").entryList(QDir::Files | QDir::Hidden), QStringList({"page.htm"}));
         Click(w->Command7);
         EXPECT_FALSE(w->Picture3->isVisible());
         Click(w->Command1);

@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/StatementCount.h"
 
 #include "invoicing/frm开票项目设置.h"
 #include "platform/Shell.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -332,6 +335,63 @@ TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
     EXPECT_EQ(stored("01").size(), 3);
 }
 
+// Twelve hundred lines saved or applied, or two lines applied to twelve hundred offices,
+// take about the statements of two lines and two offices.
+TEST_F(InvoicingItemsTest, SavingAndApplyingManyRowsTakesAboutTheStatementsOfFew)
+{
+    Window* w = open(kFixture +
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+                     " INSERT INTO SetupSFXM (DH, XM) SELECT 'X' || (10000 + i), '项目' || i FROM n;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
+                     " INSERT INTO 设置管理处 (GYD_DH, GYD_Name) SELECT 'M' || (10000 + i), '管理处' || i FROM n;");
+    const int lines = w->MSFlexGrid1->Rows() - 1;
+    ASSERT_EQ(lines, 1202);
+    // Fills the first n lines as a paste would and saves.
+    auto save = [&](const QString& office, int n, const QString& rate) {
+        choose(w, office);
+        for (int r = 1; r <= n; ++r) {
+            w->MSFlexGrid1->setTextMatrix(r, 4, QString::number(r));
+            w->MSFlexGrid1->setTextMatrix(r, 5, "服务" + QString::number(r));
+            w->MSFlexGrid1->setTextMatrix(r, 6, rate);
+        }
+        const int sent = StatementsOf([&] { Click(w->Command1); });
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(count("税控盘收费项目设置", "管理处 = ? AND 税率 = ?", {office, rate.toDouble()}), n);
+        return sent;
+    };
+    const int fewInserted = save("03", 2, "6");
+    const int fewUpdated = save("03", 2, "5");
+    const int manyInserted = save("M10001", lines, "6");
+    const int manyUpdated = save("M10001", lines, "5");
+    EXPECT_LE(manyInserted, fewInserted + 6);  // six values a row: one statement more per 333 rows
+    EXPECT_LE(manyUpdated, fewUpdated + 6);    // nine a row: one more per 222 rows
+
+    // Marks the offices whose code is listed (all: every office) and applies.
+    auto apply = [&](const QString& source, const QStringList& targets) {
+        choose(w, source);
+        Click(w->Label2[0]);
+        for (int i = 0; i < w->List1->count(); ++i) {
+            const QString code = w->List1->item(i)->text().section(' ', 0, 0);
+            w->List1->item(i)->setCheckState(targets.isEmpty() || targets.contains(code) ? Qt::Checked : Qt::Unchecked);
+        }
+        msgs->clear();
+        const int sent = StatementsOf([&] { Click(w->Command4); });
+        EXPECT_EQ(msgs->last(), "应用到其他项目完成！");
+        return sent;
+    };
+    const int fewApplied = apply("03", {"01", "02"});
+    EXPECT_EQ(stored("02"), stored("03"));
+    EXPECT_EQ(stored("02").size(), 2);
+    const int manyItems = apply("M10001", {"02"});
+    EXPECT_EQ(stored("02").size(), lines);
+    EXPECT_EQ(stored("02"), stored("M10001"));
+    const int toManyOffices = apply("03", {});
+    EXPECT_EQ(count("税控盘收费项目设置"), 2 * 1203 + 2);  // 03 keeps its own two, every other office two more
+    EXPECT_EQ(stored("M11200"), stored("03"));
+    EXPECT_LE(toManyOffices, fewApplied + 6);
+    EXPECT_LE(manyItems, fewApplied + 6);
+}
+
 // Another administrator changed the office's rows or deleted an office: nothing is half
 // written, the window says so and reads the rows again.
 TEST_F(InvoicingItemsTest, RowsChangedElsewhereAreNeitherOverwrittenNorAddedTwice)
@@ -464,6 +524,26 @@ TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), expected);
     f.close();
+
+    // The file is replaced by a complete new one, never rewritten in place (where a kill
+    // during the write would leave it half-written): a second name held on the earlier
+    // file keeps its bytes, and no temporary file stays behind.
+    const QString held = tempPath("held.Cfg");
+    ASSERT_EQ(::link(QFile::encodeName(tempPath("滨江.Cfg")).constData(), QFile::encodeName(held).constData()), 0);
+    Type(w->Text2[3], tempPath("手动"));
+    Click(w->Command5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), codePage.encode(exportDir + "\r\n\r\n" + tempPath("bak") + "\r\n" + tempPath("手动") + "\r\n"));
+    f.close();
+    QFile heldFile(held);
+    ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(heldFile.readAll(), expected);
+    heldFile.close();
+    EXPECT_EQ(QDir(tempPath("")).entryList({"*.Cfg*"}, QDir::Files | QDir::Hidden), QStringList({"held.Cfg", "滨江.Cfg"}));
+    QFile::remove(held);
+    Type(w->Text2[3], "");
+    Click(w->Command5);
 
     // A relative folder is made inside the program's folder and stored as such; one that climbs
     // out or holds a control character is refused and nothing is written.

@@ -218,12 +218,13 @@ TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)
     EXPECT_EQ(w->Text1->selectedText(), "b2 ");
     EXPECT_EQ(count("票据类型"), 4);
 
-    // 取消新增 leaves the boxes and disables 确定 and 删除 until a line is clicked.
+    // 取消新增 empties the boxes (no line is highlighted) and disables 确定 and 删除
+    // until a line is clicked.
     Click(w->Command1);
     EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_FALSE(w->Command2->isEnabled());
     EXPECT_FALSE(w->Command3->isEnabled());
-    EXPECT_EQ(w->Text2->text(), "重复");
+    EXPECT_EQ(w->Text2->text(), "");
 }
 
 TEST_F(BillTypeTest, AChangeIsWrittenToTheShownBillTypeByItsId)
@@ -272,7 +273,7 @@ TEST_F(BillTypeTest, DeleteRenumbersAndTheLastDeleteLeavesAddMode)
     EXPECT_EQ(g->Rows(), 1);
     EXPECT_EQ(w->Command1->text(), "取消新增");
     EXPECT_FALSE(w->Command1->isEnabled());
-    EXPECT_EQ(w->Text1->text(), "A1");
+    EXPECT_EQ(w->Text1->text(), "");  // nothing of the deleted bill type stays
 
     // 删除 in add mode does nothing.
     msgs->clear();
@@ -384,4 +385,42 @@ TEST_F(BillTypeTest, AddModeAndItsCancelLeaveNoLineHighlighted)
     EXPECT_EQ(w->Text1->text(), "C3");
     Click(w->Command3);  // Yes
     EXPECT_EQ(codes(), QStringList({"B2", "A1", "D4"}));
+}
+
+// The boxes show the highlighted bill type or nothing: a new one starts blank, with no
+// tick or kind of the bill type shown before, and 取消新增 leaves the boxes empty.
+TEST_F(BillTypeTest, ANewBillTypeStartsBlankAndItsCancelShowsNothing)
+{
+    Window* w = open(kFour);
+    // A1: 收据, without numbers; B2: fixed denomination.
+    for (int line : {1, 2}) {
+        SCOPED_TRACE(line);
+        ClickCell(w->MSFlexGrid1, line, 1);
+        ASSERT_TRUE(w->Check1->isChecked() || w->Check4->isChecked());
+        Click(w->Command1);
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_FALSE(w->Check4->isChecked());
+        EXPECT_EQ(w->Combo1->currentText(), "发票");
+        EXPECT_TRUE(w->Text5->isEnabled());
+        for (QLineEdit* box : {w->Text1, w->Text2, w->Text3, w->Text4, w->Text5, w->Text6})
+            EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+        EXPECT_EQ(w->Text7->text(), "0");
+        fill(w, "E5", "戊");
+        Click(w->Command1);  // 取消新增
+        for (QLineEdit* box : {w->Text1, w->Text2, w->Text3, w->Text4, w->Text5, w->Text6, w->Text7})
+            EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_FALSE(w->Check4->isChecked());
+        EXPECT_EQ(w->Combo1->currentText(), "");
+    }
+    // A bill type typed after 新增 is stored without what was shown before.
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    Click(w->Command1);
+    fill(w, "E5", "戊");
+    Click(w->Command2);
+    const auto r = rows("select 定额, 无票据编号, 类别, 行数 from 票据类型 where 票据类型代号 = 'E5'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].value(0).toInt(), 0);
+    EXPECT_EQ(r[0].value(1).toInt(), 0);
+    EXPECT_EQ(Db::Text(r[0], "类别"), "发票");
 }

@@ -88,6 +88,91 @@ QVector<Journey> AccountingJourneys()
                                   "where 押金 = 1 order by length(DH), DH"),
                        "13|门禁卡押金|224102|门禁押金|押金|收据|22210101; 14|钥匙押金|224101|钥匙|押金|收据|");
          }},
+        {"会计科目设置: 1122 renamed, its category and tax subject from the pickers, 1003 added, 1003 deleted",
+         "会计科目设置",
+         [](Keyboard& k) {
+             k.tabTo("TreeView1");
+             Pause(k);
+             k.type("1122")  // shown as a click shows it
+                 .tabTo("Text1(1)").press(Qt::Key_A, Qt::ControlModifier).type("应收款项")
+                 .tabTo("comSave").press(Qt::Key_Space)
+                 .tabTo("Command5").press(Qt::Key_Space)
+                 .expectFocus("List1").press(Qt::Key_Home).press(Qt::Key_Down).press(Qt::Key_Return)  // the second category
+                 .expectFocus("Command5")
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 .expectFocus("TreeView2");
+             PickSubject(k, "2221", "22210102");
+             k.expectFocus("Command6")
+                 .tabTo("Command4").press(Qt::Key_Space)
+                 .tabTo("comAdd").press(Qt::Key_Space)  // 一级新增
+                 .expectFocus("Text1(0)").type("1003").tabTo("Text1(1)").type("其他货币资金")
+                 .tabTo("comSave").press(Qt::Key_Space)
+                 .expectMessage("是否继续新增").press(Qt::Key_N)
+                 .tabTo("TreeView1");
+             Pause(k);
+             k.type("1003")
+                 .tabTo("comDel").press(Qt::Key_Space)
+                 .expectMessage("是否要删除  科目代号为= 1003的信息").press(Qt::Key_Y)
+                 .expectMessage("删除成功").press(Qt::Key_Return);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 科目代号, 科目名称, 费用类别 from 财务科目 where 科目代号 in ('1122', '1003')"),
+                       "1122|应收款项|办公费");
+             EXPECT_EQ(StoredRows("select 类别, 税额科目 from 科目类别 where 类别 = '办公费'"), "办公费|22210102");
+         }},
+        {"收费方式设置: 银行转账 given a fee and its subject from the tree, 云闪付 added, 支票 deleted", "收费方式设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 3)  // 银行转账
+                 .tabTo("Check1").press(Qt::Key_Space)
+                 .tabTo("Text1(1)").type("0.2")
+                 .tabTo("Command4").press(Qt::Key_Space)
+                 .expectFocus("TreeView1");
+             Pause(k);
+             k.type("660301").press(Qt::Key_Return)
+                 .expectFocus("Command4")
+                 .tabTo("Text1(3)").press(Qt::Key_A, Qt::ControlModifier).type("公户")
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .expectMessage("修改成功").press(Qt::Key_Return)
+                 .tabTo("Command1").press(Qt::Key_Space)  // 新增
+                 .tabTo("Text1(0)").type("云闪付")
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .expectMessage("新增成功").press(Qt::Key_Return)
+                 .tabTo("MSFlexGrid2").press(Qt::Key_Up, 4)  // from 云闪付 to 支票
+                 .tabTo("Command3").press(Qt::Key_Space)
+                 .expectMessage("确定要删除支票").press(Qt::Key_Y)
+                 .expectMessage("删除成功").press(Qt::Key_Return);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 收款方式, 手续费, 费率, 对应科目, 备注 from 收款方式列表 order by ID"),
+                       "现金|0|||; 银行转账|1|0.2|660301|公户; POS刷卡|1|0.6|660301|银联POS机; "
+                       "网络支付|1|0.38|660301|微信及支付宝; 云闪付|0|||");
+         }},
+        {"收费年月性质对应科目设置: 停车费 预收明年 given 112202 by the subject window, 收历年 added, 收当年 deleted",
+         "收费年月性质对应科目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo2").press(Qt::Key_Down, 2)  // 停车收费: 收当年, 预收明年
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)  // 预收明年
+                 .tabTo("Command5").press(Qt::Key_Space)
+                 .expectFocus("TreeView1");
+             PickSubject(k, "1122", "112202");
+             k.tabTo("Command1").press(Qt::Key_Space)  // 选择
+                 .expectFocus("Command5")
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Command1").press(Qt::Key_Space)  // 新增: the item kept, the nature to choose
+                 .expectFocus("Option1(0)").press(Qt::Key_Space)  // 收历年
+                 .tabTo("Command5").press(Qt::Key_Space);
+             PickSubject(k, "1122", "112202");
+             k.tabTo("Command1").press(Qt::Key_Space)
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Up, 2)  // from the new 收历年 to 收当年
+                 .tabTo("Command3").press(Qt::Key_Space)
+                 .expectMessage("是否要删除“停车费 收当年”").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 收费项目代号, 性质, 对应科目代号 from 收款年月性质对应科目设置 "
+                                  "where 收费项目代号 = '2' order by 性质"),
+                       "2|收历年|112202; 2|预收明年|112202");
+         }},
     };
 }
 

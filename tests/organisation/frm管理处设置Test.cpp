@@ -361,6 +361,51 @@ TEST_F(Offices, PickerOpensOnTheOfficesDepartmentAndFillsTheBox)
     EXPECT_EQ(w->Grid6->TextMatrix(1, 4), "绿化保洁班");
 }
 
+// The department picker by keys alone: reached by Tab after its box, or F4 / Alt+↓ in
+// the box; it opens with the focus inside, Enter takes, Esc closes, the focus comes back.
+TEST_F(Offices, ThePickerOpensByKeysAndGivesTheFocusBack)
+{
+    auto* w = open();
+    TreeView* t = w->TreeView1;
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    };
+    auto buttonsEnabled = [w] {
+        for (QPushButton* b : {w->Command1, w->Command3D20, w->Command3D22, w->Command3D8})
+            if (!b->isEnabled())
+                return false;
+        return true;
+    };
+    w->Text9[6]->setFocus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Command5);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(t->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), t);
+    EXPECT_FALSE(buttonsEnabled());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->Command5);
+    EXPECT_TRUE(buttonsEnabled());
+    EXPECT_EQ(w->BoxText(6), "7 翠湖苑管理处");
+
+    for (auto mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        w->Text9[6]->setFocus();
+        press(mods == Qt::NoModifier ? Qt::Key_F4 : Qt::Key_Down, mods);
+        ASSERT_TRUE(t->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), t);
+        EXPECT_EQ(TreeView::Key(t->SelectedItem()), "$7");
+        press(Qt::Key_Down);
+        Node* next = t->SelectedItem();
+        press(Qt::Key_Return);
+        EXPECT_FALSE(t->isVisible());
+        EXPECT_EQ(w->BoxText(6), TreeView::NodeText(next));
+        EXPECT_EQ(QApplication::focusWidget(), w->Text9[6]);
+        EXPECT_TRUE(buttonsEnabled());
+        w->setBoxText(6, "7 翠湖苑管理处");
+    }
+}
+
 TEST_F(Offices, ExportWritesTheListedColumnsWithoutTheKey)
 {
     auto* w = open();
@@ -498,6 +543,16 @@ TEST_F(Offices, DeleteRemovesTheShownOfficeAndLeavesNothingHighlighted)
     Click(w->Command3D22);
     EXPECT_EQ(msgs->texts(), QStringList{"请先在列表中选择要删除的管理处!"});
     EXPECT_EQ(count("设置管理处"), 2);
+
+    // With nothing to go back to, 取消 empties what was typed for the new office.
+    Click(w->Command1);
+    fillValid(w, "N9");
+    Click(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    for (int i = 0; i < int(w->Text9.size()); ++i)
+        EXPECT_EQ(w->BoxText(i), "") << i;
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(HighlightedRow(g), -1);
 }
 
 TEST_F(Offices, AnOfficeDeletedAtAnotherConsoleIsNotWrittenAgain)

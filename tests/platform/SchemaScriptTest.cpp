@@ -3,7 +3,9 @@
 
 #include "platform/ColumnLimit.h"
 
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace testsupport;
 
@@ -107,4 +109,50 @@ TEST(SchemaScript, CodeColumnsAreAsWideAsTheCodesTheyReceive)
         EXPECT_GE(width, code) << l.table << "." << l.column << " takes " << width << " of " << l.fromTable << "."
                                << l.fromColumn << "'s " << code;
     }
+}
+
+// SQL Server refuses to alter a column that an index names, in its keys, its included
+// columns or its filter (Msg 5074): the widening drops such indexes first. Checked on the
+// whole script and then on its last section run again over what the first run left.
+TEST(SchemaScript, NoColumnIsAlteredWhileAnIndexNamesIt)
+{
+    QString script = ReadDbFile(QStringLiteral("schema.sqlserver.sql"));
+    script.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
+    const qsizetype lastSection = script.lastIndexOf(QStringLiteral("SET QUOTED_IDENTIFIER ON;"));
+    ASSERT_GT(lastSection, script.indexOf(QStringLiteral("SET QUOTED_IDENTIFIER ON;"))) << "the last section sets its own options";
+    static const QRegularExpression step(
+        QStringLiteral("CREATE\\s+(?:UNIQUE\\s+)?(?:(?:NON)?CLUSTERED\\s+)?INDEX\\s+\\[([^\\]]+)\\]\\s+ON\\s+\\[([^\\]]+)\\]([^;]*);"
+                       "|DROP\\s+INDEX\\s+\\[([^\\]]+)\\]\\s+ON\\s+\\[([^\\]]+)\\]"
+                       "|ALTER\\s+TABLE\\s+\\[([^\\]]+)\\]\\s+ALTER\\s+COLUMN\\s+\\[([^\\]]+)\\]"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]"));
+    struct Index {
+        QString table;
+        QSet<QString> columns;
+    };
+    QMap<QString, Index> live;  // by table and index name
+    int alters = 0;
+    auto run = [&](const QString& text, const char* pass) {
+        for (auto it = step.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            if (!m.captured(1).isEmpty()) {
+                Index index{m.captured(2).toLower(), {}};
+                for (auto c = bracketed.globalMatch(m.captured(3)); c.hasNext();)
+                    index.columns.insert(c.next().captured(1).toLower());
+                live.insert(index.table + "." + m.captured(1).toLower(), index);
+            } else if (!m.captured(4).isEmpty()) {
+                live.remove(m.captured(5).toLower() + "." + m.captured(4).toLower());
+            } else {
+                ++alters;
+                const QString table = m.captured(6).toLower(), column = m.captured(7).toLower();
+                for (auto i = live.cbegin(); i != live.cend(); ++i)
+                    EXPECT_FALSE(i->table == table && i->columns.contains(column))
+                        << pass << ": " << m.captured(6).toStdString() << "." << m.captured(7).toStdString()
+                        << " is altered while " << i.key().toStdString() << " names it";
+            }
+        }
+    };
+    run(script, "the whole script");
+    run(script.mid(lastSection), "the last section again");
+    EXPECT_GE(alters, 14);
 }

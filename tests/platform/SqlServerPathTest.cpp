@@ -204,6 +204,8 @@ TEST_F(SqlServerPath, AReadThatFailsAfterItsFirstRowsFailsWhicheverWayItIsRead)
         {"Query", 3, 1222},   {"Query", 5, 1205},  {"Query", 0, 20004},  {"Each", 3, 1222}, {"Each", 2, 20004},
         {"ForEach", 3, 1205}, {"ForEach", 1, 1222}, {"Scalar", 0, 1222}, {"Scalar", 0, 20004},
         {"Exists", 0, 1205},  {"Exists", 0, 1222},
+        // A deadlock after the first row has rolled back the transaction the read ran in.
+        {"Scalar", 1, 1205},  {"Exists", 1, 1205},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reader) + " after " + std::to_string(c.after) + " rows, " + std::to_string(c.native));
@@ -215,13 +217,10 @@ TEST_F(SqlServerPath, AReadThatFailsAfterItsFirstRowsFailsWhicheverWayItIsRead)
             EXPECT_TRUE(e.description().contains("Read from the server failed")) << e.description().toStdString();
         else
             EXPECT_EQ(e.description(), Db::BusyText());
-        // Query hands back nothing; a visitor has seen only the rows that came.
-        EXPECT_EQ(seen, std::string(c.reader) == "Query" ? 0 : c.after);
+        // Query, Scalar and Exists hand back nothing; a visitor has seen only the rows that came.
+        const bool visitor = std::string(c.reader) == "Each" || std::string(c.reader) == "ForEach";
+        EXPECT_EQ(seen, visitor ? c.after : 0);
     }
-    // Scalar and Exists take the first row: what fails after it is not theirs to read.
-    server().failFetch("FWXZK", 1, 1222);
-    EXPECT_EQ(Db::Scalar(sql).toString(), "01");
-    EXPECT_TRUE(Db::Exists(sql));
     // The connection reads on once the server does.
     server().failFetch({}, -1);
     EXPECT_EQ(Db::Query(sql).size(), 5);

@@ -100,7 +100,7 @@ TEST_F(Login, TwoPostsAreListedAndTheChosenOneFillsTheUser)
     EXPECT_EQ(programEnds, 0);
 }
 
-TEST_F(Login, GoingBackToTheUserBoxWithdrawsTheListAndEnterMovesOn)
+TEST_F(Login, GoingBackToTheUserBoxWithdrawsTheListAndEnterLogsIn)
 {
     auto w = start();
     w->activateWindow();
@@ -119,8 +119,10 @@ TEST_F(Login, GoingBackToTheUserBoxWithdrawsTheListAndEnterMovesOn)
     QTest::keyClick(w->TxtUser, Qt::Key_Return);
     EXPECT_TRUE(w->txtPassword->hasFocus());
     EXPECT_EQ(w->TxtUser->text(), "1001");
+    // Enter after the password logs in at once: the posts to choose from come.
     QTest::keyClick(w->txtPassword, Qt::Key_Return);
-    EXPECT_TRUE(w->cmdOK->hasFocus());
+    EXPECT_TRUE(w->List1->isVisible());
+    EXPECT_TRUE(w->List1->hasFocus());
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 

@@ -3,7 +3,9 @@
 // the focused login button shows it; run.sh's settings for the demo database.
 #include "support/ShellFixture.h"
 
+#include "contracts/frm合同类型设置.h"
 #include "permissions/frm专项权限设置.h"
+#include "support/Gestures.h"
 #include "platform/Dialogs.h"
 #include "platform/FrameStyle.h"
 #include "shell/frmToExcel.h"
@@ -50,6 +52,41 @@ TEST_F(ProgramKeys, AltAloneOpensTheMenuToTheKeys)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
+// While Alt and ← → move along the menu bar, the title the keys are on is highlighted
+// and the others are not.
+TEST_F(ProgramKeys, TheMenuTitleTheKeysAreOnIsHighlighted)
+{
+    QApplication::setStyle(new FrameStyle);
+    MDIForm1* m = shownMainWindow();
+    m->setFocus();
+    QMenuBar* bar = m->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The share of a title's pixels in the highlight colour.
+    auto highlighted = [bar](QAction* title) {
+        const QImage shot = bar->grab().toImage();
+        const QRect r = bar->actionGeometry(title);
+        const QRgb mark = bar->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        int hits = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                hits += (shot.pixel(x * shot.width() / bar->width(), y * shot.height() / bar->height()) & 0xffffff) ==
+                        (mark & 0xffffff);
+        return double(hits) / double(r.width() * r.height());
+    };
+    QTest::keyPress(m, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(m, Qt::Key_Alt, Qt::NoModifier);
+    QAction* first = bar->activeAction();
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(highlighted(first), 0.3);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QAction* second = bar->activeAction();
+    ASSERT_NE(second, first);
+    EXPECT_GT(highlighted(second), 0.3);
+    EXPECT_LT(highlighted(first), 0.05);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 // Ctrl+W closes the child window with the focus, and a separate window; Ctrl+Tab goes
 // to the next child window.
 TEST_F(ProgramKeys, CtrlWClosesTheWindowWithTheFocus)
@@ -84,6 +121,49 @@ TEST_F(ProgramKeys, CtrlWClosesTheWindowWithTheFocus)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
     settle();
     EXPECT_EQ(OpenInstance(frm专项权限设置::ClassName()), nullptr);
+}
+
+// Ctrl+W and Ctrl+F4 close the maximised child windows without a control box, and a
+// window shown modally from a child window.
+TEST_F(ProgramKeys, CtrlWAndCtrlF4CloseMaximisedAndModalWindows)
+{
+    MDIForm1* m = shownMainWindow();
+    const QList<QPair<QString, QString>> maximised = {{"印章设置", "frm印章设置"}, {"组策略", "frmRole"}};
+    for (const auto& [command, name] : maximised)
+        for (Qt::Key key : {Qt::Key_W, Qt::Key_F4}) {
+            SCOPED_TRACE(command.toStdString() + (key == Qt::Key_W ? " Ctrl+W" : " Ctrl+F4"));
+            m->MenuItem(command)->trigger();
+            QApplication::processEvents();
+            Form* f = OpenInstance(name);
+            ASSERT_TRUE(f);
+            EXPECT_TRUE(f->frame()->isMaximized());
+            QWidget* inside = QApplication::focusWidget();
+            ASSERT_TRUE(inside && f->isAncestorOf(inside));
+            QTest::keyClick(inside, key, Qt::ControlModifier);
+            settle();
+            EXPECT_EQ(OpenInstance(name), nullptr);
+        }
+
+    m->MenuItem("合同类型设置")->trigger();
+    auto* types = static_cast<frm合同类型设置*>(OpenInstance("frm合同类型设置"));
+    ASSERT_TRUE(types);
+    ClickCell(types->MSFlexGrid1, 2, 1);
+    ASSERT_TRUE(types->Command6->isEnabled());
+    for (Qt::Key key : {Qt::Key_W, Qt::Key_F4}) {
+        bool ran = false, closed = false;
+        modal->then([&](QWidget* path) {
+            ran = true;
+            QApplication::setActiveWindow(path);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(path));
+            QWidget* inside = QApplication::focusWidget();
+            ASSERT_TRUE(inside && path->isAncestorOf(inside));
+            QTest::keyClick(inside, key, Qt::ControlModifier);
+            closed = !path->isVisible();
+        });
+        Click(types->Command6);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(closed) << (key == Qt::Key_W ? "Ctrl+W" : "Ctrl+F4");
+    }
 }
 
 // Enter presses the focused button in any window, not only in a dialog; Esc closes a
@@ -157,6 +237,35 @@ TEST_F(ProgramKeys, TheFocusedLoginButtonShowsIt)
         const QImage with = w->grab(b->geometry()).toImage();
         EXPECT_NE(with, without) << b->objectName().toStdString();
     }
+    delete w;
+}
+
+// The login box with the focus shows it by its frame, not only by its caret.
+TEST_F(ProgramKeys, TheFocusedLoginBoxShowsIt)
+{
+    QPointer<frmLogin> w = start();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The frame around a box: what lies just outside it, never its caret.
+    auto frame = [&](QLineEdit* box) {
+        const QImage shot = w->grab().toImage();
+        const qreal s = shot.devicePixelRatio();
+        QList<QRgb> ring;
+        const QRect r = box->geometry().adjusted(-2, -2, 1, 1);
+        for (int x = r.left(); x <= r.right(); ++x)
+            ring << shot.pixel(int(x * s), int(r.top() * s)) << shot.pixel(int(x * s), int(r.bottom() * s));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            ring << shot.pixel(int(r.left() * s), int(y * s)) << shot.pixel(int(r.right() * s), int(y * s));
+        return ring;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(w->txtPassword->hasFocus());
+    const auto userWithout = frame(w->TxtUser), passwordWith = frame(w->txtPassword);
+    QTest::keyClick(w->txtPassword, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(w->TxtUser->hasFocus());
+    EXPECT_NE(frame(w->TxtUser), userWithout);
+    EXPECT_NE(frame(w->txtPassword), passwordWith);
     delete w;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "shell/Connection.h"
+#include "support/StatementCheck.h"
 
 #include <dlfcn.h>
 #include <stdexcept>
@@ -42,6 +43,7 @@ SqlServerStandIn::SqlServerStandIn()
 
 SqlServerStandIn::~SqlServerStandIn()
 {
+    NoteServerStatements(statements());
     for (int i = 0; i < 2; ++i) {
         if (had_[i])
             qputenv(kVars[i], saved_[i]);
@@ -70,7 +72,11 @@ QStringList SqlServerStandIn::statements() const
     return out;
 }
 
-void SqlServerStandIn::clear() { symbol<void (*)()>(lib_, "quillon_standin_clear")(); }
+void SqlServerStandIn::clear()
+{
+    NoteServerStatements(statements());
+    symbol<void (*)()>(lib_, "quillon_standin_clear")();
+}
 
 void SqlServerStandIn::giveCounts(bool given) { symbol<void (*)(int)>(lib_, "quillon_standin_counts")(given ? 1 : 0); }
 

@@ -1,6 +1,11 @@
 #include "support/StatementCheck.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -8,7 +13,8 @@ namespace testsupport {
 
 namespace {
 struct Capture {
-    QSet<QString> seen;
+    QSet<QString> seen;  // since the last check
+    QSet<QString> all;   // in this process
     int off = 0;
 };
 Capture& capture()
@@ -22,8 +28,11 @@ int onStatement(unsigned type, void*, void* p, void*)
     if (type != SQLITE_TRACE_STMT || capture().off > 0)
         return 0;
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
-    if (sql)
-        capture().seen.insert(QString::fromUtf8(sql));
+    if (sql) {
+        const QString text = QString::fromUtf8(sql);
+        capture().seen.insert(text);
+        capture().all.insert(text);
+    }
     return 0;
 }
 
@@ -63,6 +72,16 @@ QString words(const QString& sql, bool* unclosed)
     }
     return out;
 }
+
+bool layerStatement(const QString& trimmed)
+{
+    // The database layer's own statements on SQLite, and Qt's transaction control.
+    static const QRegularExpression layer(
+        QStringLiteral("^(BEGIN( IMMEDIATE| DEFERRED| TRANSACTION)?|COMMIT|ROLLBACK|END|PRAGMA\\b.*|"
+                       "select last_insert_rowid\\(\\)|select sqlite_version\\(\\)|SAVEPOINT .*|RELEASE .*)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return layer.match(trimmed).hasMatch();
+}
 }  // namespace
 
 void CaptureStatements(sqlite3* handle)
@@ -73,12 +92,7 @@ void CaptureStatements(sqlite3* handle)
 QString SqliteOnly(const QString& sql)
 {
     const QString trimmed = sql.trimmed();
-    // The database layer's own statements on SQLite, and Qt's transaction control.
-    static const QRegularExpression layer(
-        QStringLiteral("^(BEGIN( IMMEDIATE| DEFERRED| TRANSACTION)?|COMMIT|ROLLBACK|END|PRAGMA\\b.*|"
-                       "select last_insert_rowid\\(\\)|select sqlite_version\\(\\)|SAVEPOINT .*|RELEASE .*)\\s*;?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    if (layer.match(trimmed).hasMatch())
+    if (layerStatement(trimmed))
         return QString();
     bool unclosed = false;
     const QString w = words(trimmed, &unclosed);
@@ -117,12 +131,35 @@ QStringList TakeRefusedStatements()
     QStringList refused;
     for (const QString& sql : std::as_const(capture().seen)) {
         const QString why = SqliteOnly(sql);
-        if (!why.isEmpty())
+        if (!why.isEmpty()) {
             refused << why + QStringLiteral(": ") + sql;
+            capture().all.remove(sql);  // reported here, or run on purpose by a test
+        }
     }
     capture().seen.clear();
     refused.sort();
     return refused;
+}
+
+void NoteServerStatements(const QStringList& statements)
+{
+    for (const QString& sql : statements)
+        capture().all.insert(sql);
+}
+
+bool SaveCapturedStatements(const QString& file)
+{
+    QStringList texts;
+    for (const QString& sql : std::as_const(capture().all))
+        if (!layerStatement(sql.trimmed()))
+            texts << sql;
+    texts.sort();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QJsonDocument(QJsonArray::fromStringList(texts)).toJson());
+    return out.commit();
 }
 
 CaptureOff::CaptureOff() { ++capture().off; }

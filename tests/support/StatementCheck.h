@@ -16,11 +16,17 @@ namespace testsupport {
 // Starts capturing the statements run on the handle (the database layer calls this for
 // each SQLite connection it opens while a test runs).
 void CaptureStatements(sqlite3* handle);
-// The captured statements that only SQLite accepts, each with its reason; the capture
-// starts empty again.
+// The captured statements that only SQLite accepts, each with its reason (they are not
+// saved for the grammar: reported here already); the capture starts empty again.
 QStringList TakeRefusedStatements();
 // Why the statement would not run on SQL Server; empty when it would.
 QString SqliteOnly(const QString& sql);
+// Statements the console sent through the SQL Server driver (the stand-in's log).
+void NoteServerStatements(const QStringList& statements);
+// Writes every statement of the console captured in this process, the database layer's
+// own SQLite statements left out, to a JSON array in the file; a T-SQL grammar reads
+// them after the test programs have run.
+bool SaveCapturedStatements(const QString& file);
 
 // The fixture's own statements (building rows for a test) are not the console's.
 class CaptureOff {

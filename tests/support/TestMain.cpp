@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
+#include "support/StatementCheck.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -13,5 +17,13 @@ int main(int argc, char** argv)
     qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // What this program ran, for the T-SQL grammar test that runs after every program.
+    const QString file = QStringLiteral(QUILLON_STATEMENTS_DIR "/") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +
+                         QStringLiteral(".json");
+    if (!testsupport::SaveCapturedStatements(file)) {
+        fprintf(stderr, "cannot write the captured statements to %s\n", qPrintable(file));
+        return 1;
+    }
+    return failed;
 }

@@ -1,3 +1,4 @@
+#include "support/StatementCount.h"
 #include "support/Fixture.h"
 #include "support/OtherAdmin.h"
 
@@ -250,6 +251,32 @@ TEST_F(BonusFlowTest, SavedDepartmentsFollowTheTreeOrderAndEditingReplacesThem)
     EXPECT_FALSE(w->Picture1->isVisible());
     EXPECT_TRUE(departmentsOf("JL-000003").isNull());
     EXPECT_EQ(count("奖金类审批流程设置"), 3);
+}
+
+// A flow of twelve hundred departments is saved in the statements of a flow of two: the
+// stored flows are read once, not once for each ticked department.
+TEST_F(BonusFlowTest, SavingManyDepartmentsTakesTheStatementsOfFew)
+{
+    loadDemo();
+    batch("delete from 奖金类审批流程设置; delete from 奖金类审批流程详细;" + ManyDepartments("4", 1200));
+    Window* w = OpenWindow<Window>();
+    QApplication::processEvents();
+    auto save = [&](int first, int n) {
+        Click(w->Command4);
+        QStringList chosen;
+        for (int i = first; i < first + n; ++i) {
+            chosen << QString("9%1 部门%2").arg(10000 + i).arg(i);
+            w->TreeView2->setChecked(NodeOf(w->TreeView2, chosen.last()), true);
+        }
+        const int sent = StatementsOf([&] { Click(w->Command9); });
+        EXPECT_FALSE(w->Picture2->isVisible());
+        EXPECT_EQ(departmentsOf(w->SelectedFlow()).toString(), "|" + chosen.join("|"));
+        return sent;
+    };
+    const int few = save(1, 2);
+    const int many = save(3, 1198);
+    EXPECT_EQ(many, few);
+    EXPECT_EQ(count("奖金类审批流程设置"), 2);
 }
 
 TEST_F(BonusFlowTest, ADepartmentHeldByAnotherFlowIsRefusedByWhatIsStored)

@@ -1,0 +1,132 @@
+// The console under a real window manager (openbox) on a 1024×768 screen: what the
+// window manager reads from the windows, and what a user then sees.
+#include "support/ShellFixture.h"
+
+#include "app/WindowTable.h"
+#include "wm/X11.h"
+
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
+
+using namespace testsupport;
+
+namespace {
+
+class WindowManager : public ShellTest {
+protected:
+    // Logs in as the program starts: the login window, then the main window maximised.
+    MDIForm1* loggedIn()
+    {
+        QPointer<frmLogin> login = start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
+        logIn(login, SuperUserName(), SuperUserPassword());
+        MDIForm1* m = mainWindow();
+        EXPECT_NE(m, nullptr);
+        if (!m)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == m->winId(); }));
+        return m;
+    }
+    // The window a menu command opened.
+    static Form* openedBy(const QString& command)
+    {
+        for (Form* f : OpenForms())
+            if (f->property("openedByCommand").toString() == command && !f->isUnloaded())
+                return f;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// The separate windows belong to the main window: the window manager keeps them above
+// it when the main window is activated (Alt+Tab, a task bar) or clicked.
+TEST_F(WindowManager, SeparateWindowsStayAboveTheMainWindow)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    const unsigned long main = m->winId();
+    QList<QPair<QString, unsigned long>> separate;
+    for (const WindowBinding& b : WindowTable()) {
+        if (b.placement != Placement::Separate)
+            continue;
+        m->RunCommand(b.command);
+        Form* f = openedBy(b.command);
+        ASSERT_TRUE(f) << b.command.toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f)) << b.command.toStdString();
+        const unsigned long id = f->winId();
+        separate.append({b.command, id});
+        EXPECT_EQ(x11::WindowOf(id, QStringLiteral("WM_TRANSIENT_FOR")), main) << b.command.toStdString();
+        // Still closed by its close button.
+        EXPECT_TRUE(x11::Property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).contains(QStringLiteral("_NET_WM_ACTION_CLOSE")))
+            << b.command.toStdString();
+    }
+    ASSERT_EQ(separate.size(), 3);
+
+    auto expectAbove = [&](const char* after) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == main; })) << after;
+        QTest::qWait(100);
+        const QList<unsigned long> stacking = x11::Stacking();
+        ASSERT_TRUE(stacking.contains(main)) << after;
+        for (const auto& [command, id] : separate)
+            EXPECT_GT(stacking.indexOf(id), stacking.indexOf(main)) << command.toStdString() << " after " << after;
+    };
+    x11::Activate(main);
+    expectAbove("activating the main window");
+
+    // A click on the main window's client area where no separate window covers it.
+    const QWidget* area = m->mdiArea()->viewport();
+    QPoint spot = area->mapToGlobal(QPoint(4, area->height() - 4));
+    for (const auto& [command, id] : separate)
+        ASSERT_FALSE(x11::FrameOnScreen(id).contains(spot)) << command.toStdString();
+    x11::Activate(separate.first().second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == separate.first().second; }));
+    x11::ClickAt(spot);
+    expectAbove("a click on the main window");
+}
+
+// At 1024×768 every window of the menu fits: a child window inside the main window's
+// area (its content scrolls where the window is larger), with no scroll bar on the
+// main window; a separate window on the screen. So every border and close button is
+// on the screen. QUILLON_SCREENS=folder keeps a picture of each window.
+TEST_F(WindowManager, EveryWindowOfTheMenuFitsTheScreen)
+{
+    const QRect screen(0, 0, 1024, 768);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), screen);
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(screen.contains(x11::FrameOnScreen(m->winId()))) << "the main window";
+    QMdiArea* area = m->mdiArea();
+    const QRect room = area->viewport()->rect();
+    ASSERT_TRUE(screen.contains(QRect(area->viewport()->mapToGlobal(QPoint()), room.size())));
+    const QString screens = qEnvironmentVariable("QUILLON_SCREENS");
+    for (const WindowBinding& b : WindowTable()) {
+        SCOPED_TRACE(b.command.toStdString());
+        m->RunCommand(b.command);
+        Form* f = openedBy(b.command);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+        QTest::qWait(50);
+        if (b.placement == Placement::Separate) {
+            const QRect r = x11::FrameOnScreen(f->winId());
+            EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "×" << r.height();
+        } else {
+            auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+            ASSERT_TRUE(sub);
+            const QRect r = sub->geometry();
+            EXPECT_TRUE(room.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "×" << r.height() << " in "
+                                          << room.width() << "×" << room.height();
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        }
+        if (!screens.isEmpty())
+            x11::Screenshot(screens + "/" + b.command + ".png");
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
+        settle();
+        QApplication::processEvents();
+    }
+}

@@ -1,0 +1,23 @@
+// The window-manager tests run on a real X display under openbox (tests/wm/under-openbox.sh
+// starts both): the program's look as main() sets it, the X11 platform, no user settings.
+#include "platform/Application.h"
+#include "shell/AppSetup.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        fprintf(stderr, "run under tests/wm/under-openbox.sh (an X display with openbox)\n");
+        return 1;
+    }
+    QTemporaryDir settings;
+    qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
+    Application app(argc, argv);
+    PrepareApplication();
+    // Tests open and close windows without ever running the program's event loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

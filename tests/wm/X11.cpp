@@ -1,0 +1,83 @@
+#include "wm/X11.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace x11 {
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString Property(unsigned long window, const QString& property)
+{
+    const QStringList target = window ? QStringList{QStringLiteral("-id"), QString::number(window)}
+                                      : QStringList{QStringLiteral("-root")};
+    return Run(QStringLiteral("xprop"), target + QStringList{property}).trimmed();
+}
+
+QList<unsigned long> WindowList(unsigned long window, const QString& property)
+{
+    QList<unsigned long> out;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    auto it = hex.globalMatch(Property(window, property));
+    while (it.hasNext())
+        out.append(it.next().captured().toULong(nullptr, 16));
+    return out;
+}
+
+unsigned long WindowOf(unsigned long window, const QString& property)
+{
+    const QList<unsigned long> ids = WindowList(window, property);
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+QList<unsigned long> Stacking() { return WindowList(0, QStringLiteral("_NET_CLIENT_LIST_STACKING")); }
+unsigned long ActiveWindow() { return WindowOf(0, QStringLiteral("_NET_ACTIVE_WINDOW")); }
+
+QRect FrameOnScreen(unsigned long window)
+{
+    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto field = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(info).captured(1).toInt();
+    };
+    const QRect client(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    // left, right, top, bottom
+    static const QRegularExpression numbers(QStringLiteral("(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const auto m = numbers.match(Property(window, QStringLiteral("_NET_FRAME_EXTENTS")));
+    if (!m.hasMatch())
+        return client;
+    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+}
+
+void ClickAt(QPoint screen)
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screen.x()),
+                                    QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void Activate(unsigned long window)
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)});
+}
+
+bool Screenshot(const QString& file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QProcess p;
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    return p.waitForFinished(20000) && p.exitCode() == 0;
+}
+
+}  // namespace x11

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs a program on a headless X display of its own (1024×768, 24 bit) under the openbox
+# window manager, with Qt's X11 platform, and takes the display and the window manager
+# down when the program ends, however it ends. The display number is whatever free one
+# the X server picks. Every wait is bounded; the program gets WM_TEST_TIMEOUT seconds.
+set -euo pipefail
+
+[ $# -ge 1 ] || { echo "usage: $0 program [arguments]" >&2; exit 2; }
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/packages.sh" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  for pid in $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $wm_pid $xvfb_pid; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The server writes the number of the display it took, once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb gave no display in time" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# openbox with its stock configuration; it is in charge once it names itself on the root.
+HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "openbox did not take the display in time" >&2; exit 1; }
+
+set +e
+QT_QPA_PLATFORM=xcb timeout --kill-after=10 "${WM_TEST_TIMEOUT:-300}" "$@"
+status=$?
+set -e
+exit "$status"
