@@ -8,6 +8,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FocusRing.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
@@ -60,6 +61,11 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     Command1 = twips::Named(new QPushButton(QStringLiteral("…"), this), QStringLiteral("Command1"));
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command1);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+    // Nothing here is typed: the holder comes from the tree, the flags from the arrows, and
+    // the action cells act only on Enter, Space or a click.
+    editor_->setTypingOpens([](int, int) { return false; });
+    // The box never takes typing, so it shows no caret: the ring shows where the keys are.
+    ShowFocusRing(Text1);
 
     TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 420, 720, 8625, 3885);
     TreeView1->hide();

@@ -8,6 +8,7 @@
 #include "platform/Db.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -90,6 +91,8 @@ frm合同审批会签路径::frm合同审批会签路径()
     Text1->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,192,255); }"));
     editor_ = new GridCellEditor(MSFlexGrid1, Text1);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+    // Typing opens the texts; the action cells act only on Enter, Space or a click.
+    editor_->setTypingOpens([](int, int col) { return col <= 5; });
 
     Picture1 = twips::Named(new QFrame(this), QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::Box);
@@ -109,6 +112,8 @@ frm合同审批会签路径::frm合同审批会签路径()
     connect(Check1, &QCheckBox::clicked, this, [this] { Guarded([&] { 刷新路径(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { ClosePanel(); });
+    SetDropDownPanel(Picture1, [this] { ClosePanel(); }, List1);
+    OnTakeKey(List1, [this] { Command2->click(); });
 }
 
 void frm合同审批会签路径::setContractType(const QString& caption, const QString& code)
@@ -510,10 +515,11 @@ void frm合同审批会签路径::openDocumentPanel(int row)
         return;
     }
     panelRow_ = row;
-    MSFlexGrid1->setEnabled(false);
     Picture1->move((width() - Picture1->width()) / 2, (height() - Picture1->height()) / 2);
+    // Shown while the grid still has the focus, the panel gives it back there.
     Picture1->show();
     Picture1->raise();
+    MSFlexGrid1->setEnabled(false);
     List1->setCurrentRow(0);
     if (!Db::IsNull(stored[0], QStringLiteral("对应行政文件编号"))) {
         // The stored document, found by its number; none selected when it is no longer offered.
@@ -545,6 +551,7 @@ void frm合同审批会签路径::Command2_Click()
 
 void frm合同审批会签路径::ClosePanel()
 {
-    Picture1->hide();
+    // The grid is back before the panel goes, so the keys return to it.
     MSFlexGrid1->setEnabled(true);
+    Picture1->hide();
 }

@@ -303,6 +303,20 @@ void FrmXZ文件类型及名称设置::clearNameBoxes()
     Text4->clear();
 }
 
+void FrmXZ文件类型及名称设置::clearNamePart()
+{
+    // Every box of the name part, back to what a fresh window shows: no name shows half.
+    clearNameBoxes();
+    Check1->setChecked(false);
+    Option2[2]->setChecked(true);
+    setRoutingChoice(0);
+    Check6->setChecked(true);
+    Text7->clear();
+    Text8->setText(QStringLiteral("000000"));
+    for (QCheckBox* c : {Check2, Check3, Check4})
+        c->setChecked(false);
+}
+
 void FrmXZ文件类型及名称设置::resetAttachmentPane()
 {
     Text5->clear();
@@ -318,7 +332,7 @@ void FrmXZ文件类型及名称设置::ShowDocumentType()
     for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13, Command9, Command10, Command14})
         b->setEnabled(false);
     Command11->setText(QStringLiteral("新增"));
-    clearNameBoxes();
+    clearNamePart();
     resetAttachmentPane();
     Frame2->setEnabled(false);
     shownNameId_ = 0;
@@ -642,7 +656,7 @@ void FrmXZ文件类型及名称设置::DeleteDocumentName()
     if (Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_}) == 0)
         Say(QStringLiteral("该文件名称已被删除"));
     shownNameId_ = 0;
-    clearNameBoxes();
+    clearNamePart();
     if (MSFlexGrid2->Rows() < 3) {
         // The type has no name left: the pane takes a new one, as for a type without names.
         MSFlexGrid2->setRows(1);

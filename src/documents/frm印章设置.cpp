@@ -7,12 +7,14 @@
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/ModuleProcedures.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -180,6 +182,11 @@ frm印章设置::frm印章设置()
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
     Label2->onClick = [this] { Guarded([&] { Label2_Click(); }); };
+    // Both panels keep the keys while they show and give them back to the … or the
+    // button that opened them; Enter in the tree takes the department.
+    SetDropDownPanel(Picture4, [this] { Command11->click(); }, TreeView1);
+    OnTakeKey(TreeView1, [this] { Command10->click(); });
+    SetDropDownPanel(Picture5, [this] { Command14->click(); }, Text11);
 }
 
 bool frm印章设置::event(QEvent* e)
@@ -610,6 +617,9 @@ void frm印章设置::Command13_Click()
     const int r = shownRow();
     if (r > 0)
         paintRow(r, Ended);
+    // 终止使用 is spent: the keys go back to the list rather than to the first box.
+    if (Picture5->isAncestorOf(QApplication::focusWidget()))
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
     Command7->setEnabled(false);
     Frame3->setEnabled(true);
     Picture5->hide();

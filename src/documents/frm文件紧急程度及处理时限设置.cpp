@@ -3,6 +3,7 @@
 #include "common/StepNumbering.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
@@ -138,6 +139,9 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     connect(editor_, &GridCellEditor::buttonClicked, this, [this] { Guarded([&] { Command7_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Picture1->hide(); });
+    // The posts panel keeps the keys while it shows: Space ticks a post, Enter takes the ticks.
+    SetDropDownPanel(Picture1, [this] { Command2->click(); }, TreeView1);
+    OnTakeKey(TreeView1, [this] { Command1->click(); });
 }
 
 void frm文件紧急程度及处理时限设置::Form_Load()
@@ -173,10 +177,15 @@ qint64 frm文件紧急程度及处理时限设置::rowId(int row) const
 
 void frm文件紧急程度及处理时限设置::hideEditors()
 {
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadKeys = focus && (focus == Text1 || focus == Command7 || Picture1->isAncestorOf(focus));
     editor_->hide();
     Picture2->hide();
     // The posts panel belongs to the level it was opened for: leaving that level closes it.
     Picture1->hide();
+    // The keys go back to the grid the cell was in, not on to the next button.
+    if (hadKeys && MSFlexGrid1->isVisible())
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void frm文件紧急程度及处理时限设置::读取紧急程度设置()

@@ -299,6 +299,38 @@ TEST_F(DocumentHubTest, ShowingANameFillsTheBoxesItsRuleAndItsTemplatesAndWrites
     EXPECT_EQ(steps("XZ001"), QStringList({"21:1", "31:2", "11:3"}));
 }
 
+TEST_F(DocumentHubTest, CancellingANewTypeOrShowingAnotherLeavesNoHalfOfTheLastName)
+{
+    loadDemo();
+    auto* w = open();
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"新增 then 取消 on the type side", [&] { Click(w->Command1); Click(w->Command1); }},
+        {"another type chosen", [&] { chooseType(w, "02"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        chooseType(w, "01");
+        chooseName(w, "XZ003");  // 审批文件, 部门简称, not public, a rule of its own
+        ASSERT_TRUE(w->Check1->isChecked());
+        way.leave();
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+        EXPECT_EQ(w->Text3->text(), "");
+        EXPECT_EQ(w->Text4->text(), "");
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_TRUE(w->Option2[2]->isChecked());
+        EXPECT_TRUE(w->Option1[0]->isChecked());
+        EXPECT_TRUE(w->Check6->isChecked());
+        EXPECT_EQ(w->Text7->text(), "");
+        EXPECT_EQ(w->Text8->text(), "000000");
+        for (QCheckBox* c : {w->Check2, w->Check3, w->Check4})
+            EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    }
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
 TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
 {
     loadDemo();

@@ -1,11 +1,125 @@
 // Keyboard journeys through the document windows.
 #include "journeys/Journeys.h"
 
+#include "platform/FlexGrid.h"
+#include "platform/TreeView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
 namespace testsupport {
+
+namespace {
+// The control with this objectName in the window that has the focus.
+template <typename T = QWidget>
+T* InFocusedWindow(const QString& name)
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (T* found = w->findChild<T*>(name))
+            return found;
+    return nullptr;
+}
+
+// Fails unless the focused tree has the node with this key current.
+std::function<QString()> OnNode(const QString& key)
+{
+    return [key] {
+        auto* tree = qobject_cast<TreeView*>(QApplication::focusWidget());
+        const QString at = tree && tree->currentItem() ? TreeView::Key(tree->currentItem()) : QString();
+        return at == key ? QString() : QStringLiteral("the tree is on ") + at;
+    };
+}
+
+// Fails unless the box with this objectName shows text.
+std::function<QString()> Shows(const QString& box, const QString& text)
+{
+    return [box, text] {
+        if (auto* edit = InFocusedWindow<QLineEdit>(box))
+            return edit->text() == text ? QString() : box + " shows \"" + edit->text() + "\"";
+        return box + " not found";
+    };
+}
+
+// Fails while the control with this objectName is shown.
+std::function<QString()> Closed(const QString& name)
+{
+    return [name] {
+        if (QWidget* w = InFocusedWindow(name))
+            return w->isVisible() ? name + " is still open" : QString();
+        return name + " not found";
+    };
+}
+
+// Fails unless the focused grid's current cell is (row, col).
+std::function<QString()> OnCell(int row, int col)
+{
+    return [row, col] {
+        auto* grid = qobject_cast<FlexGrid*>(QApplication::focusWidget());
+        if (!grid)
+            return QStringLiteral("the focus is not in a grid");
+        return grid->currentRow() == row && grid->currentColumn() == col
+                   ? QString()
+                   : QStringLiteral("the grid is on (%1, %2)").arg(grid->currentRow()).arg(grid->currentColumn());
+    };
+}
+}  // namespace
 
 QVector<Journey> DocumentJourneys()
 {
-    return {};
+    return {
+        {"文件紧急程度及处理时限设置: 紧急 gets 36 hours and an exempt post, 缓办 added, 普通 deleted",
+         "文件紧急程度及处理时限设置",
+         [](Keyboard& k) {
+             // 紧急 (row 2): typing over its limit edits it, Enter goes on to the posts cell.
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right).check("on 紧急's limit", OnCell(2, 2))
+                 .type("36").expectFocus("Text1").check("typed over", Shows("Text1", "36"))
+                 .press(Qt::Key_Return).expectFocus("Text1")
+                 // The posts panel from the cell's button: F4, then the tree has the keys.
+                 .press(Qt::Key_F4).expectFocus("TreeView1")
+                 .press(Qt::Key_Escape).expectFocus("Text1").check("Esc closed the panel", Closed("Picture1"))
+                 .tabTo("Command7").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 2)
+                 .check("on 22", OnNode("G22")).press(Qt::Key_Space).press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").check("the panel closed", Closed("Picture1"))
+                 // A new level: its name, Enter, its limit, 保存.
+                 .tabTo("Command3").press(Qt::Key_Space).expectFocus("Text1").type("缓办").press(Qt::Key_Return)
+                 .press(Qt::Key_A, Qt::ControlModifier).type("120")
+                 .tabTo("Command4").press(Qt::Key_Space)
+                 // 普通 (row 4) deleted.
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 4).check("on 普通", OnCell(4, 1))
+                 .tabTo("Command5").press(Qt::Key_Space).expectMessage("是否要删除普通").press(Qt::Key_Y);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 序, 紧急程度, 时限, ifnull(岗位, ''), ifnull(岗位编号, '') from XZ紧急程度 order by 序"),
+                       "1|特急|4|总经理|财务部经理|11|31; 2|紧急|36|信息系统管理员|22; 3|一般|72||; 4|缓办|120||");
+         }},
+        {"印章设置: 公司公章 changed through both pickers, then ended with a reason; the panel's Esc and 取消",
+         "印章设置",
+         [](Keyboard& k) {
+             // The query's department panel: it opens to the keys, Esc and 取消 give them back to ….
+             k.tabTo("Command9").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Escape).expectFocus("Command9").check("Esc closed the panel", Closed("Picture4"))
+                 .press(Qt::Key_Space).expectFocus("TreeView1").tabTo("Command11").press(Qt::Key_Space)
+                 .expectFocus("Command9").check("取消 closed the panel", Closed("Picture4"))
+                 // 公司公章, the second seal: its height, its department and post from the pickers.
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).check("公司公章 shown", Shows("Text2", "公司公章"))
+                 .tabTo("Text3").press(Qt::Key_A, Qt::ControlModifier).type("4.5")
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 财务部", OnNode("$3"))
+                 .press(Qt::Key_Return).expectFocus("Command1").check("财务部 taken", Shows("Text5", "3 财务部"))
+                 .tabTo("Command2").press(Qt::Key_Space).expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return)
+                 .expectFocus("Command2").check("财务部经理 taken", Shows("Text6", "31 财务部经理"))
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 // Ended, with the reason typed into its panel.
+                 .tabTo("Command7").press(Qt::Key_Space).expectMessage("是否要停止使用公司公章").press(Qt::Key_Y)
+                 .expectFocus("Text11").type("换新章").tabTo("Command13").press(Qt::Key_Space)
+                 .expectFocus("MSFlexGrid1").check("the reason panel closed", Closed("Picture5"));
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 名称, 高度, 宽度, 部门, 岗位, ifnull(作废原因, '') from XZ印章设置 where 名称 like '公司%' order by 名称"),
+                       "公司公章|4.5|4|3|31|换新章; 公司合同专用章|4.2|4.2|2|21|");
+         }},
+    };
 }
 
 }  // namespace testsupport
