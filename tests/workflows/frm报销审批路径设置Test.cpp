@@ -231,14 +231,15 @@ TEST_F(PathWindowTest, WithoutPathsTheStepsAreDisabledAndSaveHasNothingToChange)
     EXPECT_EQ(msgs->texts(), QStringList{"没有可以编辑的信息,请重新查询!"});
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 0);
 
-    // New then cancel with an empty list: the typed values stay.
+    // New then cancel with an empty list: no path to show, so the boxes show none.
     Click(w->comAdd);
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
-    Type(text1(1), QStringLiteral("保留"));
+    Type(text1(1), QStringLiteral("作废"));
+    msgs->clear();
     Click(w->comAdd);
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
-    EXPECT_EQ(msgs->last(), QStringLiteral("没有可以编辑的信息,请重新查询!"));
-    EXPECT_EQ(text1(1)->text(), QStringLiteral("保留"));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(text1(1)->text(), QString());
 }
 
 TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
