@@ -457,8 +457,15 @@ void frmRole::Command1_Click()
     }
     Command1->setText(NotAdding);
     Text1->setEnabled(false);
-    if (groupSelected())
+    if (groupSelected()) {
         selectGroupRow(List1->currentRow());
+        return;
+    }
+    // No group was shown before: the cancelled entry goes and the boxes show none.
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Text4->clear();
 }
 
 void frmRole::SaveGroup()

@@ -536,9 +536,19 @@ void frm报销审批路径设置::comAdd_Click()
         comAdd->setText(kNew);
         Text1[0]->setReadOnly(false);
         const int row = MSFlexGrid1->RowWithId(kPathIdCol, pathBeforeNew_);
-        if (row >= 1)
+        if (row >= 1) {
             MSFlexGrid1->setRow(row);
-        MSFlexGrid1_Click();
+            MSFlexGrid1_Click();
+            return;
+        }
+        // No path was shown before: the cancelled entry goes and the boxes show none.
+        for (QLineEdit* box : Text1)
+            box->clear();
+        Text1_4->clear();
+        Text4->clear();
+        cobLB->setCurrentIndex(-1);
+        cobBX->setCurrentIndex(-1);
+        Check1->setChecked(false);
     }
 }
 

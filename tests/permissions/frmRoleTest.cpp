@@ -402,16 +402,21 @@ TEST_F(Role, ModifyOfAGroupDeletedMeanwhileReportsNoChange)
     EXPECT_EQ(count("[Group]"), 2);
 }
 
-TEST_F(Role, ModifyWithoutASelectionWritesNothing)
+TEST_F(Role, CancellingANewGroupWithNoneChosenEmptiesTheBoxesAndWritesNothing)
 {
     openDemo();
     Click(w->Command1);
     Type(w->Text1, "G07");
     Type(w->Text2, "新组");
     Type(w->Text4, "1");
-    Click(w->Command1);  // 取消 with nothing selected: the typed values stay
+    Type(w->Text3, "说明");
+    Click(w->Command1);  // 取消 with nothing selected: no group, so empty boxes
+    EXPECT_EQ(QStringList({w->Text1->text(), w->Text2->text(), w->Text4->text(), w->Text3->toPlainText()}),
+              QStringList({"", "", "", ""}));
+    Type(w->Text2, "新组");
+    Type(w->Text4, "1");
     Click(w->Command2);
-    EXPECT_EQ(msgs->texts(), QStringList{"请先选择要修改的组策略"});
+    EXPECT_EQ(msgs->texts(), QStringList{"编号不能为空!"});
     EXPECT_EQ(count("[Group]"), 3);
 }
 

@@ -231,14 +231,15 @@ TEST_F(PathWindowTest, WithoutPathsTheStepsAreDisabledAndSaveHasNothingToChange)
     EXPECT_EQ(msgs->texts(), QStringList{"没有可以编辑的信息,请重新查询!"});
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置")), 0);
 
-    // New then cancel with an empty list: the typed values stay.
+    // New then cancel with an empty list: no path to show, so the boxes show none.
     Click(w->comAdd);
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
-    Type(text1(1), QStringLiteral("保留"));
+    Type(text1(1), QStringLiteral("作废"));
+    msgs->clear();
     Click(w->comAdd);
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
-    EXPECT_EQ(msgs->last(), QStringLiteral("没有可以编辑的信息,请重新查询!"));
-    EXPECT_EQ(text1(1)->text(), QStringLiteral("保留"));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(text1(1)->text(), QString());
 }
 
 TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
@@ -891,6 +892,30 @@ TEST_F(PathWindowTest, TheHighlightedStepAndTheEditorAgreeAfterEveryCommand)
     Click(w->comAdd);
     EXPECT_EQ(w->MSFlexGrid1->currentRow(), 1);
     EXPECT_EQ(text1(0)->text(), QStringLiteral("BX002"));
+}
+
+// After a delete no path is highlighted; a new one cancelled leaves the boxes empty too.
+TEST_F(PathWindowTest, CancellingANewPathWithNoneShownBeforeEmptiesTheBoxes)
+{
+    exec(QStringLiteral("insert into 报销审批路径设置 (ID, 审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限, 起始日期) "
+                        "values (9, 'BX009', '无环节', '02', '差旅费', 0, 10, '2024-01-10 00:00:00')"));
+    open();
+    ClickRow(w->MSFlexGrid1, 2);
+    ASSERT_EQ(text1(0)->text(), QStringLiteral("BX009"));
+    Click(w->comDel);  // Yes
+    ASSERT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("ID = 9")), 0);
+    Click(w->comAdd);
+    fillPath(QStringLiteral("BX010"), QStringLiteral("作废"), QStringLiteral("1"), QStringLiteral("2"),
+             w->cobLB->itemText(0), w->cobBX->itemText(0));
+    Type(w->Text4, QStringLiteral("一级"));
+    msgs->clear();
+    Click(w->comAdd);  // 取消
+    EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(QStringList({text1(0)->text(), text1(1)->text(), text1(2)->text(), text1(3)->text(), w->Text4->text(),
+                           w->cobLB->currentText(), w->cobBX->currentText()}),
+              QStringList({"", "", "", "", "", "", ""}));
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
 }
 
 TEST_F(PathWindowTest, AStepStampKeepsTheSuitesTextForm)
