@@ -1,15 +1,20 @@
 // Opens every window of the main window's command table, and the windows their buttons
-// open, on a generated company of 10,000 and 40,000 departments (suppliers, document
-// names, contracts, charge items, subjects, paths and steps in proportion), does each
-// window's main actions (choose a row, save, move a step, delete a step), and reports
-// each opening and action beside the bare statements it ran: the same statements, with
-// the same values, prepared, stepped to their last row with every column read, on the
-// same connection in the same process.
+// open, on a generated company of 10,000, 40,000 and 100,000 departments (suppliers,
+// document names, contracts, charge items, subjects, paths and steps in proportion), does
+// each window's main actions (choose a row, save, move a step, delete a step), and reports
+// each opening and action on two paths:
+//   - SQLite's own: beside the bare statements it ran (the same statements, with the same
+//     values, prepared, stepped to their last row with every column read, on the same
+//     connection in the same process);
+//   - the production path (Qt SQL, the ODBC driver manager and a driver answering as
+//     FreeTDS does, over a copy of the same company), each execution waiting a round trip
+//     (--delay-us, 500 µs unless told), with the statements it sent.
 //
 //   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages] [--empty]
+//                 [--path sqlite|driver|both] [--delay-us N]
 //
-// --empty also opens each window on a company with no rows at all, and sets the time
-// beyond that empty window against the larger size's statements.
+// --empty also opens each window on a company with no rows at all (on SQLite), and sets
+// the time beyond that empty window against the largest size's statements.
 //
 // Every command of the table is measured; a window whose records live in tables of
 // its own gets them by one line in kData below, its actions by one entry in kActions.
@@ -30,6 +35,7 @@
 #include "shell/WindowHost.h"
 #include "BenchTools.h"
 #include "OrganisationGenerator.h"
+#include "support/SqlServerStandIn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,6 +53,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -277,6 +284,13 @@ struct Probe {
     bool missed = false;  // the window or control to act on was not there
 };
 
+// The path the console's reads and writes take: SQLite's own interface, or Qt SQL over
+// ODBC through the stand-in driver with a delay per round trip.
+enum class Path { Sqlite, Driver };
+Path path = Path::Sqlite;
+int delayUs = 500;
+std::unique_ptr<testsupport::SqlServerStandIn> standIn;
+
 bench::StatementLog* statementLog = nullptr;
 std::map<QString, Probe>* probes = nullptr;
 QStringList labels;  // in the order first measured
@@ -290,7 +304,10 @@ void begin(const QString& label)
     if (!labels.contains(label))
         labels << label;
     running = label;
-    statementLog->begin();
+    if (path == Path::Sqlite)
+        statementLog->begin();
+    else
+        standIn->clear();
     clock_.start();
 }
 
@@ -304,7 +321,13 @@ void end()
     const double ms = clock_.nsecsElapsed() / 1e6;
     Probe& p = (*probes)[running];
     p.ms.push_back(ms);
-    p.statements = statementLog->end();
+    if (path == Path::Sqlite) {
+        p.statements = statementLog->end();
+    } else {
+        p.statements.clear();
+        for (const QString& sql : standIn->statements())
+            p.statements.push_back(sql.toUtf8());
+    }
     running.clear();
 }
 
@@ -524,6 +547,15 @@ void supplier(QWidget* w)
     if (!name) return;
     type(name, QStringLiteral("改名供应商"));
     press(QStringLiteral("供应商设置 save a supplier"), w, "Command3");
+    // The supplier's departments: every root ticked (its subtree follows), then 确定.
+    auto* tree = control<TreeView>(w, "TreeView1");
+    if (!tree || tree->topLevelItemCount() == 0) {
+        missed(QStringLiteral("供应商设置 tick every root and save the departments"), "departments");
+        return;
+    }
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    press(QStringLiteral("供应商设置 tick every root and save the departments"), w, "Command12");
 }
 
 void billTypes(QWidget* w)
@@ -632,6 +664,7 @@ const QList<Extra>& extras()
              }
              // The system holds a fifth as many subjects as there are departments.
              chooseRow(QStringLiteral("预算计划体系设置 choose a system"), w, "MSFlexGrid1", row);
+             press(QStringLiteral("预算计划体系设置 save the subjects' order"), w, "Command28");
          }},
         {QStringLiteral("XZ文件辅助选项设置"),
          [] {
@@ -671,23 +704,32 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
     QApplication::processEvents();
 }
 
-std::map<QString, Probe> measure(int departments, int runs)
+// Opens the company on the path; false when it cannot be opened.
+bool openCompany(Path on, const QString& file)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("company.db"));
-    QElapsedTimer t;
-    t.start();
-    generate(path, departments);
-    std::printf("generated %d departments in %.0f ms\n", departments, double(t.elapsed()));
+    path = on;
+    if (on == Path::Sqlite) {
+        Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + file);
+        return bench::handleOf(Db::DbConnection().database()) != nullptr;
+    }
+    // The driver reads the delay once, when it is loaded.
+    qputenv("QUILLON_STANDIN_DELAY_US", QByteArray::number(delayUs));
+    if (!standIn)
+        standIn = std::make_unique<testsupport::SqlServerStandIn>();
+    return standIn->open(file);
+}
 
-    Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-    sqlite3* h = bench::handleOf(Db::DbConnection().database());
-    if (!h) {
-        std::fprintf(stderr, "the connection is not SQLite\n");
+std::map<QString, Probe> measure(Path on, const QString& file, int runs)
+{
+    if (!openCompany(on, file)) {
+        std::fprintf(stderr, "cannot open %s\n", file.toUtf8().constData());
         std::exit(1);
     }
-    bench::StatementLog log(h);
-    statementLog = &log;
+    sqlite3* h = on == Path::Sqlite ? bench::handleOf(Db::DbConnection().database()) : nullptr;
+    std::unique_ptr<bench::StatementLog> log;
+    if (h)
+        log = std::make_unique<bench::StatementLog>(h);
+    statementLog = log.get();
     std::map<QString, Probe> out;
     probes = &out;
 
@@ -720,29 +762,49 @@ std::map<QString, Probe> measure(int departments, int runs)
     SetMessageHandler({});
     SetModalHandler([](QWidget* w) { w->close(); });
     // Every figure is the best of its runs (statements: of five replays): on a busy machine the best run is the one
-    // least disturbed, and so the two compare.
-    for (auto& [label, p] : out)
-        p.bareMs = bench::bareMs(h, p.statements, 5);
+    // least disturbed, and so the two compare. Through the driver the statements are counted, not replayed.
+    if (h)
+        for (auto& [label, p] : out)
+            p.bareMs = bench::bareMs(h, p.statements, 5);
     statementLog = nullptr;
+    log.reset();
     delete main;
     Db::DbConnection().close();
     return out;
 }
 
-// The goal: within 3× its statements (judged where the statements take 1 ms or more;
-// below that, within 50 ms), at most 5× for 4× the data, nothing over a second.
-bool meets(const Probe& small, const Probe& large, bool twoSizes)
+// Both paths on one generated company: SQLite's own on the file, the driver's on a copy
+// of it, so each path meets the rows as generated.
+struct Figures {
+    std::map<QString, Probe> sqlite, driver;
+};
+Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver)
 {
-    for (const Probe* p : {&small, &large}) {
-        if (p->ms.empty())
-            return false;
-        const double ms = bench::best(p->ms);
-        if (ms > 1000)
-            return false;
-        if (p->bareMs >= 1 ? ms > 3 * p->bareMs : ms > 50)
-            return false;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("company.db"));
+    const QString copy = dir.filePath(QStringLiteral("company-driver.db"));
+    QElapsedTimer t;
+    t.start();
+    generate(file, departments);
+    std::printf("generated %d departments in %.0f ms\n", departments, double(t.elapsed()));
+    if (onDriver && !QFile::copy(file, copy)) {
+        std::fprintf(stderr, "cannot copy the company\n");
+        std::exit(1);
     }
-    return !twoSizes || bench::best(large.ms) <= 5 * std::max(bench::best(small.ms), 1.0);
+    Figures f;
+    if (onSqlite)
+        f.sqlite = measure(Path::Sqlite, file, runs);
+    if (onDriver)
+        f.driver = measure(Path::Driver, copy, runs);
+    return f;
+}
+
+// The goals: the same number of statements at every size on each path; no opening or
+// action over 1 s on SQLite, nor over 2 s through the driver with its round trips.
+const Probe* found(const std::map<QString, Probe>& fig, const QString& label)
+{
+    const auto it = fig.find(label);
+    return it == fig.end() || it->second.ms.empty() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -756,6 +818,7 @@ int main(int argc, char** argv)
     PrepareApplication();
     QList<int> sizes;
     int runs = 3;
+    QByteArray paths = "both";
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
@@ -765,11 +828,16 @@ int main(int argc, char** argv)
             showMessages = true;
         else if (QByteArray(argv[i]) == "--empty")
             withEmpty = true;
+        else if (QByteArray(argv[i]) == "--path" && i + 1 < argc)
+            paths = argv[++i];
+        else if (QByteArray(argv[i]) == "--delay-us" && i + 1 < argc)
+            delayUs = std::max(0, std::atoi(argv[++i]));
         else
             sizes << std::atoi(argv[i]);
     }
     if (sizes.isEmpty())
-        sizes = {10000, 40000};
+        sizes = {10000, 40000, 100000};
+    const bool onSqlite = paths != "driver", onDriver = paths != "sqlite";
 
     // Nothing outside the program is opened or started, and no window waits for a user.
     SetShellOpenHandler([](const QString&, const QStringList&) { return true; });
@@ -782,80 +850,118 @@ int main(int argc, char** argv)
     CurrentUser.PostCode = QStringLiteral("100001");
     CurrentUser.PostName = QStringLiteral("岗位1");
 
-    QList<std::map<QString, Probe>> figures;
+    QList<Figures> figures;
     for (int n : sizes)
-        figures << measure(n, runs);
+        figures << measureSize(n, runs, onSqlite, onDriver);
     // Each window once more on an empty company: what opening it costs without rows.
     std::map<QString, Probe> empty;
     if (withEmpty)
-        empty = measure(0, runs);
+        empty = measureSize(0, runs, true, false).sqlite;
     auto emptyMs = [&empty](const QString& label) {
-        const auto it = empty.find(label);
-        return it == empty.end() || it->second.ms.empty() ? -1.0 : bench::best(it->second.ms);
+        const Probe* p = found(empty, label);
+        return p ? bench::best(p->ms) : -1.0;
     };
 
     std::printf("\nms = the opening or action, the window shown with its lists filled (best of %d);\n"
-                "statements = the statements it ran, run bare on the same connection (best of 5), ms (count)\n\n",
-                runs);
+                "statements = on SQLite, the statements it ran, run bare on the same connection (best of 5), ms (count);\n"
+                "driver = through Qt SQL, ODBC and the stand-in driver with %d µs per round trip: ms, and the statements\n"
+                "it sent (the time of their round trips, ms)\n\n",
+                runs, delayUs);
     std::printf("| window / action |");
-    for (int n : sizes)
-        std::printf(" ms %d | statements %d | × |", n, n);
-    if (sizes.size() == 2)
-        std::printf(" growth | statements' growth | goal |");
+    for (int n : sizes) {
+        if (onSqlite)
+            std::printf(" ms %d | statements %d | × |", n, n);
+        if (onDriver)
+            std::printf(" driver ms %d | driver statements %d |", n, n);
+    }
+    std::printf(" same count at every size | goal |");
     if (withEmpty)
         std::printf(" empty ms | beyond empty × %d |", sizes.last());
     std::printf("\n|---|");
-    for (int i = 0; i < sizes.size(); ++i)
-        std::printf("---:|---:|---:|");
-    if (sizes.size() == 2)
-        std::printf("---:|---:|---|");
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (onSqlite)
+            std::printf("---:|---:|---:|");
+        if (onDriver)
+            std::printf("---:|---:|");
+    }
+    std::printf("---|---|");
     if (withEmpty)
         std::printf("---:|---:|");
     std::printf("\n");
-    int withinBeyondEmpty = 0, judgedBeyondEmpty = 0;
-    int met = 0, judged = 0;
+
+    int met = 0, judged = 0, withinBeyondEmpty = 0, judgedBeyondEmpty = 0;
+    QStringList notMet, growing;
     for (const QString& label : labels) {
         std::printf("| %s |", label.toUtf8().constData());
-        for (const auto& fig : figures) {
-            const auto it = fig.find(label);
-            if (it == fig.end() || it->second.ms.empty()) {
-                std::printf(" — | — | — |");
-                continue;
+        bool complete = true, fast = true;
+        for (const Figures& fig : figures) {
+            if (onSqlite) {
+                const Probe* p = found(fig.sqlite, label);
+                if (!p) {
+                    std::printf(" — | — | — |");
+                    complete = false;
+                } else {
+                    const double ms = bench::best(p->ms);
+                    fast = fast && ms <= 1000;
+                    // Below a millisecond of statements the ratio says nothing.
+                    if (p->bareMs >= 1)
+                        std::printf(" %.1f | %.1f (%d) | %.1f |", ms, p->bareMs, int(p->statements.size()), ms / p->bareMs);
+                    else
+                        std::printf(" %.1f | %.2f (%d) | — |", ms, p->bareMs, int(p->statements.size()));
+                }
             }
-            const Probe& p = it->second;
-            const double ms = bench::best(p.ms);
-            // Below a millisecond of statements the ratio says nothing.
-            if (p.bareMs >= 1)
-                std::printf(" %.1f | %.1f (%d) | %.1f |", ms, p.bareMs, int(p.statements.size()), ms / p.bareMs);
-            else
-                std::printf(" %.1f | %.2f (%d) | — |", ms, p.bareMs, int(p.statements.size()));
+            if (onDriver) {
+                const Probe* p = found(fig.driver, label);
+                if (!p) {
+                    std::printf(" — | — |");
+                    complete = false;
+                } else {
+                    const double ms = bench::best(p->ms);
+                    fast = fast && ms <= 2000;
+                    const int n = int(p->statements.size());
+                    std::printf(" %.1f | %d (%.1f) |", ms, n, n * delayUs / 1000.0);
+                }
+            }
         }
-        if (figures.size() == 2) {
-            const auto a = figures[0].find(label), c = figures[1].find(label);
-            const bool both = a != figures[0].end() && c != figures[1].end() && !a->second.ms.empty() && !c->second.ms.empty();
-            if (both) {
-                const bool ok = meets(a->second, c->second, true);
-                ++judged;
-                met += ok ? 1 : 0;
-                std::printf(" %.1f |", bench::best(c->second.ms) / std::max(bench::best(a->second.ms), 1e-3));
-                if (a->second.bareMs >= 1)
-                    std::printf(" %.1f |", c->second.bareMs / a->second.bareMs);
-                else
-                    std::printf(" — |");
-                std::printf(" %s |", ok ? "met" : "**not met**");
-            } else {
-                std::printf(" — | — | — |");
+        // The statement counts of each path at every size.
+        QStringList counts;
+        bool same = true;
+        for (const auto& [on, name] : {std::pair(onSqlite, "SQLite"), std::pair(onDriver, "driver")}) {
+            if (!on)
+                continue;
+            QStringList seen;
+            for (const Figures& fig : figures)
+                if (const Probe* p = found(name == QLatin1String("SQLite") ? fig.sqlite : fig.driver, label))
+                    seen << QString::number(p->statements.size());
+            QStringList distinct = seen;
+            distinct.removeDuplicates();
+            if (distinct.size() > 1) {
+                same = false;
+                counts << QString::fromLatin1(name) + QLatin1Char(' ') + seen.join(QStringLiteral(" → "));
             }
+        }
+        if (!same)
+            growing << label + QStringLiteral(" (") + counts.join(QStringLiteral("; ")) + QLatin1Char(')');
+        std::printf(" %s |", sizes.size() < 2 ? "—" : same ? "yes" : ("**no**: " + counts.join(QStringLiteral("; "))).toUtf8().constData());
+        if (!complete) {
+            std::printf(" — |");
+        } else {
+            const bool ok = fast && same;
+            ++judged;
+            met += ok ? 1 : 0;
+            if (!ok)
+                notMet << label;
+            std::printf(" %s |", ok ? "met" : "**not met**");
         }
         if (withEmpty) {
-            // The time beyond the empty window's against the statements of the larger size.
+            // The time beyond the empty window's against the statements of the largest size.
             const double e = emptyMs(label);
-            const auto it = figures.last().find(label);
+            const Probe* p = found(figures.last().sqlite, label);
             // Only openings: an action on an empty company has nothing to act on.
-            if (!label.endsWith(QStringLiteral(" open")) || e < 0 || it == figures.last().end() || it->second.ms.empty()) {
+            if (!label.endsWith(QStringLiteral(" open")) || e < 0 || !p) {
                 std::printf(" — | — |");
-            } else if (it->second.bareMs >= 1) {
-                const double beyond = std::max(0.0, bench::best(it->second.ms) - e) / it->second.bareMs;
+            } else if (p->bareMs >= 1) {
+                const double beyond = std::max(0.0, bench::best(p->ms) - e) / p->bareMs;
                 ++judgedBeyondEmpty;
                 withinBeyondEmpty += beyond <= 3 ? 1 : 0;
                 std::printf(" %.1f | %.1f |", e, beyond);
@@ -865,19 +971,26 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    if (figures.size() == 2)
-        std::printf("\n%d of %d rows meet the goal\n", met, judged);
+    std::printf("\n%d of %d rows meet the goals (the same count at every size; within 1 s on SQLite, 2 s through the driver)\n",
+                met, judged);
+    if (!notMet.isEmpty())
+        std::printf("not met: %s\n", notMet.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!growing.isEmpty())
+        std::printf("statement counts that grow with the size: %s\n", growing.join(QStringLiteral(", ")).toUtf8().constData());
     if (withEmpty)
         std::printf("%d of %d openings with 1 ms of statements or more take within 3× their statements beyond the empty window\n",
                     withinBeyondEmpty, judgedBeyondEmpty);
     for (const QString& label : labels)
-        for (const auto& fig : figures) {
-            const auto it = fig.find(label);
-            if (it != fig.end() && !it->second.messages.isEmpty()) {
-                std::printf("messages of %s: %s\n", label.toUtf8().constData(),
-                            it->second.messages.first().left(80).toUtf8().constData());
-                break;
-            }
-        }
+        [&] {
+            for (const Figures& fig : figures)
+                for (const auto* side : {&fig.sqlite, &fig.driver})
+                    if (const Probe* p = found(*side, label); p && !p->messages.isEmpty()) {
+                        std::printf("messages of %s%s: %s\n", label.toUtf8().constData(),
+                                    side == &fig.driver ? " (driver)" : "", p->messages.first().left(80).toUtf8().constData());
+                        return;
+                    }
+        }();
+    // Before the statics of the test support it reports to on its way out.
+    standIn.reset();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 
 using twips::Named;
@@ -94,6 +95,9 @@ frm会计科目类别设置::frm会计科目类别设置()
     connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { Check1_Click(); }); });
     connect(categoryEditor, &GridCellEditor::buttonClicked, this, [this](int row, int) { Guard([&] { Command2_Click(row); }); });
     connect(subjectEditor, &GridCellEditor::buttonClicked, this, [this](int row, int) { Guard([&] { Command1_Click(row); }); });
+    // Esc in the panel closes it as its × does.
+    auto* closePanel = new QShortcut(QKeySequence(Qt::Key_Escape), Picture1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(closePanel, &QShortcut::activated, this, [this] { Guard([&] { Image1_Click(); }); });
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
 }
@@ -328,6 +332,9 @@ void frm会计科目类别设置::启用类别() { setEnded(false); }
 
 void frm会计科目类别设置::Command2_Click(int row)
 {
+    // The button goes; the keys come back to its cell once the subject is picked.
+    if (Command2->hasFocus())
+        MSFlexGrid1->setFocus();
     Command2->hide();
     // The subject goes to the row whose button was pressed, while that row exists.
     const QPersistentModelIndex target(MSFlexGrid1->model()->index(row, 0));
@@ -359,6 +366,8 @@ void frm会计科目类别设置::openPanel()
     Picture1->show();
     Picture1->raise();
     MSFlexGrid1->setEnabled(false);
+    // The panel's subjects take the keys while the categories wait under it.
+    MSFlexGrid2->setFocus();
 }
 
 void frm会计科目类别设置::appendBlankLink(bool numbered)
@@ -504,6 +513,10 @@ void frm会计科目类别设置::Command1_Click(int row)
 
 void frm会计科目类别设置::Image1_Click()
 {
+    const bool hadFocus = Picture1->isAncestorOf(QApplication::focusWidget());
     Picture1->hide();
     MSFlexGrid1->setEnabled(true);
+    // Back to the 设置 cell the panel was opened from.
+    if (hadFocus)
+        MSFlexGrid1->setFocus();
 }

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QShortcut>
 
 namespace {
 // The node the user chose: a current node that is not selected (the view makes its
@@ -70,6 +71,9 @@ frm会计科目浏览::frm会计科目浏览()
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { GuardPicker([&] { TreeView1_NodeClick(n); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { GuardPicker([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }, ErrorWording::TextOnly); });
+    // Esc is 取消, whether the picker was opened modally or not.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(cancel, &QShortcut::activated, this, [this] { Guard([&] { Command2_Click(); }, ErrorWording::TextOnly); });
 }
 
 frm会计科目浏览* frm会计科目浏览::Instance()

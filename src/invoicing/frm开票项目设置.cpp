@@ -6,6 +6,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/GridCellEditor.h"
 #include "platform/Input.h"
@@ -183,6 +184,16 @@ frm开票项目设置::frm开票项目设置()
     });
     connect(Command11, &QPushButton::clicked, this, [this] { Guard([&] { Command11_Click(); }); });
     Image5->onClick = [this] { Picture5->hide(); };
+    // The panel opens with the focus in the tree; Enter there takes the node it is on,
+    // Esc closes the panel and the keys go back to the cell.
+    SetDropDownPanel(Picture5, {}, TreeView1);
+    OnTakeKey(TreeView1, [this] {
+        if (Node* n = TreeView1->currentItem()) {
+            Text6->setText(TreeView::NodeText(n));
+            chosenSubject_ = SubjectTree::CodeOf(n);
+            Guard([&] { Command11_Click(); });
+        }
+    });
 
     // Apply panel
     Label2[0]->onClick = [this] { Guard([&] { OpenApplyPanel(); }); };
@@ -190,6 +201,8 @@ frm开票项目设置::frm开票项目设置()
         Picture1->hide();
         MSFlexGrid1->setEnabled(true);
     };
+    // It opens with the focus on the offices; Esc closes it as its × does.
+    SetDropDownPanel(Picture1, [this] { Image1->onClick(); }, List1);
     connect(Check1, &QCheckBox::clicked, this, [this] {
         for (int i = 0; i < List1->count(); ++i)
             List1->item(i)->setCheckState(Check1->isChecked() ? Qt::Checked : Qt::Unchecked);
@@ -461,7 +474,11 @@ void frm开票项目设置::commitCell()
     Label2[0]->setEnabled(false);
     MSFlexGrid1->setTextMatrix(row, col, Text1->text());
     if (col == RateCol) {
+        // The last cell of the row: the keys go on in the grid, where they were.
+        const bool inBox = Text1->hasFocus();
         editor_->hide();
+        if (inBox)
+            MSFlexGrid1->setFocus(Qt::OtherFocusReason);
         return;
     }
     MSFlexGrid1->setCurrentCell(row, col + 1);
@@ -699,6 +716,8 @@ void frm开票项目设置::ApplyTaxItems()
     MsgBox(QStringLiteral("应用到其他项目完成！"));
     Picture1->hide();
     MSFlexGrid1->setEnabled(true);
+    // The panel's controls are gone: the keys go back to the command that opened it.
+    Label2[0]->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------

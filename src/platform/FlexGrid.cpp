@@ -488,7 +488,8 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
     int excess = total - inner;
     if (excess <= 0)
         return;
-    const QFontMetrics fm(font());
+    const QFont& f = font();
+    const QFontMetrics fm(f);
     QVector<int> room(columnCount(), 0);
     int roomTotal = 0;
     for (int c : yielding) {
@@ -496,14 +497,18 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
             continue;
         // Neither the header nor any value of the column is cut.
         // From the characters' advances, not by shaping every text: never less than
-        // the text's width, at most a pixel more.
+        // the text's width, at most a pixel more. A text like the one above it is not
+        // measured again, and a column found to have no room is left at once.
+        const int most = columnWidth(c) - fm.averageCharWidth() * 2;
         int needed = 0;
-        for (int r = 0; r < rowCount(); ++r) {
+        const QString* above = nullptr;
+        for (int r = 0; r < rowCount() && needed < most; ++r) {
             const QString& t = model_->text(r, c);
-            if (!t.isEmpty())
-                needed = qMax(needed, TextWidthBound(font(), t.trimmed()));
+            if (!t.isEmpty() && !(above && *above == t))
+                needed = qMax(needed, TextWidthBound(f, t.trimmed()));
+            above = &t;
         }
-        room[c] = qMax(0, columnWidth(c) - (needed + fm.averageCharWidth() * 2));
+        room[c] = qMax(0, most - needed);
         roomTotal += room[c];
     }
     if (roomTotal == 0)

@@ -181,6 +181,72 @@ TEST_F(InvoicingItemsTest, TheSubjectPanelPutsTheChosenSubjectIntoColumn3)
     EXPECT_FALSE(w->Picture5->isVisible());
 }
 
+// The cells and panels by keys sent where the focus is: Enter, F2 or a typed character
+// opens the device name cell; Enter in the last cell goes back to the grid; the subject
+// and apply panels open with the focus inside, Enter in the tree takes the subject, and
+// Esc closes them with the focus back where they were opened.
+TEST_F(InvoicingItemsTest, TheCellsAndPanelsTakeTheKeys)
+{
+    Window* w = open();
+    choose(w, "03");
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = QString()) {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), k, text, m);
+    };
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string(); };
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        w->MSFlexGrid1->setFocus(Qt::TabFocusReason);
+        w->MSFlexGrid1->setCurrentCell(1, 5);
+        if (how == 0)
+            key(Qt::Key_Return);
+        else if (how == 1)
+            key(Qt::Key_F2);
+        else
+            key(Qt::Key_A, Qt::NoModifier, "a");
+        ASSERT_EQ(focused(), "Text1");
+        EXPECT_EQ(w->MSFlexGrid1->Col(), 5);
+        EXPECT_EQ(w->Text1->text(), how == 2 ? "a" : "");
+        key(Qt::Key_Escape);
+        EXPECT_EQ(focused(), "MSFlexGrid1");
+    }
+    w->MSFlexGrid1->setCurrentCell(1, 6);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), "Text1");
+    key(Qt::Key_5, Qt::NoModifier, "5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 6), "5");
+    EXPECT_EQ(focused(), "MSFlexGrid1");
+
+    // The subject panel: F4 from the cell, Esc back to the cell; Enter on a node takes it.
+    w->MSFlexGrid1->setCurrentCell(2, 3);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), "Text1");
+    key(Qt::Key_F4);
+    ASSERT_TRUE(w->Picture5->isVisible());
+    EXPECT_EQ(focused(), "TreeView1");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->Picture5->isVisible());
+    EXPECT_EQ(focused(), "Text1");
+    key(Qt::Key_F4);
+    ASSERT_EQ(focused(), "TreeView1");
+    w->TreeView1->setCurrentItem(w->TreeView1->NodeByKey("$600101"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(w->Picture5->isVisible());
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 3), "600101 物业管理费收入");
+
+    // The apply panel (of an office as stored): Space on 应用到其他项目, Esc back to it.
+    key(Qt::Key_Escape);
+    choose(w, "01");
+    w->Label2[0]->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(w->Picture1->isVisible());
+    EXPECT_EQ(focused(), "List1");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->Picture1->isVisible());
+    EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
+    EXPECT_EQ(focused(), "Label2(0)");
+}
+
 TEST_F(InvoicingItemsTest, SaveUpdatesAndInsertsAndStoresAnEmptySubjectAsNull)
 {
     Window* w = open();

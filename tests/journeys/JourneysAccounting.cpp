@@ -173,6 +173,47 @@ QVector<Journey> AccountingJourneys()
                                   "where 收费项目代号 = '2' order by 性质"),
                        "2|收历年|112202; 2|预收明年|112202");
          }},
+        {"会计科目类别设置: 培训费 added, 办公费 renamed with its tax subject picked, a subject linked in its 设置 panel, "
+         "业务招待费 ended",
+         "会计科目类别设置",
+         [](Keyboard& k) {
+             // 业务招待费 办公费 差旅费 维修费, then the blank row, whose name is being edited.
+             k.expectFocus("Text1").type("培训费")
+                 .press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Right, 3).press(Qt::Key_Return)  // 保存
+                 .expectMessage("已保存").press(Qt::Key_Return)
+                 .expectFocus("Text1").press(Qt::Key_Escape)  // the name of the next blank row
+                 .press(Qt::Key_Up, 4)  // 办公费's name
+                 .press(Qt::Key_F2).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).type("办公用品费")
+                 .press(Qt::Key_Escape).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: the … button
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .expectFocus("TreeView1").press(Qt::Key_Escape)  // the subject window closed unused
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Return)
+                 .tabTo("Command2").press(Qt::Key_Space)
+                 .expectFocus("TreeView1");
+             PickSubject(k, "2221", "22210102");
+             k.tabTo("Command1").press(Qt::Key_Space)  // 选择
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Right, 2).press(Qt::Key_Return)  // 保存
+                 .expectMessage("已保存").press(Qt::Key_Return)
+                 .press(Qt::Key_Left).press(Qt::Key_Return)  // 设置: the panel of 办公用品费's subjects
+                 .expectFocus("MSFlexGrid2")
+                 .tabTo("Command1").press(Qt::Key_Space)  // the … of its blank row
+                 .expectFocus("TreeView1");
+             PickSubject(k, "6602", "660205");
+             k.tabTo("Command1").press(Qt::Key_Space)
+                 .expectFocus("Command1").tabTo("MSFlexGrid2", true).press(Qt::Key_Right).press(Qt::Key_Return)  // 保存
+                 .press(Qt::Key_Escape)  // closes the panel
+                 .expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Up).press(Qt::Key_Right, 2).press(Qt::Key_Return)  // 业务招待费's 终止
+                 .expectMessage("确认要终止业务招待费这个类别").press(Qt::Key_Y)
+                 .expectMessage("已终止").press(Qt::Key_Return);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 类别, ifnull(税额科目, ''), 终止 from 科目类别 order by ID"),
+                       "差旅费|22210101|0; 办公用品费|22210102|0; 业务招待费||1; 维修费|22210101|0; 通讯费||1; 培训费||0");
+             EXPECT_EQ(StoredRows("select 科目代号 from 科目类别对应科目 where 类别 = '办公用品费' order by 科目代号"),
+                       "660202; 660205");
+         }},
     };
 }
 

@@ -1,21 +1,31 @@
 #include "support/Fixture.h"
+#include "support/SqlServerStandIn.h"
 
 #include "platform/Db.h"
 #include "shell/Connection.h"
+
+#include <memory>
 
 using namespace testsupport;
 
 namespace {
 
-// The batch writes on the native driver and on SQLite through ODBC.
-class DbBatch : public DbTest, public ::testing::WithParamInterface<bool> {
+// The batch writes on the native driver, on SQLite through ODBC, and on the stand-in for
+// SQL Server (where the driver also counts what reached it).
+enum class Path { Native, Odbc, SqlServer };
+
+class DbBatch : public DbTest, public ::testing::WithParamInterface<Path> {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (GetParam()) {
+        if (GetParam() == Path::Odbc) {
             ConnectionString = "Provider=MSDASQL;DRIVER=SQLite3;Database=" + dbPath();
             ASSERT_TRUE(OpenConnection()) << msgs->last().toStdString();
+        } else if (GetParam() == Path::SqlServer) {
+            server_ = std::make_unique<SqlServerStandIn>();
+            ASSERT_TRUE(server_->open(dbPath())) << msgs->last().toStdString();
+            ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SqlServer);
         }
         Db::SetStatementHook([this](const QString& sql) { statements << sql; });
     }
@@ -23,6 +33,19 @@ protected:
     {
         Db::SetStatementHook({});
         DbTest::TearDown();
+    }
+    void reset()
+    {
+        statements.clear();
+        if (server_)
+            server_->clear();
+    }
+    // The statements sent since the last reset, as many as reached the driver.
+    int sent()
+    {
+        if (server_)
+            EXPECT_EQ(server_->statements().size(), statements.size()) << server_->statements().join(" | ").left(300).toStdString();
+        return int(statements.size());
     }
     // Each statement sent binds no more values than the server takes.
     void expectWithinParams()
@@ -44,9 +67,10 @@ protected:
     {
         CaptureOff off;
         Db::InsertRows("INSERT INTO [Group] (GroupID, GroupName)", groups(n, 2));
-        statements.clear();
+        reset();
     }
     QStringList statements;
+    std::unique_ptr<SqlServerStandIn> server_;
 };
 
 TEST_P(DbBatch, InsertRowsSendsABatchOfRowsToAStatement)
@@ -63,10 +87,10 @@ TEST_P(DbBatch, InsertRowsSendsABatchOfRowsToAStatement)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.columns);
         exec("DELETE FROM [Group]");
-        statements.clear();
+        reset();
         const QVector<Db::Params> rows = groups(c.rows, c.columns);
         EXPECT_EQ(Db::InsertRows(heads[c.columns == 1 ? 0 : c.columns == 2 ? 1 : 2], rows), c.rows);
-        EXPECT_EQ(statements.size(), c.statements);
+        EXPECT_EQ(sent(), c.statements);
         expectWithinParams();
         EXPECT_EQ(count("[Group]"), c.rows);
         if (c.rows > 0) {
@@ -109,7 +133,7 @@ TEST_P(DbBatch, UpdateRowsGivesEachKeyItsValuesABatchToAStatement)
             rows.append({QStringLiteral("G%1").arg(i), values.mid(0, c.columns)});
         }
         EXPECT_EQ(Db::UpdateRows("[Group]", "GroupID", columns.mid(0, c.columns), rows), c.rows);
-        EXPECT_EQ(statements.size(), c.statements);
+        EXPECT_EQ(sent(), c.statements);
         expectWithinParams();
         EXPECT_EQ(count("[Group]", "GroupName LIKE '新%'"), c.rows);
         if (c.rows > 0) {
@@ -141,12 +165,12 @@ TEST_P(DbBatch, ExecInAndEachInRunABatchOfValuesToAStatement)
         QVariantList codes;
         for (int i = 0; i < c.values; ++i)
             codes << QStringLiteral("G%1").arg(i);
-        statements.clear();
+        reset();
         int seen = 0;
         Db::EachIn("SELECT GroupID FROM [Group] WHERE GroupName <> ? AND GroupID IN (%1) AND GroupID <> ?", codes,
                    [&](const Db::Row&) { ++seen; }, {"无"}, {"G0"});
         EXPECT_EQ(seen, qMax(0, c.values - 1));
-        EXPECT_EQ(statements.size(), c.statements);
+        EXPECT_EQ(sent(), c.statements);
         expectWithinParams();
     }
     // The values bound around the list take room from the batch.
@@ -156,16 +180,17 @@ TEST_P(DbBatch, ExecInAndEachInRunABatchOfValuesToAStatement)
     Db::Params before;
     for (int i = 0; i < 1700; ++i)
         before << "无";
-    statements.clear();
+    reset();
     EXPECT_EQ(Db::ExecIn("DELETE FROM [Group] WHERE GroupName NOT IN (" + Db::Placeholders(1700) + ") AND GroupID IN (%1)",
                          many, before),
               1201);
-    EXPECT_EQ(statements.size(), 5);  // 300 values to a statement
+    EXPECT_EQ(sent(), 5);  // 300 values to a statement
     expectWithinParams();
     EXPECT_EQ(count("[Group]"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DbBatch, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Odbc" : "Native"; });
+INSTANTIATE_TEST_SUITE_P(Drivers, DbBatch, ::testing::Values(Path::Native, Path::Odbc, Path::SqlServer), [](const auto& info) {
+    return info.param == Path::Native ? "Native" : info.param == Path::Odbc ? "Odbc" : "SqlServer";
+});
 
 }  // namespace

@@ -13,7 +13,9 @@
 //     may have a statement refused at execute time;
 //   - the widths of text columns, and the types of the others (datetime, bit, float, int),
 //     come from the SQL Server schema file named by the environment variable
-//     QUILLON_STANDIN_SCHEMA: a date column reads as a date, as from SQL Server.
+//     QUILLON_STANDIN_SCHEMA: a date column reads as a date, as from SQL Server;
+//   - QUILLON_STANDIN_DELAY_US, read once, makes each execution wait that many
+//     microseconds first, as a round trip to the server would (benchmarks).
 // It names itself as FreeTDS does (libtdsodbc.so), so Qt's driver treats it as FreeTDS.
 // Tests read what ran through the quillon_standin_* functions.
 #include <sql.h>
@@ -22,6 +24,7 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,6 +34,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -1155,6 +1159,12 @@ EXPORT SQLRETURN SQLExecute(SQLHSTMT h)
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
+    static const long delayUs = [] {
+        const char* v = std::getenv("QUILLON_STANDIN_DELAY_US");
+        return v ? std::max(0L, std::atol(v)) : 0L;
+    }();
+    if (delayUs > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     return execute(s);
 }
 
