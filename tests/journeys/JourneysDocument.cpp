@@ -119,6 +119,28 @@ QVector<Journey> DocumentJourneys()
              EXPECT_EQ(StoredRows("select 名称, 高度, 宽度, 部门, 岗位, ifnull(作废原因, '') from XZ印章设置 where 名称 like '公司%' order by 名称"),
                        "公司公章|4.5|4|3|31|换新章; 公司合同专用章|4.2|4.2|2|21|");
          }},
+        {"文件类型及名称设置: 费用请示 renamed, 新增 and 取消 on the types clear the name part, type 03 added and deleted",
+         "文件类型及名称设置",
+         [](Keyboard& k) {
+             // Type 01, its third name.
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).check("01 shown", Shows("Text1", "01"))
+                 .tabTo("MSFlexGrid2").press(Qt::Key_Down, 3).check("XZ003 shown", Shows("Text3", "XZ003"))
+                 .tabTo("Text4").press(Qt::Key_A, Qt::ControlModifier).type("费用请示单")
+                 .tabTo("Command5").press(Qt::Key_Space)
+                 // 新增 then 取消 on the types: the name part shows nothing of XZ003.
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1")
+                 .tabTo("Command1").press(Qt::Key_Space)
+                 .check("no name shown", Shows("Text3", "")).check("no rule shown", Shows("Text7", ""))
+                 // A new type 03, then deleted again.
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type("03")
+                 .tabTo("Text2").type("人事文件").tabTo("Command2").press(Qt::Key_Space)
+                 .check("03 shown", Shows("Text1", "03"))
+                 .tabTo("Command3").press(Qt::Key_Space);
+         },
+         [](const Keyboard&) {
+             EXPECT_EQ(StoredRows("select 类型编号, 类型名称 from XZ文件类型 order by 类型编号"), "01|行政公文; 02|合同文件类");
+             EXPECT_EQ(StoredRows("select 文件名称 from XZ文件名称 where 文件编号 = 'XZ003'"), "费用请示单");
+         }},
     };
 }
 
