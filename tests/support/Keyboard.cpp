@@ -246,17 +246,14 @@ Keyboard& Keyboard::menu(const QString& command)
         QTest::keyClick(bar, Qt::Key_Right);
         return bar->activeAction() == title ? Result::Done : Result::Again;
     });
-    return add(QStringLiteral("↓ and Enter on ") + command, [command](Step& s, QString& why) {
+    add(QStringLiteral("↓ to ") + command, [command](Step& s, QString& why) {
         MDIForm1* m = MDIForm1::instance();
         QAction* item = m->MenuItem(command);
         QWidget* popup = QApplication::activePopupWidget();
         auto* menu = qobject_cast<QMenu*>(popup);
         if (!menu) {
-            if (m->menuBar()->activeAction() == item) {
-                // A command on the bar itself.
-                SendKey(Qt::Key_Return, Qt::NoModifier);
-                return Result::Done;
-            }
+            if (m->menuBar()->activeAction() == item)
+                return Result::Done;  // a command on the bar itself
             if (s.tries > 3) {
                 QAction* at = m->menuBar()->activeAction();
                 why = QStringLiteral("↓ opened no menu for ") + command + " (the bar is on " +
@@ -266,10 +263,8 @@ Keyboard& Keyboard::menu(const QString& command)
             QTest::keyClick(m->menuBar(), Qt::Key_Down);
             return Result::Again;
         }
-        if (menu->activeAction() == item) {
-            SendKey(Qt::Key_Return, Qt::NoModifier);
+        if (menu->activeAction() == item)
             return Result::Done;
-        }
         if (s.tries > 60) {
             why = QStringLiteral("↓ never reached ") + command + " (disabled?)";
             return Result::Fail;
@@ -277,6 +272,9 @@ Keyboard& Keyboard::menu(const QString& command)
         SendKey(Qt::Key_Down, Qt::NoModifier);
         return Result::Again;
     });
+    // Enter as a key step: a command that opens a modal window runs its loop while the
+    // next steps play.
+    return press(Qt::Key_Return);
 }
 
 Keyboard& Keyboard::waitFor(const QString& step, std::function<bool()> cond)
