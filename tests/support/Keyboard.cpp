@@ -340,11 +340,23 @@ bool ClickPending()
 }
 }  // namespace
 
+namespace {
+bool MessageBoxShown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<QMessageBox*>(top))
+            return true;
+    return false;
+}
+}  // namespace
+
 void Keyboard::tick()
 {
     if (finished_)
         return;
-    if (ClickPending()) {
+    // A box answered but whose loop has not returned yet: what the program does after it
+    // (often another window) comes first, as the user waits to see it.
+    if (ClickPending() || (openBoxes_ > 0 && !MessageBoxShown())) {
         QTimer::singleShot(10, [this] { tick(); });
         return;
     }
