@@ -1,5 +1,5 @@
 #pragma once
-// Checks for Keyboard::check in the permission and workflow journeys: they read what the
+// Checks for Keyboard::check in the journeys: they read what the
 // window with the focus shows and act on nothing.
 #include "platform/FlexGrid.h"
 #include "platform/TreeView.h"
@@ -64,6 +64,29 @@ inline std::function<QString()> GridOn(const QString& grid, int row, int col = -
         if (col >= 0 && g->TextMatrix(row, col) != text)
             return grid + " row shows \"" + g->TextMatrix(row, col) + "\"";
         return QString();
+    };
+}
+
+// Fails unless the focused tree's current node has a key starting with key.
+inline std::function<QString()> OnNodeStarting(const QString& key)
+{
+    return [key] {
+        auto* tree = qobject_cast<TreeView*>(QApplication::focusWidget());
+        const QString at = tree && tree->currentItem() ? TreeView::Key(tree->currentItem()) : QString();
+        return at.startsWith(key) ? QString() : QStringLiteral("the tree is on ") + at;
+    };
+}
+
+// Fails unless the focused grid's current cell is (row, col).
+inline std::function<QString()> OnCell(int row, int col)
+{
+    return [row, col] {
+        auto* grid = qobject_cast<FlexGrid*>(QApplication::focusWidget());
+        if (!grid)
+            return QStringLiteral("the focus is not in a grid");
+        return grid->currentRow() == row && grid->currentColumn() == col
+                   ? QString()
+                   : QStringLiteral("the grid is on (%1, %2)").arg(grid->currentRow()).arg(grid->currentColumn());
     };
 }
 

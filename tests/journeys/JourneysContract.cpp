@@ -1,4 +1,5 @@
 // Keyboard journeys through the contract windows.
+#include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 
 #include "platform/FlexGrid.h"
@@ -9,50 +10,6 @@
 
 namespace testsupport {
 
-namespace {
-// The control with this objectName in the window that has the focus.
-template <typename T = QWidget>
-T* InFocusedWindow(const QString& name)
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (T* found = w->findChild<T*>(name))
-            return found;
-    return nullptr;
-}
-
-// Fails unless the focused tree's current node has a key starting with key.
-std::function<QString()> OnNode(const QString& key)
-{
-    return [key] {
-        auto* tree = qobject_cast<TreeView*>(QApplication::focusWidget());
-        const QString at = tree && tree->currentItem() ? TreeView::Key(tree->currentItem()) : QString();
-        return at.startsWith(key) ? QString() : QStringLiteral("the tree is on ") + at;
-    };
-}
-
-// Fails unless the box with this objectName shows text.
-std::function<QString()> Shows(const QString& box, const QString& text)
-{
-    return [box, text] {
-        if (auto* edit = InFocusedWindow<QLineEdit>(box))
-            return edit->text() == text ? QString() : box + " shows \"" + edit->text() + "\"";
-        return box + " not found";
-    };
-}
-
-// Fails unless the focused grid's current cell is (row, col).
-std::function<QString()> OnCell(int row, int col)
-{
-    return [row, col] {
-        auto* grid = qobject_cast<FlexGrid*>(QApplication::focusWidget());
-        if (!grid)
-            return QStringLiteral("the focus is not in a grid");
-        return grid->currentRow() == row && grid->currentColumn() == col
-                   ? QString()
-                   : QStringLiteral("the grid is on (%1, %2)").arg(grid->currentRow()).arg(grid->currentColumn());
-    };
-}
-}  // namespace
 
 QVector<Journey> ContractJourneys()
 {
@@ -63,8 +20,8 @@ QVector<Journey> ContractJourneys()
              // The new row's holder cell: its … takes the keys and opens the tree.
              k.tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
                  .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 5).press(Qt::Key_Right).press(Qt::Key_Down)
-                 .check("on 7", OnNode("$7"))
-                 .press(Qt::Key_Return).press(Qt::Key_Down, 2).check("on 72", OnNode("*G*"))
+                 .check("on 7", OnNodeStarting("$7"))
+                 .press(Qt::Key_Return).press(Qt::Key_Down, 2).check("on 72", OnNodeStarting("*G*"))
                  .press(Qt::Key_Return).expectFocus("Command1").check("吴芳 taken", Shows("Text1", "1008 吴芳"))
                  // 保存 in the row by Enter.
                  .tabTo("MSFlexGrid1", true).check("on the holder", OnCell(3, 3))
@@ -77,7 +34,7 @@ QVector<Journey> ContractJourneys()
                  .press(Qt::Key_Up).press(Qt::Key_Right).check("on 覆盖部门", OnCell(1, 8)).press(Qt::Key_Return)
                  .waitFor("the departments window", [] { return InFocusedWindow("Command1") && QApplication::activeModalWidget(); })
                  .tabTo("Command1").press(Qt::Key_Space).tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1")
-                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).check("on 4", OnNode("$4"))
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).check("on 4", OnNodeStarting("$4"))
                  .press(Qt::Key_Return).expectFocus("Command5")
                  .tabTo("Command2").press(Qt::Key_Space).press(Qt::Key_Escape);
          },

@@ -1,4 +1,5 @@
 // Keyboard journeys through the document windows.
+#include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 
 #include "platform/FlexGrid.h"
@@ -9,60 +10,6 @@
 
 namespace testsupport {
 
-namespace {
-// The control with this objectName in the window that has the focus.
-template <typename T = QWidget>
-T* InFocusedWindow(const QString& name)
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (T* found = w->findChild<T*>(name))
-            return found;
-    return nullptr;
-}
-
-// Fails unless the focused tree has the node with this key current.
-std::function<QString()> OnNode(const QString& key)
-{
-    return [key] {
-        auto* tree = qobject_cast<TreeView*>(QApplication::focusWidget());
-        const QString at = tree && tree->currentItem() ? TreeView::Key(tree->currentItem()) : QString();
-        return at == key ? QString() : QStringLiteral("the tree is on ") + at;
-    };
-}
-
-// Fails unless the box with this objectName shows text.
-std::function<QString()> Shows(const QString& box, const QString& text)
-{
-    return [box, text] {
-        if (auto* edit = InFocusedWindow<QLineEdit>(box))
-            return edit->text() == text ? QString() : box + " shows \"" + edit->text() + "\"";
-        return box + " not found";
-    };
-}
-
-// Fails while the control with this objectName is shown.
-std::function<QString()> Closed(const QString& name)
-{
-    return [name] {
-        if (QWidget* w = InFocusedWindow(name))
-            return w->isVisible() ? name + " is still open" : QString();
-        return name + " not found";
-    };
-}
-
-// Fails unless the focused grid's current cell is (row, col).
-std::function<QString()> OnCell(int row, int col)
-{
-    return [row, col] {
-        auto* grid = qobject_cast<FlexGrid*>(QApplication::focusWidget());
-        if (!grid)
-            return QStringLiteral("the focus is not in a grid");
-        return grid->currentRow() == row && grid->currentColumn() == col
-                   ? QString()
-                   : QStringLiteral("the grid is on (%1, %2)").arg(grid->currentRow()).arg(grid->currentColumn());
-    };
-}
-}  // namespace
 
 QVector<Journey> DocumentJourneys()
 {
@@ -79,7 +26,7 @@ QVector<Journey> DocumentJourneys()
                  .press(Qt::Key_Escape).expectFocus("Text1").check("Esc closed the panel", Closed("Picture1"))
                  .tabTo("Command7").press(Qt::Key_Space).expectFocus("TreeView1")
                  .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 2)
-                 .check("on 22", OnNode("G22")).press(Qt::Key_Space).press(Qt::Key_Return)
+                 .check("on 22", OnNodeStarting("G22")).press(Qt::Key_Space).press(Qt::Key_Return)
                  .expectFocus("MSFlexGrid1").check("the panel closed", Closed("Picture1"))
                  // A new level: its name, Enter, its limit, 保存.
                  .tabTo("Command3").press(Qt::Key_Space).expectFocus("Text1").type("缓办").press(Qt::Key_Return)
@@ -105,7 +52,7 @@ QVector<Journey> DocumentJourneys()
                  .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).check("公司公章 shown", Shows("Text2", "公司公章"))
                  .tabTo("Text3").press(Qt::Key_A, Qt::ControlModifier).type("4.5")
                  .tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
-                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 财务部", OnNode("$3"))
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 财务部", OnNodeStarting("$3"))
                  .press(Qt::Key_Return).expectFocus("Command1").check("财务部 taken", Shows("Text5", "3 财务部"))
                  .tabTo("Command2").press(Qt::Key_Space).expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return)
                  .expectFocus("Command2").check("财务部经理 taken", Shows("Text6", "31 财务部经理"))
