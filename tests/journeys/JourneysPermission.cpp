@@ -100,6 +100,10 @@ QVector<Journey> PermissionJourneys()
                  .press(Qt::Key_Up, 3).check("on 系统权限设置", OnNode("4 K")).press(Qt::Key_F10, Qt::ShiftModifier)
                  .expectMessage("是否要添加模块或菜单项").press(Qt::Key_Y)
                  .expectMessage("是否要添加模块？").press(Qt::Key_N)
+                 .waitFor("the input box", [] {
+                     QWidget* m = QApplication::activeModalWidget();
+                     return m && m->objectName() == "InputBox";
+                 })
                  .type("印章权限设置").press(Qt::Key_Return)
                  // 3 财务部's 财务部经理 added to the posts, 131 收费组组长 withdrawn, then stored.
                  .tabTo("TreeView2").press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 2)
