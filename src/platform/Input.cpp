@@ -4,18 +4,37 @@
 #include <QRegularExpression>
 #include <cmath>
 
+QChar HalfWidth(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return QChar(char16_t(u - 0xFF01 + 0x21));
+    if (u == 0x3000)
+        return QLatin1Char(' ');
+    return ch;
+}
+
+QString HalfWidth(const QString& text)
+{
+    QString out = text;
+    for (QChar& ch : out)
+        ch = HalfWidth(ch);
+    return out;
+}
+
 QString TrimCode(const QString& code)
 {
-    qsizetype end = code.size();
-    while (end > 0 && code.at(end - 1).isSpace())
+    const QString half = HalfWidth(code);
+    qsizetype end = half.size();
+    while (end > 0 && half.at(end - 1).isSpace())
         --end;
-    return code.left(end);
+    return half.left(end);
 }
 
 std::optional<double> ParseNumber(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    const QString t = text.trimmed();
+    const QString t = HalfWidth(text).trimmed();
     if (!form.match(t).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -27,8 +46,8 @@ std::optional<double> ParseNumber(const QString& text)
 
 std::optional<qint64> ParseWholeNumber(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[+-]?\\d+$"));
-    const QString t = text.trimmed();
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = HalfWidth(text).trimmed();
     if (!form.match(t).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -44,7 +63,7 @@ std::optional<QDate> ParseDate(const QString& text)
     // "2020-01-01T00:00:00"); it is the same day the user sees. Any other time is refused.
     static const QRegularExpression form(QStringLiteral(
         "^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?:[ T]00:00(?::00(?:\\.0{1,3})?)?)?$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
+    const QRegularExpressionMatch m = form.match(HalfWidth(text).trimmed());
     if (!m.hasMatch())
         return std::nullopt;
     const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());

@@ -8,7 +8,15 @@
 
 class QComboBox;
 
-// The code as it is checked and stored: trailing blanks removed, leading ones kept.
+// Full-width forms as the half-width text the user means: full-width digits, letters and
+// signs (U+FF01..U+FF5E) become their ASCII forms and the ideographic space (U+3000) a
+// blank. Every other character is kept. Codes and numbers go through it, names do not.
+QString HalfWidth(const QString& text);
+// One character of it; any other character comes back as it is.
+QChar HalfWidth(QChar ch);
+
+// The code as it is checked and stored: full-width forms made half-width, trailing blanks
+// removed, leading ones kept.
 QString TrimCode(const QString& code);
 
 // A finite decimal number: optional sign, digits with at most one point, blanks

@@ -1,5 +1,7 @@
 #include "support/Keyboard.h"
 
+#include "support/InputMethod.h"
+
 #include "app/MDIForm1.h"
 #include "platform/Dialogs.h"
 
@@ -185,6 +187,14 @@ Keyboard& Keyboard::type(const QString& text)
             SendKey(k, ch.isUpper() && k != Qt::Key_unknown ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
         }
         return Result::Done;
+    });
+}
+
+Keyboard& Keyboard::compose(const QString& commit, const QStringList& preedits)
+{
+    return add(QStringLiteral("compose \"") + commit + "\"", [commit, preedits](Step&, QString& why) {
+        why = Compose(commit, preedits);
+        return why.isEmpty() ? Result::Done : Result::Fail;
     });
 }
 

@@ -38,6 +38,10 @@ public:
     Keyboard& press(Qt::Key key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Types the text key by key (any script).
     Keyboard& type(const QString& text);
+    // Types the text through an input method into the focused control: the preedits,
+    // then the commit (support/InputMethod.h). Fails when the focused control takes no
+    // input method.
+    Keyboard& compose(const QString& commit, const QStringList& preedits = {});
     // Tab (Shift+Tab with back) until the focus is on the control with this objectName
     // (or inside it, as in an editable combo box's line edit). Fails when the focus has
     // gone round without reaching it.
