@@ -96,6 +96,8 @@ frm开票项目设置::frm开票项目设置()
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command3);
     editor_->setCopy(GridCellEditor::Copy::Never);
     editor_->setKeyRule([this](QKeyEvent* e) { return itemKey(e); });
+    // Typing opens the cells typed in; the subject comes from its tree.
+    editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
 
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
