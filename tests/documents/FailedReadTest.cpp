@@ -84,6 +84,8 @@ TEST_P(DocumentsFailedRead, DocumentTypesAndNamesStayOnTheRecordShown)
 
     // Another name whose number rule, or whose templates, cannot be read: XZ001 stays with
     // its own rule, and 保存 gives no name another's rule.
+    clickRow(w->MSFlexGrid2, "XZ001");
+    ASSERT_EQ(w->Text7->text(), "华庭通");
     for (const char* read : {" AND 编号=? ORDER BY UniqueID", "FROM XZ文件附件模板 WHERE 文件编号 = ?"}) {
         SCOPED_TRACE(read);
         reads().start(read);
