@@ -346,7 +346,7 @@ TEST_F(InvoicingItemsTest, TheSaveHoldsTypedValuesToTheKeysRulesAndKeepsStoredOn
             EXPECT_EQ(stored("01"), QStringList({"1 600101 X-1 物业改 -1", c.stored, "9 - 1 旧 1"}));
         } else {
             EXPECT_EQ(msgs->texts(), QStringList({c.message}));
-            EXPECT_EQ(stored("01").value(0), "1 600101 X-1 物业服务 6");
+            EXPECT_EQ(stored("01").value(0), "1 600101 X-1 物业服务 -1");
         }
     }
 
