@@ -61,6 +61,7 @@ TEST(StatementCheck, SqliteFunctionsAndFormsSqlServerRefuses)
         {"select * from (select a from T order by a) x", "ORDER BY"},
         {"select * from T where a in (select a from U where b = ? order by b)", "ORDER BY"},
         {"with x as (select a, b from T order by b) select * from x", "ORDER BY"},
+        {"with recursive n(i) as (select 1 union all select i + 1 from n where i < 5) select i from n", "WITH RECURSIVE"},
         {"select * from (select a from T where a in (select top 1 a from U) order by a) x", "ORDER BY"},
         // The database layer's insert batch on SQL Server: the insert inside is checked.
         {"DECLARE @quillon_new TABLE ([id] bigint); INSERT INTO T (a) OUTPUT INSERTED.[ID] INTO @quillon_new "
@@ -80,6 +81,7 @@ TEST(StatementCheck, SqliteFunctionsAndFormsSqlServerRefuses)
         "select * from (select distinct top (?) a from T order by a) x",
         "select * from (select a from T order by a offset 0 rows fetch next 5 rows only) x",
         "select a from T where b in (select b from U) order by a",
+        "with n(i) as (select 1 union all select i + 1 from n where i < 5) select i from n",
         "SET LOCK_TIMEOUT 300",
         "SET NOCOUNT OFF",
         "SELECT @@ROWCOUNT",

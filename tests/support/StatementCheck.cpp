@@ -162,6 +162,7 @@ QString SqliteOnly(const QString& sql)
         {"\\bCOLLATE\\s+NOCASE\\b", "COLLATE NOCASE"},
         {"\\b(substr|instr|group_concat|printf|typeof)\\s*\\(", "a function SQL Server lacks"},
         {"\\bGLOB\\b", "GLOB"},
+        {"\\bWITH\\s+RECURSIVE\\b", "WITH RECURSIVE (SQL Server: WITH)"},
         {";\\s*\\S", "more than one statement in one text"},
     };
     for (const Rule& r : rules) {

@@ -4,10 +4,10 @@
 // each is checked against what only SQLite accepts, so the statements keep running on
 // SQL Server: no "||", LIMIT, IFNULL, length(), SQLite's date functions, true/false as
 // values, rowid, INSERT OR, REPLACE INTO, ON CONFLICT, double-quoted strings, temp tables,
-// COLLATE NOCASE, ORDER BY in a subquery without TOP or OFFSET, or more than one statement
-// in a text. What the database layer itself runs only on SQLite (BEGIN IMMEDIATE,
-// last_insert_rowid(), PRAGMA) or only on SQL Server (SET options, its insert batch that
-// returns the new identity), and the fixture's own statements, are left out.
+// COLLATE NOCASE, WITH RECURSIVE, ORDER BY in a subquery without TOP or OFFSET, or more
+// than one statement in a text. What the database layer itself runs only on SQLite (BEGIN
+// IMMEDIATE, last_insert_rowid(), PRAGMA) or only on SQL Server (SET options, its insert
+// batch that returns the new identity), and the fixture's own statements, are left out.
 #include <QString>
 #include <QStringList>
 
