@@ -3,6 +3,7 @@
 // at its end, the boxes below it, and a tree of the accounting subjects to pick from.
 // The charge items window and the deposit items window are this window with the
 // rules of their kind; both find a row by its code alone, over every item.
+#include "common/ShownRecord.h"
 #include "common/SubjectTree.h"
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
@@ -77,6 +78,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    ShownRecord shown;  // the row the boxes show
     QString selectStatement(const QString& orderColumn) const;
     void fillRow(int row, const Db::Row& record);
     void widenRow(int row, int firstCol, int lastCol);
