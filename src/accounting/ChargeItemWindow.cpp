@@ -298,18 +298,36 @@ QString ChargeItemWindow::显示科目(const QString& code) const
 
 void ChargeItemWindow::Grid1_Click()
 {
-    // A failed read leaves the row shown before, highlighted.
-    Guard([&] { shown.Keep([&] { selectRow(); }); }, ErrorWording::NumberSpaceText, ProgramTitle());
+    // A failed read leaves the row shown before, highlighted; a largest code that is no
+    // number is reported once the new row is shown.
+    Guard(
+        [&] {
+            std::exception_ptr codeUnusable;
+            shown.Keep([&] { codeUnusable = selectRow(); });
+            if (codeUnusable)
+                std::rethrow_exception(codeUnusable);
+        },
+        ErrorWording::NumberSpaceText, ProgramTitle());
 }
 
-void ChargeItemWindow::selectRow()
+std::exception_ptr ChargeItemWindow::selectRow()
 {
     if (Grid1->Rows() < 2)
-        return;
+        return nullptr;
     const int row = Grid1->Row() < 1 ? LastRowIndex : Grid1->Row();
     const bool item = row < Grid1->Rows() - 1;
     // Read before anything changes.
-    const QString nextCode = kind_.deposit && !item ? NextDepositCode() : QString();
+    QString nextCode;
+    std::exception_ptr codeUnusable;
+    if (kind_.deposit && !item) {
+        try {
+            nextCode = NextDepositCode();
+        } catch (const Db::Error&) {
+            throw;
+        } catch (const AppError&) {
+            codeUnusable = std::current_exception();
+        }
+    }
     for (int r = 1; r <= LastRowIndex && r < Grid1->Rows(); ++r)
         Grid1->setTextMatrix(r, 0, QString::number(r));
     Grid1->setTextMatrix(row, 0, QStringLiteral("→"));
@@ -356,11 +374,14 @@ void ChargeItemWindow::selectRow()
     }
     if (kind_.deposit && !item) {
         Text1[0]->clear();
-        Text1[0]->setText(nextCode);
-        Text1[0]->setReadOnly(true);
-        Option2[1]->setChecked(true);
+        if (!codeUnusable) {
+            Text1[0]->setText(nextCode);
+            Text1[0]->setReadOnly(true);
+            Option2[1]->setChecked(true);
+        }
     }
     Grid1->selectRow(row);
+    return codeUnusable;
 }
 
 QString ChargeItemWindow::NextDepositCode() const

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <exception>
 
 struct ChargeItemKind {
     QString caption;
@@ -89,7 +90,8 @@ private:
     void itemGone();
     bool refuseUsed(const QString& code, const QStringList& used);
     void makeAddRowCurrent();
-    void selectRow();
+    // Shows the current row; a largest code that is no number comes back to be reported.
+    std::exception_ptr selectRow();
     void toggleTree(const QString& tag);
     void openTree(const QString& tag);
     void treeHidden();

@@ -7,6 +7,7 @@
 #include "permissions/Frm非本部门制单人设置.h"
 #include "permissions/frmRole.h"
 #include "permissions/frm专项权限设置.h"
+#include "permissions/frm授权处理项目设置.h"
 
 using namespace testsupport;
 
@@ -109,4 +110,24 @@ TEST_F(PermissionsFailedRead, ADropDownWhoseListCannotBeReadKeepsTheChoiceListed
         EXPECT_EQ(c.listed(w), c.firstListed);
         w->close();
     }
+}
+
+// An employee's grants are read before he is shown: when they cannot be read, the
+// employee shown before stays shown with his own grants, so 移除 removes none of his
+// grants under another's name.
+TEST_F(PermissionsFailedRead, OfficeRightsKeepTheEmployeeWhoseGrantsAreListed)
+{
+    auto* w = OpenWindow<frm授权处理项目设置>();
+    const auto take = [&](const QString& department, int row) {
+        Click(w->Command4);
+        DblClickNode(w->TreeView1, w->TreeView1->NodeByKey(department));
+        DblClickCell(w->MSFlexGrid1, row, 1);
+    };
+    take("$7", 1);
+    ASSERT_EQ(w->Text1->text(), "1004 赵敏");
+    ASSERT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
+    failing("Where 工号 = ?", [&] { take("$3", 1); });
+    EXPECT_NE(w->MSFlexGrid1->TextMatrix(1, 1), "1004");
+    EXPECT_EQ(w->Text1->text(), "1004 赵敏");
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
 }

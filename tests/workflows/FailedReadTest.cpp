@@ -86,6 +86,21 @@ TEST_F(WorkflowsFailedRead, SignoffFlowsKeepTheCategoryListedAndTheFlowShown)
     EXPECT_EQ(GridRowOf(flows, 1, "QB001 管理处物业费减免"), qb1);
     EXPECT_EQ(HighlightOf(flows), -1);
     EXPECT_EQ(w->Text1->text(), "");
+
+    // The posts of a department chosen in the tree cannot be read: the list shows none,
+    // not the posts of the department chosen before.
+    ClickCell(flows, qb1, 1);
+    const auto clickDepartment = [&](const QString& key) {
+        Node* n = w->TreeView1->NodeByKey(key);
+        ASSERT_TRUE(n) << key.toStdString();
+        w->TreeView1->scrollToItem(n);
+        QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(n).center());
+    };
+    w->TreeView1->expandAll();
+    clickDepartment("$7");
+    ASSERT_GT(w->List1->count(), 0);
+    failing("where 职能部门new.职能部门编号 = ?", [&] { clickDepartment("$3"); });
+    EXPECT_EQ(w->List1->count(), 0);
 }
 
 TEST_F(WorkflowsFailedRead, BonusFlowKeepsTheFlowWhoseStepsAreListed)
