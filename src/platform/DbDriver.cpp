@@ -144,7 +144,7 @@ bool Exists(const QString& sql, const Params& params)
 }
 
 int ExecEach(const QString& sql, const QVector<Params>& rows)
-{
+try {
     if (rows.isEmpty())
         return 0;
     beforeStatement(sql);
@@ -159,16 +159,20 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
         changed += changedRows(q);
     }
     return changed;
+} catch (const Error& e) {
+    throw writeError(e, InTransaction());
 }
 
 int Exec(const QString& sql, const Params& params)
-{
+try {
     QSqlQuery q = run(sql, params);
     return changedRows(q);
+} catch (const Error& e) {
+    throw writeError(e, InTransaction());
 }
 
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
-{
+try {
     if (DbConnection().dialect() == Dialect::SqlServer) {
         static const QRegularExpression values(QStringLiteral("\\)\\s*VALUES\\s*\\("),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -197,6 +201,8 @@ qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
     }
     Exec(sql, params);
     return Scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+} catch (const Error& e) {
+    throw writeError(e, InTransaction());
 }
 
 }  // namespace Db
