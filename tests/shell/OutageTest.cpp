@@ -90,6 +90,13 @@ void choose(QComboBox* box, const QString& text)
     emit box->activated(i);
 }
 
+void tick(QListWidget* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    found.first()->setCheckState(Qt::Checked);
+}
+
 // Every text the window's lists, grids and trees show.
 QSet<QString> shownTexts(QWidget* w)
 {
@@ -172,7 +179,20 @@ const QVector<WindowCase>& Cases()
          on<frm专项权限设置>([](frm专项权限设置* w) { Click(w->Command7); })},
         {"非本部门制单人设置", on<Frm非本部门制单人设置>([](Frm非本部门制单人设置* w) { w->Combo1->setCurrentIndex(0); }),
          {}, on<Frm非本部门制单人设置>([](Frm非本部门制单人设置* w) { Click(w->Command4); })},
-        {"授权处理项目设置", {}, {}, {}},
+        {"授权处理项目设置",
+         on<frm授权处理项目设置>([](frm授权处理项目设置* w) {
+             Click(w->Command4);
+             DblClickNode(w->TreeView1, w->TreeView1->NodeByKey("$7"));
+             DblClickCell(w->MSFlexGrid1, 1, 1);
+         }),
+         on<frm授权处理项目设置>([](frm授权处理项目设置* w) {
+             tick(w->List1, "04 东方广场");
+             Click(w->Command1);
+         }),
+         on<frm授权处理项目设置>([](frm授权处理项目设置* w) {
+             tick(w->List2, "01 翠湖苑");
+             Click(w->Command2);
+         })},
         {"报销审批路径设置", on<frm报销审批路径设置>([](frm报销审批路径设置* w) { ClickCell(w->MSFlexGrid1, 1, 1); }),
          on<frm报销审批路径设置>([](frm报销审批路径设置* w) {
              Type(w->Text1[1], kMarker);
@@ -230,7 +250,9 @@ const QVector<WindowCase>& Cases()
          on<frm文件紧急程度及处理时限设置>([](frm文件紧急程度及处理时限设置* w) { ClickCell(w->MSFlexGrid1, 1, 1); }),
          on<frm文件紧急程度及处理时限设置>([](frm文件紧急程度及处理时限设置* w) { Click(w->Command4); }),
          on<frm文件紧急程度及处理时限设置>([](frm文件紧急程度及处理时限设置* w) { Click(w->Command5); }), true},
-        {"合同事务处理人设置", {}, {}, {}},
+        {"合同事务处理人设置", {},
+         on<frm合同事务处理人设置>([](frm合同事务处理人设置* w) { ClickCell(w->MSFlexGrid1, 1, 6); }),
+         on<frm合同事务处理人设置>([](frm合同事务处理人设置* w) { ClickCell(w->MSFlexGrid1, 1, 7); })},
         {"票据类型设置", on<frm票据类型设置>([](frm票据类型设置* w) { ClickCell(w->MSFlexGrid1, 1, 1); }),
          on<frm票据类型设置>([](frm票据类型设置* w) {
              Type(w->Text2, kMarker);
@@ -269,7 +291,13 @@ const QVector<WindowCase>& Cases()
              Click(w->Command3);
          }),
          on<frm供应商设置>([](frm供应商设置* w) { Click(w->Command4); })},
-        {"会计科目类别设置", {}, {}, {}},
+        {"会计科目类别设置", {},
+         on<frm会计科目类别设置>([](frm会计科目类别设置* w) {
+             ClickCell(w->MSFlexGrid1, 1, 1);
+             Type(w->Text1, kMarker);
+             ClickCell(w->MSFlexGrid1, 1, 4);
+         }),
+         on<frm会计科目类别设置>([](frm会计科目类别设置* w) { ClickCell(w->MSFlexGrid1, 1, 5); }), true},
         {"收费项目设置", on<ChargeItemWindow>([](ChargeItemWindow* w) { ClickCell(w->Grid1, 1, 1); }),
          on<ChargeItemWindow>([](ChargeItemWindow* w) {
              Type(w->Text1[1], kMarker);
@@ -282,7 +310,14 @@ const QVector<WindowCase>& Cases()
              Click(w->Command1);
          }),
          on<ChargeItemWindow>([](ChargeItemWindow* w) { Click(w->Command2); })},
-        {"增票开票项目设置", {}, {}, {}},
+        {"增票开票项目设置",
+         on<frm开票项目设置>([](frm开票项目设置* w) {
+             const int i = w->Combo1->findData("01");
+             ASSERT_GE(i, 0);
+             w->Combo1->setCurrentIndex(i);
+             emit w->Combo1->activated(i);
+         }),
+         on<frm开票项目设置>([](frm开票项目设置* w) { Click(w->Command1); }), {}},
         {"会计科目设置",
          on<frm会计科目设置>([](frm会计科目设置* w) {
              // A subject without subjects below it: one that may be deleted.
