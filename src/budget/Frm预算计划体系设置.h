@@ -255,6 +255,9 @@ private:
 
     // Tab 0 helpers.
     int systemRowOf(qint64 id) const;
+    // The system code to check and store: the shown system's code as stored while the box
+    // still shows it, else what was typed, full-width forms made half-width.
+    QString typedSystemCode() const;
     void clearSystemEditor();
     void emptySystemTabs();
     // What SelectSystemRow shows once the system is chosen: its editor and every tab.

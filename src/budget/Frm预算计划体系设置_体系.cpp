@@ -197,6 +197,12 @@ void Frm预算计划体系设置::clearSystemEditor()
     }
 }
 
+QString Frm预算计划体系设置::typedSystemCode() const
+{
+    const int row = SelectedSystemId > 0 ? systemRowOf(SelectedSystemId) : -1;
+    return CodeToSave(Text1[0]->text(), row >= 0 ? MSFlexGrid1->TextMatrix(row, kCode) : QString(), true);
+}
+
 void Frm预算计划体系设置::ShowSystemRow()
 {
     clearSystemEditor();
@@ -234,7 +240,7 @@ bool Frm预算计划体系设置::ValidateSystemInput()
                 focus->setFocus();
             };
             const qint64 id = SelectedSystemId > 0 ? SelectedSystemId : 0;
-            const QString code = Text1[0]->text().trimmed();
+            const QString code = typedSystemCode();
             if (code.isEmpty())
                 return refuse(QStringLiteral("请输入体系编号！"), Text1[0]);
             const auto codeTaken = YSTX().IsExistByTYBH(code, id);
@@ -266,9 +272,9 @@ bool Frm预算计划体系设置::ValidateSystemInput()
 // The editor's values; false (after a message) when the category is none of the list's.
 bool Frm预算计划体系设置::readSystemInput(SystemInput& in, bool defaultStart)
 {
-    in.code = Text1[0]->text().trimmed();
+    in.code = typedSystemCode();
     in.name = Text1[1]->text().trimmed();
-    in.start = Text1[2]->text().trimmed();
+    in.start = HalfWidth(Text1[2]->text()).trimmed();
     if (in.start.isEmpty() && defaultStart)
         in.start = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     in.remark = Text1[3]->text().trimmed();
@@ -486,7 +492,7 @@ void Frm预算计划体系设置::Command17_Click()
         MsgBox(message, vb::vbInformation, title);
         focus->setFocus();
     };
-    const QString code = Text1[7]->text().trimmed();
+    const QString code = TrimCode(Text1[7]->text()).trimmed();
     const QString name = Text1[6]->text().trimmed();
     const QString planWord = Text1[8]->text().trimmed();
     const QString category = Combo13->currentText().trimmed();

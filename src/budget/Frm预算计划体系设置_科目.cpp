@@ -389,7 +389,9 @@ void Frm预算计划体系设置::Command11_Click()
         return Notice(kChooseSubject);
     if (!ValidateSubjectInput())
         return;
-    const QString code = TrimCode(Combo3->currentText());
+    // The subject's code as stored while the box still shows it; a typed one as the user means it.
+    const int shown = subjectRowOf(SelectedSubjectId);
+    const QString code = CodeToSave(Combo3->currentText(), shown >= 0 ? MSFlexGrid2->TextMatrix(shown, kCode) : QString());
     const QString name = Combo4->currentText();
     const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
     const QString remark = Text3[1]->text().trimmed();

@@ -449,9 +449,11 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         Text2->setFocus();
         return;
     }
-    const QString code = TrimCode(Text1->text());
-    const QString name = Text2->text();
     const bool adding = Command1->text() == QStringLiteral("取消");
+    // The shown type's code as stored while the box still shows it; a typed one as the user means it.
+    const int shownRow = adding ? -1 : rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
+    const QString code = CodeToSave(Text1->text(), shownRow >= 0 ? MSFlexGrid1->TextMatrix(shownRow, 1) : QString());
+    const QString name = Text2->text();
 
     int row = -1;
     qint64 id = 0;

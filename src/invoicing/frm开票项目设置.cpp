@@ -96,6 +96,8 @@ frm开票项目设置::frm开票项目设置()
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command3);
     editor_->setCopy(GridCellEditor::Copy::Never);
     editor_->setKeyRule([this](QKeyEvent* e) { return itemKey(e); });
+    // Typing opens the cells typed in; the subject comes from its tree.
+    editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
 
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
@@ -384,6 +386,8 @@ void frm开票项目设置::LoadOfficeItems()
         const int line = i + 1;
         // Every item starts from its own subject, so nothing shown for the office before carries over.
         items_[i].subject = items_[i].defaultSubject;
+        items_[i].storedCode = QString();
+        items_[i].storedRate = QString();
         MSFlexGrid1->setTextMatrix(line, SubjectCol, items_[i].defaultText);
         for (int c = CodeCol; c <= IdCol; ++c)
             MSFlexGrid1->setTextMatrix(line, c, QString());
@@ -398,6 +402,8 @@ void frm开票项目设置::LoadOfficeItems()
         MSFlexGrid1->setTextMatrix(line, CodeCol, Db::Text(r, QStringLiteral("SKDH")));
         MSFlexGrid1->setTextMatrix(line, NameCol, Db::Text(r, QStringLiteral("SKXM")));
         MSFlexGrid1->setTextMatrix(line, RateCol, Db::Text(r, QStringLiteral("税率")));
+        items_[line - 1].storedCode = Db::Text(r, QStringLiteral("SKDH"));
+        items_[line - 1].storedRate = Db::Text(r, QStringLiteral("税率"));
         if (!Db::IsNull(r, QStringLiteral("科目代号"))) {
             const QString subject = Db::Text(r, QStringLiteral("科目代号"));
             items_[line - 1].subject = subject;
@@ -561,26 +567,29 @@ void frm开票项目设置::SaveTaxItems()
     QVector<Write> writes;
     for (int line = 1; line < MSFlexGrid1->Rows(); ++line) {
         const QString n = MSFlexGrid1->TextMatrix(line, 0);
-        const QString skdh = MSFlexGrid1->TextMatrix(line, CodeCol);
+        const ItemRow& item = items_.at(line - 1);
+        const QString codeCell = MSFlexGrid1->TextMatrix(line, CodeCol);
         const QString skxm = MSFlexGrid1->TextMatrix(line, NameCol);
         const QString rate = MSFlexGrid1->TextMatrix(line, RateCol);
-        if (skdh.isEmpty() && skxm.isEmpty() && rate.isEmpty())
+        if (codeCell.isEmpty() && skxm.isEmpty() && rate.isEmpty())
             continue;
-        if (skdh.isEmpty() || skxm.isEmpty() || rate.isEmpty()) {
+        if (codeCell.isEmpty() || skxm.isEmpty() || rate.isEmpty()) {
             MsgBox(QStringLiteral("第") + n + QStringLiteral("行，数据不完整，请核对"));
             return;
         }
-        // A paste passes the key filters: what is stored must still be digits and a number.
-        if (!IsDigits(skdh)) {
+        // What reached a cell without its keys is held to their rule; a stored value the cell
+        // still shows stays as it is. Full-width digits are the digits the user means.
+        const QString skdh = CodeToSave(codeCell, item.storedCode);
+        if (skdh != item.storedCode && !IsDigits(skdh)) {
             MsgBox(QStringLiteral("第") + n + QStringLiteral("行，税控盘对应项目编号只能是数字，请核对"));
             return;
         }
+        static const QRegularExpression rateKeys(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
         const std::optional<double> value = ParseNumber(rate);
-        if (!value) {
+        if (!value || (rate != item.storedRate && !rateKeys.match(HalfWidth(rate).trimmed()).hasMatch())) {
             MsgBox(QStringLiteral("第") + n + QStringLiteral("行，税率必须是数字，请核对"));
             return;
         }
-        const ItemRow& item = items_.at(line - 1);
         const QVariant subject = item.subject.isEmpty() ? Db::Null() : QVariant(item.subject);
         const QString id = MSFlexGrid1->TextMatrix(line, IdCol);
         if (!id.isEmpty())
@@ -770,8 +779,10 @@ void frm开票项目设置::SaveNumbering()
         MsgBox(QStringLiteral("请先选择项目"));
         return;
     }
-    const QString prefix = Text5[0]->text();
-    const QString startText = Text5[1]->text();
+    // Full-width digits are the digits the user means; the boxes' rule (digits, no leading 0)
+    // holds for whatever reached them.
+    const QString prefix = HalfWidth(Text5[0]->text()).trimmed();
+    const QString startText = HalfWidth(Text5[1]->text()).trimmed();
     if (prefix.isEmpty() || startText.isEmpty()) {
         MsgBox(QStringLiteral("编号字和起始编号不能为空"));
         return;
@@ -781,7 +792,7 @@ void frm开票项目设置::SaveNumbering()
         MsgBox(QStringLiteral("编号字只能是1到3位数字，第一位不能为0"));
         return;
     }
-    const std::optional<qint64> start = ParseWholeNumber(startText);
+    const std::optional<qint64> start = IsDigits(startText) ? ParseWholeNumber(startText) : std::nullopt;
     if (!start || *start < 0 || *start > std::numeric_limits<int>::max()) {
         MsgBox(QStringLiteral("起始编号必须是整数"));
         return;

@@ -106,6 +106,8 @@ private:
         QString defaultSubject;   // the item's own taxable subject (code)
         QString defaultText;      // and its text as column 3 shows it
         QString subject;          // the subject column 3 shows (code)
+        QString storedCode;       // SKDH and 税率 as read for the office (null: no stored row),
+        QString storedRate;       // kept as they are while the cells still show them
     };
 
     bool itemKey(QKeyEvent* e);
