@@ -260,6 +260,10 @@ private:
     QString typedSystemCode() const;
     void clearSystemEditor();
     void emptySystemTabs();
+    // What SelectSystemRow shows once the system is chosen: its editor and every tab.
+    void showSystem(int row);
+    // No system shown: no row highlighted, the editor and every tab empty.
+    void showNoSystem();
     struct SystemInput;
     bool readSystemInput(SystemInput& in, bool defaultStart);
 
@@ -303,7 +307,9 @@ private:
     qint64 shownPathId_ = 0;  // the adjustment path the tab shows
     qint64 shownStepId_ = 0;  // the step of that path the step editor shows
     void emptyStepEditor();
-    void fillPostList(const QString& departmentCode);
+    QStringList postItems(const QString& departmentCode) const;
+    // The department in the step editor, with its posts to choose from.
+    void showDepartment(Node* node, const QStringList& posts);
     bool adjustmentAdding() const;
     bool stepAdding() const;
 

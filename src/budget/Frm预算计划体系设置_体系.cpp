@@ -121,6 +121,35 @@ void Frm预算计划体系设置::SelectSystemRow()
     if (id <= 0)
         return;
     SelectedSystemId = id;
+    try {
+        showSystem(row);
+    } catch (...) {
+        // A read of the system's tabs failed halfway: rather than tabs of two systems, the
+        // window shows none, and every command asks for a system first.
+        showNoSystem();
+        throw;
+    }
+}
+
+void Frm预算计划体系设置::showNoSystem()
+{
+    SelectedSystemId = 0;
+    ShowNoRow(MSFlexGrid1);
+    clearSystemEditor();
+    Text1[10]->clear();
+    Command1->setText(kNew);
+    emptySystemTabs();
+    shownPathId_ = 0;
+    for (QLineEdit* box : Text7)
+        box->clear();
+    Text7[2]->setText(QStringLiteral("0"));
+    Text7[3]->setText(QStringLiteral("0"));
+    Combo15->setCurrentIndex(-1);
+    updateAdjustmentButtons();
+}
+
+void Frm预算计划体系设置::showSystem(int row)
+{
     ShowSystemRow();
     HighlightRow(MSFlexGrid1, row);
 

@@ -66,6 +66,11 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     Command7->setIcon(QIcon(Triangle(true)));
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command7);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+    // Typing opens the cells typed in: the limit, and the name of the level being added
+    // (a stored level keeps its name; the posts come from the panel).
+    editor_->setTypingOpens([this](int row, int col) {
+        return col == LimitCol ? !adding() || row == dataRows() : col == NameCol && adding() && row == dataRows();
+    });
     Picture2 = twips::Named(new QLabel(this), QStringLiteral("Picture2"));
     Picture2->setPixmap(Triangle(false));
     Picture2->resize(12, 12);

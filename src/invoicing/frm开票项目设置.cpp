@@ -96,6 +96,8 @@ frm开票项目设置::frm开票项目设置()
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command3);
     editor_->setCopy(GridCellEditor::Copy::Never);
     editor_->setKeyRule([this](QKeyEvent* e) { return itemKey(e); });
+    // Typing opens the cells typed in; the subject comes from its tree.
+    editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
 
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
@@ -164,10 +166,7 @@ frm开票项目设置::frm开票项目设置()
     Text3->setText(Dir1->Path());
 
     // The office and the grid
-    connect(Combo1, &QComboBox::activated, this, [this] {
-        if (!Guard([&] { LoadOfficeItems(); }))
-            loadedOffice_.clear();
-    });
+    connect(Combo1, &QComboBox::activated, this, [this] { Guard([&] { LoadOfficeItems(); }); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { OpenCellEditor(); }); });
     connect(editor_, &GridCellEditor::buttonClicked, this, [this] { Guard([&] { Command3_Click(); }); });
     // A failed save or apply was rolled back: the grid shows what is stored.
@@ -361,18 +360,25 @@ void frm开票项目设置::LoadOfficeItems()
     const QString code = OfficeCode();
     if (code.isEmpty())
         return;
+    QVector<Db::Row> rows;
+    try {
+        rows = Db::Query(
+            QStringLiteral("SELECT 税控盘收费项目设置.ID, 税控盘收费项目设置.管理处, 税控盘收费项目设置.DH, 税控盘收费项目设置.SKDH, "
+                           "税控盘收费项目设置.SKXM,  税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 财务科目.科目代号, 科目名称"
+                           " From 税控盘收费项目设置 Left Join 财务科目 On 税控盘收费项目设置.应税科目 = 财务科目.科目代号"
+                           " Where 管理处 = ? Order By 税控盘收费项目设置.ID"),
+            {code});
+    } catch (...) {
+        // Not read: the grid still holds the office before, and the list names it again,
+        // so 保存 never stores one office's rows under another.
+        showLoadedOffice();
+        throw;
+    }
     // One office's directories never go into another office's file.
     if (code != loadedOffice_)
         for (QLineEdit* box : Text2)
             box->clear();
     loadedOffice_ = code;
-
-    const QVector<Db::Row> rows = Db::Query(
-        QStringLiteral("SELECT 税控盘收费项目设置.ID, 税控盘收费项目设置.管理处, 税控盘收费项目设置.DH, 税控盘收费项目设置.SKDH, "
-                       "税控盘收费项目设置.SKXM,  税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 财务科目.科目代号, 科目名称"
-                       " From 税控盘收费项目设置 Left Join 财务科目 On 税控盘收费项目设置.应税科目 = 财务科目.科目代号"
-                       " Where 管理处 = ? Order By 税控盘收费项目设置.ID"),
-        {code});
 
     MSFlexGrid1->setUpdatesEnabled(false);
     QHash<QString, int> lineOf;
@@ -424,6 +430,15 @@ void frm开票项目设置::LoadOfficeItems()
         entry->setCheckState(Qt::Unchecked);
         entry->setData(CodeRole, codes[i]);
     });
+}
+
+void frm开票项目设置::showLoadedOffice()
+{
+    int index = -1;
+    for (int i = 0; i < Combo1->count() && !loadedOffice_.isEmpty(); ++i)
+        if (Combo1->itemData(i, CodeRole).toString() == loadedOffice_)
+            index = i;
+    Combo1->setCurrentIndex(index);
 }
 
 void frm开票项目设置::OpenCellEditor()

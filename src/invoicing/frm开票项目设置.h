@@ -120,6 +120,8 @@ private:
     GridCellEditor* editor_ = nullptr;
     QVector<ItemRow> items_;     // one per grid data row, in grid order
     QString loadedOffice_;       // the office whose rows the grid shows
+    // The list names the office whose rows the grid shows (none before the first is read).
+    void showLoadedOffice();
     QString chosenSubject_;      // the subject (code) picked in the subject panel
     int pickerBox_ = -1;         // the directory box the picker serves
     QString newFolder_;          // the folder Text4 renames

@@ -60,6 +60,9 @@ frmKC供应商类别设置::frmKC供应商类别设置()
 
     codeEditor = new GridCellEditor(MSFlexGrid1, Text1);
     nameEditor = new GridCellEditor(MSFlexGrid1, Text2);
+    // Typing opens the code or the name; a flag changes only when pressed.
+    codeEditor->setTypingOpens([](int, int col) { return col == 1; });
+    nameEditor->setTypingOpens([](int, int col) { return col == 2; });
     // Enter in the code box moves to the name of the same row; in the name box, to the flags.
     codeEditor->setKeyRule([this](QKeyEvent* k) {
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
