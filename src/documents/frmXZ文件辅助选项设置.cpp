@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 
 #include <QEvent>
+#include <optional>
 #include <QHash>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -110,6 +111,16 @@ void frmXZ文件辅助选项设置::Activate()
     // Read before the list empties: a read that fails keeps the options and the one shown.
     const QVector<Db::Row> options =
         Db::Query(QStringLiteral("SELECT ID, 选项 FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()});
+    // Coming back to the window must not lose what the user was typing: the option (or the
+    // new one) being edited and its text survive the refill.
+    const bool again = filled_;
+    const bool wasAdding = adding();
+    const QString typed = Text2->text();
+    QListWidgetItem* before = List1->currentItem();
+    const std::optional<qint64> shownId = before ? std::optional<qint64>(idOf(before)) : std::nullopt;
+    const bool wasSelected = before && before->isSelected();
+    filled_ = true;
+
     List1->clear();
     static_cast<OptionSizes*>(List1->itemDelegate())->forget();
     ids_.clear();
@@ -119,6 +130,23 @@ void frmXZ文件辅助选项设置::Activate()
         texts << (r.isNull(1) ? QString() : r.value(1).toString());
     }
     AddListItems(List1, texts);
+    const int shownRow = shownId ? int(ids_.indexOf(*shownId)) : -1;
+    if (again && wasAdding) {
+        if (List1->count() > 0) {
+            const QSignalBlocker quiet(List1);
+            List1->setCurrentRow(shownRow >= 0 ? shownRow : 0, QItemSelectionModel::NoUpdate);
+        }
+        Command1->setText(QStringLiteral("取消"));
+        Command3->setEnabled(false);
+        Text2->setText(typed);
+        return;
+    }
+    if (again && wasSelected && shownRow >= 0) {
+        List1->setCurrentRow(shownRow);
+        List1_Click();
+        Text2->setText(typed);
+        return;
+    }
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
         List1_Click();

@@ -42,4 +42,5 @@ private:
     // The stored ID of a listed option; the list is only ever filled or appended to.
     qint64 idOf(QListWidgetItem* item) const { return ids_.value(List1->row(item)); }
     QVector<qint64> ids_;  // by list row
+    bool filled_ = false;  // the list has been filled once
 };

@@ -124,6 +124,7 @@ void frm紧急程度时间段设置::LoadTimeBands()
                                               : CodeNameText(Db::Text(r, QStringLiteral("岗位")),
                                                              Db::Text(r, QStringLiteral("岗位名称"))));
     }
+    bandsRead_ = true;
     departments.InitDepartmentTree();
 }
 
@@ -146,6 +147,11 @@ void frm紧急程度时间段设置::PickPost()
 
 void frm紧急程度时间段设置::SaveTimeBands()
 {
+    // Bands that could not be read are not shown; saving would overwrite them with blanks.
+    if (!bandsRead_) {
+        MsgBox(QStringLiteral("未能读出已保存的时间段设置，不能保存，请关闭窗口后重新打开！"), vb::vbInformation, ProgramTitle());
+        return;
+    }
     // Whole hours, 0 or more: the key filter lets a minus sign through.
     qint64 hours[2] = {0, 0};
     QLineEdit* boxes[2] = {Text1, Text2};

@@ -43,4 +43,5 @@ public:
 private:
     void showPicker(const QString& tag);
     DepartmentTree departments;
+    bool bandsRead_ = false;  // the stored bands were read and shown
 };

@@ -445,6 +445,44 @@ TEST_F(AuxiliaryOptions, OptionsAreAddedOncePerDocumentAndChangedInPlace)
     delete w;
 }
 
+// Coming back to the window re-reads the options but keeps the one being edited, or the new
+// one being typed, with the text typed so far.
+TEST_F(AuxiliaryOptions, ComingBackKeepsWhatIsBeingTyped)
+{
+    loadDemo();
+    auto* w = open("XZ001", "会议通知");
+    QWidget elsewhere;
+    elsewhere.show();
+    int added = 0;
+    auto comeBack = [&] {
+        exec("insert into XZ文件辅助选项 (文件编号, 选项) values ('XZ001', ?)", {QString("别处添加%1").arg(++added)});
+        QApplication::setActiveWindow(&elsewhere);
+        QApplication::processEvents();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        ASSERT_EQ(items(w).last(), QString("别处添加%1").arg(added));  // the list was read again
+    };
+    QTest::keyClick(w->List1, Qt::Key_Down);
+    Type(w->Text2, "需要两台投影设备");
+    comeBack();
+    EXPECT_EQ(w->Text2->text(), "需要两台投影设备");
+    Click(w->Command2);
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001' and 选项 = '需要两台投影设备'"), 1);
+    EXPECT_EQ(count("XZ文件辅助选项", "选项 in ('需要投影设备', '需要会议室')"), 1);
+
+    Click(w->Command1);
+    Type(w->Text2, "需要签到");
+    comeBack();
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_TRUE(w->List1->selectedItems().isEmpty());
+    EXPECT_EQ(w->Text2->text(), "需要签到");
+    Click(w->Command2);
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001' and 选项 = '需要签到'"), 1);
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001'"), 6);
+    delete w;
+}
+
 TEST_F(AuxiliaryOptions, ADocumentWithoutOptionsStartsInAddModeAndCancellingWithoutASelectionStaysThere)
 {
     auto* w = open("XZ009", "新文件");

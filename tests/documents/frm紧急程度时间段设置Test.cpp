@@ -1,3 +1,4 @@
+#include "support/FailingReads.h"
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/SaveInput.h"
@@ -181,6 +182,29 @@ TEST_F(TimeBandsTest, ABandWithoutHoursStopsTheLoadBeforeTheTree)
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_EQ(msgs->shown().first().title, ProgramTitle());
     EXPECT_EQ(w->TreeView2->Count(), 0);
+}
+
+// Bands the window could not read are not written over by a later 确定.
+TEST_F(TimeBandsTest, AfterAFailedLoadTheStoredBandsAreNotOverwritten)
+{
+    loadDemo();
+    exec("delete from 紧急程度时间段设置");
+    exec("insert into 紧急程度时间段设置 (名称, 时间长度, 岗位) values ('紧急', 4, '11'), ('一般', 24, '31')");
+    MDIForm1::instance()->show();
+    Window* w = nullptr;
+    {
+        FailingReads reads(Server::SQLite, dbPath());
+        ASSERT_TRUE(reads.open());
+        reads.start(QString());
+        w = open();
+    }
+    ASSERT_TRUE(w);
+    EXPECT_EQ(msgs->shown().size(), 1);  // the failed read
+    msgs->clear();
+    Type(w->Text1, "6");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"未能读出已保存的时间段设置，不能保存，请关闭窗口后重新打开！"}));
+    EXPECT_EQ(bands(), QStringList({"紧急:4:11", "一般:24:31"}));
 }
 
 }  // namespace
