@@ -221,6 +221,9 @@ QString frm会计科目设置::SubjectNameByCode(const QString& code)
 
 int frm会计科目设置::KeyNum(int& keyAscii, QWidget*)
 {
+    // A full-width digit, point or minus is the character the user means.
+    if (keyAscii > 0 && keyAscii <= 0xFFFF)
+        keyAscii = HalfWidth(QChar(char16_t(keyAscii))).unicode();
     const int k = keyAscii;
     if ((k >= '0' && k <= '9') || k == '.' || k == '-' || k == 8 || k == 13)
         return k;

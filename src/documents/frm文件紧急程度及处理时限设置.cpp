@@ -65,6 +65,7 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     Command7->setIcon(QIcon(Triangle(true)));
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command7);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+    editor_->setCodeCells([](int, int col) { return col == LimitCol; });
     Picture2 = twips::Named(new QLabel(this), QStringLiteral("Picture2"));
     Picture2->setPixmap(Triangle(false));
     Picture2->resize(12, 12);
