@@ -77,10 +77,12 @@ void limitDocument(QWidget* box, QTextDocument* doc, int width)
         if (length <= width)
             return;
         const int excess = qMin(length - width, added);
+        // An input method's change can reach past the text (its block, end mark included).
+        const int end = qMin(pos + added, length);
         *busy = true;
         QTextCursor c(d);
-        c.setPosition(pos + added - excess);
-        c.setPosition(pos + added, QTextCursor::KeepAnchor);
+        c.setPosition(qMax(0, end - excess));
+        c.setPosition(end, QTextCursor::KeepAnchor);
         c.removeSelectedText();
         *busy = false;
     });

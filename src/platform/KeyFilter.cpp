@@ -201,7 +201,12 @@ private:
 
     bool inputMethod(QObject* watched, QInputMethodEvent* im)
     {
-        if (im->commitString().isEmpty() || box_->isReadOnly())
+        // A read-only line box would still show a composition and take its commit.
+        if (box_->isReadOnly()) {
+            im->ignore();
+            return true;
+        }
+        if (im->commitString().isEmpty())
             return false;
         const QString commit = im->commitString();
         // The box ends the composition (its preedit goes) without the commit, then the

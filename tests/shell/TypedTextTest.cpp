@@ -136,8 +136,8 @@ protected:
         const QString saved = "会计科目信息已经保存完毕,是否继续新增!";
         return {
             // 科目代号 takes digits, "." and "-" (a beep for the rest); full-width ones are the digits meant.
-            {"会计科目设置 科目代号, Chinese", chart, "Text1(0)", "银行", chartSave("银行存款"),
-             [this](Form*) { return scalarText("select count(*) from 财务科目 where 科目名称 = ?", {"银行存款"}); }, "0",
+            {"会计科目设置 科目代号, Chinese", chart, "Text1(0)", "银行", chartSave("银行存款乙"),
+             [this](Form*) { return scalarText("select count(*) from 财务科目 where 科目名称 = ?", {"银行存款乙"}); }, "0",
              {"科目代号不为空!"}, {"科目代号不为空!"}},
             {"会计科目设置 科目代号, full-width", chart, "Text1(0)", QString::fromUtf8("９９０１"), chartSave("现金９"),
              subjectName("9901"), QString::fromUtf8("现金９"), {saved}, {saved}},
