@@ -6,7 +6,9 @@
 #include "accounting/frm会计科目设置.h"
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
+#include "documents/frm文件紧急程度及处理时限设置.h"
 #include "documents/frm紧急程度时间段设置.h"
+#include "invoicing/frm开票项目设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "permissions/frm专项权限设置.h"
 #include "platform/ColumnLimit.h"
@@ -173,6 +175,25 @@ protected:
                  return scalarText("select 时间长度 from 紧急程度时间段设置 where 名称 = ?", {"紧急"});
              },
              "3", {digitsOnly, digitsOnly}, {digitsOnly}},
+            // A grid cell's box: 税控盘对应项目编号 takes digits, full-width ones as the digits.
+            {"增票开票项目设置 税控盘对应项目编号", [] {
+                 auto* w = OpenWindow<frm开票项目设置>();
+                 const int i = w->Combo1->findData("01");
+                 w->Combo1->setCurrentIndex(i);
+                 emit w->Combo1->activated(i);
+                 ClickCell(w->MSFlexGrid1, 1, 4);
+                 return static_cast<Form*>(w);
+             },
+             "Text1", QString::fromUtf8("０7号"), [](Form*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+             [](Form* f) { return static_cast<frm开票项目设置*>(f)->MSFlexGrid1->TextMatrix(1, 4); }, "07", {}, {}},
+            // 处理时限: digits and one point.
+            {"文件紧急程度及处理时限设置 处理时限", [] {
+                 auto* w = OpenWindow<frm文件紧急程度及处理时限设置>();
+                 ClickCell(w->MSFlexGrid1, 2, 2);
+                 return static_cast<Form*>(w);
+             },
+             "Text1", QString::fromUtf8("２．5.天"), nullptr,
+             [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->MSFlexGrid1->TextMatrix(2, 2); }, "2.5", {}, {}},
             // The type list takes typing only in new-type mode.
             {"专项权限设置 专项权限", [] {
                  auto* w = OpenWindow<frm专项权限设置>(Placement::Separate);
