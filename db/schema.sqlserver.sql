@@ -1068,14 +1068,23 @@ BEGIN
 END
 GO
 
+-- The other widenings stand alone: each in its own batch and without XACT_ABORT, so one
+-- that fails leaves the others done.
+SET XACT_ABORT OFF;
+GO
+
 IF COL_LENGTH(N'预算体系索引', N'部门类别代号') < 100
     ALTER TABLE [预算体系索引] ALTER COLUMN [部门类别代号] nvarchar(50) NULL;
+GO
 IF COL_LENGTH(N'预算审核路径设置', N'部门编号') < 100
     ALTER TABLE [预算审核路径设置] ALTER COLUMN [部门编号] nvarchar(50) NULL;
+GO
 IF COL_LENGTH(N'预算审核路径设置', N'岗位编号') < 100
     ALTER TABLE [预算审核路径设置] ALTER COLUMN [岗位编号] nvarchar(50) NULL;
+GO
 IF COL_LENGTH(N'预算调整审批路径', N'部门编号') < 100
     ALTER TABLE [预算调整审批路径] ALTER COLUMN [部门编号] nvarchar(50) NULL;
+GO
 IF COL_LENGTH(N'预算调整审批路径', N'岗位编号') < 100
     ALTER TABLE [预算调整审批路径] ALTER COLUMN [岗位编号] nvarchar(50) NULL;
 GO

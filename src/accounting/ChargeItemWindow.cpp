@@ -485,8 +485,9 @@ void ChargeItemWindow::Command1_Click()
     }
 
     GuardProc(QStringLiteral("Command1_Click"), [&] {
-        Grid1->setTextMatrix(row, 1, code);
-        Grid1->setRowData(row, code);
+        // A changed item keeps its code as stored, whatever form the box read it in.
+        Grid1->setTextMatrix(row, 1, adding ? code : stored);
+        Grid1->setRowData(row, adding ? code : stored);
         Grid1->setTextMatrix(row, 2, Text1[1]->text());
         Grid1->setTextMatrix(row, 3, Text3->text());
         Grid1->setTextMatrix(row, 5, subject);

@@ -57,6 +57,8 @@ frm会计科目类别设置::frm会计科目类别设置()
     Command2 = Named(new QPushButton(this), QStringLiteral("Command2"));
     Command2->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
     categoryEditor = new GridCellEditor(MSFlexGrid1, Text1, Command2);
+    // Typing opens the name only: the other cells act when pressed.
+    categoryEditor->setTypingOpens([](int, int col) { return col == 1; });
     LimitToColumn(Text1, QStringLiteral("科目类别"), QStringLiteral("类别"));
 
     Check1 = Placed(new QCheckBox(QStringLiteral("显示已终止的类别"), this), QStringLiteral("Check1"), 120, 6450, 3000, 300);

@@ -219,13 +219,16 @@ QString frm会计科目设置::SubjectNameByCode(const QString& code)
     return name.isNull() ? QString() : name.toString();
 }
 
+// The characters of a subject code: digits, "." and "-".
+static bool IsSubjectCodeChar(int k) { return (k >= '0' && k <= '9') || k == '.' || k == '-'; }
+
 int frm会计科目设置::KeyNum(int& keyAscii, QWidget*)
 {
     // A full-width digit, point or minus is the character the user means.
     if (keyAscii > 0 && keyAscii <= 0xFFFF)
         keyAscii = HalfWidth(QChar(char16_t(keyAscii))).unicode();
     const int k = keyAscii;
-    if ((k >= '0' && k <= '9') || k == '.' || k == '-' || k == 8 || k == 13)
+    if (IsSubjectCodeChar(k) || k == 8 || k == 13)
         return k;
     keyAscii = 0;
     Beep(600, 50);
@@ -417,10 +420,27 @@ void frm会计科目设置::comAdd_Click()
 
 void frm会计科目设置::comSave_Click()
 {
-    Text1[0]->setText(TrimCode(Text1[0]->text()));
+    // The shown subject's code stays as stored; a typed one is read as the user means it.
+    const QString stored = inAddMode() ? QString() : shownCode_;
+    const QString code = CodeToSave(Text1[0]->text(), stored);
+    Text1[0]->setText(code);
     if (Text1[0]->text().isEmpty()) {
         Info(QStringLiteral("科目代号不为空!"));
         return;
+    }
+    // What reached the box without a key press is held to the key's rule; a child's code may
+    // begin with its parent's code as stored.
+    if (code != stored) {
+        const QString parent = inAddMode() && Check1->isChecked() ? Text1[2]->text() : QString();
+        const QString typed = !parent.isEmpty() && code.startsWith(parent) ? code.mid(parent.size()) : code;
+        for (QChar c : typed) {
+            if (!IsSubjectCodeChar(c.unicode())) {
+                Info(QStringLiteral("科目代号只能输入数字、小数点号和减号!"));
+                Text1[0]->setFocus();
+                Text1[0]->selectAll();
+                return;
+            }
+        }
     }
     if (Text1[1]->text().isEmpty()) {
         Info(QStringLiteral("科目名称不能为空!"));

@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
+#include "platform/Input.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -170,13 +171,20 @@ void frm会计科目转换::Command1_Click()
 QVariantList frm会计科目转换::columnValues() const
 {
     const QString subject = Text3->text();
-    return {Text1->text().trimmed(), Text2->text().trimmed(), CodeOf(subject), NameOf(subject),
+    return {typedCode(), Text2->text().trimmed(), CodeOf(subject), NameOf(subject),
             Text4->toPlainText().trimmed(), StampOperator(), StampText()};
+}
+
+// The code box is locked while an entry is shown, so its stored code goes back as it was;
+// a new code is read as the user means it (full-width forms half-width).
+QString frm会计科目转换::typedCode() const
+{
+    return Text1->isReadOnly() ? Text1->text().trimmed() : TrimCode(Text1->text()).trimmed();
 }
 
 void frm会计科目转换::Command2_Click()
 {
-    if (Text1->text().isEmpty()) {
+    if (typedCode().isEmpty()) {
         Info(QStringLiteral("发票科目代号不能为空!"));
         return;
     }
@@ -190,11 +198,11 @@ void frm会计科目转换::Command2_Click()
     }
     if (Command1->text() == QStringLiteral("取消")) {
         // The list shows code and name apart by the first blank.
-        if (Text1->text().trimmed().contains(QLatin1Char(' '))) {
+        if (typedCode().contains(QLatin1Char(' '))) {
             Info(QStringLiteral("发票科目代号不能含有空格!"));
             return;
         }
-        if (codeTaken(Text1->text().trimmed(), QVariant()))
+        if (codeTaken(typedCode(), QVariant()))
             return;
         try {
             Db::Exec(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
@@ -216,7 +224,7 @@ void frm会计科目转换::Command2_Click()
         Info(QStringLiteral("没有可以修改的科目!"));
         return;
     }
-    if (codeTaken(Text1->text().trimmed(), item->data(IdRole)))
+    if (codeTaken(typedCode(), item->data(IdRole)))
         return;
     QVariantList values = columnValues();
     values << item->data(IdRole);

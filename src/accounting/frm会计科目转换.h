@@ -46,5 +46,6 @@ private:
     void emptyBoxes();
     void enterAddState();
     QVariantList columnValues() const;
+    QString typedCode() const;
     bool codeTaken(const QString& code, const QVariant& ownId);
 };

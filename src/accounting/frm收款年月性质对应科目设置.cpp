@@ -4,6 +4,7 @@
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
+#include "platform/Input.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -272,7 +273,12 @@ void frm收款年月性质对应科目设置::Command2_Click()
         Say(QStringLiteral("请确定年月性质"));
         return;
     }
-    const QString subjectCode = Text1[0]->text();
+    // A code typed in full-width forms is the subject the user means; a stored code is taken
+    // as it is stored.
+    QString subjectCode = Text1[0]->text();
+    if (subjectCode != TrimCode(subjectCode) &&
+        !Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode}))
+        subjectCode = TrimCode(subjectCode);
     // A mapping to a code the chart does not hold would vanish from the list.
     if (!Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode})) {
         Say(QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));

@@ -1,6 +1,7 @@
 #include "budget/DateText.h"
 
 #include "platform/Db.h"
+#include "platform/Input.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -9,7 +10,7 @@ std::optional<QDateTime> ParseDateText(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral(
         "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
+    const QRegularExpressionMatch m = re.match(HalfWidth(text));
     if (!m.hasMatch())
         return std::nullopt;
     const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

@@ -255,8 +255,15 @@ private:
 
     // Tab 0 helpers.
     int systemRowOf(qint64 id) const;
+    // The system code to check and store: the shown system's code as stored while the box
+    // still shows it, else what was typed, full-width forms made half-width.
+    QString typedSystemCode() const;
     void clearSystemEditor();
     void emptySystemTabs();
+    // What SelectSystemRow shows once the system is chosen: its editor and every tab.
+    void showSystem(int row);
+    // No system shown: no row highlighted, the editor and every tab empty.
+    void showNoSystem();
     struct SystemInput;
     bool readSystemInput(SystemInput& in, bool defaultStart);
 
@@ -300,7 +307,9 @@ private:
     qint64 shownPathId_ = 0;  // the adjustment path the tab shows
     qint64 shownStepId_ = 0;  // the step of that path the step editor shows
     void emptyStepEditor();
-    void fillPostList(const QString& departmentCode);
+    QStringList postItems(const QString& departmentCode) const;
+    // The department in the step editor, with its posts to choose from.
+    void showDepartment(Node* node, const QStringList& posts);
     bool adjustmentAdding() const;
     bool stepAdding() const;
 

@@ -121,6 +121,35 @@ void Frm预算计划体系设置::SelectSystemRow()
     if (id <= 0)
         return;
     SelectedSystemId = id;
+    try {
+        showSystem(row);
+    } catch (...) {
+        // A read of the system's tabs failed halfway: rather than tabs of two systems, the
+        // window shows none, and every command asks for a system first.
+        showNoSystem();
+        throw;
+    }
+}
+
+void Frm预算计划体系设置::showNoSystem()
+{
+    SelectedSystemId = 0;
+    ShowNoRow(MSFlexGrid1);
+    clearSystemEditor();
+    Text1[10]->clear();
+    Command1->setText(kNew);
+    emptySystemTabs();
+    shownPathId_ = 0;
+    for (QLineEdit* box : Text7)
+        box->clear();
+    Text7[2]->setText(QStringLiteral("0"));
+    Text7[3]->setText(QStringLiteral("0"));
+    Combo15->setCurrentIndex(-1);
+    updateAdjustmentButtons();
+}
+
+void Frm预算计划体系设置::showSystem(int row)
+{
     ShowSystemRow();
     HighlightRow(MSFlexGrid1, row);
 
@@ -168,6 +197,12 @@ void Frm预算计划体系设置::clearSystemEditor()
     }
 }
 
+QString Frm预算计划体系设置::typedSystemCode() const
+{
+    const int row = SelectedSystemId > 0 ? systemRowOf(SelectedSystemId) : -1;
+    return CodeToSave(Text1[0]->text(), row >= 0 ? MSFlexGrid1->TextMatrix(row, kCode) : QString(), true);
+}
+
 void Frm预算计划体系设置::ShowSystemRow()
 {
     clearSystemEditor();
@@ -205,7 +240,7 @@ bool Frm预算计划体系设置::ValidateSystemInput()
                 focus->setFocus();
             };
             const qint64 id = SelectedSystemId > 0 ? SelectedSystemId : 0;
-            const QString code = Text1[0]->text().trimmed();
+            const QString code = typedSystemCode();
             if (code.isEmpty())
                 return refuse(QStringLiteral("请输入体系编号！"), Text1[0]);
             const auto codeTaken = YSTX().IsExistByTYBH(code, id);
@@ -237,9 +272,9 @@ bool Frm预算计划体系设置::ValidateSystemInput()
 // The editor's values; false (after a message) when the category is none of the list's.
 bool Frm预算计划体系设置::readSystemInput(SystemInput& in, bool defaultStart)
 {
-    in.code = Text1[0]->text().trimmed();
+    in.code = typedSystemCode();
     in.name = Text1[1]->text().trimmed();
-    in.start = Text1[2]->text().trimmed();
+    in.start = HalfWidth(Text1[2]->text()).trimmed();
     if (in.start.isEmpty() && defaultStart)
         in.start = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     in.remark = Text1[3]->text().trimmed();
@@ -457,7 +492,7 @@ void Frm预算计划体系设置::Command17_Click()
         MsgBox(message, vb::vbInformation, title);
         focus->setFocus();
     };
-    const QString code = Text1[7]->text().trimmed();
+    const QString code = TrimCode(Text1[7]->text()).trimmed();
     const QString name = Text1[6]->text().trimmed();
     const QString planWord = Text1[8]->text().trimmed();
     const QString category = Combo13->currentText().trimmed();

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Formula.h"
+#include "platform/Input.h"
 #include "platform/KeyFilter.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -545,7 +546,8 @@ void Frm预算计划体系设置::Text9_Enter()
     if (rows < 1)
         return;
     static const QRegularExpression lead(QStringLiteral("^\\s*(-?\\d+(?:\\.\\d*)?)"));
-    const QRegularExpressionMatch m = lead.match(Text9->text());
+    // Full-width digits are the row number the user means.
+    const QRegularExpressionMatch m = lead.match(HalfWidth(Text9->text()));
     double value = m.hasMatch() ? m.captured(1).toDouble() : 0;
     if (value > rows) {
         value = rows;

@@ -213,12 +213,24 @@ void Frm预算计划体系设置::SelectSubjectRow()
     const qint64 id = MSFlexGrid2->TextMatrix(row, MSFlexGrid2->Cols() - 1).toLongLong();
     if (id <= 0)
         return;
+    // The formula is read before anything changes: a read that fails leaves the subject
+    // shown as it was, highlighted again, so no formula is saved to another subject.
+    QVariant formula;
+    try {
+        formula = Db::Scalar(QStringLiteral("SELECT 公式 FROM 公式表 WHERE 体系明细ID = ? ORDER BY ID"), {id});
+    } catch (...) {
+        const int shown = RowOfId(MSFlexGrid2, MSFlexGrid2->Cols() - 1, SelectedSubjectId);
+        if (SelectedSubjectId > 0 && shown > 0)
+            HighlightRow(MSFlexGrid2, shown);
+        else
+            ShowNoRow(MSFlexGrid2);
+        throw;
+    }
     SelectedSubjectId = id;
     ShowSubjectRow();
     Text2[8]->setText(MSFlexGrid2->TextMatrix(row, kCode));
     Text2[9]->setText(MSFlexGrid2->TextMatrix(row, kName));
     HighlightRow(MSFlexGrid2, row);
-    const QVariant formula = Db::Scalar(QStringLiteral("SELECT 公式 FROM 公式表 WHERE 体系明细ID = ? ORDER BY ID"), {id});
     Text4->setPlainText(formula.isNull() || !formula.isValid() ? QString() : formula.toString());
     SetFormulaKeypadState();
     Command12->setText(kNew);
@@ -377,7 +389,9 @@ void Frm预算计划体系设置::Command11_Click()
         return Notice(kChooseSubject);
     if (!ValidateSubjectInput())
         return;
-    const QString code = TrimCode(Combo3->currentText());
+    // The subject's code as stored while the box still shows it; a typed one as the user means it.
+    const int shown = subjectRowOf(SelectedSubjectId);
+    const QString code = CodeToSave(Combo3->currentText(), shown >= 0 ? MSFlexGrid2->TextMatrix(shown, kCode) : QString());
     const QString name = Combo4->currentText();
     const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
     const QString remark = Text3[1]->text().trimmed();

@@ -159,6 +159,26 @@ void Frm预算计划体系设置::ShowAdjustmentPathRow()
     const int row = MSFlexGrid6->Row();
     if (MSFlexGrid6->Rows() < 2 || row < 1 || MSFlexGrid6->TextMatrix(row, kPathId).isEmpty())
         return;
+    // The path's steps are read before anything changes: a read that fails leaves the tab
+    // on the path it showed, highlighted again, with its steps.
+    QVector<Db::Row> steps;
+    try {
+        steps = Db::Query(
+            QStringLiteral("SELECT 预算调整审批路径.部门编号, 预算调整审批路径.岗位编号, 预算调整审批路径.审批序号, ") +
+                QStringLiteral(" 岗位信息new.岗位名称, 职能部门new.职能部门名称, 预算调整审批路径.审批路径编号,预算调整审批路径.ID") +
+                QStringLiteral(" FROM 预算调整审批路径 INNER JOIN 职能部门new ON 预算调整审批路径.部门编号 = 职能部门new.职能部门编号") +
+                QStringLiteral(" INNER JOIN 岗位信息new ON 预算调整审批路径.岗位编号 = 岗位信息new.岗位代号") +
+                QStringLiteral(" WHERE     (预算调整审批路径.审批路径编号 = ?)") +
+                QStringLiteral(" ORDER BY 预算调整审批路径.审批序号, 预算调整审批路径.ID"),
+            {MSFlexGrid6->TextMatrix(row, kCode)});
+    } catch (...) {
+        const int shown = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
+        if (shownPathId_ > 0 && shown > 0)
+            HighlightRow(MSFlexGrid6, shown);
+        else
+            ShowNoRow(MSFlexGrid6);
+        throw;
+    }
     shownPathId_ = MSFlexGrid6->TextMatrix(row, kPathId).toLongLong();
     Text7[0]->setReadOnly(true);
     Text7[0]->setText(MSFlexGrid6->TextMatrix(row, kCode));
@@ -173,13 +193,6 @@ void Frm预算计划体系设置::ShowAdjustmentPathRow()
     HighlightRow(MSFlexGrid6, row);
 
     CutToHeader(MSFlexGrid5);
-    const auto steps = Db::Query(
-        QStringLiteral("SELECT 预算调整审批路径.部门编号, 预算调整审批路径.岗位编号, 预算调整审批路径.审批序号, ") +
-            QStringLiteral(" 岗位信息new.岗位名称, 职能部门new.职能部门名称, 预算调整审批路径.审批路径编号,预算调整审批路径.ID") +
-            QStringLiteral(" FROM 预算调整审批路径 INNER JOIN 职能部门new ON 预算调整审批路径.部门编号 = 职能部门new.职能部门编号") +
-            QStringLiteral(" INNER JOIN 岗位信息new ON 预算调整审批路径.岗位编号 = 岗位信息new.岗位代号") +
-            QStringLiteral(" WHERE     (预算调整审批路径.审批路径编号 = ?)") + QStringLiteral(" ORDER BY 预算调整审批路径.审批序号, 预算调整审批路径.ID"),
-        {MSFlexGrid6->TextMatrix(row, kCode)});
     MSFlexGrid5->setRows(int(steps.size()) + 1);
     int r = 0;
     for (const Db::Row& s : steps) {
@@ -439,9 +452,8 @@ void Frm预算计划体系设置::Command22_Click()
     TreeView1->setFocus();
 }
 
-void Frm预算计划体系设置::fillPostList(const QString& departmentCode)
+QStringList Frm预算计划体系设置::postItems(const QString& departmentCode) const
 {
-    Combo16->clear();
     const auto rows = Db::Query(QStringLiteral("SELECT DISTINCT A.* FROM 岗位信息new A INNER JOIN 职能部门new B") +
                                     QStringLiteral(" ON A.职能部门代号 = B.职能部门编号") +
                                     QStringLiteral(" WHERE B.职能部门编号 = ? AND A.终止日期 IS NULL ORDER BY A.岗位代号"),
@@ -449,7 +461,15 @@ void Frm预算计划体系设置::fillPostList(const QString& departmentCode)
     QStringList items;
     for (const Db::Row& r : rows)
         items << CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")));
-    Combo16->addItems(items);
+    return items;
+}
+
+void Frm预算计划体系设置::showDepartment(Node* node, const QStringList& posts)
+{
+    Text8[1]->setText(node->text(0));
+    Text8[1]->setProperty("Tag", departments.DepartmentCode(node));
+    Combo16->clear();
+    Combo16->addItems(posts);
     Combo16->setCurrentIndex(-1);
 }
 
@@ -457,10 +477,8 @@ void Frm预算计划体系设置::TreeView1_NodeClick(Node* node)
 {
     if (!node)
         return;
-    Text8[1]->setText(node->text(0));
-    const QString code = departments.DepartmentCode(node);
-    Text8[1]->setProperty("Tag", code);
-    fillPostList(code);
+    // Read first: a department is shown only with its own posts.
+    showDepartment(node, postItems(departments.DepartmentCode(node)));
 }
 
 void Frm预算计划体系设置::TreeView1_DblClick()
@@ -475,14 +493,33 @@ void Frm预算计划体系设置::MSFlexGrid5_Click()
     if (MSFlexGrid5->Rows() < 2 || row < 1)
         return;
     const int cols = MSFlexGrid5->Cols();
+    const QString dept = MSFlexGrid5->TextMatrix(row, cols - 3);
+    Node* node = TreeView1->NodeByKey(QStringLiteral("$") + dept);
+    // The step's department's posts are read before anything changes: a read that fails
+    // leaves the editor on the step it showed, highlighted again (or on none).
+    QStringList posts;
+    if (node) {
+        try {
+            posts = postItems(departments.DepartmentCode(node));
+        } catch (...) {
+            const int shown = RowOfId(MSFlexGrid5, cols - 1, shownStepId_);
+            if (shownStepId_ > 0 && shown > 0) {
+                HighlightRow(MSFlexGrid5, shown);
+            } else {
+                ShowNoRow(MSFlexGrid5);
+                emptyStepEditor();
+            }
+            updateAdjustmentButtons();
+            throw;
+        }
+    }
     shownStepId_ = MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong();
     Text8[0]->setText(QString::number(row));
     Text8[1]->setText(MSFlexGrid5->TextMatrix(row, kStepDept));
-    const QString dept = MSFlexGrid5->TextMatrix(row, cols - 3);
     Text8[1]->setProperty("Tag", dept);
-    if (Node* node = TreeView1->NodeByKey(QStringLiteral("$") + dept)) {
+    if (node) {
         TreeView1->setSelectedItem(node);
-        TreeView1_NodeClick(node);
+        showDepartment(node, posts);
     } else {
         // A department outside the tree offers no posts of another department.
         Combo16->clear();

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FocusRing.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 
@@ -91,6 +92,10 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     Command5 = twips::Placed(new QPushButton(this), QStringLiteral("Command5"), 0, 0, 285, 285);
     Command5->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
     Command5->hide();
+    // The cell's button follows the grid in the Tab order, as a cell's … does, and its
+    // picture shows the focus it takes.
+    QWidget::setTabOrder(MSFlexGrid1, Command5);
+    ShowFocusRing(Command5);
 
     if (config_.picker == Picker::ContractTypes)
         TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 90, 360, 5625, 5085);

@@ -91,8 +91,9 @@ frm合同审批会签路径::frm合同审批会签路径()
     Text1->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,192,255); }"));
     editor_ = new GridCellEditor(MSFlexGrid1, Text1);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
-    // Typing opens the texts; the action cells act only on Enter, Space or a click.
-    editor_->setTypingOpens([](int, int col) { return col <= 5; });
+    // Typing opens the texts (a stored path keeps its number); the flags change by the
+    // arrows and the action cells act only on Enter, Space or a click.
+    editor_->setTypingOpens([this](int row, int col) { return col == 2 || col == 5 || (col == 1 && rowId(row) == 0); });
 
     Picture1 = twips::Named(new QFrame(this), QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::Box);

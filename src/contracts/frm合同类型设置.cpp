@@ -6,6 +6,7 @@
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "platform/Db.h"
+#include "platform/Input.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -310,7 +311,8 @@ void frm合同类型设置::Command1_Click()
     const QString word = Text4->text().trimmed();
 
     if (addMode()) {
-        const QString code = Text1->text().trimmed();
+        // Full-width forms are the code the user means.
+        const QString code = TrimCode(Text1->text()).trimmed();
         QString sql = QStringLiteral("INSERT INTO 合同类型 (合同类型编号, 合同类型, 合同类别, 字");
         Db::Params p{code, name, kind, word};
         if (subject.isValid()) {
@@ -338,6 +340,7 @@ void frm合同类型设置::Command1_Click()
         }
         MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
         const int r = dataRows();
+        Text1->setText(code);
         fillRow(r, code, name, kind, Text4->text(), Text3->text(), QStringLiteral("是"), id);
         MSFlexGrid1->setRow(r);
         MSFlexGrid1->selectRow(r);

@@ -329,6 +329,24 @@ void FrmXZ文件类型及名称设置::resetAttachmentPane()
 
 void FrmXZ文件类型及名称设置::ShowDocumentType()
 {
+    // The type's names are read before anything changes: a read that fails leaves the
+    // window on the type it showed, its highlight back on it.
+    QVector<Db::Row> names;
+    if (MSFlexGrid1->Rows() > 1 && MSFlexGrid1->Row() >= 1) {
+        try {
+            names = readNames(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1));
+        } catch (...) {
+            if (!highlightShown(MSFlexGrid1, TypeIdCol, shownTypeId_)) {
+                // No type left shown (it was just deleted): no names of it stay listed.
+                MSFlexGrid2->setRows(1);
+                clearNamePart();
+                resetAttachmentPane();
+                shownNameId_ = 0;
+                Frame2->setEnabled(false);
+            }
+            throw;
+        }
+    }
     for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13, Command9, Command10, Command14})
         b->setEnabled(false);
     Command11->setText(QStringLiteral("新增"));
@@ -359,17 +377,32 @@ void FrmXZ文件类型及名称设置::ShowDocumentType()
         Text1->setFocus();
     Frame1[1]->setEnabled(true);
 
-    ShouDataToMsflexgrid2(MSFlexGrid1->TextMatrix(row, 1));
+    ShouDataToMsflexgrid2(names);
     Command5->setEnabled(true);
     Command6->setEnabled(true);
 }
 
-void FrmXZ文件类型及名称设置::ShouDataToMsflexgrid2(const QString& typeCode)
+QVector<Db::Row> FrmXZ文件类型及名称设置::readNames(const QString& typeCode) const
 {
-    const QVector<Db::Row> names = Db::Query(NameColumns + QStringLiteral(" From XZ文件名称")
-                                                 + QStringLiteral(" WHERE     (文件类型 = ?)")
-                                                 + QStringLiteral(" Order By 文件编号"),
-                                             {typeCode});
+    return Db::Query(NameColumns + QStringLiteral(" From XZ文件名称") + QStringLiteral(" WHERE     (文件类型 = ?)")
+                         + QStringLiteral(" Order By 文件编号"),
+                     {typeCode});
+}
+
+bool FrmXZ文件类型及名称设置::highlightShown(FlexGrid* grid, int idCol, qint64 id)
+{
+    const int row = rowOfId(grid, idCol, id);
+    if (row > 0) {
+        grid->selectRow(row);
+        return true;
+    }
+    grid->clearSelection();
+    grid->setCurrentCell(-1, -1);
+    return false;
+}
+
+void FrmXZ文件类型及名称设置::ShouDataToMsflexgrid2(const QVector<Db::Row>& names)
+{
     // The grid repaints once, after the fill.
     MSFlexGrid2->setRows(1 + int(names.size()));
     MSFlexGrid2->setColWidth(NameIdCol, 0);
@@ -416,9 +449,11 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         Text2->setFocus();
         return;
     }
-    const QString code = TrimCode(Text1->text());
-    const QString name = Text2->text();
     const bool adding = Command1->text() == QStringLiteral("取消");
+    // The shown type's code as stored while the box still shows it; a typed one as the user means it.
+    const int shownRow = adding ? -1 : rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
+    const QString code = CodeToSave(Text1->text(), shownRow >= 0 ? MSFlexGrid1->TextMatrix(shownRow, 1) : QString());
+    const QString name = Text2->text();
 
     int row = -1;
     qint64 id = 0;
@@ -512,6 +547,24 @@ void FrmXZ文件类型及名称设置::ShowDocumentName()
     const int row = MSFlexGrid2->Row();
     if (MSFlexGrid2->Rows() <= 1 || row < 1)
         return;
+    // The name's templates and number rule are read before anything changes: a read that
+    // fails leaves the window on the name it showed, its highlight back on it, so no name
+    // is saved with another's rule.
+    const QString number = TrimCode(MSFlexGrid2->TextMatrix(row, NameNumberCol));
+    QVector<Db::Row> templates, rules;
+    bool read = false;
+    try {
+        read = GuardAttachment([&] { templates = readAttachmentTemplates(MSFlexGrid2->TextMatrix(row, NameNumberCol)); });
+        if (read)
+            rules = readNumberRule(MSFlexGrid2->TextMatrix(row, NameNameCol), number);
+    } catch (...) {
+        highlightShown(MSFlexGrid2, NameIdCol, shownNameId_);
+        throw;
+    }
+    if (!read) {
+        highlightShown(MSFlexGrid2, NameIdCol, shownNameId_);
+        return;
+    }
     shownNameId_ = MSFlexGrid2->TextMatrix(row, NameIdCol).toLongLong();
     Text3->setText(MSFlexGrid2->TextMatrix(row, NameNumberCol));
     Text4->setText(MSFlexGrid2->TextMatrix(row, NameNameCol));
@@ -529,8 +582,8 @@ void FrmXZ文件类型及名称设置::ShowDocumentName()
     if (!MSFlexGrid2->ClickByKeys())
         Text4->setFocus();
 
-    LoadAttachmentTemplates();
-    文号();
+    fillAttachmentTemplates(templates);
+    文号(rules);
 
     for (QPushButton* b : {Command4, Command5, Command6, Command7, Command12, Command13})
         b->setEnabled(true);
@@ -699,12 +752,15 @@ void FrmXZ文件类型及名称设置::SetCustomDocumentSwitch()
 
 // ---- Number rule ----
 
-void FrmXZ文件类型及名称设置::文号()
+QVector<Db::Row> FrmXZ文件类型及名称设置::readNumberRule(const QString& name, const QString& number) const
 {
-    const QVector<Db::Row> rules =
-        Db::Query(RuleColumns + QStringLiteral(" From 编码规则") + QStringLiteral(" Where 名称=?")
-                      + QStringLiteral(" AND 编号=?") + QStringLiteral(" ORDER BY UniqueID"),
-                  {Text4->text(), shownNumber()});
+    return Db::Query(RuleColumns + QStringLiteral(" From 编码规则") + QStringLiteral(" Where 名称=?")
+                         + QStringLiteral(" AND 编号=?") + QStringLiteral(" ORDER BY UniqueID"),
+                     {name, number});
+}
+
+void FrmXZ文件类型及名称设置::文号(const QVector<Db::Row>& rules)
+{
     if (rules.isEmpty()) {
         Text7->clear();
         Text8->setText(QStringLiteral("000000"));
@@ -860,6 +916,31 @@ void FrmXZ文件类型及名称设置::writeAttachmentRow(int row, qint64 id)
     WidenColumnsToRow(MSFlexGrid3, row, 0, 3, this);
 }
 
+QVector<Db::Row> FrmXZ文件类型及名称设置::readAttachmentTemplates(const QString& number) const
+{
+    return Db::Query(QStringLiteral("SELECT ID, 模板标题, 模板文件类型 FROM XZ文件附件模板")
+                         + QStringLiteral(" WHERE 文件编号 = ? ORDER BY ID"),
+                     {number});
+}
+
+void FrmXZ文件类型及名称设置::fillAttachmentTemplates(const QVector<Db::Row>& templates)
+{
+    Command9->setEnabled(false);
+    Command10->setEnabled(false);
+    Command11->setText(QStringLiteral("新增"));
+    chosenAttachmentId_ = 0;
+    MSFlexGrid3->setRows(1 + int(templates.size()));
+    for (int i = 0; i < templates.size(); ++i) {
+        const int row = i + 1;
+        MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
+        MSFlexGrid3->setTextMatrix(row, AttNumberCol, Text3->text());
+        MSFlexGrid3->setTextMatrix(row, AttTitleCol, Db::Text(templates[i], QStringLiteral("模板标题")));
+        MSFlexGrid3->setTextMatrix(row, AttTypeCol, Db::Text(templates[i], QStringLiteral("模板文件类型")));
+        MSFlexGrid3->setTextMatrix(row, AttIdCol, Db::Text(templates[i], QStringLiteral("ID")));
+        WidenColumnsToRow(MSFlexGrid3, row, 0, 3, this);
+    }
+}
+
 void FrmXZ文件类型及名称设置::LoadAttachmentTemplates()
 {
     Command9->setEnabled(false);
@@ -869,22 +950,12 @@ void FrmXZ文件类型及名称设置::LoadAttachmentTemplates()
     const int nameRow = rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
     if (nameRow < 0)
         return;
-    GuardAttachment([&] {
-        const QVector<Db::Row> templates =
-            Db::Query(QStringLiteral("SELECT ID, 模板标题, 模板文件类型 FROM XZ文件附件模板")
-                          + QStringLiteral(" WHERE 文件编号 = ? ORDER BY ID"),
-                      {MSFlexGrid2->TextMatrix(nameRow, NameNumberCol)});
-        MSFlexGrid3->setRows(1 + int(templates.size()));
-        for (int i = 0; i < templates.size(); ++i) {
-            const int row = i + 1;
-            MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
-            MSFlexGrid3->setTextMatrix(row, AttNumberCol, Text3->text());
-            MSFlexGrid3->setTextMatrix(row, AttTitleCol, Db::Text(templates[i], QStringLiteral("模板标题")));
-            MSFlexGrid3->setTextMatrix(row, AttTypeCol, Db::Text(templates[i], QStringLiteral("模板文件类型")));
-            MSFlexGrid3->setTextMatrix(row, AttIdCol, Db::Text(templates[i], QStringLiteral("ID")));
-            WidenColumnsToRow(MSFlexGrid3, row, 0, 3, this);
-        }
-    });
+    // A list that cannot be read lists nothing: no template of another name stays choosable.
+    QVector<Db::Row> templates;
+    if (!GuardAttachment([&] { templates = readAttachmentTemplates(MSFlexGrid2->TextMatrix(nameRow, NameNumberCol)); }))
+        MSFlexGrid3->setRows(1);
+    else
+        fillAttachmentTemplates(templates);
 }
 
 void FrmXZ文件类型及名称设置::NewAttachmentTemplate()

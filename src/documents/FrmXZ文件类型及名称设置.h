@@ -2,6 +2,7 @@
 // The document hub: document types at the left; under the shown type its document
 // names with their number rule, routing mode and child windows; the attachment
 // templates of the shown name at the bottom right.
+#include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -81,7 +82,7 @@ public:
     void NewDocumentType();
     void SaveDocumentType();
     void DeleteDocumentType();
-    void ShouDataToMsflexgrid2(const QString& typeCode);
+    void ShouDataToMsflexgrid2(const QVector<Db::Row>& names);
     void ShowDocumentName();
     void NewDocumentName();
     void SaveDocumentName();
@@ -90,7 +91,7 @@ public:
     void SetCustomDocumentSwitch();
 
     // Number rule of the name in Text3 and Text4.
-    void 文号();
+    void 文号(const QVector<Db::Row>& rules);
     void 保存文号();
 
     // Routing mode and the child windows.
@@ -133,6 +134,14 @@ private:
     bool newNameMode() const;
     bool multiLevelChosen() const { return Option1[0]->isChecked(); }
     void setRoutingChoice(int index);
+    // Reads of a type's names, a name's number rule and its attachment templates.
+    QVector<Db::Row> readNames(const QString& typeCode) const;
+    QVector<Db::Row> readNumberRule(const QString& name, const QString& number) const;
+    QVector<Db::Row> readAttachmentTemplates(const QString& number) const;
+    void fillAttachmentTemplates(const QVector<Db::Row>& templates);
+    // Puts the grid's highlight on the row of the record with id (none when it is not
+    // listed: false), quietly: after a read that failed, the highlight is the record shown.
+    bool highlightShown(FlexGrid* grid, int idCol, qint64 id);
     void markRoutingCell(const QString& number, const QString& kind);
 
     qint64 shownTypeId_ = 0;

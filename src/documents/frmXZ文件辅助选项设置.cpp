@@ -107,11 +107,14 @@ bool frmXZ文件辅助选项设置::event(QEvent* e)
 
 void frmXZ文件辅助选项设置::Activate()
 {
+    // Read before the list empties: a read that fails keeps the options and the one shown.
+    const QVector<Db::Row> options =
+        Db::Query(QStringLiteral("SELECT ID, 选项 FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()});
     List1->clear();
     static_cast<OptionSizes*>(List1->itemDelegate())->forget();
     ids_.clear();
     QStringList texts;
-    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT ID, 选项 FROM XZ文件辅助选项 WHERE 文件编号 = ? ORDER BY ID"), {Text1[0]->text()})) {
+    for (const Db::Row& r : options) {
         ids_ << r.value(0).toLongLong();
         texts << (r.isNull(1) ? QString() : r.value(1).toString());
     }

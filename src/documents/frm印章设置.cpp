@@ -359,16 +359,32 @@ void frm印章设置::印章列表()
         初始状态();
 }
 
-void frm印章设置::fillPosts(const QString& departmentCode)
+QVector<Db::Row> frm印章设置::postsOf(const QString& departmentCode) const
+{
+    return Db::Query(QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.工号, 员工档案.姓名"
+                                    " FROM 岗位信息new LEFT OUTER JOIN  员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+                                    " WHERE     (岗位信息new.职能部门代号 = ?)"),
+                     {departmentCode});
+}
+
+void frm印章设置::highlightShown()
+{
+    const int r = shownRow();
+    if (r < 1) {
+        chooseNoRow();
+        return;
+    }
+    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->setCurrentCell(r, 0);
+    MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, MSFlexGrid1->Cols() - 1), true);
+}
+
+void frm印章设置::fillPosts(const QVector<Db::Row>& posts)
 {
     List1->clear();
     QStringList texts;
     QVector<QStringList> data;
-    for (const Db::Row& r : Db::Query(QStringLiteral(
-             "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.工号, 员工档案.姓名"
-             " FROM 岗位信息new LEFT OUTER JOIN  员工档案 ON 岗位信息new.工号 = 员工档案.工号"
-             " WHERE     (岗位信息new.职能部门代号 = ?)"),
-             {departmentCode})) {
+    for (const Db::Row& r : posts) {
         texts << Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("岗位名称")) +
                      QStringLiteral(" [") + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']');
         data << QStringList{Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")),
@@ -383,9 +399,21 @@ void frm印章设置::MSFlexGrid1_Click()
     if (MSFlexGrid1->Rows() < 2 || r < 1)
         return;
     const qint64 id = MSFlexGrid1->TextMatrix(r, IdCol).toLongLong();
-    const QVector<Db::Row> rows = Db::Query(Select + QStringLiteral(" Where XZ印章设置.ID=?"), {id});
-    if (rows.isEmpty())
+    // The seal and its department's posts are read before anything changes: a read that
+    // fails leaves the boxes on the seal they showed, and the highlight goes back to it.
+    QVector<Db::Row> rows, posts;
+    try {
+        rows = Db::Query(Select + QStringLiteral(" Where XZ印章设置.ID=?"), {id});
+        if (!rows.isEmpty())
+            posts = postsOf(Db::Text(rows[0], QStringLiteral("部门")));
+    } catch (...) {
+        highlightShown();
+        throw;
+    }
+    if (rows.isEmpty()) {
+        highlightShown();
         return;
+    }
     const Db::Row& s = rows[0];
     shownId_ = id;
     Text2->setText(Db::Text(s, QStringLiteral("名称")));
@@ -399,7 +427,7 @@ void frm印章设置::MSFlexGrid1_Click()
     const QString post = Db::Text(s, QStringLiteral("岗位"));
     Text6->setText(CodeNameText(post, Db::Text(s, QStringLiteral("岗位名称"))));
     Text7->clear();
-    fillPosts(Db::Text(s, QStringLiteral("部门")));
+    fillPosts(posts);
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->data(Qt::UserRole).toStringList().value(0) == post) {
             List1->setCurrentRow(i);
@@ -448,8 +476,10 @@ void frm印章设置::Command10_Click()
     if (Picture4->property("Tag").toString() == QStringLiteral("Text10")) {
         Text10->setText(node->text(0));
     } else {
+        // Read first: the department shown and its posts listed are one.
+        const QVector<Db::Row> posts = postsOf(departments_.DepartmentCode(node));
         Text5->setText(node->text(0));
-        fillPosts(departments_.DepartmentCode(node));
+        fillPosts(posts);
         Text6->clear();
         Text7->clear();
     }

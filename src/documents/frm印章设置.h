@@ -3,6 +3,7 @@
 // department and post. Seals are ended with a date and a reason, never deleted.
 #include "common/DepartmentTree.h"
 #include "platform/ClickLabel.h"
+#include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -100,7 +101,10 @@ private:
     void chooseNoRow();
     void emptyBoxes();
     void showPicture(const QPixmap& picture, const QString& file);
-    void fillPosts(const QString& departmentCode);
+    QVector<Db::Row> postsOf(const QString& departmentCode) const;
+    void fillPosts(const QVector<Db::Row>& posts);
+    // The highlight on the seal the boxes show, or on no row when they show none.
+    void highlightShown();
     // The checks an add and an edit share; false after the message.
     bool checked();
     void paintRow(int row, const QColor& color);

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -66,6 +67,11 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command7);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
     editor_->setCodeCells([](int, int col) { return col == LimitCol; });
+    // Typing opens the cells typed in: the limit, and the name of the level being added
+    // (a stored level keeps its name; the posts come from the panel).
+    editor_->setTypingOpens([this](int row, int col) {
+        return col == LimitCol ? !adding() || row == dataRows() : col == NameCol && adding() && row == dataRows();
+    });
     Picture2 = twips::Named(new QLabel(this), QStringLiteral("Picture2"));
     Picture2->setPixmap(Triangle(false));
     Picture2->resize(12, 12);
@@ -197,6 +203,7 @@ void frm文件紧急程度及处理时限设置::读取紧急程度设置()
     hideEditors();
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(1 + int(rows.size()));
+    storedLimits_.clear();
     for (int i = 0; i < rows.size(); ++i) {
         const Db::Row& r = rows[i];
         MSFlexGrid1->setTextMatrix(i + 1, 0, QString::number(i + 1));
@@ -205,6 +212,7 @@ void frm文件紧急程度及处理时限设置::读取紧急程度设置()
         MSFlexGrid1->setTextMatrix(i + 1, PostsCol, Db::Text(r, QStringLiteral("岗位")));
         MSFlexGrid1->setTextMatrix(i + 1, codesCol(), Db::Text(r, QStringLiteral("岗位编号")));
         MSFlexGrid1->setTextMatrix(i + 1, idCol(), Db::Text(r, QStringLiteral("ID")));
+        storedLimits_.insert(r.value(QStringLiteral("ID")).toLongLong(), Db::Text(r, QStringLiteral("时限")));
         // The order as read: a move trades these numbers only while they are still stored.
         MSFlexGrid1->setRowData(i + 1, r.value(QStringLiteral("序")));
     }
@@ -380,8 +388,14 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const int row = adding() ? dataRows() : MSFlexGrid1->Row();
     if (row < 1)
         return;
-    const auto limit = ParseNumber(MSFlexGrid1->TextMatrix(row, LimitCol));
-    if (!limit)
+    // The limit cell takes digits and one point; what reached it some other way is held to
+    // that, while a stored limit the cell still shows stays as it is.
+    static const QRegularExpression limitKeys(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    const QString limitText = MSFlexGrid1->TextMatrix(row, LimitCol);
+    const qint64 storedId = adding() ? 0 : rowId(row);
+    const bool typed = storedId == 0 || !storedLimits_.contains(storedId) || limitText != storedLimits_.value(storedId);
+    const auto limit = ParseNumber(limitText);
+    if (!limit || (typed && !limitKeys.match(HalfWidth(limitText).trimmed()).hasMatch()))
         throw AppError(13, QStringLiteral("处理时限必须是数字"));
     const bool noPosts = MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty();
     const QVariant names = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, PostsCol));
@@ -408,6 +422,12 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         MsgBox(LevelGone);
         读取紧急程度设置();
         return;
+    }
+    // The cell shows the limit as stored.
+    if (typed) {
+        const QString shown = HalfWidth(limitText).trimmed();
+        MSFlexGrid1->setTextMatrix(row, LimitCol, shown);
+        storedLimits_.insert(id, shown);
     }
     readOrders();
     hideEditors();

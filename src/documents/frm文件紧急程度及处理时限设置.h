@@ -9,6 +9,7 @@
 #include "platform/TreeView.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,4 +65,6 @@ private:
 
     GridCellEditor* editor_;
     DepartmentTree departments_;
+    // Each stored level's limit as read: kept as it is while its cell still shows it.
+    QHash<qint64, QString> storedLimits_;
 };

@@ -150,7 +150,7 @@ void frm紧急程度时间段设置::SaveTimeBands()
     qint64 hours[2] = {0, 0};
     QLineEdit* boxes[2] = {Text1, Text2};
     for (int i = 0; i < 2; ++i) {
-        const QString text = boxes[i]->text().trimmed();
+        const QString text = HalfWidth(boxes[i]->text()).trimmed();
         const std::optional<qint64> value = IsDigits(text) ? ParseWholeNumber(text) : std::nullopt;
         if (!value || *value > std::numeric_limits<qint32>::max()) {
             MsgBox(QStringLiteral("时间长度不能为空，请输入整数！"), vb::vbInformation, ProgramTitle());

@@ -114,7 +114,9 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
     };
     Db::Params values;
     for (int i = 0; i < 6; ++i) {
-        const QString text = Text1[i]->text().trimmed();
+        // The port and the taxpayer's number are read as the user means them: full-width
+        // digits and letters half-width.
+        const QString text = i == 1 || i == 2 ? TrimCode(Text1[i]->text()).trimmed() : Text1[i]->text().trimmed();
         if (text.isEmpty()) {
             MsgBox(messages[i], vb::vbInformation, Title);
             Text1[i]->setFocus();

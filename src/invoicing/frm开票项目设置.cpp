@@ -97,6 +97,8 @@ frm开票项目设置::frm开票项目设置()
     editor_->setCopy(GridCellEditor::Copy::Never);
     editor_->setKeyRule([this](QKeyEvent* e) { return itemKey(e); });
     editor_->setCodeCells([](int, int col) { return col == CodeCol || col == RateCol; });
+    // Typing opens the cells typed in; the subject comes from its tree.
+    editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
 
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
@@ -165,10 +167,7 @@ frm开票项目设置::frm开票项目设置()
     Text3->setText(Dir1->Path());
 
     // The office and the grid
-    connect(Combo1, &QComboBox::activated, this, [this] {
-        if (!Guard([&] { LoadOfficeItems(); }))
-            loadedOffice_.clear();
-    });
+    connect(Combo1, &QComboBox::activated, this, [this] { Guard([&] { LoadOfficeItems(); }); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { OpenCellEditor(); }); });
     connect(editor_, &GridCellEditor::buttonClicked, this, [this] { Guard([&] { Command3_Click(); }); });
     // A failed save or apply was rolled back: the grid shows what is stored.
@@ -364,18 +363,25 @@ void frm开票项目设置::LoadOfficeItems()
     const QString code = OfficeCode();
     if (code.isEmpty())
         return;
+    QVector<Db::Row> rows;
+    try {
+        rows = Db::Query(
+            QStringLiteral("SELECT 税控盘收费项目设置.ID, 税控盘收费项目设置.管理处, 税控盘收费项目设置.DH, 税控盘收费项目设置.SKDH, "
+                           "税控盘收费项目设置.SKXM,  税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 财务科目.科目代号, 科目名称"
+                           " From 税控盘收费项目设置 Left Join 财务科目 On 税控盘收费项目设置.应税科目 = 财务科目.科目代号"
+                           " Where 管理处 = ? Order By 税控盘收费项目设置.ID"),
+            {code});
+    } catch (...) {
+        // Not read: the grid still holds the office before, and the list names it again,
+        // so 保存 never stores one office's rows under another.
+        showLoadedOffice();
+        throw;
+    }
     // One office's directories never go into another office's file.
     if (code != loadedOffice_)
         for (QLineEdit* box : Text2)
             box->clear();
     loadedOffice_ = code;
-
-    const QVector<Db::Row> rows = Db::Query(
-        QStringLiteral("SELECT 税控盘收费项目设置.ID, 税控盘收费项目设置.管理处, 税控盘收费项目设置.DH, 税控盘收费项目设置.SKDH, "
-                       "税控盘收费项目设置.SKXM,  税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 财务科目.科目代号, 科目名称"
-                       " From 税控盘收费项目设置 Left Join 财务科目 On 税控盘收费项目设置.应税科目 = 财务科目.科目代号"
-                       " Where 管理处 = ? Order By 税控盘收费项目设置.ID"),
-        {code});
 
     MSFlexGrid1->setUpdatesEnabled(false);
     QHash<QString, int> lineOf;
@@ -383,6 +389,8 @@ void frm开票项目设置::LoadOfficeItems()
         const int line = i + 1;
         // Every item starts from its own subject, so nothing shown for the office before carries over.
         items_[i].subject = items_[i].defaultSubject;
+        items_[i].storedCode = QString();
+        items_[i].storedRate = QString();
         MSFlexGrid1->setTextMatrix(line, SubjectCol, items_[i].defaultText);
         for (int c = CodeCol; c <= IdCol; ++c)
             MSFlexGrid1->setTextMatrix(line, c, QString());
@@ -397,6 +405,8 @@ void frm开票项目设置::LoadOfficeItems()
         MSFlexGrid1->setTextMatrix(line, CodeCol, Db::Text(r, QStringLiteral("SKDH")));
         MSFlexGrid1->setTextMatrix(line, NameCol, Db::Text(r, QStringLiteral("SKXM")));
         MSFlexGrid1->setTextMatrix(line, RateCol, Db::Text(r, QStringLiteral("税率")));
+        items_[line - 1].storedCode = Db::Text(r, QStringLiteral("SKDH"));
+        items_[line - 1].storedRate = Db::Text(r, QStringLiteral("税率"));
         if (!Db::IsNull(r, QStringLiteral("科目代号"))) {
             const QString subject = Db::Text(r, QStringLiteral("科目代号"));
             items_[line - 1].subject = subject;
@@ -423,6 +433,15 @@ void frm开票项目设置::LoadOfficeItems()
         entry->setCheckState(Qt::Unchecked);
         entry->setData(CodeRole, codes[i]);
     });
+}
+
+void frm开票项目设置::showLoadedOffice()
+{
+    int index = -1;
+    for (int i = 0; i < Combo1->count() && !loadedOffice_.isEmpty(); ++i)
+        if (Combo1->itemData(i, CodeRole).toString() == loadedOffice_)
+            index = i;
+    Combo1->setCurrentIndex(index);
 }
 
 void frm开票项目设置::OpenCellEditor()
@@ -551,26 +570,29 @@ void frm开票项目设置::SaveTaxItems()
     QVector<Write> writes;
     for (int line = 1; line < MSFlexGrid1->Rows(); ++line) {
         const QString n = MSFlexGrid1->TextMatrix(line, 0);
-        const QString skdh = MSFlexGrid1->TextMatrix(line, CodeCol);
+        const ItemRow& item = items_.at(line - 1);
+        const QString codeCell = MSFlexGrid1->TextMatrix(line, CodeCol);
         const QString skxm = MSFlexGrid1->TextMatrix(line, NameCol);
         const QString rate = MSFlexGrid1->TextMatrix(line, RateCol);
-        if (skdh.isEmpty() && skxm.isEmpty() && rate.isEmpty())
+        if (codeCell.isEmpty() && skxm.isEmpty() && rate.isEmpty())
             continue;
-        if (skdh.isEmpty() || skxm.isEmpty() || rate.isEmpty()) {
+        if (codeCell.isEmpty() || skxm.isEmpty() || rate.isEmpty()) {
             MsgBox(QStringLiteral("第") + n + QStringLiteral("行，数据不完整，请核对"));
             return;
         }
-        // A paste passes the key filters: what is stored must still be digits and a number.
-        if (!IsDigits(skdh)) {
+        // What reached a cell without its keys is held to their rule; a stored value the cell
+        // still shows stays as it is. Full-width digits are the digits the user means.
+        const QString skdh = CodeToSave(codeCell, item.storedCode);
+        if (skdh != item.storedCode && !IsDigits(skdh)) {
             MsgBox(QStringLiteral("第") + n + QStringLiteral("行，税控盘对应项目编号只能是数字，请核对"));
             return;
         }
+        static const QRegularExpression rateKeys(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
         const std::optional<double> value = ParseNumber(rate);
-        if (!value) {
+        if (!value || (rate != item.storedRate && !rateKeys.match(HalfWidth(rate).trimmed()).hasMatch())) {
             MsgBox(QStringLiteral("第") + n + QStringLiteral("行，税率必须是数字，请核对"));
             return;
         }
-        const ItemRow& item = items_.at(line - 1);
         const QVariant subject = item.subject.isEmpty() ? Db::Null() : QVariant(item.subject);
         const QString id = MSFlexGrid1->TextMatrix(line, IdCol);
         if (!id.isEmpty())
@@ -760,8 +782,10 @@ void frm开票项目设置::SaveNumbering()
         MsgBox(QStringLiteral("请先选择项目"));
         return;
     }
-    const QString prefix = Text5[0]->text();
-    const QString startText = Text5[1]->text();
+    // Full-width digits are the digits the user means; the boxes' rule (digits, no leading 0)
+    // holds for whatever reached them.
+    const QString prefix = HalfWidth(Text5[0]->text()).trimmed();
+    const QString startText = HalfWidth(Text5[1]->text()).trimmed();
     if (prefix.isEmpty() || startText.isEmpty()) {
         MsgBox(QStringLiteral("编号字和起始编号不能为空"));
         return;
@@ -771,7 +795,7 @@ void frm开票项目设置::SaveNumbering()
         MsgBox(QStringLiteral("编号字只能是1到3位数字，第一位不能为0"));
         return;
     }
-    const std::optional<qint64> start = ParseWholeNumber(startText);
+    const std::optional<qint64> start = IsDigits(startText) ? ParseWholeNumber(startText) : std::nullopt;
     if (!start || *start < 0 || *start > std::numeric_limits<int>::max()) {
         MsgBox(QStringLiteral("起始编号必须是整数"));
         return;

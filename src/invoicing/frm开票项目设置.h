@@ -106,6 +106,8 @@ private:
         QString defaultSubject;   // the item's own taxable subject (code)
         QString defaultText;      // and its text as column 3 shows it
         QString subject;          // the subject column 3 shows (code)
+        QString storedCode;       // SKDH and 税率 as read for the office (null: no stored row),
+        QString storedRate;       // kept as they are while the cells still show them
     };
 
     bool itemKey(QKeyEvent* e);
@@ -118,6 +120,8 @@ private:
     GridCellEditor* editor_ = nullptr;
     QVector<ItemRow> items_;     // one per grid data row, in grid order
     QString loadedOffice_;       // the office whose rows the grid shows
+    // The list names the office whose rows the grid shows (none before the first is read).
+    void showLoadedOffice();
     QString chosenSubject_;      // the subject (code) picked in the subject panel
     int pickerBox_ = -1;         // the directory box the picker serves
     QString newFolder_;          // the folder Text4 renames

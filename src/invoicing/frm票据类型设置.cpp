@@ -288,10 +288,15 @@ void frm票据类型设置::SaveBillType()
         return Refuse(QStringLiteral("请输入发票类型代号"), Text1);
     if (Text2->text().trimmed().isEmpty())
         return Refuse(QStringLiteral("请输入发票类型"), Text2);
+    // The face value takes digits only; one that reached the box some other way than a key is
+    // held to that at the save, while a stored value shown as it is stays.
+    const int shown = InAddMode() ? -1 : shownLine();
+    const bool faceTyped = shown < 0 || Text3->text() != MSFlexGrid1->TextMatrix(shown, FaceCol);
+    const bool faceDigits = Text3->text().isEmpty() || IsDigits(HalfWidth(Text3->text()).trimmed());
     if (Check1->isChecked()) {
         if (Text3->text().trimmed().isEmpty())
             return Refuse(QStringLiteral("请输入面值"), Text3);
-        if (!ParseNumber(Text3->text()))
+        if (!ParseNumber(Text3->text()) || (faceTyped && !faceDigits))
             return Refuse(QStringLiteral("请输入数字"), Text3);
     }
     if (Text4->text().trimmed().isEmpty())
@@ -301,7 +306,7 @@ void frm票据类型设置::SaveBillType()
         return Refuse(QStringLiteral("请输入数字"), Text4);
     // The other numbers are stored as numbers: an empty box is 0, anything else must read as one.
     std::optional<double> face = Text3->text().isEmpty() ? std::optional<double>(0) : ParseNumber(Text3->text());
-    if (!face)
+    if (!face || (faceTyped && !faceDigits))
         return Refuse(QStringLiteral("请输入数字"), Text3);
     std::optional<double> maximum = Text5->text().isEmpty() ? std::optional<double>(0) : ParseNumber(Text5->text());
     if (!maximum)
@@ -340,6 +345,8 @@ void frm票据类型设置::SaveBillType()
                 throw;
             return codeTaken();
         }
+        // The box shows the code as stored (full-width forms half-width).
+        Text1->setText(code);
         const int line = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(line + 1);
         MSFlexGrid1->setTextMatrix(line, 0, QString::number(line));

@@ -79,7 +79,11 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
         if (row >= 0)
             Fails([&] { ShowOfficeKey(); });
     });
-    connect(List1, &QListWidget::itemClicked, this, [this] { Fails([&] { ShowOfficeKey(); }); });
+    // A click whose read failed left the highlight on the office shown: nothing more to show.
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item == List1->currentItem())
+            Fails([&] { ShowOfficeKey(); });
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Fails([&] { SaveOfficeKey(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Fails([&] { DeleteOfficeKey(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Unload(); });
@@ -135,8 +139,14 @@ void frm管理处对应税控钥匙设置::ShowOfficeKey()
         return;
     const QString code = item->data(CodeRole).toString();
     const QString name = item->data(NameRole).toString();
-    const QVector<Db::Row> rows =
-        Db::Query(QStringLiteral("Select *  From 开票管理处对应税控钥匙设置 Where 管理处代号 = ?"), {code});
+    QVector<Db::Row> rows;
+    try {
+        rows = Db::Query(QStringLiteral("Select *  From 开票管理处对应税控钥匙设置 Where 管理处代号 = ?"), {code});
+    } catch (...) {
+        // Not read: the boxes still show the office before, and the highlight goes back to it.
+        highlightShownOffice();
+        throw;
+    }
     for (QLineEdit* box : Text1)
         box->clear();
     Text1[0]->setText(code);
@@ -146,6 +156,19 @@ void frm管理处对应税控钥匙设置::ShowOfficeKey()
         Text1[3]->setText(Db::Text(rows.first(), QStringLiteral("税控钥匙密码")));
     }
     setOfficeChosen(true);
+}
+
+void frm管理处对应税控钥匙设置::highlightShownOffice()
+{
+    const QSignalBlocker quiet(List1);
+    const QString shown = Text1[0]->text();
+    for (int i = 0; i < List1->count(); ++i)
+        if (!shown.isEmpty() && List1->item(i)->data(CodeRole).toString() == shown) {
+            List1->setCurrentRow(i);
+            return;
+        }
+    List1->clearSelection();
+    List1->setCurrentRow(-1);
 }
 
 void frm管理处对应税控钥匙设置::Label2_Click(int index)

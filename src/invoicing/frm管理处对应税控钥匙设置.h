@@ -33,4 +33,6 @@ public:
 
 private:
     void setOfficeChosen(bool chosen);
+    // Puts the highlight on the office the boxes show (none when they show none), quietly.
+    void highlightShownOffice();
 };

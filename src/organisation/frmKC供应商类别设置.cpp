@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 
 #include "platform/Db.h"
+#include "platform/Input.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
 #include "shell/ModuleProcedures.h"
@@ -59,6 +60,9 @@ frmKC供应商类别设置::frmKC供应商类别设置()
 
     codeEditor = new GridCellEditor(MSFlexGrid1, Text1);
     nameEditor = new GridCellEditor(MSFlexGrid1, Text2);
+    // Typing opens the code or the name; a flag changes only when pressed.
+    codeEditor->setTypingOpens([](int, int col) { return col == 1; });
+    nameEditor->setTypingOpens([](int, int col) { return col == 2; });
     // Enter in the code box moves to the name of the same row; in the name box, to the flags.
     codeEditor->setKeyRule([this](QKeyEvent* k) {
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
@@ -192,12 +196,15 @@ void frmKC供应商类别设置::Command2_Click()
     if (addMode()) {
         // The unsaved row is always the last one.
         const int row = g->Rows() - 1;
-        if (codeTaken(g->TextMatrix(row, 1), 0))
+        // Full-width forms are the code the user means; the cell shows what is stored.
+        const QString code = TrimCode(g->TextMatrix(row, 1));
+        g->setTextMatrix(row, 1, code);
+        if (codeTaken(code, 0))
             return;
         qint64 id = 0;
         try {
             id = Db::Insert(QStringLiteral("INSERT INTO 供方类别 (供方类别编号, 类别名称, 物资, 服务) VALUES (?, ?, ?, ?)"),
-                            {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
+                            {code, g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
                              g->TextMatrix(row, 4) == Set ? 1 : 0},
                             QStringLiteral("ID"));
         } catch (const Db::Error& e) {
@@ -216,12 +223,16 @@ void frmKC供应商类别设置::Command2_Click()
     // A row that was never saved has no record to change.
     if (!numeric)
         return;
-    if (codeTaken(g->TextMatrix(row, 1), id))
+    // A code the cell still shows as stored stays as it is (another program may have written it).
+    const QString code = CodeToSave(g->TextMatrix(row, 1),
+                                    Db::Scalar(QStringLiteral("SELECT 供方类别编号 FROM 供方类别 WHERE ID = ?"), {id}).toString());
+    g->setTextMatrix(row, 1, code);
+    if (codeTaken(code, id))
         return;
     int changed = 0;
     try {
         changed = Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
-                           {g->TextMatrix(row, 1), g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
+                           {code, g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
                             g->TextMatrix(row, 4) == Set ? 1 : 0, id});
     } catch (const Db::Error& e) {
         // Stored at another console since the check.

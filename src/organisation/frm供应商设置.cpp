@@ -612,7 +612,9 @@ void frm供应商设置::Command3_Click()
     // Changing needs a supplier shown.
     if (!supplierAddMode() && supplierToActOn().isEmpty())
         return;
-    const QString code = Text1->text().trimmed();
+    // A new supplier's number as the user means it (full-width forms half-width); a stored
+    // one is not written here.
+    const QString code = supplierAddMode() ? TrimCode(Text1->text()).trimmed() : Text1->text().trimmed();
     if (code.isEmpty()) {
         Tell(QStringLiteral("请输入供应商编号！"));
         Text1->setFocus();
@@ -678,6 +680,7 @@ void frm供应商设置::Command3_Click()
         g->setRow(row);
         g->selectRow(row);
         // A stored supplier's code is not changed here.
+        Text1->setText(code);
         Text1->setEnabled(false);
     }
     if (row > 0) {

@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
+#include "platform/Input.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -147,7 +148,10 @@ void frm房屋性质设置::Command3D16_Click()
 
 void frm房屋性质设置::SSCommand2_Click()
 {
-    const QString code = Text7[0]->text();
+    // The shown nature's code as stored while the box still shows it; a typed one as the
+    // user means it (full-width forms half-width, no trailing blanks).
+    const bool editing = Command3D16->text() == QStringLiteral("新增");
+    const QString code = CodeToSave(Text7[0]->text(), editing && List9->currentRow() >= 0 ? selectedCode() : QString());
     const QString name = Text7[1]->text();
     if (code.isEmpty() || name.isEmpty()) {
         MsgBox(QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
@@ -155,7 +159,7 @@ void frm房屋性质设置::SSCommand2_Click()
     }
     const QString codeColumn = ColumnOfTag(Text7Tag[0]);
     const QString nameColumn = ColumnOfTag(Text7Tag[1]);
-    if (Command3D16->text() == QStringLiteral("新增")) {
+    if (editing) {
         if (List9->currentRow() < 0) {
             MsgBox(QStringLiteral("没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"), vb::vbOKOnly, Warning);
             return;
@@ -181,6 +185,7 @@ void frm房屋性质设置::SSCommand2_Click()
         if (changed > 0) {
             QListWidgetItem* item = List9->currentItem();
             item->setText(code + QLatin1Char(' ') + name);
+            Text7[0]->setText(code);
             item->setData(Qt::UserRole, code);
         } else {
             MsgBox(QStringLiteral("该房屋性质已被删除，没有修改任何记录！"), vb::vbOKOnly, Warning);
@@ -203,6 +208,7 @@ void frm房屋性质设置::SSCommand2_Click()
         MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
+    Text7[0]->setText(code);
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(Qt::UserRole, code);
     List9->addItem(item);

@@ -466,7 +466,8 @@ void frm管理处设置::Command3D20_Click()
     int row = 0;
     qint64 id = 0;
     if (addMode()) {
-        const QString code = BoxText(0).trimmed();
+        // Full-width forms are the code the user means.
+        const QString code = TrimCode(BoxText(0)).trimmed();
         // Every office counts, ended ones included.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=?"), {code})) {
             Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
@@ -504,10 +505,12 @@ void frm管理处设置::Command3D20_Click()
             return;
         }
         id = shownOfficeId;
+        // The office's code as stored while the box still shows it; a typed one as the user means it.
+        const QString code = CodeToSave(BoxText(0), shownOfficeCode, true);
         // The code stays unique on a change as on an add; an office keeping its own code is no clash.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
                                       " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
-                       {BoxText(0), id, id, BoxText(0)})) {
+                       {code, id, id, code})) {
             Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
@@ -518,7 +521,7 @@ void frm管理处设置::Command3D20_Click()
                                               " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"
                                               " 单位名称=?, 开户银行=?, 银行账号=?, 结帐差额基数=?, czydh=?, Updatedate=?,"
                                               " 商用物业=? Where GYD_ID=?"),
-                               QVariantList{BoxText(0)} + values + QVariantList{id});
+                               QVariantList{code} + values + QVariantList{id});
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;

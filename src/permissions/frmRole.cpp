@@ -139,7 +139,7 @@ void setTwHeight(QWidget* w, double v)
 double LeadingNumber(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto m = number.match(text);
+    const auto m = number.match(HalfWidth(text));
     return m.hasMatch() ? ParseNumber(m.captured(1)).value_or(0) : 0;
 }
 
@@ -504,7 +504,8 @@ void frmRole::SaveGroup()
         return;
     }
 
-    const QString code = Text1->text().trimmed();
+    // Full-width forms are the code the user means: １００ is the group 100.
+    const QString code = TrimCode(Text1->text()).trimmed();
     if (GroupIdExists(code))
         return information(QStringLiteral("编号已存在,不能重复！"), Text1);
     if (GroupNameTaken(code, name))

@@ -1,5 +1,5 @@
-// Statements through Qt SQL: reads on ODBC (SQL Server, other ODBC drivers), every write,
-// and the choice of SQLite's own reader where the connection is SQLite's.
+// Statements through Qt SQL: reads and writes on ODBC (SQL Server, other ODBC drivers),
+// and the choice of SQLite's own interface where the connection is SQLite's.
 #include "platform/DbInternal.h"
 
 #include <QRegularExpression>
@@ -163,7 +163,12 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
 
 int Exec(const QString& sql, const Params& params)
 {
-    QSqlQuery q = run(sql, params);
+    beforeStatement(sql);
+    const QSqlDatabase db = DbConnection().database();
+    int changed = 0;
+    if (db.isOpen() && sqliteWrite(db, sql, params, changed))
+        return changed;
+    QSqlQuery q = run(sql, params, false);
     return changedRows(q);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the database layer share among themselves; windows include Db.h only.
 //   Db.cpp            the connection, the dialect, the busy wait, values and transactions
-//   DbSqliteRead.cpp  reads through SQLite's own interface, and the rows both paths hand out
+//   DbSqliteRead.cpp  reads and writes through SQLite's own interface, and the rows both
+//                     paths hand out
 //   DbDriver.cpp      statements through Qt SQL (ODBC: SQL Server, other ODBC drivers)
 //   DbErrors.cpp      what a failed statement reports
 #include "platform/Db.h"
@@ -62,6 +63,9 @@ sqlite3* sqliteHandle(const QSqlDatabase& db);
 // it reads this way (the caller then reads through the driver).
 bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take,
                 bool lazy);
+// Runs a write straight through SQLite's interface, changed set to the rows it changed;
+// false, with nothing run, when the statement is not one it runs this way.
+bool sqliteWrite(const QSqlDatabase& db, const QString& sql, const Params& params, int& changed);
 
 // What a failure reports (DbErrors.cpp).
 Error fromSql(const QSqlError& e);

@@ -1,6 +1,6 @@
-// Reads on SQLite's driver step SQLite's own interface on the handle Qt opened, into
-// light rows (Db::Row) without the driver's row cache; and the rows themselves, which the
-// driver path hands out too.
+// Reads and writes on SQLite's driver step SQLite's own interface on the handle Qt opened,
+// reads into light rows (Db::Row) without the driver's row cache; and the rows themselves,
+// which the driver path hands out too.
 #include "platform/DbInternal.h"
 
 #include <QSqlDriver>
@@ -136,23 +136,17 @@ struct Statement {
     sqlite3_stmt* s = nullptr;
     ~Statement() { sqlite3_finalize(s); }
 };
-}  // namespace
 
-// Reads the rows straight through SQLite's interface, with the values Qt's driver gives
-// (integers as 64-bit, reals as double, text, blobs as bytes, Null as a null string),
-// without the driver's row cache. False when the statement is not one it reads this way
-// (the caller then reads through the driver, which also reports its faults).
-bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take,
-                bool lazy)
+// Prepares sql on SQLite's interface with ? placeholders as written: Qt's driver renames
+// them :0, :1 ..., which SQLite looks up name by name, so a batch statement of a thousand
+// values and more costs far more to prepare through it. False when the statement is not
+// one taken this way (values the driver binds otherwise, more than one statement, a count
+// of values that does not match: the driver then runs it, and reports its faults).
+bool prepare(sqlite3* h, const QString& sql, const Params& params, Statement& st)
 {
-    sqlite3* h = sqliteHandle(db);
-    if (!h)
-        return false;
     for (const QVariant& p : params)
         if (!bindsDirectly(p))
             return false;
-    StatementScope scope;
-    Statement st;
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.s, &tail) != SQLITE_OK)
@@ -162,6 +156,11 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
     for (const char* t = tail; t && *t; ++t)
         if (!isspace(static_cast<unsigned char>(*t)))
             return false;  // the driver refuses a second statement
+    return true;
+}
+
+void bind(sqlite3* h, const Params& params, Statement& st)
+{
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         int rc = SQLITE_OK;
@@ -188,6 +187,24 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
         if (rc != SQLITE_OK)
             throw sqliteError(h);
     }
+}
+}  // namespace
+
+// Reads the rows straight through SQLite's interface, with the values Qt's driver gives
+// (integers as 64-bit, reals as double, text, blobs as bytes, Null as a null string),
+// without the driver's row cache. False when the statement is not one it reads this way
+// (the caller then reads through the driver, which also reports its faults).
+bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params, const std::function<void(Row&)>& take,
+                bool lazy)
+{
+    sqlite3* h = sqliteHandle(db);
+    if (!h)
+        return false;
+    StatementScope scope;
+    Statement st;
+    if (!prepare(h, sql, params, st))
+        return false;
+    bind(h, params, st);
     const int n = sqlite3_column_count(st.s);
     std::shared_ptr<Row::Columns> columns;
     Row row;
@@ -216,6 +233,31 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
         take(row);
         RowReader::leave(row);
     }
+    return true;
+}
+
+// Runs a write straight through SQLite's interface and sets changed to the rows it
+// changed. False, with nothing run, when the statement is not taken this way: besides
+// what prepare refuses, a statement that writes nothing (a read, a transaction's begin or
+// end) keeps the driver's way.
+bool sqliteWrite(const QSqlDatabase& db, const QString& sql, const Params& params, int& changed)
+{
+    sqlite3* h = sqliteHandle(db);
+    if (!h)
+        return false;
+    StatementScope scope;
+    Statement st;
+    if (!prepare(h, sql, params, st) || sqlite3_stmt_readonly(st.s))
+        return false;
+    bind(h, params, st);
+    for (;;) {
+        const int rc = sqlite3_step(st.s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw sqliteError(h);
+    }
+    changed = sqlite3_changes(h);
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QHeaderView>
@@ -255,6 +257,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
         emit EnterCell();
         emit SelChange();
     });
+    updateInputMethod();
 }
 
 void FlexGrid::ensureVectors()
@@ -943,6 +946,70 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         emit KeyPress(e->text().at(0).unicode());
 }
 
+void FlexGrid::addTypingCells(std::function<bool(int, int)> cells)
+{
+    typingCells_.append(std::move(cells));
+    updateInputMethod();
+}
+
+bool FlexGrid::TypingOpens(int row, int col) const
+{
+    if (!inRange(row, col) || isFixedCell(row, col))
+        return false;
+    return std::any_of(typingCells_.cbegin(), typingCells_.cend(), [&](const auto& cells) { return cells(row, col); });
+}
+
+void FlexGrid::updateInputMethod()
+{
+    // The item view turns input methods off on every cell its model marks not editable
+    // (none here); the cells typing opens take them all the same.
+    const QModelIndex now = currentIndex();
+    const bool on = composingIn_ || (isEnabled() && now.isValid() && TypingOpens(now.row(), now.column()));
+    if (testAttribute(Qt::WA_InputMethodEnabled) == on)
+        return;
+    setAttribute(Qt::WA_InputMethodEnabled, on);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void FlexGrid::setComposingIn(QWidget* box)
+{
+    composingIn_ = box;
+    updateInputMethod();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+}
+
+QVariant FlexGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return testAttribute(Qt::WA_InputMethodEnabled);
+    // During a composition the box shows the text: the candidates open by its caret.
+    if (QWidget* box = composingIn_.data()) {
+        QVariant v = box->inputMethodQuery(query);
+        const QPoint shift = mapFromGlobal(box->mapToGlobal(QPoint(0, 0)));
+        if (v.typeId() == QMetaType::QRect)
+            v = v.toRect().translated(shift);
+        else if (v.typeId() == QMetaType::QRectF)
+            v = v.toRectF().translated(shift);
+        return v;
+    }
+    return QTableView::inputMethodQuery(query);
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    updateInputMethod();
+}
+
+void FlexGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        updateInputMethod();
+}
+
 void FlexGrid::focusInEvent(QFocusEvent* e)
 {
     // Coming in by Tab makes no row current by itself: the user has chosen none. The
@@ -951,6 +1018,7 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
     focusing_ = true;
     QTableView::focusInEvent(e);
     focusing_ = false;
+    updateInputMethod();
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -6,9 +6,12 @@
 // where a cell or row has its own, so a fill costs about what its texts cost.
 #include <QColor>
 #include <QIcon>
+#include <QPointer>
 #include <QTableView>
 #include <QTableWidgetSelectionRange>
 #include <QVector>
+
+#include <functional>
 
 class FlexGridModel;
 
@@ -85,6 +88,21 @@ public:
     // Raises Click for the current cell as a press on it does (Enter and F2 do this):
     // what a click on the cell opens, the key opens. False when no data cell is current.
     bool PressCell();
+
+    // The cells that typing opens in a box laid over them (a cell editor adds its own).
+    // While such a cell is current the grid takes input methods, so that a composition
+    // opens the cell as a typed key does.
+    void addTypingCells(std::function<bool(int row, int col)> cells);
+    bool TypingOpens(int row, int col) const;
+    // Takes input methods or not, as the current cell asks; run again when the cells
+    // typing opens change.
+    void updateInputMethod();
+    // A composition started on the grid goes on in this box, while the grid keeps the
+    // focus (moving the focus would end the composition); the grid answers the input
+    // method for the box. Null when it ends.
+    void setComposingIn(QWidget* box);
+    QWidget* ComposingIn() const { return composingIn_; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     int TopRow() const;
     void setTopRow(int row);
 
@@ -192,6 +210,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void changeEvent(QEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
@@ -223,4 +243,6 @@ private:
     bool afterDoubleClick_ = false;
     bool clickByKeys_ = false;
     bool focusing_ = false;
+    QVector<std::function<bool(int, int)>> typingCells_;
+    QPointer<QWidget> composingIn_;
 };

@@ -8,10 +8,21 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+
+namespace {
+// The grid whose box opens for a composition: the keys stay in the grid until the
+// composition ends, as moving the focus would end it.
+QPointer<FlexGrid>& KeysStayIn()
+{
+    static QPointer<FlexGrid> grid;
+    return grid;
+}
+}  // namespace
 
 GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* button)
     : QObject(grid), grid_(grid), box_(box), button_(button)
@@ -27,6 +38,8 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
     adopt(button);
 
     if (box_) {
+        // The cells typing opens take input methods on the grid.
+        grid->addTypingCells([self = QPointer<GridCellEditor>(this)](int r, int c) { return self && self->opensByTyping(r, c); });
         box_->installEventFilter(this);
         // Every character that enters the box, typed or committed by an input method, pasted
         // or dropped, passes the window's key rule as a typed key would.
@@ -67,6 +80,18 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
     connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, follow);
 }
 
+void GridCellEditor::setTypingOpens(std::function<bool(int, int)> cells)
+{
+    typingOpens_ = std::move(cells);
+    if (grid_)
+        grid_->updateInputMethod();
+}
+
+bool GridCellEditor::opensByTyping(int row, int col) const
+{
+    return box_ && (!typingOpens_ || typingOpens_(row, col));
+}
+
 QRect GridCellEditor::cellRect(int row, int col, QWidget* in) const
 {
     const QRect vr = grid_->visualRect(grid_->model()->index(row, col));
@@ -90,15 +115,17 @@ void GridCellEditor::edit(int row, int col, bool withButton)
     if (withButton && button_)
         r.setWidth(qMax(0, r.width() - twips::toPx(buttonWidth_)));
     box_->setGeometry(r);
+    opening_ = grid_->TextMatrix(row, col);
     filling_ = true;
-    box_->setText(grid_->TextMatrix(row, col));
+    box_->setText(opening_);
     filling_ = false;
     box_->show();
     box_->raise();
     if (button_ && button_->isVisible())
         button_->raise();
     chainTabs();
-    box_->setFocus(Qt::OtherFocusReason);
+    if (KeysStayIn() != grid_)
+        box_->setFocus(Qt::OtherFocusReason);
 }
 
 void GridCellEditor::chainTabs()
@@ -155,12 +182,33 @@ void GridCellEditor::leave()
 
 void GridCellEditor::hide()
 {
+    endComposition();
+    // The keys go back to the grid the cell is in, not on to the next control.
+    const bool hadKeys = (box_ && box_->hasFocus()) || (button_ && button_->hasFocus());
+    if (hadKeys && grid_ && grid_->isVisible() && grid_->isEnabled())
+        grid_->setFocus(Qt::OtherFocusReason);
     if (box_)
         box_->hide();
     if (button_)
         button_->hide();
     row_ = col_ = -1;
     buttonRow_ = buttonCol_ = -1;
+}
+
+void GridCellEditor::cancel()
+{
+    const bool wasEditing = editing();
+    if (!wasEditing && !buttonShown())
+        return;
+    const int r = wasEditing ? row_ : buttonRow_, c = wasEditing ? col_ : buttonCol_;
+    // Only what was typed goes: a box that takes no typing shows what the window wrote.
+    if (wasEditing && copy_ == Copy::EachChange && !box_->isReadOnly() && row_ < grid_->Rows() && col_ < grid_->Cols() &&
+        grid_->TextMatrix(row_, col_) != opening_) {
+        grid_->setTextMatrix(row_, col_, opening_);
+        emit copied(row_, col_);
+    }
+    hide();
+    emit left(r, c);
 }
 
 void GridCellEditor::leaveCell()
@@ -185,6 +233,15 @@ QChar GridCellEditor::cellChar(QChar ch) const
 
 bool GridCellEditor::gridKey(QKeyEvent* key)
 {
+    // A key while a composition is pending is the box's, as in any text box.
+    if (GridCellEditor* composing = composer()) {
+        if (composing != this)
+            return false;
+        endComposition();
+        box_->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(box_, key);
+        return true;
+    }
     if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
     const int r = grid_->currentRow(), c = grid_->currentColumn();
@@ -193,17 +250,100 @@ bool GridCellEditor::gridKey(QKeyEvent* key)
     if (key->key() == Qt::Key_Space)
         return grid_->PressCell();
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (typingOpens_ && !typingOpens_(r, c)))
-        return false;
-    if (!grid_->PressCell())
+    if (text.isEmpty() || !text.at(0).isPrint() || !opensByTyping(r, c))
         return false;
     // The character starts the box afresh, as typing over a cell replaces it.
-    if (editing() && row_ == r && col_ == c && box_->hasFocus() && box_->isEnabled() && !box_->isReadOnly()) {
-        box_->selectAll();
+    if (GridCellEditor* opened = pressForTyping(r, c, false)) {
+        opened->box_->selectAll();
         QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), ushort(key->count()));
-        QApplication::sendEvent(box_, &typed);
+        QApplication::sendEvent(opened->box_, &typed);
     }
     return true;
+}
+
+bool GridCellEditor::gridInputMethod(QInputMethodEvent* e)
+{
+    if (GridCellEditor* composing = composer()) {
+        if (composing != this)
+            return false;
+        const bool committed = !e->commitString().isEmpty();
+        const bool ends = committed || e->preeditString().isEmpty();
+        QApplication::sendEvent(box_, e);
+        if (ends) {
+            endComposition();
+            if (editing()) {
+                // Given up: the cell's text is back in the box, to be typed over again.
+                if (!committed) {
+                    box_->setText(opening_);
+                    box_->selectAll();
+                }
+                box_->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return true;
+    }
+    const bool preedit = !e->preeditString().isEmpty();
+    if (!preedit && e->commitString().isEmpty())
+        return false;
+    const int r = grid_->currentRow(), c = grid_->currentColumn();
+    if (r < grid_->FixedRows() || c < grid_->FixedCols() || !opensByTyping(r, c))
+        return false;
+    // A composition opens the cell as a typed key does and goes on in its box; the keys
+    // stay in the grid until it ends, the text shows in the box.
+    GridCellEditor* opened = pressForTyping(r, c, preedit);
+    if (!opened)
+        return true;
+    opened->box_->selectAll();
+    if (preedit) {
+        opened->composing_ = true;
+        grid_->setComposingIn(opened->box_);
+    }
+    QApplication::sendEvent(opened->box_, e);
+    if (!preedit && opened->editing())
+        opened->box_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+GridCellEditor* GridCellEditor::pressForTyping(int row, int col, bool keepFocus)
+{
+    QPointer<FlexGrid> grid = grid_;
+    {
+        struct Hold {
+            QPointer<FlexGrid> before = KeysStayIn();
+            ~Hold() { KeysStayIn() = before; }
+        } hold;
+        if (keepFocus)
+            KeysStayIn() = grid;
+        if (!grid->PressCell())
+            return nullptr;
+    }
+    if (!grid)
+        return nullptr;
+    // The press may open another editor's box of this grid (one box per column).
+    for (GridCellEditor* e : grid->findChildren<GridCellEditor*>(Qt::FindDirectChildrenOnly))
+        if (e->editing() && e->row_ == row && e->col_ == col && e->box_->isEnabled() && !e->box_->isReadOnly() &&
+            (keepFocus ? grid->hasFocus() : e->box_->hasFocus()))
+            return e;
+    return nullptr;
+}
+
+GridCellEditor* GridCellEditor::composer() const
+{
+    if (!grid_ || !grid_->ComposingIn())
+        return nullptr;
+    for (GridCellEditor* e : grid_->findChildren<GridCellEditor*>(Qt::FindDirectChildrenOnly))
+        if (e->composing_)
+            return e;
+    return nullptr;
+}
+
+void GridCellEditor::endComposition()
+{
+    if (!composing_)
+        return;
+    composing_ = false;
+    if (grid_)
+        grid_->setComposingIn(nullptr);
 }
 
 bool GridCellEditor::boxKey(QKeyEvent* key)
@@ -214,7 +354,16 @@ bool GridCellEditor::boxKey(QKeyEvent* key)
         button_->click();
         return true;
     }
+    // The one rule of every cell's box, as in a spreadsheet: Esc throws the edit away,
+    // Enter takes it; either goes back to the grid.
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && grid_) {
+        FlexGrid* grid = grid_;
+        cancel();
+        grid->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && !(key->modifiers() & ~Qt::KeypadModifier) && grid_ && editing()) {
         FlexGrid* grid = grid_;
         leaveCell();
         grid->setFocus(Qt::OtherFocusReason);
@@ -225,8 +374,20 @@ bool GridCellEditor::boxKey(QKeyEvent* key)
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == grid_ && e->type() == QEvent::KeyPress && grid_->hasFocus())
-        return gridKey(static_cast<QKeyEvent*>(e));
+    if (watched == grid_) {
+        if (e->type() == QEvent::KeyPress && grid_->hasFocus())
+            return gridKey(static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::InputMethod && grid_->hasFocus())
+            return gridInputMethod(static_cast<QInputMethodEvent*>(e));
+        // During a composition every key is the box's, none a shortcut of the window.
+        if (e->type() == QEvent::ShortcutOverride && composing_) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut)
+            endComposition();
+        return QObject::eventFilter(watched, e);
+    }
     if (watched == box_) {
         // Esc in the box is the box's (back to the grid), not the window's shortcut.
         if (e->type() == QEvent::ShortcutOverride && editing()) {

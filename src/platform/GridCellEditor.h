@@ -15,9 +15,12 @@
 //
 // The keys reach both: on the grid, Space opens the current cell as a click does (Enter
 // and F2 do that in any grid), and a typed character opens it and, when the box comes up
-// editable, starts the box with that character. In the box, F4 or Alt+Down presses the
-// button and Esc goes back to the grid. The button is a Tab stop after the box (or the
-// grid) and Enter or Space presses it.
+// editable, starts the box with that character. An input method does the same: a
+// composition started on the grid opens the cell and goes on in the box, the committed
+// text lands there whole. In the box, F4 or Alt+Down presses the button; Enter takes the
+// text and Esc throws the edit away (the cell gets back the text it had when the box
+// opened), both going back to the grid, unless the window's key rule takes them. The
+// button is a Tab stop after the box (or the grid) and Enter or Space presses it.
 #include "platform/FlexGrid.h"
 
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <functional>
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 class GridCellEditor : public QObject {
@@ -56,9 +60,11 @@ public:
     // The box also leaves when the focus goes to another control of the window
     // (not to a message box or another window).
     void setLeaveOnFocusOut(bool on) { leaveOnFocusOut_ = on; }
-    // The cells a typed character opens; unset, every cell a click opens. Cells that act
-    // when clicked (a command in a cell) are better left out, so a stray key does not act.
-    void setTypingOpens(std::function<bool(int row, int col)> cells) { typingOpens_ = std::move(cells); }
+    // The cells a typed character (or a composition) opens; unset, every cell a click
+    // opens. Cells that act when clicked (a command in a cell) and cells whose box takes
+    // no typing are better left out, so a stray key does not act. A grid with only the
+    // button opens nothing by typing.
+    void setTypingOpens(std::function<bool(int row, int col)> cells);
 
     // Lays the box over the cell, fills it with the cell's text, shows it in front and
     // gives it the focus. With the button, the box leaves the button's width free.
@@ -68,8 +74,12 @@ public:
     // Copies the box's text into its cell (a box that copies on leaving) and hides
     // the box and the button.
     void leave();
-    // Hides the box and the button without copying.
+    // Hides the box and the button without copying; the keys they had go to the grid.
     void hide();
+    // Throws the edit away, as Esc in the box does: the cell gets back the text it had when
+    // the box opened (a box the user cannot type in leaves the cell as the window wrote
+    // it), then the box and the button go.
+    void cancel();
 
     bool editing() const;
     bool buttonShown() const;
@@ -95,9 +105,17 @@ private:
     void copyToCell();
     void leaveCell();
     bool gridKey(QKeyEvent* key);
+    bool gridInputMethod(QInputMethodEvent* e);
     bool boxKey(QKeyEvent* key);
     // A character on its way into the box: as the cell takes it, or null when refused.
     QChar cellChar(QChar ch) const;
+    bool opensByTyping(int row, int col) const;
+    // Presses the current cell for typing; the editor of this grid whose editable box
+    // then stands over that cell, or null.
+    GridCellEditor* pressForTyping(int row, int col, bool keepFocus);
+    // The editor of this grid whose box a composition started on the grid goes on in.
+    GridCellEditor* composer() const;
+    void endComposition();
     // Keeps the grid, the box and the button next to each other in the Tab order.
     void chainTabs();
 
@@ -113,4 +131,7 @@ private:
     int row_ = -1, col_ = -1;
     int buttonRow_ = -1, buttonCol_ = -1;
     bool filling_ = false;
+    // The cell's text when the box opened: what Esc gives back.
+    QString opening_;
+    bool composing_ = false;
 };

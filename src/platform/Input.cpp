@@ -31,6 +31,13 @@ QString TrimCode(const QString& code)
     return half.left(end);
 }
 
+QString CodeToSave(const QString& boxText, const QString& stored, bool trimLeading)
+{
+    if (!stored.isNull() && boxText == stored)
+        return stored;
+    return trimLeading ? TrimCode(boxText).trimmed() : TrimCode(boxText);
+}
+
 std::optional<double> ParseNumber(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));

@@ -19,6 +19,12 @@ QChar HalfWidth(QChar ch);
 // removed, leading ones kept.
 QString TrimCode(const QString& code);
 
+// The code a save writes from a code box. While the box still shows the stored code
+// untouched, that code as it is stored (the suite's other programs may have written it);
+// otherwise what the user typed, read as TrimCode reads it (and without leading blanks when
+// the window trims both ends). A new record passes a null stored code.
+QString CodeToSave(const QString& boxText, const QString& stored, bool trimLeading = false);
+
 // A finite decimal number: optional sign, digits with at most one point, blanks
 // around allowed. "NaN", "inf", "1e3", "12.5abc", "" and overflow give nullopt.
 std::optional<double> ParseNumber(const QString& text);

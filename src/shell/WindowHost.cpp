@@ -54,7 +54,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        if (form_ && !form_->isUnloaded() && !form_->close())
+        // The frame is also closed from the form's destroyed signal, when the form is
+        // no longer a Form: the cast then gives null instead of a dangling downcast.
+        auto* form = qobject_cast<Form*>(form_.data());
+        if (form && !form->isUnloaded() && !form->close())
             e->ignore();
         else
             e->accept();
@@ -73,7 +76,7 @@ protected:
     }
 
 private:
-    QPointer<Form> form_;
+    QPointer<QWidget> form_;
 };
 
 // A child window larger than the main window's area would put its borders and its

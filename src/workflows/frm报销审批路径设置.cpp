@@ -308,7 +308,7 @@ void frm报销审批路径设置::LoadReimbursementTypes()
 void frm报销审批路径设置::writePathRow(int row, bool headApproves)
 {
     MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
-    MSFlexGrid1->setTextMatrix(row, 1, TrimCode(Text1[0]->text()));
+    MSFlexGrid1->setTextMatrix(row, 1, Text1[0]->text());
     MSFlexGrid1->setTextMatrix(row, 2, Text1[1]->text());
     MSFlexGrid1->setTextMatrix(row, 3, cobLB->currentText());
     MSFlexGrid1->setTextMatrix(row, 4, cobBX->currentText());
@@ -555,8 +555,11 @@ void frm报销审批路径设置::comAdd_Click()
 void frm报销审批路径设置::comSave_Click()
 {
     Guard([&] {
-        // "BX001 " is the code "BX001", as SQL Server compares them.
-        const QString code = TrimCode(Text1[0]->text());
+        // "BX001 " is the code "BX001", as SQL Server compares them; the shown path's code as
+        // stored while the box still shows it.
+        const bool adding = comAdd->text() == kCancel;
+        const QString code = CodeToSave(Text1[0]->text(), adding || noPathInRow() ? QString()
+                                                                                  : MSFlexGrid1->TextMatrix(MSFlexGrid1->currentRow(), 1));
         if (code.isEmpty())
             return Info(QStringLiteral("路径代号不能为空!"));
         if (Text1[1]->text().isEmpty())

@@ -244,6 +244,36 @@ TEST_F(ChargeItems, ModifyAddressesTheRowsStoredCodeAndRefusesAChangedOne)
 
 }
 
+// An item whose code another program stored in full-width forms is changed under that code,
+// again and again; a new code typed in them is the half-width code meant.
+TEST_F(ChargeItems, AStoredFullWidthCodeStaysTheRowsKeyAndATypedOneIsReadAsMeant)
+{
+    exec("update SetupSFXM set DH = '１０' where DH = '10'");
+    auto* w = open<frm收费项目设置>();
+    const int row = GridRowOf(w->Grid1, 1, "１０");
+    ASSERT_GT(row, 0);
+    for (const QString name : {"代收自来水费", "代收水费"}) {
+        SCOPED_TRACE(name.toStdString());
+        ClickCell(w->Grid1, row, 1);
+        ASSERT_EQ(w->Text1[0]->text(), "１０");
+        Type(w->Text1[1], name);
+        Click(w->Command1);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(item("XM", "１０"), name);
+        EXPECT_EQ(w->Grid1->TextMatrix(row, 1), "１０");
+    }
+    const int items = count("SetupSFXM");
+    fill(w, "３");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"该代号已存在,不能新增!"}));
+    EXPECT_EQ(count("SetupSFXM"), items);
+    msgs->clear();
+    fill(w, "９９　");
+    Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(item("XM", "99"), "电梯费");
+}
+
 // Another administrator deleted the item the window shows: a change or a delete says so,
 // writes nothing, and the list is read again.
 TEST_F(ChargeItems, AnItemDeletedElsewhereIsNeitherChangedNorDeletedWithoutAWord)

@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/SaveInput.h"
 
 #include "accounting/frm会计科目设置.h"
 #include "app/WindowTable.h"
@@ -143,6 +144,68 @@ TEST_F(ChartTest, SaveChecksComeInOrderAndADuplicateCodeIsRefused)
         ASSERT_EQ(msgs->texts(), QStringList({c.message}));
         EXPECT_EQ(msgs->shown().first().icon(), vb::vbInformation);
         EXPECT_EQ(count("财务科目"), 4);
+    }
+}
+
+// What reaches the code box by an input method (or any way but a key) is held to the key's
+// rule at the save; full-width forms are the half-width code the user means.
+TEST_F(ChartTest, ACommittedCodeIsCheckedAtTheSaveAsTheKeyWouldCheckIt)
+{
+    smallChart();
+    Window* w = open();
+    Activate(w);
+    struct Case {
+        QString code, message, stored;
+    };
+    const QVector<Case> cases = {
+        {"银行", "科目代号只能输入数字、小数点号和减号!", ""},
+        {"10 01", "科目代号只能输入数字、小数点号和减号!", ""},
+        {"1O02", "科目代号只能输入数字、小数点号和减号!", ""},
+        {"１００９", "", "1009"},
+        {"２２．０１－１", "", "22.01-1"},
+        {"３００１　", "", "3001"},
+        {"１００１", "科目代号重复,请重新输入!", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        msgs->clear();
+        const int before = count("财务科目");
+        if (w->comAdd->text() != "取消")
+            Click(w->comAdd);
+        Arrive(w->Text1[0], c.code);
+        Type(w->Text1[1], "新科目");
+        msgs->answer(vb::vbNo);
+        Click(w->comSave);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(msgs->texts(), QStringList({"会计科目信息已经保存完毕,是否继续新增!"}));
+            EXPECT_EQ(count("财务科目"), before + 1);
+            EXPECT_EQ(stored(c.stored, "科目名称"), "新科目");
+            EXPECT_EQ(count("财务科目", "科目代号 = ?", {c.code}), 0);
+        } else {
+            EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+            EXPECT_EQ(count("财务科目"), before);
+        }
+    }
+}
+
+// A code another program stored outside the key's rule is kept as it is by an edit.
+TEST_F(ChartTest, AStoredCodeOutsideTheRuleStillSavesUnchanged)
+{
+    smallChart();
+    subject("A01", "外部科目");
+    subject("１２３", "全角科目");
+    Window* w = open();
+    Activate(w);
+    for (const QString code : {"A01", "１２３"}) {
+        SCOPED_TRACE(code.toStdString());
+        msgs->clear();
+        click(w, code);
+        ASSERT_EQ(text(w->Text1[0]), code);
+        Type(w->Text1[1], "改名" + code);
+        Click(w->comSave);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+        EXPECT_EQ(stored(code, "科目名称"), "改名" + code);
+        EXPECT_EQ(count("财务科目"), 6);
     }
 }
 

@@ -147,6 +147,35 @@ TEST_F(ConversionTest, ASecondEntryWithATakenCodeIsRefused)
     EXPECT_EQ(count("票据科目转换", "发票科目代号='F02'"), 0);
 }
 
+// Full-width forms are the code the user means: the duplicate test and the row see the
+// half-width code; a code of ideographic blanks is no code.
+TEST_F(ConversionTest, AFullWidthCodeIsTheHalfWidthCodeMeant)
+{
+    entry("F01", "物业费", "600101", "物业管理费收入");
+    Window* w = open();
+    Click(w->Command1);
+    struct Case {
+        QString code, message;
+    };
+    const QList<Case> cases = {
+        {"　　", "发票科目代号不能为空!"},
+        {"Ｆ０１", "发票科目代号已经存在，请输入新的代号!"},
+        {"Ｆ０　２", "发票科目代号不能含有空格!"},
+        {"　Ｆ０２　", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        msgs->clear();
+        Type(w->Text1, c.code);
+        Type(w->Text2, "物业费二");
+        w->Text3->setText("600101 物业管理费收入");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+    }
+    EXPECT_EQ(count("票据科目转换"), 2);
+    EXPECT_EQ(count("票据科目转换", "发票科目代号='F02'"), 1);
+}
+
 TEST_F(ConversionTest, ModifyOrDeleteOfAnEntryRemovedElsewhereSaysNothingWasWritten)
 {
     entry("01", "物业费", "600101", "物业管理费收入");

@@ -223,6 +223,16 @@ TEST_F(FormulaTest, TheRowBoxAndItsArrowsChooseTheEditedSubject)
     EXPECT_EQ(w->Text9->text(), "8");
 }
 
+// A row number that reaches the box by an input method in full-width digits is the row meant.
+TEST_F(FormulaTest, TheRowBoxReadsFullWidthDigitsAsTheRowMeant)
+{
+    openOnSubject(0);
+    Type(w->Text9, "８");
+    QTest::keyClick(w->Text9, Qt::Key_Return);
+    EXPECT_EQ(text2(8)->text(), "660204");
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
 TEST_F(FormulaTest, ExpansionReplacesEveryTokenWithAFormulaLevelByLevel)
 {
     openOnSubject(1);

@@ -200,6 +200,35 @@ TEST_F(BudgetWindowTest, TheEditorsChecksRefuseInOrderAndWriteNothing)
     }
 }
 
+// Full-width forms in a typed code and date are what the user means; a code another program
+// stored in them is kept by a change of the system.
+TEST_F(BudgetWindowTest, TypedCodesAndDatesAreReadAsMeantAndStoredCodesKept)
+{
+    exec("UPDATE 预算体系索引 SET 体系编号 = 'ＹＳ０２' WHERE 体系编号 = 'YS02'");
+    open();
+    Click(w->Command1);
+    Type(text1(0), "ｙｓ０１");
+    Type(text1(1), "新预算");
+    choose(w->Combo1, "职能部门");
+    Type(text1(2), "２０２４－０２－０１");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"体系编号已存在，请重新输入！"}));
+    Type(text1(0), "　ＹＳ０６　");
+    msgs->clear();
+    Click(w->Command3);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    const auto r = rows("SELECT * FROM 预算体系索引 WHERE 体系编号 = 'YS06'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(Db::Text(r[0], "起始日期"), "2024-02-01 00:00:00");
+
+    selectSystem("ＹＳ０２");
+    Type(text1(1), "改名预算");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("预算体系索引", "体系编号 = 'ＹＳ０２' AND 体系名称 = '改名预算'"), 1);
+}
+
 TEST_F(BudgetWindowTest, ModifyWritesTheSelectedSystemAndItsOwnRowKeepingAnEmptyStartDate)
 {
     open();

@@ -170,6 +170,26 @@ TEST_F(ContractTypes, AddStoresTheTrimmedTypeWithoutSubjectOrFlagAndRefusesAnExi
     w->Unload();
 }
 
+// Full-width forms are the code the user means, for the duplicate test as for the row.
+TEST_F(ContractTypes, AFullWidthCodeIsStoredHalfWidthAndMeetsItsDuplicate)
+{
+    typeRow("01", "设备维保合同", "付款合同", "维", 1);
+    auto* w = open();
+    Click(w->Command2);
+    Type(w->Text1, "０１");
+    Type(w->Text2, "重复");
+    choose(w->Combo1, "其他");
+    Click(w->Command1);  // Yes to "no subject"
+    EXPECT_EQ(msgs->last(), "０１编号已经存在，请输入新的合同类型编号");
+    EXPECT_EQ(count("合同类型"), 1);
+    Type(w->Text1, "　ＨＴ０２　");
+    Click(w->Command1);
+    EXPECT_EQ(scalar("select 合同类型编号 from 合同类型 where ID <> 1").toString(), "HT02");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 1), "HT02");
+    EXPECT_EQ(w->Text1->text(), "HT02");
+    w->Unload();
+}
+
 TEST_F(ContractTypes, ShowingATypeWritesNothingAndTheUsersTickWritesTheFlag)
 {
     typeRow("01", "设备维保合同", "付款合同", "维", 12, 0);

@@ -333,6 +333,43 @@ TEST_F(UrgencyLevels, SavingALimitKeepsTheShownOrderWithOneOrderPerLevel)
     w->Unload();
 }
 
+// The limit cell takes digits and one point: a limit that reached it some other way is held
+// to that at the save, full-width digits are the number meant, and a stored limit the cell
+// still shows (another program may have written it) saves as it is.
+TEST_F(UrgencyLevels, ALimitIsCheckedAtTheSaveAsItsKeysWouldCheckIt)
+{
+    exec("update XZ紧急程度 set 时限 = -1 where 紧急程度 = '普通'");
+    auto* w = open();
+    ASSERT_EQ(names(w), QStringList({"1特急", "2紧急", "3一般", "4普通"}));
+    struct Case {
+        QString typed, message, stored;
+    };
+    const QList<Case> cases = {
+        {"-3", "处理时限必须是数字", "24"},
+        {"+5", "处理时限必须是数字", "24"},
+        {"1e3", "处理时限必须是数字", "24"},
+        {"１２", "", "12"},
+        {"　７．５", "", "7.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        msgs->clear();
+        ClickCell(w->MSFlexGrid1, 2, 2);
+        Type(w->Text1, c.typed);
+        Click(w->Command4);
+        EXPECT_EQ(msgs->texts(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        EXPECT_EQ(scalar("select 时限 from XZ紧急程度 where 紧急程度 = '紧急'").toString(), c.stored);
+    }
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 2), "7.5");
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, 4, 2);
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(4, 2), "-1");
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select 时限 from XZ紧急程度 where 紧急程度 = '普通'").toInt(), -1);
+    w->Unload();
+}
+
 namespace {
 class AuxiliaryOptions : public DbTest {
 protected:

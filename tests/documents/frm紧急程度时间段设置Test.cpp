@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/SaveInput.h"
 
 #include "documents/frm紧急程度时间段设置.h"
 #include "app/MDIForm1.h"
@@ -143,6 +144,30 @@ TEST_F(TimeBandsTest, HoursMustBeWholeNumbersAndBothBandsAreWrittenTogether)
     Type(w->Text1, " 006 ");
     Click(w->Command1);
     EXPECT_EQ(bands(), QStringList({"紧急:6:NULL", "一般:48:NULL"}));
+}
+
+// Hours that reach the boxes by an input method: full-width digits and blanks are the
+// whole hours the user means; anything else the key would refuse is refused at the save.
+TEST_F(TimeBandsTest, CommittedHoursAreReadAsTheHalfWidthNumberMeant)
+{
+    loadDemo();
+    exec("delete from 紧急程度时间段设置");
+    Window* w = open();
+    ASSERT_TRUE(w);
+    Activate(w);
+    Arrive(w->Text1, "１２");
+    Arrive(w->Text2, "　４８　");
+    Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+    EXPECT_EQ(bands(), QStringList({"紧急:12:NULL", "一般:48:NULL"}));
+    for (const QString bad : {"十二", "1.5", "１２小时"}) {
+        SCOPED_TRACE(bad.toStdString());
+        msgs->clear();
+        Arrive(w->Text1, bad);
+        Click(w->Command1);
+        EXPECT_EQ(msgs->texts(), QStringList({"时间长度不能为空，请输入整数！"}));
+        EXPECT_EQ(bands(), QStringList({"紧急:12:NULL", "一般:48:NULL"}));
+    }
 }
 
 TEST_F(TimeBandsTest, ABandWithoutHoursStopsTheLoadBeforeTheTree)

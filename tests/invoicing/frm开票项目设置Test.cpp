@@ -316,6 +316,64 @@ TEST_F(InvoicingItemsTest, SaveRefusesIncompleteOrMalformedRowsAndWritesNothing)
     EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '03'"), 0);
 }
 
+// Cells and boxes are judged at the save by their keys' rules (values set as a paste or a drop
+// would leave them); full-width digits are the digits meant; stored values the cells still
+// show stay as they are, whatever wrote them.
+TEST_F(InvoicingItemsTest, TheSaveHoldsTypedValuesToTheKeysRulesAndKeepsStoredOnes)
+{
+    Window* w = open(kFixture + "update 税控盘收费项目设置 set SKDH = 'X-1', 税率 = -1 where ID = 1;");
+    choose(w, "01");
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "X-1");
+    struct Case {
+        QString code, rate, message, stored;
+    };
+    const QList<Case> cases = {
+        {"12", "-5", "第2行，税率必须是数字，请核对", ""},
+        {"12", "+5", "第2行，税率必须是数字，请核对", ""},
+        {"12", "5.5.", "第2行，税率必须是数字，请核对", ""},
+        {"-12", "5", "第2行，税控盘对应项目编号只能是数字，请核对", ""},
+        {"１２", "１３．５", "", "2 - 12 停车服务 13.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.code + "/" + c.rate).toStdString());
+        msgs->clear();
+        w->MSFlexGrid1->setTextMatrix(1, 5, "物业改");
+        w->MSFlexGrid1->setTextMatrix(2, 4, c.code);
+        w->MSFlexGrid1->setTextMatrix(2, 6, c.rate);
+        Click(w->Command1);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+            EXPECT_EQ(stored("01"), QStringList({"1 600101 X-1 物业改 -1", c.stored, "9 - 1 旧 1"}));
+        } else {
+            EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+            EXPECT_EQ(stored("01").value(0), "1 600101 X-1 物业服务 -1");
+        }
+    }
+
+    w->Picture4->show();
+    choose(w, "02");
+    w->获取编号();
+    w->Text5[0]->setText("２０");
+    w->Text5[1]->setText("+7");
+    msgs->clear();
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"起始编号必须是整数"}));
+    w->Text5[1]->setText("７");
+    msgs->clear();
+    Click(w->Command10);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+    EXPECT_EQ(scalar("select 编号字 from 设置管理处 where GYD_DH = '02'").toString(), "20");
+    EXPECT_EQ(scalar("select 起始编号 from 设置管理处 where GYD_DH = '02'").toInt(), 7);
+    // ２０ is 20 when another office looks for a free prefix.
+    choose(w, "03");
+    w->获取编号();
+    w->Text5[0]->setText("２０");
+    w->Text5[1]->setText("1");
+    msgs->clear();
+    Click(w->Command10);
+    EXPECT_EQ(msgs->texts(), QStringList({"[20]已经被其他项目使用，请设置另外的编号字"}));
+}
+
 TEST_F(InvoicingItemsTest, AFailureInTheMiddleOfASaveLeavesTheRowsAsTheyWere)
 {
     Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.SKXM = 'boom'"

@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/SaveInput.h"
 
 #include "invoicing/frm票据类型设置.h"
 #include "app/WindowTable.h"
@@ -198,6 +199,57 @@ TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
     EXPECT_EQ(Db::Int(r, "定额"), 1);
     EXPECT_EQ(Db::Text(r, "面值"), "2");
     EXPECT_EQ(Db::Text(r, "最大额"), "2");
+}
+
+// The face value takes digits only: what reached it some other way than a key is held to
+// that at the save; full-width forms are the code and number the user means.
+TEST_F(BillTypeTest, TheSaveChecksWhatReachedTheBoxesAsTheirKeysWould)
+{
+    // G7's face value was stored outside the rule (another program wrote it).
+    Window* w = open(kFour + " insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 类别, 行数, 无票据编号)"
+                             " values ('G7', '庚', 1, 12.5, 100, 12.5, '发票', 0, 0);");
+    Activate(w);
+    struct Case {
+        QString code, face, message, storedCode, storedFace;
+    };
+    const QVector<Case> cases = {
+        {"E5", "12.5", "请输入数字", "", ""},
+        {"E5", "-3", "请输入数字", "", ""},
+        {"E5", "１２", "", "E5", "12"},
+        {"Ｆ６　", "8", "", "F6", "8"},
+        {"ａ１", "8", "ａ１票据类型编号已经存在，请输入新的编号", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.code + "|" + c.face).toStdString());
+        msgs->clear();
+        const int before = count("票据类型");
+        if (w->Command1->text() != "取消新增")
+            Click(w->Command1);
+        w->Check1->setChecked(true);
+        Arrive(w->Text1, c.code);
+        Type(w->Text2, "新票据");
+        Arrive(w->Text3, c.face);
+        Type(w->Text4, "50");
+        Click(w->Command2);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+            ASSERT_EQ(count("票据类型"), before + 1);
+            EXPECT_EQ(scalar("select 面值 from 票据类型 where 票据类型代号 = ?", {c.storedCode}).toString(), c.storedFace);
+            EXPECT_EQ(w->Text1->text(), c.storedCode);
+        } else {
+            EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+            EXPECT_EQ(count("票据类型"), before);
+        }
+    }
+    // A stored face value the box still shows saves unchanged.
+    ClickCell(w->MSFlexGrid1, Column(w->MSFlexGrid1, 1).indexOf("G7") + 1, 1);
+    ASSERT_EQ(w->Text3->text(), "12.5");
+    msgs->clear();
+    Type(w->Text2, "庚改");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+    EXPECT_EQ(scalar("select 票据类型 from 票据类型 where 票据类型代号 = 'G7'").toString(), "庚改");
+    EXPECT_EQ(scalar("select 面值 from 票据类型 where 票据类型代号 = 'G7'").toDouble(), 12.5);
 }
 
 TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)

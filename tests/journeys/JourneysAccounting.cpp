@@ -179,13 +179,13 @@ QVector<Journey> AccountingJourneys()
          [](Keyboard& k) {
              // 业务招待费 办公费 差旅费 维修费, then the blank row, whose name is being edited.
              k.expectFocus("Text1").type("培训费")
-                 .press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Return).expectFocus("MSFlexGrid1")
                  .press(Qt::Key_Right, 3).press(Qt::Key_Return)  // 保存
                  .expectMessage("已保存").press(Qt::Key_Return)
                  .expectFocus("Text1").press(Qt::Key_Escape)  // the name of the next blank row
                  .press(Qt::Key_Up, 4)  // 办公费's name
                  .press(Qt::Key_F2).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).type("办公用品费")
-                 .press(Qt::Key_Escape).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: the … button
+                 .press(Qt::Key_Return).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: the … button
                  .tabTo("Command2").press(Qt::Key_Space)
                  .expectFocus("TreeView1").press(Qt::Key_Escape)  // the subject window closed unused
                  .expectFocus("MSFlexGrid1").press(Qt::Key_Return)

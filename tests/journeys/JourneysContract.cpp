@@ -53,8 +53,9 @@ QVector<Journey> ContractJourneys()
                  .tabTo("Command6").press(Qt::Key_Space)
                  .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
                  .tabTo("MSFlexGrid1").check("on the new row's 保存", OnCell(1, 6)).press(Qt::Key_Left, 4)
-                 .type("保洁会签").expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
-                 .press(Qt::Key_Right, 4).check("on 保存", OnCell(1, 6)).press(Qt::Key_Return)
+                 .type("保洁会签").expectFocus("Text1").press(Qt::Key_Return)  // on to 单级
+                 .expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Right, 3).check("on 保存", OnCell(1, 6)).press(Qt::Key_Return)
                  .press(Qt::Key_W, Qt::ControlModifier)
                  .waitFor("the path window closed", [] { return QApplication::activeModalWidget() == nullptr; })
                  // 05 deleted.

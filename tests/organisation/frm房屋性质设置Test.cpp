@@ -118,6 +118,33 @@ TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
     }
 }
 
+// Full-width forms are the code the user means, for the duplicate test as for the row; a
+// stored code the box still shows is written back as it is.
+TEST_F(HouseNatureTest, FullWidthCodesAreStoredHalfWidthAndStoredCodesKept)
+{
+    nature("1", "住宅");
+    nature("７", "车位");
+    Window* w = open();
+    Click(w->Command3D16);
+    Type(w->Text7[0], "１");
+    Type(w->Text7[1], "别墅");
+    Click(w->SSCommand2);
+    EXPECT_EQ(msgs->texts(), QStringList({"代号重复，请重新输入！"}));
+    msgs->clear();
+    Type(w->Text7[0], "２　");
+    Click(w->SSCommand2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "７|车位", "2|别墅"}));
+    EXPECT_EQ(boxes(w), "2|别墅");
+
+    select(w, 1);
+    ASSERT_EQ(boxes(w), "７|车位");
+    Type(w->Text7[1], "地下车位");
+    Click(w->SSCommand2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "７|地下车位", "2|别墅"}));
+}
+
 TEST_F(HouseNatureTest, EditChangesTheSelectedNatureInPlace)
 {
     nature("1", "住宅");

@@ -349,6 +349,23 @@ TEST_F(Role, AddStoresTheGroupAndSelectsIt)
     EXPECT_EQ(count("[Group]"), 7);
 }
 
+// Full-width forms in the code and the level are what the user means: Ｇ０１ is G01.
+TEST_F(Role, FullWidthCodesAndLevelsAreTheHalfWidthOnesMeant)
+{
+    openDemo();
+    addGroup("Ｇ０１", "甲", "1");
+    EXPECT_EQ(msgs->texts(), QStringList({"编号已存在,不能重复！"}));
+    EXPECT_EQ(count("[Group]"), 3);
+    msgs->clear();
+    Click(w->Command1);
+    addGroup("　Ｇ２０　", "乙", "３级");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    const auto r = rows("SELECT * FROM [Group] WHERE GroupID='G20'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(Db::Int(r[0], "FileLevel"), 3);
+    EXPECT_EQ(w->List1->currentItem()->text(), "G20 乙");
+}
+
 TEST_F(Role, CancelLeavesAddingAndShowsTheSelectedGroupAgain)
 {
     openDemo();

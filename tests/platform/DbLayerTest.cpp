@@ -1,10 +1,15 @@
 #include "support/Fixture.h"
+#include "support/StatementCheck.h"
 
 #include "platform/Db.h"
 #include "shell/Connection.h"
 #include "platform/Settings.h"
 
 #include <QFile>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+#include <iterator>
 #include <QRegularExpression>
 
 using namespace testsupport;
@@ -204,6 +209,75 @@ TEST_P(DbLayer, RowsCarryTheDriversValues)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DbLayer, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Odbc" : "Native"; });
+
+// On SQLite a write goes to SQLite as the console wrote it, ? placeholders and all (the
+// driver would rename them :0, :1 ..., which makes a batch of a thousand values slow to
+// prepare), and stores each value as the driver stores it, with the same errors.
+TEST_F(DbTest, WritesReachSqliteAsWrittenAndStoreWhatTheDriverStores)
+{
+    exec("create table Kinds (ID integer primary key, v)");
+    exec("create table DriverKinds (ID integer primary key, v)");
+    const QVariant values[] = {7, true, false, 4000000000u, qint64(1) << 40, 2.5, -0.0, QStringLiteral("甲 a'b"), QString(""),
+                               QString(), QByteArray("\x01\x00\x02", 3), QByteArray(""), QByteArray(), QVariant(), Db::Null(),
+                               QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(8, 30)), qulonglong(5), QChar(u'甲')};
+    CaptureOff off;  // values of every kind, not the console's statements
+    QSqlQuery driver(Db::DbConnection().database());
+    ASSERT_TRUE(driver.prepare("insert into DriverKinds (ID, v) values (?, ?)"));
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        EXPECT_EQ(Db::Exec("insert into Kinds (ID, v) values (?, ?)", {i, values[i]}), 1) << i;
+        driver.addBindValue(i);
+        driver.addBindValue(values[i]);
+        ASSERT_TRUE(driver.exec()) << i;
+    }
+    const QString stored = "select k.ID, typeof(k.v), quote(k.v), typeof(d.v), quote(d.v) from Kinds k join DriverKinds d on d.ID = k.ID";
+    int compared = 0;
+    for (const Db::Row& r : rows(stored)) {
+        EXPECT_EQ(r.value(1), r.value(3)) << "value " << r.value(0).toInt();
+        EXPECT_EQ(r.value(2), r.value(4)) << "value " << r.value(0).toInt();
+        ++compared;
+    }
+    EXPECT_EQ(compared, int(std::size(values)));
+
+    // What SQLite prepared: the text the console wrote.
+    sqlite3* h = *static_cast<sqlite3* const*>(Db::DbConnection().database().driver()->handle().data());
+    QStringList prepared;
+    sqlite3_trace_v2(
+        h, SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void* st, void*) {
+            static_cast<QStringList*>(out)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
+            return 0;
+        },
+        &prepared);
+    QVector<Db::Params> groups;
+    for (int i = 0; i < 600; ++i)
+        groups.append({QStringLiteral("G%1").arg(i), QStringLiteral("组%1").arg(i)});
+    const int inserted = Db::InsertRows("INSERT INTO [Group] (GroupID, GroupName)", groups);
+    const int changed = Db::Exec("UPDATE [Group] SET Memo = ? WHERE GroupID = ?", {"备注", "G599"});
+    CaptureStatements(h);  // the fixture's capture again
+    EXPECT_EQ(inserted, 600);
+    EXPECT_EQ(changed, 1);
+    ASSERT_EQ(prepared.size(), 3);
+    EXPECT_TRUE(prepared[0].startsWith("INSERT INTO [Group] (GroupID, GroupName) VALUES (?, ?), (?, ?)")) << prepared[0].left(80).toStdString();
+    EXPECT_EQ(prepared[0].count('?'), 1000);
+    EXPECT_EQ(prepared[1].count('?'), 200);
+    EXPECT_EQ(prepared[2], "UPDATE [Group] SET Memo = ? WHERE GroupID = ?");
+    EXPECT_EQ(Db::Text(rows("SELECT Memo FROM [Group] WHERE GroupID = ?", {"G599"}).value(0), "Memo"), "备注");
+
+    // A duplicate key is known as one; a write to no table fails with SQLite's words.
+    try {
+        Db::Exec("INSERT INTO [Group] (GroupID, GroupName) VALUES (?, ?)", {"G1", "重"});
+        ADD_FAILURE() << "a duplicate key must fail";
+    } catch (const Db::Error& e) {
+        EXPECT_TRUE(Db::IsDuplicateKey(e)) << e.number() << " " << e.description().toStdString();
+    }
+    try {
+        Db::Exec("DELETE FROM NoSuchTable WHERE ID = ?", {1});
+        ADD_FAILURE() << "a missing table must fail";
+    } catch (const Db::Error& e) {
+        EXPECT_TRUE(e.description().contains("NoSuchTable")) << e.description().toStdString();
+    }
+    EXPECT_EQ(count("[Group]"), 600);
+}
 
 TEST_F(DbTest, SqliteHasLenAndGetdate)
 {

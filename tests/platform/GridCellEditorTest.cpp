@@ -1,11 +1,13 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
 
 #include "platform/FlexGrid.h"
 #include "platform/GridCellEditor.h"
 #include "platform/Twips.h"
 
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -310,6 +312,178 @@ TEST_F(KeyedEditorTest, TheButtonIsReachedAndPressedByKeys)
     ASSERT_TRUE(button->hasFocus());
     key(Qt::Key_Space);
     EXPECT_EQ(pressed, QList<QPoint>{QPoint(3, 7)});
+}
+
+// Esc throws the edit away, Enter takes it; both go back to the grid on the same cell.
+TEST_F(KeyedEditorTest, EscThrowsTheEditAwayAndEnterTakesIt)
+{
+    struct Case {
+        const char* name;
+        GridCellEditor::Copy copy;
+        Qt::Key key;
+        const char* stays;
+    };
+    const Case cases[] = {
+        {"each change, Esc", GridCellEditor::Copy::EachChange, Qt::Key_Escape, "类别4"},
+        {"each change, Enter", GridCellEditor::Copy::EachChange, Qt::Key_Return, "类别4甲乙"},
+        {"on leaving, Esc", GridCellEditor::Copy::OnLeave, Qt::Key_Escape, "类别4"},
+        {"on leaving, Enter", GridCellEditor::Copy::OnLeave, Qt::Key_Enter, "类别4甲乙"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setTextMatrix(4, 1, QStringLiteral("类别4"));
+        editor->setCopy(c.copy);
+        grid->setFocus();
+        grid->setCurrentCell(4, 1);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_End);
+        TypeKeys(box, QStringLiteral("甲乙"));
+        key(c.key);
+        EXPECT_EQ(grid->TextMatrix(4, 1), QString::fromUtf8(c.stays));
+        EXPECT_FALSE(editor->editing());
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_EQ(grid->currentRow(), 4);
+    }
+    // A box that takes no typing leaves the cell as the window wrote it.
+    editor->setCopy(GridCellEditor::Copy::EachChange);
+    grid->setCurrentCell(5, 1);
+    key(Qt::Key_F2);
+    box->setReadOnly(true);
+    box->setText(QStringLiteral("选中的"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(grid->TextMatrix(5, 1), QStringLiteral("选中的"));
+    box->setReadOnly(false);
+}
+
+TEST_F(KeyedEditorTest, TheGridTakesInputMethodsOnTheCellsTypingOpens)
+{
+    grid->setFocus();
+    EXPECT_FALSE(AcceptsInputMethod(grid)) << "no cell current";
+    grid->setCurrentCell(3, 1);
+    EXPECT_TRUE(AcceptsInputMethod(grid));
+    grid->setCurrentCell(3, 0);
+    EXPECT_FALSE(AcceptsInputMethod(grid)) << "a fixed cell";
+    editor->setTypingOpens([](int, int c) { return c != 3; });
+    grid->setCurrentCell(3, 3);
+    EXPECT_FALSE(AcceptsInputMethod(grid)) << "a cell typing does not open";
+    grid->setCurrentCell(3, 2);
+    EXPECT_TRUE(AcceptsInputMethod(grid));
+    // Coming back by Tab keeps it.
+    other->setFocus(Qt::TabFocusReason);
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(AcceptsInputMethod(grid));
+
+    // A grid whose cells have only a button opens nothing by typing.
+    auto* buttonsOnly = new FlexGrid(&window);
+    buttonsOnly->setGeometry(120, 250, 200, 40);
+    buttonsOnly->setRows(3);
+    new GridCellEditor(buttonsOnly, nullptr, new QPushButton(&window));
+    buttonsOnly->show();
+    buttonsOnly->setFocus();
+    buttonsOnly->setCurrentCell(1, 1);
+    EXPECT_FALSE(AcceptsInputMethod(buttonsOnly));
+    delete buttonsOnly;
+}
+
+TEST_F(KeyedEditorTest, ACompositionOnTheGridOpensTheCellAndLandsWhole)
+{
+    grid->setFocus();
+    grid->setCurrentCell(5, 1);
+    ASSERT_EQ(StartComposing({QStringLiteral("bei"), QStringLiteral("bei'jing")}), QString());
+    ASSERT_TRUE(editor->editing());
+    EXPECT_EQ(editor->row(), 5);
+    // The keys stay in the grid while the user spells; the box shows the spelling.
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(AcceptsInputMethod(grid));
+    EXPECT_TRUE(box->geometry().contains(
+        grid->mapTo(&window, grid->inputMethodQuery(Qt::ImCursorRectangle).toRect().center())));
+    EXPECT_FALSE(grid->TextMatrix(5, 1).contains(QStringLiteral("bei")));
+    ASSERT_EQ(Compose(QStringLiteral("北京"), {QStringLiteral("bei'jing")}), QString());
+    EXPECT_EQ(grid->TextMatrix(5, 1), QStringLiteral("北京"));
+    EXPECT_TRUE(box->hasFocus());
+    ASSERT_EQ(Compose(QStringLiteral("市")), QString());
+    EXPECT_EQ(grid->TextMatrix(5, 1), QStringLiteral("北京市"));
+    EXPECT_EQ(clicks, 1);
+
+    // A commit with no composition before it (a symbol, a full-width form) does the same.
+    key(Qt::Key_Escape);
+    grid->setCurrentCell(6, 1);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("上海"));
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    EXPECT_EQ(grid->TextMatrix(6, 1), QStringLiteral("上海"));
+    EXPECT_TRUE(box->hasFocus());
+
+    // Given up (the input method clears its spelling): the cell's text is back in the box.
+    key(Qt::Key_Escape);
+    grid->setCurrentCell(7, 1);
+    ASSERT_EQ(StartComposing({QStringLiteral("nan")}), QString());
+    QInputMethodEvent cleared;
+    QApplication::sendEvent(QApplication::focusWidget(), &cleared);
+    EXPECT_EQ(grid->TextMatrix(7, 1), QStringLiteral("类别7"));
+    EXPECT_EQ(box->text(), QStringLiteral("类别7"));
+    EXPECT_TRUE(box->hasFocus());
+}
+
+TEST_F(KeyedEditorTest, EnterTabAndEscWithACompositionPendingAreTheBoxs)
+{
+    int closes = 0;
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &window, nullptr, nullptr, Qt::WindowShortcut);
+    QObject::connect(esc, &QShortcut::activated, &window, [&] { ++closes; });
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(k);
+        editor->hide();
+        grid->setTextMatrix(8, 1, QStringLiteral("类别8"));
+        grid->setFocus();
+        grid->setCurrentCell(8, 1);
+        ASSERT_EQ(StartComposing({QStringLiteral("shang")}), QString());
+        ASSERT_TRUE(editor->editing());
+        key(k);
+        // The spelling is never stored; Esc gives the cell back its text.
+        EXPECT_FALSE(grid->TextMatrix(8, 1).contains(QStringLiteral("shang")));
+        if (k == Qt::Key_Escape)
+            EXPECT_EQ(grid->TextMatrix(8, 1), QStringLiteral("类别8"));
+        if (k == Qt::Key_Tab) {
+            EXPECT_NE(QApplication::focusWidget(), grid);
+            EXPECT_NE(QApplication::focusWidget(), box);
+        } else {
+            EXPECT_TRUE(grid->hasFocus());
+            EXPECT_FALSE(editor->editing());
+        }
+    }
+    EXPECT_EQ(closes, 0);
+    delete esc;
+}
+
+// Two editors on one grid, a box for each column: typing on either column starts that
+// column's box with the character.
+TEST(GridEditorsTest, TypingStartsTheBoxTheCellOpens)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* grid = new FlexGrid(&window);
+    grid->setGeometry(10, 10, 380, 150);
+    grid->setFormatString(QStringLiteral("序|<编号    |<名称      "));
+    grid->setRows(3);
+    auto* code = new QLineEdit(&window);
+    auto* name = new QLineEdit(&window);
+    auto* codes = new GridCellEditor(grid, code);
+    auto* names = new GridCellEditor(grid, name);
+    QObject::connect(grid, &FlexGrid::Click, grid, [&] {
+        (grid->Col() == 1 ? codes : names)->edit(grid->Row(), grid->Col());
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (int col : {1, 2}) {
+        SCOPED_TRACE(col);
+        grid->setFocus();
+        grid->setCurrentCell(1, col);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        EXPECT_EQ(grid->TextMatrix(1, col), QStringLiteral("ab"));
+    }
 }
 
 TEST(GridKeysTest, EnterInAGridThatOpensNothingIsTheDialogs)

@@ -156,3 +156,33 @@ TEST(SchemaScript, NoColumnIsAlteredWhileAnIndexNamesIt)
     run(script.mid(lastSection), "the last section again");
     EXPECT_GE(alters, 14);
 }
+
+// With XACT_ABORT on, a failed statement ends its batch: of several ALTERs in one batch
+// outside a transaction that rolls them back together, one failure would leave the rest
+// undone. Such a batch runs with XACT_ABORT off (the option holds for the session, from
+// the batch that sets it on).
+TEST(SchemaScript, AFailedWideningStopsNoOtherWidening)
+{
+    QString script = ReadDbFile(QStringLiteral("schema.sqlserver.sql"));
+    script.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
+    static const QRegularExpression xactAbort(QStringLiteral("\\bSET\\s+XACT_ABORT\\s+(ON|OFF)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alter(QStringLiteral("\\bALTER\\s+TABLE\\s+\\[[^\\]]+\\]\\s+ALTER\\s+COLUMN\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression transaction(QStringLiteral("\\bBEGIN\\s+TRAN(SACTION)?\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    bool abortOn = false;
+    int alters = 0;
+    for (const QString& batch : script.split(QRegularExpression(QStringLiteral("\\n\\s*GO\\s*(\\n|$)")))) {
+        int inBatch = 0;
+        for (auto it = alter.globalMatch(batch); it.hasNext(); it.next())
+            ++inBatch;
+        alters += inBatch;
+        if (inBatch > 1 && !transaction.match(batch).hasMatch())
+            EXPECT_FALSE(abortOn) << "a batch of " << inBatch << " ALTERs runs with XACT_ABORT on:\n"
+                                  << batch.trimmed().toStdString();
+        for (auto it = xactAbort.globalMatch(batch); it.hasNext();)
+            abortOn = it.next().captured(1).compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+    }
+    EXPECT_GE(alters, 7);
+}

@@ -348,3 +348,40 @@ TEST_F(SqlServerPath, EveryWindowOpensThroughTheDriverWithoutAnError)
     }
     EXPECT_GT(opened, 20);
 }
+
+// Text longer than its column is refused (8152) wherever the statement binds it: in any
+// row of a many-row insert, or in any column an update sets; and a statement of many
+// thousand values runs through the driver as it does on a server.
+TEST_F(SqlServerPath, TextLongerThanItsColumnIsRefusedWhereverItIsBoundInALongStatement)
+{
+    const QString fits(20, 'x'), fitsToo(20, 'y'), tooLong(21, 'x');
+    const struct {
+        const char* sql;
+        QVariantList params;
+        bool refused;
+    } cases[] = {
+        {"insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?), (?, ?)", {"01", "住宅", tooLong, "商铺"}, true},
+        {"insert into FWXZK (FWXZ_XZ, FWXZ_DH) values ('a, b (c)', ?), (?, ?)", {fits, "商铺", fitsToo}, false},
+        {"update FWXZK set FWXZ_XZ = 'where', FWXZ_DH = ? where FWXZ_DH = ?", {tooLong, "01"}, true},
+        {"update FWXZK set FWXZ_XZ = coalesce(?, 'x'), FWXZ_DH = ? where FWXZ_XZ = ?", {"住宅", tooLong, "y"}, true},
+        {"update FWXZK set FWXZ_DH = ? where FWXZ_DH = ?", {fits, tooLong}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            Db::Exec(QString::fromUtf8(c.sql), c.params);
+            EXPECT_FALSE(c.refused);
+        } catch (const Db::Error& e) {
+            EXPECT_TRUE(c.refused) << e.description().toStdString();
+            EXPECT_EQ(e.number(), 8152);
+        }
+    }
+    QStringList keys;
+    for (int i = 0; i < 60000; ++i)
+        keys << QStringLiteral("'K%1'").arg(i);
+    const QString longStatement =
+        QStringLiteral("update FWXZK set FWXZ_XZ = ? where FWXZ_DH in (%1) or FWXZ_DH = ?").arg(keys.join(QStringLiteral(", ")));
+    EXPECT_EQ(Db::Exec(longStatement, {"仓库", fits}), 1);
+    EXPECT_EQ(Db::Exec(longStatement, {"仓库", tooLong}), 0);
+    EXPECT_THROW(Db::Exec(longStatement, {QString(51, 'x'), fits}), Db::Error);
+}

@@ -11,6 +11,7 @@ namespace testsupport {
 
 namespace {
 const char* const kVars[2] = {"QUILLON_SQLSERVER_DRIVER", "QUILLON_STANDIN_SCHEMA"};
+int live = 0;  // stand-ins in use: they share the one driver
 
 template <class F>
 F symbol(void* lib, const char* name)
@@ -30,6 +31,9 @@ SqlServerStandIn::SqlServerStandIn()
     if (!lib_)
         throw std::runtime_error(std::string("cannot load the stand-in driver: ") + dlerror());
     symbol<void (*)()>(lib_, "quillon_standin_reset")();
+    // What the console sends through the driver is checked as what it runs on SQLite is.
+    symbol<void (*)(void (*)(const char*))>(lib_, "quillon_standin_on_statement")(CaptureServerStatement);
+    ++live;
     // The driver is named by its file: the driver manager reads the folder of its
     // odbcinst.ini once per process, so a driver registered in a file of a temporary folder
     // would hide the system's drivers from later tests.
@@ -43,7 +47,8 @@ SqlServerStandIn::SqlServerStandIn()
 
 SqlServerStandIn::~SqlServerStandIn()
 {
-    NoteServerStatements(statements());
+    if (--live == 0)
+        symbol<void (*)(void (*)(const char*))>(lib_, "quillon_standin_on_statement")(nullptr);
     for (int i = 0; i < 2; ++i) {
         if (had_[i])
             qputenv(kVars[i], saved_[i]);
@@ -74,7 +79,6 @@ QStringList SqlServerStandIn::statements() const
 
 void SqlServerStandIn::clear()
 {
-    NoteServerStatements(statements());
     symbol<void (*)()>(lib_, "quillon_standin_clear")();
 }
 

@@ -23,16 +23,19 @@ Capture& capture()
     return c;
 }
 
+void note(const char* sql)
+{
+    if (!sql || capture().off > 0)
+        return;
+    const QString text = QString::fromUtf8(sql);
+    capture().seen.insert(text);
+    capture().all.insert(text);
+}
+
 int onStatement(unsigned type, void*, void* p, void*)
 {
-    if (type != SQLITE_TRACE_STMT || capture().off > 0)
-        return 0;
-    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
-    if (sql) {
-        const QString text = QString::fromUtf8(sql);
-        capture().seen.insert(text);
-        capture().all.insert(text);
-    }
+    if (type == SQLITE_TRACE_STMT)
+        note(sqlite3_sql(static_cast<sqlite3_stmt*>(p)));
     return 0;
 }
 
@@ -75,12 +78,53 @@ QString words(const QString& sql, bool* unclosed)
 
 bool layerStatement(const QString& trimmed)
 {
-    // The database layer's own statements on SQLite, and Qt's transaction control.
+    // The database layer's own statements on SQLite and on SQL Server (its session
+    // options), and Qt's transaction control.
     static const QRegularExpression layer(
         QStringLiteral("^(BEGIN( IMMEDIATE| DEFERRED| TRANSACTION)?|COMMIT|ROLLBACK|END|PRAGMA\\b.*|"
-                       "select last_insert_rowid\\(\\)|select sqlite_version\\(\\)|SAVEPOINT .*|RELEASE .*)\\s*;?$"),
+                       "select last_insert_rowid\\(\\)|select sqlite_version\\(\\)|SAVEPOINT .*|RELEASE .*|"
+                       "SET [A-Z_]+ (ON|OFF|-?\\d+)|SELECT @@ROWCOUNT)\\s*;?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return layer.match(trimmed).hasMatch();
+}
+
+// On SQL Server the database layer sends an insert inside a batch that hands back the
+// new identity: the insert is the console's statement.
+QString unwrapped(const QString& trimmed)
+{
+    static const QRegularExpression batch(
+        QStringLiteral("^DECLARE @(\\w+) TABLE \\(\\[id\\] bigint\\); (.*) OUTPUT INSERTED\\.\\[[^\\]]+\\] INTO @\\1(.*); "
+                       "SELECT \\[id\\] FROM @\\1$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = batch.match(trimmed);
+    return m.hasMatch() ? m.captured(2) + m.captured(3) : trimmed;
+}
+
+// Each parenthesised SELECT holding its own ORDER BY: SQL Server refuses the ORDER BY of a
+// derived table, subquery or common table expression without TOP, OFFSET or FOR XML
+// (Msg 1033). An ORDER BY of OVER (...) or WITHIN GROUP (...) is no SELECT's.
+bool orderedSubquery(const QString& w)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limited(
+        QStringLiteral("^\\s*select\\s+((all|distinct)\\s+)?top\\b|\\boffset\\b|\\bfor\\s+xml\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList open;  // the text of each group being read, nested groups left out
+    open << QString();
+    for (const QChar c : w) {
+        if (c == QLatin1Char('(')) {
+            open.last() += QStringLiteral(" () ");
+            open << QString();
+        } else if (c == QLatin1Char(')') && open.size() > 1) {
+            const QString group = open.takeLast();
+            if (select.match(group).hasMatch() && orderBy.match(group).hasMatch() && !limited.match(group).hasMatch())
+                return true;
+        } else {
+            open.last() += c;
+        }
+    }
+    return false;
 }
 }  // namespace
 
@@ -91,7 +135,7 @@ void CaptureStatements(sqlite3* handle)
 
 QString SqliteOnly(const QString& sql)
 {
-    const QString trimmed = sql.trimmed();
+    const QString trimmed = unwrapped(sql.trimmed());
     if (layerStatement(trimmed))
         return QString();
     bool unclosed = false;
@@ -106,7 +150,9 @@ QString SqliteOnly(const QString& sql)
         {"\\|\\|", "|| (SQL Server joins text with +)"},
         {"\\bLIMIT\\b", "LIMIT (SQL Server: TOP)"},
         {"\\bIFNULL\\s*\\(", "IFNULL (SQL Server: ISNULL)"},
-        {"\\b(datetime|strftime|julianday)\\s*\\(", "SQLite's date functions"},
+        {"\\blength\\s*\\(", "length() (SQL Server: LEN)"},
+        {"\\b(date|time|datetime|strftime|julianday|unixepoch)\\s*\\(", "SQLite's date functions"},
+        {"\\b(true|false)\\b", "true/false as a value (SQL Server: 1/0)"},
         {"\\b(_rowid_|rowid|oid)\\b", "rowid"},
         {"\\bINSERT\\s+OR\\b", "INSERT OR"},
         {"\\bREPLACE\\s+INTO\\b", "REPLACE INTO"},
@@ -116,6 +162,7 @@ QString SqliteOnly(const QString& sql)
         {"\\bCOLLATE\\s+NOCASE\\b", "COLLATE NOCASE"},
         {"\\b(substr|instr|group_concat|printf|typeof)\\s*\\(", "a function SQL Server lacks"},
         {"\\bGLOB\\b", "GLOB"},
+        {"\\bWITH\\s+RECURSIVE\\b", "WITH RECURSIVE (SQL Server: WITH)"},
         {";\\s*\\S", "more than one statement in one text"},
     };
     for (const Rule& r : rules) {
@@ -123,6 +170,8 @@ QString SqliteOnly(const QString& sql)
         if (re.match(w).hasMatch())
             return QString::fromUtf8(r.reason);
     }
+    if (orderedSubquery(w))
+        return QStringLiteral("ORDER BY in a derived table or subquery without TOP or OFFSET");
     return QString();
 }
 
@@ -141,11 +190,7 @@ QStringList TakeRefusedStatements()
     return refused;
 }
 
-void NoteServerStatements(const QStringList& statements)
-{
-    for (const QString& sql : statements)
-        capture().all.insert(sql);
-}
+void CaptureServerStatement(const char* sql) { note(sql); }
 
 bool SaveCapturedStatements(const QString& file)
 {

@@ -24,9 +24,11 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -184,6 +186,7 @@ struct Stmt : Handle {
 struct Shared {
     std::mutex m;
     std::vector<std::string> log;
+    void (*onStatement)(const char* sql) = nullptr;  // told of each statement as it is given
     bool countsGiven = true;  // false: the server sends no counts (-1), as with NOCOUNT on
     // Reads whose text holds failMatch fail at the fetch after failAfter rows (-1: none).
     std::string failMatch;
@@ -415,13 +418,117 @@ bool paramValues(Stmt* s, int count, std::vector<Value>& out)
     return true;
 }
 
+// A scan over a statement's text, by hand: std::regex recurses once per character and
+// overflows the stack on a statement of a few thousand values.
+struct Scan {
+    const std::string& s;
+    size_t i = 0;
+
+    static bool wordChar(char c)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) || c == '_' || c == '@' || c == '#';
+    }
+    void space()
+    {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
+    }
+    bool wordAt(size_t at, const char* w) const
+    {
+        const size_t n = std::strlen(w);
+        return at + n <= s.size() && strncasecmp(s.data() + at, w, n) == 0 && (at + n == s.size() || !wordChar(s[at + n])) &&
+               (at == 0 || !wordChar(s[at - 1]));
+    }
+    bool word(const char* w)
+    {
+        space();
+        if (!wordAt(i, w))
+            return false;
+        i += std::strlen(w);
+        return true;
+    }
+    bool ch(char c)
+    {
+        space();
+        if (i >= s.size() || s[i] != c)
+            return false;
+        ++i;
+        return true;
+    }
+    // A table's name, bare or in brackets.
+    std::string name()
+    {
+        space();
+        if (i < s.size() && s[i] == '[') {
+            const size_t close = s.find(']', i);
+            const size_t end = close == std::string::npos ? s.size() : close;
+            std::string n = s.substr(i + 1, end - i - 1);
+            i = std::min(s.size(), end + 1);
+            return n;
+        }
+        const size_t from = i;
+        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])) && s[i] != '(')
+            ++i;
+        return s.substr(from, i - from);
+    }
+    // Past a quoted string or a bracketed name starting at i.
+    void skipQuoted()
+    {
+        const char close = s[i] == '[' ? ']' : s[i];
+        for (++i; i < s.size(); ++i)
+            if (s[i] == close) {
+                if (close == '\'' && i + 1 < s.size() && s[i + 1] == '\'') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        i = std::min(s.size(), i + 1);
+    }
+    // The items from i to the end, or to the parenthesis closing an opened one (when
+    // closing), split at the commas outside parentheses, strings and names. Stops before
+    // stopWord when it comes outside parentheses.
+    std::vector<std::string> items(bool closing, const char* stopWord = nullptr)
+    {
+        std::vector<std::string> out;
+        size_t from = i;
+        int depth = 0;
+        while (i < s.size()) {
+            const char c = s[i];
+            if (c == '\'' || c == '[' || c == '"') {
+                skipQuoted();
+                continue;
+            }
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (depth == 0 && closing) {
+                    out.push_back(s.substr(from, i - from));
+                    ++i;
+                    return out;
+                }
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                out.push_back(s.substr(from, i - from));
+                from = i + 1;
+            } else if (depth == 0 && stopWord && wordAt(i, stopWord)) {
+                break;
+            }
+            ++i;
+        }
+        out.push_back(s.substr(from, i - from));
+        return out;
+    }
+};
+
+size_t marksIn(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '?')); }
+
 // Text bound into a column narrower than the text: SQL Server refuses the statement
-// (8152). The columns are those an INSERT lists or an UPDATE sets with a parameter.
+// (8152). The columns are those an INSERT lists (each row of its VALUES) or an UPDATE sets
+// with a parameter.
 bool tooLong(const std::string& sql, const std::vector<Value>& values)
 {
-    static const std::regex insert(R"(^\s*insert\s+into\s+\[?([^\s\(\]]+)\]?\s*\(([^\)]*)\)\s*values\s*\(([^\)]*)\))",
-                                   std::regex::icase);
-    static const std::regex update(R"(^\s*update\s+\[?([^\s\]]+)\]?\s+set\s+(.*?)(\s+where\s+.*)?$)", std::regex::icase);
     auto name = [](std::string c) {
         c = trim(c);
         if (!c.empty() && c.front() == '[')
@@ -434,35 +541,43 @@ bool tooLong(const std::string& sql, const std::vector<Value>& values)
         const int w = widthOf(table, name(column));
         return w > 0 && units(values[param].s) > size_t(w);
     };
-    std::smatch m;
-    if (std::regex_search(sql, m, insert)) {
-        std::vector<std::string> cols, vals;
-        std::stringstream c(m[2].str()), v(m[3].str());
-        std::string item;
-        while (std::getline(c, item, ','))
-            cols.push_back(item);
-        while (std::getline(v, item, ','))
-            vals.push_back(trim(item));
+    Scan scan{sql};
+    if (scan.word("insert")) {
+        if (!scan.word("into"))
+            return false;
+        const std::string table = scan.name();
+        if (!scan.ch('('))
+            return false;
+        const std::vector<std::string> cols = scan.items(true);
+        if (!scan.word("values"))
+            return false;
         size_t param = 0;
-        for (size_t i = 0; i < vals.size() && i < cols.size(); ++i) {
-            if (vals[i] != "?")
-                continue;
-            if (check(m[1], cols[i], param))
-                return true;
-            ++param;
-        }
+        do {
+            if (!scan.ch('('))
+                return false;
+            const std::vector<std::string> vals = scan.items(true);
+            for (size_t i = 0; i < vals.size(); ++i) {
+                const std::string v = trim(vals[i]);
+                if (v == "?" && i < cols.size() && check(table, cols[i], param))
+                    return true;
+                param += marksIn(v);
+            }
+        } while (scan.ch(','));
         return false;
     }
-    if (std::regex_search(sql, m, update)) {
-        static const std::regex set(R"(([^\s,=]+)\s*=\s*(\?|[^,]*))");
-        const std::string sets = m[2];
+    if (scan.word("update")) {
+        const std::string table = scan.name();
+        if (!scan.word("set"))
+            return false;
         size_t param = 0;
-        for (auto it = std::sregex_iterator(sets.begin(), sets.end(), set); it != std::sregex_iterator(); ++it) {
-            const std::string rhs = trim((*it)[2]);
-            const size_t marks = size_t(std::count(rhs.begin(), rhs.end(), '?'));
-            if (rhs == "?" && check(m[1], (*it)[1], param))
+        for (const std::string& item : scan.items(false, "where")) {
+            const size_t eq = item.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string rhs = trim(item.substr(eq + 1));
+            if (rhs == "?" && check(table, item.substr(0, eq), param))
                 return true;
-            param += marks;
+            param += marksIn(rhs);
         }
     }
     return false;
@@ -599,6 +714,8 @@ SQLRETURN execute(Stmt* s)
     {
         std::lock_guard<std::mutex> lock(shared().m);
         shared().log.push_back(s->sql);
+        if (shared().onStatement)
+            shared().onStatement(s->sql.c_str());
         const Shared& sh = shared();
         if (!sh.refuseMatch.empty() && s->sql.find(sh.refuseMatch) != std::string::npos)
             return failWith(s, sh.refuseNative);
@@ -744,6 +861,7 @@ EXPORT void quillon_standin_reset()
 {
     std::lock_guard<std::mutex> lock(shared().m);
     shared().log.clear();
+    shared().onStatement = nullptr;
     shared().countsGiven = true;
     shared().failMatch.clear();
     shared().failAfter = -1;
@@ -754,6 +872,13 @@ EXPORT void quillon_standin_clear()
 {
     std::lock_guard<std::mutex> lock(shared().m);
     shared().log.clear();
+}
+
+// Calls hook with the text of each statement given from now on (null: none).
+EXPORT void quillon_standin_on_statement(void (*hook)(const char* sql))
+{
+    std::lock_guard<std::mutex> lock(shared().m);
+    shared().onStatement = hook;
 }
 
 // 0: the server sends no counts of changed rows (as with NOCOUNT on).

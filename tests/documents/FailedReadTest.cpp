@@ -1,0 +1,134 @@
+// Choosing another record while its read fails (a lock held by another administrator, on
+// SQL Server or on SQLite): the window stays on the record it shows, highlighted, and the
+// commands that follow act on that record.
+#include "support/FailingReads.h"
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+
+#include "documents/FrmXZ文件类型及名称设置.h"
+#include "documents/frm印章设置.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+
+using namespace testsupport;
+
+namespace {
+
+class DocumentsFailedRead : public DbTest, public ::testing::WithParamInterface<Server> {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        const QString app = tempPath("app");
+        QDir().mkpath(app);
+        SetAppPath(app);
+        reads_ = std::make_unique<FailingReads>(GetParam(), dbPath());
+        ASSERT_TRUE(reads_->open()) << msgs->last().toStdString();
+    }
+    void TearDown() override
+    {
+        DbTest::TearDown();
+        SetAppPath(QString());
+    }
+    FailingReads& reads() { return *reads_; }
+    // The busy message was shown, once.
+    void expectBusy()
+    {
+        ASSERT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" | ").toStdString();
+        EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
+        msgs->clear();
+    }
+    static void clickRow(FlexGrid* grid, const QString& key)
+    {
+        const int r = GridRowOf(grid, 1, key);
+        ASSERT_GT(r, 0) << key.toStdString();
+        ClickCell(grid, r, 1);
+    }
+    // The highlighted row is the one whose first column holds key.
+    static void expectHighlighted(FlexGrid* grid, const QString& key)
+    {
+        EXPECT_EQ(HighlightedRow(grid), GridRowOf(grid, 1, key)) << key.toStdString();
+    }
+
+private:
+    std::unique_ptr<FailingReads> reads_;
+};
+
+}  // namespace
+
+// 文件类型及名称设置: the types, the names of the type shown, a name's number rule and
+// its attachment templates.
+TEST_P(DocumentsFailedRead, DocumentTypesAndNamesStayOnTheRecordShown)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    clickRow(w->MSFlexGrid2, "XZ001");
+    ASSERT_EQ(w->Text7->text(), "华庭通");
+
+    // Another type whose names cannot be read: type 01 and its names stay.
+    reads().start("WHERE     (文件类型 = ?)");
+    clickRow(w->MSFlexGrid1, "02");
+    expectBusy();
+    reads().stop();
+    expectHighlighted(w->MSFlexGrid1, "01");
+    EXPECT_EQ(w->Text1->text(), "01");
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
+    expectHighlighted(w->MSFlexGrid2, "XZ001");
+    Type(w->Text2, "行政公文（改）");
+    Click(w->Command2);
+    EXPECT_EQ(scalar("select 类型名称 from XZ文件类型 where 类型编号 = '01'").toString(), "行政公文（改）");
+    EXPECT_EQ(scalar("select 类型名称 from XZ文件类型 where 类型编号 = '02'").toString(), "合同文件类");
+
+    // Another name whose number rule, or whose templates, cannot be read: XZ001 stays with
+    // its own rule, and 保存 gives no name another's rule.
+    clickRow(w->MSFlexGrid2, "XZ001");
+    ASSERT_EQ(w->Text7->text(), "华庭通");
+    for (const char* read : {" AND 编号=? ORDER BY UniqueID", "FROM XZ文件附件模板 WHERE 文件编号 = ?"}) {
+        SCOPED_TRACE(read);
+        reads().start(read);
+        clickRow(w->MSFlexGrid2, "XZ002");
+        expectBusy();
+        reads().stop();
+        expectHighlighted(w->MSFlexGrid2, "XZ001");
+        EXPECT_EQ(w->Text3->text(), "XZ001");
+        EXPECT_EQ(w->Text7->text(), "华庭通");
+    }
+    Click(w->Command5);
+    EXPECT_EQ(scalar("select 文头 from 编码规则 where 编号 = 'XZ001'").toString(), "华庭通");
+    EXPECT_EQ(scalar("select 文头 from 编码规则 where 编号 = 'XZ002'").toString(), "华庭公");
+    EXPECT_EQ(scalar("select 流水号位数 from 编码规则 where 编号 = 'XZ002'").toInt(), 4);
+}
+
+// 印章设置: the register of seals and the boxes of the seal shown.
+TEST_P(DocumentsFailedRead, SealsStayOnTheSealShown)
+{
+    auto* w = OpenForm<frm印章设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "公司合同专用章");
+    ASSERT_EQ(w->Text2->text(), "公司合同专用章");
+
+    // The seal's own read, then its department's posts: either failing keeps the seal shown.
+    for (const char* read : {"Where XZ印章设置.ID=?", "WHERE     (岗位信息new.职能部门代号 = ?)"}) {
+        SCOPED_TRACE(read);
+        reads().start(read);
+        clickRow(w->MSFlexGrid1, "公司公章");
+        expectBusy();
+        reads().stop();
+        expectHighlighted(w->MSFlexGrid1, "公司合同专用章");
+        EXPECT_EQ(w->Text2->text(), "公司合同专用章");
+    }
+    // 终止使用 asks about the seal shown, and it is the one ended.
+    msgs->answer(vb::vbYes);
+    Click(w->Command7);
+    ASSERT_EQ(msgs->texts(), QStringList({"是否要停止使用公司合同专用章这个印章？"}));
+    Type(w->Text11, "旧章");
+    Click(w->Command13);
+    EXPECT_FALSE(scalar("select 作废日期 from XZ印章设置 where 名称 = '公司合同专用章'").isNull());
+    EXPECT_TRUE(scalar("select 作废日期 from XZ印章设置 where 名称 = '公司公章'").isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DocumentsFailedRead, ::testing::Values(Server::SqlServer, Server::SQLite),
+                         [](const auto& info) { return info.param == Server::SqlServer ? "SqlServer" : "SQLite"; });

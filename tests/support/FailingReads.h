@@ -1,0 +1,74 @@
+#pragma once
+// Reads that fail while the console is at work, on either database. Through the stand-in
+// SQL Server driver the reads whose text holds a fragment fail with a lock time-out (1222);
+// on SQLite another administrator holds the database's exclusive lock (as while it writes
+// its changes out), so every read waits out the busy time-out and fails as busy.
+#include "platform/Db.h"
+#include "support/OtherAdmin.h"
+#include "support/SqlServerStandIn.h"
+
+#include <memory>
+#include <ostream>
+
+namespace testsupport {
+
+enum class Server { SqlServer, SQLite };
+
+inline std::ostream& operator<<(std::ostream& out, Server s)
+{
+    return out << (s == Server::SqlServer ? "SqlServer" : "SQLite");
+}
+
+class FailingReads {
+public:
+    FailingReads(Server server, const QString& dbPath) : server_(server), path_(dbPath)
+    {
+        saved_ = Db::BusyTimeout();
+        Db::SetBusyTimeout(200);
+    }
+    ~FailingReads()
+    {
+        stop();
+        Db::SetBusyTimeout(saved_);
+    }
+    FailingReads(const FailingReads&) = delete;
+    FailingReads& operator=(const FailingReads&) = delete;
+
+    // The console's connection as the server has it (SQLite's is open already); false
+    // when it cannot be opened.
+    bool open()
+    {
+        if (server_ == Server::SQLite)
+            return true;
+        standIn_ = std::make_unique<SqlServerStandIn>();
+        return standIn_->open(path_);
+    }
+    // From now on the reads whose text holds match fail (on SQLite: every read).
+    void start(const QString& match)
+    {
+        if (server_ == Server::SqlServer) {
+            standIn_->failFetch(match, 0, 1222);
+            return;
+        }
+        other_ = std::make_unique<OtherAdmin>(path_);
+        other_->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    // Reads succeed again.
+    void stop()
+    {
+        if (standIn_)
+            standIn_->failFetch({}, -1);
+        if (other_) {
+            other_->exec(QStringLiteral("ROLLBACK"));
+            other_.reset();
+        }
+    }
+private:
+    Server server_;
+    QString path_;
+    int saved_ = 0;
+    std::unique_ptr<SqlServerStandIn> standIn_;
+    std::unique_ptr<OtherAdmin> other_;
+};
+
+}  // namespace testsupport
