@@ -133,6 +133,14 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({3000, 1500, 0});
 
+    shown.attach(Grid1, [this] {
+        for (QLineEdit* box : Text1)
+            box->clear();
+        Text2->clear();
+        Text3->clear();
+        Text4->clear();
+        Command2->setEnabled(false);
+    });
     connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -290,18 +298,39 @@ QString ChargeItemWindow::显示科目(const QString& code) const
 
 void ChargeItemWindow::Grid1_Click()
 {
-    Guard([&] { selectRow(); }, ErrorWording::NumberSpaceText, ProgramTitle());
+    // A failed read leaves the row shown before, highlighted; a largest code that is no
+    // number is reported once the new row is shown.
+    Guard(
+        [&] {
+            std::exception_ptr codeUnusable;
+            shown.Keep([&] { codeUnusable = selectRow(); });
+            if (codeUnusable)
+                std::rethrow_exception(codeUnusable);
+        },
+        ErrorWording::NumberSpaceText, ProgramTitle());
 }
 
-void ChargeItemWindow::selectRow()
+std::exception_ptr ChargeItemWindow::selectRow()
 {
     if (Grid1->Rows() < 2)
-        return;
+        return nullptr;
+    const int row = Grid1->Row() < 1 ? LastRowIndex : Grid1->Row();
+    const bool item = row < Grid1->Rows() - 1;
+    // Read before anything changes.
+    QString nextCode;
+    std::exception_ptr codeUnusable;
+    if (kind_.deposit && !item) {
+        try {
+            nextCode = NextDepositCode();
+        } catch (const Db::Error&) {
+            throw;
+        } catch (const AppError&) {
+            codeUnusable = std::current_exception();
+        }
+    }
     for (int r = 1; r <= LastRowIndex && r < Grid1->Rows(); ++r)
         Grid1->setTextMatrix(r, 0, QString::number(r));
-    const int row = Grid1->Row() < 1 ? LastRowIndex : Grid1->Row();
     Grid1->setTextMatrix(row, 0, QStringLiteral("→"));
-    const bool item = row < Grid1->Rows() - 1;
     // Rows walked by the keys keep the focus in the grid, so the next key walks on.
     const bool byKeys = Grid1->ClickByKeys();
     if (item) {
@@ -345,11 +374,14 @@ void ChargeItemWindow::selectRow()
     }
     if (kind_.deposit && !item) {
         Text1[0]->clear();
-        Text1[0]->setText(NextDepositCode());
-        Text1[0]->setReadOnly(true);
-        Option2[1]->setChecked(true);
+        if (!codeUnusable) {
+            Text1[0]->setText(nextCode);
+            Text1[0]->setReadOnly(true);
+            Option2[1]->setChecked(true);
+        }
     }
     Grid1->selectRow(row);
+    return codeUnusable;
 }
 
 QString ChargeItemWindow::NextDepositCode() const

@@ -3,6 +3,7 @@
 // at its end, the boxes below it, and a tree of the accounting subjects to pick from.
 // The charge items window and the deposit items window are this window with the
 // rules of their kind; both find a row by its code alone, over every item.
+#include "common/ShownRecord.h"
 #include "common/SubjectTree.h"
 #include "platform/Db.h"
 #include "platform/FlexGrid.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <exception>
 
 struct ChargeItemKind {
     QString caption;
@@ -77,6 +79,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    ShownRecord shown;  // the row the boxes show
     QString selectStatement(const QString& orderColumn) const;
     void fillRow(int row, const Db::Row& record);
     void widenRow(int row, int firstCol, int lastCol);
@@ -87,7 +90,8 @@ private:
     void itemGone();
     bool refuseUsed(const QString& code, const QStringList& used);
     void makeAddRowCurrent();
-    void selectRow();
+    // Shows the current row; a largest code that is no number comes back to be reported.
+    std::exception_ptr selectRow();
     void toggleTree(const QString& tag);
     void openTree(const QString& tag);
     void treeHidden();

@@ -386,13 +386,20 @@ void frm会计科目类别设置::appendBlankLink(bool numbered)
 
 void frm会计科目类别设置::ShowCategorySubjects(const QString& category)
 {
-    Label1->setText(QStringLiteral("【") + category + QStringLiteral("】 ") + QStringLiteral("对应科目设置"));
-    Label1->setProperty("Tag", category);
-    if (!reopen())
+    // The panel names the category once its subjects are read, so a failed read never
+    // shows one category's subjects under another's name.
+    const auto name = [&] {
+        Label1->setText(QStringLiteral("【") + category + QStringLiteral("】 ") + QStringLiteral("对应科目设置"));
+        Label1->setProperty("Tag", category);
+    };
+    if (!reopen()) {
+        name();
         return;
+    }
     const auto rows = Db::Query(QStringLiteral("SELECT ID, 类别, 科目代号, 科目名称") + QStringLiteral(" From 科目类别对应科目") +
                                 QStringLiteral(" Where 类别 =?") + QStringLiteral(" Order By Len(科目代号), 科目代号"),
                                 {category});
+    name();
     MSFlexGrid2->setUpdatesEnabled(false);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setRows(int(rows.size()) + 1);

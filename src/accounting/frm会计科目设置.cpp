@@ -1,5 +1,7 @@
 #include "accounting/frm会计科目设置.h"
 
+#include <QSignalBlocker>
+
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
@@ -164,6 +166,13 @@ frm会计科目设置::frm会计科目设置()
     on(Command7, &frm会计科目设置::Command7_Click);
     // A tick set from code runs the handler as a click does.
     connect(Check1, &QCheckBox::toggled, this, [this] { Guard([&] { Check1_Click(); }); });
+    shown.attach(TreeView1, [this] {
+        {
+            const QSignalBlocker quiet(Check1);
+            Check1->setChecked(false);
+        }
+        showNoSubject();
+    });
     connect(TreeView1, &TreeView::NodeClick, this, [this] { Guard([&] { TreeView1_NodeClick(); }); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Guard([&] { List1_DblClick(); }); });
     connect(TreeView2, &TreeView::NodeDblClick, this, [this] { Guard([&] { TreeView2_DblClick(); }); });
@@ -315,10 +324,14 @@ void frm会计科目设置::TreeView1_NodeClick()
     if (!node)
         return;
     const QString code = SubjectTree::CodeOf(node);
-    if (Check1->isChecked())
-        prepareChild(code);
-    else
-        showSubject(code);
+    // What is shown is read before a box changes: a failed read leaves the subject shown
+    // before, its node highlighted.
+    shown.Keep([&] {
+        if (Check1->isChecked())
+            prepareChild(code);
+        else
+            showSubject(code);
+    });
     // A node reached by the keys keeps the focus in the tree for the next key.
     if (Text1[0]->isEnabled() && !TreeView1->NodeClickByKeys())
         Text1[0]->setFocus();
@@ -347,6 +360,8 @@ void frm会计科目设置::showSubject(const QString& code)
     if (rows.isEmpty())
         return subjectGone(code);
     const Db::Row& r = rows.first();
+    const QString tax = Db::Text(r, QStringLiteral("税额科目"));
+    const QString taxName = tax.isEmpty() ? QString() : SubjectNameByCode(tax);
     Text1[0]->setText(Db::Text(r, QStringLiteral("科目代号")));
     Text1[1]->setText(Db::Text(r, QStringLiteral("科目名称")));
     Text1[2]->setText(Db::Text(r, QStringLiteral("上级科目代号")));
@@ -355,9 +370,8 @@ void frm会计科目设置::showSubject(const QString& code)
     Text1_3->setPlainText(Db::Text(r, QStringLiteral("备注")));
     Text3[0]->setText(Db::Text(r, QStringLiteral("类别")));
     Text3Tag = Text3[0]->text();
-    const QString tax = Db::Text(r, QStringLiteral("税额科目"));
     // A tax subject that no longer exists shows as its code alone.
-    Text3[1]->setText(tax.isEmpty() ? QString() : CodeNameText(tax, SubjectNameByCode(tax)).trimmed());
+    Text3[1]->setText(tax.isEmpty() ? QString() : CodeNameText(tax, taxName).trimmed());
     setCodeBoxShown(true);
     comAdd->setText(QStringLiteral("一级新增"));
     comAdd->setEnabled(true);
@@ -559,6 +573,7 @@ void frm会计科目设置::editSubject()
         return;
     }
     TreeView1->setNodeText(node, CodeNameText(Text1[0]->text(), Text1[1]->text()));
+    shown.Shown();
     SubjectTree::RefreshActiveSubject(TreeView2, code);
 }
 

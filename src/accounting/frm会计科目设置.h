@@ -2,6 +2,7 @@
 // The chart of accounts: the subject tree at the left, one subject's fields at the
 // right, and the panel that links the shown subject to an expense category and sets
 // that category's tax subject.
+#include "common/ShownRecord.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeView.h"
@@ -95,4 +96,5 @@ private:
     void subjectGone(const QString& code);
 
     QString shownCode_;
+    ShownRecord shown;  // the subject in the boxes and its node
 };

@@ -1,5 +1,7 @@
 #include "accounting/frm收款年月性质对应科目设置.h"
 
+#include <QSignalBlocker>
+
 #include "common/CodeNameText.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
@@ -97,8 +99,24 @@ void frm收款年月性质对应科目设置::Form_Load()
 void frm收款年月性质对应科目设置::Combo2_Click()
 {
     const QString chosenClass = Combo2->currentText();
-    const QVector<Db::Row> items =
-        Db::Query(QStringLiteral("Select * From SetupSFXM Where 收费类别=? Order By len(DH),DH"), {chosenClass});
+    QVector<Db::Row> items, rows;
+    try {
+        // Both lists are read before either changes.
+        items = Db::Query(QStringLiteral("Select * From SetupSFXM Where 收费类别=? Order By len(DH),DH"), {chosenClass});
+        rows = Db::Query(
+            QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称") +
+                QStringLiteral(" From 收款年月性质对应科目设置 Inner Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
+                QStringLiteral(" Inner Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
+                QStringLiteral(" Where SetupSFXM.收费类别=?") +
+                QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
+            {chosenClass});
+    } catch (...) {
+        // The class whose items and mappings are listed stays the one shown.
+        const QSignalBlocker quiet(Combo2);
+        Combo2->setCurrentIndex(Combo2->findText(listedClass_));
+        throw;
+    }
+    listedClass_ = chosenClass;
     Combo1->clear();
     for (const Db::Row& r : items) {
         const QString dh = Db::Text(r, QStringLiteral("DH"));
@@ -108,13 +126,6 @@ void frm收款年月性质对应科目设置::Combo2_Click()
     MSFlexGrid1->setColWidth(ItemCodeCol, 0);
     MSFlexGrid1->setColWidth(IdCol, 0);
 
-    const QVector<Db::Row> rows = Db::Query(
-        QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称") +
-            QStringLiteral(" From 收款年月性质对应科目设置 Inner Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
-            QStringLiteral(" Inner Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
-            QStringLiteral(" Where SetupSFXM.收费类别=?") +
-            QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
-        {chosenClass});
     const QVariant shown = shownId_;
     const bool modifying = Command1->text() == QStringLiteral("新增");
     MSFlexGrid1->setRows(1);

@@ -53,4 +53,5 @@ private:
     void mappingGone(const QString& message);
     // The ID of the mapping the boxes show; invalid when none is shown.
     QVariant shownId_;
+    QString listedClass_;  // the class whose items and mappings are listed
 };

@@ -409,10 +409,11 @@ void DepartmentTree::添加岗位信息(const QString& departmentKey)
     const QString code = departmentKey.mid(options_.departmentKeyPrefix.size());
 
     if (options_.posts == PostNodes::IntoList) {
-        const QVector<Db::Row> records = Db::Query(PostListStatement(), {code});
+        // Emptied first: a failed read lists no posts of the department chosen before.
         postEntries_.clear();
         if (options_.postList)
             options_.postList->clear();
+        const QVector<Db::Row> records = Db::Query(PostListStatement(), {code});
         for (const Db::Row& r : records) {
             DepartmentPostEntry e;
             e.departmentCode = Db::Text(r, QStringLiteral("职能部门编号"));
@@ -477,9 +478,17 @@ bool DepartmentTree::NodeClick(Node* node)
             return false;
         break;
     }
+    const bool ticked = tree_->Checkboxes() && TreeView::Checked(node);
     if (tree_->Checkboxes())
         tree_->setChecked(node, false);
-    添加岗位信息(key);
+    try {
+        添加岗位信息(key);
+    } catch (...) {
+        // Nothing was loaded: the tick shows what it showed.
+        if (ticked)
+            tree_->setChecked(node, true);
+        throw;
+    }
     return true;
 }
 

@@ -301,6 +301,10 @@ frm供应商设置::frm供应商设置()
         connect(button, &QPushButton::clicked, this,
                 [this, page] { Guard([&] { SSTab1->setCurrentIndex(page); }, ErrorWording::TextOnly); });
 
+    shown.attach(MSFlexGrid1, [this] {
+        ClearSupplierInputs();
+        LoadSupplierServices({});
+    });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { LoadSelectedSupplier(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Guarded([&] { refillSupplierList(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -425,7 +429,14 @@ void frm供应商设置::ClearSupplierInputs()
 
 void frm供应商设置::LoadSelectedSupplier()
 {
-    Guarded([&] {
+    // The pages fill as they are read: a failed read leaves no supplier shown, none
+    // highlighted, rather than one supplier's boxes over another's services or ticks.
+    Guarded([&] { shown.OrClear([&] { showSupplier(); }); });
+}
+
+void frm供应商设置::showSupplier()
+{
+    {
         ClearSupplierInputs();
         FlexGrid* g = MSFlexGrid1;
         // Only a highlighted supplier is shown; with none, none is.
@@ -464,7 +475,7 @@ void frm供应商设置::LoadSelectedSupplier()
         // Keys go on moving in the list; a click or 取消新增 starts editing the name.
         if (!byKeys)
             Text2->setFocus();
-    });
+    }
 }
 
 void frm供应商设置::LoadCompanyDetails()

@@ -2,6 +2,7 @@
 // The supplier register: a wizard of four pages on one tab control: the supplier list
 // and record, the company details, the services and the departments served.
 #include "common/DepartmentTree.h"
+#include "common/ShownRecord.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/TreeView.h"
@@ -81,6 +82,8 @@ public:
     qint64 ChosenServiceId() const { return chosenServiceId; }
 
 private:
+    void showSupplier();
+    ShownRecord shown;  // the supplier the pages show and its row
     void FillSupplierGrid(const QVector<Db::Row>& rows);
     void ClearSupplierInputs();
     void LoadSelectedSupplier();

@@ -70,6 +70,10 @@ frm房屋性质设置::frm房屋性质设置()
             [this] { GuardProcError(QStringLiteral("SSCommand2_Click"), [&] { SSCommand2_Click(); }); });
     connect(Command3D18, &QPushButton::clicked, this,
             [this] { GuardProcError(QStringLiteral("Command3D18_Click"), [&] { Command3D18_Click(); }); });
+    shown.attach(List9, [this] {
+        Text7[0]->clear();
+        Text7[1]->clear();
+    });
     connect(List9, &QListWidget::currentRowChanged, this,
             [this] { Guard([&] { List9_Click(); }, ErrorWording::NumberSpaceText); });
 }
@@ -94,6 +98,7 @@ void frm房屋性质设置::FWXZCL()
         AddListItems(List9, texts, [&](QListWidgetItem* item, int i) { item->setData(Qt::UserRole, codes[i]); });
         List9->setCurrentRow(-1);
     }
+    shown.None();
     if (List9->count() > 0)
         List9->setCurrentRow(0);
 }
@@ -105,20 +110,29 @@ QString frm房屋性质设置::selectedCode() const
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
-void frm房屋性质设置::showSelected()
+bool frm房屋性质设置::showSelected()
 {
     if (List9->currentRow() < 0)
-        return;
+        return true;
     const QVector<Db::Row> rows =
         Db::Query(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {selectedCode()});
     if (rows.isEmpty())
-        return;
+        return false;
     for (int i = 0; i < 2; ++i)
         Text7[i]->setText(Db::Text(rows.first(), ColumnOfTag(Text7Tag[i])));
     Command3D16->setText(QStringLiteral("新增"));
+    return true;
 }
 
-void frm房屋性质设置::List9_Click() { showSelected(); }
+// A failed read leaves the nature shown before in the boxes and highlighted; a nature
+// deleted meanwhile leaves nothing shown.
+void frm房屋性质设置::List9_Click()
+{
+    bool stored = true;
+    shown.Keep([&] { stored = showSelected(); });
+    if (!stored)
+        shown.Clear();
+}
 
 void frm房屋性质设置::Command3D16_Click()
 {
@@ -130,6 +144,7 @@ void frm房屋性质设置::Command3D16_Click()
             List9->setCurrentRow(-1);
             List9->clearSelection();
         }
+        shown.None();
         Text7[0]->clear();
         Text7[1]->clear();
         Text7[0]->setFocus();
@@ -142,7 +157,7 @@ void frm房屋性质设置::Command3D16_Click()
                 const QSignalBlocker quiet(List9);
                 List9->setCurrentRow(i);
             }
-        showSelected();
+        List9_Click();
     }
 }
 
@@ -187,6 +202,7 @@ void frm房屋性质设置::SSCommand2_Click()
             item->setText(code + QLatin1Char(' ') + name);
             Text7[0]->setText(code);
             item->setData(Qt::UserRole, code);
+            shown.Shown();
         } else {
             MsgBox(QStringLiteral("该房屋性质已被删除，没有修改任何记录！"), vb::vbOKOnly, Warning);
         }
@@ -229,6 +245,7 @@ void frm房屋性质设置::Command3D18_Click()
         delete List9->takeItem(List9->row(item));
         List9->setCurrentRow(-1);
     }
+    shown.None();
     Text7[0]->clear();
     Text7[1]->clear();
     if (deleted == 0)

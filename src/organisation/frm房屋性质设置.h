@@ -1,6 +1,7 @@
 #pragma once
 // The code list of house natures (FWXZK): the list at the left, the selected nature
 // in two boxes whose tags name the columns they show and edit.
+#include "common/ShownRecord.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
@@ -38,7 +39,10 @@ public:
 
 private:
     QString selectedCode() const;
-    void showSelected();
+    // False when the highlighted nature is no longer stored.
+    bool showSelected();
+    // The nature in the boxes and its row.
+    ShownRecord shown;
     // The code shown when 新增 was pressed, shown again by 取消.
     QString shownBeforeAdd;
 };

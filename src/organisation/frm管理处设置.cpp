@@ -169,6 +169,13 @@ frm管理处设置::frm管理处设置()
     connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guard([&] { TreeView1_DblClick(); }); });
     // Closed by Esc as by its button: the buttons come back.
     OnPickerClosed(TreeView1, [this] { setPickerOpen(false); });
+    shown.attach(Grid6, [this] {
+        ClearOfficeBoxes();
+        Combo1->setCurrentIndex(-1);
+        shownOfficeId = 0;
+        shownOfficeCode.clear();
+        setFlagsEnabled(false);
+    });
     connect(Grid6, &FlexGrid::Click, this, [this] { Guard([&] { Grid6_Click(); }, ErrorWording::NumberSpaceText); });
     // Only the user's own click writes a flag: showing an office sets the boxes silently.
     connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { Check1_Click(); }); });
@@ -250,6 +257,7 @@ void frm管理处设置::FillListRow(int row, const Db::Row& office, const QStri
 void frm管理处设置::BMSZCL()
 {
     Grid6->setRows(1);
+    shown.None();
     QVector<Db::Row> offices;
     if (!Guard([&] {
             offices = Db::Query(QStringLiteral("Select * From 设置管理处  Where 终止日期 is null order by GYD_DH"));
@@ -293,27 +301,46 @@ void frm管理处设置::Grid6_Click()
         Say(QStringLiteral("没有可以显示的信息,请重新选择或新增项目!"), vb::vbInformation);
         return;
     }
-    ShowOffice();
+    // A failed read puts the highlight back on the office the boxes show.
+    std::exception_ptr lockUnreadable;
+    shown.Keep([&] { lockUnreadable = ShowOffice(); });
+    // A lock row without a state is reported once the office is shown.
+    if (lockUnreadable)
+        std::rethrow_exception(lockUnreadable);
 }
 
-void frm管理处设置::ShowOffice()
+std::exception_ptr frm管理处设置::ShowOffice()
 {
     const int row = Grid6->Row();
     const QString key = Grid6->TextMatrix(row, KeyCol);
+    // Everything is read before a box is filled, so a failed read leaves the office shown
+    // before whole.
     const QVector<Db::Row> found =
         Db::Query(QStringLiteral("Select * From 设置管理处 Where GYD_ID=?"), {key.toLongLong()});
+    int lockState = 2;
+    int lockId = 0;
+    QString departmentName;
+    std::exception_ptr lockUnreadable;
+    if (!found.isEmpty()) {
+        try {
+            lockState = 锁定设置(Db::Text(found.first(), QStringLiteral("GYD_DH")), lockId);
+        } catch (const Db::Error&) {
+            throw;
+        } catch (const AppError&) {
+            lockUnreadable = std::current_exception();
+        }
+        departmentName = DepartmentNameByCode(Db::Text(found.first(), QStringLiteral("对应部门代号")).trimmed());
+    }
     if (!found.isEmpty()) {
         const Db::Row& r = found.first();
         static const char* const columns[] = {"GYD_DH", "GYD_Name", "办公地址", "GYD_fzrName", "GYD_tel",
                                               "GYD_wxtel", nullptr, "传真", "联系电话1", "联系电话2",
                                               "管理处基本情况", "GYD_Name_eng", "办公地址_eng"};
         for (int i = 0; i <= 12; ++i) {
-            if (i == 6) {
-                const QString code = Db::Text(r, QStringLiteral("对应部门代号"));
-                setBoxText(6, code + QLatin1Char(' ') + DepartmentNameByCode(code.trimmed()));
-            } else {
+            if (i == 6)
+                setBoxText(6, Db::Text(r, QStringLiteral("对应部门代号")) + QLatin1Char(' ') + departmentName);
+            else
                 setBoxText(i, Db::Text(r, QString::fromUtf8(columns[i])));
-            }
         }
         setBoxText(14, Db::Text(r, QStringLiteral("单位名称")));
         setBoxText(15, Db::Text(r, QStringLiteral("开户银行")));
@@ -336,11 +363,14 @@ void frm管理处设置::ShowOffice()
         shownOfficeId = 0;
         shownOfficeCode.clear();
         setFlagsEnabled(false);
-        return;
+        return nullptr;
     }
     setFlagsEnabled(true);
-    const int state = 锁定设置(shownOfficeCode, LockRowId);
-    Check1->setCheckState(state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked);
+    if (lockUnreadable)
+        return lockUnreadable;
+    LockRowId = lockId;
+    Check1->setCheckState(lockState == 2 ? Qt::PartiallyChecked : lockState == 1 ? Qt::Checked : Qt::Unchecked);
+    return nullptr;
 }
 
 int frm管理处设置::锁定设置(const QString& 管理处, int& ID)
@@ -395,6 +425,7 @@ void frm管理处设置::clearListChoice()
 {
     Grid6->setCurrentCell(-1, -1);
     Grid6->clearSelection();
+    shown.None();
 }
 
 void frm管理处设置::officeGone(const QString& text)
@@ -551,6 +582,7 @@ void frm管理处设置::Command3D20_Click()
     Command1->setText(QStringLiteral("新增"));
     Grid6->setCol(0);
     Grid6->selectRow(row);
+    shown.Shown();
 }
 
 void frm管理处设置::Command3D22_Click()

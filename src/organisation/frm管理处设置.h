@@ -3,6 +3,7 @@
 // office, add and edit, delete, export, the department picker, and two flags per
 // office that the suite's other programs enforce: the edit lock and the interface switch.
 #include "common/DepartmentTree.h"
+#include "common/ShownRecord.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <exception>
 
 class frm管理处设置 : public Form {
     QUILLON_FORM(frm管理处设置)
@@ -65,7 +67,8 @@ private:
 
     void ClearOfficeBoxes();
     QString DepartmentNameByCode(const QString& code);
-    void ShowOffice();
+    // Shows the office of the current row; a lock row it cannot judge comes back to be reported.
+    std::exception_ptr ShowOffice();
     // Writes the office's columns into a list row.
     void FillListRow(int row, const Db::Row& office, const QString& departmentName);
     void setPickerOpen(bool open);
@@ -82,6 +85,8 @@ private:
     DepartmentTree departments;
     // The office the boxes show: its key and its stored code; 0 and empty when none.
     qint64 shownOfficeId = 0;
+    // The office in the boxes and its row.
+    ShownRecord shown;
     QString shownOfficeCode;
     // The office shown when 新增 was pressed (or the one just added), shown again by 取消.
     qint64 officeBeforeAdd = 0;

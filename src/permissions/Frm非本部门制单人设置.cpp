@@ -1,5 +1,7 @@
 #include "permissions/Frm非本部门制单人设置.h"
 
+#include <QSignalBlocker>
+
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
 #include "platform/Db.h"
@@ -133,12 +135,24 @@ QString Frm非本部门制单人设置::chosenMaker() const
 
 void Frm非本部门制单人设置::Combo1_Click()
 {
-    List1->clear();
-    if (Combo1->currentIndex() < 0)
+    if (Combo1->currentIndex() < 0) {
+        List1->clear();
+        listedMaker_.clear();
         return;
-    const QVector<Db::Row> rows = Db::Query(
-        QStringLiteral("Select * From 报销部门设置 Inner Join 职能部门new On 部门编号=职能部门编号 Where 岗位编号=?"),
-        {chosenMaker()});
+    }
+    QVector<Db::Row> rows;
+    try {
+        rows = Db::Query(
+            QStringLiteral("Select * From 报销部门设置 Inner Join 职能部门new On 部门编号=职能部门编号 Where 岗位编号=?"),
+            {chosenMaker()});
+    } catch (...) {
+        // The maker whose departments are listed stays the one shown.
+        const QSignalBlocker quiet(Combo1);
+        Combo1->setCurrentIndex(listedMaker_.isEmpty() ? -1 : Combo1->findData(listedMaker_, CodeRole));
+        throw;
+    }
+    listedMaker_ = chosenMaker();
+    List1->clear();
     QStringList texts, codes;
     for (const Db::Row& r : rows) {
         codes << Db::Text(r, QStringLiteral("部门编号"));

@@ -34,6 +34,7 @@ public:
     void 添加岗位信息(const QString& departmentKey);
 
 private:
+    QString listedMaker_;  // the maker whose departments List1 lists
     void TreeView1_NodeClick(Node* node);
     void Combo1_Click();
     void Command3_Click();

@@ -289,6 +289,17 @@ frmRole::frmRole()
     // A group is chosen by a click or the arrow keys, which select it; an entry that only
     // became current when the list took the focus shows nothing.
     const auto choice = [this, failsText] { failsText([&] { listChoiceChanged(); }); };
+    shown.attach(List1, [this] {
+        shownGroup_.clear();
+        Command1->setText(NotAdding);
+        Text1->setEnabled(false);
+        Text1->clear();
+        Text2->clear();
+        Text3->clear();
+        Text4->clear();
+        untickAll(TreeView1);
+        List3->clear();
+    });
     connect(List1, &QListWidget::currentItemChanged, this, choice);
     connect(List1, &QListWidget::itemSelectionChanged, this, choice);
     connect(List1, &QListWidget::itemClicked, this, choice);
@@ -415,6 +426,13 @@ void frmRole::List1_Click()
     const QListWidgetItem* item = chosenItem();
     if (!item)
         return;
+    // The boxes, ticks and posts fill as they are read: a failed read leaves none of
+    // them and no group highlighted.
+    shown.OrClear([&] { showGroup(item); });
+}
+
+void frmRole::showGroup(const QListWidgetItem* item)
+{
     shownGroup_ = item->data(UniqueIdRole);
     Command1->setText(NotAdding);
     const auto found = Db::Query(QStringLiteral("Select * from [group] where UniqueID=?"), {item->data(UniqueIdRole)});

@@ -2,6 +2,7 @@
 // The groups window: groups (left), their menu rights per program (middle) and
 // their posts (right).
 #include "common/DepartmentTree.h"
+#include "common/ShownRecord.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeView.h"
@@ -106,6 +107,7 @@ private:
     void showGroupRow();
     // The chosen group was deleted at another console: says so and shows the list again.
     void groupGone();
+    void showGroup(const QListWidgetItem* item);
     // Reads the program tree again and ticks the chosen group's rights on it.
     void rebuildModuleTree();
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
@@ -117,4 +119,5 @@ private:
     QVector<ModuleNodeRecord> moduleRecords_;
     QHash<const Node*, int> moduleIndex_;
     QVariant shownGroup_;  // UniqueID of the group the boxes, ticks and posts show
+    ShownRecord shown;
 };

@@ -1,5 +1,7 @@
 #include "permissions/frm专项权限设置.h"
 
+#include <QSignalBlocker>
+
 #include "common/CodeNameText.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -173,14 +175,9 @@ void frm专项权限设置::hidePopups()
     Command6->hide();
 }
 
-void frm专项权限设置::Combo1_Click()
+QVector<Db::Row> frm专项权限设置::readGrants() const
 {
-    Command1->setText(NewType);
-    Combo1->lineEdit()->setReadOnly(true);
-    Command8->setEnabled(false);
-    hidePopups();
-
-    const QVector<Db::Row> grants = Db::Query(
+    return Db::Query(
         QStringLiteral("SELECT 专项审核权限表.类型, 专项审核权限表.部门代号, 专项审核权限表.岗位代号, "
                        "专项审核权限表.ID , 岗位信息new.岗位名称, 职能部门new.职能部门名称,员工档案.姓名"
                        " FROM 专项审核权限表 INNER JOIN 职能部门new ON 专项审核权限表.部门代号 = 职能部门new.职能部门编号"
@@ -189,6 +186,25 @@ void frm专项权限设置::Combo1_Click()
                        " WHERE (专项审核权限表.类型 = ?) "
                        " Order By 专项审核权限表.岗位代号"),
         {Combo1->currentText()});
+}
+
+void frm专项权限设置::Combo1_Click()
+{
+    QVector<Db::Row> grants;
+    try {
+        grants = readGrants();
+    } catch (...) {
+        // The type whose grants are listed stays the one shown.
+        const QSignalBlocker quiet(Combo1);
+        Combo1->setCurrentIndex(Combo1->findText(listedType_, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        Combo1->setEditText(listedType_);
+        throw;
+    }
+    listedType_ = Combo1->currentText();
+    Command1->setText(NewType);
+    Combo1->lineEdit()->setReadOnly(true);
+    Command8->setEnabled(false);
+    hidePopups();
 
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(1);

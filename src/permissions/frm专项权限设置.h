@@ -39,6 +39,8 @@ public:
     enum { colNo = 0, colDept = 1, colPost = 2, colDeptCode = 3, colPostCode = 4, colId = 5 };
 
 private:
+    QVector<Db::Row> readGrants() const;
+    QString listedType_;  // the type whose grants the grid lists
     void Combo1_Click();
     void Command1_Click();
     void Command8_Click();

@@ -237,6 +237,8 @@ void frm授权处理项目设置::LoadDepartmentEmployees(const QString& departm
 {
     Guard(
         [&] {
+            // Emptied first: a failed read lists no staff of the department chosen before.
+            MSFlexGrid1->setRows(1);
             const QVector<Db::Row> staff = Db::Query(
                 QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.职能部门代号, 岗位信息new.岗位代号, 岗位信息new.岗位名称 ,职能部门new.职能部门名称"
                                " FROM 员工档案 "
@@ -300,10 +302,11 @@ bool frm授权处理项目设置::takeEmployee(FlexGrid* grid)
     const int row = grid->Row();
     if (grid->Rows() <= 1 || row < 1)
         return false;
+    // The grants are read first: a failed read leaves the employee shown before with his own.
+    LoadGrantedOffices(grid->TextMatrix(row, 1));
     chosenStaffNumber = grid->TextMatrix(row, 1);
     Text1->setText(chosenStaffNumber + QLatin1Char(' ') + grid->TextMatrix(row, 2));
     setGrantCommandsEnabled(true);
-    LoadGrantedOffices(chosenStaffNumber);
     return true;
 }
 

@@ -1,6 +1,25 @@
 #include "platform/ListBox.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+template <class F> void ListBox::holding(F&& base)
+{
+    ++moving_;
+    struct Done {
+        int& n;
+        ~Done() { --n; }
+    } done{moving_};
+    base();
+    // The view selects the item pressed after it made it current: a row set back
+    // meanwhile is set again.
+    if (moving_ == 1 && heldRow_ != -2) {
+        const int row = heldRow_;
+        heldRow_ = -2;
+        applyQuietly(row);
+    }
+}
 
 void ListBox::focusInEvent(QFocusEvent* e)
 {
@@ -43,7 +62,32 @@ void ListBox::keyPressEvent(QKeyEvent* e)
         }
         return;
     }
-    QListWidget::keyPressEvent(e);
+    holding([&] { QListWidget::keyPressEvent(e); });
+}
+
+void ListBox::mousePressEvent(QMouseEvent* e)
+{
+    holding([&] { QListWidget::mousePressEvent(e); });
+}
+
+void ListBox::setCurrentRowQuietly(int row)
+{
+    applyQuietly(row);
+    if (moving_ > 0)
+        heldRow_ = row;
+}
+
+void ListBox::applyQuietly(int row)
+{
+    const QSignalBlocker quiet(this);
+    if (row >= 0 && row < count()) {
+        setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    } else {
+        clearSelection();
+        if (selectionModel())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
 }
 
 void ListBox::setVisible(bool visible)

@@ -16,15 +16,25 @@ public:
     // itemDoubleClicked.
     void setDropDown(DropDown mode) { dropDown_ = mode; }
     void setVisible(bool visible) override;
+    // Makes row current and highlighted (-1: none) without raising a change of the
+    // current item or of the selection. Called while a press or a key moves to another
+    // item, it holds once the press or the key is done.
+    void setCurrentRowQuietly(int row);
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void applyQuietly(int row);
+    // Runs a press or a key, then puts back a row set quietly meanwhile.
+    template <class F> void holding(F&& base);
     bool focusing_ = false;
+    int moving_ = 0;
+    int heldRow_ = -2;  // -2: nothing held
     DropDown dropDown_ = DropDown::None;
     DropDownFocus dropDownFocus_;
 };

@@ -180,6 +180,21 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     SetDropDownPanel(Picture1, [this] { Guard([&] { Command10_Click(); }); });
     SetDropDownPanel(Picture2, [this] { Guard([&] { Command12_Click(); }); });
 
+    shownFlow.attach(MSFlexGrid1, [this] {
+        selectedFlow_.clear();
+        FlexGrid* g = MSFlexGrid1;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c : {FlowCodeCol, FlowDeptCol}) {
+                g->setCellBackColor(r, c, QColor());
+                g->setCellForeColor(r, c, QColor());
+            }
+        MSFlexGrid2->setRows(MSFlexGrid2->FixedRows());
+        for (QLineEdit* box : Text1)
+            box->clear();
+        for (QPushButton* b : {Command5, Command7, Command6, Command2, Command3})
+            b->setEnabled(false);
+        setMoveButtons(false);
+    });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid1_Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { Guard([&] { Command4_Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { Guard([&] { Command7_Click(); }); });
@@ -226,6 +241,7 @@ void frm奖金类审批流程设置::刷新审批流程()
     // Painted once when filled; never hidden, so the focus stays in it.
     g->setUpdatesEnabled(false);
     g->setRows(g->FixedRows());
+    shownFlow.None();
     int k = 0;
     for (const Db::Row& flow : flows) {
         ++k;
@@ -256,6 +272,8 @@ void frm奖金类审批流程设置::selectFlowRow(int row)
 {
     FlexGrid* g = MSFlexGrid1;
     const QString code = g->TextMatrix(row, FlowCodeCol);
+    // The steps are read before anything changes: a failed read leaves the flow shown before.
+    const QVector<Db::Row> steps = readSteps(code);
     const QColor highlight(0x80, 0x80, 0xFF);
     const QColor highlightText = g->palette().color(QPalette::HighlightedText);
     g->setUpdatesEnabled(false);
@@ -276,7 +294,7 @@ void frm奖金类审批流程设置::selectFlowRow(int row)
     Command3->setEnabled(false);
     Command6->setEnabled(true);
     setMoveButtons(false);
-    刷新审批环节(code);
+    fillSteps(steps);
 }
 
 void frm奖金类审批流程设置::MSFlexGrid1_Click()
@@ -287,7 +305,7 @@ void frm奖金类审批流程设置::MSFlexGrid1_Click()
     const int row = g->Row();
     if (row < g->FixedRows())
         return;
-    selectFlowRow(row);
+    shownFlow.Keep([&] { selectFlowRow(row); });
 }
 
 void frm奖金类审批流程设置::Command4_Click()
@@ -435,6 +453,7 @@ void frm奖金类审批流程设置::Command9_Click()
         if (!g->viewport()->rect().contains(cell))
             g->setTopRow(r);
         selectFlowRow(r);
+        shownFlow.Shown();
         break;
     }
     Picture1->hide();
@@ -488,9 +507,11 @@ void frm奖金类审批流程设置::flowGone()
 
 // ---------------------------------------------------------------- steps
 
-void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
+void frm奖金类审批流程设置::刷新审批环节(const QString& 编号) { fillSteps(readSteps(编号)); }
+
+QVector<Db::Row> frm奖金类审批流程设置::readSteps(const QString& 编号) const
 {
-    const auto steps = Db::Query(
+    return Db::Query(
         QStringLiteral("SELECT 奖金类审批流程详细.ID, 奖金类审批流程详细.编号, 奖金类审批流程详细.序, "
                        "奖金类审批流程详细.部门, 奖金类审批流程详细.岗位, "
                        " 岗位信息new.岗位名称, 员工档案.姓名, 职能部门New.职能部门名称"
@@ -499,6 +520,10 @@ void frm奖金类审批流程设置::刷新审批环节(const QString& 编号)
                        " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号"
                        " Where 编号 = ? Order By 序"),
         {编号});
+}
+
+void frm奖金类审批流程设置::fillSteps(const QVector<Db::Row>& steps)
+{
     FlexGrid* g = MSFlexGrid2;
     g->setRows(g->FixedRows());
     g->setUpdatesEnabled(false);
@@ -562,9 +587,10 @@ void frm奖金类审批流程设置::Command11_Click(int index)
 
 void frm奖金类审批流程设置::TreeView1_NodeClick(Node* node)
 {
+    // The posts first: a failed read leaves the department and its posts as they were.
+    员工列表(TreeView::NodeText(node));
     Text1[0]->setText(TreeView::NodeText(node));
     TreeView1->hide();
-    员工列表(TreeView::NodeText(node));
 }
 
 void frm奖金类审批流程设置::List1_Click()

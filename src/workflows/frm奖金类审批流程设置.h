@@ -3,6 +3,7 @@
 // Bonus approval flows: each flow has a generated code ("JL-" + number), the
 // departments whose bonus requests follow it, and its ordered approving posts.
 #include "common/DepartmentTree.h"
+#include "common/ShownRecord.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -82,6 +83,9 @@ public:
 
 private:
     void selectFlowRow(int row);
+    QVector<Db::Row> readSteps(const QString& flow) const;
+    void fillSteps(const QVector<Db::Row>& steps);
+    ShownRecord shownFlow;  // the flow whose steps are listed, and its row
     void selectStepRow(int row);
     void selectWholeRow(FlexGrid* grid, int row);
     int stepRowOfId(const QString& id) const;

@@ -233,6 +233,17 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     departments.attach(TreeView1, {});
 
+    shownPath.attach(MSFlexGrid1, [this] {
+        for (QLineEdit* box : Text1)
+            box->clear();
+        Text1_4->clear();
+        Text4->clear();
+        Check1->setChecked(false);
+        cobLB->setCurrentIndex(-1);
+        cobBX->setCurrentIndex(-1);
+        laSP_ID->clear();
+        emptyStepsPane();
+    });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
     connect(comAdd, &QPushButton::clicked, this, [this] { Guard([&] { comAdd_Click(); }); });
     connect(comSave, &QPushButton::clicked, this, [this] { comSave_Click(); });
@@ -336,6 +347,7 @@ void frm报销审批路径设置::LoadApprovalPaths()
             QStringLiteral(" Where 报销审批路径设置.终止日期 is null") + QStringLiteral(" Order By 报销部门类别代号");
         const auto rows = Db::Query(sql);
         MSFlexGrid1->setRows(1);
+        shownPath.None();
         QString previous;
         bool light = false;
         int r = 0;
@@ -387,12 +399,21 @@ QVariant frm报销审批路径设置::rowPathId() const
 void frm报销审批路径设置::MSFlexGrid1_Click()
 {
     Guard([&] {
-        Text2->clear();
-        TreeView1->hide();
         if (noPathInRow()) {
+            Text2->clear();
+            TreeView1->hide();
             Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
             return;
         }
+        // The path is read before a box changes: a failed read leaves the path shown
+        // before, highlighted.
+        shownPath.Keep([&] { showPath(); });
+    });
+}
+
+void frm报销审批路径设置::showPath()
+{
+    {
         const int row = MSFlexGrid1->currentRow();
         MSFlexGrid1->setCol(0);
         MSFlexGrid1->selectRow(row);
@@ -405,6 +426,9 @@ void frm报销审批路径设置::MSFlexGrid1_Click()
             QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
             QStringLiteral(" Where 报销审批路径设置.ID=?");
         const auto rows = Db::Query(sql, {rowPathId()});
+        shownPath.Filling();
+        Text2->clear();
+        TreeView1->hide();
         if (!rows.isEmpty()) {
             const Db::Row& p = rows.first();
             Text1[0]->setText(Db::Text(p, QStringLiteral("审批路径代号")));
@@ -441,7 +465,7 @@ void frm报销审批路径设置::MSFlexGrid1_Click()
         // the path chosen before.
         clearStepEditor();
         LoadPathSteps();
-    });
+    }
 }
 
 // A step being entered belongs to the path it was started for: choosing a path drops it,
@@ -519,6 +543,7 @@ void frm报销审批路径设置::comAdd_Click()
         pathBeforeNew_ = noPathInRow() ? 0 : rowPathId().toLongLong();
         MSFlexGrid1->setCurrentCell(-1, -1);
         MSFlexGrid1->clearSelection();
+        shownPath.None();
         comAdd->setText(kCancel);
         for (QLineEdit* box : Text1)
             box->clear();
@@ -605,6 +630,7 @@ void frm报销审批路径设置::comSave_Click()
             MSFlexGrid1->setTextMatrix(row, kPathIdCol, QString::number(id));
             MSFlexGrid1->setRow(row);
             MSFlexGrid1->selectRow(row);
+            shownPath.Shown();
             comAdd->setText(kNew);
             return;
         }
@@ -627,6 +653,7 @@ void frm报销审批路径设置::comSave_Click()
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         writePathRow(MSFlexGrid1->Row(), head == 1);
+        shownPath.Shown();
     });
 }
 
@@ -685,8 +712,9 @@ void frm报销审批路径设置::LoadPathSteps()
             QStringLiteral(" LEFT JOIN 员工档案 ON 岗位信息new.工号=员工档案.工号") +
             QStringLiteral(" Where 报销审批ID=?") + QStringLiteral(" And 报销审批路径.终止日期 Is Null") +
             QStringLiteral(" Order by 审批环节序号");
-        const auto rows = Db::Query(sql, {laSP_ID->text().toLongLong()});
+        // Emptied first: a failed read shows no steps of the path shown before.
         MSFlexGrid2->setRows(1);
+        const auto rows = Db::Query(sql, {laSP_ID->text().toLongLong()});
         int r = 0;
         for (const Db::Row& row : rows) {
             ++r;

@@ -3,6 +3,7 @@
 // amount band) on the left, the ordered department-and-post steps of the chosen
 // path on the right.
 #include "common/DepartmentTree.h"
+#include "common/ShownRecord.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -86,6 +87,7 @@ public:
     void UpdateHJXH(int number, int chosenId, int neighbourId, bool& upward);
 
 private:
+    void showPath();
     void LoadDeptCategories();
     void LoadReimbursementTypes();
     void LoadApprovalPaths();
@@ -111,4 +113,5 @@ private:
     DepartmentTree departments;
     qint64 stepBeforeNew_ = 0;  // the step shown when 新增 was pressed
     qint64 pathBeforeNew_ = 0;  // the path shown when 新增 was pressed
+    ShownRecord shownPath;  // the path in the boxes and its row
 };

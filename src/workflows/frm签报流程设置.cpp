@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <optional>
 
 namespace {
@@ -178,6 +179,15 @@ frm签报流程设置::frm签报流程设置()
     on(Command4, &frm签报流程设置::Command4_Click);
     on(Command10, &frm签报流程设置::Command10_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { GuardWithoutIcon([&] { Combo1_Click(); }); });
+    shown.attach(MSFlexGrid1, [this] {
+        clearEditor();
+        clearLists();
+        Frame2->setEnabled(false);
+        Frame3->setEnabled(false);
+        Command6->setEnabled(false);
+        Command8->setEnabled(false);
+        Command9->setEnabled(false);
+    });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { GuardWithoutIcon([&] { MSFlexGrid1_Click(); }); });
     connect(TreeView1, &TreeView::NodeClick, this,
             [this](Node* n) { GuardWithoutIcon([&] { TreeView1_NodeClick(n); }); });
@@ -225,6 +235,23 @@ void frm签报流程设置::clearEditor()
 
 void frm签报流程设置::Combo1_Click()
 {
+    try {
+        showCategory();
+    } catch (...) {
+        // The flows of the category chosen could not be read: the grid still lists those
+        // of the category before, so that one is shown again, and no flow.
+        {
+            const QSignalBlocker quiet(Combo1);
+            Combo1->setCurrentIndex(shownCategory_);
+        }
+        shown.Clear();
+        throw;
+    }
+    shownCategory_ = Combo1->currentIndex();
+}
+
+void frm签报流程设置::showCategory()
+{
     clearLists();
     Text1->clear();
     Text2->clear();
@@ -251,6 +278,7 @@ void frm签报流程设置::loadFlows()
     Command7->setEnabled(true);
     HiddenWhileFilled hidden(MSFlexGrid1);
     MSFlexGrid1->setRows(1);
+    shown.None();
     for (const Db::Row& flow : flows) {
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
@@ -313,7 +341,7 @@ void frm签报流程设置::enterNewFlowState()
 
 void frm签报流程设置::MSFlexGrid1_Click()
 {
-    showCurrentFlow();
+    shown.Keep([&] { showCurrentFlow(); });
 }
 
 void frm签报流程设置::showCurrentFlow()
@@ -321,6 +349,11 @@ void frm签报流程设置::showCurrentFlow()
     const int row = MSFlexGrid1->currentRow();
     if (MSFlexGrid1->Rows() <= 1 || row < 1)
         return;
+    // The flow is the one of the row's ID, as stored: its code may hold blanks. It is read
+    // before the editor changes, so a failed read leaves the flow shown before.
+    const QVector<Db::Row> stored = Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"),
+                                              {MSFlexGrid1->TextMatrix(row, IdCol)});
+    shown.Filling();
     MSFlexGrid1->selectRow(row);
     Command7->setEnabled(true);
     Command7->setText(QStringLiteral("新增"));
@@ -329,11 +362,7 @@ void frm签报流程设置::showCurrentFlow()
     Command6->setEnabled(true);
     Command8->setEnabled(true);
     Command9->setEnabled(true);
-
-    // The flow is the one of the row's ID, as stored: its code may hold blanks.
     shownFlowId_ = MSFlexGrid1->TextMatrix(row, IdCol);
-    const QVector<Db::Row> stored =
-        Db::Query(FlowColumns + QStringLiteral(" From 签报流程 ") + QStringLiteral(" Where ID=?"), {shownFlowId_});
     if (stored.isEmpty()) {
         const QString codeName = MSFlexGrid1->TextMatrix(row, 1);
         shownFlowCode_.clear();

@@ -3,6 +3,7 @@
 // upper grid, the flow editor at the right, the ordered department-and-post steps
 // of the chosen flow at the lower left.
 #include "common/DepartmentTree.h"
+#include "common/ShownRecord.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -93,6 +94,7 @@ public:
     const QVector<SignoffStepEntry>& stepEntries() const { return stepEntries_; }
 
 private:
+    void showCategory();
     void loadFlows();
     void showCurrentFlow();
     void enterNewFlowState();
@@ -109,6 +111,8 @@ private:
     DepartmentTree departments;
     QVector<SignoffStepEntry> postEntries_;
     QVector<SignoffStepEntry> stepEntries_;
+    ShownRecord shown;        // the flow in the editor and its row
+    int shownCategory_ = -1;  // the category whose flows the grid lists
     QString shownFlowId_;    // ID of the flow the editor shows or has just created
     QString shownFlowCode_;  // its code as stored: the key of its steps
     QString flowBeforeNew_;  // the flow shown when 新增 was pressed

@@ -261,8 +261,10 @@ TEST_F(Role, SelectionErrorShowsTheTextAlone)
     EXPECT_FALSE(msgs->last().startsWith("错误号"));
     EXPECT_TRUE(msgs->last().contains("岗位权限设置")) << msgs->last().toStdString();
     EXPECT_EQ(msgs->shown()[0].title, "Quillon");
-    // The rights were shown before the failing post list.
-    EXPECT_TRUE(ticked().contains("会计科目设置"));
+    // A group shown without its posts could have them saved away: none is shown.
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(w->Text2->text(), "");
+    EXPECT_EQ(w->List1->currentRow(), -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,136 @@
+// A chosen record whose read fails (a lock time-out while another administrator writes):
+// the window keeps showing the record it showed, highlighted, or shows none, so a
+// command that follows acts on what is shown.
+#include "support/FailedRead.h"
+#include "support/Gestures.h"
+#include "support/OtherAdmin.h"
+
+#include "organisation/frm供应商设置.h"
+#include "organisation/frm房屋性质设置.h"
+#include "organisation/frm管理处设置.h"
+
+using namespace testsupport;
+
+namespace {
+
+void ClickItem(QListWidget* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+class OrganisationFailedRead : public FailedReadTest {};
+
+}  // namespace
+
+TEST_F(OrganisationFailedRead, HouseNatureKeepsTheNatureShownAndItsCommandsActOnIt)
+{
+    auto* w = OpenWindow<frm房屋性质设置>();
+    const auto boxes = [&] { return w->Text7[0]->text() + "|" + w->Text7[1]->text(); };
+    const auto highlighted = [&] {
+        const QList<QListWidgetItem*> sel = w->List9->selectedItems();
+        const QString current = w->List9->currentItem() && w->List9->currentRow() >= 0 ? w->List9->currentItem()->text() : "";
+        return current + "|" + (sel.size() == 1 ? sel.first()->text() : QString::number(sel.size()));
+    };
+    ClickItem(w->List9, 1);
+    ASSERT_EQ(boxes(), "02|商铺");
+    failing("where FWXZ_DH=?", [&] { ClickItem(w->List9, 2); });
+    EXPECT_EQ(boxes(), "02|商铺");
+    EXPECT_EQ(highlighted(), "02 商铺|02 商铺");
+
+    // 删除 asks about the nature shown; 确定 changes it and no other.
+    msgs->answer(vb::vbNo);
+    Click(w->Command3D18);
+    EXPECT_EQ(msgs->texts(), QStringList({"确信要删除02 商铺"}));
+    msgs->clear();
+    Type(w->Text7[1], "临街商铺");
+    Click(w->SSCommand2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select FWXZ_XZ from FWXZK where FWXZ_DH='02'").toString(), "临街商铺");
+    EXPECT_EQ(scalar("select FWXZ_XZ from FWXZK where FWXZ_DH='03'").toString(), "写字楼");
+
+    // By the keys as well.
+    w->List9->setFocus();
+    failing("where FWXZ_DH=?", [&] { QTest::keyClick(w->List9, Qt::Key_Down); });
+    EXPECT_EQ(boxes(), "02|临街商铺");
+    EXPECT_EQ(highlighted(), "02 临街商铺|02 临街商铺");
+    // Once the server answers again the next choice shows.
+    ClickItem(w->List9, 2);
+    EXPECT_EQ(boxes(), "03|写字楼");
+    EXPECT_EQ(highlighted(), "03 写字楼|03 写字楼");
+}
+
+// An office is read whole (its row and its lock) before a box
+// changes: whichever read fails, the office shown stays shown and highlighted.
+TEST_F(OrganisationFailedRead, OfficesKeepTheOfficeShownWhicheverReadFails)
+{
+    auto* w = OpenWindow<frm管理处设置>();
+    FlexGrid* g = w->Grid6;
+    const int first = GridRowOf(g, 1, "01"), third = GridRowOf(g, 1, "03");
+    ASSERT_EQ(HighlightOf(g), first);
+    ASSERT_EQ(w->BoxText(1), "翠湖苑");
+    const Qt::CheckState lock = w->Check1->checkState();
+    for (const char* read : {"Select * From 设置管理处 Where GYD_ID=?", "From 房产信息编辑设定"}) {
+        SCOPED_TRACE(read);
+        failing(read, [&] { ClickCell(g, third, 2); });
+        EXPECT_EQ(HighlightOf(g), first);
+        EXPECT_EQ(w->BoxText(0), "01");
+        EXPECT_EQ(w->BoxText(1), "翠湖苑");
+        EXPECT_EQ(w->Check1->checkState(), lock);
+    }
+    msgs->answer(vb::vbNo);
+    Click(w->Command3D22);
+    EXPECT_EQ(msgs->texts(), QStringList({"确信要删除01管理处?"}));
+}
+
+// A supplier's pages fill as they are read: when one fails, no supplier is shown, so the
+// departments page cannot store the empty ticks over the supplier's departments.
+TEST_F(OrganisationFailedRead, SuppliersShowNoneWhenAPageOfTheChosenOneCannotBeRead)
+{
+    auto* w = OpenWindow<frm供应商设置>();
+    FlexGrid* g = w->MSFlexGrid1;
+    const int gf1 = GridRowOf(g, 1, "GF001"), gf3 = GridRowOf(g, 1, "GF003");
+    for (const char* read : {"FROM 供方单位基本信息", "WHERE 供方服务内容信息.供应商编号 = ?", "FROM 供方对应部门 WHERE"}) {
+        SCOPED_TRACE(read);
+        ClickCell(g, gf3, 2);
+        ASSERT_EQ(w->Text1->text(), "GF003");
+        failing(read, [&] { ClickCell(g, gf1, 2); });
+        EXPECT_EQ(HighlightOf(g), -1);
+        EXPECT_EQ(w->Text1->text() + w->Text6->text() + w->Text22->text() + w->Text28->text(), "");
+        EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+        Click(w->Command12);
+        EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择供应商！"}));
+        msgs->clear();
+        EXPECT_EQ(count("供方对应部门", "供应商编号='GF001'"), 3);
+    }
+}
+
+// On SQLite the same read fails while another administrator's console holds the database
+// exclusively (committing a large change); a write transaction it merely holds open lets
+// reads through, the journal being kept beside the file.
+class OrganisationFailedReadSqlite : public DbTest {};
+
+TEST_F(OrganisationFailedReadSqlite, HouseNatureKeepsTheNatureShownWhileAnotherConsoleCommits)
+{
+    loadDemo();
+    const int saved = Db::BusyTimeout();
+    Db::SetBusyTimeout(300);
+    auto* w = OpenWindow<frm房屋性质设置>();
+    ClickItem(w->List9, 1);
+    ASSERT_EQ(w->Text7[0]->text(), "02");
+    OtherAdmin other(dbPath());
+    other.lock();
+    ClickItem(w->List9, 2);
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(w->Text7[0]->text(), "03");
+    other.unlock();
+
+    other.exec("BEGIN EXCLUSIVE");
+    ClickItem(w->List9, 1);
+    other.exec("COMMIT");
+    Db::SetBusyTimeout(saved);
+    ASSERT_EQ(msgs->shown().size(), 1);
+    EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
+    EXPECT_EQ(w->Text7[0]->text(), "03");
+    EXPECT_EQ(w->List9->currentItem()->text(), "03 写字楼");
+    EXPECT_EQ(w->List9->selectedItems(), QList<QListWidgetItem*>({w->List9->currentItem()}));
+}

@@ -1,0 +1,124 @@
+// A chosen path, flow or step list whose read fails (a lock time-out while another
+// administrator writes): the window keeps the record it shows highlighted, or shows none,
+// so that a command acts on what the user sees.
+#include "support/FailedRead.h"
+#include "support/Gestures.h"
+
+#include "workflows/frm奖金类审批流程设置.h"
+#include "workflows/frm报销审批路径设置.h"
+#include "workflows/frm签报流程设置.h"
+
+using namespace testsupport;
+
+namespace {
+class WorkflowsFailedRead : public FailedReadTest {
+protected:
+    static void choose(QComboBox* box, const QString& text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+};
+}  // namespace
+
+TEST_F(WorkflowsFailedRead, ExpensePathKeepsThePathShownAndShowsNoStepsOfAnother)
+{
+    auto* w = OpenWindow<frm报销审批路径设置>();
+    FlexGrid* paths = w->MSFlexGrid1;
+    const int bx1 = GridRowOf(paths, 1, "BX001"), bx2 = GridRowOf(paths, 1, "BX002");
+    ClickCell(paths, bx1, 1);
+    ASSERT_EQ(w->Text1[0]->text(), "BX001");
+    ASSERT_EQ(w->MSFlexGrid2->Rows(), 4);
+
+    // The path's own read fails: BX001 stays shown and highlighted, with its steps.
+    failing("Where 报销审批路径设置.ID=?", [&] { ClickCell(paths, bx2, 1); });
+    EXPECT_EQ(HighlightOf(paths), bx1);
+    EXPECT_EQ(w->Text1[0]->text(), "BX001");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 4);
+    // 保存 writes the path shown, not the row the click reached.
+    Type(w->Text1[1], "管理处办公费报销");
+    Click(w->comSave);
+    EXPECT_EQ(scalar("select 审批路径名称 from 报销审批路径设置 where 审批路径代号='BX001'").toString(), "管理处办公费报销");
+    EXPECT_EQ(scalar("select 审批路径名称 from 报销审批路径设置 where 审批路径代号='BX002'").toString(), "职能部门差旅费报销");
+    msgs->clear();
+
+    // The steps' read fails: BX002 is shown, with no steps of BX001 under it.
+    failing("Where 报销审批ID=?", [&] { ClickCell(paths, bx2, 1); });
+    EXPECT_EQ(HighlightOf(paths), bx2);
+    EXPECT_EQ(w->Text1[0]->text(), "BX002");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(HighlightOf(w->MSFlexGrid2), -1);
+}
+
+TEST_F(WorkflowsFailedRead, SignoffFlowsKeepTheCategoryListedAndTheFlowShown)
+{
+    exec("INSERT INTO 签报流程 (ID, 流程代号, 流程名称, 签报类别, 部门类别, 设置日期) "
+         "VALUES (4, 'QB004', '车位费减免', '减免签报', '03', '2024-02-01 00:00:00')");
+    auto* w = OpenWindow<frm签报流程设置>();
+    FlexGrid* flows = w->MSFlexGrid1;
+    choose(w->Combo1, "减免签报");
+    const int qb1 = GridRowOf(flows, 1, "QB001 管理处物业费减免"), qb4 = GridRowOf(flows, 1, "QB004 车位费减免");
+    ASSERT_GE(qb1, 1);
+    ASSERT_GE(qb4, 1);
+    ClickCell(flows, qb1, 1);
+    ASSERT_EQ(w->Text1->text(), "QB001");
+    ASSERT_EQ(w->List2->count(), 4);
+
+    // The flow's read fails: QB001 stays shown and highlighted, with its steps.
+    failing("签报流程  Where ID=?", [&] { ClickCell(flows, qb4, 1); });
+    EXPECT_EQ(HighlightOf(flows), qb1);
+    EXPECT_EQ(w->Text1->text(), "QB001");
+    EXPECT_EQ(w->List2->count(), 4);
+
+    // Its steps' read fails: no flow is shown rather than QB004 over QB001's steps.
+    failing("Where 流程代号=?", [&] { ClickCell(flows, qb4, 1); });
+    EXPECT_EQ(HighlightOf(flows), -1);
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->List2->count(), 0);
+    EXPECT_FALSE(w->Frame2->isEnabled());
+
+    // The category's flows cannot be read: the category listed stays chosen.
+    ClickCell(flows, qb1, 1);
+    failing("Where 签报类别 =?", [&] { choose(w->Combo1, "收费标准调整签报"); });
+    EXPECT_EQ(w->Combo1->currentText(), "减免签报");
+    EXPECT_EQ(GridRowOf(flows, 1, "QB001 管理处物业费减免"), qb1);
+    EXPECT_EQ(HighlightOf(flows), -1);
+    EXPECT_EQ(w->Text1->text(), "");
+
+    // The posts of a department chosen in the tree cannot be read: the list shows none,
+    // not the posts of the department chosen before.
+    ClickCell(flows, qb1, 1);
+    const auto clickDepartment = [&](const QString& key) {
+        Node* n = w->TreeView1->NodeByKey(key);
+        ASSERT_TRUE(n) << key.toStdString();
+        w->TreeView1->scrollToItem(n);
+        QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(n).center());
+    };
+    w->TreeView1->expandAll();
+    clickDepartment("$7");
+    ASSERT_GT(w->List1->count(), 0);
+    failing("where 职能部门new.职能部门编号 = ?", [&] { clickDepartment("$3"); });
+    EXPECT_EQ(w->List1->count(), 0);
+}
+
+TEST_F(WorkflowsFailedRead, BonusFlowKeepsTheFlowWhoseStepsAreListed)
+{
+    auto* w = OpenWindow<frm奖金类审批流程设置>();
+    FlexGrid* flows = w->MSFlexGrid1;
+    const int first = GridRowOf(flows, 1, "JL-000001"), second = GridRowOf(flows, 1, "JL-000002");
+    ClickCell(flows, first, 2);
+    ASSERT_EQ(w->MSFlexGrid2->Rows(), 4);
+    failing("Where 编号 = ?", [&] { ClickCell(flows, second, 2); });
+    EXPECT_EQ(HighlightOf(flows), first);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 4);
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(1, 1).left(2), "5 ");
+    // 修改 opens the departments of the flow shown.
+    Click(w->Command7);
+    QStringList ticked;
+    for (Node* n : w->TreeView2->AllNodes())
+        if (TreeView::Checked(n))
+            ticked << n->text(0);
+    EXPECT_EQ(ticked, QStringList({"7 翠湖苑管理处", "8 金桂园管理处"}));
+}
