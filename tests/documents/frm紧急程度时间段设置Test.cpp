@@ -156,7 +156,11 @@ TEST_F(TimeBandsTest, CommittedHoursAreReadAsTheHalfWidthNumberMeant)
     ASSERT_TRUE(w);
     Activate(w);
     Arrive(w->Text1, "１２");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+    // The blanks are refused as a typed blank is, the digits go in.
     Arrive(w->Text2, "　４８　");
+    EXPECT_EQ(msgs->texts(), QStringList({"只能输入数字"}));
+    msgs->clear();
     Click(w->Command1);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
     EXPECT_EQ(bands(), QStringList({"紧急:12:NULL", "一般:48:NULL"}));
