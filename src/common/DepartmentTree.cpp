@@ -304,7 +304,10 @@ void DepartmentTree::LoadDepartmentTree()
     if (skipping) {
         try {
             rows_ = readRows();
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
+            // A lost connection is told: an empty tree alone would not say why.
+            if (IsConnectionFailure(e.cause()))
+                throw;
             return;
         }
     } else {

@@ -94,8 +94,15 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     connect(TreeView1, &TreeView::NodeCheck, this, [this](Node* n) { Guarded([&] { TreeView1_NodeCheck(n); }); });
     connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guarded([&] { TreeView1_DblClick(); }); });
     // Only the user's own click writes a flag; showing the stored flags writes nothing.
-    connect(Check1, &QCheckBox::clicked, this, [this](bool on) { Guarded([&] { writeFlag(QStringLiteral("修改路径"), on); }); });
-    connect(Check3, &QCheckBox::clicked, this, [this](bool on) { Guarded([&] { writeFlag(QStringLiteral("部门主管审批"), on); }); });
+    // A flag that was not written goes back to what is stored.
+    connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
+        if (!Guarded([&] { writeFlag(QStringLiteral("修改路径"), on); }))
+            Check1->setChecked(!on);
+    });
+    connect(Check3, &QCheckBox::clicked, this, [this](bool on) {
+        if (!Guarded([&] { writeFlag(QStringLiteral("部门主管审批"), on); }))
+            Check3->setChecked(!on);
+    });
 }
 
 void frmXZ文件默认流转路径设置::HandOver(const RouteWindowHandOver& h)
@@ -137,12 +144,18 @@ void frmXZ文件默认流转路径设置::showEvent(QShowEvent* e)
 
 void frmXZ文件默认流转路径设置::Activate()
 {
+    // The flags take clicks once they show what is stored: a read that fails leaves them
+    // unticked, which may not be what is stored.
+    Check1->setEnabled(false);
+    Check3->setEnabled(false);
     departments_.InitDepartmentTree();
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->topLevelItem(0)->setExpanded(true);
     LoadRouteSteps();
     const int modify = 允许修改();
     Check1->setChecked(modify == 1);
+    Check1->setEnabled(true);
+    Check3->setEnabled(true);
 }
 
 int frmXZ文件默认流转路径设置::允许修改()

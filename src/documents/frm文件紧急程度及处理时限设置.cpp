@@ -197,8 +197,10 @@ void frm文件紧急程度及处理时限设置::hideEditors()
 
 void frm文件紧急程度及处理时限设置::读取紧急程度设置()
 {
-    // The shared connection is re-opened only when it is broken.
-    EnsureConnection();
+    // The shared connection is re-opened only when it is broken; one that cannot be opened
+    // has said so, and the list stays as it was.
+    if (!EnsureConnection())
+        return;
     const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select ID,紧急程度,时限,岗位,岗位编号, 序 From XZ紧急程度 Order By 序, ID"));
     hideEditors();
     MSFlexGrid1->setRows(1);
@@ -400,7 +402,8 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const bool noPosts = MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty();
     const QVariant names = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, PostsCol));
     const QVariant codes = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, codesCol()));
-    EnsureConnection();
+    if (!EnsureConnection())
+        return;
     if (adding()) {
         // A new level follows the highest stored order, drawn in the inserting transaction
         // so that two consoles never give two levels one order.
@@ -482,7 +485,8 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
         return;
     if (MsgBox(QStringLiteral("是否要删除") + MSFlexGrid1->TextMatrix(row, NameCol) + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
         return;
-    EnsureConnection();
+    if (!EnsureConnection())
+        return;
     // The later levels close the gap, so 序 stays one per level.
     if (Order.DeleteAndRenumber(id, QStringLiteral("1=1"), {}) == 0) {
         MsgBox(QStringLiteral("该紧急程度已被删除！"));

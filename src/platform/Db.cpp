@@ -284,56 +284,60 @@ DriverTarget MapConnectionString(const QString& oledb)
 
 void Connection::open(const QString& oledb)
 {
-    close();
-    if (!name_.isEmpty()) {
-        QSqlDatabase::removeDatabase(name_);
-        name_.clear();
-    }
-    dialect_ = Dialect::None;
-    lastString_ = oledb;
+    // The new connection is opened beside the old one, which is let go only once the new
+    // one works: a server that cannot be reached leaves the connection as it was, so an
+    // open that fails never pulls the connection from under the other windows.
     DriverTarget t = MapConnectionString(oledb);
     if (!QSqlDatabase::isDriverAvailable(t.driver))
         throw Error(3706, QStringLiteral("未找到数据库驱动程序 %1。").arg(t.driver));
-    name_ = QStringLiteral("quillon_%1").arg(++serial_);
-    QSqlDatabase db = QSqlDatabase::addDatabase(t.driver, name_);
-    if (t.driver == QLatin1String("QSQLITE")) {
-        // Qt would create a missing file silently; a wrong path must fail instead.
-        if (t.databaseName.isEmpty() || !QFileInfo(t.databaseName).isFile())
-            throw Error(kGenericError, QStringLiteral("找不到数据库文件。"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutSlot()));
-    } else {
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=0"));
-    }
-    db.setDatabaseName(t.databaseName);
-    if (!db.open())
-        throw fromSql(db.lastError());
-    dialect_ = t.dialect;
-    if (dialect_ == Dialect::None) {
-        QSqlQuery probe(db);
-        dialect_ = probe.exec(QStringLiteral("select sqlite_version()")) ? Dialect::SQLite : Dialect::SqlServer;
-    }
-    if (t.driver == QLatin1String("QSQLITE")) {
-        registerSqliteFunctions(db);
-        if (sqliteOpenHook())
-            if (sqlite3* h = sqliteHandle(db))
-                sqliteOpenHook()(h);
-    }
-    if (dialect_ == Dialect::SqlServer) {
-        // A row locked by another session fails after the busy time-out instead of waiting
-        // for ever; every write is told how many rows it changed, whatever the server's user
-        // options say. A connection without either is not taken.
-        for (const QString& setting : {QStringLiteral("SET LOCK_TIMEOUT %1").arg(busyTimeoutSlot()),
-                                       QStringLiteral("SET NOCOUNT OFF")}) {
-            QSqlQuery q(db);
-            if (!q.exec(setting)) {
-                const Error e = errorOf(q);
-                q.clear();
-                db.close();
-                dialect_ = Dialect::None;
-                throw e;
+    if (t.driver == QLatin1String("QSQLITE") && (t.databaseName.isEmpty() || !QFileInfo(t.databaseName).isFile()))
+        throw Error(kGenericError, QStringLiteral("找不到数据库文件。"));  // Qt would create a missing file silently
+    const QString name = QStringLiteral("quillon_%1").arg(++serial_);
+    Dialect dialect = t.dialect;
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(t.driver, name);
+        if (t.driver == QLatin1String("QSQLITE"))
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutSlot()));
+        else
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30;SQL_ATTR_CONNECTION_TIMEOUT=0"));
+        db.setDatabaseName(t.databaseName);
+        if (!db.open())
+            throw openError(db.lastError());
+        if (dialect == Dialect::None) {
+            QSqlQuery probe(db);
+            dialect = probe.exec(QStringLiteral("select sqlite_version()")) ? Dialect::SQLite : Dialect::SqlServer;
+        }
+        if (t.driver == QLatin1String("QSQLITE")) {
+            registerSqliteFunctions(db);
+            if (sqliteOpenHook())
+                if (sqlite3* h = sqliteHandle(db))
+                    sqliteOpenHook()(h);
+        }
+        if (dialect == Dialect::SqlServer) {
+            // A row locked by another session fails after the busy time-out instead of
+            // waiting for ever; every write is told how many rows it changed, whatever the
+            // server's user options say. A connection without either is not taken.
+            for (const QString& setting : {QStringLiteral("SET LOCK_TIMEOUT %1").arg(busyTimeoutSlot()),
+                                           QStringLiteral("SET NOCOUNT OFF")}) {
+                QSqlQuery q(db);
+                if (!q.exec(setting)) {
+                    const Error e = errorOf(q);
+                    q.clear();
+                    db.close();
+                    throw e;
+                }
             }
         }
+    } catch (...) {
+        QSqlDatabase::removeDatabase(name);
+        throw;
     }
+    close();
+    if (!name_.isEmpty())
+        QSqlDatabase::removeDatabase(name_);
+    name_ = name;
+    dialect_ = dialect;
+    lastString_ = oledb;
 }
 
 void Connection::close()
@@ -430,6 +434,18 @@ void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook) { sqliteOpenHo
 void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }
 int BusyTimeout() { return busyTimeoutSlot(); }
 
+namespace {
+// A dropped connection takes an open transaction's writes with it; only its commit may
+// have reached the server.
+bool& transactionOpen()
+{
+    static bool open = false;
+    return open;
+}
+}  // namespace
+
+bool detail::InTransaction() { return transactionOpen(); }
+
 Transaction::Transaction()
 {
     QSqlDatabase db = DbConnection().database();
@@ -441,27 +457,32 @@ Transaction::Transaction()
         // writer, fails at once without the busy wait. COMMIT and ROLLBACK are the driver's.
         if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw sqliteError(h);
+        transactionOpen() = true;
         return;
     }
     if (!db.transaction())
         throw errorOf(db);
+    transactionOpen() = true;
 }
 
 Transaction::~Transaction()
 {
-    if (!done_)
+    if (!done_) {
+        transactionOpen() = false;
         DbConnection().database().rollback();
+    }
 }
 
 void Transaction::commit()
 {
     QSqlDatabase db = DbConnection().database();
     StatementScope scope;
+    transactionOpen() = false;
     if (!db.commit()) {
         Error e = errorOf(db);
         db.rollback();
         done_ = true;
-        throw e;
+        throw writeError(e, false);
     }
     done_ = true;
 }

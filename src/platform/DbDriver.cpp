@@ -144,7 +144,7 @@ bool Exists(const QString& sql, const Params& params)
 }
 
 int ExecEach(const QString& sql, const QVector<Params>& rows)
-{
+try {
     if (rows.isEmpty())
         return 0;
     beforeStatement(sql);
@@ -159,10 +159,12 @@ int ExecEach(const QString& sql, const QVector<Params>& rows)
         changed += changedRows(q);
     }
     return changed;
+} catch (const Error& e) {
+    throw writeError(e, InTransaction());
 }
 
 int Exec(const QString& sql, const Params& params)
-{
+try {
     beforeStatement(sql);
     const QSqlDatabase db = DbConnection().database();
     int changed = 0;
@@ -170,10 +172,12 @@ int Exec(const QString& sql, const Params& params)
         return changed;
     QSqlQuery q = run(sql, params, false);
     return changedRows(q);
+} catch (const Error& e) {
+    throw writeError(e, InTransaction());
 }
 
 qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
-{
+try {
     if (DbConnection().dialect() == Dialect::SqlServer) {
         static const QRegularExpression values(QStringLiteral("\\)\\s*VALUES\\s*\\("),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -202,6 +206,8 @@ qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
     }
     Exec(sql, params);
     return Scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+} catch (const Error& e) {
+    throw writeError(e, InTransaction());
 }
 
 }  // namespace Db

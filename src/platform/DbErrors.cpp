@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -62,6 +63,29 @@ struct Diag {
     QString text;
 };
 
+// FreeTDS's own numbers for a connection that failed or dropped: 20002 the connection
+// failed, 20003 it timed out, 20004 a read and 20006 a write to the server failed, 20009
+// the server is unavailable, 20017 the server closed the connection.
+bool isFreeTdsConnectionNative(int native)
+{
+    switch (native) {
+    case 20002: case 20003: case 20004: case 20006: case 20009: case 20017: return true;
+    default: return false;
+    }
+}
+
+// A statement failed because the connection is gone: an 08 SQLSTATE (on any record,
+// not only the last), FreeTDS's connection numbers, or the driver manager's text for a
+// connection it already knows is dead.
+bool connectionLost(const QVector<Diag>& records)
+{
+    for (const Diag& d : records)
+        if (d.state.startsWith(QLatin1String("08")) || isFreeTdsConnectionNative(d.native) ||
+            d.text.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // SQL Server follows a statement-ending error with 3621 ("The statement has been
 // terminated."), an informational record that FreeTDS hands over last: the cause of the
 // failure is the record before it, never the last one. A duplicate key or a lock time-out
@@ -87,6 +111,8 @@ Error fromRecords(const QVector<Diag>& records)
     if (text.isEmpty())
         text = QStringLiteral("数据库操作失败");
     const int n = cause ? cause->native : 0;
+    if (connectionLost(records))
+        return Error(n != 0 ? n : kGenericError, text, ErrorCause::ConnectionLost);
     return Error(n != 0 ? n : kGenericError, text, n != 0 ? causeOf(n) : ErrorCause::Other);
 }
 
@@ -139,10 +165,48 @@ Error fromSql(const QSqlError& e)
     return fromRecords(records);
 }
 
+// A new connection that did not open. Qt hands over the text of every record and the
+// number of the last, no SQLSTATE: what happened is told by FreeTDS's numbers and texts.
+Error openError(const QSqlError& e)
+{
+    const Error plain = fromSql(e);
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    QList<int> natives;
+    for (const QString& code : e.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        natives << code.trimmed().toInt();
+    auto has = [&text](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    ErrorCause cause = ErrorCause::Other;
+    if (natives.contains(20012) || natives.contains(20013) || has("Unknown host"))
+        cause = ErrorCause::ServerUnknown;
+    else if (natives.contains(20003) || has("Timeout expired") || has("timed out"))
+        cause = ErrorCause::ServerTimedOut;
+    else if (std::any_of(natives.begin(), natives.end(), isFreeTdsConnectionNative) ||
+             has("Adaptive Server is unavailable") || has("Communication link failure") ||
+             has("Unable to connect: "))
+        cause = ErrorCause::ServerUnreachable;
+    if (cause == ErrorCause::Other)
+        return plain;
+    return Error(plain.number(), plain.description(), cause);
+}
+
+// A write whose statement failed: when the connection dropped after the statement went
+// out (FreeTDS's number for a failed read or write, not the driver manager's word for a
+// connection already dead), and no transaction holds it back, it may have been saved.
+Error writeError(const Error& e, bool inTransaction)
+{
+    if (e.cause() != ErrorCause::ConnectionLost || inTransaction || !isFreeTdsConnectionNative(e.number()))
+        return e;
+    return Error(e.number(), e.description(), ErrorCause::ConnectionLostWrite);
+}
+
 // What a failed statement reports: on ODBC read from every record of its handle.
 Error errorOf(const QSqlQuery& q)
 {
-    if (q.driver() && q.result() && DbConnection().database().driverName() == QLatin1String("QODBC")) {
+    // The statement's own handle tells whether it is ODBC's (also while a new connection
+    // is opened beside the shared one).
+    if (q.driver() && q.result()) {
         const QVector<Diag> records = odbcRecords(SQL_HANDLE_STMT, q.result()->handle());
         if (!records.isEmpty())
             return fromRecords(records);

@@ -74,6 +74,12 @@ Error errorOf(const QSqlQuery& q);
 // A failed begin, commit or rollback.
 Error errorOf(const QSqlDatabase& db);
 Error sqliteError(sqlite3* h);
+// A new connection that did not open: the server unreachable, timed out or unknown.
+Error openError(const QSqlError& e);
+// A failed write: a dropped connection may have taken it to the server first.
+Error writeError(const Error& e, bool inTransaction);
+// A transaction of the layer is open on the shared connection.
+bool InTransaction();
 
 }  // namespace detail
 }  // namespace Db

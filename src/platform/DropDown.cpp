@@ -210,12 +210,16 @@ void Register(QWidget* picker, std::shared_ptr<PanelData> panel)
         keys = new PickerKeys(qApp);
         qApp->installEventFilter(keys);
     }
-    for (Picker& p : Pickers())
+    // Windows come and go all day: the pickers of closed ones go here, so the list holds
+    // only the live ones.
+    QList<Picker>& all = Pickers();
+    all.removeIf([](const Picker& p) { return p.widget.isNull(); });
+    for (Picker& p : all)
         if (p.widget == picker) {
             p.panel = std::move(panel);
             return;
         }
-    Pickers().append({picker, std::move(panel)});
+    all.append({picker, std::move(panel)});
 }
 
 // Focus in and back out of a panel as it is shown and hidden.
@@ -322,6 +326,8 @@ bool DropDownFocus::Claims(const QEvent* e)
     return key->modifiers() == Qt::NoModifier &&
            (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
+
+qsizetype RegisteredPickers() { return Pickers().size(); }
 
 void SetDropDown(QWidget* picker, DropDown mode)
 {

@@ -26,6 +26,10 @@ enum class DropDown {
 // Makes a list box (ListBox) or a tree (TreeView) a drop-down picker.
 void SetDropDown(QWidget* picker, DropDown mode);
 
+// Entries the picker registry holds, those of closed windows included until they are
+// pruned (at the next registration, Tab or Esc).
+qsizetype RegisteredPickers();
+
 // Makes panel a picker: shown, it puts the focus on first (by default its first control
 // that takes Tab); Esc anywhere in it runs close (by default it hides the panel); hidden
 // while the focus is inside, it gives the focus back to the control that had it before.

@@ -33,8 +33,39 @@ QString UserDescription(const AppError& e)
     case ErrorCause::FileGone:
         advice = QStringLiteral("找不到或无法打开数据库文件，操作没有完成。请检查数据库文件是否还在原处，然后再试。");
         break;
+    case ErrorCause::ConnectionLost:
+        advice = QStringLiteral("与数据库服务器的连接已断开，操作没有执行。请通过“注销”重新登录（或重新启动程序）后再试。");
+        break;
+    case ErrorCause::ConnectionLostWrite:
+        advice = QStringLiteral("与数据库服务器的连接已断开，修改可能已经保存，也可能没有保存。请通过“注销”重新登录"
+                                "（或重新启动程序），再重新打开窗口查看是否已经保存。");
+        break;
+    case ErrorCause::ServerUnreachable:
+        advice = QStringLiteral("无法连接到数据库服务器：服务器不存在或没有响应，操作没有执行。请检查网络和服务器，"
+                                "服务器恢复后请通过“注销”重新登录（或重新启动程序）。");
+        break;
+    case ErrorCause::ServerTimedOut:
+        advice = QStringLiteral("连接数据库服务器超时：服务器在规定时间内没有应答，操作没有执行。请检查网络和服务器，"
+                                "服务器恢复后请通过“注销”重新登录（或重新启动程序）。");
+        break;
+    case ErrorCause::ServerUnknown:
+        advice = QStringLiteral("找不到数据库服务器：服务器名称无法识别，操作没有执行。请检查数据库设置中的服务器名称，"
+                                "然后通过“注销”重新登录（或重新启动程序）。");
+        break;
     }
     return e.description().isEmpty() ? advice : advice + QStringLiteral("\r\n") + e.description();
+}
+
+bool IsConnectionFailure(ErrorCause cause)
+{
+    switch (cause) {
+    case ErrorCause::ConnectionLost:
+    case ErrorCause::ConnectionLostWrite:
+    case ErrorCause::ServerUnreachable:
+    case ErrorCause::ServerTimedOut:
+    case ErrorCause::ServerUnknown: return true;
+    default: return false;
+    }
 }
 
 QString ErrorText(const AppError& e, ErrorWording wording)

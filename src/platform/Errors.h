@@ -7,7 +7,25 @@
 #include <stdexcept>
 
 // Failures a user can do something about; the messages say so in plain words first.
-enum class ErrorCause { Other, ReadOnly, DiskFull, InputOutput, FileGone };
+enum class ErrorCause {
+    Other,
+    ReadOnly,
+    DiskFull,
+    InputOutput,
+    FileGone,
+    // The connection to the server dropped: the statement was not carried out.
+    ConnectionLost,
+    // The connection dropped under a write that may have reached the server first.
+    ConnectionLostWrite,
+    // A new connection failed: the server cannot be reached, did not answer in time, or
+    // its name is unknown.
+    ServerUnreachable,
+    ServerTimedOut,
+    ServerUnknown,
+};
+
+// A lost connection or a server that cannot be reached.
+bool IsConnectionFailure(ErrorCause cause);
 
 class AppError : public std::runtime_error {
 public:

@@ -2,29 +2,82 @@
 
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 
 #include <QSqlQuery>
 
 QString ConnectionString;
 
-bool OpenConnection()
+namespace {
+// The server the connection string names, as the settings give it.
+QString serverOf(const QString& connection)
 {
     try {
-        Db::DbConnection().open(ConnectionString);
+        const Db::ConnectionParts parts = Db::ConnectionParts::parse(connection);
+        for (const char* key : {"Data Source", "Server", "Address", "Addr"})
+            if (parts.has(QLatin1String(key)))
+                return parts.value(QLatin1String(key)).trimmed();
+    } catch (const AppError&) {
+    }
+    return QString();
+}
+
+// A new connection that failed: what happened, the server by its name and what to check;
+// the driver's text on a line of its own. Other failures as every message tells them.
+QString openFailureText(const AppError& e, bool reopening)
+{
+    QString server = serverOf(ConnectionString);
+    server = server.isEmpty() ? QStringLiteral("（数据库设置中没有服务器名称）") : QStringLiteral("“") + server + QStringLiteral("”");
+    QString what;
+    switch (e.cause()) {
+    case ErrorCause::ServerUnreachable:
+        what = QStringLiteral("无法连接到数据库服务器%1：服务器不存在或没有响应。请检查服务器名称是否正确、网络是否连通、"
+                              "服务器及其数据库服务是否已经启动。")
+                   .arg(server);
+        break;
+    case ErrorCause::ServerTimedOut:
+        what = QStringLiteral("连接数据库服务器%1超时：服务器没有在规定时间内应答。请检查网络是否连通、服务器是否正常运行，"
+                              "稍后再试。")
+                   .arg(server);
+        break;
+    case ErrorCause::ServerUnknown:
+        what = QStringLiteral("找不到数据库服务器%1：无法识别这个服务器名称。请检查数据库设置中的服务器名称是否正确，"
+                              "以及本机的网络和域名解析设置。")
+                   .arg(server);
+        break;
+    default: return UserDescription(e);
+    }
+    if (reopening)
+        what += QStringLiteral("操作没有执行。服务器恢复后，请通过“注销”重新登录（或重新启动程序）。");
+    return e.description().isEmpty() ? what : what + QStringLiteral("\r\n") + e.description();
+}
+
+bool openShared(bool reopening)
+{
+    try {
+        {
+            // The open may wait for the server (30 s at most): the pointer says so.
+            BusyPointer busy;
+            Db::DbConnection().open(ConnectionString);
+        }
         return true;
     } catch (const AppError& e) {
         // A driver may echo parts of the string: the password never reaches the screen.
-        QString text = UserDescription(e);
+        QString driverText = e.description();
         try {
             const QString pwd = Db::ConnectionParts::parse(ConnectionString).value(QStringLiteral("Password"));
             if (!pwd.isEmpty())
-                text.replace(pwd, QStringLiteral("******"));
+                driverText.replace(pwd, QStringLiteral("******"));
         } catch (const AppError&) {
         }
-        MsgBox(QStringLiteral("错误信息：") + text, vb::vbInformation, QStringLiteral("信息文本"));
+        MsgBox(QStringLiteral("错误信息：") + openFailureText(AppError(e.number(), driverText, e.cause()), reopening),
+               vb::vbInformation, QStringLiteral("信息文本"));
     }
     return false;
 }
+}  // namespace
+
+bool OpenConnection() { return openShared(false); }
 
 bool EnsureConnection()
 {
@@ -34,7 +87,9 @@ bool EnsureConnection()
         if (probe.exec(QStringLiteral("select 1")))
             return true;
     }
-    return OpenConnection();
+    // A new connection replaces the broken one only when it opens; otherwise the old one
+    // stays as it was for the other windows.
+    return openShared(true);
 }
 
 namespace {

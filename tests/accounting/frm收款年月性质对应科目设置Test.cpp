@@ -177,6 +177,22 @@ TEST_F(PeriodMappingTest, AddKeepsAddModeRefusesADuplicatePairAndCancelLeadsToMo
     EXPECT_TRUE(w->Option1[3]->isChecked());
 }
 
+// A subject code typed in full-width forms is the subject meant.
+TEST_F(PeriodMappingTest, AFullWidthSubjectCodeIsTheSubjectMeant)
+{
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    fill(w, 0, 0, "６００１Ｏ１", "物业管理费收入");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"对应科目代号“6001O1”不是会计科目，请重新确定对应财务科目"}));
+    msgs->clear();
+    fill(w, 0, 0, "６００１０１　", "物业管理费收入");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select 对应科目代号 from 收款年月性质对应科目设置").toString(), "600101");
+    EXPECT_EQ(grid(w).value(0), "物业费|收历年|600101|物业管理费收入|2");
+}
+
 TEST_F(PeriodMappingTest, AChangeIntoAPairThatExistsIsRefusedAndAChangeOfAGoneRowSaysSo)
 {
     mapping("2", "物业费", "收历年", "600101");

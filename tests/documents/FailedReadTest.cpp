@@ -5,7 +5,9 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 
+#include "documents/DocumentHubChildren.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
 #include "documents/frm印章设置.h"
 #include "platform/Shell.h"
 
@@ -128,6 +130,48 @@ TEST_P(DocumentsFailedRead, SealsStayOnTheSealShown)
     Click(w->Command13);
     EXPECT_FALSE(scalar("select 作废日期 from XZ印章设置 where 名称 = '公司合同专用章'").isNull());
     EXPECT_TRUE(scalar("select 作废日期 from XZ印章设置 where 名称 = '公司公章'").isNull());
+}
+
+// 文件默认流转路径设置: its two flags show what is stored, or take no clicks; a flag that
+// is not written goes back.
+TEST_P(DocumentsFailedRead, RouteFlagsShowWhatIsStoredOrTakeNoClicks)
+{
+    exec("update XZ文件名称 set 修改路径 = 1, 部门主管审批 = 1 where 文件编号 = 'XZ001'");
+    RouteWindowHandOver h;
+    h.number = "XZ001";
+    h.kindTag = "0";
+    h.heading = "XZ001 会议通知  多级流转";
+    h.stepButtons = true;
+    reads().start("SELECT 修改路径, 部门主管审批 From XZ文件名称");
+    DocumentHubChildren::OpenRouteWindow(nullptr, h);
+    auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+    ASSERT_NE(w, nullptr);
+    expectBusy();
+    reads().stop();
+    // Unticked, as nothing was read: not a choice to click.
+    EXPECT_FALSE(w->Check1->isEnabled());
+    EXPECT_FALSE(w->Check3->isEnabled());
+    EXPECT_EQ(scalar("select 修改路径 from XZ文件名称 where 文件编号 = 'XZ001'").toInt(), 1);
+}
+
+TEST_P(DocumentsFailedRead, ARouteFlagThatIsNotWrittenGoesBack)
+{
+    RouteWindowHandOver h;
+    h.number = "XZ001";
+    h.kindTag = "0";
+    h.heading = "XZ001 会议通知  多级流转";
+    h.stepButtons = true;
+    DocumentHubChildren::OpenRouteWindow(nullptr, h);
+    auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Check1->isEnabled());
+    const bool stored = w->Check1->isChecked();
+    reads().failWrites("Set 修改路径");
+    w->Check1->click();
+    expectBusy();
+    reads().stop();
+    EXPECT_EQ(w->Check1->isChecked(), stored);
+    EXPECT_EQ(scalar("select 修改路径 from XZ文件名称 where 文件编号 = 'XZ001'").toInt() != 0, stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DocumentsFailedRead, ::testing::Values(Server::SqlServer, Server::SQLite),

@@ -250,6 +250,31 @@ TEST_F(DocumentHubTest, ATypeCodeIsUniqueAndAGoneTypeOrNameIsSaidSo)
     EXPECT_EQ(count("XZ文件名称", "文件名称='改名'"), 0);
 }
 
+// A typed type code in full-width forms is the code meant, for the duplicate test as for the
+// row; a code another program stored in them stays as it is when the type is renamed.
+TEST_F(DocumentHubTest, TypedTypeCodesAreReadAsMeantAndStoredOnesKept)
+{
+    loadDemo();
+    exec("update XZ文件类型 set 类型编号='０２' where 类型编号='02'");
+    auto* w = open();  // opens ready for a new type
+    Type(w->Text1, "０１");
+    Type(w->Text2, "另一类");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"01类型编号已经存在，请输入新的类型编号"}));
+    msgs->clear();
+    Type(w->Text1, "０３　");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("XZ文件类型", "类型编号='03' AND 类型名称='另一类'"), 1);
+
+    chooseType(w, "０２");
+    ASSERT_EQ(w->Text1->text(), "０２");
+    Type(w->Text2, "改名类");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("XZ文件类型", "类型编号='０２' AND 类型名称='改名类'"), 1);
+}
+
 // ---- Names and their number rule ----
 
 TEST_F(DocumentHubTest, ShowingANameFillsTheBoxesItsRuleAndItsTemplatesAndWritesNothing)

@@ -85,6 +85,18 @@ TEST_F(InvoiceServerTest, TheFirstEmptyBoxIsReportedInOrder)
     EXPECT_EQ(count("开票服务器及纳税人设置"), 0);
 }
 
+// The port and the taxpayer's number typed in full-width forms are the half-width ones meant.
+TEST_F(InvoiceServerTest, FullWidthPortAndNumberAreStoredHalfWidth)
+{
+    Window* w = open();
+    fillAll(w);
+    Type(w->Text1[1], "８０８０");
+    Type(w->Text1[2], "　９１３３０１００ＭＡ２　");
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"开票服务器及纳税人信息已保存！"}));
+    EXPECT_EQ(stored().mid(1, 2), QStringList({"8080", "91330100MA2"}));
+}
+
 TEST_F(InvoiceServerTest, ThePortIsAWholeNumberFrom1To65535)
 {
     Window* w = open();

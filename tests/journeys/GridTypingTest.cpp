@@ -237,3 +237,24 @@ TEST_F(OpenedWindows, AfterANewCategoryIsSavedTheKeysAreInTheNextName)
 }
 
 }  // namespace
+
+namespace {
+
+// Where nothing is typed into the cells (the holder comes from a tree, the flags from the
+// arrows), the grid takes no input method; Enter in the cell's box goes back to the grid.
+TEST_F(OpenedWindows, TheHandlersGridTakesNoTypingAndEnterLeavesItsBox)
+{
+    Keyboard k;
+    k.menu(QStringLiteral("合同事务处理人设置"))
+        .tabTo("Text1").check("on the new row's holder", [] {
+            auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+            return g && g->currentColumn() == 3 ? QString() : QStringLiteral("not on the holder cell");
+        })
+        .press(Qt::Key_Return).expectFocus("MSFlexGrid1").check("no box open", Closed("Text1"))
+        .check("no input method", [] {
+            return AcceptsInputMethod(QApplication::focusWidget()) ? QStringLiteral("the grid takes one") : QString();
+        });
+    ASSERT_TRUE(k.run()) << k.failure().toStdString();
+}
+
+}  // namespace

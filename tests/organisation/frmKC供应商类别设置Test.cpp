@@ -121,6 +121,37 @@ TEST_F(SupplierCategories, ACodeIsUniqueOnAddAndChangeAndAGoneCategoryIsSaidSo)
     EXPECT_EQ(stored(), QStringList{"02|保洁|0|1"});
 }
 
+// Full-width forms in a typed code are the code meant, for the duplicate test as for the row;
+// a code another program stored in them stays as it is when the category is changed.
+TEST_F(SupplierCategories, TypedCodesAreReadAsMeantAndStoredOnesKept)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0), ('０２', '保洁', 0, 1)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        Click(d->Command1);
+        const int r = g->Rows() - 1;
+        ClickCell(g, r, 1);
+        Type(d->Text1, "０１");
+        ClickCell(g, r, 2);
+        Type(d->Text2, "五金");
+        Click(d->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList{"供方类别编号已存在，请重新输入！"});
+        msgs->clear();
+        ClickCell(g, r, 1);
+        Type(d->Text1, "０３　");
+        Click(d->Command2);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        const int stored = GridRowOf(g, 1, "０２");
+        ASSERT_GT(stored, 0);
+        ClickCell(g, stored, 2);
+        Type(d->Text2, "清洁");
+        Click(d->Command2);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        Click(d->Command3);
+    });
+    EXPECT_EQ(stored(), (QStringList{"01|建材|1|0", "０２|清洁|0|1", "03|五金|0|0"}));
+}
+
 TEST_F(SupplierCategories, ANewRowIsDroppedByAClickElsewhereOrByCancel)
 {
     loadDemo();

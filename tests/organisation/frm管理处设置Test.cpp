@@ -272,6 +272,34 @@ TEST_F(Offices, AnEditCannotGiveAnOfficeTheCodeOfAnother)
     EXPECT_EQ(count("设置管理处", "GYD_Name='改名'"), 0);
 }
 
+// A code another program stored in full-width forms stays as it is when the office is changed;
+// a typed one is the half-width code meant, for the duplicate test as for the row.
+TEST_F(Offices, TypedCodesAreReadAsMeantAndStoredOnesKept)
+{
+    exec("update 设置管理处 set GYD_DH = '０３' where GYD_DH = '03'");
+    auto* w = open();
+    const int row = GridRowOf(w->Grid6, 1, "０３");
+    ASSERT_GT(row, 0);
+    ClickCell(w->Grid6, row, 1);
+    ASSERT_EQ(w->BoxText(0), "０３");
+    Type(w->Text9[1], "滨江花园二期");
+    Click(w->Command3D20);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(office("GYD_Name", "０３").toString(), "滨江花园二期");
+
+    Type(w->Text9[0], "０１");
+    Click(w->Command3D20);
+    EXPECT_EQ(msgs->texts(), QStringList({"项目代号重复,请重新填写！"}));
+    EXPECT_EQ(count("设置管理处", "GYD_DH='０３'"), 1);
+
+    msgs->clear();
+    Click(w->Command1);
+    fillValid(w, "　Ｘ９　");
+    Click(w->Command3D20);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(office("GYD_Name", "X9").toString(), "新城");
+}
+
 TEST_F(Offices, EditWithoutAnyOfficeSaysSo)
 {
     emptyRegister();

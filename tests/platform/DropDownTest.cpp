@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // A window with an opener, two boxes a picker covers when shown, and a button clear of it.
@@ -165,4 +167,22 @@ TEST(PickerPanel, EndWithNothingCurrentGoesToTheLastEntry)
     ASSERT_EQ(tree->currentItem(), nullptr);
     Press(Qt::Key_End);
     EXPECT_EQ(TreeView::Key(tree->currentItem()), "$4");
+}
+
+TEST(PickerRegistry, HoldsOnlyThePickersOfWindowsStillOpen)
+{
+    // Windows opened and closed all day long, each with a list and a panel.
+    auto live = std::make_unique<PickerWindow>();
+    auto* keep = new ListBox(&live->window);
+    SetDropDown(keep, DropDown::TakesOnClick);
+    const qsizetype before = RegisteredPickers();
+    for (int i = 0; i < 50; ++i) {
+        auto w = std::make_unique<QWidget>();
+        SetDropDown(new ListBox(w.get()), DropDown::TakesOnClick);
+        SetDropDownPanel(new QFrame(w.get()));
+    }
+    // The next window's picker finds the dead ones gone.
+    QWidget next;
+    SetDropDown(new ListBox(&next), DropDown::TakesOnDouble);
+    EXPECT_EQ(RegisteredPickers(), before + 1);
 }

@@ -164,16 +164,19 @@ TEST_F(SqlServerPath, TheRowsChangedComeWithTheWriteAndAWriteWithoutACountFails)
 }
 
 // A connection on which the server refuses to count rows or to time out its lock waits
-// is not taken: a write would then be neither known saved nor known gone.
+// is not taken: a write would then be neither known saved nor known gone. The connection
+// open before stays as it was.
 TEST_F(SqlServerPath, AConnectionWhoseSettingsAreRefusedDoesNotOpen)
 {
+    const QString before = Db::DbConnection().database().connectionName();
     for (const char* setting : {"SET NOCOUNT OFF", "SET LOCK_TIMEOUT"}) {
         SCOPED_TRACE(setting);
         msgs->clear();
         server().refuse(setting, 50000);
         EXPECT_FALSE(server().open(dbPath()));
         EXPECT_EQ(msgs->shown().size(), 1);
-        EXPECT_FALSE(Db::DbConnection().isOpen());
+        EXPECT_EQ(Db::DbConnection().database().connectionName(), before);
+        EXPECT_TRUE(Db::DbConnection().isOpen());
     }
     server().refuse({}, 0);
     ASSERT_TRUE(server().open(dbPath())) << msgs->last().toStdString();

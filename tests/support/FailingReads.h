@@ -53,11 +53,24 @@ public:
         other_ = std::make_unique<OtherAdmin>(path_);
         other_->exec(QStringLiteral("BEGIN EXCLUSIVE"));
     }
-    // Reads succeed again.
+    // From now on the statements whose text holds match are refused as a lock time-out
+    // (on SQLite: another administrator holds the write lock, so every write waits and fails).
+    void failWrites(const QString& match)
+    {
+        if (server_ == Server::SqlServer) {
+            standIn_->refuse(match, 1222);
+            return;
+        }
+        other_ = std::make_unique<OtherAdmin>(path_);
+        other_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    // Reads and writes succeed again.
     void stop()
     {
-        if (standIn_)
+        if (standIn_) {
             standIn_->failFetch({}, -1);
+            standIn_->refuse({}, 0);
+        }
         if (other_) {
             other_->exec(QStringLiteral("ROLLBACK"));
             other_.reset();

@@ -95,4 +95,15 @@ void SqlServerStandIn::refuse(const QString& match, int native)
     symbol<void (*)(const char*, int)>(lib_, "quillon_standin_refuse")(match.toUtf8().constData(), native);
 }
 
+void SqlServerStandIn::dropConnection() { symbol<void (*)()>(lib_, "quillon_standin_drop")(); }
+
+void SqlServerStandIn::failConnections(ConnectFailure how)
+{
+    const int native = how == ConnectFailure::Unreachable ? 20009
+                       : how == ConnectFailure::UnknownHost ? 20013
+                       : how == ConnectFailure::TimedOut    ? 20003
+                                                            : 0;
+    symbol<void (*)(int)>(lib_, "quillon_standin_fail_connect")(native);
+}
+
 }  // namespace testsupport

@@ -29,6 +29,18 @@ public:
     void failFetch(const QString& match, int afterRows, int native = 1222);
     // Statements whose text holds match are refused with native; an empty match: none.
     void refuse(const QString& match, int native);
+    // The server drops every open connection (a restart, a firewall): each answers its
+    // next statement with 08S01 20004 "Read from the server failed", every later one with
+    // 08S01 "Communication link failure", until it is closed. New connections open.
+    void dropConnection();
+    // How new connections fail, as FreeTDS reports it.
+    enum class ConnectFailure {
+        None,
+        Unreachable,  // 20009 "Unable to connect: Adaptive Server is unavailable or does not exist"
+        UnknownHost,  // 20013 "Unknown host machine name."
+        TimedOut,     // HYT00 "Timeout expired"
+    };
+    void failConnections(ConnectFailure how);
 
 private:
     void* lib_ = nullptr;

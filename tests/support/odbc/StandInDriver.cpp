@@ -14,6 +14,11 @@
 //   - the widths of text columns, and the types of the others (datetime, bit, float, int),
 //     come from the SQL Server schema file named by the environment variable
 //     QUILLON_STANDIN_SCHEMA: a date column reads as a date, as from SQL Server;
+//   - a test may drop the connections, as a server restart or a firewall does: each open
+//     connection answers its next statement with 08S01 20004 "Read from the server
+//     failed" and every later one with 08S01 "Communication link failure" until it is
+//     closed, while a new connection opens; and may have new connections fail as FreeTDS
+//     fails them (server unavailable, unknown host name, time-out);
 //   - QUILLON_STANDIN_DELAY_US, read once, makes each execution wait that many
 //     microseconds first, as a round trip to the server would (benchmarks).
 // It names itself as FreeTDS does (libtdsodbc.so), so Qt's driver treats it as FreeTDS.
@@ -34,6 +39,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -159,6 +165,7 @@ struct Dbc : Handle {
     bool nocount = false;
     int lockTimeout = -1;  // wait for ever, as SQL Server without SET LOCK_TIMEOUT
     long long lastCount = 0;
+    enum Link { Up, Dropped, Dead } link = Up;  // Dropped: the next call finds out
 };
 
 struct Param {
@@ -195,6 +202,8 @@ struct Shared {
     // Statements whose text holds refuseMatch are refused with refuseNative (empty: none).
     std::string refuseMatch;
     int refuseNative = 0;
+    std::set<Dbc*> connected;
+    int connectFailure = 0;  // new connections fail as FreeTDS does with this number (0: none)
     std::map<std::string, std::map<std::string, int>> widths;  // table -> column -> width
     std::map<std::string, std::map<std::string, SQLSMALLINT>> types;  // table -> column -> SQL type
     bool widthsRead = false;
@@ -279,6 +288,21 @@ int widthOf(const std::string& table, const std::string& column)
 void addDiag(Handle* h, const std::string& state, int native, const std::string& text)
 {
     h->diags.push_back({state, native, "[FreeTDS][SQL Server]" + text});
+}
+
+// A call on a connection the server dropped: FreeTDS finds out at the first read and
+// from then on answers without going to the server. The caller holds shared().m.
+bool linkDown(Handle* h, Dbc* c)
+{
+    switch (c->link) {
+    case Dbc::Up: return false;
+    case Dbc::Dropped:
+        c->link = Dbc::Dead;
+        addDiag(h, "08S01", 20004, "Read from the server failed");
+        return true;
+    case Dbc::Dead: addDiag(h, "08S01", 0, "Communication link failure"); return true;
+    }
+    return false;
 }
 
 // A statement-ending error as SQL Server sends it: the error, then 3621.
@@ -717,6 +741,8 @@ SQLRETURN execute(Stmt* s)
         if (shared().onStatement)
             shared().onStatement(s->sql.c_str());
         const Shared& sh = shared();
+        if (linkDown(s, c))
+            return SQL_ERROR;
         if (!sh.refuseMatch.empty() && s->sql.find(sh.refuseMatch) != std::string::npos)
             return failWith(s, sh.refuseNative);
         if (sh.failAfter >= 0 && s->sql.find(sh.failMatch) != std::string::npos) {
@@ -866,6 +892,7 @@ EXPORT void quillon_standin_reset()
     shared().failMatch.clear();
     shared().failAfter = -1;
     shared().refuseMatch.clear();
+    shared().connectFailure = 0;
 }
 
 EXPORT void quillon_standin_clear()
@@ -902,6 +929,27 @@ EXPORT void quillon_standin_refuse(const char* match, int native)
     shared().refuseNative = native;
 }
 
+// The server drops every open connection: each finds out at its next call.
+EXPORT void quillon_standin_drop()
+{
+    std::lock_guard<std::mutex> lock(shared().m);
+    for (Dbc* c : shared().connected) {
+        if (c->link == Dbc::Up)
+            c->link = Dbc::Dropped;
+        // The server rolls back what the dropped session had not committed.
+        if (c->db && !sqlite3_get_autocommit(c->db))
+            sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+// New connections fail as FreeTDS fails them: 20009 the server is unavailable (refused or
+// unreachable), 20013 an unknown host name, 20003 no answer in time; 0: they open.
+EXPORT void quillon_standin_fail_connect(int native)
+{
+    std::lock_guard<std::mutex> lock(shared().m);
+    shared().connectFailure = native;
+}
+
 // ---- handles -------------------------------------------------------------------------
 
 EXPORT SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output)
@@ -928,6 +976,10 @@ EXPORT SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE h)
         Dbc* c = static_cast<Dbc*>(h);
         if (c->db)
             sqlite3_close(c->db);
+        {
+            std::lock_guard<std::mutex> lock(shared().m);
+            shared().connected.erase(c);
+        }
         delete c;
         break;
     }
@@ -981,6 +1033,11 @@ EXPORT SQLRETURN SQLSetConnectAttrW(SQLHDBC h, SQLINTEGER attr, SQLPOINTER value
         return SQL_INVALID_HANDLE;
     c->diags.clear();
     if (attr == SQL_ATTR_AUTOCOMMIT) {
+        {
+            std::lock_guard<std::mutex> lock(shared().m);
+            if (linkDown(c, c))
+                return SQL_ERROR;
+        }
         const bool on = reinterpret_cast<SQLULEN>(value) == SQL_AUTOCOMMIT_ON;
         if (on && !c->autocommit && c->db && !sqlite3_get_autocommit(c->db))
             sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
@@ -1015,6 +1072,26 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
         return SQL_INVALID_HANDLE;
     c->diags.clear();
     const std::string text = utf8(wide(in, inLen));
+    int failure = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared().m);
+        failure = shared().connectFailure;
+    }
+    switch (failure) {
+    case 0: break;
+    case 20013:
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        addDiag(c, "01000", 20013, "Unknown host machine name.");
+        return SQL_ERROR;
+    case 20003:
+        addDiag(c, "HYT00", 0, "Timeout expired");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    default:
+        addDiag(c, "08S01", failure, "Unable to connect: Adaptive Server is unavailable or does not exist");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    }
     std::string file;
     // key=value;... with {braced} values
     size_t i = 0;
@@ -1061,6 +1138,11 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
     sqlite3_create_function(c->db, "len", 1, SQLITE_UTF8, nullptr, sqlLen, nullptr, nullptr);
     sqlite3_create_function(c->db, "getdate", 0, SQLITE_UTF8, nullptr, sqlGetdate, nullptr, nullptr);
     sqlite3_busy_handler(c->db, busyHandler, c);
+    {
+        std::lock_guard<std::mutex> lock(shared().m);
+        c->link = Dbc::Up;
+        shared().connected.insert(c);
+    }
     if (out && outMax > 0) {
         const size_t n = std::min(size_t(outMax - 1), size_t(inLen == SQL_NTS ? wide(in, SQL_NTS).size() : inLen));
         memcpy(out, in, n * sizeof(SQLWCHAR));
@@ -1082,6 +1164,9 @@ EXPORT SQLRETURN SQLDisconnect(SQLHDBC h)
         sqlite3_close(c->db);
         c->db = nullptr;
     }
+    std::lock_guard<std::mutex> lock(shared().m);
+    shared().connected.erase(c);
+    c->link = Dbc::Up;
     return SQL_SUCCESS;
 }
 
@@ -1093,6 +1178,11 @@ EXPORT SQLRETURN SQLEndTran(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT completio
     if (!c)
         return SQL_INVALID_HANDLE;
     c->diags.clear();
+    {
+        std::lock_guard<std::mutex> lock(shared().m);
+        if (linkDown(c, c))
+            return SQL_ERROR;
+    }
     if (c->db && !sqlite3_get_autocommit(c->db)) {
         if (sqlite3_exec(c->db, completion == SQL_COMMIT ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
             addDiag(c, "HYT00", 1222, "Lock request time out period exceeded.");
