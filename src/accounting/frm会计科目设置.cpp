@@ -233,6 +233,9 @@ static bool IsSubjectCodeChar(int k) { return (k >= '0' && k <= '9') || k == '.'
 
 int frm会计科目设置::KeyNum(int& keyAscii, QWidget*)
 {
+    // A full-width digit, point or minus is the character the user means.
+    if (keyAscii > 0 && keyAscii <= 0xFFFF)
+        keyAscii = HalfWidth(QChar(char16_t(keyAscii))).unicode();
     const int k = keyAscii;
     if (IsSubjectCodeChar(k) || k == 8 || k == 13)
         return k;

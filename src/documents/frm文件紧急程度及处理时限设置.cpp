@@ -66,6 +66,7 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     Command7->setIcon(QIcon(Triangle(true)));
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command7);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
+    editor_->setCodeCells([](int, int col) { return col == LimitCol; });
     // Typing opens the cells typed in: the limit, and the name of the level being added
     // (a stored level keeps its name; the posts come from the panel).
     editor_->setTypingOpens([this](int row, int col) {

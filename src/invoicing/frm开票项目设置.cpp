@@ -96,6 +96,7 @@ frm开票项目设置::frm开票项目设置()
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command3);
     editor_->setCopy(GridCellEditor::Copy::Never);
     editor_->setKeyRule([this](QKeyEvent* e) { return itemKey(e); });
+    editor_->setCodeCells([](int, int col) { return col == CodeCol || col == RateCol; });
     // Typing opens the cells typed in; the subject comes from its tree.
     editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
 
@@ -213,9 +214,11 @@ frm开票项目设置::frm开票项目设置()
 
     // Numbering panel: digits only, and neither number begins with 0.
     for (QLineEdit* box : Text5) {
-        OnKeyPress(box, [box](int key) {
-            if (key == 8)
-                return key;
+        OnKeyPress(box, [box](int typed) {
+            if (typed == 8)
+                return typed;
+            // A full-width digit is the digit the user means.
+            const int key = HalfWidth(QChar(char16_t(typed))).unicode();
             if (key < '0' || key > '9')
                 return 0;
             const int at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();

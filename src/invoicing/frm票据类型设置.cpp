@@ -131,7 +131,11 @@ frm票据类型设置::frm票据类型设置()
         if (Check1->isChecked())
             Text5->setText(text);
     });
-    OnKeyPress(Text3, [](int key) { return (key >= '0' && key <= '9') || key == 8 ? key : 0; });
+    // Digits only; a full-width digit is the digit the user means.
+    OnKeyPress(Text3, [](int key) {
+        const int k = key == 8 ? key : HalfWidth(QChar(char16_t(key))).unicode();
+        return (k >= '0' && k <= '9') || k == 8 ? k : 0;
+    });
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { ShowBillType(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });

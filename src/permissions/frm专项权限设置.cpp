@@ -26,23 +26,6 @@ namespace {
 const QString NewType = QStringLiteral("新增专项");
 const QString CancelNewType = QStringLiteral("取消新增专项");
 const QString GrantGone = QStringLiteral("该项权限设置已被删除！");
-
-// Swallows text committed by an input method while the test says no.
-class InputMethodGate : public QObject {
-public:
-    InputMethodGate(QObject* parent, std::function<bool()> open) : QObject(parent), open_(std::move(open)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::InputMethod && !open_())
-            return true;
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<bool()> open_;
-};
 }  // namespace
 
 frm专项权限设置::frm专项权限设置()
@@ -64,11 +47,8 @@ frm专项权限设置::frm专项权限设置()
     // What is typed is the new type's name: never completed to an existing one.
     MakeEditableCombo(Combo1);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    // Text reaches the box also through an input method or a paste: only new-type mode takes it.
+    // Only new-type mode takes typing; the box is read-only outside it.
     Combo1->lineEdit()->setReadOnly(true);
-    auto* gate = new InputMethodGate(Combo1, [this] { return inNewTypeMode(); });
-    Combo1->installEventFilter(gate);
-    Combo1->lineEdit()->installEventFilter(gate);
     twips::place(Combo1, 1020, 120, 3000, 315);
     LimitToColumn(Combo1, QStringLiteral("专项审核权限表"), QStringLiteral("类型"));
     Command1 = new QPushButton(NewType, this);
@@ -133,7 +113,8 @@ frm专项权限设置::frm专项权限设置()
     Command6->hide();
 
     connect(Combo1, &QComboBox::activated, this, [this] { Guard([&] { Combo1_Click(); }); });
-    // Typing is refused outside new-type mode; choosing from the list stays possible.
+    // Typing (keys, an input method, a paste, a drop) is refused outside new-type mode;
+    // choosing from the list stays possible.
     OnKeyPress(Combo1, [this](int key) { return inNewTypeMode() ? key : 0; });
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(Command8, &QPushButton::clicked, this, [this] { Guard([&] { Command8_Click(); }); });

@@ -1,11 +1,9 @@
 #include "platform/ColumnLimit.h"
 
+#include "platform/KeyFilter.h"
+
 #include <QComboBox>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,50 +52,18 @@ QHash<QString, int> readWidths()
     return widths;
 }
 
-// Lets a key, a paste or an input method add only what fits in the width; a longer text
-// set by the program (an item of the list) stays as it is, and the user may shorten it.
-class WidthFilter : public QObject {
-public:
-    WidthFilter(int width, QLineEdit* edit) : QObject(edit), width_(width), edit_(edit) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste))
-                return insertFitting(QGuiApplication::clipboard()->text());
-            const QString t = key->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                return room() < t.size();
-        } else if (event->type() == QEvent::InputMethod) {
-            auto* im = static_cast<QInputMethodEvent*>(event);
-            if (!im->commitString().isEmpty() && room() < im->commitString().size()) {
-                insertFitting(im->commitString());
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    // Characters the box still takes in place of its selection.
-    int room() const
-    {
-        const int after = int(edit_->text().size() - edit_->selectedText().size());
-        return qMax(width_, int(edit_->text().size())) - after;
-    }
-    bool insertFitting(const QString& text)
-    {
-        QString piece = text;
-        piece.remove(QLatin1Char('\r'));
-        piece.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const int r = room();
-        if (r > 0 || edit_->hasSelectedText())
-            edit_->insert(piece.left(qMax(r, 0)));
-        return true;
-    }
-    int width_;
-    QLineEdit* edit_;
-};
+// A character goes in while the box has room for it in place of its selection; a longer
+// text set by the program (an item of the list) stays as it is, and the user may shorten it.
+CharRule roomFor(QLineEdit* edit, int width)
+{
+    QPointer<QLineEdit> e(edit);
+    return [e, width](QChar ch) {
+        if (!e)
+            return ch;
+        const int after = int(e->text().size() - e->selectedText().size());
+        return qMax(width, int(e->text().size())) - after > 0 ? ch : QChar();
+    };
+}
 
 // Cuts what was just typed or pasted into a multi-line box past the width.
 void limitDocument(QWidget* box, QTextDocument* doc, int width)
@@ -111,10 +77,12 @@ void limitDocument(QWidget* box, QTextDocument* doc, int width)
         if (length <= width)
             return;
         const int excess = qMin(length - width, added);
+        // An input method's change can reach past the text (its block, end mark included).
+        const int end = qMin(pos + added, length);
         *busy = true;
         QTextCursor c(d);
-        c.setPosition(pos + added - excess);
-        c.setPosition(pos + added, QTextCursor::KeepAnchor);
+        c.setPosition(qMax(0, end - excess));
+        c.setPosition(end, QTextCursor::KeepAnchor);
         c.removeSelectedText();
         *busy = false;
     });
@@ -135,12 +103,17 @@ void LimitToColumn(QWidget* box, const QString& table, const QString& column)
         return;
     if (auto* e = qobject_cast<QLineEdit*>(box)) {
         e->setMaxLength(width);
-    } else if (auto* c = qobject_cast<QComboBox*>(box)) {
-        if (c->lineEdit())
-            c->lineEdit()->installEventFilter(new WidthFilter(width, c->lineEdit()));
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
         limitDocument(box, t->document(), width);
     } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
         limitDocument(box, t->document(), width);
+    } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        // The combo's items are shown whole, so the width is a rule on what comes in rather
+        // than the line box's own maximum (which would cut them).
+        if (c->lineEdit())
+            AddTextRule(c, roomFor(c->lineEdit(), width));
+    } else if (auto* e = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Any other control that edits through a line box of its own.
+        AddTextRule(box, roomFor(e, width));
     }
 }

@@ -11,8 +11,9 @@ class QWidget;
 // Table and column names are compared without case, with or without brackets.
 int ColumnWidth(const QString& table, const QString& column);
 
-// Makes the box take no more characters than the column holds: a line box or an
-// editable combo box refuses the key past the width and cuts pasted text; a multi-line
+// Makes the box take no more characters than the column holds, whatever brings them (keys,
+// an input method, a paste, a drop): a line box, an editable combo box or another control
+// that edits through a line box of its own refuses what goes past the width; a multi-line
 // box (QTextEdit, QPlainTextEdit) cuts what was typed or pasted past the width. A combo
 // box's own items are shown whole. Does nothing for a column without a limit.
 void LimitToColumn(QWidget* box, const QString& table, const QString& column);

@@ -1,11 +1,11 @@
 #include "platform/GridCellEditor.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Input.h"
 #include "platform/KeyFilter.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -41,6 +41,9 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
         // The cells typing opens take input methods on the grid.
         grid->addTypingCells([self = QPointer<GridCellEditor>(this)](int r, int c) { return self && self->opensByTyping(r, c); });
         box_->installEventFilter(this);
+        // Every character that enters the box, typed or committed by an input method, pasted
+        // or dropped, passes the window's key rule as a typed key would.
+        AddTextRule(box_, [this](QChar ch) { return cellChar(ch); });
         connect(box_, &QLineEdit::textChanged, this, [this] {
             if (!filling_ && copy_ == Copy::EachChange)
                 copyToCell();
@@ -218,12 +221,14 @@ void GridCellEditor::leaveCell()
     emit left(r, c);
 }
 
-void GridCellEditor::pasteThroughRule()
+QChar GridCellEditor::cellChar(QChar ch) const
 {
-    PasteThrough(box_, [this](QChar ch) {
-        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        return keyRule_(&typed) ? QChar() : ch;
-    });
+    if (codeCells_ && editing() && codeCells_(row_, col_))
+        ch = HalfWidth(ch);
+    if (!keyRule_)
+        return ch;
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    return keyRule_(&typed) ? QChar() : ch;
 }
 
 bool GridCellEditor::gridKey(QKeyEvent* key)
@@ -392,20 +397,12 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
         }
-        if (e->type() == QEvent::KeyPress && keyRule_) {
+        if (e->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(e);
-            // A paste is typed through the window's rule, so it refuses what typing refuses.
-            if (IsPaste(key) && !keyRule_(key)) {
-                pasteThroughRule();
+            // Typed characters and pastes went through cellChar already.
+            if (keyRule_ && !TypesText(key) && !IsPaste(key) && keyRule_(key))
                 return true;
-            }
-            return keyRule_(key) || boxKey(key);
-        }
-        if (e->type() == QEvent::KeyPress)
-            return boxKey(static_cast<QKeyEvent*>(e));
-        if (e->type() == QEvent::ContextMenu && keyRule_) {
-            ShowFilteredContextMenu(box_, static_cast<QContextMenuEvent*>(e)->globalPos(), [this] { pasteThroughRule(); });
-            return true;
+            return boxKey(key);
         }
         if (e->type() == QEvent::FocusOut && leaveOnFocusOut_ && editing()) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();

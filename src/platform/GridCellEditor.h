@@ -39,7 +39,8 @@ public:
     // never (the window writes the cell itself, e.g. on Enter; leaving drops the text).
     enum class Copy { EachChange, OnLeave, Never };
     // Sees every key pressed in the box (Enter and Tab included) before the box does;
-    // returns true to swallow it.
+    // returns true to swallow it. Characters that come by an input method, a paste or a
+    // drop reach it one by one as keys carrying only their text.
     using KeyRule = std::function<bool(QKeyEvent*)>;
 
     // Either control may be null: a grid may have only a box or only a button.
@@ -51,6 +52,9 @@ public:
 
     void setCopy(Copy copy) { copy_ = copy; }
     void setKeyRule(KeyRule rule) { keyRule_ = std::move(rule); }
+    // The cells that hold a code or a number: a full-width character that enters them is
+    // taken (and judged) as its half-width form.
+    void setCodeCells(std::function<bool(int row, int col)> cells) { codeCells_ = std::move(cells); }
     // Width of the button in twips (255 unless set).
     void setButtonWidth(double twips) { buttonWidth_ = twips; }
     // The box also leaves when the focus goes to another control of the window
@@ -95,7 +99,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void pasteThroughRule();
 
 private:
     QRect cellRect(int row, int col, QWidget* in) const;
@@ -104,6 +107,8 @@ private:
     bool gridKey(QKeyEvent* key);
     bool gridInputMethod(QInputMethodEvent* e);
     bool boxKey(QKeyEvent* key);
+    // A character on its way into the box: as the cell takes it, or null when refused.
+    QChar cellChar(QChar ch) const;
     bool opensByTyping(int row, int col) const;
     // Presses the current cell for typing; the editor of this grid whose editable box
     // then stands over that cell, or null.
@@ -120,6 +125,7 @@ private:
     Copy copy_ = Copy::EachChange;
     KeyRule keyRule_;
     std::function<bool(int, int)> typingOpens_;
+    std::function<bool(int, int)> codeCells_;
     double buttonWidth_ = 255;
     bool leaveOnFocusOut_ = false;
     int row_ = -1, col_ = -1;

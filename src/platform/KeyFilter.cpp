@@ -1,14 +1,25 @@
 #include "platform/KeyFilter.h"
 
+#include "platform/Messages.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 bool TypesCharacter(const QKeyEvent* key)
 {
@@ -25,26 +36,74 @@ bool TypesCharacter(const QKeyEvent* key)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-bool IsPaste(const QKeyEvent* key) { return key->matches(QKeySequence::Paste); }
-
-void PasteThrough(QLineEdit* box, const std::function<QChar(QChar)>& accept)
+bool TypesText(const QKeyEvent* key)
 {
-    if (!box || box->isReadOnly())
-        return;
-    const QString text = QApplication::clipboard()->text();
-    QString typed;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-            continue;
-        const QChar let = accept(ch);
-        if (let.isNull())
-            break;
-        typed += let;
-    }
-    if (!typed.isEmpty())
-        box->insert(typed);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    return !text.isEmpty() && (text.at(0).isPrint() || text.at(0).isHighSurrogate());
 }
 
+bool IsPaste(const QKeyEvent* key) { return key->matches(QKeySequence::Paste); }
+
+namespace {
+// While a piece of text is typed through a rule, a message the rule shows for a refused
+// character is shown once, not again for each further character it refuses.
+class OnceEachMessage {
+public:
+    OnceEachMessage()
+    {
+        before_ = SetMessageHandler([this](const ShownMessage& m) {
+            if (shown_.contains(m.text))
+                return int(vb::vbOK);
+            shown_ << m.text;
+            return before_ ? before_(m) : ShowMessageBox(m);
+        });
+    }
+    ~OnceEachMessage() { SetMessageHandler(before_); }
+    OnceEachMessage(const OnceEachMessage&) = delete;
+    OnceEachMessage& operator=(const OnceEachMessage&) = delete;
+
+private:
+    MessageHandler before_;
+    QStringList shown_;
+};
+}  // namespace
+
+int TypeThrough(QLineEdit* box, const QString& text, const CharRule& rule)
+{
+    if (!box || box->isReadOnly())
+        return 0;
+    OnceEachMessage messages;
+    int typed = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            continue;
+        // A character beyond the basic plane is one key: both halves go in, or neither.
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const QChar high = rule ? rule(ch) : ch;
+            const QChar low = high.isNull() ? QChar() : (rule ? rule(text.at(i + 1)) : text.at(i + 1));
+            ++i;
+            if (high.isNull() || low.isNull())
+                continue;
+            box->insert(QString(high) + low);
+            typed += 2;
+            continue;
+        }
+        const QChar let = rule ? rule(ch) : ch;
+        if (let.isNull())
+            continue;
+        box->insert(QString(let));
+        ++typed;
+    }
+    return typed;
+}
+
+namespace {
+
+// The box's own context menu, with its 粘贴 typing the clipboard through the rules instead
+// of the box's plain paste, so a paste by mouse is judged as a paste by keys.
 void ShowFilteredContextMenu(QLineEdit* box, const QPoint& pos, const std::function<void()>& paste)
 {
     QMenu* menu = box->createStandardContextMenu();
@@ -60,64 +119,186 @@ void ShowFilteredContextMenu(QLineEdit* box, const QPoint& pos, const std::funct
     menu->popup(pos);
 }
 
-namespace {
-class KeyPressFilter : public QObject {
+const QString GateName = QStringLiteral("TextRules");
+
+// Every way into one line box, watched on the box and on the combo box that owns it.
+class TextGate : public QObject {
 public:
-    KeyPressFilter(QWidget* control, KeyPressHandler handler) : QObject(control), control_(control), handler_(std::move(handler)) {}
+    explicit TextGate(QLineEdit* box) : QObject(box), box_(box) { setObjectName(GateName); }
+
+    void add(CharRule rule) { rules_.push_back(std::move(rule)); }
+    void watch(QWidget* control)
+    {
+        if (control == box_ || watched_.contains(control))
+            return;
+        watched_.append(control);
+        control->installEventFilter(this);
+    }
+    QChar judge(QChar ch) const
+    {
+        for (const CharRule& rule : rules_) {
+            ch = rule(ch);
+            if (ch.isNull())
+                break;
+        }
+        return ch;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::ContextMenu && watched == lineEdit()) {
-            ShowFilteredContextMenu(lineEdit(), static_cast<QContextMenuEvent*>(e)->globalPos(), [this] { paste(); });
-            return true;
-        }
-        if (e->type() != QEvent::KeyPress || watched != control_)
-            return QObject::eventFilter(watched, e);
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (IsPaste(key)) {
-            paste();
-            return true;
-        }
-        if (!TypesCharacter(key))
+        if (!box_)
             return false;
-        int code = 0;
-        if (key->key() == Qt::Key_Backspace)
-            code = 8;
-        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            code = 13;
-        else
-            code = key->text().at(0).unicode();
-        return handler_(code) == 0;
+        switch (e->type()) {
+        case QEvent::KeyPress: return key(static_cast<QKeyEvent*>(e));
+        case QEvent::InputMethod: return inputMethod(watched, static_cast<QInputMethodEvent*>(e));
+        case QEvent::ContextMenu:
+            // A combo box hands its context menu to its line box without the box's filters.
+            ShowFilteredContextMenu(box_, static_cast<QContextMenuEvent*>(e)->globalPos(), [this] { paste(QClipboard::Clipboard); });
+            return true;
+        case QEvent::Drop: return watched == box_ && drop(static_cast<QDropEvent*>(e));
+        case QEvent::MouseButtonRelease: {
+            // Where the platform has a selection, the middle button pastes it.
+            const auto* m = static_cast<QMouseEvent*>(e);
+            if (watched != box_ || m->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection() ||
+                box_->isReadOnly())
+                return false;
+            box_->deselect();
+            paste(QClipboard::Selection);
+            return true;
+        }
+        default: return false;
+        }
     }
 
 private:
-    void paste()
+    CharRule rule() const
     {
-        PasteThrough(lineEdit(), [this](QChar ch) {
-            const int let = handler_(ch.unicode());
-            return let == 0 ? QChar() : QChar(let);
-        });
+        return [this](QChar ch) { return judge(ch); };
     }
-    QLineEdit* lineEdit() const
+    void paste(QClipboard::Mode mode) { TypeThrough(box_, QApplication::clipboard()->text(mode), rule()); }
+
+    bool key(QKeyEvent* key)
     {
-        if (auto* box = qobject_cast<QLineEdit*>(control_))
-            return box;
-        if (auto* combo = qobject_cast<QComboBox*>(control_))
-            return combo->lineEdit();
-        return nullptr;
+        if (IsPaste(key)) {
+            paste(QClipboard::Clipboard);
+            return true;
+        }
+        if (!TypesText(key))
+            return false;
+        const QString text = key->text();
+        if (text.size() == 1) {
+            const QChar let = judge(text.at(0));
+            if (let == text.at(0))
+                return false;  // the box types it as it always does
+            if (!let.isNull() && !box_->isReadOnly())
+                box_->insert(QString(let));
+            return true;
+        }
+        TypeThrough(box_, text, rule());
+        return true;
     }
 
-    QWidget* control_;
-    KeyPressHandler handler_;
+    bool inputMethod(QObject* watched, QInputMethodEvent* im)
+    {
+        // A read-only line box would still show a composition and take its commit.
+        if (box_->isReadOnly()) {
+            im->ignore();
+            return true;
+        }
+        if (im->commitString().isEmpty())
+            return false;
+        const QString commit = im->commitString();
+        // The box ends the composition (its preedit goes) without the commit, then the
+        // committed text is typed through the rules.
+        QInputMethodEvent rest(im->preeditString(), im->attributes());
+        rest.setCommitString(QString(), im->replacementStart(), im->replacementLength());
+        QApplication::sendEvent(watched, &rest);
+        TypeThrough(box_, commit, rule());
+        im->accept();
+        return true;
+    }
+
+    bool drop(QDropEvent* d)
+    {
+        // Text moved inside the box passed the rules when it came in.
+        if (!d->mimeData()->hasText() || box_->isReadOnly() || d->source() == box_)
+            return false;
+        box_->deselect();
+        box_->setCursorPosition(box_->cursorPositionAt(d->position().toPoint()));
+        TypeThrough(box_, d->mimeData()->text(), rule());
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
+        // The drop caret goes as after any drag that leaves.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(box_, &leave);
+        return true;
+    }
+
+    QPointer<QLineEdit> box_;
+    std::vector<CharRule> rules_;
+    QList<QPointer<QWidget>> watched_;
 };
+
+// The line box that holds the control's text: the control itself, an editable combo box's
+// line box, or the line box inside another control that edits through one (a spin box).
+QLineEdit* LineBoxOf(QWidget* control)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return control ? control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Backspace and Enter reach the handler as codes 8 and 13; it may swallow them.
+class EditKeyFilter : public QObject {
+public:
+    EditKeyFilter(QObject* parent, std::shared_ptr<KeyPressHandler> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (!TypesCharacter(key) || TypesText(key))
+            return false;
+        const int code = key->key() == Qt::Key_Backspace ? 8 : 13;
+        return (*handler_)(code) == 0;
+    }
+
+private:
+    std::shared_ptr<KeyPressHandler> handler_;
+};
+
 }  // namespace
+
+void AddTextRule(QWidget* control, CharRule rule)
+{
+    QLineEdit* box = LineBoxOf(control);
+    if (!box || !rule)
+        return;
+    auto* gate = static_cast<TextGate*>(box->findChild<QObject*>(GateName, Qt::FindDirectChildrenOnly));
+    if (!gate) {
+        gate = new TextGate(box);
+        box->installEventFilter(gate);
+    }
+    // A combo box (or a spin box) takes the focus, the keys and the input method itself and
+    // passes them to its line box by calling it directly, past the line box's filters.
+    gate->watch(control);
+    gate->add(std::move(rule));
+}
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler)
 {
-    auto* filter = new KeyPressFilter(control, std::move(handler));
-    control->installEventFilter(filter);
-    // An editable combo box's context menu belongs to its line box.
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(filter);
+    auto shared = std::make_shared<KeyPressHandler>(std::move(handler));
+    AddTextRule(control, [shared](QChar ch) {
+        const int let = (*shared)(ch.unicode());
+        return let <= 0 || let > 0xFFFF ? QChar() : QChar(char16_t(let));
+    });
+    auto* keys = new EditKeyFilter(control, shared);
+    control->installEventFilter(keys);
+    if (QLineEdit* box = LineBoxOf(control); box && box != control)
+        box->installEventFilter(keys);
 }

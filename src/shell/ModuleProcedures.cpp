@@ -2,6 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "shell/WindowHost.h"
@@ -42,6 +43,9 @@ void AutoFitGridColumns(FlexGrid* grid, QWidget* fontWindow)
 
 int DigitKeyFilter(int keyAscii, QWidget*)
 {
+    // A full-width digit or minus is the digit the user means.
+    if (keyAscii > 0 && keyAscii <= 0xFFFF)
+        keyAscii = HalfWidth(QChar(char16_t(keyAscii))).unicode();
     if ((keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8 || keyAscii == 13 || keyAscii == 45)
         return keyAscii;
     MsgBox(QStringLiteral("只能输入数字"), vb::vbOKOnly);

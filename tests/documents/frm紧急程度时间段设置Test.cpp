@@ -157,14 +157,19 @@ TEST_F(TimeBandsTest, CommittedHoursAreReadAsTheHalfWidthNumberMeant)
     ASSERT_TRUE(w);
     Activate(w);
     Arrive(w->Text1, "１２");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+    // The blanks are refused as a typed blank is, the digits go in.
     Arrive(w->Text2, "　４８　");
+    EXPECT_EQ(msgs->texts(), QStringList({"只能输入数字"}));
+    msgs->clear();
     Click(w->Command1);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
     EXPECT_EQ(bands(), QStringList({"紧急:12:NULL", "一般:48:NULL"}));
     for (const QString bad : {"十二", "1.5", "１２小时"}) {
         SCOPED_TRACE(bad.toStdString());
-        msgs->clear();
         Arrive(w->Text1, bad);
+        // The box's rule may already have refused the commit; the save's word is what counts here.
+        msgs->clear();
         Click(w->Command1);
         EXPECT_EQ(msgs->texts(), QStringList({"时间长度不能为空，请输入整数！"}));
         EXPECT_EQ(bands(), QStringList({"紧急:12:NULL", "一般:48:NULL"}));

@@ -145,8 +145,8 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         EXPECT_EQ(box->text(), "");
         key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text(), "12");
-        // A paste goes in as typed: up to the first character typing would refuse.
-        clip->setText("3z4");
+        // A paste goes in as typed: what typing would refuse is left out.
+        clip->setText("z3");
         key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text(), "123");
         EXPECT_EQ(msgs->texts(), QStringList(2 * refusals, "只能输入数字"));
@@ -167,7 +167,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         pasteAction->trigger();
         menu->close();
         QApplication::processEvents();
-        EXPECT_EQ(box->text(), "5");
+        EXPECT_EQ(box->text(), "56");
         box->setFocus();
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_Delete);

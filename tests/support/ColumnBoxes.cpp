@@ -2,6 +2,7 @@
 
 #include "platform/ColumnLimit.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,13 +29,9 @@ QString textOf(QWidget* box)
     return QString();
 }
 
-// The widget that takes the keys.
-QWidget* keyTarget(QWidget* box)
-{
-    if (auto* c = qobject_cast<QComboBox*>(box))
-        return c->lineEdit();
-    return box;
-}
+// The widget that takes the keys: the box itself (an editable combo box has the focus and
+// hands the keys to its line box).
+QWidget* keyTarget(QWidget* box) { return box; }
 }  // namespace
 
 void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& column, QChar fill)
@@ -60,6 +57,13 @@ void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& col
     QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     EXPECT_LE(textOf(box).size(), width) << where << ": pasted past the width";
+    // The same by an input method, where the box takes one (a password box does not).
+    if (AcceptsInputMethod(QApplication::focusWidget())) {
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_Delete);
+        EXPECT_EQ(Compose(QString(width + 1, fill)), "") << where;
+        EXPECT_EQ(textOf(box).size(), width) << where << ": committed " << width + 1 << " characters";
+    }
 }
 
 }  // namespace testsupport

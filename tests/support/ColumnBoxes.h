@@ -8,7 +8,8 @@ namespace testsupport {
 
 // Empties the box, types one character more than the column holds (key by key, with
 // fill), then checks that the box holds exactly what the column holds; then pastes as
-// much again and checks the box still holds no more. Fails the test when the schema
+// much again and checks the box still holds no more; then the same by an input method's
+// commit, where the box takes input methods. Fails the test when the schema
 // gives the column no width.
 void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& column, QChar fill = QLatin1Char('1'));
 

@@ -1,0 +1,276 @@
+#include "support/Fixture.h"
+#include "support/Gestures.h"
+#include "support/InputMethod.h"
+
+#include "platform/ColumnLimit.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridCellEditor.h"
+#include "platform/Input.h"
+#include "platform/KeyFilter.h"
+#include "platform/Messages.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+using namespace testsupport;
+
+namespace {
+
+// One way text reaches the focused box.
+enum class Way { Keys, InputMethod, Paste, MenuPaste, Drop };
+const char* WayName(Way w)
+{
+    switch (w) {
+    case Way::Keys: return "keys";
+    case Way::InputMethod: return "input method";
+    case Way::Paste: return "Ctrl+V";
+    case Way::MenuPaste: return "context menu 粘贴";
+    case Way::Drop: return "drop";
+    }
+    return "";
+}
+const Way AllWays[] = {Way::Keys, Way::InputMethod, Way::Paste, Way::MenuPaste, Way::Drop};
+
+// The line box that shows the focused control's text.
+QLineEdit* LineBox(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
+    return nullptr;
+}
+
+// Sends the text to the focused control the given way, as the user would.
+QString Enter(Way way, const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return "nothing has the focus";
+    switch (way) {
+    case Way::Keys: TypeKeys(focus, text); return QString();
+    case Way::InputMethod: return Compose(text);
+    case Way::Paste:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        return QString();
+    case Way::MenuPaste: {
+        QApplication::clipboard()->setText(text);
+        QLineEdit* box = LineBox(focus);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &menuEvent);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return "no context menu";
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == "edit-paste" || a->text().contains("Paste") || a->text().contains("粘贴"))
+                paste = a;
+        if (!paste)
+            return "no 粘贴 in the menu";
+        paste->trigger();
+        menu->close();
+        QApplication::processEvents();
+        return QString();
+    }
+    case Way::Drop: {
+        QLineEdit* box = LineBox(focus);
+        QMimeData data;
+        data.setText(text);
+        const QPointF at(box->width() - 2, box->height() / 2);  // after the text
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        return QString();
+    }
+    }
+    return QString();
+}
+
+class TextRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        layout = new QVBoxLayout(&window);
+        window.resize(400, 300);
+    }
+    void show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void empty(QWidget* control)
+    {
+        control->setFocus();
+        QApplication::processEvents();
+        LineBox(control)->clear();
+    }
+
+    QWidget window;
+    QVBoxLayout* layout = nullptr;
+    MessageScript msgs;
+};
+
+// Digits only, as the console's digit filters: a full-width digit is the digit meant,
+// anything else is refused with a message.
+int Digits(int key)
+{
+    const int k = key == 8 || key == 13 ? key : HalfWidth(QChar(char16_t(key))).unicode();
+    if ((k >= '0' && k <= '9') || k == 8 || k == 13)
+        return k;
+    MsgBox("只能输入数字");
+    return 0;
+}
+
+}  // namespace
+
+// A key rule judges every way text comes in as it judges keys: refused characters left
+// out (the rule's message once for the piece), full-width digits taken as the digits.
+TEST_F(TextRules, KeyRuleJudgesInputMethodPasteAndDropAsKeys)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName("digits");
+    layout->addWidget(box);
+    OnKeyPress(box, Digits);
+    show();
+
+    struct Case {
+        QString text;
+        QString stored;
+        int messages;  // by one piece of text (keys show one per refused key)
+        int keyMessages;
+    };
+    const Case cases[] = {
+        {"银行", "", 1, 2},
+        {QString::fromUtf8("１００９"), "1009", 0, 0},
+        {"1a2", "12", 1, 1},
+        {QString::fromUtf8("７x8"), "78", 1, 1},
+        {"2009", "2009", 0, 0},
+    };
+    for (const Case& c : cases)
+        for (Way way : AllWays) {
+            SCOPED_TRACE(QString("%1 by %2").arg(c.text, WayName(way)).toStdString());
+            empty(box);
+            msgs.clear();
+            ASSERT_EQ(Enter(way, c.text), "");
+            EXPECT_EQ(box->text(), c.stored);
+            EXPECT_EQ(msgs.texts(), QStringList(way == Way::Keys ? c.keyMessages : c.messages, "只能输入数字"));
+        }
+
+    // A composition is shown, never taken, until its commit.
+    empty(box);
+    msgs.clear();
+    ASSERT_EQ(StartComposing({"y", "yin"}), "");
+    EXPECT_EQ(box->text(), "");
+    ASSERT_EQ(Compose("1"), "");
+    EXPECT_EQ(box->text(), "1");
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+// A rule that refuses everything (a list box that takes no typing) refuses a commit whole.
+TEST_F(TextRules, CommitIntoAClosedBoxStoresNothing)
+{
+    auto* combo = new QComboBox;
+    MakeEditableCombo(combo);
+    combo->addItems({"甲", "乙"});
+    layout->addWidget(combo);
+    bool open = false;
+    OnKeyPress(combo, [&open](int key) { return open ? key : 0; });
+    show();
+    for (Way way : AllWays) {
+        SCOPED_TRACE(WayName(way));
+        combo->setCurrentIndex(0);
+        combo->setFocus();
+        combo->lineEdit()->end(false);
+        ASSERT_EQ(Enter(way, "丙丁"), "");
+        EXPECT_EQ(combo->currentText(), "甲");
+    }
+    open = true;
+    combo->setFocus();
+    combo->lineEdit()->end(false);
+    ASSERT_EQ(Enter(Way::InputMethod, "丙"), "");
+    EXPECT_EQ(combo->currentText(), "甲丙");
+}
+
+// An editable combo box holds its column's width however the text comes: the focus and
+// the keys are on the combo itself, which hands them to its line box.
+TEST_F(TextRules, EditableComboHoldsItsColumnByEveryWay)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName("combo");
+    MakeEditableCombo(combo);
+    layout->addWidget(combo);
+    LimitToColumn(combo, "票据类型", "类别");
+    const int width = ColumnWidth("票据类型", "类别");
+    ASSERT_EQ(width, 20);
+    show();
+    const QString name = QString(25, QChar(0x7968));  // 票 x 25
+    for (Way way : AllWays) {
+        SCOPED_TRACE(WayName(way));
+        empty(combo);
+        ASSERT_EQ(QApplication::focusWidget(), combo);
+        if (way == Way::InputMethod)
+            ASSERT_TRUE(AcceptsInputMethod(combo));
+        ASSERT_EQ(Enter(way, name), "");
+        EXPECT_EQ(combo->currentText(), name.left(width));
+        // Full: one more character by the same way adds nothing.
+        ASSERT_EQ(Enter(way, "x"), "");
+        EXPECT_EQ(combo->currentText().size(), width);
+    }
+    // Over a selection the commit takes the selection's room.
+    combo->lineEdit()->setSelection(0, 5);
+    ASSERT_EQ(Compose("甲乙丙丁戊己"), "");
+    EXPECT_EQ(combo->currentText(), "甲乙丙丁戊" + name.left(15));
+}
+
+// A grid cell's box: the window's key rule judges committed, pasted and dropped text, and
+// a code or number cell takes full-width digits as the digits.
+TEST_F(TextRules, GridCellBoxJudgesEveryWayByTheWindowsKeyRule)
+{
+    auto* grid = new FlexGrid;
+    layout->addWidget(grid);
+    grid->setFormatString("序|<名称        |>时限      ");
+    grid->setRows(3);
+    auto* cellBox = new QLineEdit(&window);
+    auto* editor = new GridCellEditor(grid, cellBox);
+    // The limit column takes digits only; the name takes anything.
+    editor->setKeyRule([editor](QKeyEvent* k) {
+        if (editor->col() != 2 || !TypesText(k))
+            return false;
+        const QChar c = k->text().at(0);
+        return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+    editor->setCodeCells([](int, int col) { return col == 2; });
+    show();
+
+    struct Case {
+        int col;
+        QString text;
+        QString cell;
+    };
+    const Case cases[] = {
+        {2, "银行", ""},
+        {2, QString::fromUtf8("１２"), "12"},
+        {2, "3天", "3"},
+        {1, QString::fromUtf8("特急１"), QString::fromUtf8("特急１")},
+    };
+    for (const Case& c : cases)
+        for (Way way : AllWays) {
+            SCOPED_TRACE(QString("col %1, %2 by %3").arg(c.col).arg(c.text, WayName(way)).toStdString());
+            grid->setTextMatrix(1, c.col, QString());
+            editor->edit(1, c.col);
+            ASSERT_EQ(QApplication::focusWidget(), cellBox);
+            ASSERT_EQ(Enter(way, c.text), "");
+            EXPECT_EQ(grid->TextMatrix(1, c.col), c.cell);
+            editor->hide();
+        }
+}
