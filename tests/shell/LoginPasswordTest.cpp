@@ -41,12 +41,7 @@ TEST_F(LoginPassword, OnlyTheExactPasswordLogsIn)
 TEST_F(LoginPassword, OnSqlServerThePasswordIsNotComparedByTheServer)
 {
     SqlServerStandIn server;
-    const QString app = "Ortavo2011", sec = "DBConfig";
-    SaveSetting(app, sec, "Provider", "");
-    SaveSetting(app, sec, "Svr", "standin");
-    SaveSetting(app, sec, "DBname", dbPath());
-    SaveSetting(app, sec, "UID", "sa");
-    SaveSetting(app, sec, "PWD", "pw");
+    pointSettingsAtStandIn();
     auto w = start();
     server.clear();
     for (const QString& password : tried()) {

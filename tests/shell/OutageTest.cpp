@@ -358,12 +358,7 @@ protected:
     {
         ShellTest::SetUp();
         server_ = std::make_unique<SqlServerStandIn>();
-        const QString app = "Ortavo2011", sec = "DBConfig";
-        SaveSetting(app, sec, "Provider", "");
-        SaveSetting(app, sec, "Svr", "standin");
-        SaveSetting(app, sec, "DBname", dbPath());
-        SaveSetting(app, sec, "UID", "sa");
-        SaveSetting(app, sec, "PWD", "pw");
+        pointSettingsAtStandIn();
         ASSERT_TRUE(server_->open(dbPath())) << msgs->last().toStdString();
     }
     void TearDown() override

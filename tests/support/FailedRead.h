@@ -2,8 +2,8 @@
 // Two administrators at work, or a server that stops a read: a window whose read of the
 // chosen record fails. The demo company over the stand-in SQL Server, and a way to make
 // the next reads of a statement fail with a lock time-out.
+#include "support/FailingReads.h"
 #include "support/Fixture.h"
-#include "support/SqlServerStandIn.h"
 #include "platform/FlexGrid.h"
 
 #include <memory>
@@ -29,36 +29,30 @@ protected:
     {
         DbTest::SetUp();
         loadDemo();
-        saved_ = Db::BusyTimeout();
-        Db::SetBusyTimeout(300);
-        server_ = std::make_unique<SqlServerStandIn>();
-        ASSERT_TRUE(server_->open(dbPath())) << msgs->last().toStdString();
-        server_->clear();
+        reads_ = std::make_unique<FailingReads>(Server::SqlServer, dbPath());
+        ASSERT_TRUE(reads_->open()) << msgs->last().toStdString();
     }
     void TearDown() override
     {
         DbTest::TearDown();
-        server_.reset();
-        Db::SetBusyTimeout(saved_);
+        reads_.reset();
     }
-    SqlServerStandIn& server() { return *server_; }
 
     // Runs choose while the reads whose text holds match fail with a lock time-out;
     // the one message shown is the busy one.
     void failing(const QString& match, const std::function<void()>& choose)
     {
         msgs->clear();
-        server().failFetch(match, 0, 1222);
+        reads_->start(match);
         choose();
-        server().failFetch({}, -1);
+        reads_->stop();
         EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" / ").toStdString();
         EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
         msgs->clear();
     }
 
 private:
-    std::unique_ptr<SqlServerStandIn> server_;
-    int saved_ = 0;
+    std::unique_ptr<FailingReads> reads_;
 };
 
 }  // namespace testsupport

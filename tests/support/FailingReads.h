@@ -41,7 +41,10 @@ public:
         if (server_ == Server::SQLite)
             return true;
         standIn_ = std::make_unique<SqlServerStandIn>();
-        return standIn_->open(path_);
+        if (!standIn_->open(path_))
+            return false;
+        standIn_->clear();
+        return true;
     }
     // From now on the reads whose text holds match fail (on SQLite: every read).
     void start(const QString& match)

@@ -34,6 +34,16 @@ protected:
         SaveSetting(app, sec, QStringLiteral("Provider"), QStringLiteral("SQLite"));
         SaveSetting(app, sec, QStringLiteral("Svr"), file);
     }
+    // Settings as the suite writes them for SQL Server, naming the stand-in driver's server.
+    void pointSettingsAtStandIn() const
+    {
+        const QString app = QStringLiteral("Ortavo2011"), sec = QStringLiteral("DBConfig");
+        SaveSetting(app, sec, QStringLiteral("Provider"), QString());
+        SaveSetting(app, sec, QStringLiteral("Svr"), QStringLiteral("standin"));
+        SaveSetting(app, sec, QStringLiteral("DBname"), dbPath());
+        SaveSetting(app, sec, QStringLiteral("UID"), QStringLiteral("sa"));
+        SaveSetting(app, sec, QStringLiteral("PWD"), QStringLiteral("pw"));
+    }
     // The login window as the program shows it at start-up.
     QPointer<frmLogin> start()
     {
