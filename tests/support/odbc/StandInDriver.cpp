@@ -1077,22 +1077,7 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
         std::lock_guard<std::mutex> lock(shared().m);
         failure = shared().connectFailure;
     }
-    switch (failure) {
-    case 0: break;
-    case 20013:
-        addDiag(c, "08001", 0, "Unable to connect to data source");
-        addDiag(c, "01000", 20013, "Unknown host machine name.");
-        return SQL_ERROR;
-    case 20003:
-        addDiag(c, "HYT00", 0, "Timeout expired");
-        addDiag(c, "08001", 0, "Unable to connect to data source");
-        return SQL_ERROR;
-    default:
-        addDiag(c, "08S01", failure, "Unable to connect: Adaptive Server is unavailable or does not exist");
-        addDiag(c, "08001", 0, "Unable to connect to data source");
-        return SQL_ERROR;
-    }
-    std::string file;
+    std::string file, user;
     // key=value;... with {braced} values
     size_t i = 0;
     while (i < text.size()) {
@@ -1125,7 +1110,34 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
         }
         if (key == "database")
             file = value;
+        else if (key == "uid" || key == "user id")
+            user = value;
         i = j + 1;
+    }
+    switch (failure) {
+    case 0: break;
+    case 20013:
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        addDiag(c, "01000", 20013, "Unknown host machine name.");
+        return SQL_ERROR;
+    case 18456:
+        addDiag(c, "42000", 18456, "Login failed for user '" + user + "'.");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    case 4060:
+        // The server names the database the login asked for, then refuses the login.
+        addDiag(c, "42000", 4060, "Cannot open database \"" + file + "\" requested by the login. The login failed.");
+        addDiag(c, "42000", 18456, "Login failed for user '" + user + "'.");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    case 20003:
+        addDiag(c, "HYT00", 0, "Timeout expired");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    default:
+        addDiag(c, "08S01", failure, "Unable to connect: Adaptive Server is unavailable or does not exist");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
     }
     if (file.empty() || sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         if (c->db) {
