@@ -51,6 +51,15 @@ protected:
         msgs->clear();
     }
 
+    // Runs act while the reads whose text holds match fail (writes go through); what it
+    // shows is left to the test.
+    void whileReadsFail(const QString& match, const std::function<void()>& act)
+    {
+        reads_->start(match);
+        act();
+        reads_->stop();
+    }
+
 private:
     std::unique_ptr<FailingReads> reads_;
 };
