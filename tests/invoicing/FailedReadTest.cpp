@@ -103,6 +103,7 @@ TEST_P(InvoicingFailedRead, InvoicingItemsStayOnTheOfficeTheGridHolds)
 
     // 保存 stores them for that office; the other office gets none of them.
     Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
     EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '02'"), 0);
     EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '01'"), 1);
 }
