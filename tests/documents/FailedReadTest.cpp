@@ -176,3 +176,76 @@ TEST_P(DocumentsFailedRead, ARouteFlagThatIsNotWrittenGoesBack)
 
 INSTANTIATE_TEST_SUITE_P(Servers, DocumentsFailedRead, ::testing::Values(Server::SqlServer, Server::SQLite),
                          [](const auto& info) { return info.param == Server::SqlServer ? "SqlServer" : "SQLite"; });
+
+// Saves that go through while the server times out the reads that follow them: what was
+// stored is shown as stored, and the window leaves its add mode, so a second 保存 changes
+// the record saved rather than adding it again.
+using DocumentsReadBack = DocumentsFailedRead;
+
+TEST_P(DocumentsReadBack, ADocumentTypeSavedButNotReadBackIsShownAsStored)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    ASSERT_GT(w->MSFlexGrid2->Rows(), 1);
+    const int before = w->MSFlexGrid1->Rows();
+
+    // The new type's own row cannot be read back: its line shows what was written.
+    Click(w->Command1);
+    Type(w->Text1, "Ｔ９");
+    Type(w->Text2, "临时类");
+    reads().start("From XZ文件类型 Where ID=?");
+    Click(w->Command2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), before + 1);
+    expectHighlighted(w->MSFlexGrid1, "T9");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(before, 2), "临时类");
+    EXPECT_EQ(w->Command1->text(), "新增");
+
+    // Another new type whose names cannot be read: it is shown, with no names of the type
+    // shown before, and 保存 then changes it.
+    Click(w->Command1);
+    Type(w->Text1, "T8");
+    Type(w->Text2, "备用类");
+    reads().start("WHERE     (文件类型 = ?)");
+    Click(w->Command2);
+    expectBusy();
+    reads().stop();
+    expectHighlighted(w->MSFlexGrid1, "T8");
+    EXPECT_EQ(w->Text1->text(), "T8");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    Type(w->Text2, "备用类（改）");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ文件类型", "类型编号 = 'T8'"), 1);
+    EXPECT_EQ(scalar("select 类型名称 from XZ文件类型 where 类型编号 = 'T8'").toString(), "备用类（改）");
+}
+
+TEST_P(DocumentsReadBack, ADocumentNameSavedButNotReadBackIsTheNameShown)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    Click(w->Command6);
+    Type(w->Text3, "XZ009");
+    Type(w->Text4, "临时通知");
+    reads().start("FROM XZ文件附件模板 WHERE 文件编号 = ?");
+    Click(w->Command5);
+    expectBusy();
+    reads().stop();
+    EXPECT_EQ(count("XZ文件名称", "文件编号 = 'XZ009'"), 1);
+    expectHighlighted(w->MSFlexGrid2, "XZ009");
+    EXPECT_EQ(w->Text3->text(), "XZ009");
+    EXPECT_EQ(w->Command6->text(), "新增");
+    // 保存 again changes the name saved; no second one is tried.
+    Type(w->Text4, "临时通知（改）");
+    Click(w->Command5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ文件名称", "文件编号 = 'XZ009'"), 1);
+    EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号 = 'XZ009'").toString(), "临时通知（改）");
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DocumentsReadBack, ::testing::Values(Server::SqlServer),
+                         [](const auto&) { return "SqlServer"; });

@@ -50,6 +50,8 @@ protected:
         EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
         msgs->clear();
     }
+    // The reads that fail from start() until stop(), with no message expected here.
+    FailingReads& reads() { return *reads_; }
 
 private:
     std::unique_ptr<FailingReads> reads_;

@@ -750,7 +750,11 @@ SQLRETURN execute(Stmt* s)
             s->failNative = sh.failNative;
         }
     }
-    const std::string sql = trim(s->sql);
+    std::string sql = trim(s->sql);
+    // SQLite takes no table hints: the lock they ask for is the file's own while it writes.
+    static const std::string hint = " WITH (UPDLOCK, HOLDLOCK)";
+    for (size_t at; (at = sql.find(hint)) != std::string::npos;)
+        sql.erase(at, hint.size());
     int marks = 0;
     for (char ch : sql)
         marks += ch == '?';
