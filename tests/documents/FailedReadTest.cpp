@@ -247,5 +247,39 @@ TEST_P(DocumentsReadBack, ADocumentNameSavedButNotReadBackIsTheNameShown)
     EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号 = 'XZ009'").toString(), "临时通知（改）");
 }
 
+// A route step deleted: the list drops it and closes up after it, as a fresh read shows.
+TEST_P(DocumentsReadBack, ADeletedRouteStepLeavesTheListWhenTheListCannotBeRead)
+{
+    RouteWindowHandOver h;
+    h.number = "XZ001";
+    h.kindTag = "0";
+    h.heading = "XZ001 会议通知  多级流转";
+    h.stepButtons = true;
+    DocumentHubChildren::OpenRouteWindow(nullptr, h);
+    auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = w->MSFlexGrid2;
+    ASSERT_EQ(g->Rows(), 4);
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 1) + "|" + g->TextMatrix(r, 2) + "|" + g->TextMatrix(r, 3) + "|" +
+                       g->TextMatrix(r, 4) + "|" + g->TextMatrix(r, 5);
+        return out;
+    };
+    ClickCell(g, 2, 1);
+    msgs->answer(vb::vbYes);
+    reads().start("ORDER BY 环节序号, XZ文件默认流转路径设置.ID");
+    Click(w->Command8);
+    reads().stop();
+    EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001'"), 2);
+    const QStringList shown = lines();
+    EXPECT_EQ(HighlightedRow(g), -1);
+    EXPECT_EQ(w->Text1->text(), "");
+    w->LoadRouteSteps();
+    EXPECT_EQ(shown, lines());
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, DocumentsReadBack, ::testing::Values(Server::SqlServer),
                          [](const auto&) { return "SqlServer"; });

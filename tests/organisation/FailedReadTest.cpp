@@ -82,6 +82,56 @@ TEST_F(OrganisationFailedRead, OfficesKeepTheOfficeShownWhicheverReadFails)
     EXPECT_EQ(msgs->texts(), QStringList({"确信要删除01管理处?"}));
 }
 
+// An office saved while the server times out its read-back: the save stands, is not told
+// as failed, and its line shows what a read of it shows, never a blank line or the values
+// of before.
+TEST_F(OrganisationFailedRead, AnOfficeSavedButNotReadBackShowsWhatWasStored)
+{
+    auto* w = OpenWindow<frm管理处设置>();
+    FlexGrid* g = w->Grid6;
+    const auto line = [&](int r) {
+        QStringList out;
+        for (int c = 1; c <= 11; ++c)
+            out << g->TextMatrix(r, c);
+        return out.join('|');
+    };
+    const QString readBack = "Select * From 设置管理处 Where GYD_ID=?";
+    Click(w->Command1);
+    Type(w->Text9[0], "A1");
+    Type(w->Text9[1], "新城");
+    Type(w->Text9[2], "新城路1号");
+    Type(w->Text9[3], "周洁");
+    Type(w->Text9[4], "0571-1");
+    Type(w->Text9[6], "7 翠湖苑管理处");
+    w->Combo1->setCurrentIndex(1);
+    msgs->clear();
+    reads().start(readBack);
+    Click(w->Command3D20);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("设置管理处", "GYD_DH = 'A1'"), 1);
+    const int added = GridRowOf(g, 1, "A1");
+    ASSERT_GT(added, 0);
+    const QString written = line(added);
+
+    // The office changed: its line shows the new name.
+    Click(w->Command1);
+    ClickCell(g, added, 2);
+    ASSERT_EQ(w->BoxText(0), "A1");
+    Type(w->Text9[1], "新城（改）");
+    reads().start(readBack);
+    Click(w->Command3D20);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select GYD_Name from 设置管理处 where GYD_DH = 'A1'").toString(), "新城（改）");
+    const QString changed = line(added);
+    EXPECT_EQ(changed, QString(written).replace("|新城|", "|新城（改）|"));
+
+    // Both as a read of the office shows them.
+    w->BMSZCL();
+    EXPECT_EQ(line(GridRowOf(g, 1, "A1")), changed);
+}
+
 // A supplier's pages fill as they are read: when one fails, no supplier is shown, so the
 // departments page cannot store the empty ticks over the supplier's departments.
 TEST_F(OrganisationFailedRead, SuppliersShowNoneWhenAPageOfTheChosenOneCannotBeRead)

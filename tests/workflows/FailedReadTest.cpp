@@ -185,3 +185,29 @@ TEST_F(WorkflowsFailedRead, BonusStepsWrittenButNotReadBackAreShownAsStored)
     EXPECT_EQ(stored().size(), 3);
     EXPECT_EQ(HighlightOf(steps), -1);
 }
+
+// A sign-off step deleted while its flow's steps cannot be read again: it leaves the list.
+TEST_F(WorkflowsFailedRead, ADeletedSignoffStepLeavesTheListWhenTheListCannotBeRead)
+{
+    auto* w = OpenWindow<frm签报流程设置>();
+    choose(w->Combo1, "减免签报");
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "QB001 管理处物业费减免"), 1);
+    ASSERT_EQ(w->List2->count(), 4);
+    const auto texts = [&] {
+        QStringList out;
+        for (int i = 0; i < w->List2->count(); ++i)
+            out << w->List2->item(i)->text();
+        return out;
+    };
+    w->List2->setCurrentRow(1);
+    w->List2->item(1)->setSelected(true);
+    msgs->clear();
+    reads().start(" Where 流程代号=? Order By 顺序");
+    Click(w->Command2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 3);
+    const QStringList shown = texts();
+    w->LoadSignoffSteps();
+    EXPECT_EQ(shown, texts());
+}
