@@ -132,6 +132,32 @@ TEST_F(OrganisationFailedRead, AnOfficeSavedButNotReadBackShowsWhatWasStored)
     EXPECT_EQ(line(GridRowOf(g, 1, "A1")), changed);
 }
 
+// A supplier added while the server times out the read of its code: the add stands and is
+// over, and the pages name the supplier added.
+TEST_F(OrganisationFailedRead, ASupplierAddedButNotReadBackIsTheOneShown)
+{
+    auto* w = OpenWindow<frm供应商设置>();
+    Click(w->Command1);
+    Type(w->Text1, "N1");
+    Type(w->Text2, "新供方");
+    Type(w->Text3, "2009-01-01");
+    msgs->clear();
+    reads().start("SELECT 供应商编号 FROM 供方信息 WHERE ID = ?");
+    Click(w->Command3);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("供方信息", "供应商编号 = 'N1'"), 1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    for (QLineEdit* code : {w->Text6, w->Text22, w->Text28})
+        EXPECT_EQ(code->text(), "N1");
+    EXPECT_EQ(w->Text7->text(), "新供方");
+    // 确定 again changes the supplier added; no second one is tried.
+    Type(w->Text2, "新供方（改）");
+    Click(w->Command3);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select 供应商名称 from 供方信息 where 供应商编号 = 'N1'").toString(), "新供方（改）");
+}
+
 // A supplier's pages fill as they are read: when one fails, no supplier is shown, so the
 // departments page cannot store the empty ticks over the supplier's departments.
 TEST_F(OrganisationFailedRead, SuppliersShowNoneWhenAPageOfTheChosenOneCannotBeRead)
