@@ -82,6 +82,28 @@ TEST_F(OrganisationFailedRead, OfficesKeepTheOfficeShownWhicheverReadFails)
     EXPECT_EQ(msgs->texts(), QStringList({"确信要删除01管理处?"}));
 }
 
+// A nature added while the server times out the reads: it is listed, highlighted and shown
+// as stored, and the add is not told as failed.
+TEST_F(OrganisationFailedRead, AHouseNatureAddedIsShownWithoutReadingItBack)
+{
+    auto* w = OpenWindow<frm房屋性质设置>();
+    Click(w->Command3D16);
+    Type(w->Text7[0], "09");
+    Type(w->Text7[1], "车库");
+    msgs->clear();
+    // The read of the nature stored fails; the check that the code is free (no row) does not.
+    reads().start("SELECT * FROM FWXZK where FWXZ_DH=?", 1);
+    Click(w->SSCommand2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("FWXZK", "FWXZ_DH = '09'"), 1);
+    ASSERT_NE(w->List9->currentItem(), nullptr);
+    EXPECT_EQ(w->List9->currentItem()->text(), "09 车库");
+    EXPECT_EQ(w->List9->selectedItems().size(), 1);
+    EXPECT_EQ(w->Text7[0]->text() + "|" + w->Text7[1]->text(), "09|车库");
+    EXPECT_EQ(w->Command3D16->text(), "新增");
+}
+
 // An office saved while the server times out its read-back: the save stands, is not told
 // as failed, and its line shows what a read of it shows, never a blank line or the values
 // of before.
