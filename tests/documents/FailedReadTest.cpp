@@ -9,6 +9,7 @@
 #include "documents/FrmXZ文件类型及名称设置.h"
 #include "documents/frmXZ文件默认流转路径设置.h"
 #include "documents/frm印章设置.h"
+#include "documents/frm文件紧急程度及处理时限设置.h"
 #include "platform/Shell.h"
 
 #include <QDir>
@@ -278,6 +279,36 @@ TEST_P(DocumentsReadBack, ADeletedRouteStepLeavesTheListWhenTheListCannotBeRead)
     EXPECT_EQ(HighlightedRow(g), -1);
     EXPECT_EQ(w->Text1->text(), "");
     w->LoadRouteSteps();
+    EXPECT_EQ(shown, lines());
+}
+
+// An urgency level added while the list cannot be read again: its row is a stored level,
+// as a fresh read shows it, and the add is over, so 保存 never stores it twice.
+TEST_P(DocumentsReadBack, AnUrgencyLevelAddedButNotReadBackIsNotAddedTwice)
+{
+    auto* w = OpenForm<frm文件紧急程度及处理时限设置>();
+    FlexGrid* g = w->MSFlexGrid1;
+    const int levels = count("XZ紧急程度");
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 1) + "|" + g->TextMatrix(r, 2) + "|" + g->TextMatrix(r, 3) + "|" +
+                       g->TextMatrix(r, g->Cols() - 1);
+        return out;
+    };
+    Click(w->Command3);
+    ASSERT_EQ(w->Command3->text(), "取消添加");
+    Type(w->Text1, "急件");
+    reads().start("From XZ紧急程度 Order By 序, ID");
+    Click(w->Command4);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ紧急程度"), levels + 1);
+    EXPECT_EQ(w->Command3->text(), "添加");
+    Click(w->Command4);
+    EXPECT_EQ(count("XZ紧急程度"), levels + 1);
+    const QStringList shown = lines();
+    w->读取紧急程度设置();
     EXPECT_EQ(shown, lines());
 }
 
