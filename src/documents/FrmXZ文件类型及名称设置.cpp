@@ -929,10 +929,17 @@ void FrmXZ文件类型及名称设置::OpenPageTemplateWindow()
 
 // ---- Attachment templates ----
 
-void FrmXZ文件类型及名称设置::writeAttachmentRow(int row, qint64 id)
+void FrmXZ文件类型及名称设置::writeAttachmentRow(int row, qint64 id, const QString& title, const QString& type)
 {
-    const QVector<Db::Row> stored =
-        Db::Query(QStringLiteral("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?"), {id});
+    // The template stands once written: when it cannot be read back, its row shows what
+    // was written rather than a blank row that a second 上传 would add again.
+    QVector<Db::Row> stored;
+    try {
+        stored = Db::Query(QStringLiteral("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?"), {id});
+    } catch (const AppError&) {
+        MSFlexGrid3->setTextMatrix(row, AttTitleCol, title);
+        MSFlexGrid3->setTextMatrix(row, AttTypeCol, type);
+    }
     MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
     MSFlexGrid3->setTextMatrix(row, AttNumberCol, Text3->text().trimmed());
     if (!stored.isEmpty()) {
@@ -1106,7 +1113,7 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
         row = MSFlexGrid3->Rows();
         MSFlexGrid3->setRows(row + 1);
     }
-    writeAttachmentRow(row, id);
+    writeAttachmentRow(row, id, title, type);
     MSFlexGrid3->setRow(row);
     MSFlexGrid3->selectRow(row);
 }

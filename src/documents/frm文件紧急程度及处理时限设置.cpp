@@ -519,14 +519,15 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     } else {
         MSFlexGrid1->setRows(1);
     }
-    readOrders();
-    // Nothing is chosen after a delete: no row current, no command on one.
+    // Nothing is chosen after a delete: no row current, no command on one (also when the
+    // orders cannot be read again).
     hideEditors();
     chooseNoLevel();
     Command4->setEnabled(false);
     Command5->setEnabled(false);
     Command8[0]->setEnabled(false);
     Command8[1]->setEnabled(false);
+    readOrders();
 }
 
 void frm文件紧急程度及处理时限设置::Command8_Click(int index)

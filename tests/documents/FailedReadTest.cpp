@@ -13,6 +13,7 @@
 #include "platform/Shell.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace testsupport;
 
@@ -246,6 +247,37 @@ TEST_P(DocumentsReadBack, ADocumentNameSavedButNotReadBackIsTheNameShown)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
     EXPECT_EQ(count("XZ文件名称", "文件编号 = 'XZ009'"), 1);
     EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号 = 'XZ009'").toString(), "临时通知（改）");
+}
+
+// An attachment template uploaded while it cannot be read back: its row shows what was
+// stored, with the template's ID, so it can be chosen, replaced or deleted.
+TEST_P(DocumentsReadBack, AnAttachmentUploadedButNotReadBackIsListedAsStored)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    clickRow(w->MSFlexGrid2, "XZ002");
+    const int before = w->MSFlexGrid3->Rows();
+    Click(w->Command11);
+    ASSERT_EQ(w->Command11->text(), "取消新增");
+    const QString path = tempPath("a.pdf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 first");
+    f.close();
+    Type(w->Text5, path);
+    Type(w->Text6, "公告样张");
+    w->Combo1->setEditText("pdf");
+    reads().start("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?");
+    Click(w->Command10);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    ASSERT_EQ(w->MSFlexGrid3->Rows(), before + 1);
+    const Db::Row r = rows("select ID, 模板标题, 模板文件类型 from XZ文件附件模板 where 文件编号 = 'XZ002' order by ID desc").first();
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 1), "XZ002");
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 2), Db::Text(r, "模板标题"));
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 3), Db::Text(r, "模板文件类型"));
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 4), Db::Text(r, "ID"));
 }
 
 // A route step deleted: the list drops it and closes up after it, as a fresh read shows.
