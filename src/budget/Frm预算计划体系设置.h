@@ -195,7 +195,9 @@ public:
     // Tab 3.
     void FillCombo10();
     void FillAuditStepGrid();
-    void ShowAuditStepRow();
+    void ShowAuditStepRow(int departmentIndex, const QStringList& posts);
+    QStringList auditPostItems(const QString& departmentCode) const;
+    void fillCombo11(const QStringList& items);
     void MSFlexGrid4_Click();
     void Check2_Click();
     void Combo10_Change();

@@ -113,20 +113,31 @@ int Frm预算计划体系设置::auditRowOf(qint64 id) const
     return -1;
 }
 
+QStringList Frm预算计划体系设置::auditPostItems(const QString& departmentCode) const
+{
+    const auto rows = Db::Query(QStringLiteral("SELECT 岗位名称, 岗位代号, 职能部门代号") + QStringLiteral(" From 岗位信息new") +
+                                    QStringLiteral(" WHERE (职能部门代号 = ?)"),
+                                {departmentCode});
+    QStringList items;
+    for (const Db::Row& r : rows)
+        items << CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")));
+    return items;
+}
+
+void Frm预算计划体系设置::fillCombo11(const QStringList& items)
+{
+    Combo11->clear();
+    Combo11->addItems(items);
+    Combo11->setCurrentIndex(-1);
+    Combo11->setEditText(QString());
+}
+
 void Frm预算计划体系设置::Combo10_Change()
 {
     Combo11->clear();
     if (Combo10->currentIndex() < 0)
         return;
-    const auto rows = Db::Query(QStringLiteral("SELECT 岗位名称, 岗位代号, 职能部门代号") + QStringLiteral(" From 岗位信息new") +
-                                    QStringLiteral(" WHERE (职能部门代号 = ?)"),
-                                {CodeOf(Combo10->currentText())});
-    QStringList items;
-    for (const Db::Row& r : rows)
-        items << CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")));
-    Combo11->addItems(items);
-    Combo11->setCurrentIndex(-1);
-    Combo11->setEditText(QString());
+    fillCombo11(auditPostItems(CodeOf(Combo10->currentText())));
 }
 
 void Frm预算计划体系设置::Check2_Click()
@@ -154,27 +165,42 @@ void Frm预算计划体系设置::MSFlexGrid4_Click()
     const qint64 id = MSFlexGrid4->TextMatrix(row, MSFlexGrid4->Cols() - 1).toLongLong();
     if (id <= 0)
         return;
+    // The step's department's posts are read before the editor changes: a read that fails
+    // leaves the editor on what it showed, with that step highlighted again (or none).
+    const QString dept = CodeNameText(MSFlexGrid4->TextMatrix(row, kDeptCode), MSFlexGrid4->TextMatrix(row, kDeptName));
+    const int d = Combo10->findText(dept, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QStringList posts;
+    if (d >= 0) {
+        try {
+            posts = auditPostItems(MSFlexGrid4->TextMatrix(row, kDeptCode));
+        } catch (...) {
+            const int shown = auditRowOf(SelectedAuditStepId);
+            if (shown > 0)
+                HighlightRow(MSFlexGrid4, shown);
+            else
+                ShowNoRow(MSFlexGrid4);
+            throw;
+        }
+    }
     SelectedAuditStepId = id;
-    ShowAuditStepRow();
+    ShowAuditStepRow(d, posts);
     HighlightRow(MSFlexGrid4, row);
     Command33->setText(kNew);
 }
 
-void Frm预算计划体系设置::ShowAuditStepRow()
+void Frm预算计划体系设置::ShowAuditStepRow(int departmentIndex, const QStringList& posts)
 {
     const int row = MSFlexGrid4->Row();
-    Text5->clear();
-    Text6->clear();
-    Combo10->setCurrentIndex(-1);
-    Combo10->setEditText(QString());
-    Combo11->setCurrentIndex(-1);
     Text5->setText(MSFlexGrid4->TextMatrix(row, kNumber));
     Text6->setPlainText(MSFlexGrid4->TextMatrix(row, kRemark));
-    const QString dept = CodeNameText(MSFlexGrid4->TextMatrix(row, kDeptCode), MSFlexGrid4->TextMatrix(row, kDeptName));
-    const int d = Combo10->findText(dept, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    Combo10->setCurrentIndex(d);
-    if (d < 0)
-        Combo10->setEditText(QString());
+    {
+        // The posts were read already.
+        const QSignalBlocker quiet(Combo10);
+        Combo10->setCurrentIndex(departmentIndex);
+        if (departmentIndex < 0)
+            Combo10->setEditText(QString());
+    }
+    fillCombo11(posts);
     const QString post = CodeNameText(MSFlexGrid4->TextMatrix(row, kPostCode), MSFlexGrid4->TextMatrix(row, kPostName));
     const int p = Combo11->findText(post, Qt::MatchExactly | Qt::MatchCaseSensitive);
     Combo11->setCurrentIndex(p);

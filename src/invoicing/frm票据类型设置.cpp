@@ -59,6 +59,19 @@ void FillLine(FlexGrid* g, int line, const Db::Row& r)
     g->setTextMatrix(line, NoNumberCol, IsTrue(r, QStringLiteral("无票据编号")) ? Yes : QString());
     g->setTextMatrix(line, IdCol, Db::Text(r, QStringLiteral("ID")));
 }
+
+// The same columns from the values a save has just stored (票据类型 to 无票据编号, in the
+// order of the save's statements).
+void FillLineFrom(FlexGrid* g, int line, const QString& code, const Db::Params& v, qint64 id)
+{
+    g->setTextMatrix(line, CodeCol, code);
+    g->setTextMatrix(line, NameCol, Db::TextOf(v[0]));
+    g->setTextMatrix(line, FixedCol, v[1].toInt() != 0 ? Yes : QStringLiteral("否"));
+    for (const auto& [col, i] : {std::pair{FaceCol, 2}, {CopiesCol, 3}, {MaxCol, 4}, {PurposeCol, 5}, {KindCol, 6}, {LinesCol, 7}})
+        g->setTextMatrix(line, col, Db::TextOf(v[i]));
+    g->setTextMatrix(line, NoNumberCol, v[8].toInt() != 0 ? Yes : QString());
+    g->setTextMatrix(line, IdCol, QString::number(id));
+}
 }  // namespace
 
 frm票据类型设置::frm票据类型设置()
@@ -225,10 +238,17 @@ void frm票据类型设置::LoadBillTypes()
     ShowBillType();
 }
 
-// Rewrites columns 1 to 11 of a line from the stored row.
-void frm票据类型设置::fillLine(int line, qint64 id)
+// Rewrites columns 1 to 11 of a line from the row just stored. The save stands when the
+// row cannot be read back: the line shows the values written rather than the ones before
+// (or nothing), and the save is not told as failed.
+void frm票据类型设置::fillLine(int line, qint64 id, const QString& code, const Db::Params& values)
 {
-    const QVector<Db::Row> rows = Db::Query(QStringLiteral("Select * from 票据类型 where ID = ?"), {id});
+    QVector<Db::Row> rows;
+    try {
+        rows = Db::Query(QStringLiteral("Select * from 票据类型 where ID = ?"), {id});
+    } catch (const AppError&) {
+        return FillLineFrom(MSFlexGrid1, line, code, values, id);
+    }
     if (!rows.isEmpty())
         FillLine(MSFlexGrid1, line, rows.first());
 }
@@ -350,7 +370,7 @@ void frm票据类型设置::SaveBillType()
         const int line = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(line + 1);
         MSFlexGrid1->setTextMatrix(line, 0, QString::number(line));
-        fillLine(line, id);
+        fillLine(line, id, code, values);
         MSFlexGrid1->setRow(line);
         highlightLine(line);
         shownId_ = id;
@@ -374,7 +394,7 @@ void frm票据类型设置::SaveBillType()
         LoadBillTypes();
         return;
     }
-    fillLine(line, id);
+    fillLine(line, id, MSFlexGrid1->TextMatrix(line, CodeCol), values);
     highlightLine(line);
 }
 

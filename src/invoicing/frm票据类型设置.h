@@ -1,6 +1,7 @@
 #pragma once
 // Bill types: the kinds of bills, invoices and receipts the suite works with, with
 // their face value, copies per book, maximum amount, kind and number of lines.
+#include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
@@ -51,7 +52,7 @@ private:
     // Empties every box: what the window shows while no bill type is highlighted.
     void showNothing();
     void leaveAddMode();
-    void fillLine(int line, qint64 id);
+    void fillLine(int line, qint64 id, const QString& code, const Db::Params& values);
     void highlightLine(int line);
     // The grid line of the bill type in the boxes; -1 when none is shown.
     int shownLine() const;

@@ -372,9 +372,10 @@ Connection& DbConnection()
     return c;
 }
 
-QString Text(const Row& row, const QString& column)
+QString Text(const Row& row, const QString& column) { return TextOf(row.value(column)); }
+
+QString TextOf(const QVariant& v)
 {
-    const QVariant& v = row.value(column);
     if (v.isNull())
         return QString();
     if (v.typeId() != QMetaType::Double)

@@ -169,6 +169,9 @@ bool IsDuplicateKey(const AppError& e);
 
 // Text of a column; empty for Null.
 QString Text(const Row& row, const QString& column);
+// A value as Text shows it in a column: what a line written from the values it stored
+// shows, as a read of them would.
+QString TextOf(const QVariant& value);
 int Int(const Row& row, const QString& column);
 bool IsNull(const Row& row, const QString& column);
 

@@ -178,7 +178,13 @@ Error openError(const QSqlError& e)
         natives << code.trimmed().toInt();
     auto has = [&text](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
     ErrorCause cause = ErrorCause::Other;
-    if (natives.contains(20012) || natives.contains(20013) || has("Unknown host"))
+    // The server answered: its own refusal comes first (the records end in "Unable to
+    // connect to data source" whatever the reason).
+    if (natives.contains(4060) || has("Cannot open database"))
+        cause = ErrorCause::DatabaseUnknown;
+    else if (natives.contains(18456) || has("Login failed for user"))
+        cause = ErrorCause::LoginRefused;
+    else if (natives.contains(20012) || natives.contains(20013) || has("Unknown host"))
         cause = ErrorCause::ServerUnknown;
     else if (natives.contains(20003) || has("Timeout expired") || has("timed out"))
         cause = ErrorCause::ServerTimedOut;

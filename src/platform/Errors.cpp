@@ -52,6 +52,14 @@ QString UserDescription(const AppError& e)
         advice = QStringLiteral("找不到数据库服务器：服务器名称无法识别，操作没有执行。请检查数据库设置中的服务器名称，"
                                 "然后通过“注销”重新登录（或重新启动程序）。");
         break;
+    case ErrorCause::LoginRefused:
+        advice = QStringLiteral("数据库服务器拒绝了登录：登录账号或密码不正确，或账号已被停用，操作没有执行。"
+                                "请检查数据库设置中的登录账号和密码，然后通过“注销”重新登录（或重新启动程序）。");
+        break;
+    case ErrorCause::DatabaseUnknown:
+        advice = QStringLiteral("数据库服务器上没有找到所设置的数据库，或登录账号无权打开它，操作没有执行。"
+                                "请检查数据库设置中的数据库名称和登录账号，然后通过“注销”重新登录（或重新启动程序）。");
+        break;
     }
     return e.description().isEmpty() ? advice : advice + QStringLiteral("\r\n") + e.description();
 }
@@ -63,7 +71,9 @@ bool IsConnectionFailure(ErrorCause cause)
     case ErrorCause::ConnectionLostWrite:
     case ErrorCause::ServerUnreachable:
     case ErrorCause::ServerTimedOut:
-    case ErrorCause::ServerUnknown: return true;
+    case ErrorCause::ServerUnknown:
+    case ErrorCause::LoginRefused:
+    case ErrorCause::DatabaseUnknown: return true;
     default: return false;
     }
 }

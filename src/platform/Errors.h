@@ -22,6 +22,9 @@ enum class ErrorCause {
     ServerUnreachable,
     ServerTimedOut,
     ServerUnknown,
+    // The server answered but refused the login, or has no database of the name asked for.
+    LoginRefused,
+    DatabaseUnknown,
 };
 
 // A lost connection or a server that cannot be reached.

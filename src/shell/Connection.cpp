@@ -9,12 +9,12 @@
 QString ConnectionString;
 
 namespace {
-// The server the connection string names, as the settings give it.
-QString serverOf(const QString& connection)
+// A part of the connection string as the settings give it, by any of its names.
+QString partOf(const QString& connection, std::initializer_list<const char*> keys)
 {
     try {
         const Db::ConnectionParts parts = Db::ConnectionParts::parse(connection);
-        for (const char* key : {"Data Source", "Server", "Address", "Addr"})
+        for (const char* key : keys)
             if (parts.has(QLatin1String(key)))
                 return parts.value(QLatin1String(key)).trimmed();
     } catch (const AppError&) {
@@ -22,12 +22,16 @@ QString serverOf(const QString& connection)
     return QString();
 }
 
+QString serverOf(const QString& connection) { return partOf(connection, {"Data Source", "Server", "Address", "Addr"}); }
+
+QString Quoted(const QString& name) { return QStringLiteral("“") + name + QStringLiteral("”"); }
+
 // A new connection that failed: what happened, the server by its name and what to check;
 // the driver's text on a line of its own. Other failures as every message tells them.
 QString openFailureText(const AppError& e, bool reopening)
 {
     QString server = serverOf(ConnectionString);
-    server = server.isEmpty() ? QStringLiteral("（数据库设置中没有服务器名称）") : QStringLiteral("“") + server + QStringLiteral("”");
+    server = server.isEmpty() ? QStringLiteral("（数据库设置中没有服务器名称）") : Quoted(server);
     QString what;
     switch (e.cause()) {
     case ErrorCause::ServerUnreachable:
@@ -44,6 +48,15 @@ QString openFailureText(const AppError& e, bool reopening)
         what = QStringLiteral("找不到数据库服务器%1：无法识别这个服务器名称。请检查数据库设置中的服务器名称是否正确，"
                               "以及本机的网络和域名解析设置。")
                    .arg(server);
+        break;
+    case ErrorCause::LoginRefused:
+        what = QStringLiteral("数据库服务器%1拒绝了登录账号%2：账号或密码不正确，或账号已被停用。请检查数据库设置中的登录账号和密码。")
+                   .arg(server, Quoted(partOf(ConnectionString, {"User ID", "UID", "User"})));
+        break;
+    case ErrorCause::DatabaseUnknown:
+        what = QStringLiteral("数据库服务器%1上没有数据库%2，或登录账号%3无权打开它。请检查数据库设置中的数据库名称和登录账号。")
+                   .arg(server, Quoted(partOf(ConnectionString, {"Initial Catalog", "Database"})),
+                        Quoted(partOf(ConnectionString, {"User ID", "UID", "User"})));
         break;
     default: return UserDescription(e);
     }

@@ -115,5 +115,44 @@ TEST_P(BudgetFailedRead, AnAdjustmentPathOrStepThatCannotBeReadStaysOnTheOneShow
     EXPECT_EQ(w->Combo16->currentText(), post);
 }
 
+// An audit step whose department's posts cannot be read: the editor stays on the step it
+// showed, highlighted, post and all; with none shown, none is highlighted and 确定 stores
+// nothing.
+TEST_P(BudgetFailedRead, AnAuditStepWhosePostsCannotBeReadStaysOnTheStepShown)
+{
+    exec("INSERT INTO 预算审核路径设置 (ID, 体系ID, 环节序号, 部门编号, 岗位编号) VALUES (30, 2, 4, '7', '71')");
+    open();
+    selectSystem("YS02");
+    w->SSTab1->setCurrentIndex(3);
+    const int first = rowWith(w->MSFlexGrid4, 1, "1");
+    const int added = rowWith(w->MSFlexGrid4, 1, "4");
+    const QString postsRead = "From 岗位信息new WHERE (职能部门代号 = ?)";
+
+    reads().start(postsRead);
+    clickRow(w->MSFlexGrid4, added);
+    expectBusy();
+    reads().stop();
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid4), -1);
+    EXPECT_EQ(w->SelectedAuditStepId, 0);
+    EXPECT_EQ(w->Text5->text(), "");
+    Click(w->Command35);
+    msgs->clear();
+    EXPECT_EQ(scalar("select 岗位编号 from 预算审核路径设置 where ID = 30").toString(), "71");
+
+    clickRow(w->MSFlexGrid4, first);
+    const qint64 shown = w->SelectedAuditStepId;
+    const QString post = w->Combo11->currentText();
+    ASSERT_FALSE(post.isEmpty());
+    reads().start(postsRead);
+    clickRow(w->MSFlexGrid4, added);
+    expectBusy();
+    reads().stop();
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid4), first);
+    EXPECT_EQ(w->SelectedAuditStepId, shown);
+    EXPECT_EQ(w->Text5->text(), "1");
+    EXPECT_EQ(w->Combo11->currentText(), post);
+    EXPECT_GT(w->Combo11->count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, BudgetFailedRead, ::testing::Values(Server::SqlServer, Server::SQLite),
                          [](const auto& info) { return info.param == Server::SqlServer ? "SqlServer" : "SQLite"; });

@@ -7,6 +7,7 @@
 
 #include "app/WindowTable.h"
 #include "invoicing/frm开票项目设置.h"
+#include "invoicing/frm票据类型设置.h"
 #include "invoicing/frm管理处对应税控钥匙设置.h"
 
 using namespace testsupport;
@@ -101,9 +102,57 @@ TEST_P(InvoicingFailedRead, InvoicingItemsStayOnTheOfficeTheGridHolds)
 
     // 保存 stores them for that office; the other office gets none of them.
     Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
     EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '02'"), 0);
     EXPECT_EQ(count("税控盘收费项目设置", "管理处 = '01'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, InvoicingFailedRead, ::testing::Values(Server::SqlServer, Server::SQLite),
                          [](const auto& info) { return info.param == Server::SqlServer ? "SqlServer" : "SQLite"; });
+
+// 票据类型设置: a save whose row cannot be read back (only the server's reads fail) stands,
+// is not told as failed, and its line shows what was stored, never the values before or a
+// blank line.
+using InvoicingReadBack = InvoicingFailedRead;
+
+TEST_P(InvoicingReadBack, ABillTypeSavedButNotReadBackShowsWhatWasStored)
+{
+    start("insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号) values"
+          " ('A1', '甲', 0, 0, 50, 5000, null, '收据', 6, 1);");
+    auto* w = open<frm票据类型设置>("票据类型设置");
+    FlexGrid* g = w->MSFlexGrid1;
+    ASSERT_EQ(g->Rows(), 2);
+    const auto line = [&](int r) {
+        QStringList out;
+        for (int c = 1; c <= 10; ++c)
+            out << g->TextMatrix(r, c);
+        return out.join('|');
+    };
+    const QString readBack = "Select * from 票据类型 where ID = ?";
+
+    Type(w->Text2, "甲（改）");
+    Type(w->Text5, "800.50");
+    reads().start(readBack);
+    Click(w->Command2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select 最大额 from 票据类型 where 票据类型代号 = 'A1'").toDouble(), 800.5);
+    EXPECT_EQ(line(1), "A1|甲（改）|否|0|50|800.5|收据||6|是");
+
+    Click(w->Command1);
+    Type(w->Text1, "Ｂ２");
+    Type(w->Text2, "乙");
+    Type(w->Text4, "100");
+    reads().start(readBack);
+    Click(w->Command2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(line(2), "B2|乙|否|0|100|0|" + w->Combo1->currentText() + "||0|");
+    EXPECT_EQ(g->TextMatrix(2, 11), scalar("select ID from 票据类型 where 票据类型代号 = 'B2'").toString());
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_EQ(count("票据类型"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, InvoicingReadBack, ::testing::Values(Server::SqlServer),
+                         [](const auto&) { return "SqlServer"; });

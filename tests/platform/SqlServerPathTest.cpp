@@ -388,3 +388,12 @@ TEST_F(SqlServerPath, TextLongerThanItsColumnIsRefusedWhereverItIsBoundInALongSt
     EXPECT_EQ(Db::Exec(longStatement, {"仓库", tooLong}), 0);
     EXPECT_THROW(Db::Exec(longStatement, {QString(51, 'x'), fits}), Db::Error);
 }
+
+// The lock hints the windows put on the reads that guard a write are taken, as the server
+// takes them; a hint the server does not know is refused.
+TEST_F(SqlServerPath, TheLockHintOfAGuardingReadIsTaken)
+{
+    exec("insert into 票据类型 (票据类型代号, 票据类型) values ('A1', '甲')");
+    EXPECT_EQ(Db::Scalar("select 票据类型 from 票据类型" + Db::LockHint() + " where 票据类型代号 = ?", {"A1"}).toString(), "甲");
+    EXPECT_EQ(failure([] { Db::Scalar("select 票据类型 from 票据类型 WITH (NOWAIT2) where 票据类型代号 = 'A1'"); }).number(), 102);
+}

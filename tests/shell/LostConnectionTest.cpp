@@ -173,8 +173,9 @@ TEST_F(LostConnection, ReopeningWhileTheServerIsAwayThenBack)
     EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, OtherAdmin(dbPath()).scalar("select count(*) from 票据类型").toInt());
 }
 
-// The login against a server that is not there: the first box says what happened, names
-// the server of the settings (never the password) and what to check, the driver's text on
+// The login against a server that is not there, or that refuses the login or has no such
+// database: the first box says what happened, names the server of the settings (and the
+// login and database where they are the cause; never the password) and what to check, the driver's text on
 // its own line; then "数据库连接失败!" and the program ends, as before. The busy pointer is
 // up while the open waits, and down before the first box.
 TEST_F(LostConnection, TheLoginsFailedConnectionSaysWhatHappenedByTheServersName)
@@ -194,6 +195,17 @@ TEST_F(LostConnection, TheLoginsFailedConnectionSaysWhatHappenedByTheServersName
          "错误信息：找不到数据库服务器“standin”：无法识别这个服务器名称。请检查数据库设置中的服务器名称是否正确，"
          "以及本机的网络和域名解析设置。\r\n[FreeTDS][SQL Server]Unable to connect to data source "
          "[FreeTDS][SQL Server]Unknown host machine name."},
+        // The server answers and refuses: the records end in "Unable to connect", which
+        // must not make it an unreachable server.
+        {ConnectFailure::LoginRefused,
+         "错误信息：数据库服务器“standin”拒绝了登录账号“sa”：账号或密码不正确，或账号已被停用。"
+         "请检查数据库设置中的登录账号和密码。\r\n[FreeTDS][SQL Server]Login failed for user 'sa'. "
+         "[FreeTDS][SQL Server]Unable to connect to data source"},
+        {ConnectFailure::NoDatabase,
+         "错误信息：数据库服务器“standin”上没有数据库“" + dbPath() + "”，或登录账号“sa”无权打开它。"
+         "请检查数据库设置中的数据库名称和登录账号。\r\n[FreeTDS][SQL Server]Cannot open database \"" + dbPath() +
+             "\" requested by the login. The login failed. [FreeTDS][SQL Server]Login failed for user 'sa'. "
+             "[FreeTDS][SQL Server]Unable to connect to data source"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

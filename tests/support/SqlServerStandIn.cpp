@@ -102,6 +102,8 @@ void SqlServerStandIn::failConnections(ConnectFailure how)
     const int native = how == ConnectFailure::Unreachable ? 20009
                        : how == ConnectFailure::UnknownHost ? 20013
                        : how == ConnectFailure::TimedOut    ? 20003
+                       : how == ConnectFailure::LoginRefused ? 18456
+                       : how == ConnectFailure::NoDatabase  ? 4060
                                                             : 0;
     symbol<void (*)(int)>(lib_, "quillon_standin_fail_connect")(native);
 }

@@ -39,6 +39,8 @@ public:
         Unreachable,  // 20009 "Unable to connect: Adaptive Server is unavailable or does not exist"
         UnknownHost,  // 20013 "Unknown host machine name."
         TimedOut,     // HYT00 "Timeout expired"
+        LoginRefused, // 18456 "Login failed for user '…'."
+        NoDatabase,   // 4060 "Cannot open database … requested by the login.", then 18456
     };
     void failConnections(ConnectFailure how);
 

@@ -19,6 +19,7 @@
 //     failed" and every later one with 08S01 "Communication link failure" until it is
 //     closed, while a new connection opens; and may have new connections fail as FreeTDS
 //     fails them (server unavailable, unknown host name, time-out);
+//   - table hints (WITH (UPDLOCK, HOLDLOCK)) are taken and left to SQLite's own locking;
 //   - QUILLON_STANDIN_DELAY_US, read once, makes each execution wait that many
 //     microseconds first, as a round trip to the server would (benchmarks).
 // It names itself as FreeTDS does (libtdsodbc.so), so Qt's driver treats it as FreeTDS.
@@ -727,6 +728,58 @@ SQLRETURN runOne(Stmt* s, const std::string& sql, const std::vector<Value>& valu
     return SQL_SUCCESS;
 }
 
+// SQL Server's table hints, WITH (UPDLOCK, HOLDLOCK) after a table's name: SQLite locks
+// the whole database on a write anyway, so they are left out before it runs.
+std::string withoutTableHints(const std::string& sql)
+{
+    static const char* const hints[] = {"updlock", "holdlock", "rowlock", "nolock", "readpast", "xlock",
+                                        "tablock", "tablockx", "paglock", "serializable", "readcommitted"};
+    auto word = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || (ch & 0x80); };
+    std::string out;
+    size_t i = 0;
+    while (i < sql.size()) {
+        const bool at = i + 4 <= sql.size() && lower(sql.substr(i, 4)) == "with" && (i == 0 || !word(sql[i - 1])) &&
+                        (i + 4 == sql.size() || !word(sql[i + 4]));
+        if (at) {
+            size_t j = i + 4;
+            while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j])))
+                ++j;
+            bool hinted = j < sql.size() && sql[j] == '(';
+            if (hinted) {
+                ++j;
+                for (;;) {
+                    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j])))
+                        ++j;
+                    size_t k = j;
+                    while (k < sql.size() && word(sql[k]))
+                        ++k;
+                    const std::string w = lower(sql.substr(j, k - j));
+                    if (std::find(std::begin(hints), std::end(hints), w) == std::end(hints)) {
+                        hinted = false;
+                        break;
+                    }
+                    j = k;
+                    while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j])))
+                        ++j;
+                    if (j < sql.size() && sql[j] == ',') {
+                        ++j;
+                        continue;
+                    }
+                    hinted = j < sql.size() && sql[j] == ')';
+                    break;
+                }
+            }
+            if (hinted) {
+                i = j + 1;
+                out += ' ';
+                continue;
+            }
+        }
+        out += sql[i++];
+    }
+    return out;
+}
+
 SQLRETURN execute(Stmt* s)
 {
     s->results.clear();
@@ -750,11 +803,7 @@ SQLRETURN execute(Stmt* s)
             s->failNative = sh.failNative;
         }
     }
-    std::string sql = trim(s->sql);
-    // SQLite takes no table hints: the lock they ask for is the file's own while it writes.
-    static const std::string hint = " WITH (UPDLOCK, HOLDLOCK)";
-    for (size_t at; (at = sql.find(hint)) != std::string::npos;)
-        sql.erase(at, hint.size());
+    const std::string sql = trim(withoutTableHints(s->sql));
     int marks = 0;
     for (char ch : sql)
         marks += ch == '?';
@@ -1081,22 +1130,7 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
         std::lock_guard<std::mutex> lock(shared().m);
         failure = shared().connectFailure;
     }
-    switch (failure) {
-    case 0: break;
-    case 20013:
-        addDiag(c, "08001", 0, "Unable to connect to data source");
-        addDiag(c, "01000", 20013, "Unknown host machine name.");
-        return SQL_ERROR;
-    case 20003:
-        addDiag(c, "HYT00", 0, "Timeout expired");
-        addDiag(c, "08001", 0, "Unable to connect to data source");
-        return SQL_ERROR;
-    default:
-        addDiag(c, "08S01", failure, "Unable to connect: Adaptive Server is unavailable or does not exist");
-        addDiag(c, "08001", 0, "Unable to connect to data source");
-        return SQL_ERROR;
-    }
-    std::string file;
+    std::string file, user;
     // key=value;... with {braced} values
     size_t i = 0;
     while (i < text.size()) {
@@ -1129,7 +1163,34 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
         }
         if (key == "database")
             file = value;
+        else if (key == "uid" || key == "user id")
+            user = value;
         i = j + 1;
+    }
+    switch (failure) {
+    case 0: break;
+    case 20013:
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        addDiag(c, "01000", 20013, "Unknown host machine name.");
+        return SQL_ERROR;
+    case 18456:
+        addDiag(c, "42000", 18456, "Login failed for user '" + user + "'.");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    case 4060:
+        // The server names the database the login asked for, then refuses the login.
+        addDiag(c, "42000", 4060, "Cannot open database \"" + file + "\" requested by the login. The login failed.");
+        addDiag(c, "42000", 18456, "Login failed for user '" + user + "'.");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    case 20003:
+        addDiag(c, "HYT00", 0, "Timeout expired");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
+    default:
+        addDiag(c, "08S01", failure, "Unable to connect: Adaptive Server is unavailable or does not exist");
+        addDiag(c, "08001", 0, "Unable to connect to data source");
+        return SQL_ERROR;
     }
     if (file.empty() || sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         if (c->db) {
