@@ -211,3 +211,26 @@ TEST_F(WorkflowsFailedRead, ADeletedSignoffStepLeavesTheListWhenTheListCannotBeR
     w->LoadSignoffSteps();
     EXPECT_EQ(shown, texts());
 }
+
+// An expense path deleted while the paths cannot be read again: it leaves the list, and
+// no row stays highlighted over the emptied boxes.
+TEST_F(WorkflowsFailedRead, ADeletedExpensePathLeavesTheListWhenTheListCannotBeRead)
+{
+    exec("update 报销审批路径 set 终止日期 = '2024-03-01 00:00:00' where 报销审批ID = 2");
+    auto* w = OpenWindow<frm报销审批路径设置>();
+    FlexGrid* paths = w->MSFlexGrid1;
+    ClickCell(paths, GridRowOf(paths, 1, "BX002"), 1);
+    ASSERT_EQ(w->Text1[0]->text(), "BX002");
+    ASSERT_TRUE(w->comDel->isVisible());
+    msgs->clear();
+    msgs->answer(vb::vbYes);
+    reads().start("Where 报销审批路径设置.终止日期 is null");
+    Click(w->comDel);
+    reads().stop();
+    EXPECT_EQ(count("报销审批路径设置", "审批路径代号 = 'BX002'"), 0) << msgs->texts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs->texts().contains("删除成功!")) << msgs->texts().join(" | ").toStdString();
+    EXPECT_LT(GridRowOf(paths, 1, "BX002"), 0);
+    EXPECT_GT(GridRowOf(paths, 1, "BX001"), 0);
+    EXPECT_EQ(HighlightOf(paths), -1);
+    EXPECT_EQ(w->Text1[0]->text(), "");
+}
