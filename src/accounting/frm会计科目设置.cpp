@@ -204,7 +204,24 @@ void frm会计科目设置::Form_Load()
 
 void frm会计科目设置::LoadSubjectTree() { SubjectTree::LoadSubjectTree(TreeView1); }
 
-void frm会计科目设置::LoadActiveSubjectTree() { SubjectTree::LoadActiveSubjectTree(TreeView2); }
+void frm会计科目设置::LoadActiveSubjectTree()
+{
+    SubjectTree::LoadActiveSubjectTree(TreeView2);
+    activeStale_ = false;
+}
+
+// After a change is stored: the tax subjects' tree takes it, or, when the subject cannot be
+// read, offers nothing until it is read again, never a subject as it was before.
+void frm会计科目设置::refreshActive(const QString& code)
+{
+    try {
+        SubjectTree::RefreshActiveSubject(TreeView2, code);
+    } catch (const AppError&) {
+        TreeView2->hide();
+        TreeView2->ClearNodes();
+        activeStale_ = true;
+    }
+}
 
 void frm会计科目设置::LoadCategoryList()
 {
@@ -256,7 +273,7 @@ void frm会计科目设置::reloadChart()
 {
     TreeView1->ClearNodes();
     LoadSubjectTree();
-    SubjectTree::LoadActiveSubjectTree(TreeView2);
+    LoadActiveSubjectTree();
     Check1->setChecked(false);
     showNoSubject();
 }
@@ -530,7 +547,7 @@ void frm会计科目设置::addSubject()
         unchoose();
     }
     Text1[0]->setFocus();
-    SubjectTree::RefreshActiveSubject(TreeView2, code);
+    refreshActive(code);
 }
 
 bool frm会计科目设置::categoryExists(const QString& name)
@@ -574,7 +591,7 @@ void frm会计科目设置::editSubject()
     }
     TreeView1->setNodeText(node, CodeNameText(Text1[0]->text(), Text1[1]->text()));
     shown.Shown();
-    SubjectTree::RefreshActiveSubject(TreeView2, code);
+    refreshActive(code);
 }
 
 void frm会计科目设置::comDel_Click()
@@ -620,15 +637,21 @@ void frm会计科目设置::comDel_Click()
         return;
     }
     TreeView1->Remove(node);
+    // The deleted subject leaves the boxes; the first one is shown when it can be read, and
+    // otherwise none is.
+    shown.Clear();
     if (TreeView1->topLevelItemCount() > 0) {
         Node* first = TreeView1->topLevelItem(0);
-        TreeView1->setSelectedItem(first);
-        showSubject(SubjectTree::CodeOf(first));
-    } else {
-        showNoSubject();
+        try {
+            shown.Keep([&] {
+                TreeView1->setSelectedItem(first);
+                showSubject(SubjectTree::CodeOf(first));
+            });
+        } catch (const AppError&) {
+        }
     }
     Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该科目已被删除!"));
-    SubjectTree::RefreshActiveSubject(TreeView2, code);
+    refreshActive(code);
 }
 
 void frm会计科目设置::comClose_Click() { Unload(); }
@@ -652,6 +675,8 @@ void frm会计科目设置::List1_DblClick()
 
 void frm会计科目设置::Command6_Click()
 {
+    if (activeStale_ && !TreeView2->isVisible())
+        LoadActiveSubjectTree();
     const QPoint at = Text3[1]->mapTo(this, QPoint(0, 0));
     TreeView2->move(Frame2->x(), at.y() - TreeView2->height());
     TreeView2->setVisible(!TreeView2->isVisible());

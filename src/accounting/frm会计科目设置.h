@@ -96,5 +96,8 @@ private:
     void subjectGone(const QString& code);
 
     QString shownCode_;
+    // The tax subjects' tree missed a change (its read failed): read whole when next opened.
+    bool activeStale_ = false;
+    void refreshActive(const QString& code);
     ShownRecord shown;  // the subject in the boxes and its node
 };

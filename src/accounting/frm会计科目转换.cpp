@@ -94,6 +94,13 @@ void frm会计科目转换::Form_Load()
 
 void frm会计科目转换::LoadInvoiceSubjects()
 {
+    fillList();
+    showFirst();
+}
+
+// The list as stored; a failed read leaves it as it was.
+void frm会计科目转换::fillList()
+{
     const QVector<Db::Row> rows =
         Db::Query(QStringLiteral("select * from 票据科目转换 order by len(发票科目代号),发票科目代号,ID"));
     const QSignalBlocker quiet(List1);
@@ -106,10 +113,42 @@ void frm会计科目转换::LoadInvoiceSubjects()
     }
     AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(IdRole, ids[i]); });
     List1->setCurrentRow(-1);
-    if (List1->count() > 0) {
+}
+
+void frm会计科目转换::showFirst()
+{
+    if (List1->count() == 0)
+        return;
+    {
+        const QSignalBlocker quiet(List1);
         List1->setCurrentRow(0);
-        List1_Click();
     }
+    List1_Click();
+}
+
+// An entry just stored, placed as the list orders it (by the code's length, then the code),
+// when the list could not be read again.
+void frm会计科目转换::putItem(const QString& text, const QVariant& id)
+{
+    const QString code = CodeOf(text);
+    int at = 0;
+    for (; at < List1->count(); ++at) {
+        const QString other = CodeOf(List1->item(at)->text());
+        if (other.size() > code.size() || (other.size() == code.size() && other.compare(code, Qt::CaseInsensitive) > 0))
+            break;
+    }
+    auto* item = new QListWidgetItem(text);
+    item->setData(IdRole, id);
+    const QSignalBlocker quiet(List1);
+    List1->insertItem(at, item);
+}
+
+int frm会计科目转换::rowOfShown() const
+{
+    for (int i = 0; i < List1->count() && !shownId_.isNull(); ++i)
+        if (List1->item(i)->data(IdRole) == shownId_)
+            return i;
+    return -1;
 }
 
 void frm会计科目转换::List1_Click()
@@ -118,8 +157,20 @@ void frm会计科目转换::List1_Click()
     if (!item || List1->currentRow() < 0)
         return;
     // The entry is known by its stored ID, not by the code its text shows.
-    const QVector<Db::Row> rows =
-        Db::Query(QStringLiteral("select * from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    QVector<Db::Row> rows;
+    try {
+        rows = Db::Query(QStringLiteral("select * from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    } catch (...) {
+        // Not read: the highlight goes back to the entry the boxes show, or to none.
+        const int shown = rowOfShown();
+        const QSignalBlocker quiet(List1);
+        List1->setCurrentRow(shown);
+        if (shown < 0) {
+            List1->clearSelection();
+            emptyBoxes();
+        }
+        throw;
+    }
     if (rows.isEmpty()) {
         // Deleted at another console: said, and the list read again, so the boxes never
         // keep another entry beside the highlighted one.
@@ -137,6 +188,7 @@ void frm会计科目转换::List1_Click()
         Text2->setText(Db::Text(r, QStringLiteral("发票科目名称")));
         Text3->setText(CodeNameText(Db::Text(r, QStringLiteral("会计科目代号")), Db::Text(r, QStringLiteral("会计科目名称"))));
         Text4->setPlainText(Db::Text(r, QStringLiteral("备注")));
+        shownId_ = r.value(QStringLiteral("ID"));
     }
     Text1->setReadOnly(true);
     Command1->setText(QStringLiteral("新增"));
@@ -144,6 +196,7 @@ void frm会计科目转换::List1_Click()
 
 void frm会计科目转换::emptyBoxes()
 {
+    shownId_ = QVariant();
     Text1->clear();
     Text2->clear();
     Text3->clear();
@@ -154,6 +207,7 @@ void frm会计科目转换::enterAddState()
 {
     Command1->setText(QStringLiteral("取消"));
     emptyBoxes();
+    const QSignalBlocker quiet(List1);
     List1->setCurrentRow(-1);
     Text1->setReadOnly(false);
 }
@@ -204,10 +258,11 @@ void frm会计科目转换::Command2_Click()
         }
         if (codeTaken(typedCode(), QVariant()))
             return;
+        qint64 id = 0;
         try {
-            Db::Exec(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
-                                    " CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?)"),
-                     columnValues());
+            id = Db::Insert(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
+                                           " CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?)"),
+                            columnValues(), QStringLiteral("ID"));
         } catch (const Db::Error& e) {
             // Another writer stored the code between the check and the insert.
             if (!Db::IsDuplicateKey(e))
@@ -215,7 +270,12 @@ void frm会计科目转换::Command2_Click()
             Info(CodeTakenText);
             return;
         }
-        LoadInvoiceSubjects();
+        // The entry is stored: listed from what was written when the list cannot be read again.
+        try {
+            fillList();
+        } catch (const AppError&) {
+            putItem(CodeNameText(typedCode(), Text2->text().trimmed()), id);
+        }
         enterAddState();
         return;
     }
@@ -232,10 +292,26 @@ void frm会计科目转换::Command2_Click()
         Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
                                 " CzyDH=?, Updatedate=? where ID=?"),
                  values);
-    LoadInvoiceSubjects();
     Command1->setText(QStringLiteral("新增"));
-    if (changed == 0)
+    if (changed == 0) {
+        LoadInvoiceSubjects();
         Info(QStringLiteral("该发票科目已被删除，没有修改任何记录!"));
+        return;
+    }
+    // The change is stored: a list that cannot be read again shows the entry as written, and
+    // a first entry that cannot be read leaves the changed one shown.
+    const QString text = CodeNameText(typedCode(), Text2->text().trimmed());
+    const QVariant id = item->data(IdRole);
+    try {
+        fillList();
+    } catch (const AppError&) {
+        item->setText(text);
+    }
+    try {
+        shownId_ = id;
+        showFirst();
+    } catch (const AppError&) {
+    }
 }
 
 // True (and says so) when another entry holds the code already.
@@ -263,10 +339,20 @@ void frm会计科目转换::Command3_Click()
                vb::vbYesNo | vb::vbInformation) != vb::vbYes)
         return;
     const int deleted = Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
-    LoadInvoiceSubjects();
+    // Gone either way: unlisted even when the list cannot be read again.
+    try {
+        fillList();
+    } catch (const AppError&) {
+        const QSignalBlocker quiet(List1);
+        delete List1->takeItem(List1->row(item));
+    }
     Command1->setText(QStringLiteral("新增"));
     emptyBoxes();
-    List1->setCurrentRow(-1);
+    {
+        const QSignalBlocker quiet(List1);
+        List1->setCurrentRow(-1);
+        List1->clearSelection();
+    }
     Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该发票科目已被删除，没有删除任何记录!"));
 }
 

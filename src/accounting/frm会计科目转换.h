@@ -43,9 +43,15 @@ public:
     void Command5_Click();
 
 private:
+    void fillList();
+    void showFirst();
+    void putItem(const QString& text, const QVariant& id);
+    int rowOfShown() const;
     void emptyBoxes();
     void enterAddState();
     QVariantList columnValues() const;
     QString typedCode() const;
     bool codeTaken(const QString& code, const QVariant& ownId);
+
+    QVariant shownId_;  // the entry the boxes show; null for none
 };

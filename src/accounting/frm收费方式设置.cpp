@@ -125,18 +125,37 @@ void frm收费方式设置::LoadPaymentMethods()
     for (const Db::Row& r : rows) {
         const int row = MSFlexGrid2->Rows();
         MSFlexGrid2->setRows(row + 1);
-        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
-        MSFlexGrid2->setTextMatrix(row, 1, Db::Text(r, QStringLiteral("收款方式")));
-        MSFlexGrid2->setTextMatrix(row, 2, Db::Int(r, QStringLiteral("手续费")) != 0 ? QStringLiteral("有") : QString());
-        MSFlexGrid2->setTextMatrix(row, 3, Db::Text(r, QStringLiteral("费率")));
-        const QString subject = Db::Text(r, QStringLiteral("对应科目"));
-        Node* node = subject.isEmpty() ? nullptr : SubjectTree::NodeOfCode(TreeView1, subject);
-        MSFlexGrid2->setTextMatrix(row, 4, node ? TreeView::NodeText(node) : QString());
-        MSFlexGrid2->setTextMatrix(row, 5, Db::Text(r, QStringLiteral("备注")));
-        MSFlexGrid2->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
-        MSFlexGrid2->setRowData(row, r.value(QStringLiteral("ID")));
+        writeLine(row, Db::Text(r, QStringLiteral("收款方式")), Db::Int(r, QStringLiteral("手续费")) != 0,
+                  r.value(QStringLiteral("费率")), r.value(QStringLiteral("对应科目")), r.value(QStringLiteral("备注")),
+                  r.value(QStringLiteral("ID")));
     }
     MSFlexGrid2->setVisible(true);
+}
+
+// A line from a method's values: as read, or as a save has just stored them.
+void frm收费方式设置::writeLine(int row, const QString& name, bool fee, const QVariant& rate, const QVariant& subject,
+                               const QVariant& remark, const QVariant& id)
+{
+    MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+    MSFlexGrid2->setTextMatrix(row, 1, name);
+    MSFlexGrid2->setTextMatrix(row, 2, fee ? QStringLiteral("有") : QString());
+    MSFlexGrid2->setTextMatrix(row, 3, Db::TextOf(rate));
+    const QString code = Db::TextOf(subject);
+    Node* node = code.isEmpty() ? nullptr : SubjectTree::NodeOfCode(TreeView1, code);
+    MSFlexGrid2->setTextMatrix(row, 4, node ? TreeView::NodeText(node) : QString());
+    MSFlexGrid2->setTextMatrix(row, 5, Db::TextOf(remark));
+    MSFlexGrid2->setTextMatrix(row, IdCol, Db::TextOf(id));
+    MSFlexGrid2->setRowData(row, id);
+}
+
+void frm收费方式设置::removeLine(const QVariant& id)
+{
+    const int row = rowOfId(id);
+    if (row < 1)
+        return;
+    MSFlexGrid2->RemoveItem(row);
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
 }
 
 void frm收费方式设置::Check1_Click()
@@ -293,12 +312,26 @@ void frm收费方式设置::SavePaymentMethod()
             Say(QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
             return;
         }
-        LoadPaymentMethods();
+        // Stored: a list that cannot be read again shows the method as written.
+        try {
+            LoadPaymentMethods();
+        } catch (const AppError&) {
+            const int row = MSFlexGrid2->Rows();
+            MSFlexGrid2->setRows(row + 1);
+            writeLine(row, name, fee, rate, code, remark.isEmpty() ? Db::Null() : QVariant(remark), id);
+        }
         MsgBox(QStringLiteral("新增成功"), vb::vbInformation, SystemTitle);
     } else {
         const int changed = Db::Exec(QStringLiteral("Update 收款方式列表 Set  手续费 =?,  费率 =?,  对应科目 =?,  备注 = ? Where ID = ?"),
                                      {fee ? 1 : 0, rate, code, Text1[3]->text(), id});
-        LoadPaymentMethods();
+        try {
+            LoadPaymentMethods();
+        } catch (const AppError&) {
+            if (changed == 0)
+                removeLine(id);
+            else if (const int row = rowOfId(id); row > 0)
+                writeLine(row, name, fee, rate, code, Text1[3]->text(), id);
+        }
         if (changed == 0) {
             emptyEditArea();
             MsgBox(QStringLiteral("该收款方式已不存在，未作修改"), vb::vbInformation, SystemTitle);
@@ -322,7 +355,12 @@ void frm收费方式设置::DeletePaymentMethod()
     if (MsgBox(QStringLiteral("确定要删除") + MSFlexGrid2->TextMatrix(row, 1), vb::vbYesNo, ProgramTitle()) != vb::vbYes)
         return;
     const int deleted = Db::Exec(QStringLiteral("Delete From 收款方式列表 Where ID=?"), {id});
-    LoadPaymentMethods();
+    // Gone either way: its line goes even when the list cannot be read again.
+    try {
+        LoadPaymentMethods();
+    } catch (const AppError&) {
+        removeLine(id);
+    }
     // The boxes show the current row, or nothing when no method is left.
     if (MSFlexGrid2->Rows() > 1)
         showRow(MSFlexGrid2->Rows() - 1);

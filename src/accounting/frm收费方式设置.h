@@ -44,6 +44,9 @@ public:
 
 private:
     int rowOfId(const QVariant& id) const;
+    void writeLine(int row, const QString& name, bool fee, const QVariant& rate, const QVariant& subject,
+                   const QVariant& remark, const QVariant& id);
+    void removeLine(const QVariant& id);
     void showRow(int row);
     void emptyEditArea();
     // No row highlighted: the boxes show no stored method.

@@ -1,6 +1,7 @@
 #include "budget/DateText.h"
 
 #include "platform/Db.h"
+#include "platform/Errors.h"
 #include "platform/Input.h"
 
 #include <QHash>
@@ -56,3 +57,15 @@ QString DateCellText(const QVariant& stored)
 }
 
 QVariant TodayValue() { return Db::DateValue(QDate::currentDate()); }
+
+QString StoredStartText(const QString& table, qint64 id, const QString& written, const QString& shown)
+{
+    try {
+        return DateCellText(Db::Scalar(QStringLiteral("SELECT 起始日期 FROM ") + table + QStringLiteral(" WHERE ID = ?"), {id}));
+    } catch (const AppError&) {
+        if (written.isEmpty())
+            return shown;
+        const auto when = ParseDateText(written);
+        return when ? DateCellText(Db::DateValue(*when)) : shown;
+    }
+}

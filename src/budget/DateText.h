@@ -16,3 +16,8 @@ QString DateCellText(const QVariant& stored);
 
 // Today's date as a date value of the connection.
 QVariant TodayValue();
+
+// The start date a save has just written to the row id of table, as a list shows it: read
+// back, or, when that read fails, from the text written (none written: shown, what the
+// line holds). The save stands either way.
+QString StoredStartText(const QString& table, qint64 id, const QString& written, const QString& shown);

@@ -211,6 +211,7 @@ public:
     void DataToCombo15();
     void FillGrid6();
     void ShowAdjustmentPathRow();
+    void showAdjustmentPath(int row, const QVector<Db::Row>& steps);
     void Command19_Click();
     void Command20_Click(int index);
     void SaveAdd();
@@ -273,7 +274,7 @@ private:
     void clearSubjectEditor();
     void writeSubjectRow(int row, const QStringList& cells, qint64 id, budgetui::ColumnWidths& widths);
     void showSavedSubject(int row, const QString& number, qint64 id, const QString& code, const QString& name,
-                          bool hasFormula, const QString& remark);
+                          bool hasFormula, const QString& remark, const QString& start);
     void rebuildGrid3();
     // Writes 序 = position for the subjects; returns how many were no longer stored.
     int writeSubjectOrder(const QVector<qint64>& ids);

@@ -56,13 +56,14 @@ void Frm预算计划体系设置::FillSystemGrid(bool showAll)
     MSFlexGrid1->setUpdatesEnabled(false);
     Guard(
         [&] {
-            CutToHeader(MSFlexGrid1);
             QString sql = QStringLiteral("SELECT A.*,B.部门类别名称 FROM 预算体系索引 A") +
                           QStringLiteral(" INNER JOIN 职能部门类别 B ON A.部门类别代号 = B.部门类别代号");
             if (!showAll)
                 sql += QStringLiteral(" WHERE A.终止日期 IS NULL");
             sql += QStringLiteral(" ORDER BY A.ID");
+            // Read before the list changes: a read that fails leaves it as it was.
             const auto rows = Db::Query(sql);
+            CutToHeader(MSFlexGrid1);
             MSFlexGrid1->setRows(int(rows.size()) + 1);
             int r = 0;
             for (const Db::Row& row : rows) {
@@ -314,10 +315,10 @@ void Frm预算计划体系设置::Command3_Click()
     }
     if (id <= 0)
         return;
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系索引 WHERE ID = ?"), {id});
+    const QString start = StoredStartText(QStringLiteral("预算体系索引"), id, in.start, QString());
     const int row = AppendRow(MSFlexGrid1);
     const QStringList cells = {QString::number(row), in.code, in.name, in.planWord, Combo1->currentText(), in.type,
-                               in.control, DateCellText(stored), QString(), in.remark, QString(), QString(),
+                               in.control, start, QString(), in.remark, QString(), QString(),
                                QStringLiteral("0"), QString::number(id)};
     for (int c = 0; c < cells.size(); ++c)
         MSFlexGrid1->setTextMatrix(row, c, cells[c]);
@@ -380,14 +381,14 @@ void Frm预算计划体系设置::Command2_Click()
     const int row = systemRowOf(SelectedSystemId);
     if (row < 0)
         return;
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系索引 WHERE ID = ?"), {SelectedSystemId});
+    const QString start = StoredStartText(QStringLiteral("预算体系索引"), SelectedSystemId, in.start, MSFlexGrid1->TextMatrix(row, kStart));
     MSFlexGrid1->setTextMatrix(row, kCode, in.code);
     MSFlexGrid1->setTextMatrix(row, kName, in.name);
     MSFlexGrid1->setTextMatrix(row, kPlanWord, in.planWord);
     MSFlexGrid1->setTextMatrix(row, kCategory, Combo1->currentText());
     MSFlexGrid1->setTextMatrix(row, kType, in.type);
     MSFlexGrid1->setTextMatrix(row, kControl, in.control);
-    MSFlexGrid1->setTextMatrix(row, kStart, DateCellText(stored));
+    MSFlexGrid1->setTextMatrix(row, kStart, start);
     MSFlexGrid1->setTextMatrix(row, kRemark, in.remark);
     WidenColumnsToRow(MSFlexGrid1, row, 1, 9, this);
 }

@@ -66,7 +66,7 @@ void Frm预算计划体系设置::FillCombo10()
 void Frm预算计划体系设置::FillAuditStepGrid()
 {
     BusyPointer busy;
-    CutToHeader(MSFlexGrid4);
+    // Read before the list changes: a read that fails leaves it as it was.
     const auto rows = Db::Query(
         QStringLiteral("SELECT 预算审核路径设置.ID,预算审核路径设置.体系ID, 预算审核路径设置.环节序号,预算审核路径设置.备注, ") +
             QStringLiteral(" 预算审核路径设置.部门编号, 预算审核路径设置.岗位编号,") +
@@ -76,6 +76,7 @@ void Frm预算计划体系设置::FillAuditStepGrid()
             QStringLiteral(" INNER JOIN 岗位信息new ON 预算审核路径设置.岗位编号 = 岗位信息new.岗位代号") +
             QStringLiteral(" Where 体系ID=?") + QStringLiteral(" Order By 环节序号, 预算审核路径设置.ID"),
         {SelectedSystemId});
+    CutToHeader(MSFlexGrid4);
     MSFlexGrid4->setRows(int(rows.size()) + 1);
     int r = 0;
     for (const Db::Row& row : rows) {
@@ -387,12 +388,28 @@ void Frm预算计划体系设置::Command34_Click()
                    MSFlexGrid4->TextMatrix(row, kDeptName) + QStringLiteral("的设置？"),
                vb::vbYesNo) != vb::vbYes)
         return;
+    const int number = MSFlexGrid4->TextMatrix(row, kNumber).toInt();
     if (AuditNumbers().DeleteAndCloseGap(SelectedAuditStepId, QStringLiteral("体系ID = ?"), {SelectedSystemId}) == 0)
         return auditStepsChanged(kStepGone);
     SelectedAuditStepId = 0;
-    FillAuditStepGrid();
     clearAuditEditor();
     Combo11->clear();
+    try {
+        FillAuditStepGrid();
+    } catch (const AppError&) {
+        // Deleted, the later steps moved down: so the list shows it when it cannot be read again.
+        if (MSFlexGrid4->Rows() <= 2)
+            CutToHeader(MSFlexGrid4);
+        else
+            MSFlexGrid4->RemoveItem(row);
+        for (int r = 1; r < MSFlexGrid4->Rows(); ++r) {
+            MSFlexGrid4->setTextMatrix(r, 0, QString::number(r));
+            const int n = MSFlexGrid4->TextMatrix(r, kNumber).toInt();
+            if (n > number)
+                MSFlexGrid4->setTextMatrix(r, kNumber, QString::number(n - 1));
+        }
+        ShowNoRow(MSFlexGrid4);
+    }
 }
 
 void Frm预算计划体系设置::Command36_Click() { FillAuditStepGrid(); }

@@ -104,16 +104,17 @@ void Frm预算计划体系设置::writeSubjectRow(int row, const QStringList& ce
         MSFlexGrid2->setTextMatrix(row, MSFlexGrid2->Cols() - 1, QString::number(id));
 }
 
-// A subject just saved from the editor, with its start date as stored.
+// A subject just saved from the editor, with its start date as stored (start: the text written).
 void Frm预算计划体系设置::showSavedSubject(int row, const QString& number, qint64 id, const QString& code,
-                                          const QString& name, bool hasFormula, const QString& remark)
+                                          const QString& name, bool hasFormula, const QString& remark, const QString& start)
 {
-    const QVariant stored = Db::Scalar(QStringLiteral("SELECT 起始日期 FROM 预算体系明细表 WHERE ID = ?"), {id});
+    const QString stored =
+        StoredStartText(QStringLiteral("预算体系明细表"), id, start, MSFlexGrid2->TextMatrix(row, kStart));
     ColumnWidths widths(MSFlexGrid2, textWidths());
     writeSubjectRow(row,
                     {number, code, Indented(code, name), hasFormula ? QStringLiteral("是") : QStringLiteral("否"),
                      Combo6->currentText(), Combo7->currentText(), Combo8->currentText(), Combo9->currentText(),
-                     DateCellText(stored), MSFlexGrid2->TextMatrix(row, kEnd), remark},
+                     stored, MSFlexGrid2->TextMatrix(row, kEnd), remark},
                     id, widths);
     widths.apply();
 }
@@ -121,26 +122,8 @@ void Frm预算计划体系设置::showSavedSubject(int row, const QString& numbe
 void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
 {
     BusyPointer busy;
-    SelectedSubjectId = 0;
-    subjectsSystemId_ = systemId;
-    // Another system's list ends an insertion.
-    insertedRow_ = -1;
-    Command26->setText(kInsert);
-    for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
-        b->setEnabled(true);
-    CutToHeader(MSFlexGrid2);
-    CutToHeader(MSFlexGrid3);
-    MSFlexGrid2->setUpdatesEnabled(false);
-    MSFlexGrid3->setUpdatesEnabled(false);
-    struct Restore {
-        Frm预算计划体系设置* w;
-        ~Restore()
-        {
-            w->MSFlexGrid2->setUpdatesEnabled(true);
-            w->MSFlexGrid3->setUpdatesEnabled(true);
-        }
-    } restore{this};
-    // One read, by column position; the rows are counted before the lists grow.
+    // One read, by column position, before the lists change: a read that fails leaves them
+    // as they were. The rows are counted before the lists grow.
     struct Subject {
         qint64 id;
         QStringList cells;
@@ -160,6 +143,25 @@ void Frm预算计划体系设置::FillSubjectGrids(qint64 systemId)
                                          text(q.value(4)), text(q.value(5)), text(q.value(6)), text(q.value(7)),
                                          DateCellText(q.value(8)), DateCellText(q.value(9)), text(q.value(10))}});
                 });
+    SelectedSubjectId = 0;
+    subjectsSystemId_ = systemId;
+    // Another system's list ends an insertion.
+    insertedRow_ = -1;
+    Command26->setText(kInsert);
+    for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
+        b->setEnabled(true);
+    CutToHeader(MSFlexGrid2);
+    CutToHeader(MSFlexGrid3);
+    MSFlexGrid2->setUpdatesEnabled(false);
+    MSFlexGrid3->setUpdatesEnabled(false);
+    struct Restore {
+        Frm预算计划体系设置* w;
+        ~Restore()
+        {
+            w->MSFlexGrid2->setUpdatesEnabled(true);
+            w->MSFlexGrid3->setUpdatesEnabled(true);
+        }
+    } restore{this};
     MSFlexGrid2->setRows(int(subjects.size()) + 1);
     MSFlexGrid3->setRows(int(subjects.size()) + 1);
     ColumnWidths widths(MSFlexGrid2, textWidths());
@@ -351,7 +353,7 @@ void Frm预算计划体系设置::Command10_Click()
         for (QPushButton* b : {Command27[0], Command27[1], Command28, Command12, Command11, Command9, Command8})
             b->setEnabled(true);
     }
-    showSavedSubject(row, QString::number(row), id, code, name, hasFormula, remark);
+    showSavedSubject(row, QString::number(row), id, code, name, hasFormula, remark, start);
     for (int i = 1; i < MSFlexGrid2->Rows(); ++i)
         MSFlexGrid2->setTextMatrix(i, 0, QString::number(i));
     rebuildGrid3();
@@ -405,7 +407,8 @@ void Frm预算计划体系设置::Command11_Click()
     const int row = subjectRowOf(SelectedSubjectId);
     if (row < 0)
         return;
-    showSavedSubject(row, MSFlexGrid2->TextMatrix(row, 0), SelectedSubjectId, code, name, hasFormula, remark);
+    showSavedSubject(row, MSFlexGrid2->TextMatrix(row, 0), SelectedSubjectId, code, name, hasFormula, remark,
+                     Text3[0]->text().trimmed());
     if (row < MSFlexGrid3->Rows()) {
         MSFlexGrid3->setRow(row);
         MSFlexGrid3->setTextMatrix(row, kCode, code);

@@ -112,10 +112,11 @@ void Frm预算计划体系设置::emptyStepEditor()
 
 void Frm预算计划体系设置::FillGrid6()
 {
-    shownPathId_ = 0;
-    CutToHeader(MSFlexGrid6);
+    // Read before the list changes: a read that fails leaves it as it was.
     const auto rows = Db::Query(QStringLiteral("Select * From 预算调整审批路径设置 Where 体系编号=?") + QStringLiteral(" ORDER BY ID"),
                                 {Text2[14]->text()});
+    shownPathId_ = 0;
+    CutToHeader(MSFlexGrid6);
     MSFlexGrid6->setRows(int(rows.size()) + 1);
     int r = 0;
     for (const Db::Row& row : rows) {
@@ -179,6 +180,11 @@ void Frm预算计划体系设置::ShowAdjustmentPathRow()
             ShowNoRow(MSFlexGrid6);
         throw;
     }
+    showAdjustmentPath(row, steps);
+}
+
+void Frm预算计划体系设置::showAdjustmentPath(int row, const QVector<Db::Row>& steps)
+{
     shownPathId_ = MSFlexGrid6->TextMatrix(row, kPathId).toLongLong();
     Text7[0]->setReadOnly(true);
     Text7[0]->setText(MSFlexGrid6->TextMatrix(row, kCode));
@@ -340,9 +346,9 @@ void Frm预算计划体系设置::SaveAdd()
         MSFlexGrid6->setTextMatrix(row, c, cells[c]);
     WidenColumnsToRow(MSFlexGrid6, row, 0, 6, this);
     Command20[0]->setText(kNew);
-    // The new path is the one shown, so its steps (none yet) are the ones edited.
+    // The new path is the one shown, so its steps (none yet: nothing to read) are the ones edited.
     MSFlexGrid6->setRow(row);
-    ShowAdjustmentPathRow();
+    showAdjustmentPath(row, {});
 }
 
 void Frm预算计划体系设置::SaveEdit()
@@ -413,8 +419,20 @@ void Frm预算计划体系设置::DeleteSetup()
         MSFlexGrid6->RemoveItem(row);
         for (int r = 1; r < MSFlexGrid6->Rows(); ++r)
             MSFlexGrid6->setTextMatrix(r, 0, QString::number(r));
+        // The deleted path leaves the boxes; the next is shown when its steps can be read,
+        // and otherwise none is.
+        CutToHeader(MSFlexGrid5);
+        emptyStepEditor();
+        for (QLineEdit* box : Text7)
+            box->clear();
+        Text7[2]->setText(QStringLiteral("0"));
+        Text7[3]->setText(QStringLiteral("0"));
+        Combo15->setCurrentIndex(-1);
         MSFlexGrid6->setRow(qMin(row, MSFlexGrid6->Rows() - 1));
-        ShowAdjustmentPathRow();
+        try {
+            ShowAdjustmentPathRow();
+        } catch (const AppError&) {
+        }
         return;
     }
     CutToHeader(MSFlexGrid6);

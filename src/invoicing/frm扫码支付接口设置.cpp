@@ -89,17 +89,27 @@ void frm扫码支付接口设置::SetInterfaceAddress()
         MsgBox(QStringLiteral("请输入URL"));
         return;
     }
+    QString stored;
     {
         // A row of the name another console stored since the window read is set, not doubled.
         Db::Transaction t;
         const QVariant other = Db::Scalar(QStringLiteral("SELECT ID From Quillon表") + Db::LockHint() +
                                               QStringLiteral(" Where 名称 = ? Order By ID"),
                                           {rowName_});
-        if (other.isValid() && !other.isNull())
+        if (other.isValid() && !other.isNull()) {
             Db::Exec(QStringLiteral("Update Quillon表 Set 值 = ? Where ID = ?"), {address, other});
-        else
-            Db::Exec(QStringLiteral("Insert Into Quillon表(名称, 值) Values(?, ?)"), {rowName_, address});
+            stored = Db::TextOf(other);
+        } else {
+            stored = QString::number(
+                Db::Insert(QStringLiteral("Insert Into Quillon表(名称, 值) Values(?, ?)"), {rowName_, address}, QStringLiteral("ID")));
+        }
         t.commit();
     }
-    LoadInterfaceAddress();
+    // The address is stored and its row held, also when it cannot be read back; the box
+    // shows what was written.
+    heldId_ = stored;
+    try {
+        LoadInterfaceAddress();
+    } catch (const AppError&) {
+    }
 }

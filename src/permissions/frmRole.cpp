@@ -544,8 +544,16 @@ void frmRole::SaveGroup()
     item->setData(GroupIdRole, code);
     List1->addItem(item);
     Command1->setText(NotAdding);
-    // The new group becomes the selected one, its code box locked.
-    selectGroupRow(List1->row(item));
+    // The new group becomes the selected one, its code box locked. It is stored and listed:
+    // when it cannot be read back, none is shown, and the add is not told as failed.
+    {
+        const QSignalBlocker quiet(List1);
+        List1->setCurrentRow(List1->row(item));
+    }
+    try {
+        List1_Click();
+    } catch (const AppError&) {
+    }
 }
 
 void frmRole::Command3_Click()
@@ -609,12 +617,17 @@ void frmRole::addModuleNode(Node* parent, const QString& key, const QString& tex
     moduleRecords_.append(record);
 }
 
-void frmRole::BuildModuleTree()
+void frmRole::BuildModuleTree(bool withRights)
 {
     Guard(
         [&] {
+            // Everything is read before the tree changes: a failed read leaves it whole.
             const auto programs = Db::Query(QStringLiteral("SELECT Distinct * FROM ApplicationModule  WHERE  SuperiorModuleID IS NULL"
                                                            " Order By ApplicationModuleID"));
+            const auto commands =
+                Db::Query(QStringLiteral("SELECT Distinct UniqueID, SuperiorModuleID,Name,ApplicationModuleID,Memo FROM ApplicationModule "
+                                         " WHERE  Not SuperiorModuleID IS NULL Order By Name"));
+            const QVector<Db::Row> rights = withRights ? readRights() : QVector<Db::Row>();
             moduleNodes_.clear();
             moduleRecords_.clear();
             moduleIndex_.clear();
@@ -626,9 +639,6 @@ void frmRole::BuildModuleTree()
                                Db::Text(r, QStringLiteral("Memo")), QString()});
                 moduleNodes_.last()->setBackground(0, ProgramBackColor);
             }
-            const auto commands =
-                Db::Query(QStringLiteral("SELECT Distinct UniqueID, SuperiorModuleID,Name,ApplicationModuleID,Memo FROM ApplicationModule "
-                                         " WHERE  Not SuperiorModuleID IS NULL Order By Name"));
             for (const Db::Row& r : commands)
                 addModuleNode(nullptr, key(r), Db::Text(r, QStringLiteral("ApplicationModuleID")),
                               {Db::Text(r, QStringLiteral("Name")), Db::Text(r, QStringLiteral("ApplicationModuleID")),
@@ -666,13 +676,21 @@ void frmRole::BuildModuleTree()
                     break;
                 }
             }
+            if (withRights)
+                tickRights(rights);
         },
         ErrorWording::TextOnly, ProgramTitle());
 }
 
-void frmRole::权限()
+void frmRole::权限() { tickRights(readRights()); }
+
+QVector<Db::Row> frmRole::readRights() const
 {
-    const auto rows = Db::Query(QStringLiteral("Select * From GroupPrivilege Where GroupID=? AND not Memo is null"), {selectedGroupId()});
+    return Db::Query(QStringLiteral("Select * From GroupPrivilege Where GroupID=? AND not Memo is null"), {selectedGroupId()});
+}
+
+void frmRole::tickRights(const QVector<Db::Row>& rows)
+{
     for (const Db::Row& r : rows) {
         const QString form = Db::Text(r, QStringLiteral("FormName"));
         const QString program = Db::Text(r, QStringLiteral("Memo"));
@@ -726,10 +744,22 @@ void frmRole::groupGone()
 
 void frmRole::rebuildModuleTree()
 {
-    BuildModuleTree();
     // The chosen group's rights are ticked on the new nodes as before.
-    if (groupSelected() && !adding())
-        权限();
+    BuildModuleTree(groupSelected() && !adding());
+}
+
+// A node whose row is deleted leaves the tree at once, whatever a later read does.
+void frmRole::removeModuleNode(Node* node)
+{
+    const int i = moduleIndex_.value(node, -1);
+    if (i < 0 || node->childCount() > 0)
+        return;
+    moduleNodes_.removeAt(i);
+    moduleRecords_.removeAt(i);
+    moduleIndex_.clear();
+    for (int k = 0; k < moduleNodes_.size(); ++k)
+        moduleIndex_.insert(moduleNodes_[k], k);
+    TreeView1->Remove(node);
 }
 
 void frmRole::TreeView1_NodeCheck(Node* node)
@@ -796,6 +826,8 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
         }
         if (gone)
             MsgBox(ModuleGone, vb::vbOKOnly);
+        else
+            removeModuleNode(selected);
         rebuildModuleTree();
         return;
     }

@@ -3,6 +3,7 @@
 // their posts (right).
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
+#include "platform/Db.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeView.h"
@@ -74,7 +75,8 @@ public:
     void SaveGroup();
     void Command3_Click();
 
-    void BuildModuleTree();
+    // withRights: the chosen group's rights are read with the tree and ticked on it.
+    void BuildModuleTree(bool withRights = false);
     void 权限();
     void SaveGroupPrivilege(const QString& name, const QString& program, bool granted);
     void TreeView1_NodeCheck(Node* node);
@@ -110,6 +112,9 @@ private:
     void showGroup(const QListWidgetItem* item);
     // Reads the program tree again and ticks the chosen group's rights on it.
     void rebuildModuleTree();
+    QVector<Db::Row> readRights() const;
+    void tickRights(const QVector<Db::Row>& rows);
+    void removeModuleNode(Node* node);
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
     bool moduleNameShown(const QString& text, const QString* program) const;
     void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField);

@@ -263,6 +263,8 @@ void frm授权处理项目设置::LoadDepartmentEmployees(const QString& departm
 
 void frm授权处理项目设置::LoadCandidateOffices(const QString& departmentCode)
 {
+    // Emptied first: a failed read offers no offices chosen for the department before.
+    List1->clear();
     const QVector<Db::Row> offices = Db::Query(QStringLiteral("Select gyd_id, gyd_dh, gyd_name"
                                                               " From 设置管理处"
                                                               " Where 终止日期 is null"
@@ -417,7 +419,30 @@ QStringList frm授权处理项目设置::writeTicked(const QString& staffNumber,
                 notWritten << item->text();
         t.commit();
     }
-    LoadGrantedOffices(staffNumber);
+    try {
+        LoadGrantedOffices(staffNumber);
+    } catch (const AppError&) {
+        // Stored: when the grants cannot be read again, the list shows what was written.
+        for (QListWidgetItem* item : ticked) {
+            if (item->listWidget() == List2) {
+                delete List2->takeItem(List2->row(item));
+                continue;
+            }
+            if (notWritten.contains(item->text()) ||
+                !List2->findItems(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+                continue;
+            // In the list's order: by the length of the code, then the code.
+            const QString code = CodeOf(item->text());
+            int at = 0;
+            for (; at < List2->count(); ++at) {
+                const QString other = CodeOf(List2->item(at)->text());
+                if (other.size() > code.size() || (other.size() == code.size() && other.compare(code, Qt::CaseInsensitive) > 0))
+                    break;
+            }
+            AddTickItem(List2, item->text(), QVariant());
+            List2->insertItem(at, List2->takeItem(List2->count() - 1));
+        }
+    }
     return notWritten;
 }
 

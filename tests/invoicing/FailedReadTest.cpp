@@ -7,6 +7,7 @@
 
 #include "app/WindowTable.h"
 #include "invoicing/frm开票项目设置.h"
+#include "invoicing/frm扫码支付接口设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "invoicing/frm管理处对应税控钥匙设置.h"
 
@@ -152,6 +153,28 @@ TEST_P(InvoicingReadBack, ABillTypeSavedButNotReadBackShowsWhatWasStored)
     EXPECT_EQ(g->TextMatrix(2, 11), scalar("select ID from 票据类型 where 票据类型代号 = 'B2'").toString());
     EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_EQ(count("票据类型"), 2);
+}
+
+// 扫码支付接口设置: an address stored but not read back stays in the box, its row held, so
+// that emptying the box and pressing 设置 again deletes that row.
+TEST_P(InvoicingReadBack, AnAddressStoredButNotReadBackIsHeld)
+{
+    start("");
+    auto* w = open<frm扫码支付接口设置>("扫码支付接口设置");
+    ASSERT_EQ(w->Text1->toPlainText(), "");
+    w->Text1->setPlainText("https://pay.example.com/v2");
+    reads().start("SELECT ID, 名称, 值");
+    Click(w->Command1);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select 值 from Quillon表 where 名称 = '扫码支付接口URL'").toString(), "https://pay.example.com/v2");
+    EXPECT_EQ(w->Text1->toPlainText(), "https://pay.example.com/v2");
+
+    w->Text1->clear();
+    msgs->answer(vb::vbYes);
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要删除扫码支付接口URL设置？"}));
+    EXPECT_EQ(count("Quillon表", "名称 = '扫码支付接口URL'"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, InvoicingReadBack, ::testing::Values(Server::SqlServer),

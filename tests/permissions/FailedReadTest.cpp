@@ -131,3 +131,84 @@ TEST_F(PermissionsFailedRead, OfficeRightsKeepTheEmployeeWhoseGrantsAreListed)
     EXPECT_EQ(w->Text1->text(), "1004 赵敏");
     EXPECT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
 }
+
+// 组策略, after a write that went through while what follows cannot be read: a group
+// added is listed and not told as failed; a command deleted leaves the tree, which stays
+// whole and ticked for the group shown.
+TEST_F(PermissionsFailedRead, GroupPolicyShowsWhatIsStoredWhenItCannotBeReadBack)
+{
+    auto* w = OpenWindow<frmRole>();
+    Click(w->Command1);
+    Type(w->Text1, "G09");
+    Type(w->Text2, "新组");
+    Type(w->Text4, "1");
+    whileReadsFail("from [group] where UniqueID", [&] { Click(w->Command2); });
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" / ").toStdString();
+    EXPECT_EQ(count("[Group]", "GroupID = 'G09'"), 1);
+    EXPECT_EQ(ListTexts(w->List1).last(), "G09 新组");
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_EQ(highlighted(w->List1), "");
+    EXPECT_EQ(w->Text1->text() + w->Text2->text(), "");
+    clickItem(w->List1, "G09 ");
+    EXPECT_EQ(w->Text2->text(), "新组");
+
+    clickItem(w->List1, "G01 ");
+    const auto nodeNamed = [&](const QString& text) -> Node* {
+        for (Node* n : w->TreeView1->AllNodes())
+            if (n->text(0) == text)
+                return n;
+        return nullptr;
+    };
+    for (const auto& [read, command] : {std::pair{"SuperiorModuleID IS NULL", "凭证审核"}, {"Not SuperiorModuleID IS NULL", "凭证录入"}}) {
+        SCOPED_TRACE(read);
+        const qsizetype nodes = w->TreeView1->AllNodes().size();
+        Node* n = nodeNamed(command);
+        ASSERT_TRUE(n);
+        msgs->answer(vb::vbNo);
+        msgs->answer(vb::vbYes);
+        msgs->clear();
+        whileReadsFail(read, [&] {
+            w->TreeView1->scrollToItem(n);
+            QTest::mouseClick(w->TreeView1->viewport(), Qt::RightButton, {}, w->TreeView1->visualItemRect(n).center());
+        });
+        EXPECT_EQ(msgs->texts(), QStringList({"是否要添加模块或菜单项？", QString("是否要删除“%1”项？").arg(command),
+                                              Db::BusyText()}));
+        EXPECT_EQ(count("ApplicationModule", "Name = ?", {QString(command)}), 0);
+        EXPECT_FALSE(nodeNamed(command));
+        EXPECT_EQ(w->TreeView1->AllNodes().size(), nodes - 1);
+        for (Node* other : w->TreeView1->AllNodes())
+            EXPECT_TRUE(TreeView::Checked(other)) << other->text(0).toStdString();
+        EXPECT_EQ(nodeNamed("凭证管理")->parent(), nodeNamed("Zhangwu"));
+    }
+}
+
+// 授权处理项目设置: grants added or removed while the employee's grants cannot be read
+// again are listed as stored.
+TEST_F(PermissionsFailedRead, OfficeGrantsStoredButNotReadBackAreListedAsStored)
+{
+    auto* w = OpenWindow<frm授权处理项目设置>();
+    Click(w->Command4);
+    DblClickNode(w->TreeView1, w->TreeView1->NodeByKey("$7"));
+    DblClickCell(w->MSFlexGrid1, 1, 1);
+    ASSERT_EQ(w->Text1->text(), "1004 赵敏");
+    ASSERT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园"}));
+    const auto tick = [](QListWidget* list, const QString& text) {
+        const auto found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        found.first()->setCheckState(Qt::Checked);
+    };
+    const QString grants = "Select 授权小区.*";
+
+    tick(w->List1, "03 滨江花园");
+    whileReadsFail(grants, [&] { Click(w->Command1); });
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" / ").toStdString();
+    EXPECT_EQ(count("授权小区", "工号 = '1004' And 管理处代号 = '03'"), 1);
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"01 翠湖苑", "02 金桂园", "03 滨江花园"}));
+
+    tick(w->List2, "01 翠湖苑");
+    msgs->answer(vb::vbYes);
+    whileReadsFail(grants, [&] { Click(w->Command2); });
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要移除勾选的已授权管理处吗?"}));
+    EXPECT_EQ(count("授权小区", "工号 = '1004' And 管理处代号 = '01'"), 0);
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"02 金桂园", "03 滨江花园"}));
+}

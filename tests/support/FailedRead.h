@@ -50,6 +50,17 @@ protected:
         EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
         msgs->clear();
     }
+    // The reads that fail from start() until stop(), with no message expected here.
+    FailingReads& reads() { return *reads_; }
+
+    // Runs act while the reads whose text holds match fail (writes go through); what it
+    // shows is left to the test.
+    void whileReadsFail(const QString& match, const std::function<void()>& act)
+    {
+        reads_->start(match);
+        act();
+        reads_->stop();
+    }
 
 private:
     std::unique_ptr<FailingReads> reads_;
