@@ -339,7 +339,20 @@ void DepartmentScopeWindow::Command2_Click()
         return;
     }
     switch (outcome) {
-    case Outcome::Saved: Reload(); return;
+    case Outcome::Saved:
+        try {
+            Reload();
+        } catch (...) {
+            // The rows are stored but could not be read back: rows still marked as unsaved
+            // would be added a second time by the next 保存, and a 删除 of one would only
+            // take it off the list. None is shown until the list is read again.
+            MSFlexGrid1->setRows(1);
+            MSFlexGrid1->setCurrentCell(-1, -1);
+            storedText_.clear();
+            Command3->setEnabled(false);
+            throw;
+        }
+        return;
     case Outcome::OwnerGone: MsgBox(config_.ownerGoneMessage); return;
     case Outcome::ItemGone:
         // Nothing is saved; the rows stay for the user to pick another.

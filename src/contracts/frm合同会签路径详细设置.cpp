@@ -469,7 +469,27 @@ void frm合同会签路径详细设置::DeleteStep()
     if (!deleted)
         Inform(StepGone);
     // Read again, so the editors never hold the deleted step.
-    LoadSteps();
+    try {
+        LoadSteps();
+    } catch (const AppError&) {
+        // Gone either way: the list drops the step and closes up after it as the delete
+        // did, and shows the last step as a fresh read would.
+        const qint64 number = MSFlexGrid2->TextMatrix(r, 4).toLongLong();
+        MSFlexGrid2->RemoveItem(r);
+        for (int k = 1; k < MSFlexGrid2->Rows(); ++k) {
+            MSFlexGrid2->setTextMatrix(k, 0, QString::number(k));
+            const qint64 n = MSFlexGrid2->TextMatrix(k, 4).toLongLong();
+            if (!singleLevel() && n > number)
+                MSFlexGrid2->setTextMatrix(k, 4, QString::number(n - 1));
+        }
+        if (steps() == 0) {
+            Command6->setText(QStringLiteral("新增"));
+            Command6_Click();
+            return;
+        }
+        MSFlexGrid2->setRow(steps());
+        ShowStep();
+    }
 }
 
 void frm合同会签路径详细设置::ListPosts()

@@ -455,7 +455,18 @@ void frm合同审批会签路径::endOrRestore(int row)
             return;
         const int changed = Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 =?, 修改日期=?, 修改人 =? Where ID=?"),
                                      {today, today, CurrentUser.UserCode, id});
-        刷新路径();
+        try {
+            刷新路径();
+        } catch (const AppError&) {
+            if (changed == 0)
+                throw;
+            // Ended: the row shows it as a fresh read of ended paths would, never as in force.
+            for (int c : {6, 8, 9, 10, 11}) {
+                MSFlexGrid1->setTextMatrix(row, c, QString());
+                MSFlexGrid1->setCellPicture(row, c, QIcon());
+            }
+            setAction(row, 7, QStringLiteral("恢复"), Red);
+        }
         if (changed == 0)
             MsgBox(PathGone);
         return;
@@ -543,7 +554,17 @@ void frm合同审批会签路径::Command2_Click()
         const int changed =
             Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
                      {none ? Db::Null() : QVariant(documentCodes_[i]), none ? Db::Null() : QVariant(documentNames_[i]), rowId(panelRow_)});
-        刷新路径();
+        try {
+            刷新路径();
+        } catch (const AppError&) {
+            // Stored all the same: the panel goes, and the row's mark shows what was written.
+            ClosePanel();
+            if (changed == 0)
+                throw;
+            if (panelRow_ >= 1 && panelRow_ < MSFlexGrid1->Rows())
+                MSFlexGrid1->setCellPicture(panelRow_, 11, none ? QIcon() : Marker());
+            return;
+        }
         if (changed == 0)
             MsgBox(PathGone);
     }

@@ -496,14 +496,35 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         MSFlexGrid1->setRows(row + 1);
         MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
     }
-    const QVector<Db::Row> stored =
-        Db::Query(QStringLiteral("SELECT ID, 类型编号, 类型名称 From XZ文件类型 Where ID=?"), {id});
+    // The type stands once written: a row that cannot be read back shows what was written.
+    QVector<Db::Row> stored;
+    try {
+        stored = Db::Query(QStringLiteral("SELECT ID, 类型编号, 类型名称 From XZ文件类型 Where ID=?"), {id});
+    } catch (const AppError&) {
+        MSFlexGrid1->setTextMatrix(row, 1, code);
+        MSFlexGrid1->setTextMatrix(row, 2, name);
+    }
     if (!stored.isEmpty()) {
         MSFlexGrid1->setTextMatrix(row, 1, Db::Text(stored.first(), QStringLiteral("类型编号")));
         MSFlexGrid1->setTextMatrix(row, 2, Db::Text(stored.first(), QStringLiteral("类型名称")));
     }
     MSFlexGrid1->setTextMatrix(row, TypeIdCol, QString::number(id));
     MSFlexGrid1->setRow(row);
+    // The saved type is the one shown, also when its names cannot be read: a new type shows
+    // no names of the type shown before, and the window leaves its add mode.
+    if (adding) {
+        MSFlexGrid2->setRows(1);
+        clearNamePart();
+        resetAttachmentPane();
+        shownNameId_ = 0;
+        Frame1[1]->setEnabled(false);
+    }
+    shownTypeId_ = id;
+    Text1->setText(MSFlexGrid1->TextMatrix(row, 1));
+    Text2->setText(MSFlexGrid1->TextMatrix(row, 2));
+    Command1->setText(QStringLiteral("新增"));
+    Command3->setEnabled(true);
+    MSFlexGrid1->selectRow(row);
     ShowDocumentType();
 }
 
@@ -698,6 +719,12 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     MSFlexGrid2->setTextMatrix(row, NameIdCol, QString::number(id));
     setNameRowData(row, Check6->isChecked() ? 1 : 0);
     MSFlexGrid2->setRow(row);
+    // The saved name is the one shown, also when its templates or number rule cannot be
+    // read: the window leaves its add mode, so another 保存 changes this name.
+    shownNameId_ = id;
+    Command6->setText(QStringLiteral("新增"));
+    Text3->setReadOnly(true);
+    MSFlexGrid2->selectRow(row);
     ShowDocumentName();
 }
 
@@ -902,10 +929,17 @@ void FrmXZ文件类型及名称设置::OpenPageTemplateWindow()
 
 // ---- Attachment templates ----
 
-void FrmXZ文件类型及名称设置::writeAttachmentRow(int row, qint64 id)
+void FrmXZ文件类型及名称设置::writeAttachmentRow(int row, qint64 id, const QString& title, const QString& type)
 {
-    const QVector<Db::Row> stored =
-        Db::Query(QStringLiteral("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?"), {id});
+    // The template stands once written: when it cannot be read back, its row shows what
+    // was written rather than a blank row that a second 上传 would add again.
+    QVector<Db::Row> stored;
+    try {
+        stored = Db::Query(QStringLiteral("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?"), {id});
+    } catch (const AppError&) {
+        MSFlexGrid3->setTextMatrix(row, AttTitleCol, title);
+        MSFlexGrid3->setTextMatrix(row, AttTypeCol, type);
+    }
     MSFlexGrid3->setTextMatrix(row, 0, QString::number(row));
     MSFlexGrid3->setTextMatrix(row, AttNumberCol, Text3->text().trimmed());
     if (!stored.isEmpty()) {
@@ -1079,7 +1113,7 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
         row = MSFlexGrid3->Rows();
         MSFlexGrid3->setRows(row + 1);
     }
-    writeAttachmentRow(row, id);
+    writeAttachmentRow(row, id, title, type);
     MSFlexGrid3->setRow(row);
     MSFlexGrid3->selectRow(row);
 }

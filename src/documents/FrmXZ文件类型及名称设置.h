@@ -124,7 +124,7 @@ public:
 private:
     void prepareGrid(FlexGrid* grid);
     void writeNameRow(int row, const QVariant& id);
-    void writeAttachmentRow(int row, qint64 id);
+    void writeAttachmentRow(int row, qint64 id, const QString& title, const QString& type);
     void setNameRowData(int row, int value);
     int rowOfId(FlexGrid* grid, int idCol, qint64 id) const;
     void clearNameBoxes();

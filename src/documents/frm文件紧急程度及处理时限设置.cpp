@@ -410,10 +410,29 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         const QString name = MSFlexGrid1->TextMatrix(row, NameCol);
         Db::Transaction t;
         const qint64 order = Order.NextNumber(QStringLiteral("1=1"), {});
-        Db::Exec(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
-                 {order, name.isNull() ? QVariant(QStringLiteral("")) : QVariant(name), *limit, names, codes});
+        const qint64 id = Db::Insert(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
+                                     {order, name.isNull() ? QVariant(QStringLiteral("")) : QVariant(name), *limit, names, codes},
+                                     QStringLiteral("ID"));
         t.commit();
-        读取紧急程度设置();
+        try {
+            读取紧急程度设置();
+        } catch (const AppError&) {
+            // The level stands when the list cannot be read again: its row is a stored one,
+            // showing what was written, and the add is over, so 保存 never adds it twice.
+            const QString stored = QString::number(*limit);
+            MSFlexGrid1->setTextMatrix(row, LimitCol, stored);
+            MSFlexGrid1->setTextMatrix(row, idCol(), QString::number(id));
+            MSFlexGrid1->setRowData(row, order);
+            storedLimits_.insert(id, stored);
+            hideEditors();
+            Command3->setText(QStringLiteral("添加"));
+            Command4->setEnabled(false);
+            Command5->setEnabled(false);
+            Command8[0]->setEnabled(false);
+            Command8[1]->setEnabled(false);
+            Picture1->hide();
+            chooseNoLevel();
+        }
         return;
     }
     const qint64 id = rowId(row);
@@ -500,14 +519,15 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     } else {
         MSFlexGrid1->setRows(1);
     }
-    readOrders();
-    // Nothing is chosen after a delete: no row current, no command on one.
+    // Nothing is chosen after a delete: no row current, no command on one (also when the
+    // orders cannot be read again).
     hideEditors();
     chooseNoLevel();
     Command4->setEnabled(false);
     Command5->setEnabled(false);
     Command8[0]->setEnabled(false);
     Command8[1]->setEnabled(false);
+    readOrders();
 }
 
 void frm文件紧急程度及处理时限设置::Command8_Click(int index)

@@ -704,7 +704,14 @@ void frm供应商设置::Command3_Click()
     }
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
-    const QString stored = shownSupplierCode();
+    // The supplier stands once written: when its code cannot be read back, the pages show the
+    // code written (a stored one is never changed here) and the add is over all the same.
+    QString stored;
+    try {
+        stored = shownSupplierCode();
+    } catch (const AppError&) {
+        stored = code;
+    }
     for (QLineEdit* b : {Text6, Text22, Text28})
         b->setText(stored);
     for (QLineEdit* b : {Text7, Text23, Text29})

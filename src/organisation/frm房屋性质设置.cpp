@@ -228,7 +228,13 @@ void frm房屋性质设置::SSCommand2_Click()
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(Qt::UserRole, code);
     List9->addItem(item);
-    List9->setCurrentItem(item);
+    {
+        // The boxes hold what was just stored: the new nature is shown without reading it
+        // back, so a read that fails cannot empty them or tell the add as failed.
+        const QSignalBlocker quiet(List9);
+        List9->setCurrentItem(item);
+    }
+    shown.Shown();
     Command3D16->setText(QStringLiteral("新增"));
 }
 

@@ -496,9 +496,10 @@ void frm管理处设置::Command3D20_Click()
 
     int row = 0;
     qint64 id = 0;
+    QString code;
     if (addMode()) {
         // Full-width forms are the code the user means.
-        const QString code = TrimCode(BoxText(0)).trimmed();
+        code = TrimCode(BoxText(0)).trimmed();
         // Every office counts, ended ones included.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=?"), {code})) {
             Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
@@ -537,7 +538,7 @@ void frm管理处设置::Command3D20_Click()
         }
         id = shownOfficeId;
         // The office's code as stored while the box still shows it; a typed one as the user means it.
-        const QString code = CodeToSave(BoxText(0), shownOfficeCode, true);
+        code = CodeToSave(BoxText(0), shownOfficeCode, true);
         // The code stays unique on a change as on an add; an office keeping its own code is no clash.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
                                       " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
@@ -564,10 +565,34 @@ void frm管理处设置::Command3D20_Click()
         row = current;
     }
 
-    const QVector<Db::Row> saved = Db::Query(QStringLiteral("Select * From 设置管理处 Where GYD_ID=?"), {id});
-    if (saved.isEmpty())
+    QVector<Db::Row> saved;
+    bool readBack = true;
+    try {
+        saved = Db::Query(QStringLiteral("Select * From 设置管理处 Where GYD_ID=?"), {id});
+    } catch (const AppError&) {
+        readBack = false;
+    }
+    if (readBack && saved.isEmpty())
         return officeGone(OfficeGone);
-    FillListRow(row, saved.first(), DepartmentNameByCode(Db::Text(saved.first(), QStringLiteral("对应部门代号")).trimmed()));
+    if (readBack) {
+        FillListRow(row, saved.first(), DepartmentNameByCode(Db::Text(saved.first(), QStringLiteral("对应部门代号")).trimmed()));
+    } else {
+        // The office stands as written when it cannot be read back: its line shows the
+        // values stored, never a blank line or the values before.
+        const QStringList texts = {code,
+                                   values[0].toString(),
+                                   values[12].toString(),
+                                   BoxText(6).trimmed().section(QLatin1Char(' '), 1).trimmed(),
+                                   values[2].toString(),
+                                   values[4].toString(),
+                                   values[5].toString(),
+                                   values[7].toString(),
+                                   values[8].toString(),
+                                   values[9].toString()};
+        for (int c = 1; c <= 10; ++c)
+            Grid6->setTextMatrix(row, c, texts[c - 1]);
+        Grid6->setTextMatrix(row, KeyCol, QString::number(id));
+    }
     WidenColumnsToRow(Grid6, row, 0, KeyCol - 1, this);
     Grid6->setColWidth(KeyCol, 0);
 

@@ -509,6 +509,35 @@ void frm奖金类审批流程设置::flowGone()
 
 void frm奖金类审批流程设置::刷新审批环节(const QString& 编号) { fillSteps(readSteps(编号)); }
 
+void frm奖金类审批流程设置::refreshStepsAfter(const std::function<void()>& written)
+{
+    try {
+        刷新审批环节(selectedFlow_);
+    } catch (const AppError&) {
+        // What was written stands: the grid shows it rather than the steps as they were.
+        if (!written)
+            throw;
+        written();
+    }
+}
+
+void frm奖金类审批流程设置::writeStepRow(int row, const QString& department, const QString& post)
+{
+    FlexGrid* g = MSFlexGrid2;
+    // A post picked from the list carries its holder: "code name[holder]".
+    QString postText = post;
+    const qsizetype open = post.lastIndexOf(QLatin1Char('['));
+    if (open >= 0 && post.endsWith(QLatin1Char(']'))) {
+        postText = post.left(open);
+        g->setTextMatrix(row, 3, post.mid(open + 1, post.size() - open - 2));
+    } else if (CodeOf(g->TextMatrix(row, StepPostCol)) != CodeOf(post)) {
+        g->setTextMatrix(row, 3, QString());
+    }
+    g->setTextMatrix(row, StepDeptCol, department);
+    g->setTextMatrix(row, StepPostCol, postText);
+    WidenColumnsToRow(g, row, StepDeptCol, StepPostCol, this);
+}
+
 QVector<Db::Row> frm奖金类审批流程设置::readSteps(const QString& 编号) const
 {
     return Db::Query(
@@ -715,6 +744,7 @@ void frm奖金类审批流程设置::Command2_Click()
     }
 
     QString id;
+    bool written = true;
     if (adding) {
         // The new step goes into a flow that is still there, after the highest stored step
         // (even one the grid does not list), tested and written at once.
@@ -733,11 +763,24 @@ void frm奖金类审批流程设置::Command2_Click()
         t->commit();
     } else {
         id = MSFlexGrid2->TextMatrix(shownStepRow(), StepIdCol);
-        if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0)
+        if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0) {
+            written = false;
             Tell(QStringLiteral("该审批环节已被删除，未作修改！"));
+        }
     }
 
-    刷新审批环节(selectedFlow_);
+    const QString departmentText = Text1[0]->text(), postText = Text1[1]->text();
+    refreshStepsAfter(written ? std::function<void()>([&] {
+        FlexGrid* g = MSFlexGrid2;
+        int r = stepRowOfId(id);
+        if (r < 0) {
+            r = g->Rows();
+            g->setRows(r + 1);
+            g->setTextMatrix(r, 0, QString::number(r));
+            g->setTextMatrix(r, StepIdCol, id);
+        }
+        writeStepRow(r, departmentText, postText);
+    }) : std::function<void()>());
     const int row = stepRowOfId(id);
     if (row > 0) {
         selectStepRow(row);
@@ -766,7 +809,13 @@ void frm奖金类审批流程设置::Command3_Click()
     if (Steps().DeleteAndCloseGap(MSFlexGrid2->TextMatrix(row, StepIdCol).toLongLong(), QStringLiteral("编号 = ?"),
                                   {selectedFlow_}) == 0)
         Tell(QStringLiteral("该审批环节已被删除！"));
-    刷新审批环节(selectedFlow_);
+    // Gone either way: off the list, also when the list cannot be read again.
+    refreshStepsAfter([&] {
+        MSFlexGrid2->RemoveItem(row);
+        for (int r = MSFlexGrid2->FixedRows(); r < MSFlexGrid2->Rows(); ++r)
+            MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
+        dropStepHighlight();
+    });
     Command2->setEnabled(false);
     Command3->setEnabled(false);
     setMoveButtons(false);
@@ -826,7 +875,14 @@ void frm奖金类审批流程设置::Command8_Click(int index)
     }
     if (!refused.isEmpty())
         Tell(refused);
-    刷新审批环节(selectedFlow_);
+    // Moved: the two rows trade places, also when the list cannot be read again.
+    refreshStepsAfter(refused.isEmpty() ? std::function<void()>([&] {
+        for (int c = StepDeptCol; c <= StepIdCol; ++c) {
+            const QString upper = g->TextMatrix(r, c);
+            g->setTextMatrix(r, c, g->TextMatrix(to, c));
+            g->setTextMatrix(to, c, upper);
+        }
+    }) : std::function<void()>());
     const int row = stepRowOfId(moved);
     if (row > 0) {
         selectStepRow(row);

@@ -84,6 +84,10 @@ public:
 private:
     void selectFlowRow(int row);
     QVector<Db::Row> readSteps(const QString& flow) const;
+    // Reads the flow's steps again after a write; when that read fails, written() shows
+    // on the grid what the write stored (with none, the failure goes on to the guard).
+    void refreshStepsAfter(const std::function<void()>& written);
+    void writeStepRow(int row, const QString& department, const QString& post);
     void fillSteps(const QVector<Db::Row>& steps);
     ShownRecord shownFlow;  // the flow whose steps are listed, and its row
     void selectStepRow(int row);

@@ -679,9 +679,17 @@ void frm签报流程设置::Command2_Click()
     }
     // Followers close the gap from the number stored, whatever moves are pending; a busy
     // refusal changes nothing and leaves the list as it is.
+    const int at = List2->row(chosen);
     if (Steps().DeleteAndCloseGap(chosen->data(Qt::UserRole).toLongLong(), QStringLiteral("流程代号 = ?"), {shownFlowCode_}) == 0)
         Say(QStringLiteral("该流转节点已被删除"));
-    LoadSignoffSteps();
+    try {
+        LoadSignoffSteps();
+    } catch (const AppError&) {
+        // Gone either way: off the list, also when the list cannot be read again.
+        delete List2->takeItem(at);
+        if (at < stepEntries_.size())
+            stepEntries_.removeAt(at);
+    }
 }
 
 void frm签报流程设置::moveStep(int direction)

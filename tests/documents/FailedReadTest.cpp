@@ -9,9 +9,11 @@
 #include "documents/FrmXZ文件类型及名称设置.h"
 #include "documents/frmXZ文件默认流转路径设置.h"
 #include "documents/frm印章设置.h"
+#include "documents/frm文件紧急程度及处理时限设置.h"
 #include "platform/Shell.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace testsupport;
 
@@ -176,3 +178,171 @@ TEST_P(DocumentsFailedRead, ARouteFlagThatIsNotWrittenGoesBack)
 
 INSTANTIATE_TEST_SUITE_P(Servers, DocumentsFailedRead, ::testing::Values(Server::SqlServer, Server::SQLite),
                          [](const auto& info) { return info.param == Server::SqlServer ? "SqlServer" : "SQLite"; });
+
+// Saves that go through while the server times out the reads that follow them: what was
+// stored is shown as stored, and the window leaves its add mode, so a second 保存 changes
+// the record saved rather than adding it again.
+using DocumentsReadBack = DocumentsFailedRead;
+
+TEST_P(DocumentsReadBack, ADocumentTypeSavedButNotReadBackIsShownAsStored)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    ASSERT_GT(w->MSFlexGrid2->Rows(), 1);
+    const int before = w->MSFlexGrid1->Rows();
+
+    // The new type's own row cannot be read back: its line shows what was written.
+    Click(w->Command1);
+    Type(w->Text1, "Ｔ９");
+    Type(w->Text2, "临时类");
+    reads().start("From XZ文件类型 Where ID=?");
+    Click(w->Command2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), before + 1);
+    expectHighlighted(w->MSFlexGrid1, "T9");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(before, 2), "临时类");
+    EXPECT_EQ(w->Command1->text(), "新增");
+
+    // Another new type whose names cannot be read: it is shown, with no names of the type
+    // shown before, and 保存 then changes it.
+    Click(w->Command1);
+    Type(w->Text1, "T8");
+    Type(w->Text2, "备用类");
+    reads().start("WHERE     (文件类型 = ?)");
+    Click(w->Command2);
+    expectBusy();
+    reads().stop();
+    expectHighlighted(w->MSFlexGrid1, "T8");
+    EXPECT_EQ(w->Text1->text(), "T8");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    Type(w->Text2, "备用类（改）");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ文件类型", "类型编号 = 'T8'"), 1);
+    EXPECT_EQ(scalar("select 类型名称 from XZ文件类型 where 类型编号 = 'T8'").toString(), "备用类（改）");
+}
+
+TEST_P(DocumentsReadBack, ADocumentNameSavedButNotReadBackIsTheNameShown)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    Click(w->Command6);
+    Type(w->Text3, "XZ009");
+    Type(w->Text4, "临时通知");
+    reads().start("FROM XZ文件附件模板 WHERE 文件编号 = ?");
+    Click(w->Command5);
+    expectBusy();
+    reads().stop();
+    EXPECT_EQ(count("XZ文件名称", "文件编号 = 'XZ009'"), 1);
+    expectHighlighted(w->MSFlexGrid2, "XZ009");
+    EXPECT_EQ(w->Text3->text(), "XZ009");
+    EXPECT_EQ(w->Command6->text(), "新增");
+    // 保存 again changes the name saved; no second one is tried.
+    Type(w->Text4, "临时通知（改）");
+    Click(w->Command5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ文件名称", "文件编号 = 'XZ009'"), 1);
+    EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号 = 'XZ009'").toString(), "临时通知（改）");
+}
+
+// An attachment template uploaded while it cannot be read back: its row shows what was
+// stored, with the template's ID, so it can be chosen, replaced or deleted.
+TEST_P(DocumentsReadBack, AnAttachmentUploadedButNotReadBackIsListedAsStored)
+{
+    auto* w = OpenForm<FrmXZ文件类型及名称设置>();
+    w->activateWindow();
+    clickRow(w->MSFlexGrid1, "01");
+    clickRow(w->MSFlexGrid2, "XZ002");
+    const int before = w->MSFlexGrid3->Rows();
+    Click(w->Command11);
+    ASSERT_EQ(w->Command11->text(), "取消新增");
+    const QString path = tempPath("a.pdf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 first");
+    f.close();
+    Type(w->Text5, path);
+    Type(w->Text6, "公告样张");
+    w->Combo1->setEditText("pdf");
+    reads().start("SELECT 模板标题, 模板文件类型 FROM XZ文件附件模板 WHERE ID = ?");
+    Click(w->Command10);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    ASSERT_EQ(w->MSFlexGrid3->Rows(), before + 1);
+    const Db::Row r = rows("select ID, 模板标题, 模板文件类型 from XZ文件附件模板 where 文件编号 = 'XZ002' order by ID desc").first();
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 1), "XZ002");
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 2), Db::Text(r, "模板标题"));
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 3), Db::Text(r, "模板文件类型"));
+    EXPECT_EQ(w->MSFlexGrid3->TextMatrix(before, 4), Db::Text(r, "ID"));
+}
+
+// A route step deleted: the list drops it and closes up after it, as a fresh read shows.
+TEST_P(DocumentsReadBack, ADeletedRouteStepLeavesTheListWhenTheListCannotBeRead)
+{
+    RouteWindowHandOver h;
+    h.number = "XZ001";
+    h.kindTag = "0";
+    h.heading = "XZ001 会议通知  多级流转";
+    h.stepButtons = true;
+    DocumentHubChildren::OpenRouteWindow(nullptr, h);
+    auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = w->MSFlexGrid2;
+    ASSERT_EQ(g->Rows(), 4);
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 1) + "|" + g->TextMatrix(r, 2) + "|" + g->TextMatrix(r, 3) + "|" +
+                       g->TextMatrix(r, 4) + "|" + g->TextMatrix(r, 5);
+        return out;
+    };
+    ClickCell(g, 2, 1);
+    msgs->answer(vb::vbYes);
+    reads().start("ORDER BY 环节序号, XZ文件默认流转路径设置.ID");
+    Click(w->Command8);
+    reads().stop();
+    EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001'"), 2);
+    const QStringList shown = lines();
+    EXPECT_EQ(HighlightedRow(g), -1);
+    EXPECT_EQ(w->Text1->text(), "");
+    w->LoadRouteSteps();
+    EXPECT_EQ(shown, lines());
+}
+
+// An urgency level added while the list cannot be read again: its row is a stored level,
+// as a fresh read shows it, and the add is over, so 保存 never stores it twice.
+TEST_P(DocumentsReadBack, AnUrgencyLevelAddedButNotReadBackIsNotAddedTwice)
+{
+    auto* w = OpenForm<frm文件紧急程度及处理时限设置>();
+    FlexGrid* g = w->MSFlexGrid1;
+    const int levels = count("XZ紧急程度");
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 1) + "|" + g->TextMatrix(r, 2) + "|" + g->TextMatrix(r, 3) + "|" +
+                       g->TextMatrix(r, g->Cols() - 1);
+        return out;
+    };
+    Click(w->Command3);
+    ASSERT_EQ(w->Command3->text(), "取消添加");
+    Type(w->Text1, "急件");
+    reads().start("From XZ紧急程度 Order By 序, ID");
+    Click(w->Command4);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("XZ紧急程度"), levels + 1);
+    EXPECT_EQ(w->Command3->text(), "添加");
+    Click(w->Command4);
+    EXPECT_EQ(count("XZ紧急程度"), levels + 1);
+    const QStringList shown = lines();
+    w->读取紧急程度设置();
+    EXPECT_EQ(shown, lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DocumentsReadBack, ::testing::Values(Server::SqlServer),
+                         [](const auto&) { return "SqlServer"; });

@@ -82,6 +82,104 @@ TEST_F(OrganisationFailedRead, OfficesKeepTheOfficeShownWhicheverReadFails)
     EXPECT_EQ(msgs->texts(), QStringList({"确信要删除01管理处?"}));
 }
 
+// A nature added while the server times out the reads: it is listed, highlighted and shown
+// as stored, and the add is not told as failed.
+TEST_F(OrganisationFailedRead, AHouseNatureAddedIsShownWithoutReadingItBack)
+{
+    auto* w = OpenWindow<frm房屋性质设置>();
+    Click(w->Command3D16);
+    Type(w->Text7[0], "09");
+    Type(w->Text7[1], "车库");
+    msgs->clear();
+    // The read of the nature stored fails; the check that the code is free (no row) does not.
+    reads().start("SELECT * FROM FWXZK where FWXZ_DH=?", 1);
+    Click(w->SSCommand2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("FWXZK", "FWXZ_DH = '09'"), 1);
+    ASSERT_NE(w->List9->currentItem(), nullptr);
+    EXPECT_EQ(w->List9->currentItem()->text(), "09 车库");
+    EXPECT_EQ(w->List9->selectedItems().size(), 1);
+    EXPECT_EQ(w->Text7[0]->text() + "|" + w->Text7[1]->text(), "09|车库");
+    EXPECT_EQ(w->Command3D16->text(), "新增");
+}
+
+// An office saved while the server times out its read-back: the save stands, is not told
+// as failed, and its line shows what a read of it shows, never a blank line or the values
+// of before.
+TEST_F(OrganisationFailedRead, AnOfficeSavedButNotReadBackShowsWhatWasStored)
+{
+    auto* w = OpenWindow<frm管理处设置>();
+    FlexGrid* g = w->Grid6;
+    const auto line = [&](int r) {
+        QStringList out;
+        for (int c = 1; c <= 11; ++c)
+            out << g->TextMatrix(r, c);
+        return out.join('|');
+    };
+    const QString readBack = "Select * From 设置管理处 Where GYD_ID=?";
+    Click(w->Command1);
+    Type(w->Text9[0], "A1");
+    Type(w->Text9[1], "新城");
+    Type(w->Text9[2], "新城路1号");
+    Type(w->Text9[3], "周洁");
+    Type(w->Text9[4], "0571-1");
+    Type(w->Text9[6], "7 翠湖苑管理处");
+    w->Combo1->setCurrentIndex(1);
+    msgs->clear();
+    reads().start(readBack);
+    Click(w->Command3D20);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("设置管理处", "GYD_DH = 'A1'"), 1);
+    const int added = GridRowOf(g, 1, "A1");
+    ASSERT_GT(added, 0);
+    const QString written = line(added);
+
+    // The office changed: its line shows the new name.
+    Click(w->Command1);
+    ClickCell(g, added, 2);
+    ASSERT_EQ(w->BoxText(0), "A1");
+    Type(w->Text9[1], "新城（改）");
+    reads().start(readBack);
+    Click(w->Command3D20);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select GYD_Name from 设置管理处 where GYD_DH = 'A1'").toString(), "新城（改）");
+    const QString changed = line(added);
+    EXPECT_EQ(changed, QString(written).replace("|新城|", "|新城（改）|"));
+
+    // Both as a read of the office shows them.
+    w->BMSZCL();
+    EXPECT_EQ(line(GridRowOf(g, 1, "A1")), changed);
+}
+
+// A supplier added while the server times out the read of its code: the add stands and is
+// over, and the pages name the supplier added.
+TEST_F(OrganisationFailedRead, ASupplierAddedButNotReadBackIsTheOneShown)
+{
+    auto* w = OpenWindow<frm供应商设置>();
+    Click(w->Command1);
+    Type(w->Text1, "N1");
+    Type(w->Text2, "新供方");
+    Type(w->Text3, "2009-01-01");
+    msgs->clear();
+    reads().start("SELECT 供应商编号 FROM 供方信息 WHERE ID = ?");
+    Click(w->Command3);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("供方信息", "供应商编号 = 'N1'"), 1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    for (QLineEdit* code : {w->Text6, w->Text22, w->Text28})
+        EXPECT_EQ(code->text(), "N1");
+    EXPECT_EQ(w->Text7->text(), "新供方");
+    // 确定 again changes the supplier added; no second one is tried.
+    Type(w->Text2, "新供方（改）");
+    Click(w->Command3);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(scalar("select 供应商名称 from 供方信息 where 供应商编号 = 'N1'").toString(), "新供方（改）");
+}
+
 // A supplier's pages fill as they are read: when one fails, no supplier is shown, so the
 // departments page cannot store the empty ticks over the supplier's departments.
 TEST_F(OrganisationFailedRead, SuppliersShowNoneWhenAPageOfTheChosenOneCannotBeRead)

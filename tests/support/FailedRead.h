@@ -50,6 +50,8 @@ protected:
         EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
         msgs->clear();
     }
+    // The reads that fail from start() until stop(), with no message expected here.
+    FailingReads& reads() { return *reads_; }
 
     // Runs act while the reads whose text holds match fail (writes go through); what it
     // shows is left to the test.

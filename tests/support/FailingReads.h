@@ -46,11 +46,12 @@ public:
         standIn_->clear();
         return true;
     }
-    // From now on the reads whose text holds match fail (on SQLite: every read).
-    void start(const QString& match)
+    // From now on the reads whose text holds match fail (on SQLite: every read); on the
+    // server, at the fetch after afterRows rows, so a read that finds fewer rows goes through.
+    void start(const QString& match, int afterRows = 0)
     {
         if (server_ == Server::SqlServer) {
-            standIn_->failFetch(match, 0, 1222);
+            standIn_->failFetch(match, afterRows, 1222);
             return;
         }
         other_ = std::make_unique<OtherAdmin>(path_);

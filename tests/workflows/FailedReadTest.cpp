@@ -4,6 +4,7 @@
 #include "support/FailedRead.h"
 #include "support/Gestures.h"
 
+#include "common/CodeNameText.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm签报流程设置.h"
@@ -121,4 +122,92 @@ TEST_F(WorkflowsFailedRead, BonusFlowKeepsTheFlowWhoseStepsAreListed)
         if (TreeView::Checked(n))
             ticked << n->text(0);
     EXPECT_EQ(ticked, QStringList({"7 翠湖苑管理处", "8 金桂园管理处"}));
+}
+
+// Bonus steps added, changed, moved or deleted while the server times out the read of the
+// steps that follows: the grid shows what was stored, and the next 保存 changes the step
+// added rather than adding it again.
+TEST_F(WorkflowsFailedRead, BonusStepsWrittenButNotReadBackAreShownAsStored)
+{
+    auto* w = OpenWindow<frm奖金类审批流程设置>();
+    FlexGrid* steps = w->MSFlexGrid2;
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "JL-000001"), 2);
+    ASSERT_EQ(steps->Rows(), 4);
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 1; r < steps->Rows(); ++r)
+            out << steps->TextMatrix(r, 0) + " " + CodeOf(steps->TextMatrix(r, 1)) + " " + CodeOf(steps->TextMatrix(r, 2)) + " " +
+                       steps->TextMatrix(r, 3);
+        return out;
+    };
+    const auto stored = [&] {
+        QStringList out;
+        for (const Db::Row& r : rows("select d.序, d.部门, d.岗位, e.姓名 from 奖金类审批流程详细 d join 岗位信息new p on p.岗位代号 = d.岗位"
+                                     " left join 员工档案 e on e.工号 = p.工号 where d.编号 = 'JL-000001' order by d.序"))
+            out << r.value(0).toString() + " " + r.value(1).toString() + " " + r.value(2).toString() + " " + r.value(3).toString();
+        return out;
+    };
+    const QString stepsRead = "员工档案.姓名, 职能部门New.职能部门名称";
+    const auto quietly = [&](const std::function<void()>& act) {
+        msgs->clear();
+        reads().start(stepsRead);
+        act();
+        reads().stop();
+    };
+
+    Click(w->Command6);
+    Type(w->Text1[0], "3 财务部");
+    Type(w->Text1[1], "31 财务部经理[陈静]");
+    quietly([&] { Click(w->Command2); });
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(listed(), stored());
+    EXPECT_EQ(stored().size(), 4);
+    EXPECT_EQ(HighlightOf(steps), 4);
+    EXPECT_EQ(w->Command6->text(), "新增");
+    // 保存 again changes that step.
+    Type(w->Text1[0], "3 财务部");
+    Type(w->Text1[1], "32 会计[李娜]");
+    quietly([&] { Click(w->Command2); });
+    EXPECT_EQ(listed(), stored());
+    EXPECT_EQ(stored().size(), 4);
+
+    // Moved up: the two rows trade places as the stored steps did.
+    quietly([&] { Click(w->Command8[1]); });
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(listed(), stored());
+    EXPECT_EQ(HighlightOf(steps), 3);
+
+    // Deleted: off the list, the others closing up.
+    ClickCell(steps, 1, 1);
+    quietly([&] { Click(w->Command3); });
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要删除第 1 个审批环节？ "}));
+    EXPECT_EQ(listed(), stored());
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_EQ(HighlightOf(steps), -1);
+}
+
+// A sign-off step deleted while its flow's steps cannot be read again: it leaves the list.
+TEST_F(WorkflowsFailedRead, ADeletedSignoffStepLeavesTheListWhenTheListCannotBeRead)
+{
+    auto* w = OpenWindow<frm签报流程设置>();
+    choose(w->Combo1, "减免签报");
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "QB001 管理处物业费减免"), 1);
+    ASSERT_EQ(w->List2->count(), 4);
+    const auto texts = [&] {
+        QStringList out;
+        for (int i = 0; i < w->List2->count(); ++i)
+            out << w->List2->item(i)->text();
+        return out;
+    };
+    w->List2->setCurrentRow(1);
+    w->List2->item(1)->setSelected(true);
+    msgs->clear();
+    reads().start(" Where 流程代号=? Order By 顺序");
+    Click(w->Command2);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 3);
+    const QStringList shown = texts();
+    w->LoadSignoffSteps();
+    EXPECT_EQ(shown, texts());
 }

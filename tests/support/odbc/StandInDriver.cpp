@@ -44,6 +44,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -167,7 +168,19 @@ struct Dbc : Handle {
     int lockTimeout = -1;  // wait for ever, as SQL Server without SET LOCK_TIMEOUT
     long long lastCount = 0;
     enum Link { Up, Dropped, Dead } link = Up;  // Dropped: the next call finds out
+    // Statements prepared before, by their text, reset and ready: a batch sent again and
+    // again is compiled once, as the server keeps its plans.
+    std::unordered_map<std::string, sqlite3_stmt*> prepared;
 };
+
+// Finalizes the connection's prepared statements (before it closes: SQLite keeps a
+// connection with statements open).
+void dropPrepared(Dbc* c)
+{
+    for (auto& [text, st] : c->prepared)
+        sqlite3_finalize(st);
+    c->prepared.clear();
+}
 
 struct Param {
     SQLSMALLINT ctype = 0;
@@ -185,7 +198,7 @@ struct Stmt : Handle {
     std::vector<Result> results;
     size_t current = 0;
     long long row = -1;
-    std::map<int, size_t> readOffset;  // column -> bytes already handed out by SQLGetData
+    std::vector<size_t> readOffset;  // by column - 1: bytes already handed out by SQLGetData
     long long failAfter = -1;  // the fetch after this many rows of the first result fails
     int failNative = 0;
 };
@@ -560,11 +573,16 @@ bool tooLong(const std::string& sql, const std::vector<Value>& values)
             c = c.substr(1, c.size() - 2);
         return c;
     };
-    auto check = [&](const std::string& table, const std::string& column, size_t param) {
+    // width: the column's, once looked up (-1 before); a text has no more UTF-16 units than bytes.
+    auto check = [&](const std::string& table, const std::string& column, size_t param, int* width = nullptr) {
         if (param >= values.size() || values[param].kind != Value::Text)
             return false;
-        const int w = widthOf(table, name(column));
-        return w > 0 && units(values[param].s) > size_t(w);
+        int known = -1;
+        int& w = width ? *width : known;
+        if (w < 0)
+            w = widthOf(table, name(column));
+        const std::string& text = values[param].s;
+        return w > 0 && text.size() > size_t(w) && units(text) > size_t(w);
     };
     Scan scan{sql};
     if (scan.word("insert")) {
@@ -576,6 +594,7 @@ bool tooLong(const std::string& sql, const std::vector<Value>& values)
         const std::vector<std::string> cols = scan.items(true);
         if (!scan.word("values"))
             return false;
+        std::vector<int> widths(cols.size(), -1);  // each row of the batch fills the same columns
         size_t param = 0;
         do {
             if (!scan.ch('('))
@@ -583,7 +602,7 @@ bool tooLong(const std::string& sql, const std::vector<Value>& values)
             const std::vector<std::string> vals = scan.items(true);
             for (size_t i = 0; i < vals.size(); ++i) {
                 const std::string v = trim(vals[i]);
-                if (v == "?" && i < cols.size() && check(table, cols[i], param))
+                if (v == "?" && i < cols.size() && check(table, cols[i], param, &widths[i]))
                     return true;
                 param += marksIn(v);
             }
@@ -635,20 +654,42 @@ SQLRETURN runOne(Stmt* s, const std::string& sql, const std::vector<Value>& valu
 {
     Dbc* c = s->dbc;
     sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(c->db, sql.c_str(), int(sql.size()), &st, &tail) != SQLITE_OK) {
-        addDiag(s, "42000", 102, std::string("Incorrect syntax: ") + sqlite3_errmsg(c->db));
-        return SQL_ERROR;
+    const auto known = c->prepared.find(sql);
+    if (known != c->prepared.end()) {
+        st = known->second;
+        c->prepared.erase(known);
+    } else {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(c->db, sql.c_str(), int(sql.size()), &st, &tail) != SQLITE_OK) {
+            addDiag(s, "42000", 102, std::string("Incorrect syntax: ") + sqlite3_errmsg(c->db));
+            return SQL_ERROR;
+        }
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+        if (!st) {
+            res.count = -1;
+            return SQL_SUCCESS;
+        }
+        if (tail && !trim(tail).empty()) {
+            addDiag(s, "42000", 102, "the stand-in runs one statement per text, or the batches it knows");
+            return SQL_ERROR;
+        }
+        guard.release();
     }
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
-    if (!st) {
-        res.count = -1;
-        return SQL_SUCCESS;
-    }
-    if (tail && !trim(tail).empty()) {
-        addDiag(s, "42000", 102, "the stand-in runs one statement per text, or the batches it knows");
-        return SQL_ERROR;
-    }
+    // Whatever the outcome, the statement is reset (its locks let go, as a finished one's)
+    // and kept for its text.
+    struct Keep {
+        Dbc* c;
+        const std::string& sql;
+        sqlite3_stmt* st;
+        ~Keep()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            if (c->prepared.size() >= 64)
+                dropPrepared(c);
+            c->prepared.emplace(sql, st);
+        }
+    } keep{c, sql, st};
     if (sqlite3_bind_parameter_count(st) != int(values.size())) {
         addDiag(s, "07002", 0, "COUNT field incorrect or syntax error");
         return SQL_ERROR;
@@ -738,7 +779,7 @@ std::string withoutTableHints(const std::string& sql)
     std::string out;
     size_t i = 0;
     while (i < sql.size()) {
-        const bool at = i + 4 <= sql.size() && lower(sql.substr(i, 4)) == "with" && (i == 0 || !word(sql[i - 1])) &&
+        const bool at = i + 4 <= sql.size() && strncasecmp(sql.data() + i, "with", 4) == 0 && (i == 0 || !word(sql[i - 1])) &&
                         (i + 4 == sql.size() || !word(sql[i + 4]));
         if (at) {
             size_t j = i + 4;
@@ -820,22 +861,32 @@ SQLRETURN execute(Stmt* s)
         R"(^declare\s+@(\w+)\s+table\s*\([^)]*\)\s*;\s*(insert\s+into\s+.*?)\s+output\s+inserted\.\[?(\w+)\]?\s+into\s+@(\w+)\s+(values\s*\(.*\))\s*;\s*select\s+\[?\w+\]?\s+from\s+@(\w+)$)",
         std::regex::icase);
     static const std::regex outputBare(R"(\boutput\s+inserted\.)", std::regex::icase);
-    if (std::regex_match(sql, m, lockTimeout)) {
+    // Each pattern is tried only on a text that can match it: a batch of many rows is
+    // long, and std::regex slow on it.
+    const auto startsWith = [&sql](const char* w) { return strncasecmp(sql.c_str(), w, std::strlen(w)) == 0; };
+    const bool set = startsWith("set");
+    const bool hasOutput = [&sql] {
+        static const std::string w = "output";
+        return std::search(sql.begin(), sql.end(), w.begin(), w.end(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               }) != sql.end();
+    }();
+    if (set && std::regex_match(sql, m, lockTimeout)) {
         c->lockTimeout = std::stoi(m[1]);
         sqlite3_busy_handler(c->db, busyHandler, c);
         s->results.push_back(Result{});
         return SQL_SUCCESS;
     }
-    if (std::regex_match(sql, m, nocount)) {
+    if (set && std::regex_match(sql, m, nocount)) {
         c->nocount = lower(m[1]) == "on";
         s->results.push_back(Result{});
         return SQL_SUCCESS;
     }
-    if (std::regex_match(sql, otherSet)) {
+    if (set && std::regex_match(sql, otherSet)) {
         s->results.push_back(Result{});
         return SQL_SUCCESS;
     }
-    if (std::regex_match(sql, rowcount)) {
+    if (startsWith("select") && std::regex_match(sql, rowcount)) {
         Result r;
         r.rowset = true;
         r.columns.push_back({"", SQL_INTEGER});
@@ -846,7 +897,7 @@ SQLRETURN execute(Stmt* s)
         s->results.push_back(r);
         return SQL_SUCCESS;
     }
-    if (std::regex_match(sql, m, outputInto)) {
+    if (startsWith("declare") && std::regex_match(sql, m, outputInto)) {
         if (m[1] != m[4] || m[1] != m[6]) {
             addDiag(s, "42000", 1087, "Must declare the table variable.");
             return SQL_ERROR;
@@ -855,7 +906,7 @@ SQLRETURN execute(Stmt* s)
         const SQLRETURN r = runOne(s, m[2].str() + " " + m[5].str(), values, insert);
         if (r != SQL_SUCCESS)
             return r;
-        s->results.push_back(insert);
+        s->results.push_back(std::move(insert));
         Result ids;
         ids.rowset = true;
         ids.columns.push_back({"id", SQL_BIGINT});
@@ -863,10 +914,10 @@ SQLRETURN execute(Stmt* s)
         v.kind = Value::Int;
         v.i = sqlite3_last_insert_rowid(c->db);
         ids.rows.push_back({v});
-        s->results.push_back(ids);
+        s->results.push_back(std::move(ids));
         return SQL_SUCCESS;
     }
-    if (std::regex_search(sql, outputBare)) {
+    if (hasOutput && std::regex_search(sql, outputBare)) {
         addDiag(s, "42000", 334,
                 "The target table of the DML statement cannot have any enabled triggers if the statement contains an "
                 "OUTPUT clause without INTO clause.");
@@ -876,7 +927,7 @@ SQLRETURN execute(Stmt* s)
     const SQLRETURN rc = runOne(s, sql, values, r);
     if (rc != SQL_SUCCESS)
         return rc;
-    s->results.push_back(r);
+    s->results.push_back(std::move(r));
     return SQL_SUCCESS;
 }
 
@@ -1027,6 +1078,7 @@ EXPORT SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE h)
     case SQL_HANDLE_ENV: delete static_cast<Env*>(h); break;
     case SQL_HANDLE_DBC: {
         Dbc* c = static_cast<Dbc*>(h);
+        dropPrepared(c);
         if (c->db)
             sqlite3_close(c->db);
         {
@@ -1192,6 +1244,7 @@ EXPORT SQLRETURN SQLDriverConnectW(SQLHDBC h, SQLHWND, SQLWCHAR* in, SQLSMALLINT
         addDiag(c, "08001", 0, "Unable to connect to data source");
         return SQL_ERROR;
     }
+    dropPrepared(c);
     if (file.empty() || sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         if (c->db) {
             sqlite3_close(c->db);
@@ -1226,6 +1279,7 @@ EXPORT SQLRETURN SQLDisconnect(SQLHDBC h)
     if (c->db) {
         if (!sqlite3_get_autocommit(c->db))
             sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        dropPrepared(c);
         sqlite3_close(c->db);
         c->db = nullptr;
     }
@@ -1595,13 +1649,23 @@ EXPORT SQLRETURN SQLGetData(SQLHSTMT h, SQLUSMALLINT col, SQLSMALLINT ctype, SQL
     auto asNumber = [&v]() { return v.kind == Value::Int ? double(v.i) : v.kind == Value::Real ? v.d : atof(v.s.c_str()); };
     switch (ctype) {
     case SQL_C_CHAR: case SQL_C_WCHAR: case SQL_C_BINARY: {
-        std::string data = asText();
+        // A text or blob is handed out from the row itself, not from a copy per call.
+        std::string converted;
+        const std::string* text = &v.s;
+        if (v.kind != Value::Text && v.kind != Value::Blob) {
+            converted = asText();
+            text = &converted;
+        }
         const bool wideOut = ctype == SQL_C_WCHAR;
         if (wideOut) {
-            const u16 w = utf16(data);
-            data.assign(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+            const u16 w = utf16(*text);
+            converted.assign(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+            text = &converted;
         }
-        size_t& done = s->readOffset[col];
+        const std::string& data = *text;
+        if (s->readOffset.size() < col)
+            s->readOffset.resize(col, 0);
+        size_t& done = s->readOffset[col - 1];
         if (done > 0 && done >= data.size())
             return SQL_NO_DATA;
         const size_t left = data.size() - done;
