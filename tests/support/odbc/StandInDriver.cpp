@@ -650,12 +650,8 @@ SQLSMALLINT typeOf(const char* decl, const Value* first)
 
 // Runs one SQLite statement with the values; fills the result. SQL_ERROR with the
 // records SQL Server would send when refused.
-SQLRETURN runOne(Stmt* s, const std::string& text, const std::vector<Value>& values, Result& res)
+SQLRETURN runOne(Stmt* s, const std::string& sql, const std::vector<Value>& values, Result& res)
 {
-    // A table hint (WITH (UPDLOCK, HOLDLOCK)) is SQL Server's; SQLite's transaction holds its
-    // lock anyway.
-    static const std::regex hint(R"(\s+with\s*\(\s*updlock\s*,\s*holdlock\s*\))", std::regex::icase);
-    const std::string sql = std::regex_replace(text, hint, std::string());
     Dbc* c = s->dbc;
     sqlite3_stmt* st = nullptr;
     const auto known = c->prepared.find(sql);
