@@ -1,5 +1,6 @@
 // The plan audit tab: the ordered approval steps of the selected system.
 #include "budget/BudgetWidgets.h"
+#include "common/StepRows.h"
 #include "budget/Frm预算计划体系设置.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -406,16 +407,7 @@ void Frm预算计划体系设置::Command34_Click()
         FillAuditStepGrid();
     } catch (const AppError&) {
         // Deleted, the later steps moved down: so the list shows it when it cannot be read again.
-        if (MSFlexGrid4->Rows() <= 2)
-            CutToHeader(MSFlexGrid4);
-        else
-            MSFlexGrid4->RemoveItem(row);
-        for (int r = 1; r < MSFlexGrid4->Rows(); ++r) {
-            MSFlexGrid4->setTextMatrix(r, 0, QString::number(r));
-            const int n = MSFlexGrid4->TextMatrix(r, kNumber).toInt();
-            if (n > number)
-                MSFlexGrid4->setTextMatrix(r, kNumber, QString::number(n - 1));
-        }
+        RemoveStepRowAndCloseUp(MSFlexGrid4, row, kNumber, number);
         ShowNoRow(MSFlexGrid4);
     }
 }

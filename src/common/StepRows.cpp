@@ -44,3 +44,17 @@ bool TradeAdjacentStepRows(FlexGrid* grid, int first, int numberCol, int idCol, 
     grid->setTextMatrix(second, numberCol, QString::number(lowerNumber));
     return true;
 }
+
+void RemoveStepRowAndCloseUp(FlexGrid* grid, int row, int numberCol, long long deletedNumber)
+{
+    if (row >= grid->FixedRows() && row < grid->Rows())
+        grid->RemoveItem(row);
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+        grid->setTextMatrix(r, 0, QString::number(r));
+        if (numberCol < 0)
+            continue;
+        const qint64 n = grid->TextMatrix(r, numberCol).toLongLong();
+        if (n > deletedNumber)
+            grid->setTextMatrix(r, numberCol, QString::number(n - 1));
+    }
+}

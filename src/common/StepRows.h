@@ -10,3 +10,9 @@ class FlexGrid;
 // with the neighbours); the caller then reads the list again.
 bool TradeAdjacentStepRows(FlexGrid* grid, int first, int numberCol, int idCol, const int* stepCols, int stepColCount,
                            long long upperNumber, long long lowerNumber);
+
+// After a delete closed the gap behind a step (StepNumbering::DeleteAndCloseGap) while the
+// list cannot be read again: drops the step's row and shows the later steps as the delete
+// numbered them. Column 0 counts the rows again; numberCol (none when negative) goes down
+// by one where it is above deletedNumber.
+void RemoveStepRowAndCloseUp(FlexGrid* grid, int row, int numberCol, long long deletedNumber);

@@ -474,14 +474,7 @@ void frm合同会签路径详细设置::DeleteStep()
     } catch (const AppError&) {
         // Gone either way: the list drops the step and closes up after it as the delete
         // did, and shows the last step as a fresh read would.
-        const qint64 number = MSFlexGrid2->TextMatrix(r, 4).toLongLong();
-        MSFlexGrid2->RemoveItem(r);
-        for (int k = 1; k < MSFlexGrid2->Rows(); ++k) {
-            MSFlexGrid2->setTextMatrix(k, 0, QString::number(k));
-            const qint64 n = MSFlexGrid2->TextMatrix(k, 4).toLongLong();
-            if (!singleLevel() && n > number)
-                MSFlexGrid2->setTextMatrix(k, 4, QString::number(n - 1));
-        }
+        RemoveStepRowAndCloseUp(MSFlexGrid2, r, singleLevel() ? -1 : 4, MSFlexGrid2->TextMatrix(r, 4).toLongLong());
         if (steps() == 0) {
             Command6->setText(QStringLiteral("新增"));
             Command6_Click();

@@ -442,14 +442,7 @@ void frmXZ文件默认流转路径设置::Command8_Click()
         LoadRouteSteps();
     } catch (const AppError&) {
         // Gone either way: the list drops the step and closes up after it as the delete did.
-        const qint64 deleted = MSFlexGrid2->TextMatrix(r, 3).toLongLong();
-        MSFlexGrid2->RemoveItem(r);
-        for (int k = 1; k < MSFlexGrid2->Rows(); ++k) {
-            MSFlexGrid2->setTextMatrix(k, 0, QString::number(k));
-            const qint64 n = MSFlexGrid2->TextMatrix(k, 3).toLongLong();
-            if (n > deleted)
-                MSFlexGrid2->setTextMatrix(k, 3, QString::number(n - 1));
-        }
+        RemoveStepRowAndCloseUp(MSFlexGrid2, r, 3, MSFlexGrid2->TextMatrix(r, 3).toLongLong());
         chooseNoRow();
     }
 }

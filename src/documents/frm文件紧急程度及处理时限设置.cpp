@@ -218,13 +218,7 @@ void frm文件紧急程度及处理时限设置::读取紧急程度设置()
         // The order as read: a move trades these numbers only while they are still stored.
         MSFlexGrid1->setRowData(i + 1, r.value(QStringLiteral("序")));
     }
-    Command3->setText(QStringLiteral("添加"));
-    Command4->setEnabled(false);
-    Command5->setEnabled(false);
-    Command8[0]->setEnabled(false);
-    Command8[1]->setEnabled(false);
-    Picture1->hide();
-    chooseNoLevel();
+    browseWithNoLevel();
 }
 
 void frm文件紧急程度及处理时限设置::placeMarker(int row)
@@ -259,10 +253,18 @@ void frm文件紧急程度及处理时限设置::Command3_Click()
     Command3->setText(QStringLiteral("添加"));
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() - 1);
     hideEditors();
+    browseWithNoLevel();
+}
+
+// Not adding, no level chosen: the commands that act on a level wait for one.
+void frm文件紧急程度及处理时限设置::browseWithNoLevel()
+{
+    Command3->setText(QStringLiteral("添加"));
     Command4->setEnabled(false);
     Command5->setEnabled(false);
     Command8[0]->setEnabled(false);
     Command8[1]->setEnabled(false);
+    Picture1->hide();
     chooseNoLevel();
 }
 
@@ -425,13 +427,7 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
             MSFlexGrid1->setRowData(row, order);
             storedLimits_.insert(id, stored);
             hideEditors();
-            Command3->setText(QStringLiteral("添加"));
-            Command4->setEnabled(false);
-            Command5->setEnabled(false);
-            Command8[0]->setEnabled(false);
-            Command8[1]->setEnabled(false);
-            Picture1->hide();
-            chooseNoLevel();
+            browseWithNoLevel();
         }
         return;
     }

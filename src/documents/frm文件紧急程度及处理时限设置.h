@@ -57,6 +57,7 @@ private:
     void placeMarker(int row);
     void hideEditors();
     void chooseNoLevel();
+    void browseWithNoLevel();
     // The cell editor takes no more than the column of the cell holds.
     void limitEditor(int col);
     // The stored orders of the listed levels into the rows, after a renumbering.
