@@ -655,7 +655,12 @@ SQLRETURN runOne(Stmt* s, const std::string& text, const std::vector<Value>& val
     // A table hint (WITH (UPDLOCK, HOLDLOCK)) is SQL Server's; SQLite's transaction holds its
     // lock anyway.
     static const std::regex hint(R"(\s+with\s*\(\s*updlock\s*,\s*holdlock\s*\))", std::regex::icase);
-    const std::string sql = std::regex_replace(text, hint, std::string());
+    // Looked for only in a text that names the hint: std::regex is slow on a long batch.
+    static const std::string updlock = "updlock";
+    const bool hinted = std::search(text.begin(), text.end(), updlock.begin(), updlock.end(), [](char a, char b) {
+                            return std::tolower(static_cast<unsigned char>(a)) == b;
+                        }) != text.end();
+    const std::string sql = hinted ? std::regex_replace(text, hint, std::string()) : text;
     Dbc* c = s->dbc;
     sqlite3_stmt* st = nullptr;
     const auto known = c->prepared.find(sql);
