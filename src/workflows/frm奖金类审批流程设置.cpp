@@ -236,31 +236,62 @@ void frm奖金类审批流程设置::Form_Load()
 
 void frm奖金类审批流程设置::刷新审批流程()
 {
-    const auto flows = Db::Query(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置"));
+    const auto rows = Db::Query(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置"));
+    QVector<FlowLine> flows;
+    for (const Db::Row& flow : rows)
+        flows.append({Db::Text(flow, QStringLiteral("ID")), Db::Text(flow, QStringLiteral("编号")),
+                      Db::IsNull(flow, QStringLiteral("提交部门")) ? QStringList()
+                                                                 : SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门")))});
+    fillFlows(flows);
+}
+
+QVector<frm奖金类审批流程设置::FlowLine> frm奖金类审批流程设置::listedFlows() const
+{
+    QVector<FlowLine> flows;
+    const FlexGrid* g = MSFlexGrid1;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const QString code = g->TextMatrix(r, FlowCodeCol);
+        if (flows.isEmpty() || flows.last().code != code)
+            flows.append({g->TextMatrix(r, FlowIdCol), code, {}});
+        if (!g->TextMatrix(r, FlowDeptCol).isEmpty())
+            flows.last().departments << g->TextMatrix(r, FlowDeptCol);
+    }
+    return flows;
+}
+
+void frm奖金类审批流程设置::refreshFlowsAfter(const std::function<void(QVector<FlowLine>&)>& written)
+{
+    try {
+        刷新审批流程();
+    } catch (const AppError&) {
+        // What was written stands: the list shows it rather than the flows as they were.
+        QVector<FlowLine> flows = listedFlows();
+        written(flows);
+        fillFlows(flows);
+    }
+}
+
+void frm奖金类审批流程设置::fillFlows(const QVector<FlowLine>& flows)
+{
     FlexGrid* g = MSFlexGrid1;
     // Painted once when filled; never hidden, so the focus stays in it.
     g->setUpdatesEnabled(false);
     g->setRows(g->FixedRows());
     shownFlow.None();
     int k = 0;
-    for (const Db::Row& flow : flows) {
+    for (const FlowLine& flow : flows) {
         ++k;
-        const QString code = Db::Text(flow, QStringLiteral("编号"));
-        const QString id = Db::Text(flow, QStringLiteral("ID"));
         auto addRow = [&](const QString& department) {
             const int r = g->Rows();
             g->setRows(r + 1);
             g->setTextMatrix(r, FlowSeqCol, QString::number(k));
-            g->setTextMatrix(r, FlowCodeCol, code);
+            g->setTextMatrix(r, FlowCodeCol, flow.code);
             g->setTextMatrix(r, FlowDeptCol, department);
-            g->setTextMatrix(r, FlowIdCol, id);
+            g->setTextMatrix(r, FlowIdCol, flow.id);
         };
-        const QStringList departments = Db::IsNull(flow, QStringLiteral("提交部门"))
-                                            ? QStringList()
-                                            : SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门")));
-        addRow(departments.value(0));
-        for (int i = 1; i < departments.size(); ++i)
-            addRow(departments[i]);
+        addRow(flow.departments.value(0));
+        for (int i = 1; i < flow.departments.size(); ++i)
+            addRow(flow.departments[i]);
     }
     g->setMergeCol(FlowCodeCol, true);
     g->setMergeCol(FlowSeqCol, true);
@@ -403,6 +434,7 @@ void frm奖金类审批流程设置::Command9_Click()
     const QVariant departments = list.isEmpty() ? Db::Null() : QVariant(list);
 
     QString code;
+    qint64 newId = 0;
     {
         // Messages wait until the write lock is given back.
         std::optional<Db::Transaction> t(std::in_place);
@@ -437,13 +469,23 @@ void frm奖金类审批流程设置::Command9_Click()
             while (Db::Exists(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置 Where 编号 = ?"),
                               {code}))
                 code = FlowCode(++n);
-            Db::Exec(QStringLiteral("Insert Into 奖金类审批流程设置 (编号, 提交部门, 流水号) Values(?, ?, ?)"),
-                     {code, departments, n});
+            newId = Db::Insert(QStringLiteral("Insert Into 奖金类审批流程设置 (编号, 提交部门, 流水号) Values(?, ?, ?)"),
+                               {code, departments, n}, QStringLiteral("ID"));
         }
         t->commit();
     }
+    // Stored: the panel has done its work, whatever the reads that follow do.
+    Picture1->hide();
 
-    刷新审批流程();
+    refreshFlowsAfter([&](QVector<FlowLine>& flows) {
+        const QStringList ticked = list.isEmpty() ? QStringList() : SubmittingDepartments(list);
+        for (FlowLine& flow : flows)
+            if (flow.code == code) {
+                flow.departments = ticked;
+                return;
+            }
+        flows.append({QString::number(newId), code, ticked});
+    });
     FlexGrid* g = MSFlexGrid1;
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         if (g->TextMatrix(r, FlowCodeCol) != code)
@@ -485,13 +527,16 @@ void frm奖金类审批流程设置::Command5_Click()
         Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where 编号 = ?"), {code});
         t->commit();
     }
+    // Gone either way: off the list, also when the list cannot be read again.
+    QVector<FlowLine> flows = listedFlows();
+    flows.removeIf([&](const FlowLine& flow) { return flow.code == code; });
+    fillFlows(flows);
     flowGone();
 }
 
 // Lists the flows as stored, none chosen: the steps pane is empty and offers nothing.
 void frm奖金类审批流程设置::flowGone()
 {
-    刷新审批流程();
     selectedFlow_.clear();
     Command2->setEnabled(false);
     Command3->setEnabled(false);
@@ -503,6 +548,8 @@ void frm奖金类审批流程设置::flowGone()
     MSFlexGrid2->setRows(MSFlexGrid2->FixedRows());
     for (QLineEdit* box : Text1)
         box->clear();
+    // Read last: a list that cannot be read leaves no flow chosen all the same.
+    刷新审批流程();
 }
 
 // ---------------------------------------------------------------- steps

@@ -87,6 +87,16 @@ private:
     // Reads the flow's steps again after a write; when that read fails, written() shows
     // on the grid what the write stored (with none, the failure goes on to the guard).
     void refreshStepsAfter(const std::function<void()>& written);
+    // The flows as the grid lists them, one line each: ID, code and submitting departments.
+    struct FlowLine {
+        QString id, code;
+        QStringList departments;
+    };
+    QVector<FlowLine> listedFlows() const;
+    void fillFlows(const QVector<FlowLine>& flows);
+    // Reads the flows again after a write; when that read fails, written() changes the
+    // flows listed into what the write stored.
+    void refreshFlowsAfter(const std::function<void(QVector<FlowLine>&)>& written);
     void writeStepRow(int row, const QString& department, const QString& post);
     void fillSteps(const QVector<Db::Row>& steps);
     ShownRecord shownFlow;  // the flow whose steps are listed, and its row

@@ -689,6 +689,15 @@ void frm报销审批路径设置::comDel_Click()
         cobBX->setCurrentIndex(-1);
         emptyStepsPane();
         comAdd->setText(kNew);
+        // Gone either way: off the list and no path shown, also when the list cannot be read again.
+        for (int r = MSFlexGrid1->Rows() - 1; r >= 1; --r)
+            if (MSFlexGrid1->TextMatrix(r, kPathIdCol).toLongLong() == id.toLongLong())
+                MSFlexGrid1->RemoveItem(r);
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+            MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+        shownPath.None();
+        MSFlexGrid1->clearSelection();
+        MSFlexGrid1->setCurrentCell(-1, -1);
         LoadApprovalPaths();
         Info(deleted > 0 ? QStringLiteral("删除成功!") : QStringLiteral("该审批路径已被删除!"));
     });

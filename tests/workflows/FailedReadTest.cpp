@@ -211,3 +211,72 @@ TEST_F(WorkflowsFailedRead, ADeletedSignoffStepLeavesTheListWhenTheListCannotBeR
     w->LoadSignoffSteps();
     EXPECT_EQ(shown, texts());
 }
+
+// An expense path deleted while the paths cannot be read again: it leaves the list, and
+// no row stays highlighted over the emptied boxes.
+TEST_F(WorkflowsFailedRead, ADeletedExpensePathLeavesTheListWhenTheListCannotBeRead)
+{
+    exec("update 报销审批路径 set 终止日期 = '2024-03-01 00:00:00' where 报销审批ID = 2");
+    auto* w = OpenWindow<frm报销审批路径设置>();
+    FlexGrid* paths = w->MSFlexGrid1;
+    ClickCell(paths, GridRowOf(paths, 1, "BX002"), 1);
+    ASSERT_EQ(w->Text1[0]->text(), "BX002");
+    ASSERT_TRUE(w->comDel->isVisible());
+    msgs->clear();
+    msgs->answer(vb::vbYes);
+    reads().start("Where 报销审批路径设置.终止日期 is null");
+    Click(w->comDel);
+    reads().stop();
+    EXPECT_EQ(count("报销审批路径设置", "审批路径代号 = 'BX002'"), 0) << msgs->texts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs->texts().contains("删除成功!")) << msgs->texts().join(" | ").toStdString();
+    EXPECT_LT(GridRowOf(paths, 1, "BX002"), 0);
+    EXPECT_GT(GridRowOf(paths, 1, "BX001"), 0);
+    EXPECT_EQ(HighlightOf(paths), -1);
+    EXPECT_EQ(w->Text1[0]->text(), "");
+}
+
+// Bonus flows added or deleted while the flows cannot be read again: the list shows what
+// was stored, and the panel that stored a new flow is gone, so it cannot store it twice.
+TEST_F(WorkflowsFailedRead, BonusFlowsWrittenButNotReadBackAreListedAsStored)
+{
+    auto* w = OpenWindow<frm奖金类审批流程设置>();
+    FlexGrid* flows = w->MSFlexGrid1;
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 1; r < flows->Rows(); ++r)
+            out << flows->TextMatrix(r, 0) + "|" + flows->TextMatrix(r, 1) + "|" + flows->TextMatrix(r, 2) + "|" + flows->TextMatrix(r, 3);
+        return out;
+    };
+    // The list's read fails at its second row; the checks made while storing read fewer.
+    const QString flowsRead = "SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置";
+
+    Click(w->Command4);
+    for (Node* n : w->TreeView2->AllNodes())
+        if (TreeView::NodeText(n) == "10 东方广场管理处")
+            n->setCheckState(0, Qt::Checked);
+    msgs->clear();
+    reads().start(flowsRead, 1);
+    Click(w->Command9);
+    reads().stop();
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" | ").toStdString();
+    EXPECT_EQ(count("奖金类审批流程设置"), 3);
+    EXPECT_FALSE(w->Picture1->isVisible());
+    EXPECT_EQ(w->SelectedFlow(), "JL-000003");
+    QStringList shown = listed();
+    w->刷新审批流程();
+    EXPECT_EQ(shown, listed());
+
+    // Deleted: off the list, no flow chosen.
+    ClickCell(flows, GridRowOf(flows, 1, "JL-000002"), 2);
+    msgs->answer(vb::vbYes);
+    reads().start(flowsRead, 1);
+    Click(w->Command5);
+    reads().stop();
+    EXPECT_EQ(count("奖金类审批流程设置"), 2);
+    EXPECT_LT(GridRowOf(flows, 1, "JL-000002"), 0);
+    EXPECT_EQ(w->SelectedFlow(), "");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
+    shown = listed();
+    w->刷新审批流程();
+    EXPECT_EQ(shown, listed());
+}
