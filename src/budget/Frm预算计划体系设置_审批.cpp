@@ -322,7 +322,15 @@ void Frm预算计划体系设置::Command32_Click(int index)
             AuditNumbers().Renumber(QStringLiteral("体系ID = ?"), {SelectedSystemId});
             t.commit();
         }
-        FillAuditStepGrid();
+        try {
+            FillAuditStepGrid();
+        } catch (const AppError&) {
+            // Renumbered in the order listed: the list shows the numbers stored; the move
+            // itself waits for a read.
+            for (int i = 1; i < MSFlexGrid4->Rows(); ++i)
+                MSFlexGrid4->setTextMatrix(i, kNumber, QString::number(i));
+            throw;
+        }
         r = auditRowOf(SelectedAuditStepId);
         if (r < 1)
             return auditStepsChanged(kStepGone);

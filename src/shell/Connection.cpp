@@ -60,8 +60,11 @@ QString openFailureText(const AppError& e, bool reopening)
         break;
     default: return UserDescription(e);
     }
+    // The server refused: waiting for it does not help, the settings must change.
+    const bool refused = e.cause() == ErrorCause::LoginRefused || e.cause() == ErrorCause::DatabaseUnknown;
     if (reopening)
-        what += QStringLiteral("操作没有执行。服务器恢复后，请通过“注销”重新登录（或重新启动程序）。");
+        what += refused ? QStringLiteral("操作没有执行。改正数据库设置后，请通过“注销”重新登录（或重新启动程序）。")
+                        : QStringLiteral("操作没有执行。服务器恢复后，请通过“注销”重新登录（或重新启动程序）。");
     return e.description().isEmpty() ? what : what + QStringLiteral("\r\n") + e.description();
 }
 

@@ -206,3 +206,31 @@ TEST_F(AccountingFailedRead, ADeletedSubjectIsShownNoMoreWhenTheNextCannotBeRead
     EXPECT_TRUE(w->TreeView2->HasKey("$1001"));
     EXPECT_FALSE(w->TreeView2->HasKey("$1009"));
 }
+
+// A deposit saved while the next code cannot be read: the saved deposit stays shown and
+// highlighted, the save is not told as failed, and the next save writes that deposit again,
+// never over its line.
+TEST_F(AccountingFailedRead, ADepositSavedWhileTheNextCodeCannotBeReadStaysShown)
+{
+    auto* w = OpenWindow<frm押金项目设置>();
+    FlexGrid* g = w->Grid1;
+    const int item = GridRowOf(g, 1, "12");
+    const int rows = g->Rows();
+    ClickCell(g, item, 2);
+    Type(w->Text1[1], "装修押金（改）");
+    whileReadsFail("最大代号", [&] { Click(w->Command1); });
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" / ").toStdString();
+    EXPECT_EQ(scalar("select XM from SetupSFXM where DH = '12'").toString(), "装修押金（改）");
+    EXPECT_EQ(HighlightOf(g), item);
+    EXPECT_EQ(w->Text1[0]->text(), "12");
+    EXPECT_EQ(w->Text1[1]->text(), "装修押金（改）");
+    EXPECT_TRUE(w->Command2->isEnabled());
+
+    Type(w->Text1[1], "装修押金");
+    Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join(" / ").toStdString();
+    EXPECT_EQ(scalar("select XM from SetupSFXM where DH = '12'").toString(), "装修押金");
+    EXPECT_EQ(g->Rows(), rows);
+    EXPECT_EQ(g->TextMatrix(item, 1), "12");
+    EXPECT_EQ(g->TextMatrix(item, 2), "装修押金");
+}

@@ -228,6 +228,22 @@ TEST_P(BudgetReadBack, AStepOrPathDeletedOrAddedButNotReadBackLeavesTheListsTrue
     };
     ASSERT_EQ(listed(), stored());
     ASSERT_GE(w->MSFlexGrid4->Rows(), 3);
+    // Two steps sharing a number are renumbered before a move: when the steps cannot be read
+    // again, the list shows the numbers stored, the step moved stays shown.
+    exec("INSERT INTO 预算审核路径设置 (ID, 体系ID, 环节序号, 部门编号, 岗位编号) VALUES (30, 2, 2, '7', '71')");
+    Click(w->Command36);
+    ASSERT_EQ(listed(), stored());
+    const int shared = rowWith(w->MSFlexGrid4, w->MSFlexGrid4->Cols() - 1, "30");
+    ASSERT_EQ(w->MSFlexGrid4->TextMatrix(shared - 1, 1), "2");
+    clickRow(w->MSFlexGrid4, shared);
+    reads().start("Where 体系ID=? Order By 环节序号");
+    Click(w->Command32[0]);
+    expectBusy();
+    reads().stop();
+    EXPECT_EQ(listed(), stored());
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid4), shared);
+    EXPECT_EQ(w->SelectedAuditStepId, 30);
+
     clickRow(w->MSFlexGrid4, 1);
     msgs->answer(vb::vbYes);
     reads().start("Where 体系ID=? Order By 环节序号");

@@ -173,6 +173,23 @@ TEST_F(LostConnection, ReopeningWhileTheServerIsAwayThenBack)
     EXPECT_EQ(w->MSFlexGrid1->Rows() - 1, OtherAdmin(dbPath()).scalar("select count(*) from 票据类型").toInt());
 }
 
+// The server is back but now refuses the login (its password changed meanwhile): the
+// window that re-opens says so, and that the settings, not waiting, will mend it.
+TEST_F(LostConnection, AReopenTheServerRefusesSaysToMendTheSettings)
+{
+    server().dropConnection();
+    server().failConnections(ConnectFailure::LoginRefused);
+    Form* paths = FindWindowBinding("报销审批路径设置")->open();
+    QApplication::processEvents();
+    ASSERT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" / ").toStdString();
+    EXPECT_EQ(msgs->shown()[0].text,
+              "错误信息：数据库服务器“standin”拒绝了登录账号“sa”：账号或密码不正确，或账号已被停用。"
+              "请检查数据库设置中的登录账号和密码。操作没有执行。改正数据库设置后，请通过“注销”重新登录（或重新启动程序）。\r\n"
+              "[FreeTDS][SQL Server]Login failed for user 'sa'. [FreeTDS][SQL Server]Unable to connect to data source");
+    close(paths);
+    server().failConnections(ConnectFailure::None);
+}
+
 // The login against a server that is not there, or that refuses the login or has no such
 // database: the first box says what happened, names the server of the settings (and the
 // login and database where they are the cause; never the password) and what to check, the driver's text on

@@ -650,17 +650,8 @@ SQLSMALLINT typeOf(const char* decl, const Value* first)
 
 // Runs one SQLite statement with the values; fills the result. SQL_ERROR with the
 // records SQL Server would send when refused.
-SQLRETURN runOne(Stmt* s, const std::string& text, const std::vector<Value>& values, Result& res)
+SQLRETURN runOne(Stmt* s, const std::string& sql, const std::vector<Value>& values, Result& res)
 {
-    // A table hint (WITH (UPDLOCK, HOLDLOCK)) is SQL Server's; SQLite's transaction holds its
-    // lock anyway.
-    static const std::regex hint(R"(\s+with\s*\(\s*updlock\s*,\s*holdlock\s*\))", std::regex::icase);
-    // Looked for only in a text that names the hint: std::regex is slow on a long batch.
-    static const std::string updlock = "updlock";
-    const bool hinted = std::search(text.begin(), text.end(), updlock.begin(), updlock.end(), [](char a, char b) {
-                            return std::tolower(static_cast<unsigned char>(a)) == b;
-                        }) != text.end();
-    const std::string sql = hinted ? std::regex_replace(text, hint, std::string()) : text;
     Dbc* c = s->dbc;
     sqlite3_stmt* st = nullptr;
     const auto known = c->prepared.find(sql);
