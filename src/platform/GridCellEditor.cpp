@@ -25,7 +25,7 @@ QPointer<FlexGrid>& KeysStayIn()
 }  // namespace
 
 GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* button)
-    : QObject(grid), grid_(grid), box_(box), button_(button)
+    : QObject(grid), grid_(grid), box_(box), button_(button), gridObject_(grid), boxObject_(box)
 {
     Q_ASSERT(grid);
     auto adopt = [grid](QWidget* w) {
@@ -374,7 +374,9 @@ bool GridCellEditor::boxKey(QKeyEvent* key)
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == grid_) {
+    if (watched == gridObject_) {
+        if (!qobject_cast<FlexGrid*>(watched))
+            return false;
         if (e->type() == QEvent::KeyPress && grid_->hasFocus())
             return gridKey(static_cast<QKeyEvent*>(e));
         if (e->type() == QEvent::InputMethod && grid_->hasFocus())
@@ -388,7 +390,9 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
             endComposition();
         return QObject::eventFilter(watched, e);
     }
-    if (watched == box_) {
+    if (watched == boxObject_) {
+        if (!qobject_cast<QLineEdit*>(watched))
+            return false;
         // Esc in the box is the box's (back to the grid), not the window's shortcut.
         if (e->type() == QEvent::ShortcutOverride && editing()) {
             const auto* key = static_cast<QKeyEvent*>(e);

@@ -122,6 +122,10 @@ private:
     QPointer<FlexGrid> grid_;
     QPointer<QLineEdit> box_;
     QPointer<QPushButton> button_;
+    // Who an event came from, by address alone: a grid or box being destroyed still sends
+    // events (its focus is cleared) when it is no longer a FlexGrid or a QLineEdit.
+    const QObject* gridObject_ = nullptr;
+    const QObject* boxObject_ = nullptr;
     Copy copy_ = Copy::EachChange;
     KeyRule keyRule_;
     std::function<bool(int, int)> typingOpens_;

@@ -147,6 +147,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // Only input is judged. A box being destroyed still sends events (its focus is
+        // cleared) when it is no longer a QLineEdit: those pass before box_ is looked at.
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease: break;
+        default: return false;
+        }
         if (!box_)
             return false;
         switch (e->type()) {
