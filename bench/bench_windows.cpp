@@ -556,6 +556,13 @@ void supplier(QWidget* w)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
     press(QStringLiteral("供应商设置 tick every root and save the departments"), w, "Command12");
+    // That supplier shown again, every department ticked.
+    auto* grid = control<FlexGrid>(w, "MSFlexGrid1");
+    if (!grid || grid->Rows() < 3)
+        return;
+    const int saved = grid->Row();
+    clickCell(grid, saved == grid->FixedRows() ? saved + 1 : grid->FixedRows(), grid->FixedCols());
+    chooseRow(QStringLiteral("供应商设置 show the supplier of every department"), w, "MSFlexGrid1", saved);
 }
 
 void billTypes(QWidget* w)

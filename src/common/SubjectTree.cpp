@@ -153,7 +153,7 @@ void SubjectTree::Build(TreeView* tree, const QVector<SubjectRow>& rows, const O
     if (!options.collapseParents)
         for (int i = 0; i < n; ++i)
             if (!children[i].empty() && nodes[i]->childCount() > 0)
-                nodes[i]->setExpanded(true);
+                tree->ExpandNode(nodes[i]);
 }
 
 void SubjectTree::LoadSubjectTree(TreeView* tree, const Options& options)

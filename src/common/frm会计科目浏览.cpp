@@ -149,7 +149,7 @@ void frm会计科目浏览::Form_Activate()
             return;
         if (Node* n = SubjectTree::NodeOfCode(TreeView1, code)) {
             for (Node* up = n->parent(); up; up = up->parent())
-                up->setExpanded(true);
+                TreeView1->ExpandNode(up);
             TreeView1->setSelectedItem(n);
             TreeView1->scrollToItem(n);
         }

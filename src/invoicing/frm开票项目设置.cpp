@@ -520,7 +520,7 @@ void frm开票项目设置::Command3_Click()
     chosenSubject_ = items_[row - 1].subject;
     if (Node* n = SubjectTree::NodeOfCode(TreeView1, chosenSubject_)) {
         for (Node* p = n->parent(); p; p = p->parent())
-            p->setExpanded(true);
+            TreeView1->ExpandNode(p);
         TreeView1->setSelectedItem(n);
         TreeView1->scrollToItem(n);
     }

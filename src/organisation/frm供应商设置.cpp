@@ -541,7 +541,7 @@ void frm供应商设置::TickSupplierDepartments()
             continue;
         TreeView1->setChecked(node, true);
         if (node->parent())
-            node->parent()->setExpanded(true);
+            TreeView1->ExpandNode(node->parent());
     }
 }
 

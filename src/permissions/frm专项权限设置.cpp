@@ -325,11 +325,11 @@ Node* frm专项权限设置::revealDepartment(const QString& code)
         if (TreeView::Key(node) == key) {
             TreeView1->setSelectedItem(node);
             for (Node* up = node->parent(); up; up = up->parent())
-                up->setExpanded(true);
+                TreeView1->ExpandNode(up);
             TreeView1->scrollToItem(node);
             return node;
         }
-        node->setExpanded(false);
+        TreeView1->ExpandNode(node, false);
     }
     return nullptr;
 }

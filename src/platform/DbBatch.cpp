@@ -33,20 +33,32 @@ int InsertRows(const QString& head, const QVector<Params>& rows)
     const QString tuple = QLatin1Char('(') + Placeholders(columns) + QLatin1Char(')');
     const int per = RowsPerStatement(columns);
     int inserted = 0;
+    // One buffer for every batch: a large allocation a batch costs milliseconds on a heap a
+    // big tree has left in pieces.
+    Params params;
+    params.reserve(qMin(int(rows.size()), per) * columns);
+    // Every full batch has the same text.
+    auto text = [&](int n) {
+        QString sql = head + QStringLiteral(" VALUES ");
+        sql.reserve(sql.size() + n * (tuple.size() + 2));
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                sql += QStringLiteral(", ");
+            sql += tuple;
+        }
+        return sql;
+    };
+    const int fullRows = qMin(int(rows.size()), per);
+    const QString full = text(fullRows);
     for (int from = 0; from < rows.size(); from += per) {
         const int to = qMin(int(rows.size()), from + per);
-        QString sql = head + QStringLiteral(" VALUES ");
-        Params params;
-        params.reserve((to - from) * columns);
+        params.clear();
         for (int i = from; i < to; ++i) {
             if (rows[i].size() != columns)
                 throw Error(kGenericError, QStringLiteral("插入的各行列数不一致"));
-            if (i > from)
-                sql += QStringLiteral(", ");
-            sql += tuple;
             params += rows[i];
         }
-        inserted += Exec(sql, params);
+        inserted += Exec(to - from == fullRows ? full : text(to - from), params);
     }
     return inserted;
 }

@@ -185,6 +185,9 @@ void TreeView::setChecked(Node* node, bool checked)
 {
     if (!node)
         return;
+    // A shown tree finds and measures the row again at every change; many changes in a
+    // row (a whole company ticked) are laid out once, after them.
+    scheduleDelayedItemsLayout();
     ++quiet_;
     node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     --quiet_;
@@ -281,4 +284,13 @@ void TreeView::setVisible(bool visible)
         QTreeWidget::setVisible(visible);
     else
         dropDownFocus_.setVisible(this, visible, [this](bool on) { QTreeWidget::setVisible(on); });
+}
+
+void TreeView::ExpandNode(Node* node, bool expand)
+{
+    if (!node)
+        return;
+    // As for the check boxes: each expansion of a shown tree would lay its rows out again.
+    scheduleDelayedItemsLayout();
+    node->setExpanded(expand);
 }

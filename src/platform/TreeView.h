@@ -50,6 +50,8 @@ public:
     static bool Checked(const Node* node) { return node && node->checkState(0) == Qt::Checked; }
     // Sets the check box without raising NodeCheck.
     void setChecked(Node* node, bool checked);
+    // Expands or collapses a node; many in a row lay the tree out once.
+    void ExpandNode(Node* node, bool expand = true);
 
     // Visits every node depth-first in display order.
     QList<Node*> AllNodes() const;

@@ -183,6 +183,7 @@ void dropPrepared(Dbc* c)
 }
 
 struct Param {
+    bool bound = false;
     SQLSMALLINT ctype = 0;
     SQLSMALLINT sqltype = 0;
     SQLPOINTER data = nullptr;
@@ -194,7 +195,7 @@ struct Stmt : Handle {
     explicit Stmt(Dbc* c) : Handle{SQL_HANDLE_STMT, {}}, dbc(c) {}
     Dbc* dbc;
     std::string sql;
-    std::map<int, Param> params;
+    std::vector<Param> params;  // by number - 1
     std::vector<Result> results;
     size_t current = 0;
     long long row = -1;
@@ -389,16 +390,16 @@ std::string trim(const std::string& s)
 // The values bound to the statement's parameters, in order.
 bool paramValues(Stmt* s, int count, std::vector<Value>& out)
 {
+    out.reserve(size_t(count));
     for (int i = 1; i <= count; ++i) {
-        auto it = s->params.find(i);
-        if (it == s->params.end()) {
+        if (size_t(i) > s->params.size() || !s->params[size_t(i - 1)].bound) {
             addDiag(s, "07002", 0, "COUNT field incorrect");
             return false;
         }
-        const Param& p = it->second;
+        const Param& p = s->params[size_t(i - 1)];
         Value v;
         if (p.ind && *p.ind == SQL_NULL_DATA) {
-            out.push_back(v);
+            out.push_back(std::move(v));
             continue;
         }
         switch (p.ctype) {
@@ -451,7 +452,7 @@ bool paramValues(Stmt* s, int count, std::vector<Value>& out)
             addDiag(s, "HY003", 0, "Program type out of range");
             return false;
         }
-        out.push_back(v);
+        out.push_back(std::move(v));
     }
     return true;
 }
@@ -703,8 +704,9 @@ SQLRETURN runOne(Stmt* s, const std::string& sql, const std::vector<Value>& valu
         case Value::Null: sqlite3_bind_null(st, k); break;
         case Value::Int: sqlite3_bind_int64(st, k, v.i); break;
         case Value::Real: sqlite3_bind_double(st, k, v.d); break;
-        case Value::Text: sqlite3_bind_text(st, k, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT); break;
-        case Value::Blob: sqlite3_bind_blob(st, k, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT); break;
+        // The values outlive the statement's run: it is reset before they go.
+        case Value::Text: sqlite3_bind_text(st, k, v.s.data(), int(v.s.size()), SQLITE_STATIC); break;
+        case Value::Blob: sqlite3_bind_blob(st, k, v.s.data(), int(v.s.size()), SQLITE_STATIC); break;
         }
     }
     const int n = sqlite3_column_count(st);
@@ -1483,7 +1485,13 @@ EXPORT SQLRETURN SQLBindParameter(SQLHSTMT h, SQLUSMALLINT n, SQLSMALLINT, SQLSM
     Stmt* s = stmt(h);
     if (!s)
         return SQL_INVALID_HANDLE;
-    s->params[n] = Param{ctype, sqltype, data, bufLen, ind};
+    if (n == 0) {
+        addDiag(s, "07009", 0, "Invalid descriptor index");
+        return SQL_ERROR;
+    }
+    if (s->params.size() < n)
+        s->params.resize(n);
+    s->params[n - 1] = Param{true, ctype, sqltype, data, bufLen, ind};
     return SQL_SUCCESS;
 }
 
