@@ -984,6 +984,23 @@ int main(int argc, char** argv)
         std::printf("not met: %s\n", notMet.join(QStringLiteral(", ")).toUtf8().constData());
     if (!growing.isEmpty())
         std::printf("statement counts that grow with the size: %s\n", growing.join(QStringLiteral(", ")).toUtf8().constData());
+    // The table gives each row's best run; a later run that meets more rows (a supplier
+    // shown again with every department ticked) shows here.
+    QStringList slowRuns;
+    for (const QString& label : labels)
+        for (int i = 0; i < figures.size(); ++i)
+            for (const auto* side : {&figures[i].sqlite, &figures[i].driver})
+                if (const Probe* p = found(*side, label)) {
+                    const double worst = *std::max_element(p->ms.begin(), p->ms.end());
+                    const double goal = side == &figures[i].driver ? 2000 : 1000;
+                    if (bench::best(p->ms) <= goal && worst > goal)
+                        slowRuns << QStringLiteral("%1 (%2, %3: %4 ms)")
+                                        .arg(label, side == &figures[i].driver ? QStringLiteral("driver") : QStringLiteral("SQLite"))
+                                        .arg(sizes[i])
+                                        .arg(worst, 0, 'f', 1);
+                }
+    if (!slowRuns.isEmpty())
+        std::printf("runs over the goal beside a best run: %s\n", slowRuns.join(QStringLiteral(", ")).toUtf8().constData());
     if (withEmpty)
         std::printf("%d of %d openings with 1 ms of statements or more take within 3× their statements beyond the empty window\n",
                     withinBeyondEmpty, judgedBeyondEmpty);
