@@ -13,7 +13,8 @@ void Reported(const std::function<void()>& body)
     try {
         body();
     } catch (const AppError& e) {
-        MsgBox(UserDescription(e), vb::vbInformation);
+        if (ShouldTell(e))
+            MsgBox(UserDescription(e), vb::vbInformation);
     } catch (const std::exception& e) {
         MsgBox(QString::fromUtf8(e.what()), vb::vbInformation);
     }

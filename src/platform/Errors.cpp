@@ -2,6 +2,8 @@
 
 #include "platform/Messages.h"
 
+#include <QApplication>
+
 QString DefaultErrorTitle(ErrorWording wording)
 {
     switch (wording) {
@@ -94,8 +96,40 @@ QString ErrorText(const AppError& e, ErrorWording wording)
     return text;
 }
 
+namespace {
+int loadings = 0;
+bool connectionFailureTold = false;
+const QWidget* toldInFrontOf = nullptr;  // compared only, never used
+}  // namespace
+
+ConnectionFailureToldOnce::ConnectionFailureToldOnce()
+{
+    if (loadings++ == 0)
+        connectionFailureTold = false;
+}
+
+ConnectionFailureToldOnce::~ConnectionFailureToldOnce()
+{
+    if (--loadings == 0)
+        connectionFailureTold = false;
+}
+
+bool ShouldTell(const AppError& e)
+{
+    if (loadings == 0 || !IsConnectionFailure(e.cause()) || e.cause() == ErrorCause::ConnectionLostWrite)
+        return true;
+    const QWidget* front = qApp ? QApplication::activeModalWidget() : nullptr;
+    if (connectionFailureTold && front == toldInFrontOf)
+        return false;
+    connectionFailureTold = true;
+    toldInFrontOf = front;
+    return true;
+}
+
 void ReportError(const AppError& e, ErrorWording wording, const QString& title)
 {
+    if (!ShouldTell(e))
+        return;
     MsgBox(ErrorText(e, wording), vb::vbInformation, title.isEmpty() ? DefaultErrorTitle(wording) : title);
 }
 
@@ -123,5 +157,8 @@ bool Guard(const std::function<void()>& body, ErrorWording wording, const QStrin
 
 bool GuardWithoutIcon(const std::function<void()>& body, ErrorWording wording)
 {
-    return RunGuarded(body, [&](const AppError& e) { MsgBox(ErrorText(e, wording), vb::vbOKOnly); });
+    return RunGuarded(body, [&](const AppError& e) {
+        if (ShouldTell(e))
+            MsgBox(ErrorText(e, wording), vb::vbOKOnly);
+    });
 }

@@ -65,6 +65,20 @@ QString ErrorText(const AppError& e, ErrorWording wording);
 void ReportError(const AppError& e, ErrorWording wording = ErrorWording::NumberDescription,
                  const QString& title = QString());
 
+// While a window loads, its reads fail one after another once the connection is gone:
+// the first connection failure is told, the later ones would only say it again. A write
+// that may have gone through is always told, and so is a failure in a window shown in
+// front meanwhile.
+class ConnectionFailureToldOnce {
+public:
+    ConnectionFailureToldOnce();
+    ~ConnectionFailureToldOnce();
+    ConnectionFailureToldOnce(const ConnectionFailureToldOnce&) = delete;
+    ConnectionFailureToldOnce& operator=(const ConnectionFailureToldOnce&) = delete;
+};
+// False for a connection failure that repeats one told already in the loading under way.
+bool ShouldTell(const AppError& e);
+
 // Runs body; reports a thrown error and returns false.
 bool Guard(const std::function<void()>& body, ErrorWording wording = ErrorWording::NumberDescription,
            const QString& title = QString());

@@ -19,6 +19,7 @@ void Form::Load()
     if (loaded_)
         return;
     loaded_ = true;
+    const ConnectionFailureToldOnce once;
     Guard([this] { Form_Load(); });
     emit Loaded();
 }

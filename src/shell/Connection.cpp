@@ -86,8 +86,9 @@ bool openShared(bool reopening)
                 driverText.replace(pwd, QStringLiteral("******"));
         } catch (const AppError&) {
         }
-        MsgBox(QStringLiteral("错误信息：") + openFailureText(AppError(e.number(), driverText, e.cause()), reopening),
-               vb::vbInformation, QStringLiteral("信息文本"));
+        if (ShouldTell(e))
+            MsgBox(QStringLiteral("错误信息：") + openFailureText(AppError(e.number(), driverText, e.cause()), reopening),
+                   vb::vbInformation, QStringLiteral("信息文本"));
     }
     return false;
 }

@@ -62,6 +62,8 @@ void ShowProcError(long number, const QString& procedureName, const QString&, co
 
 void ShowProcError(const AppError& e, const QString& procedureName)
 {
+    if (!ShouldTell(e))
+        return;
     ShowProcError(e.number(), procedureName, QString(), UserDescription(e));
 }
 

@@ -459,7 +459,8 @@ TEST_F(Outage, EveryWindowTellsOfTheLostConnectionAndKeepsWhatIsStored)
         if (c.read && w)
             c.read(w);
         const QStringList read = msgs->texts();
-        EXPECT_FALSE(read.isEmpty());
+        // One box for the opening: the window's later reads fail on the same lost connection.
+        EXPECT_EQ(read.size(), 1) << read.join(" / ").toStdString();
         for (const QString& t : read)
             EXPECT_TRUE(t.contains("与数据库服务器的连接已断开") || t.contains("无法连接到数据库服务器“standin”"))
                 << t.toStdString();
