@@ -33,10 +33,11 @@ int InsertRows(const QString& head, const QVector<Params>& rows)
     const QString tuple = QLatin1Char('(') + Placeholders(columns) + QLatin1Char(')');
     const int per = RowsPerStatement(columns);
     int inserted = 0;
+    const int fullRows = qMin(int(rows.size()), per);
     // One buffer for every batch: a large allocation a batch costs milliseconds on a heap a
     // big tree has left in pieces.
     Params params;
-    params.reserve(qMin(int(rows.size()), per) * columns);
+    params.reserve(fullRows * columns);
     // Every full batch has the same text.
     auto text = [&](int n) {
         QString sql = head + QStringLiteral(" VALUES ");
@@ -48,7 +49,6 @@ int InsertRows(const QString& head, const QVector<Params>& rows)
         }
         return sql;
     };
-    const int fullRows = qMin(int(rows.size()), per);
     const QString full = text(fullRows);
     for (int from = 0; from < rows.size(); from += per) {
         const int to = qMin(int(rows.size()), from + per);

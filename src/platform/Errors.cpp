@@ -99,7 +99,7 @@ QString ErrorText(const AppError& e, ErrorWording wording)
 namespace {
 int loadings = 0;
 bool connectionFailureTold = false;
-const QWidget* toldInFrontOf = nullptr;  // compared only, never used
+const QWidget* toldInFrontOf = nullptr;  // compared, never dereferenced
 }  // namespace
 
 ConnectionFailureToldOnce::ConnectionFailureToldOnce()
