@@ -75,14 +75,7 @@ protected:
         const Instance& p = GetParam();
         DepartmentScopeWindow* w = p.make();
         w->setHeading("标题", owner.isEmpty() ? p.owner : owner);
-        bool ran = false;
-        modal->then([&](QWidget*) {
-            ran = true;
-            body(w);
-        });
-        ShowModal(w);
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        inModal(w, body);
     }
     // 添加, then the picker with a department.
     static void pick(DepartmentScopeWindow* w, const QString& department)

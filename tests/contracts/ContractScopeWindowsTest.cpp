@@ -58,15 +58,10 @@ protected:
     {
         DepartmentScopeWindow* w = GetParam().make();
         w->setHeading("标题", GetParam().owner);
-        bool ran = false;
-        modal->then([&](QWidget*) {
-            ran = true;
-            Activate(w);
-            body(w);
+        inModal<DepartmentScopeWindow>(w, [&](DepartmentScopeWindow* shown) {
+            Activate(shown);
+            body(shown);
         });
-        ShowModal(w);
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
     }
     // 添加, then the first item of the picker: a department, or a type under its category.
     static QString pickFirst(DepartmentScopeWindow* w)

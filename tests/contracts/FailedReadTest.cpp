@@ -23,19 +23,6 @@ protected:
         exec("delete from 合同会签路径设置");
         CurrentUser.UserCode = "1001";
     }
-    // Runs body in the window shown modally, as its opener shows it.
-    template <class W>
-    void inWindow(W* w, const std::function<void(W*)>& body)
-    {
-        bool ran = false;
-        modal->then([&](QWidget*) {
-            ran = true;
-            body(w);
-        });
-        ShowModal(w);
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
-    }
     // Runs act while the reads whose text holds match fail; no message is expected.
     void quietly(const QString& match, const std::function<void()>& act)
     {
@@ -70,7 +57,7 @@ TEST_F(ContractsReadBack, ADeletedStepLeavesTheListWhenTheListCannotBeRead)
              {QString::number(30 + i), i});
     auto* w = new frm合同会签路径详细设置;
     w->setPath("编辑“P-0001 逐级路径”的详细路径", "P-0001", false);
-    inWindow<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
+    inModal<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
         ASSERT_EQ(w->MSFlexGrid2->Rows(), 4);
         ClickCell(w->MSFlexGrid2, 2, 1);
         quietly("WHERE 合同类型流转路径设置.路径编号 = ?", [&] { Click(w->Command8); });
@@ -93,7 +80,7 @@ TEST_F(ContractsReadBack, AnEndedPathOrALinkedDocumentShowsWhatWasStored)
     const QString listRead = "From 合同会签路径设置 Where 合同类型编号 = ?";
     auto* w = new frm合同审批会签路径;
     w->setContractType("合同类型“X”的审批（会签）路径", "03");
-    inWindow<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
+    inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
         FlexGrid* g = w->MSFlexGrid1;
         ASSERT_EQ(g->TextMatrix(1, 1), "03-0001");
 

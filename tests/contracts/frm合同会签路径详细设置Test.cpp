@@ -47,14 +47,7 @@ protected:
     {
         auto* w = new frm合同会签路径详细设置;
         w->setPath("编辑“" + path + " 路径”的详细路径", path, single);
-        bool ran = false;
-        modal->then([&](QWidget*) {
-            ran = true;
-            body(w);
-        });
-        ShowModal(w);
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        inModal(w, body);
     }
     // Picks a department on the tree and a post from the list.
     static void choose(frm合同会签路径详细设置* w, const QString& department, const QString& post)

@@ -33,14 +33,7 @@ protected:
     {
         auto* w = new frm合同审批会签路径;
         w->setContractType("合同类型“X”的审批（会签）路径", type);
-        bool ran = false;
-        modal->then([&](QWidget*) {
-            ran = true;
-            body(w);
-        });
-        ShowModal(w);
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        inModal(w, body);
     }
     static int newRow(frm合同审批会签路径* w) { return w->MSFlexGrid1->Rows() - 1; }
     // Types into a cell through the editor, as the user does.

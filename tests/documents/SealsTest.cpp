@@ -357,14 +357,7 @@ protected:
     {
         auto* w = new frm用印设置;
         w->setRecord(key, contract);
-        bool ran = false;
-        modal->then([&](QWidget*) {
-            ran = true;
-            body(w);
-        });
-        ShowModal(w);
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        inModal(w, body);
     }
     static void choose(frm用印设置* w, const QString& text)
     {

@@ -2,6 +2,7 @@
 // Each test gets a fresh SQLite database built from db/schema.sql, a logged-in
 // CurrentUser, scripted message boxes, modal windows and file dialogs.
 #include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "shell/CurrentUser.h"
 #include "shell/WindowHost.h"
@@ -87,6 +88,20 @@ protected:
         return Db::Scalar(sql, params);
     }
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
+
+    // Shows w modally, as its opener does, and runs body inside it.
+    template <class W>
+    void inModal(W* w, const std::function<void(W*)>& body)
+    {
+        bool ran = false;
+        modal->then([&](QWidget*) {
+            ran = true;
+            body(w);
+        });
+        ShowModal(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
 
     QString dbPath() const { return dir_.filePath(QStringLiteral("test.db")); }
     QString tempPath(const QString& name) const { return dir_.filePath(name); }
