@@ -20,6 +20,9 @@
 #include "workflows/frm签报流程设置.h"
 
 #include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStyleOptionTitleBar>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -387,6 +390,31 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
          "dong", "dong", [office](Form* f) { EXPECT_TRUE(ClickOn(office(f)->Command3D20)); },
          [office](Form* f) { return office(f)->BoxText(2); }, "翠湖路88号",
          "select 办公地址 from 设置管理处 where GYD_DH = '01'", "翠湖路88号"},
+        {"a subject's name, then the menu bar, then 确定", "会计科目设置", travel, "ceshi", "ce shi",
+         [this, chart](Form* f) {
+             QMenuBar* bar = main()->menuBar();
+             EXPECT_TRUE(ClickOn(bar, bar->actionGeometry(bar->actions().first()).center()));
+             // The menu bar takes no focus: the composition may still be pending, and Esc ends it first.
+             for (int i = 0; i < 3 && (QApplication::activePopupWidget() || QApplication::focusWidget() != chart(f)->Text1[1]); ++i)
+                 EXPECT_TRUE(PressEither({"Escape"}, Qt::Key_Escape, ""));
+             EXPECT_TRUE(ClickOn(chart(f)->comSave));
+         },
+         [chart](Form* f) { return chart(f)->Text1[1]->text(); }, "差旅费", travelName, "差旅费"},
+        {"a subject's name, then the window's close button", "会计科目设置", travel, "ceshi", "ce shi",
+         [](Form* f) {
+             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+             EXPECT_TRUE(sub);
+             QStyleOptionTitleBar opt;
+             opt.initFrom(sub);
+             opt.subControls = QStyle::SC_TitleBarCloseButton;
+             opt.titleBarFlags = sub->windowFlags();
+             opt.titleBarState = sub->windowState();
+             opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+             const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+             EXPECT_TRUE(ClickOn(sub, button.center()));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return f->isUnloaded() || !sub->isVisible(); }));
+         },
+         [](Form*) { return QString(); }, "", travelName, "差旅费"},
         {"a new house type's name, then 确定", "房屋性质设置",
          [](Form* f) {
              auto* w = static_cast<frm房屋性质设置*>(f);
@@ -420,11 +448,14 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
         const auto data = contents();
         Forget();
         ASSERT_TRUE(Spell(c.letters, c.preedit));
+        QPointer<Form> alive(w);
         c.click(w);
-        EXPECT_EQ(c.shown(w), c.expectShown);
+        if (alive && !alive->isUnloaded())
+            EXPECT_EQ(c.shown(w), c.expectShown);
         EXPECT_EQ(stored(c.storedSql), c.expectStored) << msgs->texts().join('|').toStdString();
         expectStoredNowhere(data, {c.letters, c.preedit});
-        close(w);
+        if (alive && !alive->isUnloaded())
+            close(w);
     }
 }
 
@@ -503,6 +534,32 @@ TEST_F(RealInputMethod, AGridsCommandCellActsOnTheCellAsItWas)
     ASSERT_TRUE(CommitWith("space", "旅游"));
     ASSERT_TRUE(ClickCellOf(g, blank, 4));
     EXPECT_EQ(count("科目类别", "类别 = '旅游'"), 1) << msgs->texts().join('|').toStdString();
+}
+
+// A countersign path's 相关说明 spelled in, then the row's 保存 cell: the path is stored with
+// the note it had.
+TEST_F(RealInputMethod, TheRowsSaveCellStoresTheNoteAsItWas)
+{
+    main();
+    const QString note = "select 路径说明 from 合同会签路径设置 where 路径编号 = '01-0001'";
+    const QString was = stored(note);
+    const auto data = contents();
+    auto* w = new frm合同审批会签路径;
+    w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
+    inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        FlexGrid* g = w->MSFlexGrid1;
+        const int row = RowOf(g, 1, "01-0001");
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(ClickCellOf(g, row, 5));
+        ASSERT_TRUE(w->Text1->isVisible());
+        ASSERT_TRUE(ClickAtEnd(w->Text1));
+        ASSERT_TRUE(Spell("shuoming", "shuo ming"));
+        ASSERT_TRUE(ClickCellOf(g, row, 6));
+        EXPECT_EQ(g->TextMatrix(row, 5), was == "<none>" ? "" : was);
+    });
+    EXPECT_EQ(stored(note), was) << msgs->texts().join('|').toStdString();
+    expectStoredNowhere(data, {"shuo ming", "shuoming"});
 }
 
 // A choice cell (主管审批: 不, 要) takes no input-method text: its value stays.
