@@ -804,6 +804,8 @@ void frm供应商设置::Command5_Click()
     }
     t.commit();
     Text6->setProperty("tag", QStringLiteral("修改"));
+    // The capital as stored, as the page shows a loaded supplier's (full-width digits half-width).
+    Text12->setText(capital.isNull() ? QString() : TwoDecimals(capital.toDouble()));
 }
 
 void frm供应商设置::MSFlexGrid2_Click()
@@ -883,7 +885,7 @@ void frm供应商设置::Command9_Click()
         g->setRow(row);
         g->selectRow(row);
         g->setTextMatrix(row, 0, QString::number(row));
-        g->setTextMatrix(row, 1, Text22->text());
+        g->setTextMatrix(row, 1, code);
         g->setTextMatrix(row, 2, Text23->text());
         g->setTextMatrix(row, 3, service);
         g->setTextMatrix(row, 4, Text25->text().trimmed());
