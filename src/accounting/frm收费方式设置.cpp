@@ -330,8 +330,7 @@ void frm收费方式设置::SavePaymentMethod()
             if (changed == 0)
                 removeLine(id);
             else if (const int row = rowOfId(id); row > 0)
-                // The name box is locked on a stored method: its line keeps the stored name.
-                writeLine(row, MSFlexGrid2->TextMatrix(row, 1), fee, rate, code, Text1[3]->text(), id);
+                writeLine(row, name, fee, rate, code, Text1[3]->text(), id);
         }
         if (changed == 0) {
             emptyEditArea();

@@ -885,7 +885,7 @@ void frm供应商设置::Command9_Click()
         g->setRow(row);
         g->selectRow(row);
         g->setTextMatrix(row, 0, QString::number(row));
-        g->setTextMatrix(row, 1, code);
+        g->setTextMatrix(row, 1, Text22->text());
         g->setTextMatrix(row, 2, Text23->text());
         g->setTextMatrix(row, 3, service);
         g->setTextMatrix(row, 4, Text25->text().trimmed());
