@@ -380,6 +380,7 @@ TEST_F(CountersignPaths, AFlagCellTakesNoInputMethodAndEscGivesItsValueBack)
 {
     path("03", "03-0001", "设备维保", 1);
     inWindow("03", [&](frm合同审批会签路径* w) {
+        Activate(w);
         FlexGrid* g = w->MSFlexGrid1;
         for (const int col : {3, 4}) {
             SCOPED_TRACE(col);
