@@ -10,7 +10,6 @@
 #include "contracts/frm合同类型设置.h"
 #include "platform/Dialogs.h"
 
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <functional>
 
@@ -393,13 +392,9 @@ TEST_F(CountersignPaths, AFlagCellTakesNoInputMethodAndEscGivesItsValueBack)
             EXPECT_FALSE(AcceptsInputMethod(w->Text1));
             EXPECT_NE(Compose("啊", {"a"}), "");
             // An input method whose state lags the focus: its preedit and commit are refused.
-            QInputMethodEvent preedit("a", {});
-            QApplication::sendEvent(w->Text1, &preedit);
+            ComposeInto(w->Text1, "啊", {"a"});
             EXPECT_EQ(g->TextMatrix(1, col), stored);
-            QInputMethodEvent commit;
-            commit.setCommitString("啊");
-            QApplication::sendEvent(w->Text1, &commit);
-            EXPECT_EQ(g->TextMatrix(1, col), stored);
+            EXPECT_EQ(w->Text1->text(), stored);
             // ↓ changes the choice; Esc throws it away.
             QTest::keyClick(w->Text1, Qt::Key_Down);
             EXPECT_NE(g->TextMatrix(1, col), stored);

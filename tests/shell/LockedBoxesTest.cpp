@@ -19,7 +19,6 @@
 #include "app/MDIForm1.h"
 
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -48,17 +47,6 @@ protected:
         ASSERT_FALSE(found.isEmpty()) << text.toStdString();
         list->scrollToItem(found.first());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    }
-    // What an input method whose state lags the focus does: a preedit, then a commit, sent
-    // to the box whatever it says it takes.
-    static void composeStraightInto(QWidget* box, const QString& text)
-    {
-        QInputMethodEvent preedit(QStringLiteral("ce"), {});
-        QApplication::sendEvent(box, &preedit);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(box, &commit);
-        QApplication::processEvents();
     }
     QString text(const QString& sql, const QVariantList& params = {})
     {
@@ -225,7 +213,8 @@ TEST_F(LockedBoxes, ALockedBoxTakesNoInputMethodAndASaveKeepsTheStoredValue)
         EXPECT_FALSE(AcceptsInputMethod(box));
         EXPECT_NE(Compose("侧", {"ce"}), "");
         // An input method whose state lags the focus sends it all the same: refused.
-        composeStraightInto(box, "侧");
+        ComposeInto(box, "侧", {"ce"});
+        QApplication::processEvents();
         EXPECT_EQ(BoxText(box), before);
         if (row.save)
             row.save(w);
