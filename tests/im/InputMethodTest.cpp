@@ -48,8 +48,12 @@ protected:
     {
         if (MDIForm1* m = mainWindow())
             return m;
+        // The login window's input context first, so the main window's is told from it.
+        const QStringList none = InputContexts();
         QPointer<frmLogin> login = start();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(login));
+        EXPECT_TRUE(NewInputContext(none));
+        const QStringList before = InputContexts();
         logIn(login, SuperUserName(), SuperUserPassword());
         MDIForm1* m = mainWindow();
         if (!m) {
@@ -57,6 +61,7 @@ protected:
             return nullptr;
         }
         EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        EXPECT_TRUE(NewInputContext(before));
         return m;
     }
     // Opens a window from the menu.
@@ -219,9 +224,11 @@ TEST_F(RealInputMethod, AnIdeographicFullStopInACodeIsAPoint)
 // was (empty), never on the letters.
 TEST_F(RealInputMethod, LoginActsOnTheUserNameAsItWasBeforeTheComposition)
 {
+    const QStringList before = InputContexts();
     QPointer<frmLogin> login = start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
     ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+    ASSERT_TRUE(NewInputContext(before));
     ASSERT_TRUE(ClickOn(login->TxtUser));
     ASSERT_TRUE(Spell("ceshi", "ce shi"));
     msgs->clear();
@@ -437,7 +444,8 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
          },
          "changgui", "chang gui", [](Form* f) { EXPECT_TRUE(ClickOn(static_cast<frm文件紧急程度及处理时限设置*>(f)->Command4)); },
          [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->Text1->text(); }, "",
-         "select count(*) from XZ紧急程度", "4"},
+         // The window stores a level with no name, as it does with no composition.
+         "select group_concat(coalesce(紧急程度, '-'), '|') from XZ紧急程度", "特急|紧急|一般|普通|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,10 +552,12 @@ TEST_F(RealInputMethod, TheRowsSaveCellStoresTheNoteAsItWas)
     const QString note = "select 路径说明 from 合同会签路径设置 where 路径编号 = '01-0001'";
     const QString was = stored(note);
     const auto data = contents();
+    const QStringList before = InputContexts();
     auto* w = new frm合同审批会签路径;
     w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
     inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        ASSERT_TRUE(NewInputContext(before));
         FlexGrid* g = w->MSFlexGrid1;
         const int row = RowOf(g, 1, "01-0001");
         ASSERT_GT(row, 0);
@@ -566,10 +576,12 @@ TEST_F(RealInputMethod, TheRowsSaveCellStoresTheNoteAsItWas)
 TEST_F(RealInputMethod, AChoiceCellKeepsItsValue)
 {
     main();
+    const QStringList before = InputContexts();
     auto* w = new frm合同审批会签路径;
     w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
     inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        ASSERT_TRUE(NewInputContext(before));
         FlexGrid* g = w->MSFlexGrid1;
         ASSERT_GT(g->Rows(), 2);
         const QString was = g->TextMatrix(1, 4);

@@ -63,6 +63,42 @@ bool RecordingApplication::notify(QObject* receiver, QEvent* event)
 const QList<Sent>& Received() { return received; }
 void Forget() { received.clear(); }
 
+namespace {
+QString DebugInfo()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+                                                       QStringLiteral("org.fcitx.Fcitx.Controller1"), QStringLiteral("DebugInfo"));
+    QDBusReply<QString> info = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    return info.isValid() ? info.value() : QString();
+}
+}  // namespace
+
+QStringList InputContexts()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QRegularExpression ic(QStringLiteral("IC \\[([0-9a-f]+)\\] program:%1 ").arg(QRegularExpression::escape(program)));
+    QStringList out;
+    auto it = ic.globalMatch(DebugInfo());
+    while (it.hasNext())
+        out << it.next().captured(1);
+    return out;
+}
+
+bool NewInputContext(const QStringList& before)
+{
+    const bool made = QTest::qWaitFor(
+        [&] {
+            for (const QString& id : InputContexts())
+                if (!before.contains(id))
+                    return true;
+            return false;
+        },
+        kWait);
+    if (!made)
+        fprintf(stderr, "fcitx5 made no input context for the new window:\n%s\n", qPrintable(DebugInfo()));
+    return made;
+}
+
 bool Ready()
 {
     // fcitx-qt focuses a window's input context only for a control that takes input methods;
@@ -73,16 +109,21 @@ bool Ready()
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QRegularExpression focused(QStringLiteral("program:%1 .*focus:1").arg(QRegularExpression::escape(program)));
     QString last;
-    const bool ready = QTest::qWaitFor(
-        [&] {
-            QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
-                                                               QStringLiteral("org.fcitx.Fcitx.Controller1"),
-                                                               QStringLiteral("DebugInfo"));
-            QDBusReply<QString> info = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-            last = info.isValid() ? info.value() : info.error().message();
-            return info.isValid() && focused.match(last).hasMatch();
-        },
-        kWait);
+    auto focusedContext = [&] {
+        last = DebugInfo();
+        return focused.match(last).hasMatch();
+    };
+    if (QTest::qWaitFor(focusedContext, 3000))
+        return true;
+    // Now and then fcitx5 is left believing no control of the window has the focus although
+    // Qt told it of this one (a focus in the box, after the grid re-announced itself): the
+    // keys then go past the input method as plain letters. Said, and told again, so the
+    // cases after it still run.
+    fprintf(stderr, "INPUT METHOD NOT TOLD OF THE FOCUS on %s (%s): told again\n%s\n", qPrintable(f->objectName()),
+            f->metaObject()->className(), qPrintable(last));
+    if (QWindow* win = QGuiApplication::focusWindow())
+        emit win->focusObjectChanged(QGuiApplication::focusObject());
+    const bool ready = QTest::qWaitFor(focusedContext, kWait);
     if (!ready)
         fprintf(stderr, "fcitx5 has no focused input context of %s:\n%s\n", qPrintable(program), qPrintable(last));
     return ready;

@@ -40,6 +40,14 @@ public:
 const QList<Sent>& Received();
 void Forget();
 
+// The input contexts fcitx5 holds for this program, by id. Each top-level window gets one
+// of its own as it first takes the focus, made over D-Bus while the program goes on: a
+// control focused before it is made is never announced to fcitx5 (its keys then bypass
+// the input method), which no user is quick enough to meet. Tests wait for it.
+QStringList InputContexts();
+// Waits until fcitx5 holds an input context of this program not among those given.
+bool NewInputContext(const QStringList& before);
+
 // Waits until fcitx5 holds a focused input context of this program when the focused
 // control takes input methods: every top-level window gets one of its own, made while
 // the window first takes the focus. Spelling waits for it by itself.
