@@ -68,7 +68,9 @@ QString DebugInfo()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
                                                        QStringLiteral("org.fcitx.Fcitx.Controller1"), QStringLiteral("DebugInfo"));
-    QDBusReply<QString> info = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    // A connection of its own: the input method's Qt module talks over the shared one.
+    static QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("realim-probe"));
+    QDBusReply<QString> info = bus.call(call, QDBus::Block, 2000);
     return info.isValid() ? info.value() : QString();
 }
 }  // namespace
