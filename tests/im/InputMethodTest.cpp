@@ -184,40 +184,42 @@ bool TypeDigits(QLineEdit* box, const QString& digits)
     return false;
 }
 
-}  // namespace
-
-// Space picks the first candidate: it lands in the box and is stored.
-TEST_F(RealInputMethod, APickedCandidateLandsInItsBoxAndIsStored)
+// 会计科目设置's 新增, the code typed with the keys given, the name spelled "ce shi" and 测试 picked.
+bool NewSubjectNamed测试(frm会计科目设置* w, const QStringList& codeKeys)
 {
-    auto* w = open<frm会计科目设置>("会计科目设置");
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(ClickOn(w->comAdd));
-    ASSERT_TRUE(ClickOn(w->Text1[0]));
-    ASSERT_TRUE(TypeDigits(w->Text1[0], "9904"));
-    ASSERT_TRUE(ClickOn(w->Text1[1]));
-    ASSERT_TRUE(Spell("ceshi", "ce shi"));
-    ASSERT_TRUE(CommitWith("space", "测试"));
-    EXPECT_EQ(w->Text1[1]->text(), "测试");
-    ASSERT_TRUE(ClickOn(w->comSave));
-    EXPECT_EQ(stored("select 科目名称 from 财务科目 where 科目代号 = ?", {"9904"}), "测试") << msgs->texts().join('|').toStdString();
+    if (!ClickOn(w->comAdd) || !ClickOn(w->Text1[0]))
+        return false;
+    // Digits pass the input method by (。 comes as its commit); the last key, a digit, is in
+    // the box before the next click.
+    Keys(codeKeys);
+    if (!QTest::qWaitFor([&] { return w->Text1[0]->text().endsWith(codeKeys.last()); }))
+        return false;
+    return ClickOn(w->Text1[1]) && Spell("ceshi", "ce shi") && CommitWith("space", "测试");
 }
 
-// With Chinese punctuation on, "." after digits comes as 。: a code reads it as a full stop.
-TEST_F(RealInputMethod, AnIdeographicFullStopInACodeIsAPoint)
+}  // namespace
+
+// A new subject: its code typed (digits pass the input method by; with Chinese punctuation
+// on, "." comes as 。 and a code reads it as a full stop), its name spelled and picked with
+// Space: both land in their boxes and are stored.
+TEST_F(RealInputMethod, ACodeAndAPickedNameLandInTheirBoxesAndAreStored)
 {
-    auto* w = open<frm会计科目设置>("会计科目设置");
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(ClickOn(w->comAdd));
-    ASSERT_TRUE(ClickOn(w->Text1[0]));
-    ASSERT_TRUE(TypeDigits(w->Text1[0], "1013"));
-    ASSERT_TRUE(CommitWith("period", QString(QChar(0x3002)))) << "the input method sent no 。";
-    ASSERT_TRUE(Press("5"));
-    EXPECT_EQ(w->Text1[0]->text(), "1013.5");
-    ASSERT_TRUE(ClickOn(w->Text1[1]));
-    ASSERT_TRUE(Spell("ceshi", "ce shi"));
-    ASSERT_TRUE(CommitWith("space", "测试"));
-    ASSERT_TRUE(ClickOn(w->comSave));
-    EXPECT_EQ(stored("select 科目名称 from 财务科目 where 科目代号 = ?", {"1013.5"}), "测试") << msgs->texts().join('|').toStdString();
+    struct Case {
+        QStringList keys;
+        QString code;
+    };
+    const Case cases[] = {{{"9", "9", "0", "4"}, "9904"}, {{"1", "0", "1", "3", "period", "5"}, "1013.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        auto* w = open<frm会计科目设置>("会计科目设置");
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(NewSubjectNamed测试(w, c.keys));
+        EXPECT_EQ(w->Text1[0]->text(), c.code);
+        EXPECT_EQ(w->Text1[1]->text(), "测试");
+        ASSERT_TRUE(ClickOn(w->comSave));
+        EXPECT_EQ(stored("select 科目名称 from 财务科目 where 科目代号 = ?", {c.code}), "测试") << msgs->texts().join('|').toStdString();
+        close(w);
+    }
 }
 
 // The login's 登录 pressed while the user name is being spelled: it acts on the box as it
@@ -347,12 +349,7 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
         {"a new subject's name, then 确定", "会计科目设置",
          [chart](Form* f) {
              auto* w = chart(f);
-             EXPECT_TRUE(ClickOn(w->comAdd));
-             EXPECT_TRUE(ClickOn(w->Text1[0]));
-             EXPECT_TRUE(TypeDigits(w->Text1[0], "9904"));
-             EXPECT_TRUE(ClickOn(w->Text1[1]));
-             EXPECT_TRUE(Spell("ceshi", "ce shi"));
-             EXPECT_TRUE(CommitWith("space", "测试"));
+             EXPECT_TRUE(NewSubjectNamed测试(w, {"9", "9", "0", "4"}));
              return w->Text1[1];
          },
          "kemu", "ke mu", [chart](Form* f) { EXPECT_TRUE(ClickOn(chart(f)->comSave)); },

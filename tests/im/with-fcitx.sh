@@ -12,17 +12,12 @@ for tool in dbus-daemon dbus-send fcitx5; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/packages.sh" >&2; exit 1; }
 done
 
+. "$(dirname "$0")/../wm/processes.sh"
 work=$(mktemp -d)
 bus_pid=""
 im_pid=""
 cleanup() {
-  for pid in $im_pid $bus_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in $im_pid $bus_pid; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  done
+  stop_processes $im_pid $bus_pid
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -47,12 +42,7 @@ CONF
 dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus-address" \
   2>"$work/bus.log" &
 bus_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/bus-address" ] && break
-  kill -0 "$bus_pid" 2>/dev/null || { cat "$work/bus.log" >&2; echo "dbus-daemon did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/bus-address" ] || { echo "dbus-daemon gave no address in time" >&2; exit 1; }
+wait_for_file "$work/bus-address" "$bus_pid" "$work/bus.log" dbus-daemon || exit 1
 DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus-address")"
 export DBUS_SESSION_BUS_ADDRESS
 
