@@ -189,11 +189,11 @@ bool NewSubjectNamed测试(frm会计科目设置* w, const QStringList& codeKeys
 {
     if (!ClickOn(w->comAdd) || !ClickOn(w->Text1[0]))
         return false;
-    // Digits pass the input method by (。 comes as its commit); the last key, a digit, is in
-    // the box before the next click.
-    Keys(codeKeys);
-    if (!QTest::qWaitFor([&] { return w->Text1[0]->text().endsWith(codeKeys.last()); }))
-        return false;
+    // Key by key, as a user types: digits pass the input method by, "." comes as its commit
+    // of 。 (sent at once, the commit may overtake the digits before it).
+    for (const QString& key : codeKeys)
+        if (!(key == "period" ? CommitWith(key, QString(QChar(0x3002))) : Press(key)))
+            return false;
     return ClickOn(w->Text1[1]) && Spell("ceshi", "ce shi") && CommitWith("space", "测试");
 }
 
