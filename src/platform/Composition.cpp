@@ -7,6 +7,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -55,6 +56,16 @@ void AnnounceInputMethodFocus(QWidget* w)
     if (QWindow* win = w->window()->windowHandle(); win && win == QGuiApplication::focusWindow())
         emit win->focusObjectChanged(w);
     QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+}
+
+void Compositions::retellFocusSoon(QWidget* w)
+{
+    QTimer::singleShot(100, w, [this, w] {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || composing_ || !f->isActiveWindow() || (f != w && f->window() != w) || !TakesInputMethod(f))
+            return;
+        AnnounceInputMethodFocus(f);
+    });
 }
 
 bool Compositions::judge(QObject* receiver, QInputMethodEvent* e)

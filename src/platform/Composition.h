@@ -52,6 +52,11 @@ public:
                 const Raised raised(dropping_);
                 return send();
             }
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+            if (receiver->isWidgetType())
+                retellFocusSoon(static_cast<QWidget*>(receiver));
+            return send();
         default: return send();
         }
     }
@@ -73,6 +78,10 @@ private:
     bool endsComposition(QObject* receiver, QEvent* e) const;
     void cancel();
     void clear(QWidget* w);
+    // Once a window's activation or a control's focus has settled, tells the input method
+    // again which control has the focus (while nothing is being spelled): an input method busy
+    // setting up the window's context can miss the word, and the user's letters then pass it by.
+    void retellFocusSoon(QWidget* w);
 
     QPointer<QWidget> composing_;
     int depth_ = 0;

@@ -975,8 +975,13 @@ void FlexGrid::updateInputMethod()
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     // An input method that was told the grid takes no text (on a command cell, or while a
     // message box had the focus) takes it up afresh, so the next letter starts a composition.
+    // Told once the event that turned it on is over: a click that opens a cell's box moves
+    // the focus on into the box first, and an input method told of both at once may lose the box.
     if (on)
-        AnnounceInputMethodFocus(this);
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled))
+                AnnounceInputMethodFocus(this);
+        });
 }
 
 void FlexGrid::setComposingIn(QWidget* box)
