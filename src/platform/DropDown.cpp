@@ -204,6 +204,10 @@ protected:
                 to->setFocus(reason);
                 return true;
             }
+            // A frame whose one usable control has the focus keeps it; only Esc or the
+            // frame's own close leaves it.
+            if (focus != panel)
+                return true;
         }
         if (holder) {
             // Leaving a drop-down list or tree (or a panel of one control) closes it, as Esc

@@ -179,6 +179,33 @@ Form* InstanceOf(const QString& className, const std::function<Form*()>& make)
     return f;
 }
 
+namespace {
+bool TakesFocus(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// A window opens with the keys on one of its controls that shows it: the one its loading
+// chose, or else its first Tab stop; never on the frame of its sub-window.
+void FocusInside(Form* f)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != f && f->isAncestorOf(now) && now->isVisible() && now->isEnabled())
+        return;
+    QWidget* chosen = f->focusWidget();
+    if (!chosen || chosen == f || !f->isAncestorOf(chosen) || !chosen->isVisible() || !chosen->isEnabled()) {
+        chosen = nullptr;
+        for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
+            if (f->isAncestorOf(w) && TakesFocus(w)) {
+                chosen = w;
+                break;
+            }
+    }
+    if (chosen)
+        chosen->setFocus(Qt::OtherFocusReason);
+}
+}  // namespace
+
 Form* ShowForm(const QString& className, Placement placement, const std::function<Form*()>& make)
 {
     if (Form* open = OpenInstance(className)) {
@@ -214,6 +241,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         f->show();
     }
     f->BringToFront();
+    FocusInside(f);
     KeepInsideArea(area);
     return f;
 }
