@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QStyle>
 
+#include <memory>
+
 namespace {
 QPointer<QMdiArea>& areaSlot()
 {
@@ -186,14 +188,16 @@ bool TakesFocus(const QWidget* w)
 }
 
 // A window opens with the keys on one of its controls that shows it: the one its loading
-// chose, or else its first Tab stop; never on the frame of its sub-window.
-void FocusInside(Form* f)
+// chose (before its sub-window, becoming active, took the focus to its own frame), or
+// else its first Tab stop.
+void FocusInside(Form* f, QWidget* chosen)
 {
-    QWidget* now = QApplication::focusWidget();
-    if (now && now != f && f->isAncestorOf(now) && now->isVisible() && now->isEnabled())
+    auto usable = [f](QWidget* w) { return w && w != f && f->isAncestorOf(w) && w->isVisible() && w->isEnabled(); };
+    if (usable(QApplication::focusWidget()))
         return;
-    QWidget* chosen = f->focusWidget();
-    if (!chosen || chosen == f || !f->isAncestorOf(chosen) || !chosen->isVisible() || !chosen->isEnabled()) {
+    if (!usable(chosen))
+        chosen = f->focusWidget();
+    if (!usable(chosen)) {
         chosen = nullptr;
         for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
             if (f->isAncestorOf(w) && TakesFocus(w)) {
@@ -215,6 +219,13 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     Form* f = make();
     f->setObjectName(className);
     instances()[className] = f;
+    // What the window's loading gives the focus to, before its frame, becoming active,
+    // takes it.
+    auto chosen = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(f, &Form::Loaded, f, [f, chosen] {
+        QWidget* now = QApplication::focusWidget();
+        *chosen = now && f->isAncestorOf(now) ? now : f->focusWidget();
+    });
     QMdiArea* area = MdiArea();
     if (placement == Placement::Child && area) {
         QMdiSubWindow* sub = f->FixedBorder() ? area->addSubWindow(f, FixedBorderFlags) : area->addSubWindow(f);
@@ -241,7 +252,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         f->show();
     }
     f->BringToFront();
-    FocusInside(f);
+    FocusInside(f, *chosen);
     KeepInsideArea(area);
     return f;
 }

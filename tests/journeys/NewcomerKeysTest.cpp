@@ -24,12 +24,7 @@ protected:
     void SetUp() override
     {
         DemoTest::SetUp();
-        MDIForm1* m = MDIForm1::instance();
-        m->show();
-        QApplication::setActiveWindow(m);
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        m->setFocus();
+        ShowMainWindow();
     }
 };
 
@@ -40,6 +35,26 @@ Form* WindowOf(QWidget* w)
         if (auto* f = qobject_cast<Form*>(w))
             return f->objectName() == QLatin1String("MDIForm1") ? nullptr : f;
     return nullptr;
+}
+
+// Why the focused grid's current cell cannot be seen (a box laid over it); empty when it
+// can, or when the focus is not on a grid.
+QString CurrentCellCovered()
+{
+    auto* g = qobject_cast<FlexGrid*>(QApplication::focusWidget());
+    if (!g || !g->currentIndex().isValid())
+        return QString();
+    const QPoint centre = g->viewport()->mapTo(g->window(), g->visualRect(g->currentIndex()).center());
+    QWidget* seen = g->window()->childAt(centre);
+    if (!seen || seen == g || g->isAncestorOf(seen))
+        return QString();
+    return "the grid has the focus, but " + ControlName(seen) + " covers its current cell";
+}
+
+// Runs the menu command by keys and waits for its window to have the focus.
+Keyboard& OpenByMenu(Keyboard& k, const QString& command)
+{
+    return k.menu(command).waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
 }
 
 // Closes the settings windows a case opened, so the next starts from the main window.
@@ -94,7 +109,8 @@ TEST_F(NewcomerKeys, EveryWindowOpensWithTheFocusOnAControlThatShowsIt)
                 *focus = ControlName(QApplication::focusWidget());
                 return WindowOf(QApplication::focusWidget()) != nullptr;
             })
-            .check("the focus is seen", [] { return Keyboard::FocusHidden(); });
+            .check("the focus is seen", [] { return Keyboard::FocusHidden(); })
+            .check("a grid with the focus shows its current cell", [] { return CurrentCellCovered(); });
         EXPECT_TRUE(k.run()) << k.failure().toStdString() << " (the focus on " << focus->toStdString() << ")";
         CloseEveryWindow();
     }
@@ -124,7 +140,7 @@ TEST_F(NewcomerKeys, TheKeysNeverStopOnAHiddenColumn)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QString& grid : grids) {
             Keyboard k;
-            k.menu(b.command).waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; })
+            OpenByMenu(k, b.command)
                 .tabTo(grid).press(Qt::Key_Down).press(Qt::Key_Up);
             for (auto [key, name] : {std::pair{Qt::Key_End, "End"}, {Qt::Key_Left, "←"}, {Qt::Key_Home, "Home"},
                                      {Qt::Key_Right, "→"}, {Qt::Key_End, "End"}, {Qt::Key_Right, "→ at the end"},
@@ -202,7 +218,7 @@ TEST_P(RadioGroups, TabEntersOnTheCheckedButtonAndTheArrowsCheck)
     const QStringList group = c.buttons;
     auto at = std::make_shared<int>(-1);
     Keyboard k;
-    k.menu(QString::fromUtf8(c.command)).waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
+    OpenByMenu(k, QString::fromUtf8(c.command));
     if (c.prepare)
         c.prepare(k);
     if (c.beforeIsFrame)
@@ -259,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGroup, RadioGroups, ::testing::ValuesIn(kRadioGrou
 TEST_F(NewcomerKeys, AnOptionCheckedByTheArrowsIsSaved)
 {
     Keyboard k;
-    k.menu("收费年月性质对应科目设置").waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; })
+    OpenByMenu(k, "收费年月性质对应科目设置")
         .tabTo("Combo2").press(Qt::Key_Down, 2).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)  // 停车费 预收明年
         .tabTo("Frame1").press(Qt::Key_Left)  // 预收当年
         .tabTo("Command2").press(Qt::Key_Space)
@@ -318,7 +334,7 @@ TEST_P(PickerBoxes, F4AndAltDownOpenThePicker)
 {
     const PickerCase& c = GetParam();
     Keyboard k;
-    k.menu(QString::fromUtf8(c.command)).waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
+    OpenByMenu(k, QString::fromUtf8(c.command));
     if (c.prepare)
         c.prepare(k);
     const QString box = c.box;
@@ -352,7 +368,7 @@ TEST_F(NewcomerKeys, ThePanelKeepsTheKeysAndEnterTakesTheSubject)
         });
     };
     Keyboard k;
-    k.menu("会计科目类别设置").waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; })
+    OpenByMenu(k, "会计科目类别设置")
         .press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
         .press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Right, 2).press(Qt::Key_Return)  // 业务招待费's 设置
         .expectFocus("MSFlexGrid2").check("in the panel", inPanel)
@@ -378,23 +394,56 @@ TEST_F(NewcomerKeys, ThePanelKeepsTheKeysAndEnterTakesTheSubject)
     ASSERT_TRUE(k.run()) << k.failure().toStdString();
 }
 
-// Enter in the box of a row's last text cell takes the text into the cell and goes back
-// to the grid: 合同审批（会签）路径's 相关说明, in a new row.
+// Enter in the box of a row's last cell takes the text into the cell and goes back to
+// the grid: 合同审批（会签）路径's 相关说明 in a new row, and 文件紧急程度's 岗位.
 TEST_F(NewcomerKeys, EnterInTheLastCellsBoxGoesBackToTheGrid)
 {
-    Keyboard k;
-    k.menu("合同类型设置").waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; })
-        .tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)
-        .tabTo("Command6").press(Qt::Key_Space)
-        .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
-        .tabTo("MSFlexGrid1").press(Qt::Key_Left, 4)
-        .type("ABC").press(Qt::Key_Return).press(Qt::Key_Return).press(Qt::Key_Return)  // 单级, 主管审批, 相关说明
-        .expectFocus("Text1").type("note").press(Qt::Key_Return)
-        .expectFocus("MSFlexGrid1")
-        .check("the text is in the cell", [] {
-            FlexGrid* g = Grid("MSFlexGrid1");
-            return g && g->TextMatrix(g->currentRow(), 5) == "note" ? QString() : QStringLiteral("相关说明 is not note");
+    struct Case {
+        const char* name;
+        const char* command;
+        std::function<void(Keyboard&)> toTheBox;
+        int col;
+        QString text;
+    };
+    const QVector<Case> cases = {
+        {"合同审批（会签）路径 相关说明", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Left, 4)
+                 .type("ABC").press(Qt::Key_Return).press(Qt::Key_Return).press(Qt::Key_Return)  // 单级, 主管审批, 相关说明
+                 .expectFocus("Text1").type("note");
+         },
+         5, "note"},
+        {"文件紧急程度及处理时限设置 岗位", "文件紧急程度及处理时限设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Right, 2).press(Qt::Key_Return).expectFocus("Text1");
+         },
+         3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = std::make_shared<QString>();
+        Keyboard k;
+        OpenByMenu(k, QString::fromUtf8(c.command));
+        c.toTheBox(k);
+        k.check("the box's text", [before] {
+            auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            *before = box ? box->text() : QString();
+            return QString();
         })
-        .press(Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(k.run()) << k.failure().toStdString();
+            .press(Qt::Key_Return).expectFocus("MSFlexGrid1")
+            .check("the text is in the cell", [c, before] {
+                FlexGrid* g = Grid("MSFlexGrid1");
+                const QString want = c.text.isEmpty() ? *before : c.text;
+                if (!g || g->currentColumn() != c.col)
+                    return QStringLiteral("the grid is not on the cell");
+                return g->TextMatrix(g->currentRow(), c.col) == want ? QString() : "the cell is not \"" + want + "\"";
+            })
+            .press(Qt::Key_W, Qt::ControlModifier)
+            .waitFor("no modal window", [] { return QApplication::activeModalWidget() == nullptr; });
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseEveryWindow();
+    }
 }
