@@ -9,6 +9,7 @@
 
 #include "accounting/frm会计科目类别设置.h"
 #include "accounting/frm会计科目设置.h"
+#include "accounting/frm收费项目设置.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "documents/frm印章设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
@@ -184,6 +185,19 @@ bool TypeDigits(QLineEdit* box, const QString& digits)
     return false;
 }
 
+// 签报流程设置 with flow QB001 on show: its type chosen with the keys, its row clicked.
+bool ShowFlowQB001(frm签报流程设置* w)
+{
+    FlexGrid* g = w->MSFlexGrid1;
+    // The flows of a type are listed once the type is chosen: the first type that has any.
+    if (!ChooseInCombo(w->Combo1, [g](const QString&) { return g->Rows() > 1; }))
+        return false;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1).startsWith("QB001"))
+            return ClickCellOf(g, r, 1) && w->Text1->text() == "QB001";
+    return false;
+}
+
 // 会计科目设置's 新增, the code typed with the keys given, the name spelled "ce shi" and 测试 picked.
 bool NewSubjectNamed测试(frm会计科目设置* w, const QStringList& codeKeys)
 {
@@ -266,14 +280,7 @@ TEST_F(RealInputMethod, ABoxThatTakesNoKeysTakesNoInputMethodText)
         {"签报流程设置",
          [](Form* f) {
              auto* w = static_cast<frm签报流程设置*>(f);
-             FlexGrid* g = w->MSFlexGrid1;
-             // The flows of a type are listed once the type is chosen: the first type that has any.
-             EXPECT_TRUE(ChooseInCombo(w->Combo1, [g](const QString&) { return g->Rows() > 1; }));
-             int row = -1;
-             for (int r = g->FixedRows(); r < g->Rows() && row < 0; ++r)
-                 if (g->TextMatrix(r, 1).startsWith("QB001"))
-                     row = r;
-             EXPECT_TRUE(ClickCellOf(g, row, 1));
+             EXPECT_TRUE(ShowFlowQB001(w));
              return w->Text1;
          },
          [](Form* f) -> QWidget* { return static_cast<frm签报流程设置*>(f)->Command6; }},
@@ -419,6 +426,31 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
              EXPECT_TRUE(QTest::qWaitFor([&] { return f->isUnloaded() || !sub->isVisible(); }));
          },
          [](Form*) { return QString(); }, "", travelName, "差旅费"},
+        {"a flow's name, then 存盘", "签报流程设置",
+         [](Form* f) {
+             auto* w = static_cast<frm签报流程设置*>(f);
+             EXPECT_TRUE(ShowFlowQB001(w));
+             EXPECT_TRUE(ClickAtEnd(w->Text2));
+             return w->Text2;
+         },
+         "ceshi", "ce shi", [](Form* f) { EXPECT_TRUE(ClickOn(static_cast<frm签报流程设置*>(f)->Command6)); },
+         [](Form* f) { return static_cast<frm签报流程设置*>(f)->Text2->text(); }, "管理处物业费减免",
+         "select 流程名称 from 签报流程 where 流程代号 = 'QB001'", "管理处物业费减免"},
+        {"a charge item's display name, then 确定", "收费项目设置",
+         [](Form* f) {
+             auto* w = static_cast<frm收费项目设置*>(f);
+             EXPECT_TRUE(ClickCellOf(w->Grid1, RowOf(w->Grid1, 1, "3"), 2));
+             EXPECT_TRUE(ClickAtEnd(w->Text3));
+             return w->Text3;
+         },
+         "ceshi", "ce shi", [](Form* f) { EXPECT_TRUE(ClickOn(static_cast<frm收费项目设置*>(f)->Command1)); },
+         // The list shows the item as stored (the boxes empty after a save).
+         [](Form* f) {
+             FlexGrid* g = static_cast<frm收费项目设置*>(f)->Grid1;
+             return g->TextMatrix(RowOf(g, 1, "3"), 3);
+         },
+         "维修费",
+         "select 显示名称 from SetupSFXM where DH = '3'", "维修费"},
         {"a new house type's name, then 确定", "房屋性质设置",
          [](Form* f) {
              auto* w = static_cast<frm房屋性质设置*>(f);
