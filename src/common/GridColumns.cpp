@@ -25,18 +25,17 @@ class Advances {
 public:
     explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1) {}
     const QFont& font() const { return font_; }
-    // The text's measured width in pixels (as FlexGrid::TextWidth measures it). The first
-    // few thousand distinct texts are remembered while the font is in use: a list's
-    // repeated texts are measured once, and a long list of distinct ones (codes, names)
-    // does not fill the memory with widths asked for once.
+    // The text's measured width in pixels (as FlexGrid::TextWidth measures it), each
+    // distinct text measured once while the font is in use.
     int width(const QString& text)
     {
         const auto known = widths_.constFind(text);
         if (known != widths_.cend())
             return *known;
+        if (widths_.size() >= 100000)
+            widths_.clear();
         const int w = exact_.horizontalAdvance(text);
-        if (widths_.size() < 4096)
-            widths_.insert(text, w);
+        widths_.insert(text, w);
         return w;
     }
     double sum(const QString& text)

@@ -147,8 +147,13 @@ Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QStri
 
 Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon& image)
 {
-    if (!key.isEmpty() && keys_.contains(key))
-        throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
+    // One look-up finds a key already taken and makes room for a new one.
+    Node** slot = nullptr;
+    if (!key.isEmpty()) {
+        slot = &keys_[key];
+        if (*slot)
+            throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
+    }
     auto* node = new KeyedNode;
     node->setText(0, text);
     node->setData(0, KeyRole, key);
@@ -159,10 +164,10 @@ Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon&
         node->setCheckState(0, Qt::Unchecked);
         node->setData(0, SeenCheckRole, int(Qt::Unchecked));
     }
-    if (key.isEmpty())
-        ++unkeyed_;
+    if (slot)
+        *slot = node;
     else
-        keys_.insert(key, node);
+        ++unkeyed_;
     return node;
 }
 
