@@ -42,6 +42,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    Guard([&] { handled = QApplication::notify(receiver, event); });
+    Guard([&] { handled = compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); }); });
     return handled;
 }

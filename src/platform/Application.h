@@ -6,11 +6,20 @@
 // It also holds the keyboard rules every window shares: Tab and Shift+Tab leave every
 // multi-line box (as they leave a grid) instead of typing a tab character, and Enter
 // presses the focused button.
+//
+// Every event passes the input-method rule first (platform/Composition.h): an input
+// method's text lands only where it was typed, and a click that ends a composition
+// drops its letters instead of handing them to the command it presses.
+#include "platform/Composition.h"
+
 #include <QApplication>
 
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Compositions compositions_;
 };
 

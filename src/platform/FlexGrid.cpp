@@ -1,5 +1,7 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/Composition.h"
+
 #include "platform/Twips.h"
 
 #include <QAbstractTableModel>
@@ -968,8 +970,13 @@ void FlexGrid::updateInputMethod()
     if (testAttribute(Qt::WA_InputMethodEnabled) == on)
         return;
     setAttribute(Qt::WA_InputMethodEnabled, on);
-    if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    if (!hasFocus())
+        return;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    // An input method that was told the grid takes no text (on a command cell, or while a
+    // message box had the focus) takes it up afresh, so the next letter starts a composition.
+    if (on)
+        AnnounceInputMethodFocus(this);
 }
 
 void FlexGrid::setComposingIn(QWidget* box)

@@ -11,6 +11,9 @@ QChar HalfWidth(QChar ch)
         return QChar(char16_t(u - 0xFF01 + 0x21));
     if (u == 0x3000)
         return QLatin1Char(' ');
+    // An input method's Chinese punctuation types the ideographic full stop for ".".
+    if (u == 0x3002)
+        return QLatin1Char('.');
     return ch;
 }
 

@@ -9,8 +9,9 @@
 class QComboBox;
 
 // Full-width forms as the half-width text the user means: full-width digits, letters and
-// signs (U+FF01..U+FF5E) become their ASCII forms and the ideographic space (U+3000) a
-// blank. Every other character is kept. Codes and numbers go through it, names do not.
+// signs (U+FF01..U+FF5E) become their ASCII forms, the ideographic space (U+3000) a
+// blank and the ideographic full stop (U+3002) a point. Every other character is kept.
+// Codes and numbers go through it, names do not.
 QString HalfWidth(const QString& text);
 // One character of it; any other character comes back as it is.
 QChar HalfWidth(QChar ch);

@@ -213,6 +213,9 @@ protected:
     // Keys go where the focus is, as from a keyboard.
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
+        // While letters are pending, the input method has the keys it handles.
+        if (InputMethodTakesKey(Qt::Key(k), mods, QString()))
+            return;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
     }
     int clicks = 0;
@@ -415,45 +418,92 @@ TEST_F(KeyedEditorTest, ACompositionOnTheGridOpensTheCellAndLandsWhole)
     EXPECT_EQ(grid->TextMatrix(6, 1), QStringLiteral("上海"));
     EXPECT_TRUE(box->hasFocus());
 
-    // Given up (the input method clears its spelling): the cell's text is back in the box.
+    // Given up (Esc: the input method clears its spelling): the cell's text is back in the box.
     key(Qt::Key_Escape);
     grid->setCurrentCell(7, 1);
     ASSERT_EQ(StartComposing({QStringLiteral("nan")}), QString());
-    QInputMethodEvent cleared;
-    QApplication::sendEvent(QApplication::focusWidget(), &cleared);
+    key(Qt::Key_Escape);
     EXPECT_EQ(grid->TextMatrix(7, 1), QStringLiteral("类别7"));
     EXPECT_EQ(box->text(), QStringLiteral("类别7"));
     EXPECT_TRUE(box->hasFocus());
 }
 
-TEST_F(KeyedEditorTest, EnterTabAndEscWithACompositionPendingAreTheBoxs)
+// While letters are pending the input method has Esc, Enter and Tab: Esc throws the
+// letters away, Enter puts them in as typed text, Tab works the candidates. None of them
+// reaches the grid or the window.
+TEST_F(KeyedEditorTest, EnterTabAndEscWithACompositionPendingAreTheInputMethods)
 {
     int closes = 0;
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &window, nullptr, nullptr, Qt::WindowShortcut);
     QObject::connect(esc, &QShortcut::activated, &window, [&] { ++closes; });
-    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab}) {
-        SCOPED_TRACE(k);
+    const struct {
+        Qt::Key key;
+        const char* cell;
+        bool pending;
+    } cases[] = {
+        {Qt::Key_Escape, "类别8", false},
+        {Qt::Key_Return, "shang", false},
+        {Qt::Key_Tab, "类别8", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         editor->hide();
         grid->setTextMatrix(8, 1, QStringLiteral("类别8"));
         grid->setFocus();
         grid->setCurrentCell(8, 1);
         ASSERT_EQ(StartComposing({QStringLiteral("shang")}), QString());
         ASSERT_TRUE(editor->editing());
-        key(k);
-        // The spelling is never stored; Esc gives the cell back its text.
-        EXPECT_FALSE(grid->TextMatrix(8, 1).contains(QStringLiteral("shang")));
-        if (k == Qt::Key_Escape)
-            EXPECT_EQ(grid->TextMatrix(8, 1), QStringLiteral("类别8"));
-        if (k == Qt::Key_Tab) {
-            EXPECT_NE(QApplication::focusWidget(), grid);
-            EXPECT_NE(QApplication::focusWidget(), box);
-        } else {
-            EXPECT_TRUE(grid->hasFocus());
-            EXPECT_FALSE(editor->editing());
-        }
+        key(c.key);
+        EXPECT_EQ(Composing(), c.pending);
+        EXPECT_TRUE(editor->editing());
+        // Pending letters show in the box over the cell, never in the cell.
+        if (c.pending)
+            EXPECT_FALSE(grid->TextMatrix(8, 1).contains(QStringLiteral("shang")));
+        else
+            EXPECT_EQ(grid->TextMatrix(8, 1), QString::fromUtf8(c.cell));
+        EXPECT_TRUE(grid->hasFocus() || box->hasFocus());
+        // Once nothing is pending, Esc is the box's again: the cell gets its text back.
+        if (c.pending)
+            key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(editor->editing());
+        EXPECT_EQ(grid->TextMatrix(8, 1), QStringLiteral("类别8"));
     }
     EXPECT_EQ(closes, 0);
     delete esc;
+}
+
+// A click anywhere but in the box ends a pending composition without its letters: a click
+// on another cell of the grid leaves both cells as they were, however the input method
+// hands the letters over (at once, or to the box it still thinks current after the move).
+TEST_F(KeyedEditorTest, AClickElsewhereDropsThePendingLetters)
+{
+    for (const bool inBox : {false, true}) {
+        SCOPED_TRACE(inBox);
+        editor->hide();
+        grid->setTextMatrix(2, 1, QStringLiteral("类别2"));
+        grid->setTextMatrix(8, 1, QStringLiteral("类别8"));
+        grid->setFocus();
+        grid->setCurrentCell(8, 1);
+        if (inBox) {
+            // The cell is open and the composition goes on in its box.
+            key(Qt::Key_Return);
+            ASSERT_TRUE(box->hasFocus());
+        }
+        ASSERT_EQ(StartComposing({QStringLiteral("lv")}), QString());
+        ASSERT_TRUE(editor->editing());
+        const QRect other = grid->visualRect(grid->model()->index(2, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, other.center());
+        EXPECT_FALSE(Composing());
+        EXPECT_EQ(grid->TextMatrix(8, 1), QStringLiteral("类别8"));
+        EXPECT_EQ(grid->TextMatrix(2, 1), QStringLiteral("类别2"));
+        EXPECT_FALSE(box->text().contains(QStringLiteral("lv")));
+        // The next letters start a composition of their own, whole.
+        if (editor->editing() && box->hasFocus()) {
+            ASSERT_EQ(Compose(QStringLiteral("旅游"), {QStringLiteral("lv"), QStringLiteral("lv you")}), QString());
+            EXPECT_TRUE(box->text().endsWith(QStringLiteral("旅游")));
+        }
+    }
 }
 
 // Two editors on one grid, a box for each column: typing on either column starts that

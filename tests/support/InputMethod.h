@@ -4,8 +4,19 @@
 // sends one event that commits the text ("北京"). Every event goes to the widget that has
 // the focus when it is sent, never to a named widget, and only when that widget takes
 // input methods (a platform sends none to a widget that does not).
+//
+// It behaves as a real input method (fcitx5 pinyin) does while a composition is pending:
+// - it takes the plain keys itself (Keyboard's keys come here first): Esc cancels, Enter
+//   commits the Latin letters, Space commits the candidate, Tab works the candidates,
+//   letters spell on; keys with Ctrl or Alt pass on to the window;
+// - when the focus leaves the control, it commits the preedit as shown ("ce shi") to that
+//   control, after the focus has moved (as the real one does when it learns of the move
+//   late);
+// - when the application resets it, it drops the composition and tells the focused control
+//   so with an empty event.
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 class QWidget;
 
@@ -22,6 +33,19 @@ bool AcceptsInputMethod(QWidget* w);
 QString Compose(const QString& commit, const QStringList& preedits = {});
 
 // The preedits only: a composition left pending (the user has not picked a candidate).
-QString StartComposing(const QStringList& preedits);
+// Space later commits candidate (or, without one, the letters).
+QString StartComposing(const QStringList& preedits, const QString& candidate = QString());
+
+// Whether a composition is pending, and its preedit as shown.
+bool Composing();
+QString PendingPreedit();
+
+// Sends the preedits and the commit to this widget whatever it takes, as an input method
+// whose idea of the focused control lags behind does.
+void ComposeInto(QWidget* w, const QString& commit, const QStringList& preedits = {});
+
+// A key on its way to the focused control: true when the input method took it (a
+// composition is pending and the key is one it handles).
+bool InputMethodTakesKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 }  // namespace testsupport

@@ -63,6 +63,9 @@ void SendKey(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text = QStr
     QWidget* target = Keyboard::KeyTarget();
     if (!target)
         return;
+    // While the user spells, the input method takes the keys it handles.
+    if (InputMethodTakesKey(key, mods, text))
+        return;
     QPointer<QWidget> guard(target);
     QTest::sendKeyEvent(QTest::Press, target, key, text, mods);
     // The press may have closed the window the key went to.

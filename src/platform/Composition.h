@@ -1,0 +1,94 @@
+#pragma once
+// Where an input method's text may land. A real input method keeps its own time: it takes
+// Enter, Esc and Tab itself while the user spells, and it ends a pending composition
+// whenever the focus moves, handing the letters over as shown ("ce shi") to whichever
+// control it still thinks is current. The application object passes every event through
+// here first, so one rule holds in every window:
+//
+// - A click anywhere but in the box where a composition is pending (another box, cell,
+//   row, button, tab, tree node, the menu) cancels the composition first: its letters
+//   go nowhere, the box keeps the text it had before, the input method starts afresh, and
+//   the click does what it does without a composition. Whatever the input method commits
+//   while that click is handled is dropped, wherever it is sent. The same when the
+//   window closes or a shortcut (Ctrl, Alt) reaches the window while the user spells.
+// - A control that takes no input method (read-only, disabled, a grid cell typing does
+//   not open) gets no input-method text at all, not even a preedit, whatever the input
+//   method's own state says.
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class Compositions {
+public:
+    // Delivers the event through send() unless the rule takes it; returns what send returned,
+    // or true for an event taken here.
+    template <class Send>
+    bool deliver(QObject* receiver, QEvent* e, Send&& send)
+    {
+        switch (e->type()) {
+        case QEvent::InputMethod: {
+            if (depth_ > 0)
+                return send();
+            if (!judge(receiver, static_cast<QInputMethodEvent*>(e)))
+                return true;
+            ++depth_;
+            struct Down {
+                int& d;
+                ~Down() { --d; }
+            } down{depth_};
+            return send();
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+        case QEvent::Close:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (!composing_ || !endsComposition(receiver, e))
+                return send();
+            cancel();
+            {
+                ++dropping_;
+                struct Down {
+                    int& d;
+                    ~Down() { --d; }
+                } down{dropping_};
+                return send();
+            }
+        default: return send();
+        }
+    }
+
+    // The control where a composition is pending, or null.
+    QWidget* composing() const { return composing_; }
+
+private:
+    // False when the event is taken here (refused or dropped).
+    bool judge(QObject* receiver, QInputMethodEvent* e);
+    bool endsComposition(QObject* receiver, QEvent* e) const;
+    void cancel();
+    void clear(QWidget* w);
+
+    QPointer<QWidget> composing_;
+    int depth_ = 0;
+    int dropping_ = 0;
+};
+
+// True when the control would take input-method text now: enabled, not read-only, and
+// answering the input method that it takes text.
+bool TakesInputMethod(const QWidget* w);
+
+// Tells the input method to drop what it is composing. Tests standing in for an input
+// method hear it through the hook (the headless platform has no input method of its own).
+void ResetInputMethod();
+void SetInputMethodResetHook(std::function<void()> hook);
+
+// Tells the input method again which control is current, as when the focus comes to it:
+// for a control that starts taking input-method text while it has the focus, so the
+// input method's next composition starts whole there.
+void AnnounceInputMethodFocus(QWidget* w);
