@@ -184,7 +184,8 @@ void frm会计科目转换::List1_Click()
     }
     {
         const Db::Row& r = rows.first();
-        Text1->setText(Db::Text(r, QStringLiteral("发票科目代号")));
+        shownCode_ = Db::Text(r, QStringLiteral("发票科目代号"));
+        Text1->setText(shownCode_);
         Text2->setText(Db::Text(r, QStringLiteral("发票科目名称")));
         Text3->setText(CodeNameText(Db::Text(r, QStringLiteral("会计科目代号")), Db::Text(r, QStringLiteral("会计科目名称"))));
         Text4->setPlainText(Db::Text(r, QStringLiteral("备注")));
@@ -197,6 +198,7 @@ void frm会计科目转换::List1_Click()
 void frm会计科目转换::emptyBoxes()
 {
     shownId_ = QVariant();
+    shownCode_.clear();
     Text1->clear();
     Text2->clear();
     Text3->clear();
@@ -229,11 +231,11 @@ QVariantList frm会计科目转换::columnValues() const
             Text4->toPlainText().trimmed(), StampOperator(), StampText()};
 }
 
-// The code box is locked while an entry is shown, so its stored code goes back as it was;
-// a new code is read as the user means it (full-width forms half-width).
+// The code box is locked while an entry is shown, so its stored code goes back as it was,
+// whatever the box may show; a new code is read as the user means it (full-width forms half-width).
 QString frm会计科目转换::typedCode() const
 {
-    return Text1->isReadOnly() ? Text1->text().trimmed() : TrimCode(Text1->text()).trimmed();
+    return Text1->isReadOnly() ? shownCode_.trimmed() : TrimCode(Text1->text()).trimmed();
 }
 
 void frm会计科目转换::Command2_Click()

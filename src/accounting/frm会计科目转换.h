@@ -54,4 +54,5 @@ private:
     bool codeTaken(const QString& code, const QVariant& ownId);
 
     QVariant shownId_;  // the entry the boxes show; null for none
+    QString shownCode_;  // its code as stored
 };

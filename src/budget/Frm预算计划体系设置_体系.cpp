@@ -391,6 +391,9 @@ void Frm预算计划体系设置::Command2_Click()
     MSFlexGrid1->setTextMatrix(row, kStart, start);
     MSFlexGrid1->setTextMatrix(row, kRemark, in.remark);
     WidenColumnsToRow(MSFlexGrid1, row, 1, 9, this);
+    // The system stays shown: its code and start as stored (full-width forms half-width).
+    Text1[0]->setText(in.code);
+    Text1[2]->setText(start);
 }
 
 void Frm预算计划体系设置::Command4_Click()

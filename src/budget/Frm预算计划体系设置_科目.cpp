@@ -420,6 +420,9 @@ void Frm预算计划体系设置::Command11_Click()
     }
     Text2[8]->setText(code);
     Text2[9]->setText(name);
+    // The code box shows the code as stored (full-width forms half-width).
+    if (Combo3->currentText() != code)
+        Combo3->setEditText(code);
 }
 
 // Takes the removed subject's row out of both lists; no subject is selected afterwards.

@@ -377,6 +377,9 @@ void Frm预算计划体系设置::SaveEdit()
     MSFlexGrid6->setTextMatrix(row, kCategory, Combo15->currentText());
     MSFlexGrid6->setTextMatrix(row, kRemark, Text7[4]->text());
     WidenColumnsToRow(MSFlexGrid6, row, 0, 6, this);
+    // The limits as stored, as the path is shown when chosen (full-width digits half-width).
+    Text7[2]->setText(Amount(upper));
+    Text7[3]->setText(Amount(lower));
 }
 
 void Frm预算计划体系设置::OverSteup()

@@ -242,6 +242,10 @@ void frm合同审批会签路径::openEditor(int row, int col)
     // The editor takes no more than the cell's column holds (set while it is bound to no cell).
     const int width = ColumnWidth(QStringLiteral("合同会签路径设置"), CellColumn(col));
     Text1->setMaxLength(width > 0 ? width : 32767);
+    // The two flags are a choice, not a text: their box takes neither keys nor an input method.
+    const bool flag = col == 3 || col == 4;
+    Text1->setReadOnly(flag);
+    flagOpening_ = flag ? MSFlexGrid1->TextMatrix(row, col) : QString();
     editor_->edit(row, col);
     Text1->selectAll();
 }
@@ -286,6 +290,11 @@ bool frm合同审批会签路径::editorKey(QKeyEvent* k)
         // A new text puts the caret at its start, as the box always did.
         Text1->setCursorPosition(0);
         return true;
+    case Qt::Key_Escape:
+        // The edit is thrown away: a flag changed by the arrows goes back too.
+        if (col == 3 || col == 4)
+            Text1->setText(flagOpening_);
+        return false;
     default:
         // The two flags change only by Up and Down.
         if ((col == 3 || col == 4) && !k->text().isEmpty())

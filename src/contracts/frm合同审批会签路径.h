@@ -62,6 +62,8 @@ private:
     void openDocumentPanel(int row);
 
     GridCellEditor* editor_;
+    // A flag cell's text when its box opened: the box takes no typing, so Esc gives it back here.
+    QString flagOpening_;
     QPointer<QWidget> owner_;
     int panelRow_ = -1;
     // 文件编号 and 文件名称 of each item of List1, by row; null for "无".

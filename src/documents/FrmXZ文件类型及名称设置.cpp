@@ -555,7 +555,12 @@ void FrmXZ文件类型及名称设置::setNameRowData(int row, int value) { MSFl
 
 bool FrmXZ文件类型及名称设置::newNameMode() const { return Command6->text() == QStringLiteral("取消"); }
 
-QString FrmXZ文件类型及名称设置::shownNumber() const { return TrimCode(Text3->text()); }
+// A stored name's number box is locked: the number is the one stored, whatever the box may show.
+QString FrmXZ文件类型及名称设置::shownNumber() const
+{
+    const int row = newNameMode() ? -1 : rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
+    return TrimCode(row < 0 ? Text3->text() : MSFlexGrid2->TextMatrix(row, NameNumberCol));
+}
 
 void FrmXZ文件类型及名称设置::setRoutingChoice(int index)
 {

@@ -570,6 +570,7 @@ void frm印章设置::Command6_Click()
         MSFlexGrid1->setTextMatrix(r, 4, Text5->text());
         MSFlexGrid1->setTextMatrix(r, 5, Text6->text());
         MSFlexGrid1->setTextMatrix(r, 6, Text7->text());
+        showSizes(height, width);
         return;
     }
     if (Db::Exists(QStringLiteral("SELECT ID From XZ印章设置  Where 名称=?"), {Text2->text()})) {
@@ -607,9 +608,17 @@ void frm印章设置::Command6_Click()
     MSFlexGrid1->selectRow(r);
     shownId_ = id;
     Text2->setReadOnly(true);
+    showSizes(height, width);
     Label2->hide();
     Command5->setText(QStringLiteral("新增"));
     Command7->setEnabled(true);
+}
+
+// The sizes as stored and listed (full-width digits half-width).
+void frm印章设置::showSizes(double height, double width)
+{
+    Text3->setText(QString::number(height));
+    Text4->setText(QString::number(width));
 }
 
 void frm印章设置::Command7_Click()

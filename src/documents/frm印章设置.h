@@ -91,6 +91,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void showSizes(double height, double width);
     bool adding() const { return Command5->text() == QStringLiteral("取消新增"); }
     qint64 shownId_ = 0;
     // The seal shown before 新增, shown again when the add is cancelled.

@@ -180,4 +180,7 @@ void frm紧急程度时间段设置::SaveTimeBands()
             Db::Exec(QStringLiteral("UPDATE 紧急程度时间段设置 SET 时间长度 = ?, 岗位 = ? WHERE ID = ?"), {hours[i], post, id});
     }
     transaction.commit();
+    // The hours as stored (full-width digits half-width, no blanks or leading zeros).
+    for (int i = 0; i < 2; ++i)
+        boxes[i]->setText(QString::number(hours[i]));
 }

@@ -148,5 +148,9 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
                      values);
         t.commit();
     }
+    // The port and the taxpayer's number show as stored (half-width, trimmed); the other boxes
+    // keep their text as typed.
+    for (int i : {1, 2})
+        Text1[i]->setText(values[i].toString());
     MsgBox(QStringLiteral("开票服务器及纳税人信息已保存！"), vb::vbInformation, Title);
 }

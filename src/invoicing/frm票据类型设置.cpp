@@ -273,17 +273,22 @@ void frm票据类型设置::ShowBillType()
     Text1->setText(MSFlexGrid1->TextMatrix(line, CodeCol));
     Text2->setText(MSFlexGrid1->TextMatrix(line, NameCol));
     Check1->setChecked(MSFlexGrid1->TextMatrix(line, FixedCol) == Yes);
-    Text3->setText(MSFlexGrid1->TextMatrix(line, FaceCol));
-    Text4->setText(MSFlexGrid1->TextMatrix(line, CopiesCol));
-    Text5->setText(MSFlexGrid1->TextMatrix(line, MaxCol));
+    showNumbers(line);
     Combo1->setEditText(MSFlexGrid1->TextMatrix(line, KindCol));
     Text6->setText(MSFlexGrid1->TextMatrix(line, PurposeCol));
-    Text7->setText(MSFlexGrid1->TextMatrix(line, LinesCol));
     Check4->setChecked(MSFlexGrid1->TextMatrix(line, NoNumberCol) == Yes);
     shownId_ = MSFlexGrid1->TextMatrix(line, IdCol).toLongLong();
     highlightLine(line);
     leaveAddMode();
     Command3->setEnabled(true);
+}
+
+void frm票据类型设置::showNumbers(int line)
+{
+    Text3->setText(MSFlexGrid1->TextMatrix(line, FaceCol));
+    Text4->setText(MSFlexGrid1->TextMatrix(line, CopiesCol));
+    Text5->setText(MSFlexGrid1->TextMatrix(line, MaxCol));
+    Text7->setText(MSFlexGrid1->TextMatrix(line, LinesCol));
 }
 
 void frm票据类型设置::Command1_Click()
@@ -373,6 +378,8 @@ void frm票据类型设置::SaveBillType()
         fillLine(line, id, code, values);
         MSFlexGrid1->setRow(line);
         highlightLine(line);
+        // The numbers as stored (full-width digits half-width).
+        showNumbers(line);
         shownId_ = id;
         leaveAddMode();
         Command1->setEnabled(true);
@@ -396,6 +403,7 @@ void frm票据类型设置::SaveBillType()
     }
     fillLine(line, id, MSFlexGrid1->TextMatrix(line, CodeCol), values);
     highlightLine(line);
+    showNumbers(line);
 }
 
 void frm票据类型设置::DeleteBillType()

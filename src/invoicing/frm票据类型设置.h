@@ -51,6 +51,8 @@ private:
     void enterAddMode(bool allowCancel);
     // Empties every box: what the window shows while no bill type is highlighted.
     void showNothing();
+    // The number boxes as the line shows the stored bill type.
+    void showNumbers(int line);
     void leaveAddMode();
     void fillLine(int line, qint64 id, const QString& code, const Db::Params& values);
     void highlightLine(int line);

@@ -814,6 +814,8 @@ void frm供应商设置::Command5_Click()
     }
     t.commit();
     Text6->setProperty("tag", QStringLiteral("修改"));
+    // The capital as stored, as the page shows a loaded supplier's (full-width digits half-width).
+    Text12->setText(capital.isNull() ? QString() : TwoDecimals(capital.toDouble()));
 }
 
 void frm供应商设置::MSFlexGrid2_Click()

@@ -1,5 +1,6 @@
 #include "organisation/frm管理处设置.h"
 
+#include "common/CodeBox.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/PickerKeys.h"
@@ -537,8 +538,8 @@ void frm管理处设置::Command3D20_Click()
             return;
         }
         id = shownOfficeId;
-        // The office's code as stored while the box still shows it; a typed one as the user means it.
-        code = CodeToSave(BoxText(0), shownOfficeCode, true);
+        // The code box is locked outside add mode: the office keeps its code as stored.
+        code = CodeFromBox(codeBox, shownOfficeCode, true);
         // The code stays unique on a change as on an add; an office keeping its own code is no clash.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
                                       " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
@@ -576,6 +577,12 @@ void frm管理处设置::Command3D20_Click()
         return officeGone(OfficeGone);
     if (readBack) {
         FillListRow(row, saved.first(), DepartmentNameByCode(Db::Text(saved.first(), QStringLiteral("对应部门代号")).trimmed()));
+        // A changed office stays in the boxes: the code and the base as stored (full-width
+        // digits half-width).
+        if (!addMode()) {
+            setBoxText(0, Db::Text(saved.first(), QStringLiteral("GYD_DH")));
+            setBoxText(13, Db::Text(saved.first(), QStringLiteral("结帐差额基数")));
+        }
     } else {
         // The office stands as written when it cannot be read back: its line shows the
         // values stored, never a blank line or the values before.

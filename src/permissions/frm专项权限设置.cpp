@@ -26,6 +26,15 @@ namespace {
 const QString NewType = QStringLiteral("新增专项");
 const QString CancelNewType = QStringLiteral("取消新增专项");
 const QString GrantGone = QStringLiteral("该项权限设置已被删除！");
+
+// The type box takes typing only in new-type mode. The combo box, not its line box, has the
+// focus and speaks to an input method, so it is told too: outside that mode no input method
+// shows or hands over text in it.
+void AllowTyping(QComboBox* combo, bool on)
+{
+    combo->lineEdit()->setReadOnly(!on);
+    combo->setAttribute(Qt::WA_InputMethodEnabled, on);
+}
 }  // namespace
 
 frm专项权限设置::frm专项权限设置()
@@ -48,7 +57,7 @@ frm专项权限设置::frm专项权限设置()
     MakeEditableCombo(Combo1);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     // Only new-type mode takes typing; the box is read-only outside it.
-    Combo1->lineEdit()->setReadOnly(true);
+    AllowTyping(Combo1, false);
     twips::place(Combo1, 1020, 120, 3000, 315);
     LimitToColumn(Combo1, QStringLiteral("专项审核权限表"), QStringLiteral("类型"));
     Command1 = new QPushButton(NewType, this);
@@ -202,7 +211,7 @@ void frm专项权限设置::Combo1_Click()
     }
     listedType_ = Combo1->currentText();
     Command1->setText(NewType);
-    Combo1->lineEdit()->setReadOnly(true);
+    AllowTyping(Combo1, false);
     Command8->setEnabled(false);
     hidePopups();
 
@@ -232,14 +241,14 @@ void frm专项权限设置::Command1_Click()
     if (Command1->text() == NewType) {
         Command1->setText(CancelNewType);
         Command8->setEnabled(true);
-        Combo1->lineEdit()->setReadOnly(false);
+        AllowTyping(Combo1, true);
         Combo1->setCurrentIndex(-1);
         Combo1->setEditText(QString());
         Combo1->setFocus();
     } else {
         Command1->setText(NewType);
         Command8->setEnabled(false);
-        Combo1->lineEdit()->setReadOnly(true);
+        AllowTyping(Combo1, false);
         Combo1->setCurrentIndex(-1);
         Combo1->setEditText(QString());
     }

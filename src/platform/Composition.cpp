@@ -108,9 +108,10 @@ void Compositions::cancel()
 {
     QPointer<QWidget> w = composing_;
     composing_ = nullptr;
-    ++dropping_;
-    ResetInputMethod();
-    --dropping_;
+    {
+        const Raised raised(dropping_);
+        ResetInputMethod();
+    }
     if (w)
         clear(w);
 }
@@ -119,7 +120,6 @@ void Compositions::clear(QWidget* w)
 {
     // An empty event ends the composition in the control: its preedit goes, nothing is committed.
     QInputMethodEvent none;
-    ++depth_;
+    const Raised raised(depth_);
     QApplication::sendEvent(w, &none);
-    --depth_;
 }

@@ -33,11 +33,7 @@ public:
                 return send();
             if (!judge(receiver, static_cast<QInputMethodEvent*>(e)))
                 return true;
-            ++depth_;
-            struct Down {
-                int& d;
-                ~Down() { --d; }
-            } down{depth_};
+            const Raised raised(depth_);
             return send();
         }
         case QEvent::MouseButtonPress:
@@ -53,11 +49,7 @@ public:
                 return send();
             cancel();
             {
-                ++dropping_;
-                struct Down {
-                    int& d;
-                    ~Down() { --d; }
-                } down{dropping_};
+                const Raised raised(dropping_);
                 return send();
             }
         default: return send();
@@ -68,6 +60,14 @@ public:
     QWidget* composing() const { return composing_; }
 
 private:
+    // A count raised for as long as it lives.
+    struct Raised {
+        explicit Raised(int& n) : n(n) { ++n; }
+        ~Raised() { --n; }
+        Raised(const Raised&) = delete;
+        Raised& operator=(const Raised&) = delete;
+        int& n;
+    };
     // False when the event is taken here (refused or dropped).
     bool judge(QObject* receiver, QInputMethodEvent* e);
     bool endsComposition(QObject* receiver, QEvent* e) const;

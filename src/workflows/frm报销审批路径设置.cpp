@@ -1,5 +1,6 @@
 #include "workflows/frm报销审批路径设置.h"
 
+#include "common/CodeBox.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
@@ -328,6 +329,9 @@ void frm报销审批路径设置::writePathRow(int row, bool headApproves)
     ParseAmount(Text1[3]->text(), &high);
     MSFlexGrid1->setTextMatrix(row, 5, Amount(low));
     MSFlexGrid1->setTextMatrix(row, 6, Amount(high));
+    // The boxes show the amounts as stored, as a path chosen from the list does.
+    Text1[2]->setText(Amount(low));
+    Text1[3]->setText(Amount(high));
     MSFlexGrid1->setTextMatrix(row, 7, headApproves ? QStringLiteral("是") : QStringLiteral("否"));
     MSFlexGrid1->setTextMatrix(row, 8, Text4->text());
     MSFlexGrid1->setTextMatrix(row, 9, Text1_4->toPlainText());
@@ -581,10 +585,10 @@ void frm报销审批路径设置::comSave_Click()
 {
     Guard([&] {
         // "BX001 " is the code "BX001", as SQL Server compares them; the shown path's code as
-        // stored while the box still shows it.
+        // stored while the box still shows it, or while the box is locked.
         const bool adding = comAdd->text() == kCancel;
-        const QString code = CodeToSave(Text1[0]->text(), adding || noPathInRow() ? QString()
-                                                                                  : MSFlexGrid1->TextMatrix(MSFlexGrid1->currentRow(), 1));
+        const QString code = CodeFromBox(Text1[0], adding || noPathInRow() ? QString()
+                                                                           : MSFlexGrid1->TextMatrix(MSFlexGrid1->currentRow(), 1));
         if (code.isEmpty())
             return Info(QStringLiteral("路径代号不能为空!"));
         if (Text1[1]->text().isEmpty())

@@ -139,12 +139,14 @@ TEST_F(AdjustmentTest, ChangeTerminateAndDeleteActOnTheShownPath)
     openOnPaths();
     clickRow(w->MSFlexGrid6, 2);
     Type(text7(1), "大额调整");
-    Type(text7(3), "20000");
+    Type(text7(3), "２００００");
     w->Combo15->setCurrentIndex(0);
     Click(w->Command20[1]);
     EXPECT_EQ(scalar("SELECT 审批路径名称 || '/' || 下限 || '/' || 科目类别 FROM 预算调整审批路径设置 WHERE ID = 2").toString(),
               "大额调整/20000.0/全部科目");
     EXPECT_EQ(w->MSFlexGrid6->TextMatrix(2, 4), "20000.00");
+    // The box shows the limit as stored, as the row does.
+    EXPECT_EQ(text7(3)->text(), "20000.00");
 
     msgs->answer(vb::vbNo);
     Click(w->Command20[2]);

@@ -180,6 +180,16 @@ TEST_F(SubjectsTest, ModifyRewritesTheSelectedSubjectKeepingAnEmptyStartDate)
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 8), "2024-01-01");
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 10), "纸张与耗材");
     EXPECT_EQ(w->SelectedSubjectId, 3);
+
+    // A code typed in full-width forms shows as stored after the change.
+    const QString code = w->MSFlexGrid2->TextMatrix(3, 1);
+    QString wide;
+    for (QChar c : code)
+        wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+    w->Combo3->setEditText(wide);
+    Click(w->Command11);
+    EXPECT_EQ(w->Combo3->currentText(), code);
+    EXPECT_EQ(scalar("SELECT 明细科目代号 FROM 预算体系明细表 WHERE ID = 3").toString(), code);
 }
 
 TEST_F(SubjectsTest, TerminateAndDeleteTakeTheRowOutAndLeaveNothingSelected)

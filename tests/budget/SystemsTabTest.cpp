@@ -227,6 +227,18 @@ TEST_F(BudgetWindowTest, TypedCodesAndDatesAreReadAsMeantAndStoredCodesKept)
     Click(w->Command2);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(count("预算体系索引", "体系编号 = 'ＹＳ０２' AND 体系名称 = '改名预算'"), 1);
+
+    // A code and a start typed in full-width forms show as stored after the change, as the
+    // system chosen again shows them.
+    Type(text1(0), "ＹＳ０７ ");
+    Type(text1(2), "２０２４－０３－０１");
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(text1(0)->text(), "YS07");
+    const QString start = text1(2)->text();
+    EXPECT_TRUE(start.startsWith("2024-03-01")) << start.toStdString();
+    selectSystem("YS07");
+    EXPECT_EQ(text1(0)->text() + "|" + text1(2)->text(), "YS07|" + start);
 }
 
 TEST_F(BudgetWindowTest, ModifyWritesTheSelectedSystemAndItsOwnRowKeepingAnEmptyStartDate)

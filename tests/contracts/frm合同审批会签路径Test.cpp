@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
 #include "support/OtherAdmin.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
@@ -370,4 +371,41 @@ TEST_F(CountersignPaths, AnAutomaticNumberTooLongForItsColumnAsksForATypedOne)
         ClickCell(w->MSFlexGrid1, 1, 6);
     });
     EXPECT_EQ(numbers(code), QStringList({"T-1/0"}));
+}
+
+// 单级 and 主管审批 are a choice made by ↑ and ↓: their box takes no input method, so a
+// composition neither replaces nor blanks the value, and Esc gives back what the cell held.
+TEST_F(CountersignPaths, AFlagCellTakesNoInputMethodAndEscGivesItsValueBack)
+{
+    path("03", "03-0001", "设备维保", 1);
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        Activate(w);
+        FlexGrid* g = w->MSFlexGrid1;
+        for (const int col : {3, 4}) {
+            SCOPED_TRACE(col);
+            const QString stored = g->TextMatrix(1, col);
+            ASSERT_TRUE(stored == "否" || stored == "不") << stored.toStdString();
+            g->setFocus();
+            g->setCurrentCell(1, col);
+            QTest::keyClick(g, Qt::Key_F2);
+            ASSERT_EQ(QApplication::focusWidget(), w->Text1);
+            EXPECT_FALSE(AcceptsInputMethod(w->Text1));
+            EXPECT_NE(Compose("啊", {"a"}), "");
+            // An input method whose state lags the focus: its preedit and commit are refused.
+            ComposeInto(w->Text1, "啊", {"a"});
+            EXPECT_EQ(g->TextMatrix(1, col), stored);
+            EXPECT_EQ(w->Text1->text(), stored);
+            // ↓ changes the choice; Esc throws it away.
+            QTest::keyClick(w->Text1, Qt::Key_Down);
+            EXPECT_NE(g->TextMatrix(1, col), stored);
+            QTest::keyClick(w->Text1, Qt::Key_Escape);
+            EXPECT_EQ(g->TextMatrix(1, col), stored);
+            EXPECT_EQ(QApplication::focusWidget(), g);
+        }
+        ClickCell(g, 1, 6);
+    });
+    const auto r = rows("select 单级流转, 主管 from 合同会签路径设置 where 路径编号 = '03-0001'");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].value(0).toInt(), 0);
+    EXPECT_EQ(r[0].value(1).toInt(), 0);
 }

@@ -259,21 +259,25 @@ TEST_F(Offices, EditWritesTheBoxesToTheShownOffice)
     EXPECT_EQ(count("设置管理处", "GYD_DH='X9'"), 0);
 }
 
-TEST_F(Offices, AnEditCannotGiveAnOfficeTheCodeOfAnother)
+// The code box is locked on a stored office: text that reaches it all the same (another
+// office's code here) is not stored, and the box shows the stored code again.
+TEST_F(Offices, AnEditKeepsTheOfficesStoredCode)
 {
     auto* w = open();
     ClickCell(w->Grid6, 3, 1);
     ASSERT_EQ(w->BoxText(0), "03");
+    ASSERT_TRUE(static_cast<QLineEdit*>(w->Text9[0])->isReadOnly());
     Type(w->Text9[0], "01");
     Type(w->Text9[1], "改名");
     Click(w->Command3D20);
-    EXPECT_EQ(msgs->texts(), QStringList({"项目代号重复,请重新填写！"}));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(count("设置管理处", "GYD_DH='01'"), 1);
-    EXPECT_EQ(count("设置管理处", "GYD_Name='改名'"), 0);
+    EXPECT_EQ(office("GYD_Name", "03").toString(), "改名");
+    EXPECT_EQ(w->BoxText(0), "03");
 }
 
-// A code another program stored in full-width forms stays as it is when the office is changed;
-// a typed one is the half-width code meant, for the duplicate test as for the row.
+// A code another program stored in full-width forms stays as it is when the office is changed
+// (its box is locked); a typed one is the half-width code meant.
 TEST_F(Offices, TypedCodesAreReadAsMeantAndStoredOnesKept)
 {
     exec("update 设置管理处 set GYD_DH = '０３' where GYD_DH = '03'");
@@ -289,8 +293,9 @@ TEST_F(Offices, TypedCodesAreReadAsMeantAndStoredOnesKept)
 
     Type(w->Text9[0], "０１");
     Click(w->Command3D20);
-    EXPECT_EQ(msgs->texts(), QStringList({"项目代号重复,请重新填写！"}));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(count("设置管理处", "GYD_DH='０３'"), 1);
+    EXPECT_EQ(w->BoxText(0), "０３");
 
     msgs->clear();
     Click(w->Command1);

@@ -34,6 +34,7 @@ struct Row {
     QString expected;
     QStringList keyMessages;  // by keys: a refusing filter speaks once per key
     QStringList imMessages;   // by the input method: once for the commit
+    bool takesInputMethod = true;  // false: a box locked in this state, refused by the platform
 };
 
 class TypedText : public DemoTest {
@@ -75,8 +76,9 @@ protected:
             if (way == Way::Keys) {
                 TypeKeys(QApplication::focusWidget(), r.input);
             } else {
-                ASSERT_TRUE(AcceptsInputMethod(QApplication::focusWidget()));
-                ASSERT_EQ(Compose(r.input), "");
+                ASSERT_EQ(AcceptsInputMethod(QApplication::focusWidget()), r.takesInputMethod);
+                if (r.takesInputMethod)
+                    ASSERT_EQ(Compose(r.input), "");
             }
             QApplication::processEvents();
             if (r.save)
@@ -194,14 +196,14 @@ protected:
              },
              "Text1", QString::fromUtf8("２．5.天"), nullptr,
              [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->MSFlexGrid1->TextMatrix(2, 2); }, "2.5", {}, {}},
-            // The type list takes typing only in new-type mode.
+            // The type list takes typing (an input method's too) only in new-type mode.
             {"专项权限设置 专项权限", [] {
                  auto* w = OpenWindow<frm专项权限设置>(Placement::Separate);
                  w->Combo1->setFocus();
                  return static_cast<Form*>(w);
              },
              "Combo1", "合同审批", nullptr, [](Form* f) { return static_cast<frm专项权限设置*>(f)->Combo1->currentText(); },
-             "", {}, {}},
+             "", {}, {}, false},
         };
     }
 };

@@ -371,8 +371,9 @@ TEST_F(PathWindowTest, ChangingAPathRewritesItsRowAndRestartsIt)
     EXPECT_EQ(RowTexts(w->MSFlexGrid1, 2), Joined(QStringList{"2", "BX001", "管理处办公费", "03 管理处", "维修费", "0.00", "8000.00", "是", "", "管理处5000元以下办公费", "1"}, "|"));
 }
 
-// A code another program stored in full-width forms stays as it is when the path is changed;
-// a code the user types in them is the half-width code meant, and meets its duplicate.
+// A code another program stored in full-width forms stays as it is when the path is changed
+// (its box is locked, whatever reaches it); a code the user types in them for a new path is
+// the half-width code meant, and meets its duplicate.
 TEST_F(PathWindowTest, AStoredCodeIsKeptAndATypedOneIsReadAsMeant)
 {
     exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号='ＢＸ００１' where ID=1"));
@@ -388,16 +389,24 @@ TEST_F(PathWindowTest, AStoredCodeIsKeptAndATypedOneIsReadAsMeant)
     EXPECT_EQ(scalar(QStringLiteral("select 审批路径代号 from 报销审批路径设置 where ID=1")).toString(), QStringLiteral("ＢＸ００１"));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 1), QStringLiteral("ＢＸ００１"));
 
-    // Typed over, it is the half-width code meant: here another path's.
     const QString other = scalar(QStringLiteral("select 审批路径代号 from 报销审批路径设置 where ID<>1 and 终止日期 is null")).toString();
     ASSERT_FALSE(other.isEmpty());
     QString wide;
     for (QChar c : other)
         wide += c.unicode() > 0x20 && c.unicode() < 0x7F ? QChar(char16_t(c.unicode() - 0x21 + 0xFF01)) : c;
+    // Text that reaches the locked box all the same is not stored.
+    ASSERT_TRUE(text1(0)->isReadOnly());
     Type(text1(0), wide);
     Click(w->comSave);
-    EXPECT_EQ(msgs->texts(), QStringList({QStringLiteral("审批路径代号已经存在,请重新设置!")}));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select 审批路径代号 from 报销审批路径设置 where ID=1")).toString(), QStringLiteral("ＢＸ００１"));
+
+    // Typed for a new path, it is the half-width code meant: here another path's.
+    Click(w->comAdd);
+    fillPath(wide, "新路径", "0", "10", "02 职能部门", "差旅费");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList({QStringLiteral("审批路径代号已经存在,请重新设置!")}));
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径名称='新路径'")), 0);
 }
 
 TEST_F(PathWindowTest, ChangingAPathThatIsGoneSaysSo)

@@ -1,0 +1,12 @@
+#include "common/CodeBox.h"
+
+#include "platform/Input.h"
+
+#include <QLineEdit>
+
+QString CodeFromBox(const QLineEdit* box, const QString& stored, bool trimLeading)
+{
+    if (box->isReadOnly() && !stored.isNull())
+        return stored;
+    return CodeToSave(box->text(), stored, trimLeading);
+}
