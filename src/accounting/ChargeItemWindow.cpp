@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QApplication>
@@ -66,6 +67,8 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     Frame2 = Placed(new QGroupBox(QStringLiteral("票据类型"), this), QStringLiteral("Frame2"), 7080, 4020, inner - 7020, 600);
     Option2[0] = Placed(new QRadioButton(QStringLiteral("发票"), Frame2), QStringLiteral("Option2(0)"), 240, 240, 1000, 300);
     Option2[1] = Placed(new QRadioButton(QStringLiteral("收据"), Frame2), QStringLiteral("Option2(1)"), 1440, 240, 1000, 300);
+    MakeRadioGroup(Option3);
+    MakeRadioGroup(Option2);
 
     // The boxes, in the order Enter and Tab walk them.
     const double la = 120, fa = 1020, lb = 3660, fb = 4560, bw = 2400, row0 = 4740, step = 420;
@@ -117,6 +120,10 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
         Option4 = Placed(new QRadioButton(QStringLiteral("押金"), Frame1), QStringLiteral("Option4"), 240, 240, 1700, 300);
         Option4->setChecked(true);
     }
+    QList<QRadioButton*> classes(Option1.begin(), Option1.end());
+    if (Option4)
+        classes << Option4;
+    MakeRadioGroup(classes);
 
     Command1 = Placed(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command1"), inner - 3720, 6540, 1140, 405);
     Command2 = Placed(new QPushButton(QStringLiteral("删除"), this), QStringLiteral("Command2"), inner - 2460, 6540, 1140, 405);

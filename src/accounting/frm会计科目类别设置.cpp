@@ -4,6 +4,7 @@
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyle>
 
 using twips::Named;
@@ -97,9 +97,8 @@ frm会计科目类别设置::frm会计科目类别设置()
     connect(Check1, &QCheckBox::clicked, this, [this] { Guard([&] { Check1_Click(); }); });
     connect(categoryEditor, &GridCellEditor::buttonClicked, this, [this](int row, int) { Guard([&] { Command2_Click(row); }); });
     connect(subjectEditor, &GridCellEditor::buttonClicked, this, [this](int row, int) { Guard([&] { Command1_Click(row); }); });
-    // Esc in the panel closes it as its × does.
-    auto* closePanel = new QShortcut(QKeySequence(Qt::Key_Escape), Picture1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(closePanel, &QShortcut::activated, this, [this] { Guard([&] { Image1_Click(); }); });
+    // While the panel is open the keys stay in it; Esc closes it as its × does.
+    SetDropDownPanel(Picture1, [this] { Guard([&] { Image1_Click(); }); }, MSFlexGrid2);
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
 }

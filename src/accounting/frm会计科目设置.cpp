@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
@@ -15,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
+#include "platform/RadioGroup.h"
 #include "shell/CurrentUser.h"
 #include "shell/ModuleProcedures.h"
 
@@ -86,6 +88,7 @@ frm会计科目设置::frm会计科目设置()
     Option1 = Placed(new QRadioButton(QStringLiteral("是"), this), "Option1", 5160, 1785, 700, 300);
     Option2 = Placed(new QRadioButton(QStringLiteral("否"), this), "Option2", 5940, 1785, 700, 300);
     Option2->setChecked(true);
+    MakeRadioGroup({Option1, Option2});
 
     Frame3 = Placed(new QGroupBox(QStringLiteral("科目属性"), this), "Frame3", 3960, 2160, 3240, 630);
     Check2 = Placed(new QCheckBox(QStringLiteral("预算"), Frame3), "Check2", 120, 270, 900, 285);
@@ -117,6 +120,8 @@ frm会计科目设置::frm会计科目设置()
     Command7 = Button(Frame2, "Command7", QStringLiteral("删除对应类别"), 120, 2220, 2580, 375);
     for (QLineEdit* box : Text3)
         box->setReadOnly(true);
+    OpenPickerByKeys(Text3[0], Command5);
+    OpenPickerByKeys(Text3[1], Command6);
     List1 = Placed(new ListBox(this), "List1", 7500, 870, 2220, 1500);
     List1->hide();
     SetDropDown(List1, DropDown::TakesOnDouble);

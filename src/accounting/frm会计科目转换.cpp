@@ -1,5 +1,6 @@
 #include "accounting/frm会计科目转换.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/frm会计科目浏览.h"
@@ -52,6 +53,7 @@ frm会计科目转换::frm会计科目转换()
     Command5 = Placed(new QPushButton(this), "Command5", 6990, 1350, 330, 330);
     Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Command5->setToolTip(QStringLiteral("会计科目浏览"));
+    OpenPickerByKeys(Text3, Command5);
     Label4 = LabelAt(this, "Label4", QStringLiteral("备    注"), 3060, 1875, 1200);
     Text4 = Placed(new QPlainTextEdit(this), "Text4", 4320, 1830, 3000, 1800);
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QFontMetrics>
@@ -57,6 +58,7 @@ frm收款年月性质对应科目设置::frm收款年月性质对应科目设置
     for (int i = 0; i < 4; ++i)
         Option1[i] = Placed(new QRadioButton(Natures[i], Frame1), QStringLiteral("Option1(%1)").arg(i),
                             120 + i * 1440, 120, 1380, 300);
+    MakeRadioGroup(Option1);
     Label1[1] = Placed(new QLabel(QStringLiteral("对应科目代号"), this), "Label1(1)", 120, 4620, 1200, 255);
     Text1[0] = Placed(new QLineEdit(this), "Text1(0)", 1380, 4575, 3000, 330);
     Label1[2] = Placed(new QLabel(QStringLiteral("对应科目名称"), this), "Label1(2)", 4560, 4620, 1200, 255);

@@ -1,5 +1,6 @@
 #include "accounting/frm收费方式设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
 #include "platform/ColumnLimit.h"
@@ -54,6 +55,7 @@ frm收费方式设置::frm收费方式设置()
     Label1[3] = Placed(new QLabel(QStringLiteral("对应科目"), Frame2), "Label1(3)", 120, 3735, 900, 255);
     Text1[2] = Placed(new QLineEdit(Frame2), "Text1(2)", 1080, 3690, 6360, 330);
     Command4 = Placed(new QPushButton(QStringLiteral("…"), Frame2), "Command4", 7470, 3690, 330, 330);
+    OpenPickerByKeys(Text1[2], Command4);
     Label1[4] = Placed(new QLabel(QStringLiteral("备    注"), Frame2), "Label1(4)", 120, 4215, 900, 255);
     Text1[3] = Placed(new QLineEdit(Frame2), "Text1(3)", 1080, 4170, 6720, 330);
     // The tree stands above the subject box, over the right part of the list.

@@ -258,6 +258,8 @@ void frmLogin::cmdOK_Click()
         List1_DblClick();
         return;
     }
+    // The first post shows highlighted: it is the one the next Enter logs in with.
+    List1->setCurrentRow(0);
     Label2->show();
     List1->show();
     Label2->raise();

@@ -1,6 +1,7 @@
 #include "budget/Frm预算计划体系设置.h"
 
 #include "budget/BudgetWidgets.h"
+#include "common/PickerKeys.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
@@ -381,6 +382,7 @@ void Frm预算计划体系设置::buildAdjustmentTab(QWidget* page)
     Text8[1]->setReadOnly(true);
     Command22 = OnPage(Named(new QPushButton(page), QStringLiteral("Command22")), 9150, 5430, 255, 255);
     Command22->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    OpenPickerByKeys(Text8[1], Command22);
     OnPage(Label(page, QStringLiteral("审批岗位名称"), 0, 0, 0), 6180, 5760, 720, 255);
     Combo16 = OnPage(Combo(page, QStringLiteral("Combo16"), 0, 0, 0, false), 6900, 5730, 2535, 300);
     const QStringList stepButtons = {QStringLiteral("新增"), QStringLiteral("保存"), QStringLiteral("删除")};

@@ -1,7 +1,9 @@
 #include "common/PickerKeys.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace {
 class PickerKeyFilter : public QObject {
@@ -51,6 +53,14 @@ bool OpensPicker(const QKeyEvent* key)
 void OpenPickerByKeys(QWidget* box, std::function<void()> open)
 {
     box->installEventFilter(new PickerKeyFilter(box, std::move(open)));
+}
+
+void OpenPickerByKeys(QWidget* box, QAbstractButton* button)
+{
+    OpenPickerByKeys(box, [button = QPointer<QAbstractButton>(button)] {
+        if (button && button->isVisible() && button->isEnabled())
+            button->click();
+    });
 }
 
 void OnPickerClosed(QWidget* picker, std::function<void()> closed)

@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
 #include "platform/Dialogs.h"
+#include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
@@ -71,6 +72,8 @@ frm会计科目浏览::frm会计科目浏览()
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { GuardPicker([&] { TreeView1_NodeClick(n); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { GuardPicker([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }, ErrorWording::TextOnly); });
+    // Enter on the highlighted subject takes it, as 选择 does.
+    OnTakeKey(TreeView1, [this] { Command1->click(); });
     // Esc is 取消, whether the picker was opened modally or not.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(cancel, &QShortcut::activated, this, [this] { Guard([&] { Command2_Click(); }, ErrorWording::TextOnly); });

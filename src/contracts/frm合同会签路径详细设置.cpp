@@ -1,5 +1,6 @@
 #include "contracts/frm合同会签路径详细设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
@@ -72,6 +73,7 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     Text13->setReadOnly(true);
     Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 5625, 5880, 255, 315);
     Command10->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    OpenPickerByKeys(Text13, Command10);
     Label22 = label(QStringLiteral("Label22"), QStringLiteral("岗位"), 360, 6330);
     Combo5 = twips::Placed(new QComboBox(this), QStringLiteral("Combo5"), 795, 6270, 5100, 375);
     MakeEditableCombo(Combo5);

@@ -264,8 +264,10 @@ bool frm合同审批会签路径::editorKey(QKeyEvent* k)
     switch (k->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (col < 5)
-            move(1);
+        // On to the row's next cell; in the last, the box takes the text back to the grid.
+        if (col >= 5)
+            return false;
+        move(1);
         return true;
     case Qt::Key_Right: {
         const int start = Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition();

@@ -1,5 +1,6 @@
 #include "contracts/frm合同类型设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/frm会计科目浏览.h"
@@ -68,6 +69,7 @@ frm合同类型设置::frm合同类型设置()
     Text3 = box(QStringLiteral("Text3"), 1230, 1245, 7095);
     Text3->setReadOnly(true);
     Command5 = twips::Placed(new QPushButton(QStringLiteral("…"), Frame1), QStringLiteral("Command5"), 8340, 1230, 270, 375);
+    OpenPickerByKeys(Text3, Command5);
     LimitToColumn(Text1, QStringLiteral("合同类型"), QStringLiteral("合同类型编号"));
     LimitToColumn(Text2, QStringLiteral("合同类型"), QStringLiteral("合同类型"));
     LimitToColumn(Text4, QStringLiteral("合同类型"), QStringLiteral("字"));

@@ -13,6 +13,7 @@
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "platform/WorkingFiles.h"
+#include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDate>
@@ -135,10 +136,12 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
     Option2[1] = Placed(new QRadioButton(QStringLiteral("通知"), Frame3), "Option2(1)", 1100, 270, 900, 285);
     Option2[2] = Placed(new QRadioButton(QStringLiteral("均不是"), Frame3), "Option2(2)", 2080, 270, 1000, 285);
     Option2[2]->setChecked(true);
+    MakeRadioGroup(Option2);
     Frame2 = Placed(new QGroupBox(QStringLiteral("流程类型/适用范围"), Frame1[1]), "Frame2", 4680, 2970, 3750, 1110);
     Option1[0] = Placed(new QRadioButton(QStringLiteral("多级流程"), Frame2), "Option1(0)", 120, 270, 1200, 285);
     Option1[1] = Placed(new QRadioButton(QStringLiteral("单级流程"), Frame2), "Option1(1)", 1320, 270, 1200, 285);
     Option1[0]->setChecked(true);
+    MakeRadioGroup(Option1);
     Check6 = CheckAt(Frame2, "Check6", QStringLiteral("公用文件"), 2520, 270, 1140);
     Check6->setChecked(true);
     Command7 = Button(Frame2, "Command7", QStringLiteral("流程设置"), 120, 630, 1215, 375);

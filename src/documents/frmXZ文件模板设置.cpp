@@ -9,6 +9,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/Twips.h"
 #include "platform/WorkingFiles.h"
+#include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDir>
@@ -152,6 +153,7 @@ frmXZ文件模板设置::frmXZ文件模板设置()
             "QRadioButton:checked { border: 1px solid palette(dark); background: palette(midlight); }"));
     }
     Option1[0]->setChecked(true);
+    MakeRadioGroup(Option1);
     Text3 = Placed(new RichTextBox(Picture1), "Text3", 60, 420, 15510, 7635);
     QFont editorFont(QStringLiteral("微软雅黑"));
     editorFont.setPointSizeF(10.5);

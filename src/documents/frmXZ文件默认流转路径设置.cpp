@@ -1,5 +1,6 @@
 #include "documents/frmXZ文件默认流转路径设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
@@ -56,6 +57,7 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     Text13 = twips::Placed(new QLineEdit(this), QStringLiteral("Text13"), 660, 4170, 5670, 315);
     Command10 = twips::Placed(new QPushButton(this), QStringLiteral("Command10"), 6045, 4200, 255, 315);
     Command10->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    OpenPickerByKeys(Text13, Command10);
     label(2, QStringLiteral("岗位"), 225, 4665);
     Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 660, 4605, 4260, 315);
     Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有审批权限或需要回复"), this), QStringLiteral("Check2"), 5040, 4665, 2880, 255);

@@ -1,5 +1,6 @@
 #include "documents/frm印章设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "documents/SealPicture.h"
 #include "platform/ColumnLimit.h"
@@ -61,6 +62,7 @@ frm印章设置::frm印章设置()
     Text10 = box(this, QStringLiteral("Text10"), 2820, 120, 2700);
     Text10->setReadOnly(true);
     Command9 = button(this, QStringLiteral("Command9"), QStringLiteral("…"), 5520, 120, 300, 315);
+    OpenPickerByKeys(Text10, Command9);
     Check2 = twips::Placed(new QCheckBox(QStringLiteral("按管理人"), this), QStringLiteral("Check2"), 6060, 120, 1100, 300);
     Text1 = box(this, QStringLiteral("Text1"), 7200, 120, 1500);
     Command12 = button(this, QStringLiteral("Command12"), QStringLiteral("查询"), 8880, 105, 900);
@@ -105,10 +107,12 @@ frm印章设置::frm印章设置()
     Text5 = box(Frame2, QStringLiteral("Text5"), 1740, 1200, 3420);
     Text5->setReadOnly(true);
     Command1 = button(Frame2, QStringLiteral("Command1"), QStringLiteral("…"), 5160, 1200, 300, 315);
+    OpenPickerByKeys(Text5, Command1);
     label(5, QStringLiteral("印章管理人 岗位"), Frame2, 240, 1665);
     Text6 = box(Frame2, QStringLiteral("Text6"), 1740, 1620, 3420);
     Text6->setReadOnly(true);
     Command2 = button(Frame2, QStringLiteral("Command2"), QStringLiteral("…"), 5160, 1620, 300, 315);
+    OpenPickerByKeys(Text6, Command2);
     label(6, QStringLiteral("姓名"), Frame2, 240, 2085);
     Text7 = box(Frame2, QStringLiteral("Text7"), 1740, 2040, 1800);
     Text7->setReadOnly(true);
@@ -125,6 +129,7 @@ frm印章设置::frm印章设置()
     Text8 = box(Frame3, QStringLiteral("Text8"), 1080, 360, 1800);
     Text8->setReadOnly(true);
     Command3 = button(Frame3, QStringLiteral("Command3"), QStringLiteral("…"), 2880, 360, 300, 315);
+    OpenPickerByKeys(Text8, Command3);
     label(8, QStringLiteral("销毁处理人"), Frame3, 120, 885);
     Text9 = box(Frame3, QStringLiteral("Text9"), 1080, 840, 2100);
     Command4 = button(Frame3, QStringLiteral("Command4"), QStringLiteral("确定"), 2100, 1560, 1080);

@@ -311,10 +311,11 @@ bool frm文件紧急程度及处理时限设置::editorKey(QKeyEvent* k)
 {
     const int col = editor_->col();
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        if (col < PostsCol) {
-            MSFlexGrid1->setCurrentCell(editor_->row(), col + 1);
-            MSFlexGrid1_Click();
-        }
+        // On to the row's next cell; in the last, the box takes the text back to the grid.
+        if (col >= PostsCol)
+            return false;
+        MSFlexGrid1->setCurrentCell(editor_->row(), col + 1);
+        MSFlexGrid1_Click();
         return true;
     }
     if (col != LimitCol || !TypesCharacter(k) || k->key() == Qt::Key_Backspace)

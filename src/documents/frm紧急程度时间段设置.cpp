@@ -1,5 +1,6 @@
 #include "documents/frm紧急程度时间段设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -56,6 +57,8 @@ frm紧急程度时间段设置::frm紧急程度时间段设置()
     Text4 = Placed(new QLineEdit(this), "Text4", 4800, 780, 2700, 315);
     Command4 = PictureButton(this, "Command4", QStyle::SP_FileDialogContentsView, 7530, 780);
     Command6 = PictureButton(this, "Command6", QStyle::SP_DialogDiscardButton, 7890, 780);
+    OpenPickerByKeys(Text3, Command3);
+    OpenPickerByKeys(Text4, Command4);
     for (QLineEdit* hours : {Text1, Text2})
         hours->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit* post : {Text3, Text4})

@@ -1,5 +1,6 @@
 #include "permissions/frm授权处理项目设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "platform/Db.h"
@@ -78,6 +79,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     twips::Named(Text1, QStringLiteral("Text1"));
     twips::place(Text1, 1140, 195, 2700, 315);
     Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("…"), 3840, 195, 315, 315);
+    OpenPickerByKeys(Text1, Command4);
     Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("快速查找"), 4260, 180, 1020, 345);
 
     // An office list with its caption above and its 全选 box below.

@@ -3,6 +3,7 @@
 #include "platform/ListBox.h"
 #include "platform/TreeView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -122,7 +123,23 @@ bool IsEnter(const QKeyEvent* key)
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// Tab and Esc while a picker is shown (see the header).
+// An arrow key a button would take as Tab (+1) or Shift+Tab (-1); 0 for any other key.
+// Option buttons of a group keep theirs: they move within the group.
+int ButtonArrow(QWidget* focus, const QKeyEvent* key)
+{
+    auto* button = qobject_cast<QAbstractButton*>(focus);
+    if (!button || button->autoExclusive() || (key->modifiers() & ~Qt::KeypadModifier))
+        return 0;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: return -1;
+    case Qt::Key_Right:
+    case Qt::Key_Down: return 1;
+    default: return 0;
+    }
+}
+
+// Tab, Esc and a button's arrow keys while a picker is shown (see the header).
 class PickerKeys : public QObject {
 public:
     using QObject::QObject;
@@ -139,7 +156,8 @@ protected:
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                          (key->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
         const bool esc = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
-        if (!tab && !esc)
+        const int arrow = ButtonArrow(focus, key);
+        if (!tab && !esc && !arrow)
             return false;
         QWidget* scope = Scope(focus);
         QList<Picker> open = OpenPickers(scope);
@@ -166,6 +184,16 @@ protected:
             }
             return true;
         }
+        if (arrow) {
+            // A button passes the arrow keys on as Tab does; in a panel they go round
+            // the panel's own controls, never out to the window beneath.
+            if (!holder || !holder->panel || e->type() != QEvent::KeyPress)
+                return false;
+            QWidget* panel = holder->widget;
+            if (QWidget* to = NextStop(focus, arrow > 0, scope, [panel](QWidget* t) { return Inside(t, panel); }))
+                to->setFocus(arrow > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
         if (e->type() != QEvent::KeyPress)
             return false;
         const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
@@ -176,6 +204,10 @@ protected:
                 to->setFocus(reason);
                 return true;
             }
+            // A frame whose one usable control has the focus keeps it; only Esc or the
+            // frame's own close leaves it.
+            if (focus != panel)
+                return true;
         }
         if (holder) {
             // Leaving a drop-down list or tree (or a panel of one control) closes it, as Esc

@@ -7,9 +7,10 @@
 //
 // A panel (a frame of controls shown over others, or a result grid on its own) is made a
 // picker with SetDropDownPanel. While any picker is shown, Tab and Shift+Tab never stop on
-// a control it covers: in a panel they go round the panel's own controls, in a drop-down
-// list or tree they close it and go on from the control that opened it, and elsewhere in
-// the window they pass over what a shown picker covers.
+// a control it covers: in a panel they (and the arrow keys on a button) go round the
+// panel's own controls, in a drop-down list or tree they close it and go on from the
+// control that opened it, and elsewhere in the window they pass over what a shown picker
+// covers.
 #include <QPointer>
 #include <QWidget>
 

@@ -1038,5 +1038,31 @@ QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     // The keys move among the data cells; the header rows and columns are never current.
     if (rowCount() <= fixedRows_ || columnCount() <= fixedCols_)
         return currentIndex();
-    return model()->index(qMax(idx.row(), fixedRows_), qMax(idx.column(), fixedCols_));
+    const int col = shownColumn(qMax(idx.column(), fixedCols_), action);
+    if (col < 0)
+        return currentIndex();
+    return model()->index(qMax(idx.row(), fixedRows_), col);
+}
+
+bool FlexGrid::columnShown(int col) const { return !isColumnHidden(col) && columnWidth(col) > 0; }
+
+int FlexGrid::shownColumn(int col, CursorAction action) const
+{
+    // A hidden or zero-width column (a record's ID) is never current: the keys pass
+    // over it the way they were going; ← and → stay where they were when no column
+    // is shown beyond it.
+    if (columnShown(col))
+        return col;
+    const bool sideways = action == MoveLeft || action == MoveRight || action == MoveNext || action == MovePrevious;
+    const int step = (action == MoveLeft || action == MovePrevious || action == MoveEnd) ? -1 : 1;
+    for (int c = col + step; c >= fixedCols_ && c < columnCount(); c += step)
+        if (columnShown(c))
+            return c;
+    const QModelIndex now = currentIndex();
+    if (sideways && now.isValid())
+        return now.column() >= fixedCols_ && columnShown(now.column()) ? now.column() : -1;
+    for (int c = col - step; c >= fixedCols_ && c < columnCount(); c -= step)
+        if (columnShown(c))
+            return c;
+    return -1;
 }

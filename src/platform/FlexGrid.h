@@ -216,6 +216,9 @@ protected:
 
 private:
     bool inRange(int row, int col) const;
+    bool columnShown(int col) const;
+    // The column the keys land on when col is hidden or has no width; -1 for none.
+    int shownColumn(int col, CursorAction action) const;
     void checkCell(int row, int col) const;
     void cellsChanged();
     void refreshMerges();

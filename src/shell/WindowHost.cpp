@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QStyle>
 
+#include <memory>
+
 namespace {
 QPointer<QMdiArea>& areaSlot()
 {
@@ -179,6 +181,35 @@ Form* InstanceOf(const QString& className, const std::function<Form*()>& make)
     return f;
 }
 
+namespace {
+bool TakesFocus(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// A window opens with the keys on one of its controls that shows it: the one its loading
+// chose (before its sub-window, becoming active, took the focus to its own frame), or
+// else its first Tab stop.
+void FocusInside(Form* f, QWidget* chosen)
+{
+    auto usable = [f](QWidget* w) { return w && w != f && f->isAncestorOf(w) && w->isVisible() && w->isEnabled(); };
+    if (usable(QApplication::focusWidget()))
+        return;
+    if (!usable(chosen))
+        chosen = f->focusWidget();
+    if (!usable(chosen)) {
+        chosen = nullptr;
+        for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
+            if (f->isAncestorOf(w) && TakesFocus(w)) {
+                chosen = w;
+                break;
+            }
+    }
+    if (chosen)
+        chosen->setFocus(Qt::OtherFocusReason);
+}
+}  // namespace
+
 Form* ShowForm(const QString& className, Placement placement, const std::function<Form*()>& make)
 {
     if (Form* open = OpenInstance(className)) {
@@ -188,6 +219,13 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     Form* f = make();
     f->setObjectName(className);
     instances()[className] = f;
+    // What the window's loading gives the focus to, before its frame, becoming active,
+    // takes it.
+    auto chosen = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(f, &Form::Loaded, f, [f, chosen] {
+        QWidget* now = QApplication::focusWidget();
+        *chosen = now && f->isAncestorOf(now) ? now : f->focusWidget();
+    });
     QMdiArea* area = MdiArea();
     if (placement == Placement::Child && area) {
         QMdiSubWindow* sub = f->FixedBorder() ? area->addSubWindow(f, FixedBorderFlags) : area->addSubWindow(f);
@@ -214,6 +252,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         f->show();
     }
     f->BringToFront();
+    FocusInside(f, *chosen);
     KeepInsideArea(area);
     return f;
 }

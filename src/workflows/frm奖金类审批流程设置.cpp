@@ -1,5 +1,6 @@
 #include "workflows/frm奖金类审批流程设置.h"
 
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
@@ -129,6 +130,8 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     twips::place(Text1[1], 6450, 7530, 5175, 405);
     Command11[0] = MakeArrowButton(this, QStringLiteral("Command11(0)"), QStyle::SP_ArrowDown, 11310, 7080, 285, 345);
     Command11[1] = MakeArrowButton(this, QStringLiteral("Command11(1)"), QStyle::SP_ArrowDown, 11310, 7560, 285, 345);
+    OpenPickerByKeys(Text1[0], Command11[0]);
+    OpenPickerByKeys(Text1[1], Command11[1]);
     Command8[1] = MakeArrowButton(this, QStringLiteral("Command8(1)"), QStyle::SP_ArrowUp, 7170, 8040, 315, 315);
     Command8[0] = MakeArrowButton(this, QStringLiteral("Command8(0)"), QStyle::SP_ArrowDown, 7560, 8040, 315, 315);
     Command6 = MakeButton(this, QStringLiteral("Command6"), AddCaption, 6030, 8520, 1155, 375);

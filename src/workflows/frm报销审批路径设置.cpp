@@ -1,6 +1,7 @@
 #include "workflows/frm报销审批路径设置.h"
 
 #include "common/CodeBox.h"
+#include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
@@ -12,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
+#include "platform/RadioGroup.h"
 #include "shell/Connection.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
@@ -168,6 +170,7 @@ frm报销审批路径设置::frm报销审批路径设置()
     twips::place(Option1[0], 120, 120, 1800, 255);
     twips::place(Option1[1], 2100, 120, 1800, 255);
     Option1[0]->setChecked(true);
+    MakeRadioGroup(Option1);
 
     for (int i = 0; i < 2; ++i) {
         Picture1[i] = Named(new QFrame(Frame2), QStringLiteral("Picture1(%1)").arg(i));
@@ -180,6 +183,7 @@ frm报销审批路径设置::frm报销审批路径设置()
     Command1 = Button(Picture1[0], QStringLiteral("Command1"), QString());
     Command1->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
     twips::place(Command1, 5940, 0, 420, 315);
+    OpenPickerByKeys(Text2, Command1);
     FieldLabel(Picture1[0], QStringLiteral("岗    位"), 0, 430, 1000);
     cobGW = Named(new QComboBox(Picture1[0]), QStringLiteral("cobGW"));
     twips::place(cobGW, 1020, 400, 5340, 315);
@@ -261,6 +265,8 @@ frm报销审批路径设置::frm报销审批路径设置()
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Guard([&] { Option1_Click(i); }); });
     connect(Label2, &QPushButton::clicked, this, [this] { Guard([&] { Label2_Click(); }); });
     connect(Image1, &QPushButton::clicked, this, [this] { Guard([&] { Image1_Click(); }); });
+    // The groups panel keeps the keys while it is open; Esc closes it as its × does.
+    SetDropDownPanel(Picture2, [this] { Guard([&] { Image1_Click(); }); }, MSFlexGrid3);
 }
 
 

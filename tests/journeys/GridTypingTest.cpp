@@ -112,12 +112,7 @@ protected:
     void SetUp() override
     {
         DemoTest::SetUp();
-        MDIForm1* m = MDIForm1::instance();
-        m->show();
-        QApplication::setActiveWindow(m);
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        m->setFocus();
+        ShowMainWindow();
     }
 };
 
@@ -162,12 +157,7 @@ protected:
     void SetUp() override
     {
         DemoTest::SetUp();
-        MDIForm1* m = MDIForm1::instance();
-        m->show();
-        QApplication::setActiveWindow(m);
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        m->setFocus();
+        ShowMainWindow();
     }
 };
 

@@ -32,6 +32,10 @@ QVector<Journey> ContractJourneys();
 QVector<Journey> BudgetJourneys();
 QVector<Journey> ShellJourneys();
 
+// Shows the demo company's main window, active and focused, where a journey's first key
+// (Alt, for the menu) goes.
+void ShowMainWindow();
+
 // The rows of a read, one text per row (columns joined by '|', rows by "; "), for
 // comparing what a journey stored: EXPECT_EQ(StoredRows("select …"), "01|住宅; 02|商铺").
 std::string StoredRows(const QString& sql, const QVariantList& params = {});

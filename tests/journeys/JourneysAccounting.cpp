@@ -154,16 +154,14 @@ QVector<Journey> AccountingJourneys()
                  .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)  // 预收明年
                  .tabTo("Command5").press(Qt::Key_Space)
                  .expectFocus("TreeView1");
-             PickSubject(k, "1122", "112202");
-             k.tabTo("Command1").press(Qt::Key_Space)  // 选择
-                 .expectFocus("Command5")
+             PickSubject(k, "1122", "112202");  // Enter in the tree takes it, as 选择 does
+             k.expectFocus("Command5")
                  .tabTo("Command2").press(Qt::Key_Space)
                  .tabTo("Command1").press(Qt::Key_Space)  // 新增: the item kept, the nature to choose
                  .expectFocus("Option1(0)").press(Qt::Key_Space)  // 收历年
                  .tabTo("Command5").press(Qt::Key_Space);
              PickSubject(k, "1122", "112202");
-             k.tabTo("Command1").press(Qt::Key_Space)
-                 .tabTo("Command2").press(Qt::Key_Space)
+             k.tabTo("Command2").press(Qt::Key_Space)
                  .tabTo("MSFlexGrid1").press(Qt::Key_Up, 2)  // from the new 收历年 to 收当年
                  .tabTo("Command3").press(Qt::Key_Space)
                  .expectMessage("是否要删除“停车费 收当年”").press(Qt::Key_Y);
@@ -191,17 +189,15 @@ QVector<Journey> AccountingJourneys()
                  .expectFocus("MSFlexGrid1").press(Qt::Key_Return)
                  .tabTo("Command2").press(Qt::Key_Space)
                  .expectFocus("TreeView1");
-             PickSubject(k, "2221", "22210102");
-             k.tabTo("Command1").press(Qt::Key_Space)  // 选择
-                 .expectFocus("MSFlexGrid1").press(Qt::Key_Right, 2).press(Qt::Key_Return)  // 保存
+             PickSubject(k, "2221", "22210102");  // Enter in the tree takes it, as 选择 does
+             k.expectFocus("MSFlexGrid1").press(Qt::Key_Right, 2).press(Qt::Key_Return)  // 保存
                  .expectMessage("已保存").press(Qt::Key_Return)
                  .press(Qt::Key_Left).press(Qt::Key_Return)  // 设置: the panel of 办公用品费's subjects
                  .expectFocus("MSFlexGrid2")
                  .tabTo("Command1").press(Qt::Key_Space)  // the … of its blank row
                  .expectFocus("TreeView1");
              PickSubject(k, "6602", "660205");
-             k.tabTo("Command1").press(Qt::Key_Space)
-                 .expectFocus("Command1").tabTo("MSFlexGrid2", true).press(Qt::Key_Right).press(Qt::Key_Return)  // 保存
+             k.expectFocus("Command1").tabTo("MSFlexGrid2", true).press(Qt::Key_Right).press(Qt::Key_Return)  // 保存
                  .press(Qt::Key_Escape)  // closes the panel
                  .expectFocus("MSFlexGrid1")
                  .press(Qt::Key_Up).press(Qt::Key_Right, 2).press(Qt::Key_Return)  // 业务招待费's 终止

@@ -22,6 +22,16 @@ std::string StoredRows(const QString& sql, const QVariantList& params)
     return out.join("; ").toStdString();
 }
 void PrintTo(const Journey& j, std::ostream* os) { *os << j.name; }
+
+void ShowMainWindow()
+{
+    MDIForm1* m = MDIForm1::instance();
+    m->show();
+    QApplication::setActiveWindow(m);
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    m->setFocus();
+}
 }  // namespace testsupport
 
 namespace {
@@ -43,12 +53,7 @@ protected:
         DemoTest::SetUp();
         if (GetParam().prepare)
             GetParam().prepare();
-        MDIForm1* m = MDIForm1::instance();
-        m->show();
-        QApplication::setActiveWindow(m);
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        m->setFocus();
+        ShowMainWindow();
     }
 };
 

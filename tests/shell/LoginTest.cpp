@@ -218,3 +218,28 @@ TEST_F(Login, AFailedConnectionOrCancelEndsTheProgram)
     QTest::keyClick(third->TxtUser, Qt::Key_Escape);
     EXPECT_EQ(programEnds, 3);
 }
+
+// The post list comes with a post highlighted, the one the next Enter logs in with.
+TEST_F(Login, ThePostListShowsThePostEnterTakes)
+{
+    auto w = start();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    QTest::keyClicks(QApplication::focusWidget(), "1001");
+    key(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "1234");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(w->List1->isVisible());
+    ASSERT_TRUE(w->List1->hasFocus());
+    QListWidgetItem* shown = w->List1->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isSelected());
+    EXPECT_EQ(w->List1->row(shown), 0);
+    const QString post = shown->text();
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(mainWindow());
+    EXPECT_EQ(CurrentUser.DeptName + " " + CurrentUser.PostName, post.left(post.indexOf('(')));
+}

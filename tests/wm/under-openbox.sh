@@ -10,17 +10,12 @@ for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/packages.sh" >&2; exit 1; }
 done
 
+. "$(dirname "$0")/processes.sh"
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-  for pid in $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in $wm_pid $xvfb_pid; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  done
+  stop_processes $wm_pid $xvfb_pid
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,12 +24,7 @@ trap 'exit 130' INT TERM
 # The server writes the number of the display it took, once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb gave no display in time" >&2; exit 1; }
+wait_for_file "$work/display" "$xvfb_pid" "$work/xvfb.log" Xvfb || exit 1
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # openbox with its stock configuration; it is in charge once it names itself on the root.

@@ -1,0 +1,26 @@
+// The input-method tests run a real fcitx5 on an X display under openbox (tests/im/with-fcitx.sh
+// under tests/wm/under-openbox.sh starts them): the program's look as main() sets it, the X11
+// platform, Qt's fcitx module, no user settings.
+#include "im/RealInputMethod.h"
+#include "shell/AppSetup.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb") || qEnvironmentVariableIsEmpty("DISPLAY") ||
+        qEnvironmentVariable("QT_IM_MODULE") != QStringLiteral("fcitx")) {
+        fprintf(stderr, "run under tests/wm/under-openbox.sh tests/im/with-fcitx.sh (X, openbox and fcitx5)\n");
+        return 1;
+    }
+    QTemporaryDir settings;
+    qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
+    realim::RecordingApplication app(argc, argv);
+    PrepareApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A caret that does not blink: a box's picture is the same from one moment to the next.
+    QApplication::setCursorFlashTime(0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

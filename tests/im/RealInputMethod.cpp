@@ -1,0 +1,244 @@
+#include "im/RealInputMethod.h"
+
+#include "wm/X11.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace realim {
+
+namespace {
+QList<Sent> received;
+int keyPresses = 0;
+QList<int> keysPressed;
+int mouseReleases = 0;
+constexpr int kWait = 8000;
+
+void Xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+}
+}  // namespace
+
+bool RecordingApplication::notify(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::InputMethod: {
+        auto* e = static_cast<QInputMethodEvent*>(event);
+        received.append({receiver, e->preeditString(), e->commitString()});
+        break;
+    }
+    case QEvent::KeyPress:
+        if (receiver->isWindowType()) {
+            ++keyPresses;
+            keysPressed << static_cast<QKeyEvent*>(event)->key();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (receiver->isWindowType())
+            ++mouseReleases;
+        break;
+    default:
+        break;
+    }
+    return Application::notify(receiver, event);
+}
+
+const QList<Sent>& Received() { return received; }
+void Forget() { received.clear(); }
+
+namespace {
+QString DebugInfo()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+                                                       QStringLiteral("org.fcitx.Fcitx.Controller1"), QStringLiteral("DebugInfo"));
+    // A connection of its own: the input method's Qt module talks over the shared one.
+    static QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("realim-probe"));
+    QDBusReply<QString> info = bus.call(call, QDBus::Block, 2000);
+    return info.isValid() ? info.value() : QString();
+}
+}  // namespace
+
+QStringList InputContexts()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QRegularExpression ic(QStringLiteral("IC \\[([0-9a-f]+)\\] program:%1 ").arg(QRegularExpression::escape(program)));
+    QStringList out;
+    auto it = ic.globalMatch(DebugInfo());
+    while (it.hasNext())
+        out << it.next().captured(1);
+    return out;
+}
+
+bool NewInputContext(const QStringList& before)
+{
+    const bool made = QTest::qWaitFor(
+        [&] {
+            for (const QString& id : InputContexts())
+                if (!before.contains(id))
+                    return true;
+            return false;
+        },
+        kWait);
+    if (!made)
+        fprintf(stderr, "fcitx5 made no input context for the new window:\n%s\n", qPrintable(DebugInfo()));
+    return made;
+}
+
+bool Ready()
+{
+    // fcitx-qt focuses a window's input context only for a control that takes input methods;
+    // keys for any other control go straight to the window.
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !f->testAttribute(Qt::WA_InputMethodEnabled) || !f->inputMethodQuery(Qt::ImEnabled).toBool())
+        return true;
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QRegularExpression focused(QStringLiteral("program:%1 .*focus:1").arg(QRegularExpression::escape(program)));
+    QString last;
+    auto focusedContext = [&] {
+        last = DebugInfo();
+        return focused.match(last).hasMatch();
+    };
+    if (QTest::qWaitFor(focusedContext, 3000))
+        return true;
+    // Now and then fcitx5 is left believing no control of the window has the focus although
+    // Qt told it of this one (a focus in the box, after the grid re-announced itself): the
+    // keys then go past the input method as plain letters. Said, and told again, so the
+    // cases after it still run.
+    fprintf(stderr, "INPUT METHOD NOT TOLD OF THE FOCUS on %s (%s): told again\n%s\n", qPrintable(f->objectName()),
+            f->metaObject()->className(), qPrintable(last));
+    if (QWindow* win = QGuiApplication::focusWindow())
+        emit win->focusObjectChanged(QGuiApplication::focusObject());
+    const bool ready = QTest::qWaitFor(focusedContext, kWait);
+    if (!ready)
+        fprintf(stderr, "fcitx5 has no focused input context of %s:\n%s\n", qPrintable(program), qPrintable(last));
+    return ready;
+}
+
+void Keys(const QStringList& keys)
+{
+    Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+}
+
+bool Spell(const QString& letters, const QString& preedit)
+{
+    if (!Ready())
+        return false;
+    const qsizetype from = received.size();
+    QStringList keys;
+    for (QChar c : letters)
+        keys << QString(c);
+    Keys(keys);
+    return QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = from; i < received.size(); ++i)
+                if (received[i].preedit == preedit)
+                    return true;
+            return false;
+        },
+        kWait);
+}
+
+bool CommitWith(const QString& key, const QString& commit)
+{
+    const qsizetype from = received.size();
+    Keys({key});
+    return QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = from; i < received.size(); ++i)
+                if (received[i].commit == commit)
+                    return true;
+            return false;
+        },
+        kWait);
+}
+
+bool Press(const QString& key)
+{
+    const int before = keyPresses;
+    Keys({key});
+    return QTest::qWaitFor([&] { return keyPresses > before; }, kWait);
+}
+
+bool PressEither(const QStringList& keys, int last, const std::optional<QString>& preedit)
+{
+    if (!Ready())
+        return false;
+    const qsizetype from = received.size();
+    const qsizetype keysFrom = keysPressed.size();
+    Keys(keys);
+    return QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = from; i < received.size(); ++i)
+                if (!received[i].commit.isEmpty() || (preedit && received[i].preedit == *preedit))
+                    return true;
+            return keysPressed.indexOf(last, keysFrom) >= 0;
+        },
+        kWait);
+}
+
+bool ClickOn(QWidget* w, QPoint local)
+{
+    if (!w)
+        return false;
+    if (local == QPoint(-1, -1)) {
+        // The middle, else another spot of the widget the candidate window leaves free, as a user aims.
+        const QRect r = w->rect().adjusted(3, 3, -3, -3);
+        local = r.center();
+        for (QPoint p : {r.center(), QPoint(r.right(), r.center().y()), QPoint(r.left(), r.center().y()), r.bottomRight(),
+                         r.bottomLeft(), r.topRight(), r.topLeft()})
+            if (!UnderCandidates(w->mapToGlobal(p))) {
+                local = p;
+                break;
+            }
+    }
+    const QPoint at = w->mapToGlobal(local);
+    if (UnderCandidates(at)) {
+        fprintf(stderr, "a click at %d,%d would land on the candidate window\n", at.x(), at.y());
+        return false;
+    }
+    const int before = mouseReleases;
+    // The server takes the move and the click in order; no --sync, which waits for ever
+    // when the pointer is already there.
+    Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+    const bool done = QTest::qWaitFor([&] { return mouseReleases > before; }, kWait);
+    if (!done) {
+        static int shot = 0;
+        const QString file = QStringLiteral("/tmp/im-click-%1.png").arg(++shot);
+        fprintf(stderr, "no release after a click at %d,%d on %s: %s\n", at.x(), at.y(), qPrintable(w->objectName()),
+                x11::Screenshot(file) ? qPrintable(file) : "no screenshot");
+    }
+    return done;
+}
+
+bool UnderCandidates(QPoint global)
+{
+    // fcitx5's candidate window, while it is on show.
+    const QString info = x11::Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Fcitx5 Input Window")});
+    if (!info.contains(QStringLiteral("IsViewable")))
+        return false;
+    auto field = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")).contains(global);
+}
+
+}  // namespace realim
