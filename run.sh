@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Builds the console and starts it on the embedded demo database.
+# --demo: on this checkout's demo database even when the settings name another SQLite file.
 set -euo pipefail
 cd "$(dirname "$0")"
+demo=()
+if [ "${1-}" = "--demo" ]; then
+  demo=(--demo)
+  shift
+fi
 scripts/packages.sh
 # Only the program: the test programs are built by ./test.sh.
 scripts/build.sh Quillon
@@ -14,6 +20,6 @@ if [ ! -f "$db" ]; then
   sqlite3 -bail "$db.new" < db/demo.sql
   mv "$db.new" "$db"
 fi
-scripts/demo-settings.sh "$db"
+scripts/demo-settings.sh "${demo[@]}" "$db"
 export QUILLON_APP_PATH="$PWD/assets"
 exec build/Quillon "$@"

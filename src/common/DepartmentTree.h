@@ -60,6 +60,8 @@ struct DepartmentTreeRow {
     QString name;        // 职能部门名称
     QString parentCode;  // 上级部门编号 of the current link; empty when there is none
 };
+// Moved as its bytes: a list of a large company's rows grows without moving each text.
+Q_DECLARE_TYPEINFO(DepartmentTreeRow, Q_RELOCATABLE_TYPE);
 
 // One post listed in a list box instead of the tree; names untrimmed as read.
 struct DepartmentPostEntry {

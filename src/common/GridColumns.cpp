@@ -145,6 +145,14 @@ FillWidths::FillWidths(FlexGrid* grid, int firstCol, int lastCol, const QWidget*
 
 FillWidths::~FillWidths() = default;
 
+void FillWidths::reserve(size_t rows)
+{
+    for (Column& column : columns_) {
+        column.sums.reserve(rows);
+        column.texts.reserve(rows);
+    }
+}
+
 void FillWidths::see(int col, const QString& text)
 {
     const int i = col - firstCol_;

@@ -24,6 +24,8 @@ class FillWidths {
 public:
     FillWidths(FlexGrid* grid, int firstCol, int lastCol, const QWidget* fontWindow);
     ~FillWidths();
+    // Room for the texts of so many rows, when the fill knows them beforehand.
+    void reserve(size_t rows);
     void see(int col, const QString& text);
     void apply();
 

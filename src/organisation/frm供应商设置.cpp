@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStringBuilder>
 
 namespace {
 const QString DateForm = QStringLiteral("yyyy-MM-dd");
@@ -23,6 +24,8 @@ const QString NoServiceChosen = QStringLiteral("请先在列表中选择供应�
 const QString ServiceGone = QStringLiteral("该供应商服务已被删除，未作修改！");
 const QString SupplierGone = QStringLiteral("该供应商已被删除，未作修改！");
 const int SupplierKeyCol = 7;
+// The texts the list holds of a supplier: code, name, category, start, end, remark, ID.
+const int SupplierTexts = 7;
 const int ServiceKeyCol = 7;
 
 QString Today() { return QDate::currentDate().toString(DateForm); }
@@ -357,13 +360,25 @@ void frm供应商设置::获取供方类别()
 
 void frm供应商设置::refillSupplierList()
 {
-    const QString select = QStringLiteral("SELECT 供方信息.*,供方类别.类别名称 FROM 供方信息"
-                                          " LEFT JOIN 供方类别 ON 供方信息.类别 = 供方类别.供方类别编号");
-    const QVector<Db::Row> rows =
-        Check1->isChecked()
-            ? Db::Query(select + QStringLiteral(" WHERE 供方信息.结束日期 <= ?"), {Today()})
-            : Db::Query(select + QStringLiteral(" WHERE 供方信息.结束日期 IS NULL OR 供方信息.结束日期 > ?"), {Today()});
-    FillSupplierGrid(rows);
+    // The columns the list shows, in its order; the ID last.
+    const QString select = QStringLiteral(
+        "SELECT 供方信息.供应商编号, 供方信息.供应商名称, 供方信息.类别, 供方类别.类别名称, 供方信息.开始日期,"
+        " 供方信息.结束日期, 供方信息.备注, 供方信息.ID FROM 供方信息"
+        " LEFT JOIN 供方类别 ON 供方信息.类别 = 供方类别.供方类别编号");
+    // Read row by row into the texts the list shows: a large register is not held twice.
+    // (A list of texts grows in place, without copying them, where a vector would move them.)
+    QStringList texts;
+    const auto take = [&](const Db::Row& r) {
+        texts << Db::TextOf(r.value(0)) << Db::TextOf(r.value(1))
+              << QString(Db::TextOf(r.value(2)) % QLatin1Char(' ') % Db::TextOf(r.value(3)));
+        for (int c = 4; c <= 7; ++c)
+            texts << Db::TextOf(r.value(c));
+    };
+    if (Check1->isChecked())
+        Db::Each(select + QStringLiteral(" WHERE 供方信息.结束日期 <= ?"), {Today()}, take);
+    else
+        Db::Each(select + QStringLiteral(" WHERE 供方信息.结束日期 IS NULL OR 供方信息.结束日期 > ?"), {Today()}, take);
+    FillSupplierGrid(texts);
     // The supplier still shown stays the highlighted one; no other is.
     if (const int row = RowOfId(MSFlexGrid1, loadedSupplierId)) {
         MSFlexGrid1->setRow(row);
@@ -376,28 +391,23 @@ void frm供应商设置::refillSupplierList()
     }
 }
 
-void frm供应商设置::FillSupplierGrid(const QVector<Db::Row>& rows)
+void frm供应商设置::FillSupplierGrid(const QStringList& texts)
 {
     Guarded([&] {
         FlexGrid* g = MSFlexGrid1;
-        g->setRows(int(rows.size()) + 1);
+        const int rows = int(texts.size() / SupplierTexts);
+        g->setRows(rows + 1);
         // The columns widen once, to the widest text of the fill.
         FillWidths widths(g, 1, 6, this);
-        const auto put = [&](int row, int col, const QString& text) {
-            g->setTextMatrix(row, col, text);
-            widths.see(col, text);
-        };
-        for (int i = 0; i < rows.size(); ++i) {
-            const Db::Row& r = rows[i];
+        widths.reserve(size_t(rows));
+        for (int i = 0; i < rows; ++i) {
+            const QString* t = texts.constData() + qsizetype(i) * SupplierTexts;
             const int row = i + 1;
             g->setTextMatrix(row, 0, QString::number(row));
-            put(row, 1, Db::Text(r, QStringLiteral("供应商编号")));
-            put(row, 2, Db::Text(r, QStringLiteral("供应商名称")));
-            put(row, 3, Db::Text(r, QStringLiteral("类别")) + QLatin1Char(' ') + Db::Text(r, QStringLiteral("类别名称")));
-            put(row, 4, Db::Text(r, QStringLiteral("开始日期")));
-            put(row, 5, Db::Text(r, QStringLiteral("结束日期")));
-            put(row, 6, Db::Text(r, QStringLiteral("备注")));
-            g->setTextMatrix(row, SupplierKeyCol, Db::Text(r, QStringLiteral("ID")));
+            for (int c = 1; c <= SupplierTexts; ++c) {
+                g->setTextMatrix(row, c, t[c - 1]);
+                widths.see(c, t[c - 1]);
+            }
         }
         widths.apply();
     });

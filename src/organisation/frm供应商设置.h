@@ -84,7 +84,8 @@ public:
 private:
     void showSupplier();
     ShownRecord shown;  // the supplier the pages show and its row
-    void FillSupplierGrid(const QVector<Db::Row>& rows);
+    // Seven texts a supplier: code, name, category, start, end, remark, ID.
+    void FillSupplierGrid(const QStringList& texts);
     void ClearSupplierInputs();
     void LoadSelectedSupplier();
     void LoadCompanyDetails();

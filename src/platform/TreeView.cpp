@@ -4,11 +4,55 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 101;
 // The check state last seen, so that a change of text, picture or data is no tick.
 constexpr int SeenCheckRole = Qt::UserRole + 102;
+
+// A node keeps its few values beside the text (key, picture, check box, the window's own
+// data) in itself: an item of its own would keep them in lists it grows one value at a
+// time, several allocations a node, which a tree of a hundred thousand departments feels.
+// The text stays the item's own; so does everything of a column beyond the first.
+class KeyedNode : public QTreeWidgetItem {
+public:
+    QVariant data(int column, int role) const override
+    {
+        if (own(column, role))
+            for (const auto& [r, v] : values_)
+                if (r == role)
+                    return v;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (!own(column, role)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        auto it = std::find_if(values_.begin(), values_.end(), [&](const auto& rv) { return rv.first == role; });
+        if (it == values_.end()) {
+            values_.append({role, value});
+        } else {
+            if (it->second == value)
+                return;
+            it->second = value;
+        }
+        // Told to the tree as an item tells it of its other values.
+        emitDataChanged();
+    }
+
+private:
+    bool own(int column, int role) const
+    {
+        return column == 0 && role != Qt::DisplayRole && role != Qt::EditRole &&
+               !(role == Qt::CheckStateRole && (flags() & Qt::ItemIsAutoTristate));
+    }
+    QVarLengthArray<std::pair<int, QVariant>, 5> values_;
+};
 }
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
@@ -60,7 +104,7 @@ Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QStri
 {
     if (!key.isEmpty() && keys_.contains(key))
         throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
-    auto* node = new QTreeWidgetItem;
+    auto* node = new KeyedNode;
     node->setText(0, text);
     node->setData(0, KeyRole, key);
     if (!image.isNull())
@@ -103,9 +147,14 @@ Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QStri
 
 Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon& image)
 {
-    if (!key.isEmpty() && keys_.contains(key))
-        throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
-    auto* node = new QTreeWidgetItem;
+    // One look-up finds a key already taken and makes room for a new one.
+    Node** slot = nullptr;
+    if (!key.isEmpty()) {
+        slot = &keys_[key];
+        if (*slot)
+            throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
+    }
+    auto* node = new KeyedNode;
     node->setText(0, text);
     node->setData(0, KeyRole, key);
     if (!image.isNull())
@@ -115,10 +164,10 @@ Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon&
         node->setCheckState(0, Qt::Unchecked);
         node->setData(0, SeenCheckRole, int(Qt::Unchecked));
     }
-    if (key.isEmpty())
-        ++unkeyed_;
+    if (slot)
+        *slot = node;
     else
-        keys_.insert(key, node);
+        ++unkeyed_;
     return node;
 }
 

@@ -103,15 +103,28 @@ TEST_F(Startup, NoSettingsBuildAnEmptyStringThatFails)
 }
 
 // The run command's settings for the demo database: written only where the user has
-// no database settings, readable whatever the folder's name holds, and nothing else of
-// the file lost.
+// no database settings (or, asked for the demo, where they name another SQLite file),
+// readable whatever the folder's name holds, nothing else of the file lost, and the
+// database the console will open said.
 TEST_F(Startup, DemoSettingsPointAtTheDemoDatabase)
 {
     const QString ini = SettingsLocation("Ortavo2011");
-    auto runScript = [](const QString& db) {
+    struct Run {
+        bool ok;
+        QString out;
+    };
+    auto runScript = [](const QString& db, bool demo = false) {
         QProcess p;
-        p.start("bash", {QStringLiteral(QUILLON_SOURCE_DIR) + "/scripts/demo-settings.sh", db});
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        QStringList args = {QStringLiteral(QUILLON_SOURCE_DIR) + "/scripts/demo-settings.sh"};
+        if (demo)
+            args << "--demo";
+        p.start("bash", args << db);
+        const bool done = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
+        return Run{done && p.exitCode() == 0, QString::fromUtf8(p.readAllStandardOutput())};
+    };
+    auto iniText = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QString folder = tempPath("demo a,b;c\\d\"e 演示");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -120,7 +133,9 @@ TEST_F(Startup, DemoSettingsPointAtTheDemoDatabase)
 
     QFile::remove(ini);
     SaveSetting("Ortavo2011", "Quillon", "SuperUserName", "boss");
-    ASSERT_TRUE(runScript(db));
+    Run run = runScript(db);
+    ASSERT_TRUE(run.ok);
+    EXPECT_TRUE(run.out.contains("Database: the SQLite file " + db + "\n")) << run.out.toStdString();
     EXPECT_EQ(GetSetting("Ortavo2011", "Quillon", "SuperUserName"), "boss");
     EXPECT_EQ(GetSetting("Ortavo2011", "DBConfig", "Svr"), db);
     Db::DbConnection().close();
@@ -128,15 +143,33 @@ TEST_F(Startup, DemoSettingsPointAtTheDemoDatabase)
     EXPECT_TRUE(OpenConnection()) << msgs->last().toStdString();
     EXPECT_EQ(count("[Group]"), 0);
 
-    // Settings of the user's own are left alone.
+    // Another checkout's database that is there is kept and named, unless the demo is asked for.
+    const QString other = tempPath("other-checkout.db");
+    ASSERT_TRUE(QFile::copy(dbPath(), other));
+    SaveSetting("Ortavo2011", "DBConfig", "Svr", other);
+    run = runScript(db);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(GetSetting("Ortavo2011", "DBConfig", "Svr"), other);
+    EXPECT_TRUE(run.out.contains("Database: the SQLite file " + other + "\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("./run.sh --demo opens " + db)) << run.out.toStdString();
+    run = runScript(db, true);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(GetSetting("Ortavo2011", "DBConfig", "Svr"), db);
+    EXPECT_EQ(GetSetting("Ortavo2011", "Quillon", "SuperUserName"), "boss");
+    EXPECT_TRUE(run.out.contains("Database: the SQLite file " + db + "\n")) << run.out.toStdString();
+
+    // Settings of the user's own server are left alone, asked for the demo or not; the
+    // password is never shown.
     QFile::remove(ini);
     SaveSetting("Ortavo2011", "DBConfig", "Svr", "db-server");
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
-    ASSERT_TRUE(runScript(db));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), before);
+    SaveSetting("Ortavo2011", "DBConfig", "DBname", "ortavo");
+    SaveSetting("Ortavo2011", "DBConfig", "PWD", "pw9");
+    const QByteArray before = iniText();
+    run = runScript(db);
+    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(run.out.contains("Database: ortavo on the SQL Server db-server\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("pw9"));
+    EXPECT_FALSE(runScript(db, true).ok);
+    EXPECT_EQ(iniText(), before);
     QFile::remove(ini);
 }
