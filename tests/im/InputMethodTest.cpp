@@ -132,6 +132,20 @@ protected:
                         << it.key().toStdString() << " now holds " << v.toStdString();
         }
     }
+
+    // The countersign paths of the contract type 设备维保合同, shown over the main window with
+    // their input context made; body acts inside them.
+    void inCountersignPaths(const std::function<void(frm合同审批会签路径*)>& body)
+    {
+        const QStringList before = InputContexts();
+        auto* w = new frm合同审批会签路径;
+        w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
+        inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+            ASSERT_TRUE(NewInputContext(before));
+            body(w);
+        });
+    }
 };
 
 // A click through the X server on a grid's cell, a tree's node, a tab.
@@ -581,12 +595,7 @@ TEST_F(RealInputMethod, TheRowsSaveCellStoresTheNoteAsItWas)
     const QString note = "select 路径说明 from 合同会签路径设置 where 路径编号 = '01-0001'";
     const QString was = stored(note);
     const auto data = contents();
-    const QStringList before = InputContexts();
-    auto* w = new frm合同审批会签路径;
-    w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
-    inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
-        ASSERT_TRUE(NewInputContext(before));
+    inCountersignPaths([&](frm合同审批会签路径* w) {
         FlexGrid* g = w->MSFlexGrid1;
         const int row = RowOf(g, 1, "01-0001");
         ASSERT_GT(row, 0);
@@ -605,12 +614,7 @@ TEST_F(RealInputMethod, TheRowsSaveCellStoresTheNoteAsItWas)
 TEST_F(RealInputMethod, AChoiceCellKeepsItsValue)
 {
     main();
-    const QStringList before = InputContexts();
-    auto* w = new frm合同审批会签路径;
-    w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
-    inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
-        ASSERT_TRUE(NewInputContext(before));
+    inCountersignPaths([&](frm合同审批会签路径* w) {
         FlexGrid* g = w->MSFlexGrid1;
         ASSERT_GT(g->Rows(), 2);
         const QString was = g->TextMatrix(1, 4);
