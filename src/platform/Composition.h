@@ -61,9 +61,6 @@ public:
         }
     }
 
-    // The control where a composition is pending, or null.
-    QWidget* composing() const { return composing_; }
-
 private:
     // A count raised for as long as it lives.
     struct Raised {
