@@ -4,6 +4,7 @@
 // and in a cell's last box. Keys go only to the focused widget, as in the journeys.
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
+#include "journeys/Sweeps.h"
 #include "support/Gestures.h"
 
 #include "app/MDIForm1.h"
@@ -28,15 +29,6 @@ protected:
     }
 };
 
-// The settings window the control is in (not the main window); null for none.
-Form* WindowOf(QWidget* w)
-{
-    for (; w; w = w->parentWidget())
-        if (auto* f = qobject_cast<Form*>(w))
-            return f->objectName() == QLatin1String("MDIForm1") ? nullptr : f;
-    return nullptr;
-}
-
 // Why the focused grid's current cell cannot be seen (a box laid over it); empty when it
 // can, or when the focus is not on a grid.
 QString CurrentCellCovered()
@@ -49,32 +41,6 @@ QString CurrentCellCovered()
     if (!seen || seen == g || g->isAncestorOf(seen))
         return QString();
     return "the grid has the focus, but " + ControlName(seen) + " covers its current cell";
-}
-
-// Runs the menu command by keys and waits for its window to have the focus.
-Keyboard& OpenByMenu(Keyboard& k, const QString& command)
-{
-    return k.menu(command).waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
-}
-
-// Closes the settings windows a case opened, so the next starts from the main window.
-void CloseEveryWindow()
-{
-    QList<QPointer<Form>> open;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = qobject_cast<Form*>(w))
-            open << f;
-        for (Form* f : w->findChildren<Form*>())
-            open << f;
-    }
-    for (const QPointer<Form>& f : open)
-        if (f && f->objectName() != QLatin1String("MDIForm1") && f->isVisible())
-            f->Unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MDIForm1* m = MDIForm1::instance();
-    QApplication::setActiveWindow(m);
-    m->activateWindow();
-    m->setFocus();
 }
 
 // The grid with this objectName in the focused window.
