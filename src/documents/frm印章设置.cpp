@@ -187,6 +187,15 @@ frm印章设置::frm印章设置()
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
     Label2->onClick = [this] { Guarded([&] { Label2_Click(); }); };
+    // The pane is the picture's one Tab stop: while its caption shows (adding a seal),
+    // Space, Enter, F4 or Alt+↓ on it choose the picture as a click on the caption does.
+    Label2->setFocusPolicy(Qt::NoFocus);
+    auto choosePicture = [this] {
+        if (Label2->isVisible())
+            Label2->onClick();
+    };
+    OnTakeKey(Picture2, choosePicture, /*space*/ true);
+    OpenPickerByKeys(Picture2, choosePicture);
     // Both panels keep the keys while they show and give them back to the … or the
     // button that opened them; Enter in the tree takes the department.
     SetDropDownPanel(Picture4, [this] { Command11->click(); }, TreeView1);
