@@ -4,6 +4,7 @@
 // as a push button's focus frame, in the program's own style.
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
+#include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace testsupport;
@@ -113,53 +113,6 @@ protected:
     }
 };
 
-// A window, a page of it or a panel it opens, and the keys that show it.
-struct Scene {
-    QString name;
-    QString command;
-    std::function<void(Keyboard&)> show;
-};
-
-// The panels and cell buttons the keys open, beside the windows and their pages.
-QVector<Scene> Panels()
-{
-    return {
-        {"印章设置 新增", "印章设置", [](Keyboard& k) { k.tabTo("Command5").press(Qt::Key_Space); }},
-        {"印章设置 部门选择", "印章设置", [](Keyboard& k) { k.tabTo("Command9").press(Qt::Key_Space).expectFocus("TreeView1"); }},
-        {"会计科目类别设置 设置", "会计科目类别设置",
-         [](Keyboard& k) {
-             k.press(Qt::Key_Escape).expectFocus("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier)
-                 .press(Qt::Key_Right, 2).press(Qt::Key_Return).expectFocus("MSFlexGrid2");
-         }},
-        {"会计科目类别设置 税额科目", "会计科目类别设置",
-         [](Keyboard& k) {
-             k.press(Qt::Key_Escape).expectFocus("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier)
-                 .press(Qt::Key_Right).press(Qt::Key_Return);
-         }},
-    };
-}
-
-// Every window, each page of its tab widgets, and the panels.
-QVector<Scene> Scenes()
-{
-    QVector<Scene> scenes;
-    for (const WindowBinding& b : WindowTable()) {
-        scenes.append({b.command, b.command, {}});
-        Form* w = b.open();
-        QApplication::processEvents();
-        for (QTabWidget* tabs : w ? w->findChildren<QTabWidget*>() : QList<QTabWidget*>()) {
-            if (!tabs->isVisible())
-                continue;
-            const QString bar = tabs->tabBar()->objectName();
-            for (int page = 1; page < tabs->count(); ++page)
-                scenes.append({b.command + " " + tabs->tabText(page), b.command,
-                               [bar, page](Keyboard& k) { k.tabTo(bar).press(Qt::Key_Right, page); }});
-        }
-        CloseEveryWindow();
-    }
-    return scenes + Panels();
-}
-
 }  // namespace
 
 TEST_F(FocusMarks, EveryTabStopShowsTheFocusPlainly)
@@ -167,7 +120,7 @@ TEST_F(FocusMarks, EveryTabStopShowsTheFocusPlainly)
     const double button = ButtonMark();
     ASSERT_GT(button, 0.5) << "a push button's focus frame is not seen";
     QStringList faint, checked;
-    for (const Scene& s : Scenes()) {
+    for (const Scene& s : SweepScenes()) {
         SCOPED_TRACE(s.name.toStdString());
         // The plainest mark each stop showed over two rounds of Tab (the first may come
         // before the window is drawn active).
