@@ -128,31 +128,18 @@ TEST_F(FocusMarks, EveryTabStopShowsTheFocusPlainly)
         auto names = std::make_shared<QMap<QWidget*, QString>>();
         auto last = std::make_shared<QPointer<QWidget>>();
         auto lastShot = std::make_shared<QImage>();
-        auto window = std::make_shared<QPointer<QWidget>>();
         Keyboard k;
-        OpenByMenu(k, s.command);
-        if (s.show)
-            s.show(k);
-        k.check("the scene's window", [window] {
-            *window = WindowOf(QApplication::focusWidget());
-            return *window ? QString() : QStringLiteral("the focus is outside the window");
-        });
-        auto measure = [=] {
-            QWidget* f = QApplication::focusWidget();
+        WalkTabStops(k, s, [=](QWidget* f) {
             if (*last) {
                 const double m = MarkStrength(*lastShot, Shot(*last), ShownOutline(*last));
                 (*marks)[*last] = qMax(marks->value(*last), m);
             }
-            *last = f && *window && (*window)->isAncestorOf(f) ? f : nullptr;
-            if (*last) {
+            *last = f;
+            if (f) {
                 *lastShot = Shot(f);
                 (*names)[f] = ControlName(f) + " (" + f->metaObject()->className() + ")";
             }
-            return QString();
-        };
-        for (int i = 0; i < 70; ++i)
-            k.check("the stop's mark", measure).press(Qt::Key_Tab);
-        k.check("the stop's mark", measure);
+        });
         EXPECT_TRUE(k.run()) << k.failure().toStdString();
         for (auto it = marks->cbegin(); it != marks->cend(); ++it) {
             checked << s.name + ": " + names->value(it.key()) + QStringLiteral(" %1").arg(it.value(), 0, 'f', 2);

@@ -73,24 +73,11 @@ QString Seen(QWidget* window, int fileDialogs)
 QStringList TabStops(const Scene& s)
 {
     auto stops = std::make_shared<QStringList>();
-    auto window = std::make_shared<QPointer<QWidget>>();
     Keyboard k;
-    OpenByMenu(k, s.command);
-    if (s.show)
-        s.show(k);
-    k.check("the window", [window] {
-        *window = WindowOf(QApplication::focusWidget());
-        return QString();
-    });
-    auto note = [stops, window] {
-        QWidget* f = QApplication::focusWidget();
+    WalkTabStops(k, s, [stops](QWidget* f) {
         // Named as Tab finds it again: by its own name, or its control's.
-        const bool named = f && !f->objectName().isEmpty();
-        stops->append(*window && (*window)->isAncestorOf(f) ? (named ? f->objectName() : ControlName(f)) : QString());
-        return QString();
-    };
-    for (int i = 0; i < 70; ++i)
-        k.check("the stop", note).press(Qt::Key_Tab);
+        stops->append(!f ? QString() : !f->objectName().isEmpty() ? f->objectName() : ControlName(f));
+    });
     EXPECT_TRUE(k.run()) << k.failure().toStdString();
     CloseEveryWindow();
     // One round: up to the first stop seen again.
@@ -119,10 +106,7 @@ TEST_F(PressByKeys, EveryStopActsByKeysAsOnAClick)
             auto window = std::make_shared<QPointer<QWidget>>();
             auto kind = std::make_shared<QString>();
             Keyboard k;
-            OpenByMenu(k, s.command);
-            if (s.show)
-                s.show(k);
-            k.tabTo(stops[at].section(QLatin1Char('/'), 0, 0)).check("the stop, before the key", [&, before, clicks, window, kind] {
+            ShowScene(k, s).tabTo(stops[at].section(QLatin1Char('/'), 0, 0)).check("the stop, before the key", [&, before, clicks, window, kind] {
                 QWidget* f = QApplication::focusWidget();
                 *window = WindowOf(f);
                 *kind = QString::fromLatin1(f->metaObject()->className());

@@ -19,4 +19,11 @@ struct Scene {
 
 QVector<Scene> SweepScenes();
 
+// Opens the scene's window by the menu and shows the scene by its keys.
+Keyboard& ShowScene(Keyboard& k, const Scene& s);
+
+// Shows the scene, then presses Tab round its window (about twice), handing each stop the
+// focus reaches to at before the next Tab: the control, or null for one outside the window.
+Keyboard& WalkTabStops(Keyboard& k, const Scene& s, std::function<void(QWidget*)> at);
+
 }  // namespace testsupport
