@@ -140,7 +140,7 @@ TEST_F(FocusMarks, EveryTabStopShowsTheFocusPlainly)
                 (*names)[f] = ControlName(f) + " (" + f->metaObject()->className() + ")";
             }
         });
-        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        EXPECT_TRUE(PlayScene(k)) << k.failure().toStdString();
         for (auto it = marks->cbegin(); it != marks->cend(); ++it) {
             checked << s.name + ": " + names->value(it.key()) + QStringLiteral(" %1").arg(it.value(), 0, 'f', 2);
             if (it.value() < button * 0.85)

@@ -78,7 +78,7 @@ QStringList TabStops(const Scene& s)
         // Named as Tab finds it again: by its own name, or its control's.
         stops->append(!f ? QString() : !f->objectName().isEmpty() ? f->objectName() : ControlName(f));
     });
-    EXPECT_TRUE(k.run()) << k.failure().toStdString();
+    EXPECT_TRUE(PlayScene(k)) << k.failure().toStdString();
     CloseEveryWindow();
     // One round: up to the first stop seen again.
     const int round = int(stops->indexOf(stops->value(0), 1));
@@ -140,11 +140,9 @@ TEST_F(PressByKeys, EveryStopActsByKeysAsOnAClick)
                     idle << s.name + ": " + stops[at] + " (" + *kind + ")";
                 return QString();
             });
-            const bool done = k.run();
-            // What the key opened is closed with the scene; a message box left open is
-            // answered by the keyboard as it ends.
-            if (!done && !k.failure().contains(QLatin1String("still open")))
-                ADD_FAILURE() << stops[at].toStdString() << ": " << k.failure().toStdString();
+            AnswerMessages(k);
+            // What else the key opened is closed with the scene.
+            EXPECT_TRUE(PlayScene(k)) << stops[at].toStdString() << ": " << k.failure().toStdString();
             CloseEveryWindow();
         }
     }

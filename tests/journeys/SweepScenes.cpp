@@ -6,9 +6,11 @@
 #include "platform/Form.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace testsupport {
 
@@ -28,6 +30,33 @@ QVector<Scene> Panels()
          [](Keyboard& k) {
              k.press(Qt::Key_Escape).expectFocus("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier)
                  .press(Qt::Key_Right).press(Qt::Key_Return);
+         }},
+        {"授权处理项目设置 员工", "授权处理项目设置",
+         [](Keyboard& k) { k.tabTo("Command4").press(Qt::Key_Space).expectFocus("TreeView1"); }},
+        {"奖金类审批流程设置 部门", "奖金类审批流程设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).expectFocus("TreeView2");
+         }},
+        {"文件紧急程度及处理时限设置 岗位", "文件紧急程度及处理时限设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Right, 2).press(Qt::Key_Return)
+                 .expectFocus("Text1").press(Qt::Key_F4).expectFocus("TreeView1");
+         }},
+        {"增票开票项目设置 应税科目", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 2)
+                 .press(Qt::Key_Return);
+         }},
+        {"增票开票项目设置 科目", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 2)
+                 .press(Qt::Key_Return).press(Qt::Key_F4).expectFocus("TreeView1");
+         }},
+        {"合同审批（会签）路径", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; });
          }},
     };
 }
@@ -61,6 +90,21 @@ Keyboard& ShowScene(Keyboard& k, const Scene& s)
     if (s.show)
         s.show(k);
     return k;
+}
+
+Keyboard& AnswerMessages(Keyboard& k)
+{
+    return k.waitFor("every message answered", [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box)
+            QTest::keyClick(box, Qt::Key_Escape);
+        return box == nullptr;
+    });
+}
+
+bool PlayScene(Keyboard& k)
+{
+    return k.run() || k.failure().startsWith(QLatin1String("the journey ended with"));
 }
 
 Keyboard& WalkTabStops(Keyboard& k, const Scene& s, std::function<void(QWidget*)> at)
