@@ -69,20 +69,27 @@ QString Seen(QWidget* window, int fileDialogs)
     return seen.join("|");
 }
 
-// The Tab stops of a scene in the order Tab reaches them from where the scene starts.
-QStringList TabStops(const Scene& s)
+// The stops a key like Space is for; an empty drop-down does nothing on a click either.
+bool Pressable(QWidget* w)
+{
+    auto* combo = qobject_cast<QComboBox*>(w);
+    return w && !TakesOtherKeys(w) && !(combo && combo->count() == 0);
+}
+
+// The scene's stops Space is for, by the names Tab finds them again by: their own, or
+// their control's.
+QStringList PressableStops(const Scene& s)
 {
     auto stops = std::make_shared<QStringList>();
     Keyboard k;
     WalkTabStops(k, s, [stops](QWidget* f) {
-        // Named as Tab finds it again: by its own name, or its control's.
-        stops->append(!f ? QString() : !f->objectName().isEmpty() ? f->objectName() : ControlName(f));
+        const QString name = !f ? QString() : !f->objectName().isEmpty() ? f->objectName() : ControlName(f);
+        if (Pressable(f) && !stops->contains(name))
+            stops->append(name);
     });
     EXPECT_TRUE(PlayScene(k)) << k.failure().toStdString();
     CloseEveryWindow();
-    // One round: up to the first stop seen again.
-    const int round = int(stops->indexOf(stops->value(0), 1));
-    return round > 0 ? stops->mid(0, round) : *stops;
+    return *stops;
 }
 
 }  // namespace
@@ -97,10 +104,8 @@ TEST_F(PressByKeys, EveryStopActsByKeysAsOnAClick)
     QStringList idle, checked;
     for (const Scene& s : SweepScenes()) {
         SCOPED_TRACE(s.name.toStdString());
-        const QStringList stops = TabStops(s);
+        const QStringList stops = PressableStops(s);
         for (int at = 0; at < stops.size(); ++at) {
-            if (stops[at].isEmpty())
-                continue;
             auto before = std::make_shared<QString>();
             auto clicks = std::make_shared<int>(0);
             auto window = std::make_shared<QPointer<QWidget>>();
@@ -110,11 +115,7 @@ TEST_F(PressByKeys, EveryStopActsByKeysAsOnAClick)
                 QWidget* f = QApplication::focusWidget();
                 *window = WindowOf(f);
                 *kind = QString::fromLatin1(f->metaObject()->className());
-                // An empty drop-down does nothing on a click either.
-                auto* combo = qobject_cast<QComboBox*>(f);
-                if (TakesOtherKeys(f) || (combo && combo->count() == 0))
-                    *kind = QString();
-                else if (auto* b = qobject_cast<QAbstractButton*>(f))
+                if (auto* b = qobject_cast<QAbstractButton*>(f))
                     QObject::connect(b, &QAbstractButton::clicked, b, [clicks] { ++*clicks; });
                 *before = Seen(*window, fileDialogs);
                 return QString();
@@ -133,8 +134,6 @@ TEST_F(PressByKeys, EveryStopActsByKeysAsOnAClick)
             else
                 k.press(Qt::Key_Space).check("Space", look);
             k.check("the key acted", [&, kind, acted, at] {
-                if (kind->isEmpty())
-                    return QString();
                 checked << s.name + ": " + stops[at] + " (" + *kind + ")";
                 if (!*acted)
                     idle << s.name + ": " + stops[at] + " (" + *kind + ")";
