@@ -8,10 +8,12 @@
 // It behaves as a real input method (fcitx5 pinyin) does while a composition is pending:
 // - it takes the plain keys itself (Keyboard's keys come here first): Esc cancels, Enter
 //   commits the Latin letters, Space commits the candidate, Tab works the candidates,
-//   letters spell on; keys with Ctrl or Alt pass on to the window;
-// - when the focus leaves the control, it commits the preedit as shown ("ce shi") to that
-//   control, after the focus has moved (as the real one does when it learns of the move
-//   late);
+//   letters spell on; any other key (F4, the F-keys, Alt, keys with Ctrl or Alt) passes on
+//   to the window with the letters still pending;
+// - on every change of the focus object (another control, a popup, the menu bar, another
+//   window activated, the application deactivated) it commits the preedit as shown
+//   ("ce shi") to the control it was typed in, after the focus has moved (as the real one
+//   does when it learns of the move);
 // - when the application resets it, it drops the composition and tells the focused control
 //   so with an empty event.
 #include <QString>
