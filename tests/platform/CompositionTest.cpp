@@ -4,7 +4,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
-#include "support/Keyboard.h"
 
 #include "platform/Input.h"
 
@@ -48,12 +47,6 @@ protected:
         name->end(false);
     }
     void TearDown() override { delete window; }
-    // The user's keys: through the input method first, then to the control with the focus.
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        if (!InputMethodTakesKey(key, modifiers, QString()))
-            QTest::keyClick(Keyboard::KeyTarget(), key, modifiers);
-    }
 
     QWidget* window = nullptr;
     QLineEdit* name = nullptr;
@@ -184,16 +177,16 @@ TEST_F(Compositions, EveryRoadThatTakesTheFocusDropsThePendingLetters)
         {"the application deactivated", name, [] { QApplication::setActiveWindow(nullptr); }},
         {"F4 opening an editable list", combo,
          [&] {
-             press(Qt::Key_F4);
+             PressKey(Qt::Key_F4);
              EXPECT_TRUE(combo->view()->isVisible());
-             press(Qt::Key_Escape);
+             PressKey(Qt::Key_Escape);
          }},
-        {"a function key the window takes", name, [&] { press(Qt::Key_F5); }},
+        {"a function key the window takes", name, [&] { PressKey(Qt::Key_F5); }},
         {"an Alt tap into the menu bar", name,
          [&] {
-             press(Qt::Key_Alt, Qt::AltModifier);
+             PressKey(Qt::Key_Alt, Qt::AltModifier);
              EXPECT_EQ(QApplication::focusWidget(), bar);
-             press(Qt::Key_Escape);
+             PressKey(Qt::Key_Escape);
          }},
         {"the window focusing another control", name, [&] { other->setFocus(Qt::OtherFocusReason); }},
     };

@@ -50,4 +50,8 @@ void ComposeInto(QWidget* w, const QString& commit, const QStringList& preedits 
 // composition is pending and the key is one it handles).
 bool InputMethodTakesKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text);
 
+// A key as the user's keyboard sends it: the input method first, then, unless it took the
+// key, the control with the focus (pressed and let go).
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 }  // namespace testsupport
