@@ -9,6 +9,19 @@
 #include "app/WindowTable.h"
 #include "platform/Form.h"
 
+#include "common/frm会计科目浏览.h"
+#include "common/frm文件类型的使用部门.h"
+#include "contracts/frm合同事务处理人对应合同类型设置.h"
+#include "contracts/frm合同事务处理人覆盖部门设置.h"
+#include "contracts/frm合同会签路径覆盖范围设置.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "contracts/frm合同审批会签路径.h"
+#include "contracts/frm合同类型使用部门.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
+#include "documents/frm用印设置.h"
+#include "documents/frm紧急程度时间段设置.h"
+#include "shell/frmToExcel.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMdiArea>
@@ -125,4 +138,36 @@ TEST_F(FitSweep, EveryWindowAndPageFitsTheMainWindowsAreaAt1024x768)
         CloseEveryWindow();
     }
     EXPECT_TRUE(checked.contains(QStringLiteral("报销审批路径设置"))) << checked.join(", ").toStdString();
+}
+
+// The windows the menu's windows open (pickers, the export window, the modal windows of
+// a record), shown over the main window as their callers show them.
+TEST_F(FitSweep, EveryWindowAWindowOpensFitsToo)
+{
+    const std::vector<std::pair<const char*, std::function<Form*()>>> windows = {
+        {"会计科目浏览", [] { return new frm会计科目浏览; }},
+        {"文件类型的使用部门", [] { return new frm文件类型的使用部门; }},
+        {"合同类型使用部门", [] { return new frm合同类型使用部门; }},
+        {"合同事务处理人对应合同类型设置", [] { return new frm合同事务处理人对应合同类型设置; }},
+        {"合同事务处理人覆盖部门设置", [] { return new frm合同事务处理人覆盖部门设置; }},
+        {"合同会签路径覆盖范围设置", [] { return new frm合同会签路径覆盖范围设置; }},
+        {"合同会签路径详细设置", [] { return new frm合同会签路径详细设置; }},
+        {"合同审批会签路径", [] { return new frm合同审批会签路径; }},
+        {"XZ文件默认流转路径设置", [] { return new frmXZ文件默认流转路径设置; }},
+        {"用印设置", [] { return new frm用印设置; }},
+        {"紧急程度时间段设置", [] { return new frm紧急程度时间段设置; }},
+        {"ToExcel", [] { return new frmToExcel; }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        Form* f = make();
+        f->setParent(MDIForm1::instance(), Qt::Dialog);
+        f->show();
+        QApplication::processEvents();
+        const QString why = DoesNotFit(f);
+        EXPECT_TRUE(why.isEmpty()) << name << ": " << why.toStdString();
+        f->setProperty("closingWithoutQuestions", true);
+        f->Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
