@@ -1,13 +1,15 @@
 // Every window of the menu fits a 1024×768 screen: shown in the main window as it is
 // maximised there, no window is wider or taller than the main window's area, nothing
 // scrolls, and no control is cut at the edge of the window or of the frame holding it,
-// on every tab page.
+// on every tab page. And every status bar shows the user, not a placeholder.
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
 #include "platform/Form.h"
+#include "platform/StatusBar.h"
+#include "shell/CurrentUser.h"
 
 #include "common/frm会计科目浏览.h"
 #include "common/frm文件类型的使用部门.h"
@@ -170,4 +172,29 @@ TEST_F(FitSweep, EveryWindowAWindowOpensFitsToo)
         f->Unload();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Where a status bar names the department and the post, the panel after each name shows
+// the user's own, never the placeholder the window was drawn with.
+TEST_F(FitSweep, EveryStatusBarShowsTheUsersDepartmentAndPost)
+{
+    const std::pair<QString, QString> shown[] = {{QStringLiteral("部门"), CurrentUser.DeptName},
+                                                 {QStringLiteral("岗位"), CurrentUser.PostName}};
+    QStringList checked;
+    for (const WindowBinding& b : WindowTable()) {
+        Form* f = b.open();
+        ASSERT_NE(f, nullptr);
+        QApplication::processEvents();
+        for (StatusBar* bar : f->findChildren<StatusBar*>()) {
+            for (int i = 1; i < bar->PanelCount(); ++i)
+                for (const auto& [name, value] : shown)
+                    if (bar->PanelText(i).trimmed() == name) {
+                        EXPECT_EQ(bar->PanelText(i + 1).trimmed().toStdString(), value.toStdString())
+                            << b.command.toStdString() << "/" << bar->objectName().toStdString() << " panel " << i + 1;
+                        checked << b.command;
+                    }
+        }
+        CloseEveryWindow();
+    }
+    EXPECT_TRUE(checked.contains(QStringLiteral("会计科目类别设置"))) << checked.join(", ").toStdString();
 }
