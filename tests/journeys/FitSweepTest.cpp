@@ -1,7 +1,7 @@
 // Every window of the menu fits a 1024×768 screen: shown in the main window as it is
 // maximised there, no window is wider or taller than the main window's area, nothing
 // scrolls, and no control is cut at the edge of the window or of the frame holding it,
-// on every tab page. And every status bar shows the user, not a placeholder.
+// on every tab page and panel. And every status bar shows the user, not a placeholder.
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
@@ -136,6 +136,21 @@ TEST_F(FitSweep, EveryWindowAndPageFitsTheMainWindowsAreaAt1024x768)
                                               << ": " << onPage.toStdString();
                 checked << b.command + "/" + tabs->tabText(i);
             }
+        }
+        // The panels the window shows over itself (a subject panel, a picker's tree).
+        for (QWidget* panel : f->findChildren<QWidget*>()) {
+            if (panel->isWindow() || panel->isVisible() || !panel->parentWidget()->isVisible() ||
+                panel->findChildren<QWidget*>().isEmpty() || qobject_cast<QAbstractScrollArea*>(panel->parentWidget()))
+                continue;
+            panel->show();
+            QApplication::processEvents();
+            QStringList cut = CutControls(panel);
+            if (!panel->parentWidget()->rect().contains(panel->geometry()))
+                cut << Name(panel) + " itself";
+            EXPECT_TRUE(cut.isEmpty()) << b.command.toStdString() << " / " << Name(panel).toStdString() << ": "
+                                       << cut.join(", ").toStdString();
+            panel->hide();
+            checked << b.command + "/" + Name(panel);
         }
         CloseEveryWindow();
     }
