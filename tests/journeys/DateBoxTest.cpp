@@ -58,15 +58,9 @@ TEST_F(DateBoxes, EveryDateBoxReadsATypedDateAndTabLeavesIt)
 {
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        Form* w = b.open();
-        ASSERT_NE(w, nullptr);
-        QApplication::processEvents();
-        QStringList boxes;
-        for (QDateTimeEdit* d : w->findChildren<QDateTimeEdit*>())
-            if (d->isVisible() && d->isEnabled() && (d->focusPolicy() & Qt::TabFocus))
-                boxes << d->objectName();
-        w->Unload();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList boxes = ControlsShownBy(b.command, [](QWidget* c) {
+            return qobject_cast<QDateTimeEdit*>(c) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
+        });
         for (const QString& box : boxes) {
             SCOPED_TRACE((b.command + "/" + box).toStdString());
             Keyboard k;

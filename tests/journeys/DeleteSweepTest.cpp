@@ -159,14 +159,10 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
 {
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        Form* w = b.open();
-        ASSERT_NE(w, nullptr);
-        QApplication::processEvents();
-        QStringList buttons;
-        for (QAbstractButton* btn : w->findChildren<QAbstractButton*>())
-            if (IsDeleteButton(btn))
-                buttons << btn->objectName();
-        CloseEveryWindow();
+        const QStringList buttons = ControlsShownBy(b.command, [](QWidget* c) {
+            auto* btn = qobject_cast<QAbstractButton*>(c);
+            return btn && IsDeleteButton(btn);
+        });
         for (const QString& button : buttons) {
             SCOPED_TRACE((b.command + "/" + button).toStdString());
             auto list = std::make_shared<QPointer<QWidget>>();
