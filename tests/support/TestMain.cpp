@@ -19,7 +19,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
     // What this program ran, for the T-SQL grammar test that runs after every program.
+    // A program run in shards writes one file a shard.
+    const QByteArray shard = qgetenv("GTEST_SHARD_INDEX");
     const QString file = QStringLiteral(QUILLON_STATEMENTS_DIR "/") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +
+                         (shard.isEmpty() ? QString() : QStringLiteral("-") + QString::fromLatin1(shard)) +
                          QStringLiteral(".json");
     if (!testsupport::SaveCapturedStatements(file)) {
         fprintf(stderr, "cannot write the captured statements to %s\n", qPrintable(file));
