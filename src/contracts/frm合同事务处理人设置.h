@@ -45,6 +45,9 @@ public:
     void MSFlexGrid1_Click();
     void Command1_Click();
     void TreeView1_NodeClick(Node* node);
+    // Lists the department's posts under it unless the current filter already did; true
+    // when it listed them.
+    bool listPosts(Node* department);
     void Command2_Click();
 
 private:

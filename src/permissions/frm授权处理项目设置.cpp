@@ -221,8 +221,12 @@ void frm授权处理项目设置::TreeView1_NodeClick(Node* node)
 {
     for (Node* n : TreeView1->AllNodes())
         n->setBackground(0, QBrush());
-    if (node)
-        node->setBackground(0, ChosenDepartmentColor);
+    if (!node)
+        return;
+    node->setBackground(0, ChosenDepartmentColor);
+    // The department's staff show beside it as the highlight moves, by keys or a click;
+    // taking it (a double-click, Enter) also offers its offices.
+    LoadDepartmentEmployees(CodeOf(TreeView::NodeText(node)));
 }
 
 void frm授权处理项目设置::TreeView1_DblClick()

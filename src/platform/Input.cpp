@@ -1,8 +1,37 @@
 #include "platform/Input.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QRegularExpression>
 #include <cmath>
+
+namespace {
+// The box's text and its current entry part when the text was typed or set as text:
+// its list opens on the entry that reads as the text, leaving the choice alone.
+class ListOpensOnText : public QObject {
+public:
+    ListOpensOnText(QComboBox* combo, QWidget* popup) : QObject(popup), combo_(combo) { popup->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        const QString text = combo_->currentText();
+        int row = combo_->findText(text, Qt::MatchExactly);
+        if (row < 0)
+            row = combo_->findText(text.trimmed(), Qt::MatchFixedString);
+        QAbstractItemView* view = combo_->view();
+        if (row >= 0 && row != view->currentIndex().row())
+            view->setCurrentIndex(combo_->model()->index(row, combo_->modelColumn(), combo_->rootModelIndex()));
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+};
+}  // namespace
 
 QChar HalfWidth(QChar ch)
 {
@@ -96,4 +125,5 @@ void MakeEditableCombo(QComboBox* combo)
 {
     combo->setEditable(true);
     combo->setCompleter(nullptr);
+    new ListOpensOnText(combo, combo->view()->parentWidget());
 }
