@@ -324,18 +324,17 @@ void frm合同事务处理人设置::TreeView1_NodeClick(Node* node)
         TreeView1->hide();
         return;
     }
-    if (listPosts(node))
-        node->setExpanded(true);
+    listPosts(node);
+    node->setExpanded(true);
 }
 
-bool frm合同事务处理人设置::listPosts(Node* department)
+void frm合同事务处理人设置::listPosts(Node* department)
 {
     const QString condition = 属性条件();
     if (condition == DepartmentTree::Tag(department))
-        return false;
+        return;
     员工列表(department->text(0), TreeView::Key(department));
     DepartmentTree::setTag(department, condition);
-    return true;
 }
 
 void frm合同事务处理人设置::员工列表(const QString& departmentText, const QString& departmentKey)

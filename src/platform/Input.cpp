@@ -7,8 +7,8 @@
 #include <cmath>
 
 namespace {
-// The box's text and its current entry part when the text was typed or set as text:
-// its list opens on the entry that reads as the text, leaving the choice alone.
+// Typing, or text set by the window, leaves the box's current entry behind its text: the
+// list opens on the entry that reads as the text, and the choice is left alone.
 class ListOpensOnText : public QObject {
 public:
     ListOpensOnText(QComboBox* combo, QWidget* popup) : QObject(popup), combo_(combo) { popup->installEventFilter(this); }
