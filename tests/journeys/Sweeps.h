@@ -5,6 +5,9 @@
 #include "support/Keyboard.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class Form;
 class QWidget;
@@ -27,5 +30,9 @@ Keyboard& CloseModalWindows(Keyboard& k);
 
 // Closes the settings windows a case opened, so the next starts from the main window.
 void CloseEveryWindow();
+
+// Opens the menu's window for command, names the controls it shows on opening that pick
+// accepts, and closes it again; a sweep then drives each by keys.
+QStringList ControlsShownBy(const QString& command, const std::function<bool(QWidget*)>& pick);
 
 }  // namespace testsupport
