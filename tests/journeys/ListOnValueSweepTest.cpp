@@ -6,7 +6,6 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/Form.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -58,14 +57,10 @@ TEST_F(ListOnValue, EveryDropDownBoxOpensOnItsValue)
 {
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        Form* w = b.open();
-        ASSERT_NE(w, nullptr);
-        QApplication::processEvents();
-        QStringList boxes;
-        for (QComboBox* c : w->findChildren<QComboBox*>())
-            if (c->isVisible() && c->isEnabled() && c->count() > 1 && !c->objectName().isEmpty())
-                boxes << c->objectName();
-        CloseEveryWindow();
+        const QStringList boxes = ControlsShownBy(b.command, [](QWidget* c) {
+            auto* combo = qobject_cast<QComboBox*>(c);
+            return combo && combo->isEnabled() && combo->count() > 1 && !combo->objectName().isEmpty();
+        });
         for (const QString& box : boxes) {
             SCOPED_TRACE((b.command + "/" + box).toStdString());
             auto value = std::make_shared<QString>();
