@@ -1,6 +1,7 @@
 // Letters pending in a window's box when something takes the focus from it: another window
 // of the console, another program, a key the input method lets through. The input method
 // hands the letters over as it lets go; the box keeps what it had and nothing is stored.
+#include "support/ColumnBoxes.h"
 #include "support/DemoFixture.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
@@ -43,13 +44,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(top));
     }
 };
-
-QString Shown(QWidget* box)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        return combo->currentText();
-    return static_cast<QLineEdit*>(box)->text();
-}
 
 }  // namespace
 
@@ -169,12 +163,12 @@ TEST_F(PendingLetters, WhateverTakesTheFocusThrowsThemAway)
             box->setFocus();
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->end(false);
-        ASSERT_EQ(Shown(box), c.shown);
+        ASSERT_EQ(ShownText(box), c.shown);
         const QString before = everything();
         ASSERT_EQ(StartComposing({"c", "ce", "ce shi"}, "测试"), "");
         c.go(w, box);
         EXPECT_FALSE(Composing());
-        EXPECT_EQ(Shown(box), c.shown);
+        EXPECT_EQ(ShownText(box), c.shown);
         const QString after = everything();
         EXPECT_EQ(after.count("ce shi"), before.count("ce shi")) << "the letters were stored";
         for (Form* f : OpenForms()) {
