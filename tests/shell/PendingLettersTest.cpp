@@ -27,15 +27,14 @@ namespace {
 
 class PendingLetters : public DemoTest {
 protected:
-    // Every text stored, to find the letters in afterwards.
-    QString everything()
+    // How many stored values hold the text.
+    int storedWith(const QString& text)
     {
-        QStringList out;
-        for (const Db::Row& t : rows("select name from sqlite_master where type = 'table'"))
-            for (const Db::Row& c : rows("select name from pragma_table_info(?)", {t.value(0)}))
-                for (const Db::Row& v : rows("select \"" + c.value(0).toString() + "\" from \"" + t.value(0).toString() + "\""))
-                    out << v.value(0).toString();
-        return out.join('\n');
+        int n = 0;
+        for (const QStringList& values : storedTexts())
+            for (const QString& v : values)
+                n += v.contains(text) ? 1 : 0;
+        return n;
     }
     static void activate(QWidget* top)
     {
@@ -164,13 +163,12 @@ TEST_F(PendingLetters, WhateverTakesTheFocusThrowsThemAway)
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->end(false);
         ASSERT_EQ(ShownText(box), c.shown);
-        const QString before = everything();
+        const int before = storedWith("ce shi");
         ASSERT_EQ(StartComposing({"c", "ce", "ce shi"}, "测试"), "");
         c.go(w, box);
         EXPECT_FALSE(Composing());
         EXPECT_EQ(ShownText(box), c.shown);
-        const QString after = everything();
-        EXPECT_EQ(after.count("ce shi"), before.count("ce shi")) << "the letters were stored";
+        EXPECT_EQ(storedWith("ce shi"), before) << "the letters were stored";
         for (Form* f : OpenForms()) {
             f->setProperty("closingWithoutQuestions", true);
             f->frame()->close();
