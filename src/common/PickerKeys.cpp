@@ -1,5 +1,7 @@
 #include "common/PickerKeys.h"
 
+#include "platform/DropDown.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
@@ -57,6 +59,7 @@ void OpenPickerByKeys(QWidget* box, std::function<void()> open)
 
 void OpenPickerByKeys(QWidget* box, QAbstractButton* button)
 {
+    SetPickerValueBox(button, box);
     OpenPickerByKeys(box, [button = QPointer<QAbstractButton>(button)] {
         if (button && button->isVisible() && button->isEnabled())
             button->click();

@@ -99,6 +99,12 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guarded([&] { TreeView1_NodeClick(n); }); });
+    // A department reached by the keys lists its posts as a click does, closed until →
+    // opens it; no filter chosen, it lists nothing rather than ask at every key.
+    connect(TreeView1, &TreeView::NodeReached, this, [this](Node* n) {
+        if (n && !TreeView::Key(n).startsWith(PostPrefix) && !属性条件().isEmpty())
+            Guarded([&] { listPosts(n); });
+    });
     connect(Command3, &QPushButton::clicked, this, [this] {
         List1->setVisible(!List1->isVisible());
         List1->raise();
@@ -320,12 +326,17 @@ void frm合同事务处理人设置::TreeView1_NodeClick(Node* node)
         TreeView1->hide();
         return;
     }
-    const QString condition = 属性条件();
-    if (condition == DepartmentTree::Tag(node))
-        return;
-    员工列表(node->text(0), key);
-    DepartmentTree::setTag(node, condition);
+    listPosts(node);
     node->setExpanded(true);
+}
+
+void frm合同事务处理人设置::listPosts(Node* department)
+{
+    const QString condition = 属性条件();
+    if (condition == DepartmentTree::Tag(department))
+        return;
+    员工列表(department->text(0), TreeView::Key(department));
+    DepartmentTree::setTag(department, condition);
 }
 
 void frm合同事务处理人设置::员工列表(const QString& departmentText, const QString& departmentKey)

@@ -45,6 +45,8 @@ public:
     void MSFlexGrid1_Click();
     void Command1_Click();
     void TreeView1_NodeClick(Node* node);
+    // Lists the department's posts under it unless the current filter already did.
+    void listPosts(Node* department);
     void Command2_Click();
 
 private:

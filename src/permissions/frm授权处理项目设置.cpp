@@ -221,8 +221,13 @@ void frm授权处理项目设置::TreeView1_NodeClick(Node* node)
 {
     for (Node* n : TreeView1->AllNodes())
         n->setBackground(0, QBrush());
-    if (node)
-        node->setBackground(0, ChosenDepartmentColor);
+    if (!node)
+        return;
+    node->setBackground(0, ChosenDepartmentColor);
+    // The department's staff show beside it as the highlight moves, by keys or a click;
+    // taking it (a double-click, Enter) also offers its offices.
+    staffShownFor_ = CodeOf(TreeView::NodeText(node));
+    LoadDepartmentEmployees(staffShownFor_);
 }
 
 void frm授权处理项目设置::TreeView1_DblClick()
@@ -231,7 +236,11 @@ void frm授权处理项目设置::TreeView1_DblClick()
     if (!node)
         return;
     const QString code = CodeOf(TreeView::NodeText(node));
-    LoadDepartmentEmployees(code);
+    // The click that began the double-click listed them already.
+    if (code != staffShownFor_) {
+        staffShownFor_ = code;
+        LoadDepartmentEmployees(code);
+    }
     LoadCandidateOffices(code);
 }
 

@@ -47,6 +47,8 @@ public:
 
 private:
     void LoadDepartmentEmployees(const QString& departmentCode);
+    // The department whose staff the grid beside the tree lists (read or tried).
+    QString staffShownFor_;
     void LoadCandidateOffices(const QString& departmentCode);
     void LoadGrantedOffices(const QString& staffNumber);
     // False when the office is no longer in force: nothing is granted.

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -115,6 +117,39 @@ QWidget* FirstStopIn(QWidget* panel)
         if (TabStop(t, nullptr, scope, true))
             return t;
     return nullptr;
+}
+
+constexpr const char* kValueBox = "pickerValueBox";
+
+// The value of the box a picker was opened from: the box itself, or the box its button
+// serves; empty for none.
+QString OpenerValue(QWidget* opener)
+{
+    if (!opener)
+        return {};
+    if (auto* box = qobject_cast<QWidget*>(opener->property(kValueBox).value<QObject*>()))
+        opener = box;
+    if (auto* edit = qobject_cast<QLineEdit*>(opener))
+        return edit->text().trimmed();
+    if (auto* combo = qobject_cast<QComboBox*>(opener))
+        return combo->currentText().trimmed();
+    return {};
+}
+
+// The row of the list that shows value: the same text, else the same code (the text
+// before the first blank); -1 for none.
+int RowShowing(const QListWidget* list, const QString& value)
+{
+    if (value.isEmpty())
+        return -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed() == value)
+            return i;
+    const QString code = value.section(QLatin1Char(' '), 0, 0);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed().section(QLatin1Char(' '), 0, 0) == code)
+            return i;
+    return -1;
 }
 
 bool IsEnter(const QKeyEvent* key)
@@ -338,6 +373,12 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
         QWidget* before = QApplication::focusWidget();
         opener_ = (before && before != control && before->window() == control->window()) ? before : nullptr;
         base(true);
+        // The list opens on the value the box holds, not on whatever entry was current.
+        if (auto* list = qobject_cast<ListBox*>(control))
+            if (const int row = RowShowing(list, OpenerValue(opener_)); row >= 0) {
+                list->setCurrentRowQuietly(row);
+                list->scrollToItem(list->item(row));
+            }
         // Shown in a window on screen, the picker is where the keys go next.
         if (control->window()->isVisible())
             control->setFocus(Qt::OtherFocusReason);
@@ -358,6 +399,8 @@ bool DropDownFocus::Claims(const QEvent* e)
     return key->modifiers() == Qt::NoModifier &&
            (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
+
+void SetPickerValueBox(QWidget* opener, QWidget* box) { opener->setProperty(kValueBox, QVariant::fromValue<QObject*>(box)); }
 
 qsizetype RegisteredPickers() { return Pickers().size(); }
 

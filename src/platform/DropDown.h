@@ -36,6 +36,10 @@ qsizetype RegisteredPickers();
 // while the focus is inside, it gives the focus back to the control that had it before.
 void SetDropDownPanel(QWidget* panel, std::function<void()> close = {}, QWidget* first = nullptr);
 
+// The box whose value a picker opened from opener (the box's … or ▼ button) shows
+// highlighted, as it does when the keys in the box open it.
+void SetPickerValueBox(QWidget* opener, QWidget* box);
+
 // Enter on control (and Space too, where space is true) runs take instead of what the
 // control does with the key: the key for what a double-click on it does.
 void OnTakeKey(QWidget* control, std::function<void()> take, bool space = false);

@@ -1,8 +1,37 @@
 #include "platform/Input.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QRegularExpression>
 #include <cmath>
+
+namespace {
+// Typing, or text set by the window, leaves the box's current entry behind its text: the
+// list opens on the entry that reads as the text, and the choice is left alone.
+class ListOpensOnText : public QObject {
+public:
+    ListOpensOnText(QComboBox* combo, QWidget* popup) : QObject(popup), combo_(combo) { popup->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        const QString text = combo_->currentText();
+        int row = combo_->findText(text, Qt::MatchExactly);
+        if (row < 0)
+            row = combo_->findText(text.trimmed(), Qt::MatchFixedString);
+        QAbstractItemView* view = combo_->view();
+        if (row >= 0 && row != view->currentIndex().row())
+            view->setCurrentIndex(combo_->model()->index(row, combo_->modelColumn(), combo_->rootModelIndex()));
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+};
+}  // namespace
 
 QChar HalfWidth(QChar ch)
 {
@@ -100,4 +129,5 @@ void MakeEditableCombo(QComboBox* combo)
 {
     combo->setEditable(true);
     combo->setCompleter(nullptr);
+    new ListOpensOnText(combo, combo->view()->parentWidget());
 }

@@ -281,16 +281,34 @@ void TreeView::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTreeWidgetItem* before = currentItem();
+    // → opens what the node holds: a window that fills a node when it is shown fills it first.
+    if (dropDown_ == DropDown::TakesOnClick && before && e->key() == Qt::Key_Right && e->modifiers() == Qt::NoModifier)
+        emit NodeReached(before);
     QTreeWidget::keyPressEvent(e);
     // The keys show a node as a click shows it, except in a drop-down tree that takes
-    // the node clicked: there they only move the highlight.
-    if (currentItem() && currentItem() != before && dropDown_ != DropDown::TakesOnClick) {
-        clickByKeys_ = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{clickByKeys_};
-        emit NodeClick(currentItem());
+    // the node clicked: there they move the highlight and say where it is.
+    if (currentItem() && currentItem() != before) {
+        if (dropDown_ == DropDown::TakesOnClick) {
+            emit NodeReached(currentItem());
+        } else {
+            clickByKeys_ = true;
+            struct Reset {
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{clickByKeys_};
+            emit NodeClick(currentItem());
+        }
+    }
+    // Moving keys stay with the tree, also where it cannot move: passed on, they would
+    // scroll the window beneath.
+    switch (e->key()) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        if (!(e->modifiers() & Qt::AltModifier))
+            e->accept();
+        break;
+    default:
+        break;
     }
 }
 

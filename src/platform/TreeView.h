@@ -56,8 +56,8 @@ public:
     // Visits every node depth-first in display order.
     QList<Node*> AllNodes() const;
 
-    // TakesOnClick: NodeClick takes a node, so moving by keys raises none and Enter
-    // raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
+    // TakesOnClick: NodeClick takes a node, so moving by keys raises none (NodeReached
+    // instead, and for → on a node too, before it opens) and Enter raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
     // and Enter raises NodeDblClick.
     void setDropDown(DropDown mode) { dropDown_ = mode; }
     // True while the NodeClick raised by moving with the keys runs: the node is shown as a
@@ -69,6 +69,9 @@ signals:
     void NodeClick(Node* node);
     void NodeCheck(Node* node);
     void NodeDblClick(Node* node);
+    // A drop-down tree that takes the node clicked: the keys reached the node. What a click
+    // shows of a node it does not take (a department's posts), the window shows here.
+    void NodeReached(Node* node);
     void MouseDown(Qt::MouseButton button, const QPoint& pos);
     void MouseUp(Qt::MouseButton button, const QPoint& pos);
 

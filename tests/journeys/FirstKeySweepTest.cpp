@@ -267,22 +267,6 @@ void FirstKeyActs(Keyboard& k)
         });
 }
 
-// Closes what the first key or the case left open: message boxes and modal windows.
-void CloseModals(Keyboard& k)
-{
-    for (int i = 0; i < 3; ++i)
-        k.check("close", [] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                QTest::sendKeyEvent(QTest::Press, m, Qt::Key_Escape, QString(), Qt::NoModifier);
-                if (QApplication::activeModalWidget() == m)
-                    if (auto* f = qobject_cast<Form*>(m))
-                        f->Unload();
-            }
-            return QString();
-        });
-    k.waitFor("no modal window", [] { return QApplication::activeModalWidget() == nullptr; });
-}
-
 class OpenedWindows : public FirstKey, public ::testing::WithParamInterface<Opened> {};
 
 }  // namespace
@@ -295,7 +279,7 @@ TEST_F(FirstKey, EveryWindowOfTheMenuTakesTheFirstKey)
         Keyboard k;
         OpenByMenu(k, b.command);
         FirstKeyActs(k);
-        CloseModals(k);
+        CloseModalWindows(k);
         EXPECT_TRUE(k.run()) << b.command.toStdString() << ": " << k.failure().toStdString();
         CloseEveryWindow();
     }
@@ -314,7 +298,7 @@ TEST_P(OpenedWindows, TakesTheFirstKey)
         return f && f->objectName() == window;
     });
     FirstKeyActs(k);
-    CloseModals(k);
+    CloseModalWindows(k);
     EXPECT_TRUE(k.run()) << k.failure().toStdString();
     CloseEveryWindow();
 }

@@ -1,5 +1,6 @@
 // Keyboard journeys through the accounting windows.
 #include "journeys/Journeys.h"
+#include "journeys/Sweeps.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,22 +11,13 @@ namespace testsupport {
 namespace {
 // A tree's type-ahead adds the keys typed within a moment to one search: a user's next
 // search starts after a pause, and so does the journey's.
-void Pause(Keyboard& k)
-{
-    auto since = std::make_shared<QElapsedTimer>();
-    k.waitFor("a pause before the next search", [since] {
-        if (!since->isValid())
-            since->start();
-        return since->elapsed() > QApplication::keyboardInputInterval();
-    });
-}
 // In an open subject tree: finds the top subject by typing its code, opens every level
 // below it (*), then finds the subject by its code and takes it.
 void PickSubject(Keyboard& k, const QString& top, const QString& code)
 {
-    Pause(k);
+    PauseBeforeSearch(k);
     k.type(top).press(Qt::Key_Asterisk);
-    Pause(k);
+    PauseBeforeSearch(k);
     k.type(code).press(Qt::Key_Return);
 }
 }  // namespace
@@ -92,7 +84,7 @@ QVector<Journey> AccountingJourneys()
          "会计科目设置",
          [](Keyboard& k) {
              k.tabTo("TreeView1");
-             Pause(k);
+             PauseBeforeSearch(k);
              k.type("1122")  // shown as a click shows it
                  .tabTo("Text1(1)").press(Qt::Key_A, Qt::ControlModifier).type("应收款项")
                  .tabTo("comSave").press(Qt::Key_Space)
@@ -109,7 +101,7 @@ QVector<Journey> AccountingJourneys()
                  .tabTo("comSave").press(Qt::Key_Space)
                  .expectMessage("是否继续新增").press(Qt::Key_N)
                  .tabTo("TreeView1");
-             Pause(k);
+             PauseBeforeSearch(k);
              k.type("1003")
                  .tabTo("comDel").press(Qt::Key_Space)
                  .expectMessage("是否要删除  科目代号为= 1003的信息").press(Qt::Key_Y)
@@ -127,7 +119,7 @@ QVector<Journey> AccountingJourneys()
                  .tabTo("Text1(1)").type("0.2")
                  .tabTo("Command4").press(Qt::Key_Space)
                  .expectFocus("TreeView1");
-             Pause(k);
+             PauseBeforeSearch(k);
              k.type("660301").press(Qt::Key_Return)
                  .expectFocus("Command4")
                  .tabTo("Text1(3)").press(Qt::Key_A, Qt::ControlModifier).type("公户")

@@ -19,7 +19,8 @@ QVector<Journey> ContractJourneys()
          [](Keyboard& k) {
              // The new row's holder cell: its … takes the keys and opens the tree.
              k.tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
-                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 5).press(Qt::Key_Right).press(Qt::Key_Down)
+                 // → on the company lists its posts after its departments: ↓ 4 is 5, the last department.
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 4).press(Qt::Key_Right).press(Qt::Key_Down)
                  .check("on 7", OnNodeStarting("$7"))
                  .press(Qt::Key_Return).press(Qt::Key_Down, 2).check("on 72", OnNodeStarting("*G*"))
                  .press(Qt::Key_Return).expectFocus("Command1").check("吴芳 taken", Shows("Text1", "1008 吴芳"))

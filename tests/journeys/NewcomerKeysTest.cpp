@@ -12,7 +12,6 @@
 #include "platform/Form.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QRadioButton>
 
@@ -324,15 +323,6 @@ TEST_F(NewcomerKeys, ThePanelKeepsTheKeysAndEnterTakesTheSubject)
         QWidget* panel = InFocusedWindow("Picture1");
         return panel && f && panel->isAncestorOf(f) ? QString() : "the focus left the panel for " + ControlName(f);
     };
-    // The tree finds a node by what is typed, when a pause has ended the search before.
-    auto pause = [](Keyboard& k) {
-        auto since = std::make_shared<QElapsedTimer>();
-        k.waitFor("a pause", [since] {
-            if (!since->isValid())
-                since->start();
-            return since->elapsed() > QApplication::keyboardInputInterval();
-        });
-    };
     Keyboard k;
     OpenByMenu(k, "会计科目类别设置")
         .press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
@@ -340,9 +330,9 @@ TEST_F(NewcomerKeys, ThePanelKeepsTheKeysAndEnterTakesTheSubject)
         .expectFocus("MSFlexGrid2").check("in the panel", inPanel)
         .tabTo("Command1").press(Qt::Key_Space)  // the … of the blank link
         .expectFocus("TreeView1");
-    pause(k);
+    PauseBeforeSearch(k);
     k.type("6602").press(Qt::Key_Asterisk);
-    pause(k);
+    PauseBeforeSearch(k);
     k.type("660205").check("660205 shown", Shows("Text1(0)", "660205"))
         .press(Qt::Key_Return)  // taken as 选择 takes it
         .expectFocus("Command1").check("in the panel", inPanel)

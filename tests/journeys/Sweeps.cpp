@@ -5,7 +5,9 @@
 #include "platform/Form.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTest>
 
 namespace testsupport {
 
@@ -20,6 +22,30 @@ Form* WindowOf(QWidget* w)
 Keyboard& OpenByMenu(Keyboard& k, const QString& command)
 {
     return k.menu(command).waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
+}
+
+Keyboard& PauseBeforeSearch(Keyboard& k)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    return k.waitFor("a pause before the next search", [since] {
+        if (!since->isValid())
+            since->start();
+        return since->elapsed() > QApplication::keyboardInputInterval();
+    });
+}
+
+Keyboard& CloseModalWindows(Keyboard& k)
+{
+    for (int i = 0; i < 3; ++i)
+        k.check("key Esc or Ctrl+W to a modal window", [] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                QTest::keyClick(Keyboard::KeyTarget(), Qt::Key_Escape);
+                if (QApplication::activeModalWidget() == m)
+                    QTest::keyClick(Keyboard::KeyTarget(), Qt::Key_W, Qt::ControlModifier);
+            }
+            return QString();
+        });
+    return k.waitFor("no modal window", [] { return QApplication::activeModalWidget() == nullptr; });
 }
 
 void CloseEveryWindow()

@@ -20,6 +20,14 @@ Form* WindowOf(QWidget* w);
 // Runs the menu command by keys and waits for its window to have the focus.
 Keyboard& OpenByMenu(Keyboard& k, const QString& command);
 
+// Waits longer than the keyboard search interval, so that the next letters typed in a
+// list or tree start a new search.
+Keyboard& PauseBeforeSearch(Keyboard& k);
+
+// Closes by keys (Esc, then Ctrl+W) the message boxes and modal windows a case left
+// open, and waits until none is.
+Keyboard& CloseModalWindows(Keyboard& k);
+
 // Closes the settings windows a case opened, so the next starts from the main window.
 void CloseEveryWindow();
 
