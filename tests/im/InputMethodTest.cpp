@@ -107,21 +107,6 @@ protected:
         const QVariant v = scalar(sql, params);
         return v.isNull() ? "<none>" : v.toString();
     }
-    // Every text value of the database, by table and column.
-    QHash<QString, QStringList> contents()
-    {
-        QHash<QString, QStringList> out;
-        for (const Db::Row& t : rows("select name from sqlite_master where type = 'table'")) {
-            const QString table = t.value(0).toString();
-            for (const Db::Row& c : rows("select name from pragma_table_info(?)", {table})) {
-                const QString column = c.value(0).toString();
-                QStringList& values = out[table + "." + column];
-                for (const Db::Row& v : rows("select \"" + column + "\" from \"" + table + "\""))
-                    values << v.value(0).toString();
-            }
-        }
-        return out;
-    }
     // No value stored since `before` holds the letters as spelled or shown, nor anything the
     // input method handed over (bar the text a case picks on purpose).
     void expectStoredNowhere(const QHash<QString, QStringList>& before, QStringList texts, const QString& picked = {})
@@ -129,7 +114,7 @@ protected:
         for (const Sent& s : Received())
             if (!s.commit.isEmpty() && s.commit != picked)
                 texts << s.commit;
-        const QHash<QString, QStringList> now = contents();
+        const QHash<QString, QStringList> now = storedTexts();
         for (auto it = now.begin(); it != now.end(); ++it) {
             QStringList fresh = it.value();
             for (const QString& v : before.value(it.key()))
@@ -339,7 +324,7 @@ TEST_F(RealInputMethod, ABoxThatTakesNoKeysTakesNoInputMethodText)
         ASSERT_TRUE(ClickAtEnd(box));
         ASSERT_EQ(QApplication::focusWidget(), box);
         const QImage shown = box->grab().toImage();
-        const auto data = contents();
+        const auto data = storedTexts();
         Forget();
         ASSERT_TRUE(PressEither({"End", "c", "e", "space"}, Qt::Key_Space));
         // Whatever came, the box shows what it showed.
@@ -705,7 +690,7 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
         QWidget* box = c.start(w);
         ASSERT_TRUE(box);
         ASSERT_EQ(QApplication::focusWidget(), box) << ControlName(QApplication::focusWidget()).toStdString();
-        const auto data = contents();
+        const auto data = storedTexts();
         Forget();
         ASSERT_TRUE(Spell(c.letters, c.preedit));
         QPointer<Form> alive(w);
@@ -754,7 +739,7 @@ TEST_F(RealInputMethod, AGridCellsPendingCompositionStaysOutOfOtherRows)
         ASSERT_GT(row, 0);
         ASSERT_GT(other, 0);
         const QString rowText = g->TextMatrix(row, c.col), otherText = g->TextMatrix(other, c.col);
-        const auto data = contents();
+        const auto data = storedTexts();
         ASSERT_TRUE(ClickCellOf(g, row, c.col));
         ASSERT_TRUE(Spell("ting", "ting"));
         ASSERT_TRUE(ClickCellOf(g, other, c.col));
@@ -778,7 +763,7 @@ TEST_F(RealInputMethod, AGridsCommandCellActsOnTheCellAsItWas)
     FlexGrid* g = w->MSFlexGrid1;
     const int blank = g->Rows() - 1;
     const int before = count("科目类别");
-    const auto data = contents();
+    const auto data = storedTexts();
     ASSERT_TRUE(ClickCellOf(g, blank, 1));
     ASSERT_TRUE(Spell("ting", "ting"));
     ASSERT_TRUE(ClickCellOf(g, blank, 4));
@@ -804,7 +789,7 @@ TEST_F(RealInputMethod, TheRowsSaveCellStoresTheNoteAsItWas)
     main();
     const QString note = "select 路径说明 from 合同会签路径设置 where 路径编号 = '01-0001'";
     const QString was = stored(note);
-    const auto data = contents();
+    const auto data = storedTexts();
     inCountersignPaths([&](frm合同审批会签路径* w) {
         FlexGrid* g = w->MSFlexGrid1;
         const int row = RowOf(g, 1, "01-0001");

@@ -1,6 +1,7 @@
 // Boxes that may not change in some state (the code of a stored record, a list's type outside
 // its new mode) are locked: they take neither keys nor an input method, and a save keeps the
 // stored value whatever reaches them. After a save, a box shows a code or number as stored.
+#include "support/ColumnBoxes.h"
 #include "support/DemoFixture.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
@@ -67,13 +68,6 @@ struct LockedBox {
     std::function<QString()> stored;
     QString expected;
 };
-
-QString BoxText(QWidget* box)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        return combo->currentText();
-    return static_cast<QLineEdit*>(box)->text();
-}
 
 }  // namespace
 
@@ -203,7 +197,7 @@ TEST_F(LockedBoxes, ALockedBoxTakesNoInputMethodAndASaveKeepsTheStoredValue)
         SCOPED_TRACE(row.name);
         auto [w, box] = row.open();
         ASSERT_TRUE(box);
-        const QString before = BoxText(box);
+        const QString before = ShownText(box);
         ASSERT_FALSE(before.isEmpty());
         msgs->clear();
         box->setFocus();
@@ -215,7 +209,7 @@ TEST_F(LockedBoxes, ALockedBoxTakesNoInputMethodAndASaveKeepsTheStoredValue)
         // An input method whose state lags the focus sends it all the same: refused.
         ComposeInto(box, "侧", {"ce"});
         QApplication::processEvents();
-        EXPECT_EQ(BoxText(box), before);
+        EXPECT_EQ(ShownText(box), before);
         if (row.save)
             row.save(w);
         EXPECT_EQ(row.stored(), row.expected) << msgs->texts().join("|").toStdString();

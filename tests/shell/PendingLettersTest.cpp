@@ -1,6 +1,7 @@
 // Letters pending in a window's box when something takes the focus from it: another window
 // of the console, another program, a key the input method lets through. The input method
 // hands the letters over as it lets go; the box keeps what it had and nothing is stored.
+#include "support/ColumnBoxes.h"
 #include "support/DemoFixture.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
@@ -26,15 +27,14 @@ namespace {
 
 class PendingLetters : public DemoTest {
 protected:
-    // Every text stored, to find the letters in afterwards.
-    QString everything()
+    // How many stored values hold the text.
+    int storedWith(const QString& text)
     {
-        QStringList out;
-        for (const Db::Row& t : rows("select name from sqlite_master where type = 'table'"))
-            for (const Db::Row& c : rows("select name from pragma_table_info(?)", {t.value(0)}))
-                for (const Db::Row& v : rows("select \"" + c.value(0).toString() + "\" from \"" + t.value(0).toString() + "\""))
-                    out << v.value(0).toString();
-        return out.join('\n');
+        int n = 0;
+        for (const QStringList& values : storedTexts())
+            for (const QString& v : values)
+                n += v.contains(text) ? 1 : 0;
+        return n;
     }
     static void activate(QWidget* top)
     {
@@ -43,13 +43,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(top));
     }
 };
-
-QString Shown(QWidget* box)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        return combo->currentText();
-    return static_cast<QLineEdit*>(box)->text();
-}
 
 }  // namespace
 
@@ -169,14 +162,13 @@ TEST_F(PendingLetters, WhateverTakesTheFocusThrowsThemAway)
             box->setFocus();
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->end(false);
-        ASSERT_EQ(Shown(box), c.shown);
-        const QString before = everything();
+        ASSERT_EQ(ShownText(box), c.shown);
+        const int before = storedWith("ce shi");
         ASSERT_EQ(StartComposing({"c", "ce", "ce shi"}, "测试"), "");
         c.go(w, box);
         EXPECT_FALSE(Composing());
-        EXPECT_EQ(Shown(box), c.shown);
-        const QString after = everything();
-        EXPECT_EQ(after.count("ce shi"), before.count("ce shi")) << "the letters were stored";
+        EXPECT_EQ(ShownText(box), c.shown);
+        EXPECT_EQ(storedWith("ce shi"), before) << "the letters were stored";
         for (Form* f : OpenForms()) {
             f->setProperty("closingWithoutQuestions", true);
             f->frame()->close();

@@ -15,8 +15,7 @@
 
 namespace testsupport {
 
-namespace {
-QString textOf(QWidget* box)
+QString ShownText(QWidget* box)
 {
     if (auto* e = qobject_cast<QLineEdit*>(box))
         return e->text();
@@ -29,6 +28,7 @@ QString textOf(QWidget* box)
     return QString();
 }
 
+namespace {
 // The widget that takes the keys: the box itself (an editable combo box has the focus and
 // hands the keys to its line box).
 QWidget* keyTarget(QWidget* box) { return box; }
@@ -49,20 +49,20 @@ void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& col
     // Empty it as a user would: select all, delete.
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_Delete);
-    ASSERT_TRUE(textOf(box).isEmpty()) << where << ": the box could not be emptied";
+    ASSERT_TRUE(ShownText(box).isEmpty()) << where << ": the box could not be emptied";
     TypeKeys(target, QString(width + 1, fill));
-    EXPECT_EQ(textOf(box).size(), width) << where << ": typed " << width + 1 << " characters";
+    EXPECT_EQ(ShownText(box).size(), width) << where << ": typed " << width + 1 << " characters";
     // A paste past the end adds nothing beyond the width.
     QApplication::clipboard()->setText(QString(width, fill));
     QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_LE(textOf(box).size(), width) << where << ": pasted past the width";
+    EXPECT_LE(ShownText(box).size(), width) << where << ": pasted past the width";
     // The same by an input method, where the box takes one (a password box does not).
     if (AcceptsInputMethod(QApplication::focusWidget())) {
         QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(target, Qt::Key_Delete);
         EXPECT_EQ(Compose(QString(width + 1, fill)), "") << where;
-        EXPECT_EQ(textOf(box).size(), width) << where << ": committed " << width + 1 << " characters";
+        EXPECT_EQ(ShownText(box).size(), width) << where << ": committed " << width + 1 << " characters";
     }
 }
 

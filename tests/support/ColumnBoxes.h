@@ -11,6 +11,9 @@ namespace testsupport {
 // much again and checks the box still holds no more; then the same by an input method's
 // commit, where the box takes input methods. Fails the test when the schema
 // gives the column no width.
+// The text a box shows: a line box's, a list's current text, a multi-line box's.
+QString ShownText(QWidget* box);
+
 void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& column, QChar fill = QLatin1Char('1'));
 
 }  // namespace testsupport

@@ -149,6 +149,22 @@ void DbTest::TearDown()
 
 void DbTest::loadDemo() { ExecBatch(ReadDbFile(QStringLiteral("demo.sql"))); }
 
+QHash<QString, QStringList> DbTest::storedTexts()
+{
+    QHash<QString, QStringList> out;
+    for (const Db::Row& t : rows(QStringLiteral("select name from sqlite_master where type = 'table'"))) {
+        const QString table = t.value(0).toString();
+        for (const Db::Row& c : rows(QStringLiteral("select name from pragma_table_info(?)"), {table})) {
+            const QString column = c.value(0).toString();
+            QStringList& values = out[table + '.' + column];
+            // Names read back from the schema itself, quoted.
+            for (const Db::Row& v : rows(QStringLiteral("select \"%1\" from \"%2\"").arg(column, table)))
+                values << v.value(0).toString();
+        }
+    }
+    return out;
+}
+
 int DbTest::count(const QString& table, const QString& where, const QVariantList& params)
 {
     CaptureOff off;

@@ -9,6 +9,7 @@
 #include "support/StatementCheck.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -88,6 +89,8 @@ protected:
         return Db::Scalar(sql, params);
     }
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
+    // Every value stored, as text, by table and column ("table.column").
+    QHash<QString, QStringList> storedTexts();
 
     // Shows w modally, as its opener does, and runs body inside it.
     template <class W>
