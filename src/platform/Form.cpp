@@ -1,5 +1,7 @@
 #include "platform/Form.h"
 
+#include "platform/TabChain.h"
+
 #include "platform/Errors.h"
 #include "platform/Twips.h"
 
@@ -79,6 +81,7 @@ void Form::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     closeByKeys();
     Load();
+    ArrangeTabChain(this);
 }
 
 // Ctrl+W (and Ctrl+F4) closes the window with the focus: a child window of the main
