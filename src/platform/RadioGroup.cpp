@@ -1,11 +1,12 @@
 #include "platform/RadioGroup.h"
 
+#include "platform/TabChain.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRadioButton>
 
-#include <algorithm>
 
 namespace {
 class RadioKeys;
@@ -92,21 +93,16 @@ public:
     }
 
 private:
-    // The buttons top to bottom, left to right, as the window shows them.
+    // The buttons as the window shows them: each column top to bottom, from the left.
     QList<QRadioButton*> onScreen() const
     {
-        QList<QRadioButton*> order;
+        QList<QWidget*> shown;
         for (const QPointer<QRadioButton>& b : buttons_)
             if (b)
-                order << b;
-        auto at = [](const QRadioButton* b) { return b->mapTo(b->window(), QPoint(0, 0)); };
-        std::stable_sort(order.begin(), order.end(), [&](QRadioButton* a, QRadioButton* b) {
-            const QPoint pa = at(a), pb = at(b);
-            const int slack = std::min(a->height(), b->height()) / 2;
-            if (std::abs(pa.y() - pb.y()) > slack)
-                return pa.y() < pb.y();
-            return pa.x() < pb.x();
-        });
+                shown << b;
+        QList<QRadioButton*> order;
+        for (QWidget* w : ColumnsInScreenOrder(shown))
+            order << static_cast<QRadioButton*>(w);
         return order;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A group of option buttons as the keyboard knows it: one Tab stop, entered on the
 // button checked now, however it was checked (the first shown and enabled one when none
-// is); ← ↑ and → ↓ move to the previous and next button in their order on screen and
+// is); ← ↑ and → ↓ move to the previous and next button in their order on screen (a
+// column top to bottom, then the next column) and
 // check it, as a click does (its clicked signal runs the window's handler), going round
 // at the ends.
 #include <QList>

@@ -1,5 +1,6 @@
 #include "platform/TabChain.h"
 
+#include "platform/DropDown.h"
 #include "platform/Form.h"
 #include "platform/RadioGroup.h"
 
@@ -89,17 +90,18 @@ QList<QList<Place>> Split(QList<Place> places, bool byX)
 }
 
 // Reading order: bands from the top, each band's columns from the left, and so on
-// within; places no line separates go by their top and then their left.
-QList<Place> ReadingOrder(const QList<Place>& places)
+// within (columns first, then their bands, with columnsFirst); places no line
+// separates go by their top and then their left.
+QList<Place> ReadingOrder(const QList<Place>& places, bool columnsFirst = false)
 {
     if (places.size() <= 1)
         return places;
-    for (bool byX : {false, true}) {
+    for (bool byX : {columnsFirst, !columnsFirst}) {
         const QList<QList<Place>> groups = Split(places, byX);
         if (groups.size() > 1) {
             QList<Place> out;
             for (const QList<Place>& g : groups)
-                out += ReadingOrder(g);
+                out += ReadingOrder(g, columnsFirst);
             return out;
         }
     }
@@ -136,10 +138,12 @@ public:
             if (stops.isEmpty())
                 continue;
             inside.insert(c, stops);
-            (c->isVisibleTo(w) ? shown : hidden).append({c, c->geometry(), index++});
+            // A picker shown over other controls keeps the keys while it has them; it
+            // stands after the controls it covers, as a hidden control does.
+            (c->isVisibleTo(w) && !IsPicker(c) ? shown : hidden).append({c, c->geometry(), index++});
         }
-        // A control laid over a bigger one comes right after it, not where its own top
-        // would put it.
+        // A control laid over a bigger one (drawn above it) comes right after it, not
+        // where its own top would put it.
         QHash<QWidget*, QList<Place>> over;
         QList<Place> free;
         for (const Place& p : shown) {
@@ -147,7 +151,7 @@ public:
             const qint64 area = qint64(p.r.width()) * p.r.height();
             for (const Place& q : shown) {
                 const qint64 qArea = qint64(q.r.width()) * q.r.height();
-                if (q.w != p.w && qArea > area && q.r.contains(p.r.center()) &&
+                if (q.w != p.w && q.index < p.index && qArea > area && q.r.contains(p.r.center()) &&
                     (!host || qArea < qint64(host->r.width()) * host->r.height()))
                     host = &q;
             }
@@ -207,3 +211,15 @@ void ArrangeTabChain(QWidget* control)
 }
 
 void KeepTabOrder(QWidget* container) { container->setProperty(kKeepsOrder, true); }
+
+QList<QWidget*> ColumnsInScreenOrder(const QList<QWidget*>& controls)
+{
+    QList<Place> places;
+    int index = 0;
+    for (QWidget* w : controls)
+        places.append({w, QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()), index++});
+    QList<QWidget*> out;
+    for (const Place& p : ReadingOrder(places, true))
+        out << p.w;
+    return out;
+}

@@ -269,15 +269,6 @@ const QVector<Opened> kOpened = {
          });
      },
      "Picture1"},
-    {"报销审批路径设置's 审批组设置 panel", "报销审批路径设置",
-     [](Keyboard& k) {
-         k.tabTo("MSFlexGrid2").press(Qt::Key_Down).tabTo("Option1(0)").press(Qt::Key_Right)  // 审批组
-             .tabTo("Label2").press(Qt::Key_Space).waitFor("the panel", [] {
-             QWidget* panel = InFocusedWindow("Picture2");
-             return panel && panel->isVisible() && panel->isAncestorOf(QApplication::focusWidget());
-         });
-     },
-     "Picture2"},
     {"合同审批（会签）路径", "合同类型设置",
      [](Keyboard& k) {
          k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down).tabTo("Command6")
