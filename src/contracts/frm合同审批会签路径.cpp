@@ -149,10 +149,15 @@ void frm合同审批会签路径::Form_Load()
 
 void frm合同审批会签路径::showEvent(QShowEvent* e)
 {
-    if (!isLoaded())
+    const bool first = !isLoaded();
+    if (first)
         CentreWindow(this, owner_);
     Form::showEvent(e);
     Guarded([&] { 刷新路径(); });
+    // The grid is where the paths are edited: the window opens on its current cell, so
+    // the first Home, End or arrow moves it.
+    if (first)
+        MSFlexGrid1->setFocus();
 }
 
 qint64 frm合同审批会签路径::rowId(int row) const

@@ -79,6 +79,9 @@ void Form::BringToFront()
 void Form::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The console is worked by keys: the control with the focus shows it from the start,
+    // not only once Tab has been pressed in the window.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
     closeByKeys();
     Load();
     ArrangeTabChain(this);
