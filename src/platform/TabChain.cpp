@@ -7,7 +7,9 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QHash>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -196,11 +198,54 @@ private:
 };
 }  // namespace
 
+namespace {
+// A control shown changes where the others' stops are: the chain of its window (once
+// arranged) is put in order again there and then, so that whatever reads the chain next
+// (a panel looking for its first control, the next Tab) finds it in order.
+class ChainWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    void watch(QWidget* window)
+    {
+        windows_.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+        if (!windows_.contains(window))
+            windows_.append(window);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow()) {
+            QWidget* window = WindowOf(static_cast<QWidget*>(o));
+            if (window && window->isVisible() && windows_.contains(window))
+                ArrangeTabChain(window);
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> windows_;
+};
+
+ChainWatch* Watch()
+{
+    static QPointer<ChainWatch> watch;
+    if (!watch && qApp) {
+        watch = new ChainWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+    return watch;
+}
+}  // namespace
+
 void ArrangeTabChain(QWidget* control)
 {
     QWidget* window = control ? WindowOf(control) : nullptr;
     if (!window)
         return;
+    if (ChainWatch* watch = Watch())
+        watch->watch(window);
     if (!Keeps(window)) {
         const QList<QWidget*> order = Arranger(window).sequence(window);
         for (qsizetype i = 1; i < order.size(); ++i)
