@@ -2,19 +2,26 @@
 // Where an input method's text may land. A real input method keeps its own time: it takes
 // Enter, Esc and Tab itself while the user spells, and it ends a pending composition
 // whenever the focus moves, handing the letters over as shown ("ce shi") to whichever
-// control it still thinks is current. The application object passes every event through
-// here first, so one rule holds in every window:
+// control it still thinks is current, often after the focus has already gone elsewhere.
+// The application object passes every event through here first, so one rule holds in
+// every window:
 //
-// - A click anywhere but in the box where a composition is pending (another box, cell,
-//   row, button, tab, tree node, the menu) cancels the composition first: its letters
-//   go nowhere, the box keeps the text it had before, the input method starts afresh, and
-//   the click does what it does without a composition. Whatever the input method commits
-//   while that click is handled is dropped, wherever it is sent. The same when the
-//   window closes or a shortcut (Ctrl, Alt) reaches the window while the user spells.
+// - Whatever takes the focus or the user's input away from the box where letters are
+//   pending ends the composition: a click or a touch anywhere else, a key the input method
+//   lets through (F4, an Alt tap into the menu bar, a shortcut), the box losing the focus
+//   (a popup, a picker, a control focused by code), its window losing the activation
+//   (another window of the console, another program, a window that appears) or closing.
+//   The letters go nowhere, the box keeps the text it had, the input method starts afresh,
+//   and the event then does what it does without a composition. Whatever the input method
+//   commits while that event is handled is dropped, wherever it is sent.
+// - Input-method text lands only in the control that has the focus of the active window:
+//   text sent anywhere else (the box the focus just left, the box of a window no longer
+//   active) is dropped and the input method reset.
 // - A control that takes no input method (read-only, disabled, a grid cell typing does
 //   not open) gets no input-method text at all, not even a preedit, whatever the input
 //   method's own state says.
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,28 +43,19 @@ public:
             const Raised raised(depth_);
             return send();
         }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::TabletPress:
-        case QEvent::TouchBegin:
-        case QEvent::Close:
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-            if (!composing_ || !endsComposition(receiver, e))
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+            if (receiver->isWidgetType())
+                retellFocusSoon(static_cast<QWidget*>(receiver));
+            return send();
+        default:
+            if (!composing_ || depth_ > 0 || !endsComposition(receiver, e))
                 return send();
             cancel();
             {
                 const Raised raised(dropping_);
                 return send();
             }
-        case QEvent::WindowActivate:
-        case QEvent::FocusIn:
-            if (receiver->isWidgetType())
-                retellFocusSoon(static_cast<QWidget*>(receiver));
-            return send();
-        default: return send();
         }
     }
 
@@ -80,7 +78,18 @@ private:
     // setting up the window's context can miss the word, and the user's letters then pass it by.
     void retellFocusSoon(QWidget* w);
 
+    // A line box's text as it was when a composition began in it.
+    struct Shown {
+        static Shown of(QWidget* w);
+        QPointer<QLineEdit> line;
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+
     QPointer<QWidget> composing_;
+    Shown before_;
     int depth_ = 0;
     int dropping_ = 0;
 };

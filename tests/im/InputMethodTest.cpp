@@ -1,10 +1,12 @@
 // The console with a real input method: fcitx5 pinyin under openbox, keys and clicks through
 // the X server, as a Chinese user types. While a composition is pending the input method
-// keeps Enter, Esc, Tab and Space; a click elsewhere makes it hand over its letters. The
-// console's rule: a click outside the composing box cancels the composition (the box keeps
-// the text it had) and then does what it always does; a control that takes no typing takes
-// no input-method text either.
+// keeps Enter, Esc, Tab and Space; whatever takes the focus makes it hand over its letters.
+// The console's rule: whatever takes the focus from the composing box (a click elsewhere,
+// another window, another program, a key the input method lets through) cancels the
+// composition (the box keeps the text it had) and then does what it always does; a control
+// that takes no typing takes no input-method text either.
 #include "im/RealInputMethod.h"
+#include "support/Keyboard.h"
 #include "support/ShellFixture.h"
 
 #include "accounting/frm会计科目类别设置.h"
@@ -13,16 +15,22 @@
 #include "contracts/frm合同审批会签路径.h"
 #include "documents/frm印章设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
+#include "invoicing/frm开票服务器及纳税人设置.h"
 #include "invoicing/frm开票项目设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "organisation/frm供应商设置.h"
 #include "organisation/frm房屋性质设置.h"
 #include "organisation/frm管理处设置.h"
+#include "permissions/frm专项权限设置.h"
+#include "shell/frmToExcel.h"
+#include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStyleOptionTitleBar>
 #include <QLineEdit>
 #include <QTabBar>
@@ -250,23 +258,38 @@ TEST_F(RealInputMethod, ACodeAndAPickedNameLandInTheirBoxesAndAreStored)
     }
 }
 
-// The login's 登录 pressed while the user name is being spelled: it acts on the box as it
-// was (empty), never on the letters.
+// The login's 用户名 being spelled, then 登录 pressed, or another program's window comes up
+// first: 登录 acts on the box as it was (empty), never on the letters; back in the box, the
+// next word starts whole.
 TEST_F(RealInputMethod, LoginActsOnTheUserNameAsItWasBeforeTheComposition)
 {
-    const QStringList before = InputContexts();
-    QPointer<frmLogin> login = start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(login));
-    ASSERT_TRUE(NewInputContext(before));
-    ASSERT_TRUE(ClickOn(login->TxtUser));
-    ASSERT_TRUE(Spell("ceshi", "ce shi"));
-    msgs->clear();
-    ASSERT_TRUE(ClickOn(login->cmdOK));
-    EXPECT_EQ(msgs->texts(), QStringList{"用户名不能为空!"});
-    EXPECT_EQ(login->TxtUser->text(), "");
-    EXPECT_EQ(mainWindow(), nullptr);
-    delete login;
+    for (const bool anotherProgram : {false, true}) {
+        SCOPED_TRACE(anotherProgram ? "another program's window" : "登录");
+        const QStringList before = InputContexts();
+        QPointer<frmLogin> login = start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+        ASSERT_TRUE(NewInputContext(before));
+        ASSERT_TRUE(ClickOn(login->TxtUser));
+        ASSERT_TRUE(Spell("lvyou", "lv you"));
+        if (anotherProgram) {
+            AnotherProgram xmessage;
+            EXPECT_TRUE(xmessage.hasFocus());
+            EXPECT_EQ(login->TxtUser->text(), "");
+        }
+        msgs->clear();
+        ASSERT_TRUE(ClickOn(login->cmdOK));
+        EXPECT_EQ(msgs->texts(), QStringList{"用户名不能为空!"});
+        EXPECT_EQ(login->TxtUser->text(), "");
+        EXPECT_EQ(mainWindow(), nullptr);
+        if (anotherProgram) {
+            ASSERT_TRUE(ClickOn(login->TxtUser));
+            ASSERT_TRUE(Spell("lvyou", "lv you"));
+            ASSERT_TRUE(CommitWith("space", "旅游"));
+            EXPECT_EQ(login->TxtUser->text(), "旅游");
+        }
+        delete login;
+    }
 }
 
 // A box that refuses every key (the code of a record on show) takes nothing from the input
@@ -331,19 +354,21 @@ TEST_F(RealInputMethod, ABoxThatTakesNoKeysTakesNoInputMethodText)
     }
 }
 
-// Letters left pending, then a click elsewhere: the composition is cancelled, the box keeps
-// what it had, and the click does what it always does. Nothing the user did not see is stored.
-TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
+// Letters left pending, then whatever takes the focus from the box: a click elsewhere in the
+// window or in another of the console's windows, another program, a key the input method lets
+// through. The composition is cancelled, the box keeps what it had, and the road does what it
+// always does. Nothing the user did not see is stored.
+TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
 {
     struct Case {
         const char* name;
         const char* command;
-        std::function<QLineEdit*(Form*)> start;  // brings the window to the box the user spells in, and clicks it
+        std::function<QWidget*(Form*)> start;  // brings the window to the control the user spells in, and clicks it
         QString letters, preedit;
-        std::function<void(Form*)> click;   // the click that ends the composition, and what the user does next
+        std::function<void(Form*)> click;  // what ends the composition, and what the user does next
         std::function<QString(Form*)> shown;
         QString expectShown;
-        QString storedSql;
+        QString storedSql;  // none: the whole database is checked only
         QString expectStored;
     };
     auto chart = [](Form* f) { return static_cast<frm会计科目设置*>(f); };
@@ -363,6 +388,46 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
         EXPECT_TRUE(ClickTab(w->SSTab1, 1));
         EXPECT_TRUE(ClickAtEnd(w->Text8));
         return w->Text8;
+    };
+    // 翠湖苑 on show, the caret after its name.
+    auto officeName = [office](Form* f) -> QWidget* {
+        auto* box = static_cast<QLineEdit*>(office(f)->Text9[1]);
+        EXPECT_TRUE(ClickAtEnd(box));
+        return box;
+    };
+    auto invoicing = [](Form* f) { return static_cast<frm开票项目设置*>(f); };
+    // 停车服务's 税控盘对应项目名称 open in its box.
+    auto parkingItem = [invoicing](Form* f) -> QWidget* {
+        auto* w = invoicing(f);
+        EXPECT_TRUE(ChooseInCombo(w->Combo1, [](const QString& t) { return t.startsWith("01"); }));
+        EXPECT_TRUE(ClickCellOf(w->MSFlexGrid1, RowOf(w->MSFlexGrid1, 5, "停车服务"), 5));
+        return QApplication::focusWidget();
+    };
+    auto parkingShown = [invoicing](Form* f) {
+        FlexGrid* g = invoicing(f)->MSFlexGrid1;
+        const int row = RowOf(g, 5, "停车服务");
+        return row > 0 && invoicing(f)->Text1->isVisible() ? invoicing(f)->Text1->text() : g->TextMatrix(row, 5);
+    };
+    auto saveItems = [invoicing](Form* f) { EXPECT_TRUE(ClickOn(invoicing(f)->Command1)); };
+    auto xmessage = std::make_shared<std::unique_ptr<AnotherProgram>>();
+    // Alt pressed and let go: the menu bar takes the keys; Esc gives them back.
+    auto altTap = [this] {
+        QMenuBar* bar = main()->menuBar();
+        Keys({"alt"});
+        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->hasFocus(); }, 8000)) << "the menu bar did not take the keys";
+        EXPECT_TRUE(Press("Escape"));
+    };
+    // F4 with the letters pending: the picker or list opens over the box as it was; Esc closes it.
+    auto f4 = [](QWidget* box) {
+        EXPECT_TRUE(PressEither({"F4"}, Qt::Key_F4));
+        EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() != box; }, 8000)) << "F4 opened nothing";
+        EXPECT_TRUE(Press("Escape"));
+    };
+    // A click on the main window's background, then back at the end of the box.
+    auto toTheMainWindowAndBack = [this](QLineEdit* box) {
+        EXPECT_TRUE(ClickOnBackground(main()->mdiArea()->viewport()) || ClickOnBackground(main()->statusBar()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return main()->isActiveWindow(); }, 8000));
+        EXPECT_TRUE(ClickAtEnd(box));
     };
     const QString travelName = "select 科目名称 from 财务科目 where 科目代号 = '660201'";
     const QString companyName = "select 中文名称 from 供方单位基本信息 where 供应商编号 = 'GF003'";
@@ -425,6 +490,146 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
              EXPECT_TRUE(ClickOn(chart(f)->comSave));
          },
          [chart](Form* f) { return chart(f)->Text1[1]->text(); }, "差旅费", travelName, "差旅费"},
+        {"a taxpayer's name, then the main window, then 保存", "开票服务器及纳税人设置",
+         [](Form* f) -> QWidget* {
+             QLineEdit* box = static_cast<frm开票服务器及纳税人设置*>(f)->Text1[3];
+             EXPECT_TRUE(ClickAtEnd(box));
+             return box;
+         },
+         "ceshi", "ce shi",
+         [toTheMainWindowAndBack](Form* f) {
+             auto* w = static_cast<frm开票服务器及纳税人设置*>(f);
+             toTheMainWindowAndBack(w->Text1[3]);
+             EXPECT_TRUE(ClickOn(w->Command1));
+         },
+         [](Form* f) { return static_cast<frm开票服务器及纳税人设置*>(f)->Text1[3]->text(); }, "华庭物业管理有限公司",
+         "select 纳税人名称 from 开票服务器及纳税人设置 where ID = 1", "华庭物业管理有限公司"},
+        {"an office's name, then the taxpayer window, then 确定", "管理项目设置", officeName, "ceshi", "ce shi",
+         [this, office](Form* f) {
+             // The taxpayer window, moved to the screen's corner, clear of the office's boxes.
+             main()->RunCommand("开票服务器及纳税人设置");
+             Form* taxpayer = nullptr;
+             for (Form* open : OpenForms())
+                 if (open->property("openedByCommand").toString() == "开票服务器及纳税人设置" && !open->isUnloaded())
+                     taxpayer = open;
+             ASSERT_TRUE(taxpayer);
+             QWidget* top = taxpayer->window();
+             top->move(top->screen()->geometry().bottomRight() - QPoint(260, 160));
+             EXPECT_TRUE(QTest::qWaitFor([top] { return top->isActiveWindow(); }, 8000));
+             EXPECT_TRUE(ClickOnBackground(top));
+             EXPECT_TRUE(ClickAtEnd(static_cast<QLineEdit*>(office(f)->Text9[1])));
+             EXPECT_TRUE(ClickOn(office(f)->Command3D20));
+             close(taxpayer);
+         },
+         [office](Form* f) { return office(f)->BoxText(1); }, "翠湖苑", "select GYD_Name from 设置管理处 where GYD_DH = '01'",
+         "翠湖苑"},
+        {"a new special right, then the main window, then 确定", "专项权限设置",
+         [](Form* f) -> QWidget* {
+             auto* w = static_cast<frm专项权限设置*>(f);
+             EXPECT_TRUE(ClickOn(w->Command1));
+             EXPECT_TRUE(ClickOn(w->Combo1));
+             return w->Combo1;
+         },
+         "tuikuan", "tui kuan",
+         [toTheMainWindowAndBack](Form* f) {
+             auto* w = static_cast<frm专项权限设置*>(f);
+             toTheMainWindowAndBack(w->Combo1->lineEdit());
+             EXPECT_TRUE(ClickOn(w->Command8));
+         },
+         [](Form* f) { return static_cast<frm专项权限设置*>(f)->Combo1->currentText(); }, "", "", ""},
+        {"the export's sheet name, then the main window", "管理项目设置",
+         [this, office](Form* f) -> QWidget* {
+             EXPECT_TRUE(ClickOn(office(f)->Command3D8));
+             frmToExcel* excel = frmToExcel::Instance();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(excel->window()));
+             EXPECT_TRUE(ClickAtEnd(excel->Text1[2]));
+             return excel->Text1[2];
+         },
+         "biao", "biao",
+         [toTheMainWindowAndBack](Form*) {
+             frmToExcel* excel = frmToExcel::Instance();
+             toTheMainWindowAndBack(excel->Text1[2]);
+             EXPECT_EQ(excel->Text1[1]->text(), "管理处信息列表");
+             EXPECT_EQ(excel->Text1[2]->text(), "管理处信息列表");
+             close(excel);
+         },
+         [office](Form* f) { return office(f)->BoxText(1); }, "翠湖苑", "", ""},
+        {"an office's name, then another program, then 确定", "管理项目设置", officeName, "ceshi", "ce shi",
+         [office](Form* f) {
+             {
+                 AnotherProgram xmessage;
+                 EXPECT_TRUE(xmessage.hasFocus());
+             }
+             EXPECT_TRUE(ClickAtEnd(static_cast<QLineEdit*>(office(f)->Text9[1])));
+             EXPECT_TRUE(ClickOn(office(f)->Command3D20));
+         },
+         [office](Form* f) { return office(f)->BoxText(1); }, "翠湖苑", "select GYD_Name from 设置管理处 where GYD_DH = '01'",
+         "翠湖苑"},
+        {"an item's name in its cell, then Alt+Tab to another program and back, then 保存", "增票开票项目设置",
+         [xmessage, parkingItem](Form* f) {
+             // Another program to go to; the clicks bring the console back over it.
+             *xmessage = std::make_unique<AnotherProgram>();
+             EXPECT_TRUE((*xmessage)->hasFocus());
+             return parkingItem(f);
+         },
+         "ting", "ting",
+         [xmessage, saveItems](Form* f) {
+             QWidget* box = QApplication::focusWidget();
+             Keys({"alt+Tab"});
+             EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::focusWindow(); }, 8000)) << "Alt+Tab left the console";
+             Keys({"alt+Tab"});
+             EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 8000)) << "Alt+Tab came back";
+             EXPECT_EQ(QApplication::focusWidget(), box);
+             xmessage->reset();
+             saveItems(f);
+         },
+         parkingShown, "停车服务", "select SKXM from 税控盘收费项目设置 where ID = 2", "停车服务"},
+        {"a bill type's kind, then F4, then 确定", "票据类型设置",
+         [](Form* f) -> QWidget* {
+             auto* w = static_cast<frm票据类型设置*>(f);
+             EXPECT_TRUE(ClickCellOf(w->MSFlexGrid1, RowOf(w->MSFlexGrid1, 1, "SJ01"), 1));
+             EXPECT_TRUE(ClickAtEnd(w->Combo1->lineEdit()));
+             return w->Combo1;
+         },
+         "piao", "piao",
+         [f4](Form* f) {
+             auto* w = static_cast<frm票据类型设置*>(f);
+             f4(w->Combo1);
+             EXPECT_EQ(w->Combo1->currentText(), "收据");
+             EXPECT_TRUE(ClickOn(w->Command2));
+         },
+         [](Form* f) { return static_cast<frm票据类型设置*>(f)->Combo1->currentText(); }, "收据",
+         "select 类别 from 票据类型 where 票据类型代号 = 'SJ01'", "收据"},
+        {"a department, then F4 for its picker", "奖金类审批流程设置",
+         [](Form* f) -> QWidget* {
+             // Empty; its right end is under the ▼ button.
+             QLineEdit* box = static_cast<frm奖金类审批流程设置*>(f)->Text1[0];
+             EXPECT_TRUE(ClickOn(box, QPoint(20, box->height() / 2)));
+             return box;
+         },
+         "caiwu", "cai wu", [f4](Form* f) { f4(static_cast<frm奖金类审批流程设置*>(f)->Text1[0]); },
+         [](Form* f) { return static_cast<frm奖金类审批流程设置*>(f)->Text1[0]->text(); }, "", "", ""},
+        {"an item's name in its cell, then F4, then 保存", "增票开票项目设置", parkingItem, "ting", "ting",
+         [saveItems](Form* f) {
+             EXPECT_TRUE(PressEither({"F4"}, Qt::Key_F4));
+             saveItems(f);
+         },
+         parkingShown, "停车服务", "select SKXM from 税控盘收费项目设置 where ID = 2", "停车服务"},
+        {"an office's name, then an Alt tap, then 确定", "管理项目设置", officeName, "ceshi", "ce shi",
+         [altTap, office](Form* f) {
+             altTap();
+             EXPECT_EQ(office(f)->BoxText(1), "翠湖苑");
+             EXPECT_TRUE(ClickOn(office(f)->Command3D20));
+         },
+         [office](Form* f) { return office(f)->BoxText(1); }, "翠湖苑", "select GYD_Name from 设置管理处 where GYD_DH = '01'",
+         "翠湖苑"},
+        {"an item's name in its cell, then an Alt tap, then 保存", "增票开票项目设置", parkingItem, "ting", "ting",
+         [altTap, parkingShown, saveItems](Form* f) {
+             altTap();
+             EXPECT_EQ(parkingShown(f), "停车服务");
+             saveItems(f);
+         },
+         parkingShown, "停车服务", "select SKXM from 税控盘收费项目设置 where ID = 2", "停车服务"},
         {"a subject's name, then the window's close button", "会计科目设置", travel, "ceshi", "ce shi",
          [](Form* f) {
              auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
@@ -436,8 +641,11 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
              opt.titleBarState = sub->windowState();
              opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
              const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+             // Closing frees the window: it is watched through guarded pointers.
+             QPointer<Form> form(f);
+             QPointer<QMdiSubWindow> frame(sub);
              EXPECT_TRUE(ClickOn(sub, button.center()));
-             EXPECT_TRUE(QTest::qWaitFor([&] { return f->isUnloaded() || !sub->isVisible(); }));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !form || form->isUnloaded() || !frame || !frame->isVisible(); }));
          },
          [](Form*) { return QString(); }, "", travelName, "差旅费"},
         {"a flow's name, then 存盘", "签报流程设置",
@@ -494,8 +702,9 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
         SCOPED_TRACE(c.name);
         Form* w = open<Form>(c.command);
         ASSERT_TRUE(w);
-        QLineEdit* box = c.start(w);
-        ASSERT_EQ(QApplication::focusWidget(), box);
+        QWidget* box = c.start(w);
+        ASSERT_TRUE(box);
+        ASSERT_EQ(QApplication::focusWidget(), box) << ControlName(QApplication::focusWidget()).toStdString();
         const auto data = contents();
         Forget();
         ASSERT_TRUE(Spell(c.letters, c.preedit));
@@ -503,7 +712,8 @@ TEST_F(RealInputMethod, AClickElsewhereCancelsThePendingComposition)
         c.click(w);
         if (alive && !alive->isUnloaded())
             EXPECT_EQ(c.shown(w), c.expectShown);
-        EXPECT_EQ(stored(c.storedSql), c.expectStored) << msgs->texts().join('|').toStdString();
+        if (!c.storedSql.isEmpty())
+            EXPECT_EQ(stored(c.storedSql), c.expectStored) << msgs->texts().join('|').toStdString();
         expectStoredNowhere(data, {c.letters, c.preedit});
         if (alive && !alive->isUnloaded())
             close(w);

@@ -228,6 +228,38 @@ bool ClickOn(QWidget* w, QPoint local)
     return done;
 }
 
+bool ClickOnBackground(QWidget* w)
+{
+    const QRect r = w->rect().adjusted(4, 4, -4, -4);
+    for (int y = r.bottom(); y >= r.top(); y -= 16)
+        for (int x = r.right(); x >= r.left(); x -= 16) {
+            const QPoint global = w->mapToGlobal(QPoint(x, y));
+            if (QApplication::widgetAt(global) == w && !UnderCandidates(global))
+                return ClickOn(w, QPoint(x, y));
+        }
+    fprintf(stderr, "no free spot on %s\n", qPrintable(w->objectName()));
+    return false;
+}
+
+AnotherProgram::AnotherProgram() : process_(new QProcess)
+{
+    QWidget* was = QApplication::activeWindow();
+    // In the screen's upper right corner, clear of the boxes the cases spell in.
+    process_->start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("-0+0"), QStringLiteral("another program")});
+    focused_ = process_->waitForStarted(kWait) && QTest::qWaitFor([] { return !QGuiApplication::focusWindow(); }, kWait);
+    if (!focused_)
+        fprintf(stderr, "xmessage did not take the focus from %s\n", was ? qPrintable(was->objectName()) : "nothing");
+}
+
+AnotherProgram::~AnotherProgram()
+{
+    process_->kill();
+    process_->waitForFinished(kWait);
+    delete process_;
+    if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, kWait))
+        fprintf(stderr, "the console did not get the focus back from xmessage\n");
+}
+
 bool UnderCandidates(QPoint global)
 {
     // fcitx5's candidate window, while it is on show.

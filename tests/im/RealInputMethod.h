@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,28 @@ bool PressEither(const QStringList& keys, int last, const std::optional<QString>
 // A left click through the X server at a point of the widget (its middle by default);
 // waits until the window got the release.
 bool ClickOn(QWidget* w, QPoint local = QPoint(-1, -1));
+// A left click through the X server on a spot of w that shows w itself, no control of it
+// and no other window over it (a main window's background, between its child windows).
+// False when w shows no such spot.
+bool ClickOnBackground(QWidget* w);
+
+// Another program's window (xmessage) that appears over the console and takes the focus,
+// as a window manager gives it; it goes away with this object, and the console's window
+// that had the focus gets it back.
+class AnotherProgram {
+public:
+    AnotherProgram();
+    ~AnotherProgram();
+    AnotherProgram(const AnotherProgram&) = delete;
+    AnotherProgram& operator=(const AnotherProgram&) = delete;
+    // Whether it came up and the console lost the focus to it.
+    bool hasFocus() const { return focused_; }
+
+private:
+    QProcess* process_;
+    bool focused_ = false;
+};
+
 // Whether the input method's candidate window (just below the caret while a composition
 // is pending) covers a point of the screen: a click there would pick a candidate.
 bool UnderCandidates(QPoint global);

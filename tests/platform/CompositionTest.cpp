@@ -1,13 +1,16 @@
 // Where an input method's letters land when something other than a picked candidate ends
-// the composition: a click, a window closing, a shortcut; and which controls take them.
+// the composition: a click, a window closing, a key the input method lets through, the
+// focus or the activation going elsewhere; and which controls take them.
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
 
 #include "platform/Input.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
@@ -37,6 +40,7 @@ protected:
         QObject::connect(save, &QPushButton::clicked, save, [this] { saved << name->text(); });
         window->resize(300, 200);
         window->show();
+        QApplication::setActiveWindow(window);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         name->setFocus();
@@ -139,6 +143,83 @@ TEST_F(Compositions, ClosingOrAShortcutDropsThePendingLetters)
     window->close();
     EXPECT_FALSE(Composing());
     EXPECT_EQ(name->text(), QStringLiteral("收费稽核"));
+}
+
+// Whatever takes the focus from the box, or the activation from its window, throws the
+// pending letters away as a click does, though the input method hands them over as it
+// lets go: nothing lands in the box, nothing reaches what took the focus.
+TEST_F(Compositions, EveryRoadThatTakesTheFocusDropsThePendingLetters)
+{
+    auto* combo = new QComboBox(window);
+    MakeEditableCombo(combo);
+    combo->addItems({QStringLiteral("发票"), QStringLiteral("收据")});
+    window->layout()->addWidget(combo);
+    auto* bar = new QMenuBar;
+    bar->addMenu(QStringLiteral("系统"))->addAction(QStringLiteral("注销"));
+    window->layout()->setMenuBar(bar);
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), window);
+    QObject::connect(f5, &QShortcut::activated, window, [this] { saved << name->text(); });
+    QWidget elsewhere;  // another window of the console, or another program's
+    auto* box = new QLineEdit(&elsewhere);
+    elsewhere.resize(200, 80);
+    const struct {
+        const char* road;
+        QWidget* in;
+        std::function<void()> go;
+    } cases[] = {
+        {"another window activated, then clicked", name,
+         [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+             QTest::mouseClick(box, Qt::LeftButton);
+         }},
+        {"the application deactivated", name, [] { QApplication::setActiveWindow(nullptr); }},
+        {"F4 opening an editable list", combo,
+         [&] {
+             PressKey(Qt::Key_F4);
+             EXPECT_TRUE(combo->view()->isVisible());
+             PressKey(Qt::Key_Escape);
+         }},
+        {"a function key the window takes", name, [&] { PressKey(Qt::Key_F5); }},
+        {"an Alt tap into the menu bar", name,
+         [&] {
+             PressKey(Qt::Key_Alt, Qt::AltModifier);
+             EXPECT_EQ(QApplication::focusWidget(), bar);
+             PressKey(Qt::Key_Escape);
+         }},
+        {"the window focusing another control", name, [&] { other->setFocus(Qt::OtherFocusReason); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        name->setText(QStringLiteral("收费稽核"));
+        combo->setEditText(QStringLiteral("收据"));
+        other->setText(QString());
+        box->clear();
+        saved.clear();
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto shown = [&] { return c.in == combo ? combo->currentText() : name->text(); };
+        c.in->setFocus();
+        const QString before = shown();
+        ASSERT_EQ(StartComposing({QStringLiteral("ce"), QStringLiteral("ce shi")}, QStringLiteral("测试")), QString());
+        c.go();
+        EXPECT_FALSE(Composing());
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(other->text(), QString());
+        EXPECT_EQ(box->text(), QString());
+        if (!saved.isEmpty())
+            EXPECT_EQ(saved, QStringList{before});
+        // Back in the box, the next word lands whole.
+        elsewhere.hide();
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        c.in->setFocus();
+        ASSERT_EQ(Compose(QStringLiteral("旅游"), {QStringLiteral("lv you")}), QString());
+        EXPECT_EQ(shown(), before + QStringLiteral("旅游"));
+    }
 }
 
 // A control that takes no typing takes no input-method text, even from an input method

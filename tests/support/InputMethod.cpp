@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 namespace testsupport {
@@ -216,6 +217,14 @@ bool InputMethodTakesKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QSt
         return true;
     }
     return false;
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (InputMethodTakesKey(key, modifiers, QString()))
+        return;
+    if (QWidget* w = Keyboard::KeyTarget())
+        QTest::keyClick(w, key, modifiers);
 }
 
 }  // namespace testsupport

@@ -8,10 +8,12 @@
 // It behaves as a real input method (fcitx5 pinyin) does while a composition is pending:
 // - it takes the plain keys itself (Keyboard's keys come here first): Esc cancels, Enter
 //   commits the Latin letters, Space commits the candidate, Tab works the candidates,
-//   letters spell on; keys with Ctrl or Alt pass on to the window;
-// - when the focus leaves the control, it commits the preedit as shown ("ce shi") to that
-//   control, after the focus has moved (as the real one does when it learns of the move
-//   late);
+//   letters spell on; any other key (F4, the F-keys, Alt, keys with Ctrl or Alt) passes on
+//   to the window with the letters still pending;
+// - on every change of the focus object (another control, a popup, the menu bar, another
+//   window activated, the application deactivated) it commits the preedit as shown
+//   ("ce shi") to the control it was typed in, after the focus has moved (as the real one
+//   does when it learns of the move);
 // - when the application resets it, it drops the composition and tells the focused control
 //   so with an empty event.
 #include <QString>
@@ -47,5 +49,9 @@ void ComposeInto(QWidget* w, const QString& commit, const QStringList& preedits 
 // A key on its way to the focused control: true when the input method took it (a
 // composition is pending and the key is one it handles).
 bool InputMethodTakesKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text);
+
+// A key as the user's keyboard sends it: the input method first, then, unless it took the
+// key, the control with the focus (pressed and let go).
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace testsupport
