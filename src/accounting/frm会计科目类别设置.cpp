@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "shell/Connection.h"
 #include "shell/ModuleProcedures.h"
+#include "shell/UserStatus.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -85,10 +86,6 @@ frm会计科目类别设置::frm会计科目类别设置()
 
     StatusBar1 = Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setPanels({600, 2400, 600, 2400, 1500, 0});
-    StatusBar1->setPanelText(1, QStringLiteral("部门"));
-    StatusBar1->setPanelText(2, QStringLiteral("部门"));
-    StatusBar1->setPanelText(3, QStringLiteral("岗位"));
-    StatusBar1->setPanelText(4, QStringLiteral("岗位"));
     StatusBar1->ShowClock(5, 6, QStringLiteral("HH:mm"));
 
     // No handler of this window lets an error end the program.
@@ -125,6 +122,8 @@ bool frm会计科目类别设置::reopen() { return EnsureConnection(); }
 void frm会计科目类别设置::Form_Load()
 {
     CenterInMdi(this);
+    // The user's department and post, as every window's bar shows them.
+    FillUserStatusBar(StatusBar1);
     Guard([&] {
         for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
             MSFlexGrid1->setFixedAlignment(c, FlexGrid::flexAlignCenterCenter);

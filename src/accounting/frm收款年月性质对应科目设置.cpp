@@ -162,9 +162,14 @@ void frm收款年月性质对应科目设置::Combo2_Click()
 
 void frm收款年月性质对应科目设置::showNothing()
 {
-    shownId_ = QVariant();
     Command1->setText(QStringLiteral("新增"));
     Command3->setEnabled(true);
+    clearMapping();
+}
+
+void frm收款年月性质对应科目设置::clearMapping()
+{
+    shownId_ = QVariant();
     Combo1->setCurrentIndex(-1);
     for (QRadioButton* b : Option1) {
         b->setAutoExclusive(false);
@@ -368,10 +373,12 @@ void frm收款年月性质对应科目设置::Command3_Click()
     if (deleted == 0)
         return mappingGone(QStringLiteral("该对应科目已被删除，没有删除任何记录！"));
     MSFlexGrid1->RemoveItem(row);
-    shownId_ = QVariant();
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    // The deleted mapping leaves the form: a new one starts from its first box.
     enterAddMode();
+    clearMapping();
+    Combo1->setFocus();
 }
 
 void frm收款年月性质对应科目设置::Command4_Click() { Unload(); }

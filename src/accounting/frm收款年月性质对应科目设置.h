@@ -47,6 +47,8 @@ private:
     void enterAddMode();
     // Modify mode with no mapping shown: empty boxes, nothing highlighted.
     void showNothing();
+    // Empties the item, the nature and the subject; nothing is shown.
+    void clearMapping();
     // The grid row of the mapping the boxes show; 0 when none is.
     int shownRow() const;
     // A mapping another user deleted: said, and the class read again.

@@ -9,6 +9,8 @@
 
 std::optional<QDateTime> ParseDateText(const QString& text)
 {
+    if (const std::optional<QDate> day = ParseDate(text))
+        return QDateTime(*day, QTime(0, 0));
     static const QRegularExpression re(QStringLiteral(
         "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
     const QRegularExpressionMatch m = re.match(HalfWidth(text));

@@ -5,8 +5,8 @@
 #include <QVariant>
 #include <optional>
 
-// A typed date: year-month-day with "-", "/" or "." between them, optionally followed by
-// a time of day (H:mm or H:mm:ss). Blanks around are allowed. Anything else, or a day
+// A typed date as ParseDate reads it (the eight digits alone too), or year-month-day with
+// "-", "/" or "." between them followed by a time of day (H:mm or H:mm:ss). Blanks around are allowed. Anything else, or a day
 // the calendar does not have, gives nullopt.
 std::optional<QDateTime> ParseDateText(const QString& text);
 

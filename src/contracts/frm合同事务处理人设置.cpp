@@ -43,9 +43,11 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     setCaption(QStringLiteral("合同事务处理人设置"));
     setFixedBorder();
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    setFixedSize(twips::toPx(15450), twips::toPx(8925));
+    // 300 twips narrower than designed, the grid giving it up, so the window fits the
+    // main window at 1024×768 without scrolling.
+    setFixedSize(twips::toPx(15150), twips::toPx(8925));
 
-    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 90, 90, 15255, 7995);
+    MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 90, 90, 14955, 7995);
     MSFlexGrid1->setCols(Cols);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
@@ -80,7 +82,7 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     Label1 = twips::Placed(new QLabel(QStringLiteral("查找事务处理人姓名"), this), QStringLiteral("Label1"), 4500, bottom + 45, 1800, 255);
     Text2 = twips::Placed(new QLineEdit(this), QStringLiteral("Text2"), 6330, bottom, 2400, 345);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("查找"), this), QStringLiteral("Command2"), 8820, bottom, 1000, 345);
-    Check1 = twips::Placed(new QCheckBox(QStringLiteral("显示已终止处理人"), this), QStringLiteral("Check1"), 13300, bottom + 30, 2000, 300);
+    Check1 = twips::Placed(new QCheckBox(QStringLiteral("显示已终止处理人"), this), QStringLiteral("Check1"), 13000, bottom + 30, 2000, 300);
     Check1->setStyleSheet(QStringLiteral("QCheckBox { color: red; }"));
     StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
     const int statusHeight = StatusBar1->sizeHint().height();

@@ -224,9 +224,7 @@ frm供应商设置::frm供应商设置()
         *f.box = Box(Frame2, QString::fromUtf8(f.name), f.left == l1 ? b1 : b2, f.top, f.width);
     }
     Label(Frame2, QStringLiteral("注册日期"), l1, 1560);
-    DTPicker1 = twips::Placed(new QDateEdit(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"), b1, 1560, 2900, 315);
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(DateForm);
+    DTPicker1 = twips::Placed(new DateBox(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"), b1, 1560, 2900, 315);
     Label(Frame2, QStringLiteral("企业类型"), l2, 3660);
     Combo2 = twips::Placed(new QComboBox(Frame2), QStringLiteral("Combo2"), b2, 3660, 2950, 315);
     MakeEditableCombo(Combo2);

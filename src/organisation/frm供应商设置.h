@@ -3,13 +3,13 @@
 // and record, the company details, the services and the departments served.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,7 +45,7 @@ public:
     QGroupBox* Frame2;
     QLineEdit *Text8, *Text9, *Text10, *Text11, *Text12, *Text13, *Text14, *Text15, *Text16, *Text17, *Text18, *Text19,
         *Text20;
-    QDateEdit* DTPicker1;
+    DateBox* DTPicker1;
     QComboBox* Combo2;       // enterprise type, typing allowed
     QPlainTextEdit* Text21;
     QPushButton* Command39;  // 上一步

@@ -362,7 +362,8 @@ void frmRole::Form_Resize()
     const double statusHeight = twips::fromPx(StatusBar2->sizeHint().height());
 
     setTwHeight(Frame1, ScaleHeight() - statusHeight - 40);
-    setTwHeight(List1, twHeight(Frame1) - twHeight(Picture1) - 200);
+    // The group editor ends inside the frame, not 40 twips past its bottom edge.
+    setTwHeight(List1, twHeight(Frame1) - twHeight(Picture1) - twTop(List1) - 40);
     setTwTop(Picture1, twTop(List1) + twHeight(List1));
     setTwHeight(TreeView1, ScaleHeight() - statusHeight - 240);
     setTwWidth(TreeView1, ScaleWidth() - twWidth(Frame1) - twWidth(Frame2));

@@ -71,12 +71,16 @@ std::optional<QDate> ParseDate(const QString& text)
 {
     // A date the database stored carries midnight as its time of day ("2020-01-01 00:00:00",
     // "2020-01-01T00:00:00"); it is the same day the user sees. Any other time is refused.
+    // Users type the parts with "-", "/" or "." between them, or the eight digits alone.
     static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?:[ T]00:00(?::00(?:\\.0{1,3})?)?)?$"));
+        "^(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{4})(\\d{2})(\\d{2}))"
+        "(?:[ T]00:00(?::00(?:\\.0{1,3})?)?)?$"));
     const QRegularExpressionMatch m = form.match(HalfWidth(text).trimmed());
     if (!m.hasMatch())
         return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const bool digitsAlone = m.capturedLength(5) > 0;
+    const QDate day(m.captured(digitsAlone ? 5 : 1).toInt(), m.captured(digitsAlone ? 6 : 3).toInt(),
+                    m.captured(digitsAlone ? 7 : 4).toInt());
     if (!day.isValid())
         return std::nullopt;
     return day;

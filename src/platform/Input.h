@@ -31,8 +31,8 @@ QString CodeToSave(const QString& boxText, const QString& stored, bool trimLeadi
 std::optional<double> ParseNumber(const QString& text);
 // A whole number (optional sign, digits only) that fits 64 bits.
 std::optional<qint64> ParseWholeNumber(const QString& text);
-// A typed date: year, month and day separated by "-" or "/" ("2009/1/1", "2009-01-01"),
-// blanks around allowed, and the midnight a stored date carries ("2009-01-01 00:00:00").
+// A typed date: year, month and day separated by "-", "/" or "." ("2009/1/1", "2009-01-01",
+// "2009.1.1") or the eight digits alone ("20090101"), blanks around allowed, and the midnight a stored date carries ("2009-01-01 00:00:00").
 // Impossible dates ("2009-02-30", month 13) give nullopt.
 std::optional<QDate> ParseDate(const QString& text);
 

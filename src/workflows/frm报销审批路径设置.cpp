@@ -97,52 +97,54 @@ frm报销审批路径设置::frm报销审批路径设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("报销审批路径设置"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    setTwipsSize(15735, 8850);
+    // Narrower than designed by 420 twips, the path list and editor giving it up, so
+    // the window fits the main window at 1024×768 without scrolling.
+    setTwipsSize(15315, 8850);
 
     Frame1 = Named(new QFrame(this), QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    twips::place(Frame1, 0, 0, 15615, 8040);
+    twips::place(Frame1, 0, 0, 15195, 8040);
 
     // The paths.
-    MSFlexGrid1 = RecordGrid(Frame1, QStringLiteral("MSFlexGrid1"), QRect(90, 90, 8475, 5040),
+    MSFlexGrid1 = RecordGrid(Frame1, QStringLiteral("MSFlexGrid1"), QRect(90, 90, 8055, 5040),
                              QStringLiteral("<序 |<路径代号|<路径名称|<部门类型|<报销类型|>金额下限|>金额上限|部门主管审批|"
                                             "部门审批对应层次|<备  注   |"));
 
     Frame3 = Named(new QGroupBox(Frame1), QStringLiteral("Frame3"));
-    twips::place(Frame3, 90, 5160, 8460, 2820);
-    const double la = 120, fa = 1140, lb = 4260, fb = 5580;
+    twips::place(Frame3, 90, 5160, 8040, 2820);
+    const double la = 120, fa = 1140, lb = 4060, fb = 5380;
     for (int i = 0; i < 4; ++i)
         Text1[i] = Named(new QLineEdit(Frame3), QStringLiteral("Text1(%1)").arg(i));
     FieldLabel(Frame3, QStringLiteral("路径代号"), la, 300, 1000);
-    twips::place(Text1[0], fa, 270, 2900, 315);
+    twips::place(Text1[0], fa, 270, 2700, 315);
     FieldLabel(Frame3, QStringLiteral("路径名称"), lb, 300, 1300);
-    twips::place(Text1[1], fb, 270, 2760, 315);
+    twips::place(Text1[1], fb, 270, 2540, 315);
     FieldLabel(Frame3, QStringLiteral("部门类别"), la, 700, 1000);
     cobLB = Named(new QComboBox(Frame3), QStringLiteral("cobLB"));
-    twips::place(cobLB, fa, 670, 2900, 315);
+    twips::place(cobLB, fa, 670, 2700, 315);
     FieldLabel(Frame3, QStringLiteral("报销类别"), lb, 700, 1300);
     cobBX = Named(new QComboBox(Frame3), QStringLiteral("cobBX"));
-    twips::place(cobBX, fb, 670, 2760, 315);
+    twips::place(cobBX, fb, 670, 2540, 315);
     FieldLabel(Frame3, QStringLiteral("金额下限"), la, 1100, 1000);
-    twips::place(Text1[2], fa, 1070, 2900, 315);
+    twips::place(Text1[2], fa, 1070, 2700, 315);
     FieldLabel(Frame3, QStringLiteral("金额上限"), lb, 1100, 1300);
-    twips::place(Text1[3], fb, 1070, 2760, 315);
+    twips::place(Text1[3], fb, 1070, 2540, 315);
     Check1 = Named(new QCheckBox(QStringLiteral("本部门主管审批"), Frame3), QStringLiteral("Check1"));
-    twips::place(Check1, fa, 1470, 2900, 315);
+    twips::place(Check1, fa, 1470, 2700, 315);
     // The longest label of the column: its box starts after it and ends with the others.
     FieldLabel(Frame3, QStringLiteral("部门主管对应层次"), lb, 1500, 1560);
     Text4 = Named(new QLineEdit(Frame3), QStringLiteral("Text4"));
-    twips::place(Text4, lb + 1580, 1470, fb + 2760 - (lb + 1580), 315);
+    twips::place(Text4, lb + 1580, 1470, fb + 2540 - (lb + 1580), 315);
     FieldLabel(Frame3, QStringLiteral("备注"), la, 1900, 1000);
     Text1_4 = Named(new QPlainTextEdit(Frame3), QStringLiteral("Text1(4)"));
     Text1_4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    twips::place(Text1_4, fa, 1870, 4500, 800);
+    twips::place(Text1_4, fa, 1870, 4200, 800);
     comAdd = Button(Frame3, QStringLiteral("comAdd"), kNew);
     comSave = Button(Frame3, QStringLiteral("comSave"), QStringLiteral("确定"));
     comDel = Button(Frame3, QStringLiteral("comDel"), QStringLiteral("删除"));
-    twips::place(comAdd, 5760, 2300, 780, 375);
-    twips::place(comSave, 6600, 2300, 780, 375);
-    twips::place(comDel, 7440, 2300, 780, 375);
+    twips::place(comAdd, 5460, 2300, 780, 375);
+    twips::place(comSave, 6300, 2300, 780, 375);
+    twips::place(comDel, 7140, 2300, 780, 375);
 
     laSP_ID = Named(new QLabel(Frame1), QStringLiteral("laSP_ID"));
     laSP_ID->hide();
@@ -151,7 +153,7 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     // The steps.
     Frame2 = Named(new QGroupBox(QStringLiteral("审批环节列表"), Frame1), QStringLiteral("Frame2"));
-    twips::place(Frame2, 8640, 90, 6915, 7950);
+    twips::place(Frame2, 8220, 90, 6915, 7950);
     MSFlexGrid2 = RecordGrid(Frame2, QStringLiteral("MSFlexGrid2"), QRect(120, 300, 6675, 4900),
                              QStringLiteral("<序 |<环节|<层次            |<部门名称                     |<岗位名称                           |"));
 
@@ -208,7 +210,7 @@ frm报销审批路径设置::frm报销审批路径设置()
     twips::place(comSDel, 5580, 7500, 1080, 375);
 
     TreeView1 = Named(new TreeView(Frame1), QStringLiteral("TreeView1"));
-    twips::place(TreeView1, 9780, 1200, 5205, 6555);
+    twips::place(TreeView1, 9360, 1200, 5205, 6555);
     TreeView1->hide();
     SetDropDown(TreeView1, DropDown::TakesOnClick);
 

@@ -62,12 +62,9 @@ QLabel* LabelAt(QWidget* parent, const char* name, const QString& text, double l
     return Placed(new QLabel(text, parent), name, l, t, w, 255);
 }
 
-QDateEdit* DatePicker(QWidget* parent, const char* name, double l, double t, double w)
+DateBox* DatePicker(QWidget* parent, const char* name, double l, double t, double w)
 {
-    auto* d = Placed(new QDateEdit(QDate::currentDate(), parent), name, l, t, w, 330);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
+    return Placed(new DateBox(QDate::currentDate(), parent), name, l, t, w, 330);
 }
 
 // Shows the grid again however its fill ends.

@@ -4,13 +4,13 @@
 // of the chosen flow at the lower left.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
+#include "platform/DateBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeView.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,13 +41,13 @@ public:
     QLineEdit* Text1;  // 流程代号
     QLineEdit* Text2;  // 流程名称
     QComboBox* Combo2;  // 部门类别
-    QDateEdit* DTPicker1;  // 设置日期
+    DateBox* DTPicker1;  // 设置日期
     QPushButton* Command7;  // 新增 / 取消
     QPushButton* Command6;  // 存盘
     QPushButton* Command9;  // 删除
     QPushButton* Command8;  // 终止
     QLabel* Label5;
-    QDateEdit* DTPicker2;  // 终止日期
+    DateBox* DTPicker2;  // 终止日期
     QLabel* Label6;
     QComboBox* Combo1;  // 签报类型
     QPushButton* Command5;  // 关闭

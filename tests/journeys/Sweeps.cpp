@@ -1,6 +1,7 @@
 #include "journeys/Sweeps.h"
 
 #include "app/MDIForm1.h"
+#include "app/WindowTable.h"
 #include "platform/Form.h"
 
 #include <QApplication>
@@ -38,6 +39,21 @@ void CloseEveryWindow()
     QApplication::setActiveWindow(m);
     m->activateWindow();
     m->setFocus();
+}
+
+QStringList ControlsShownBy(const QString& command, const std::function<bool(QWidget*)>& pick)
+{
+    QStringList names;
+    const WindowBinding* b = FindWindowBinding(command);
+    Form* w = b ? b->open() : nullptr;
+    if (!w)
+        return names;
+    QApplication::processEvents();
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisible() && pick(c))
+            names << c->objectName();
+    CloseEveryWindow();
+    return names;
 }
 
 }  // namespace testsupport

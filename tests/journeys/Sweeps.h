@@ -5,6 +5,9 @@
 #include "support/Keyboard.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class Form;
 class QWidget;
@@ -19,5 +22,9 @@ Keyboard& OpenByMenu(Keyboard& k, const QString& command);
 
 // Closes the settings windows a case opened, so the next starts from the main window.
 void CloseEveryWindow();
+
+// Opens the menu's window for command, names the controls it shows on opening that pick
+// accepts, and closes it again; a sweep then drives each by keys.
+QStringList ControlsShownBy(const QString& command, const std::function<bool(QWidget*)>& pick);
 
 }  // namespace testsupport

@@ -217,8 +217,9 @@ TEST_F(Role, ResizeFollowsTheLayoutRules)
     const auto tw = [](int px) { return twips::fromPx(px); };
     const double status = tw(w->StatusBar2->height());
     EXPECT_NEAR(tw(w->Frame1->height()), w->ScaleHeight() - status - 40, 15);
-    EXPECT_NEAR(tw(w->List1->height()), tw(w->Frame1->height()) - tw(w->Picture1->height()) - 200, 15);
+    EXPECT_NEAR(tw(w->List1->height()), tw(w->Frame1->height()) - tw(w->Picture1->height()) - tw(w->List1->y()) - 40, 15);
     EXPECT_EQ(w->Picture1->y(), w->List1->y() + w->List1->height());
+    EXPECT_LE(w->Picture1->geometry().bottom(), w->Frame1->rect().bottom());  // the editor is not cut
     EXPECT_NEAR(tw(w->TreeView1->height()), w->ScaleHeight() - status - 240, 15);
     EXPECT_NEAR(tw(w->TreeView1->width()), w->ScaleWidth() - tw(w->Frame1->width()) - tw(w->Frame2->width()), 15);
     EXPECT_EQ(w->Frame2->x(), w->TreeView1->x() + w->TreeView1->width());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ParseDate, TakesDashOrSlashAndRefusesImpossibleDates)
+TEST(ParseDate, TakesTheFormsUsersTypeAndRefusesImpossibleDates)
 {
     struct {
         const char* text;
@@ -12,7 +12,10 @@ TEST(ParseDate, TakesDashOrSlashAndRefusesImpossibleDates)
         {"2024-02-29", "2024-02-29"}, {"2009-02-30", ""},          {"2023-02-29", ""},
         {"2009-13-01", ""},           {"2009-00-10", ""},          {"2009-1/1", ""},
         {"09-01-01", ""},             {"2009-01-01 10:00", ""},    {"", ""},
-        {"abc", ""},                  {"2009.01.01", ""},
+        {"abc", ""},                  {"2009.1.5", "2009-01-05"}, {"2009.1-5", ""},
+        // the eight digits alone, full-width ones too; not seven or nine
+        {"20090105", "2009-01-05"}, {"２００９０１０５", "2009-01-05"},
+        {"2009015", ""}, {"200901050", ""}, {"20090230", ""},
         // the forms a stored date is read back in
         {"2009-01-01 00:00:00", "2009-01-01"}, {"2009-01-01T00:00:00", "2009-01-01"},
         {"2009-01-01T00:00:00.000", "2009-01-01"}, {"2009-01-01 00:00:01", ""},

@@ -1,0 +1,215 @@
+// Every window of the menu fits a 1024×768 screen: shown in the main window as it is
+// maximised there, no window is wider or taller than the main window's area, nothing
+// scrolls, and no control is cut at the edge of the window or of the frame holding it,
+// on every tab page and panel. And every status bar shows the user, not a placeholder.
+#include "journeys/Journeys.h"
+#include "journeys/Sweeps.h"
+
+#include "app/MDIForm1.h"
+#include "app/WindowTable.h"
+#include "platform/Form.h"
+#include "platform/StatusBar.h"
+#include "shell/CurrentUser.h"
+
+#include "common/frm会计科目浏览.h"
+#include "common/frm文件类型的使用部门.h"
+#include "contracts/frm合同事务处理人对应合同类型设置.h"
+#include "contracts/frm合同事务处理人覆盖部门设置.h"
+#include "contracts/frm合同会签路径覆盖范围设置.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "contracts/frm合同审批会签路径.h"
+#include "contracts/frm合同类型使用部门.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
+#include "documents/frm用印设置.h"
+#include "documents/frm紧急程度时间段设置.h"
+#include "shell/frmToExcel.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTabWidget>
+
+using namespace testsupport;
+
+namespace {
+
+// The main window's size when maximised on a 1024×768 screen under a window manager
+// (its caption takes the rest).
+constexpr QSize kMaximised(1024, 749);
+
+class FitSweep : public DemoTest {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        ShowMainWindow();
+        MDIForm1::instance()->resize(kMaximised);
+        QApplication::processEvents();
+    }
+};
+
+QString Name(const QWidget* w)
+{
+    QString name = w->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(w->metaObject()->className());
+    return name;
+}
+
+// The controls cut by the edge of what holds them (the window, a frame, a page); what a
+// grid or list scrolls inside itself is its own.
+QStringList CutControls(QWidget* holder)
+{
+    QStringList cut;
+    if (qobject_cast<QAbstractScrollArea*>(holder))
+        return cut;
+    for (QObject* o : holder->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        if (!holder->rect().contains(w->geometry()))
+            cut << QStringLiteral("%1 (%2,%3 %4×%5 in %6's %7×%8)")
+                       .arg(Name(w))
+                       .arg(w->x())
+                       .arg(w->y())
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(Name(holder))
+                       .arg(holder->width())
+                       .arg(holder->height());
+        cut += CutControls(w);
+    }
+    return cut;
+}
+
+// Why the window does not fit the main window's area; empty when it does.
+QString DoesNotFit(Form* f)
+{
+    QMdiArea* area = MDIForm1::instance()->mdiArea();
+    const QRect room = area->viewport()->rect();
+    QStringList why;
+    QWidget* frame = f->frame();
+    const QRect r = frame == f ? f->frameGeometry() : frame->geometry();
+    const bool fits = frame == f ? r.width() <= room.width() && r.height() <= room.height() : room.contains(r);
+    if (!fits)
+        why << QStringLiteral("the window is %1×%2 at %3,%4 in an area of %5×%6")
+                   .arg(r.width())
+                   .arg(r.height())
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(room.width())
+                   .arg(room.height());
+    for (QWidget* w = f->parentWidget(); w && w != frame; w = w->parentWidget())
+        if (w->property(kFittedContent).toBool())
+            why << QStringLiteral("its content scrolls (%1×%2)").arg(f->width()).arg(f->height());
+    if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+        why << QStringLiteral("the main window scrolls");
+    const QStringList cut = CutControls(f);
+    if (!cut.isEmpty())
+        why << "cut: " + cut.join(", ");
+    return why.join("; ");
+}
+
+}  // namespace
+
+TEST_F(FitSweep, EveryWindowAndPageFitsTheMainWindowsAreaAt1024x768)
+{
+    QStringList checked;
+    for (const WindowBinding& b : WindowTable()) {
+        SCOPED_TRACE(b.command.toStdString());
+        Form* f = b.open();
+        ASSERT_NE(f, nullptr);
+        QApplication::processEvents();
+        const QString why = DoesNotFit(f);
+        EXPECT_TRUE(why.isEmpty()) << b.command.toStdString() << ": " << why.toStdString();
+        checked << b.command;
+        for (QTabWidget* tabs : f->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabEnabled(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                const QString onPage = DoesNotFit(f);
+                EXPECT_TRUE(onPage.isEmpty()) << b.command.toStdString() << " / " << tabs->tabText(i).toStdString()
+                                              << ": " << onPage.toStdString();
+                checked << b.command + "/" + tabs->tabText(i);
+            }
+        }
+        // The panels the window shows over itself (a subject panel, a picker's tree).
+        for (QWidget* panel : f->findChildren<QWidget*>()) {
+            if (panel->isWindow() || panel->isVisible() || !panel->parentWidget()->isVisible() ||
+                panel->findChildren<QWidget*>().isEmpty() || qobject_cast<QAbstractScrollArea*>(panel->parentWidget()))
+                continue;
+            panel->show();
+            QApplication::processEvents();
+            QStringList cut = CutControls(panel);
+            if (!panel->parentWidget()->rect().contains(panel->geometry()))
+                cut << Name(panel) + " itself";
+            EXPECT_TRUE(cut.isEmpty()) << b.command.toStdString() << " / " << Name(panel).toStdString() << ": "
+                                       << cut.join(", ").toStdString();
+            panel->hide();
+            checked << b.command + "/" + Name(panel);
+        }
+        CloseEveryWindow();
+    }
+    EXPECT_TRUE(checked.contains(QStringLiteral("报销审批路径设置"))) << checked.join(", ").toStdString();
+}
+
+// The windows the menu's windows open (pickers, the export window, the modal windows of
+// a record), shown over the main window as their callers show them.
+TEST_F(FitSweep, EveryWindowAWindowOpensFitsToo)
+{
+    const std::vector<std::pair<const char*, std::function<Form*()>>> windows = {
+        {"会计科目浏览", [] { return new frm会计科目浏览; }},
+        {"文件类型的使用部门", [] { return new frm文件类型的使用部门; }},
+        {"合同类型使用部门", [] { return new frm合同类型使用部门; }},
+        {"合同事务处理人对应合同类型设置", [] { return new frm合同事务处理人对应合同类型设置; }},
+        {"合同事务处理人覆盖部门设置", [] { return new frm合同事务处理人覆盖部门设置; }},
+        {"合同会签路径覆盖范围设置", [] { return new frm合同会签路径覆盖范围设置; }},
+        {"合同会签路径详细设置", [] { return new frm合同会签路径详细设置; }},
+        {"合同审批会签路径", [] { return new frm合同审批会签路径; }},
+        {"XZ文件默认流转路径设置", [] { return new frmXZ文件默认流转路径设置; }},
+        {"用印设置", [] { return new frm用印设置; }},
+        {"紧急程度时间段设置", [] { return new frm紧急程度时间段设置; }},
+        {"ToExcel", [] { return new frmToExcel; }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        Form* f = make();
+        f->setParent(MDIForm1::instance(), Qt::Dialog);
+        f->show();
+        QApplication::processEvents();
+        const QString why = DoesNotFit(f);
+        EXPECT_TRUE(why.isEmpty()) << name << ": " << why.toStdString();
+        f->setProperty("closingWithoutQuestions", true);
+        f->Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Where a status bar names the department and the post, the panel after each name shows
+// the user's own, never the placeholder the window was drawn with.
+TEST_F(FitSweep, EveryStatusBarShowsTheUsersDepartmentAndPost)
+{
+    const std::pair<QString, QString> shown[] = {{QStringLiteral("部门"), CurrentUser.DeptName},
+                                                 {QStringLiteral("岗位"), CurrentUser.PostName}};
+    QStringList checked;
+    for (const WindowBinding& b : WindowTable()) {
+        Form* f = b.open();
+        ASSERT_NE(f, nullptr);
+        QApplication::processEvents();
+        for (StatusBar* bar : f->findChildren<StatusBar*>()) {
+            for (int i = 1; i < bar->PanelCount(); ++i)
+                for (const auto& [name, value] : shown)
+                    if (bar->PanelText(i).trimmed() == name) {
+                        EXPECT_EQ(bar->PanelText(i + 1).trimmed().toStdString(), value.toStdString())
+                            << b.command.toStdString() << "/" << bar->objectName().toStdString() << " panel " << i + 1;
+                        checked << b.command;
+                    }
+        }
+        CloseEveryWindow();
+    }
+    EXPECT_TRUE(checked.contains(QStringLiteral("会计科目类别设置"))) << checked.join(", ").toStdString();
+}
