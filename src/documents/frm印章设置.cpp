@@ -187,6 +187,15 @@ frm印章设置::frm印章设置()
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { Guarded([&] { List1_Click(); }); });
     Label2->onClick = [this] { Guarded([&] { Label2_Click(); }); };
+    // The pane is the picture's one Tab stop: while its caption shows (adding a seal),
+    // Space, Enter, F4 or Alt+↓ on it choose the picture as a click on the caption does.
+    Label2->setFocusPolicy(Qt::NoFocus);
+    auto choosePicture = [this] {
+        if (Label2->isVisible())
+            Label2->onClick();
+    };
+    OnTakeKey(Picture2, choosePicture, /*space*/ true);
+    OpenPickerByKeys(Picture2, choosePicture);
     // Both panels keep the keys while they show and give them back to the … or the
     // button that opened them; Enter in the tree takes the department.
     SetDropDownPanel(Picture4, [this] { Command11->click(); }, TreeView1);
@@ -276,6 +285,24 @@ void frm印章设置::showPicture(const QPixmap& picture, const QString& file)
         Picture3->setPixmap(picture);
         Picture3->resize(picture.size());
     }
+    updatePaneStop();
+}
+
+void frm印章设置::showCaption(bool shown)
+{
+    Label2->setVisible(shown);
+    if (shown)
+        Label2->raise();
+    updatePaneStop();
+}
+
+// The pane is a Tab stop while its keys do something: choosing the picture while adding
+// a seal, or scrolling a picture larger than the pane.
+void frm印章设置::updatePaneStop()
+{
+    const QSize room = Picture2->maximumViewportSize();
+    const bool scrolls = Picture3->width() > room.width() || Picture3->height() > room.height();
+    Picture2->setFocusPolicy(!Label2->isHidden() || scrolls ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void frm印章设置::初始状态()
@@ -288,7 +315,7 @@ void frm印章设置::初始状态()
     Command7->setEnabled(false);
     Command1->setEnabled(false);
     Command2->setEnabled(false);
-    Label2->hide();
+    showCaption(false);
     Frame3->setEnabled(false);
     shownId_ = 0;
     chooseNoRow();
@@ -304,8 +331,7 @@ void frm印章设置::新增状态()
     Command7->setEnabled(false);
     Command1->setEnabled(true);
     Command2->setEnabled(true);
-    Label2->show();
-    Label2->raise();
+    showCaption(true);
     Frame3->setEnabled(false);
     shownId_ = 0;
     chooseNoRow();
@@ -428,7 +454,7 @@ void frm印章设置::MSFlexGrid1_Click()
     const QString code = Db::Text(s, QStringLiteral("编号"));
     const QPixmap picture = ShowSealPicture(code, s.value(QStringLiteral("文件")));
     showPicture(picture, picture.isNull() ? QString() : SealCacheFile(code));
-    Label2->hide();
+    showCaption(false);
     const QString post = Db::Text(s, QStringLiteral("岗位"));
     Text6->setText(CodeNameText(post, Db::Text(s, QStringLiteral("岗位名称"))));
     Text7->clear();
@@ -616,7 +642,7 @@ void frm印章设置::Command6_Click()
     shownId_ = id;
     Text2->setReadOnly(true);
     showSizes(height, width);
-    Label2->hide();
+    showCaption(false);
     Command5->setText(QStringLiteral("新增"));
     Command7->setEnabled(true);
 }

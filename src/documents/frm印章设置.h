@@ -102,6 +102,8 @@ private:
     void chooseNoRow();
     void emptyBoxes();
     void showPicture(const QPixmap& picture, const QString& file);
+    void showCaption(bool shown);
+    void updatePaneStop();
     QVector<Db::Row> postsOf(const QString& departmentCode) const;
     void fillPosts(const QVector<Db::Row>& posts);
     // The highlight on the seal the boxes show, or on no row when they show none.

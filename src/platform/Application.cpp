@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Errors.h"
+#include "platform/FocusRing.h"
 #include "platform/TabChain.h"
 
 #include <QEvent>
@@ -31,6 +32,9 @@ protected:
     {
         if (e->type() == QEvent::Polish && watched->isWidgetType())
             ApplyKeyboardRules(static_cast<QWidget*>(watched));
+        // Every control shows plainly that it has the keys.
+        else if (e->type() == QEvent::FocusIn && watched->isWidgetType())
+            RingIfStyleMarksFaintly(static_cast<QWidget*>(watched));
         return false;
     }
 };

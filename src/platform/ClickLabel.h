@@ -1,12 +1,10 @@
 #pragma once
 // A label that acts as a button: a click with the left button raises Click. Tab reaches
-// it like a button, Space or Enter presses it, and it shows the focus.
+// it like a button, Space or Enter presses it, and it shows the focus (the ring every
+// control the style marks faintly gets).
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <functional>
 
 class ClickLabel : public QLabel {
@@ -35,16 +33,5 @@ protected:
         }
         if (onClick)
             onClick();
-    }
-    void paintEvent(QPaintEvent* e) override
-    {
-        QLabel::paintEvent(e);
-        if (!hasFocus())
-            return;
-        QPainter p(this);
-        QStyleOptionFocusRect o;
-        o.initFrom(this);
-        o.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
     }
 };

@@ -1,12 +1,18 @@
 // Keyboard journeys through the document windows.
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
+#include "support/Gestures.h"
 
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/TreeView.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -65,6 +71,44 @@ QVector<Journey> DocumentJourneys()
          [](const Keyboard&) {
              EXPECT_EQ(StoredRows("select 名称, 高度, 宽度, 部门, 岗位, ifnull(作废原因, '') from XZ印章设置 where 名称 like '公司%' order by 名称"),
                        "公司公章|4.5|4|3|31|换新章; 公司合同专用章|4.2|4.2|2|21|");
+         }},
+        {"印章设置: a new seal added by keys, its picture chosen from the pane with Space",
+         "印章设置",
+         [](Keyboard& k) {
+             k.tabTo("Command5").press(Qt::Key_Space)
+                 .tabTo("Text2").type("TestSeal").tabTo("Text3").type("4").tabTo("Text4").type("3.5")
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 财务部", OnNodeStarting("$3"))
+                 .press(Qt::Key_Return).expectFocus("Command1")
+                 .tabTo("Command2").press(Qt::Key_Space).expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return)
+                 // The pane, as its caption's click: the file dialog answers with the picture.
+                 .tabTo("Picture2").press(Qt::Key_Space)
+                 .check("the picture is shown", [] {
+                     auto* shown = InFocusedWindow<QLabel>("Picture3");
+                     return shown && shown->pixmap().size() == QSize(40, 30) ? QString() : QStringLiteral("no picture shown");
+                 })
+                 // The stop after the pane is a box the user sees, not the caption.
+                 .press(Qt::Key_Tab).expectFocus("Text2")
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the seal listed", [] {
+                     auto* list = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+                     return list && GridRowOf(list, 1, "TestSeal") > 0;
+                 });
+         },
+         [](const Keyboard& k) {
+             EXPECT_TRUE(k.messageTexts().isEmpty()) << k.messageTexts().join(" / ").toStdString();
+             EXPECT_EQ(StoredRows("select 名称, 高度, 宽度, 部门, 岗位 from XZ印章设置 where 名称 = 'TestSeal'"), "TestSeal|4|3.5|3|31");
+             const QVariant stored = Db::Scalar(QStringLiteral("select 文件 from XZ印章设置 where 名称 = 'TestSeal'"));
+             EXPECT_EQ(QImage::fromData(stored.toByteArray()).size(), QSize(40, 30));
+         },
+         [] {
+             // The picture the file dialog hands over.
+             static QTemporaryDir dir;
+             const QString file = dir.filePath(QStringLiteral("seal.bmp"));
+             QImage picture(40, 30, QImage::Format_RGB32);
+             picture.fill(Qt::red);
+             picture.save(file);
+             SetFileDialogHandler([file](const FileDialogRequest&) { return file; });
          }},
         {"文件类型及名称设置: 费用请示 renamed, 新增 and 取消 on the types clear the name part, type 03 added and deleted",
          "文件类型及名称设置",
