@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -67,4 +68,18 @@ void DateBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDateEdit::keyPressEvent(e);
+}
+
+bool DateBox::event(QEvent* e)
+{
+    // The box's own handling hands the commit to its line box, past the parts' rules.
+    if (e->type() != QEvent::InputMethod)
+        return QDateEdit::event(e);
+    auto* im = static_cast<QInputMethodEvent*>(e);
+    for (const QChar c : im->commitString()) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        keyPressEvent(&key);
+    }
+    im->accept();
+    return true;
 }

@@ -13,6 +13,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // An input method's commit is read as the same characters typed one by one; its
+    // preedit is not shown (a date holds no letters being spelled).
+    bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 

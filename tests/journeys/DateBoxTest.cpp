@@ -91,6 +91,7 @@ const Typing kTypings[] = {
     {"slashes, one digit", [](Keyboard& k) { k.type("2015/6/8"); }, "2015-06-08"},
     {"points", [](Keyboard& k) { k.type("2015.6.18"); }, "2015-06-18"},
     {"full-width", [](Keyboard& k) { k.type(QStringLiteral("２０１５－６－１８")); }, "2015-06-18"},
+    {"an input method's commit", [](Keyboard& k) { k.compose(QStringLiteral("２０１５－６－１８")); }, "2015-06-18"},
     {"← to the month, typed over",
      [](Keyboard& k) { k.type("20150618").press(Qt::Key_Left).type("07"); }, "2015-07-18"},
     {"← ← → to the month", [](Keyboard& k) {
