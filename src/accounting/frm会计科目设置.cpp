@@ -7,6 +7,7 @@
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
 #include "common/SubjectUse.h"
+#include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -150,6 +151,8 @@ frm会计科目设置::frm会计科目设置()
     setTabOrder(comAdd, comDel);
     setTabOrder(comDel, comClose);
     setTabOrder(comClose, TreeView1);
+    // The boxes and commands first, the tree last, wherever they stand.
+    KeepTabOrder(this);
 
     // What is typed fits its column.
     LimitToColumn(Text1[0], QStringLiteral("财务科目"), QStringLiteral("科目代号"));

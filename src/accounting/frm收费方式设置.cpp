@@ -195,6 +195,8 @@ void frm收费方式设置::Command1_Click()
         Command2->setEnabled(true);
         Check1->setChecked(false);
         unchoose();
+        // The new method is typed next: a second Enter must not cancel it.
+        Text1[0]->setFocus();
     } else {
         // No row is highlighted while a method is typed: the cancelled entry goes with it.
         Command1->setText(QStringLiteral("新增"));

@@ -484,6 +484,8 @@ void frm印章设置::Command5_Click()
     if (!adding()) {
         beforeAddId_ = shownId_;
         新增状态();
+        // The new seal is typed next: a second Enter must not cancel it.
+        Text2->setFocus();
         return;
     }
     // Back to the seal shown before the add, or the last one listed.

@@ -1,5 +1,6 @@
 #include "invoicing/frm扫码支付接口设置.h"
 
+#include "platform/TabChain.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -31,6 +32,8 @@ frm扫码支付接口设置::frm扫码支付接口设置(Interface which) : whic
     } else {
         setTabOrder(Command2, Command1);
         setTabOrder(Command1, Text1);
+        // This one opens on 关闭 and runs back to the address box.
+        KeepTabOrder(this);
     }
 
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { SetInterfaceAddress(); }); });

@@ -1,5 +1,6 @@
 #include "invoicing/frm票据类型设置.h"
 
+#include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -134,6 +135,8 @@ frm票据类型设置::frm票据类型设置()
                         Command1, Command2, Command3, Command4, MSFlexGrid1, Check4};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The editing boxes and commands first; the list of bill types comes after them.
+    KeepTabOrder(this);
 
     // Face value: a fixed-denomination bill has a face value and its maximum amount equals it.
     connect(Check1, &QCheckBox::toggled, this, [this](bool fixed) {

@@ -233,11 +233,6 @@ frm供应商设置::frm供应商设置()
     Combo2->setCurrentIndex(-1);
     Label(Frame2, QStringLiteral("备注"), l1, 4080);
     Text21 = Lines(Frame2, QStringLiteral("Text21"), b1, 4080, 7300, 1900);
-    // Focus follows the page's order of boxes.
-    QWidget* const order1[] = {Text8, Text9, Text10, Text11, DTPicker1, Text12, Combo2, Text13, Text14, Text15,
-                               Text16, Text17, Text18, Text19, Text20, Text21};
-    for (size_t i = 1; i < std::size(order1); ++i)
-        setTabOrder(order1[i - 1], order1[i]);
     Command39 = Button(page1, QStringLiteral("Command39"), QStringLiteral("上一步"), 5500, buttonTop);
     Command5 = Button(page1, QStringLiteral("Command5"), QStringLiteral("确定"), 6600, buttonTop);
     Command2 = Button(page1, QStringLiteral("Command2"), QStringLiteral("下一步"), 7700, buttonTop);
@@ -261,10 +256,6 @@ frm供应商设置::frm供应商设置()
     Command8 = Button(page2, QStringLiteral("Command8"), QStringLiteral("终止"), 5500, buttonTop);
     Command11 = Button(page2, QStringLiteral("Command11"), QStringLiteral("上一步"), 6600, buttonTop);
     Command7 = Button(page2, QStringLiteral("Command7"), QStringLiteral("下一步"), 7700, buttonTop);
-    QWidget* const order2[] = {Text22, Text23, MSFlexGrid2, Command7, Command8, Command9, Command10,
-                               Text24, Text25, Text26, Text27, Command11};
-    for (size_t i = 1; i < std::size(order2); ++i)
-        setTabOrder(order2[i - 1], order2[i]);
 
     // Page 3.
     Header(page3, Text28, QStringLiteral("Text28"), Text29, QStringLiteral("Text29"));

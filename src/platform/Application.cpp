@@ -2,8 +2,10 @@
 
 #include "platform/Errors.h"
 #include "platform/FocusRing.h"
+#include "platform/TabChain.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -45,6 +47,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Before anything moves the focus by Tab, the chain is put in screen order.
+    if (event->type() == QEvent::KeyPress && receiver->isWidgetType() && receiver == focusWidget()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            Guard([&] { ArrangeTabChain(static_cast<QWidget*>(receiver)); });
+    }
     bool handled = false;
     Guard([&] { handled = compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); }); });
     return handled;

@@ -4,8 +4,8 @@
 // ("错误号：" n CRLF "错误描述：" text, "提示") and the event loop carries on.
 //
 // It also holds the keyboard rules every window shares: Tab and Shift+Tab leave every
-// multi-line box (as they leave a grid) instead of typing a tab character, and Enter
-// presses the focused button.
+// multi-line box (as they leave a grid) instead of typing a tab character and follow the
+// screen (platform/TabChain.h), and Enter presses the focused button.
 //
 // Every event passes the input-method rule first (platform/Composition.h): an input
 // method's text lands only where it was typed, and a click that ends a composition

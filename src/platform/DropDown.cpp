@@ -113,8 +113,9 @@ QWidget* FirstStopIn(QWidget* panel)
     QWidget* scope = Scope(panel);
     if (TabStop(panel, nullptr, scope, true))
         return panel;
-    for (QWidget* t = panel->nextInFocusChain(); t && t != panel && panel->isAncestorOf(t); t = t->nextInFocusChain())
-        if (TabStop(t, nullptr, scope, true))
+    // The panel's controls follow one another in the chain, not always the panel itself.
+    for (QWidget* t = panel->nextInFocusChain(); t && t != panel; t = t->nextInFocusChain())
+        if (panel->isAncestorOf(t) && TabStop(t, nullptr, scope, true))
             return t;
     return nullptr;
 }
@@ -270,6 +271,17 @@ protected:
     }
 };
 
+}  // namespace
+
+bool IsPicker(const QWidget* w)
+{
+    for (const Picker& p : Pickers())
+        if (p.widget == w)
+            return true;
+    return false;
+}
+
+namespace {
 void Register(QWidget* picker, std::shared_ptr<PanelData> panel)
 {
     static QPointer<PickerKeys> keys;

@@ -27,6 +27,9 @@ enum class DropDown {
 // Makes a list box (ListBox) or a tree (TreeView) a drop-down picker.
 void SetDropDown(QWidget* picker, DropDown mode);
 
+// True for a drop-down list, tree or panel made a picker here.
+bool IsPicker(const QWidget* w);
+
 // Entries the picker registry holds, those of closed windows included until they are
 // pruned (at the next registration, Tab or Esc).
 qsizetype RegisteredPickers();

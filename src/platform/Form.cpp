@@ -1,5 +1,7 @@
 #include "platform/Form.h"
 
+#include "platform/TabChain.h"
+
 #include "platform/Errors.h"
 #include "platform/Twips.h"
 
@@ -82,6 +84,7 @@ void Form::showEvent(QShowEvent* e)
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
     closeByKeys();
     Load();
+    ArrangeTabChain(this);
 }
 
 // Ctrl+W (and Ctrl+F4) closes the window with the focus: a child window of the main

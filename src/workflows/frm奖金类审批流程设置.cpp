@@ -754,6 +754,8 @@ void frm奖金类审批流程设置::Command6_Click()
         setMoveButtons(false);
         Command6->setText(CancelCaption);
         Text1[2]->setText(QString::number(MSFlexGrid2->Rows()));
+        // The new step is typed next: a second Enter must not cancel it.
+        Text1[0]->setFocus();
     } else {
         Command6->setText(AddCaption);
         Command2->setEnabled(false);

@@ -569,6 +569,8 @@ void frm报销审批路径设置::comAdd_Click()
         plain.setBold(false);
         Text1[0]->setFont(plain);
         emptyStepsPane();
+        // The new path is typed next: a second Enter must not cancel it.
+        Text1[0]->setFocus();
     } else {
         comAdd->setText(kNew);
         Text1[0]->setReadOnly(false);
@@ -858,6 +860,8 @@ void frm报销审批路径设置::comSAdd_Click()
                                                   : QString::number(Db::Int(rows.first(), QStringLiteral("审批环节序号")) + 1));
             txtUp->setEnabled(false);
             txtDown->setEnabled(false);
+            // The new step is typed next: a second Enter must not cancel it.
+            txtLinkNumber->setFocus();
         } else {
             comSAdd->setText(kNew);
             txtUp->setEnabled(true);

@@ -660,12 +660,13 @@ TEST_F(Suppliers, ServicesShownAndHighlightedAgreeAndTerminationShowsTheEndDate)
     ExpectRowKeysShowTheRow(g, 3, [w] { return w->Text24->text(); });
 }
 
-TEST_F(Suppliers, TheServicesPageTabsInItsOrder)
+// The boxes of the frame, then the buttons from left to right, as they stand.
+TEST_F(Suppliers, TheServicesPageTabsAsItStandsOnScreen)
 {
     auto* w = open();
     w->SSTab1->setCurrentIndex(2);
-    QWidget* const order[] = {w->Text22, w->Text23, w->MSFlexGrid2, w->Command7, w->Command8, w->Command9,
-                              w->Command10, w->Text24, w->Text25, w->Text26, w->Text27, w->Command11};
+    QWidget* const order[] = {w->Text22,    w->Text23,   w->MSFlexGrid2, w->Text24,  w->Text25,  w->Text26,
+                              w->Text27,    w->Command10, w->Command9,   w->Command8, w->Command11, w->Command7};
     order[0]->setFocus();
     for (size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
