@@ -18,8 +18,11 @@ if [ ! -f "$build/build.ninja" ] || [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 jobs=${SANITIZE_JOBS:-$(nproc)}
 start=$(date +%s)
-cmake --build "$build" -j"$jobs" 2>&1 | grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do' || true
-[ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+set +e
+cmake --build "$build" -j"$jobs" 2>&1 | grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do'
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || exit "$status"
 built=$(date +%s)
 
 reports="$root/$build/sanitizer"
