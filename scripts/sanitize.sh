@@ -6,6 +6,7 @@
 #
 #   scripts/sanitize.sh                 build, then run every test
 #   scripts/sanitize.sh -R '^platform$' build, then run the tests ctest selects
+#   SANITIZE_JOBS=4 scripts/sanitize.sh  at most 4 compilers at a time (default: one a core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -37,7 +38,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppres
 
 cd "$build"
 set +e
-ctest --output-on-failure -j"$jobs" "$@" >"$reports/ctest.log" 2>&1
+ctest --output-on-failure -j"$(nproc)" "$@" >"$reports/ctest.log" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then
   # As ./test.sh does: a program that failed runs once more (the keyboard journeys race the
