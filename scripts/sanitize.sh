@@ -44,7 +44,7 @@ if [ "$status" -ne 0 ]; then
   # As ./test.sh does: a program that failed runs once more (the keyboard journeys race the
   # event loop on a loaded machine); a sanitizer's report counts whatever the rerun says.
   echo "Failed on the first run, run once more:" $(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null)
-  ctest --output-on-failure --rerun-failed >>"$reports/ctest.log" 2>&1
+  ctest --output-on-failure -j"$(nproc)" --rerun-failed >>"$reports/ctest.log" 2>&1
   status=$?
 fi
 set -e
