@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "common/ShownRecord.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -297,11 +298,15 @@ void frm收款年月性质对应科目设置::Command2_Click()
     if (subjectCode != TrimCode(subjectCode) &&
         !Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode}))
         subjectCode = TrimCode(subjectCode);
-    // A mapping to a code the chart does not hold would vanish from the list.
-    if (!Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode})) {
+    // A mapping to a code the chart does not hold would vanish from the list. The grid shows
+    // the subject's name as the chart holds it, whatever name was typed beside the code.
+    const QVector<Db::Row> subject =
+        Db::Query(QStringLiteral("select 科目代号, 科目名称 from 财务科目 where 科目代号=?"), {subjectCode});
+    if (subject.isEmpty()) {
         Say(QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));
         return;
     }
+    const QString subjectName = Db::Text(subject.first(), QStringLiteral("科目名称"));
     if (Command1->text() == QStringLiteral("取消")) {
         if (Db::Exists(QStringLiteral("Select * From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=?"),
                        {itemCode, nature})) {
@@ -322,14 +327,12 @@ void frm收款年月性质对应科目设置::Command2_Click()
         }
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
+        writeRow(row, itemName, nature, subjectCode, subjectName, itemCode);
         MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
         MSFlexGrid1->setRowData(row, id);
-        // The new mapping is the one the boxes show.
-        MSFlexGrid1->setRow(row);
-        MSFlexGrid1->selectRow(row);
-        shownId_ = id;
         widenColumns(row);
+        // The new mapping is the chosen one, shown as a click on its row shows it.
+        ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
         return;
     }
     // A change writes the mapping the boxes show, never one nobody chose.
@@ -352,8 +355,9 @@ void frm收款年月性质对应科目设置::Command2_Click()
                  {itemCode, nature, subjectCode, itemName, id});
     if (changed == 0)
         return mappingGone(QStringLiteral("该对应科目已被删除，没有修改任何记录！"));
-    writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
+    writeRow(row, itemName, nature, subjectCode, subjectName, itemCode);
     widenColumns(row);
+    ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm收款年月性质对应科目设置::Command3_Click()

@@ -1,5 +1,6 @@
 #include "invoicing/frm票据类型设置.h"
 
+#include "common/ShownRecord.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -373,19 +374,13 @@ void frm票据类型设置::SaveBillType()
                 throw;
             return codeTaken();
         }
-        // The box shows the code as stored (full-width forms half-width).
-        Text1->setText(code);
         const int line = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(line + 1);
         MSFlexGrid1->setTextMatrix(line, 0, QString::number(line));
         fillLine(line, id, code, values);
-        MSFlexGrid1->setRow(line);
-        highlightLine(line);
-        // The numbers as stored (full-width digits half-width).
-        showNumbers(line);
-        shownId_ = id;
-        leaveAddMode();
         Command1->setEnabled(true);
+        // The new bill type is the chosen one, shown as stored, as a click on its line shows it.
+        ShowSaved(MSFlexGrid1, line, [this] { ShowBillType(); });
         return;
     }
 
@@ -405,8 +400,7 @@ void frm票据类型设置::SaveBillType()
         return;
     }
     fillLine(line, id, MSFlexGrid1->TextMatrix(line, CodeCol), values);
-    highlightLine(line);
-    showNumbers(line);
+    ShowSaved(MSFlexGrid1, line, [this] { ShowBillType(); });
 }
 
 void frm票据类型设置::DeleteBillType()

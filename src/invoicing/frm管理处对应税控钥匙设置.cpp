@@ -1,5 +1,7 @@
 #include "invoicing/frm管理处对应税控钥匙设置.h"
 
+#include "common/ShownRecord.h"
+
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "platform/ColumnLimit.h"
@@ -224,6 +226,10 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
         LoadOffices();
         return;
     }
+    // The boxes show the key as stored, as a click on the office shows it.
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->data(CodeRole).toString() == code)
+            ShowSaved(List1, i, [this] { ShowOfficeKey(); });
     MsgBox(QStringLiteral("管理处【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息已保存！"), vb::vbInformation, Title);
 }
 

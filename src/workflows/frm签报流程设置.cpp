@@ -1,6 +1,7 @@
 #include "workflows/frm签报流程设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/ShownRecord.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "platform/ColumnLimit.h"
@@ -356,6 +357,8 @@ void frm签报流程设置::showCurrentFlow()
     Command7->setText(QStringLiteral("新增"));
     Frame3->setEnabled(true);
     Text1->setReadOnly(true);
+    // A stored flow keeps its category: Save changes its name and date only.
+    Combo2->setEnabled(false);
     Command6->setEnabled(true);
     Command8->setEnabled(true);
     Command9->setEnabled(true);
@@ -462,16 +465,9 @@ void frm签报流程设置::Command6_Click()
         if (!stored.isEmpty())
             writeFlowCells(row, stored.first());
         MSFlexGrid1->setTextMatrix(row, 2, Combo2->currentText());
-        shownFlowId_ = QString::number(id);
-        shownFlowCode_ = code;
-        Text1->setText(code);
-
-        Frame2->setEnabled(false);
-        Combo2->setEnabled(false);
-        Text1->setReadOnly(true);
-        Command8->setEnabled(true);
-        Command9->setEnabled(true);
-        Command7->setText(QStringLiteral("新增"));
+        MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
+        // The new flow is the chosen one, its steps' frame open, as a click on its row shows it.
+        ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
         return;
     }
 
@@ -493,6 +489,7 @@ void frm签报流程设置::Command6_Click()
         MSFlexGrid1->setTextMatrix(row, 3, DateText(flow.value(QStringLiteral("设置日期"))));
         WidenColumnsToRow(MSFlexGrid1, row, 1, 4, this);
     }
+    ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm签报流程设置::Command8_Click()
