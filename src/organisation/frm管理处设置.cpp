@@ -1,5 +1,7 @@
 #include "organisation/frm管理处设置.h"
 
+#include "common/ShownRecord.h"
+
 #include "common/CodeBox.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -577,12 +579,6 @@ void frm管理处设置::Command3D20_Click()
         return officeGone(OfficeGone);
     if (readBack) {
         FillListRow(row, saved.first(), DepartmentNameByCode(Db::Text(saved.first(), QStringLiteral("对应部门代号")).trimmed()));
-        // A changed office stays in the boxes: the code and the base as stored (full-width
-        // digits half-width).
-        if (!addMode()) {
-            setBoxText(0, Db::Text(saved.first(), QStringLiteral("GYD_DH")));
-            setBoxText(13, Db::Text(saved.first(), QStringLiteral("结帐差额基数")));
-        }
     } else {
         // The office stands as written when it cannot be read back: its line shows the
         // values stored, never a blank line or the values before.
@@ -603,15 +599,23 @@ void frm管理处设置::Command3D20_Click()
     WidenColumnsToRow(Grid6, row, 0, KeyCol - 1, this);
     Grid6->setColWidth(KeyCol, 0);
 
-    if (addMode()) {
-        // Still adding: the boxes wait for the next office and no row is shown.
+    const bool added = addMode();
+    Command1->setText(QStringLiteral("新增"));
+    static_cast<QLineEdit*>(Text9[0])->setReadOnly(true);
+    if (readBack) {
+        // The saved office is the chosen one, shown as stored, as a click on its row shows it.
+        ShowSaved(Grid6, row, [this] { Grid6_Click(); });
+        return;
+    }
+    if (added) {
+        // Not read back: its line shows what was written, the boxes wait for the next office.
         ClearOfficeBoxes();
         Command1->setText(QStringLiteral("取消"));
+        static_cast<QLineEdit*>(Text9[0])->setReadOnly(false);
         officeBeforeAdd = id;
         clearListChoice();
         return;
     }
-    Command1->setText(QStringLiteral("新增"));
     Grid6->setCol(0);
     Grid6->selectRow(row);
     shown.Shown();

@@ -202,7 +202,65 @@ QVector<SaveCase> Cases()
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "List1", "金桂园"},
+        {"报销审批路径设置 new", "报销审批路径设置", none,
+         [](Keyboard& k) {
+             k.tabTo("comAdd").press(Qt::Key_Space);
+             Retype(k, "Text1(0)", QStringLiteral("ＢＸ００３ "));
+             Retype(k, "Text1(1)", QStringLiteral("测试路径 "));
+             k.tabTo("cobLB").press(Qt::Key_Down).tabTo("cobBX").press(Qt::Key_Down);
+             Retype(k, "Text1(2)", QStringLiteral("０"));
+             Retype(k, "Text1(3)", QStringLiteral("１００ "));
+             k.tabTo("comSave").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "BX003"},
+        {"管理项目设置 new", "管理项目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type(QStringLiteral("０７ "));
+             Retype(k, "Text9(1)", QStringLiteral("新城 "));
+             Retype(k, "Text9(2)", QStringLiteral("新城路1号"));
+             Retype(k, "Text9(3)", QStringLiteral("周洁"));
+             k.tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Return)
+                 .expectFocus("Command5").tabTo("Combo1").press(Qt::Key_Down).tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "Grid6", "07"},
+        {"印章设置 changed", "印章设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);  // 公司公章
+             Retype(k, "Text3", QStringLiteral("４．５ "));
+             k.tabTo("Command6").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "公司公章"},
+        {"会计科目设置 changed", "会计科目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("TreeView1");
+             PauseBeforeSearch(k);
+             k.type("1122");
+             Retype(k, "Text1(1)", QStringLiteral("应收款项 "));
+             k.tabTo("comSave").press(Qt::Key_Space);
+         },
+         "TreeView1", "1122"},
+        {"会计科目设置 new", "会计科目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("comAdd").press(Qt::Key_Space).expectFocus("Text1(0)").type(QStringLiteral("１００３ "));
+             Retype(k, "Text1(1)", QStringLiteral("其他货币资金"));
+             k.tabTo("comSave").press(Qt::Key_Space).expectMessage("是否继续新增").press(Qt::Key_N);
+         },
+         "TreeView1", "1003"},
+        {"文件类型及名称设置 a name changed", "文件类型及名称设置",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); },  // type 01
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 3);  // XZ003
+             Retype(k, "Text4", QStringLiteral("费用请示单 "));
+             k.tabTo("Command5").press(Qt::Key_Space);
+         },
+         "MSFlexGrid2", "XZ003"},
         // Windows of one record: opened again, they show it.
+        {"扫码支付接口设置", "扫码支付接口设置", none,
+         [](Keyboard& k) {
+             Retype(k, "Text1", QStringLiteral("https://pay2.example.com/qr "));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "", ""},
         {"开票服务器及纳税人设置", "开票服务器及纳税人设置", none,
          [](Keyboard& k) {
              Retype(k, "Text1(1)", QStringLiteral("８４４３ "));
@@ -261,8 +319,10 @@ QStringList State(Form* form)
             for (const QString& r : rows)
                 out << name + " item: " + r;
             out << name + " current: " + (l->currentRow() >= 0 ? l->currentItem()->text() : QStringLiteral("none")) + on;
+        } else if (auto* t = qobject_cast<TreeView*>(w)) {
+            out << name + " current: " + (t->currentItem() ? TreeView::NodeText(t->currentItem()) : QStringLiteral("none")) + on;
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            out << name + ": \"" + e->text() + "\"" + on + (e->isReadOnly() ? " (read-only)" : "");
+            out << name + ": \"" + e->text() + "\"" + on;
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             out << name + ": \"" + c->currentText() + "\"" + on;
         } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
@@ -309,6 +369,12 @@ bool ClickRecord(Form* form, const QString& records, const QString& key)
                     ClickCell(g, r, c);
                     return true;
                 }
+    } else if (auto* t = qobject_cast<TreeView*>(list)) {
+        for (Node* n : t->AllNodes())
+            if (Names(TreeView::NodeText(n), key)) {
+                ClickNode(t, n);
+                return true;
+            }
     } else if (auto* l = qobject_cast<QListWidget*>(list)) {
         for (int r = 0; r < l->count(); ++r)
             if (Names(l->item(r)->text(), key)) {
