@@ -254,6 +254,16 @@ QVector<SaveCase> Cases()
              k.tabTo("Command5").press(Qt::Key_Space);
          },
          "MSFlexGrid2", "XZ003"},
+        {"增票开票项目设置 changed", "增票开票项目设置",
+         [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); },  // 01 翠湖苑
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 4)  // 停车费's 税控盘对应项目名称
+                 .press(Qt::Key_Return).expectFocus("Text1")
+                 .press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("停车服务费")).press(Qt::Key_Return)
+                 .press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("６ ")).press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").tabTo("Command1").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "停车费"},
         // Windows of one record: opened again, they show it.
         {"扫码支付接口设置", "扫码支付接口设置", none,
          [](Keyboard& k) {
