@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDropEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMimeData>
 
@@ -248,20 +249,73 @@ const DateForm kForms[] = {
 
 }  // namespace
 
+namespace {
+// A date box of a window of the menu, and the keys that make it usable once the window is open.
+struct Place {
+    QString command;
+    QString box;
+    std::function<void(Keyboard&)> reach;
+};
+
+// Every date box of every window of the menu, shown or not when the window opens.
+QVector<Place> DateBoxPlaces()
+{
+    const QHash<QString, std::function<void(Keyboard&)>> reach = {
+        // 新增 of 减免签报 opens the flow editor.
+        {QStringLiteral("签报流程设置/DTPicker1"),
+         [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).expectFocus("Text1"); }},
+        // GF001's company details.
+        {QStringLiteral("供应商设置/DTPicker1"),
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space); }},
+    };
+    QVector<Place> places;
+    for (const WindowBinding& b : WindowTable()) {
+        Form* w = b.open();
+        QApplication::processEvents();
+        QStringList names;
+        if (w)
+            for (QDateTimeEdit* d : w->findChildren<QDateTimeEdit*>())
+                names << d->objectName();
+        CloseEveryWindow();
+        for (const QString& name : names)
+            places.append({b.command, name, reach.value(b.command + "/" + name)});
+    }
+    return places;
+}
+
+QStringList Names(const QVector<Place>& places)
+{
+    QStringList names;
+    for (const Place& p : places)
+        names << p.command + "/" + p.box;
+    return names;
+}
+
+Keyboard& Reach(Keyboard& k, const Place& p)
+{
+    OpenByMenu(k, p.command);
+    if (p.reach)
+        p.reach(k);
+    return k.tabTo(p.box);
+}
+}  // namespace
+
 // Every date box the menu's windows show: each form of a date, typed, pasted, dropped or
 // committed, over each part and over the whole box, is shown as meant; a date that does
 // not exist is refused with the date message, the box keeps its date and the focus.
 TEST_F(DateBoxes, EveryDateBoxTakesEachFormOverEachPartAndRefusesDatesThatDoNotExist)
 {
-    QStringList checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList boxes = ControlsShownBy(b.command, [](QWidget* c) {
-            return qobject_cast<QDateTimeEdit*>(c) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
-        });
-        for (const QString& box : boxes) {
-            SCOPED_TRACE((b.command + "/" + box).toStdString());
+    const QVector<Place> places = DateBoxPlaces();
+    EXPECT_TRUE(Names(places).contains(QStringLiteral("签报流程设置/DTPicker1")) &&
+                Names(places).contains(QStringLiteral("签报流程设置/DTPicker2")) &&
+                Names(places).contains(QStringLiteral("供应商设置/DTPicker1")))
+        << Names(places).join(", ").toStdString();
+    for (const Place& p : places) {
+        {
+            const QString& box = p.box;
+            SCOPED_TRACE((p.command + "/" + box).toStdString());
             Keyboard k;
-            OpenByMenu(k, b.command).tabTo(box);
+            Reach(k, p);
             QString before;
             for (const DateForm& f : kForms) {
                 const QString step = box + ": " + f.name;
@@ -278,10 +332,8 @@ TEST_F(DateBoxes, EveryDateBoxTakesEachFormOverEachPartAndRefusesDatesThatDoNotE
             }
             EXPECT_TRUE(k.run()) << k.failure().toStdString();
             CloseEveryWindow();
-            checked << b.command + "/" + box;
         }
     }
-    EXPECT_TRUE(checked.contains(QStringLiteral("签报流程设置/DTPicker2"))) << checked.join(", ").toStdString();
 }
 
 namespace {
@@ -302,15 +354,14 @@ std::function<QString()> InCalendar()
 // box either way.
 TEST_F(DateBoxes, EveryDateBoxOpensItsCalendarByKeys)
 {
-    QStringList checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList boxes = ControlsShownBy(b.command, [](QWidget* c) {
-            return qobject_cast<QDateTimeEdit*>(c) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
-        });
-        for (const QString& box : boxes) {
-            SCOPED_TRACE((b.command + "/" + box).toStdString());
+    const QVector<Place> places = DateBoxPlaces();
+    EXPECT_GE(places.size(), 3) << Names(places).join(", ").toStdString();
+    for (const Place& p : places) {
+        {
+            const QString& box = p.box;
+            SCOPED_TRACE((p.command + "/" + box).toStdString());
             Keyboard k;
-            OpenByMenu(k, b.command).tabTo(box).type("2015-06-18")
+            Reach(k, p).type("2015-06-18")
                 .press(Qt::Key_F4).check("F4 opened the calendar", InCalendar())
                 .press(Qt::Key_Right).press(Qt::Key_Return).expectFocus(box)
                 .check("the day taken", HoldsDate(box, QStringLiteral("2015-06-19")))
@@ -321,10 +372,8 @@ TEST_F(DateBoxes, EveryDateBoxOpensItsCalendarByKeys)
                 .type("2016-1-2").check("typed after the calendar", HoldsDate(box, QStringLiteral("2016-01-02")));
             EXPECT_TRUE(k.run()) << k.failure().toStdString();
             CloseEveryWindow();
-            checked << b.command + "/" + box;
         }
     }
-    EXPECT_TRUE(checked.contains(QStringLiteral("签报流程设置/DTPicker2"))) << checked.join(", ").toStdString();
 }
 
 // 供应商设置's registration date: a date that does not exist is refused and what the box
