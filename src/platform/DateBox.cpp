@@ -382,15 +382,20 @@ void DateBox::contextMenuEvent(QContextMenuEvent* e)
     menu.addSeparator();
     QAction* all = menu.addAction(QStringLiteral("全选(&A)"));
     QPointer<DateBox> self(this);
-    QAction* chosen = menu.exec(e->globalPos());
-    if (!self || !chosen)
-        return;
-    if (chosen == copy)
-        lineEdit()->copy();
-    else if (chosen == paste)
-        insertText(QApplication::clipboard()->text());
-    else if (chosen == all)
-        selectAll();
+    // Its paste is read as Ctrl+V's, never put into the parts as it stands.
+    connect(copy, &QAction::triggered, this, [self] {
+        if (self)
+            self->lineEdit()->copy();
+    });
+    connect(paste, &QAction::triggered, this, [self] {
+        if (self)
+            self->insertText(QApplication::clipboard()->text());
+    });
+    connect(all, &QAction::triggered, this, [self] {
+        if (self)
+            self->selectAll();
+    });
+    menu.exec(e->globalPos());
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* e)
