@@ -157,6 +157,40 @@ const QVector<Refusal>& Refusals()
          "项目代号重复,请重新填写！", "Text9(0)"},
         {"管理项目设置 no address", "管理项目设置", NewOffice({"07", "新城", "", "周洁"}), "项目地址不能为空!。", "Text9(2)"},
         {"管理项目设置 no head", "管理项目设置", NewOffice({"07", "新城", "新城路1号"}), "项目负责人不能为空!。", "Text9(3)"},
+        // 押金项目设置
+        {"押金项目设置 no name", "押金项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Grid1").press(Qt::Key_Up)  // 13 门禁卡押金
+                 .tabTo("Text1(1)").press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete)
+                 .tabTo("Command1").press(Qt::Key_Space);
+         },
+         "请输入押金项目名称！", "Text1(1)"},
+        // 供应商设置
+        {"供应商设置 no name", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)  // GF002
+                 .tabTo("Text2").press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete)
+                 .tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入供应商名称！", "Text2"},
+        // 票据类型设置
+        {"票据类型设置 a code taken", "票据类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type("FP01")
+                 .tabTo("Text2").type("押金收据").tabTo("Text4").type("20")
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "FP01票据类型编号已经存在", "Text1"},
+        {"电子发票接口设置 no address", "电子发票接口设置",
+         [](Keyboard& k) { k.tabTo("Command1").press(Qt::Key_Space); }, "请输入URL", "Text1"},
+        {"开票服务器及纳税人设置 a port out of range", "开票服务器及纳税人设置",
+         [](Keyboard& k) {
+             k.tabTo("Text1(1)").press(Qt::Key_A, Qt::ControlModifier).type("99999").tabTo("Command1").press(Qt::Key_Space);
+         },
+         "端口号必须是1到65535之间的整数", "Text1(1)"},
+        {"管理处对应税控钥匙设置 no key", "管理处对应税控钥匙设置",
+         [](Keyboard& k) { k.tabTo("List1").press(Qt::Key_Down, 2).tabTo("Command1").press(Qt::Key_Space); },
+         "税控钥匙标识(开票终端标识)不能为空", "Text1(2)"},
         // The export window over it: a path into a folder that is not there.
         {"输出至Excel a folder that is not there", "管理项目设置",
          [](Keyboard& k) {
@@ -213,7 +247,7 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
             .waitFor("the message closed", [] { return QApplication::activeModalWidget() == nullptr; })
             .expectFocus(QString::fromUtf8(c.focus))
             .check("the focus", InTheActiveWindowSelected);
-        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        EXPECT_TRUE(k.run()) << k.failure().toStdString() << "; messages: " << k.messageTexts().join(" / ").toStdString();
         SetFileDialogHandler({});
         Keyboard close;
         CloseModalWindows(close);
