@@ -60,6 +60,11 @@ std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
             FocusAtFault(endBox);
             return std::nullopt;
         }
+        if (*d < *start) {
+            Tell(QStringLiteral("结束日期不能早于开始日期！"));
+            endBox->setFocus();
+            return std::nullopt;
+        }
         end = d->toString(DateForm);
     }
     return Period{*start, end};
@@ -225,6 +230,7 @@ frm供应商设置::frm供应商设置()
     }
     Label(Frame2, QStringLiteral("注册日期"), l1, 1560);
     DTPicker1 = twips::Placed(new DateBox(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"), b1, 1560, 2900, 315);
+    DTPicker1->setRefusal(BadDate, vb::vbInformation, ProgramTitle());
     Label(Frame2, QStringLiteral("企业类型"), l2, 3660);
     Combo2 = twips::Placed(new QComboBox(Frame2), QStringLiteral("Combo2"), b2, 3660, 2950, 315);
     MakeEditableCombo(Combo2);
@@ -701,6 +707,9 @@ void frm供应商设置::Command3_Click()
         g->setTextMatrix(row, 6, remark.isNull() ? QString() : remark.toString());
         WidenColumnsToRow(g, row, adding ? 1 : 2, 6, this);
     }
+    // The boxes show the dates as stored, whatever form was typed.
+    Text3->setText(start);
+    Text4->setText(period->end.toString());
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
     // The supplier stands once written: when its code cannot be read back, the pages show the
@@ -887,8 +896,8 @@ void frm供应商设置::Command9_Click()
         g->setTextMatrix(row, 1, Text22->text());
         g->setTextMatrix(row, 2, Text23->text());
         g->setTextMatrix(row, 3, service);
-        g->setTextMatrix(row, 4, Text25->text().trimmed());
-        g->setTextMatrix(row, 5, Text26->text().trimmed());
+        g->setTextMatrix(row, 4, start);
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         g->setTextMatrix(row, ServiceKeyCol, QString::number(id));
         WidenColumnsToRow(g, row, 1, 6, this);
@@ -910,11 +919,13 @@ void frm供应商设置::Command9_Click()
             return;
         }
         g->setTextMatrix(row, 3, service);
-        g->setTextMatrix(row, 4, Text25->text().trimmed());
-        g->setTextMatrix(row, 5, Text26->text().trimmed());
+        g->setTextMatrix(row, 4, start);
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         WidenColumnsToRow(g, row, 3, 6, this);
     }
+    Text25->setText(start);
+    Text26->setText(period->end.toString());
     if (serviceAddMode())
         Command10->setText(QStringLiteral("新增"));
 }
