@@ -277,11 +277,11 @@ QString frm收款年月性质对应科目设置::chosenNature() const
 void frm收款年月性质对应科目设置::Command2_Click()
 {
     if (Text1[0]->text().isEmpty() || Text1[1]->text().isEmpty()) {
-        Say(QStringLiteral("请确定对应财务科目"));
+        Refuse(Text1[0], QStringLiteral("请确定对应财务科目"));
         return;
     }
     if (Combo1->currentIndex() < 0) {
-        Say(QStringLiteral("请确定日常收费项目"));
+        Refuse(Combo1, QStringLiteral("请确定日常收费项目"));
         return;
     }
     const QString itemText = Combo1->currentText();
@@ -289,7 +289,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
     const QString itemName = NameOf(itemText).trimmed();
     const QString nature = chosenNature();
     if (nature.isEmpty()) {
-        Say(QStringLiteral("请确定年月性质"));
+        Refuse(Option1[0], QStringLiteral("请确定年月性质"));
         return;
     }
     // A code typed in full-width forms is the subject the user means; a stored code is taken
@@ -303,14 +303,14 @@ void frm收款年月性质对应科目设置::Command2_Click()
     const QVector<Db::Row> subject =
         Db::Query(QStringLiteral("select 科目代号, 科目名称 from 财务科目 where 科目代号=?"), {subjectCode});
     if (subject.isEmpty()) {
-        Say(QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));
+        Refuse(Text1[0], QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));
         return;
     }
     const QString subjectName = Db::Text(subject.first(), QStringLiteral("科目名称"));
     if (Command1->text() == QStringLiteral("取消")) {
         if (Db::Exists(QStringLiteral("Select * From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=?"),
                        {itemCode, nature})) {
-            Say(QStringLiteral("已经设置相应数据，不需新增！"));
+            Refuse(Combo1, QStringLiteral("已经设置相应数据，不需新增！"));
             return;
         }
         qint64 id = 0;
@@ -322,7 +322,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
             // Another writer stored the pair between the check and the insert.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            Say(QStringLiteral("已经设置相应数据，不需新增！"));
+            Refuse(Combo1, QStringLiteral("已经设置相应数据，不需新增！"));
             return;
         }
         const int row = MSFlexGrid1->Rows();
@@ -338,7 +338,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
     // A change writes the mapping the boxes show, never one nobody chose.
     const int row = shownRow();
     if (row < 1) {
-        Say(QStringLiteral("请先在列表中选择要修改的对应科目"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的对应科目"));
         return;
     }
     const QVariant id = shownId_;
@@ -346,7 +346,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
     if (Db::Exists(QStringLiteral("Select ID From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=? AND ID<>?"
                                   " AND NOT EXISTS (Select ID From 收款年月性质对应科目设置 Where ID=? AND 收费项目代号=? AND 性质=?)"),
                    {itemCode, nature, id, id, itemCode, nature})) {
-        Say(QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
+        Refuse(Combo1, QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
         return;
     }
     const int changed =
@@ -366,7 +366,7 @@ void frm收款年月性质对应科目设置::Command3_Click()
     if (Command1->text() != QStringLiteral("新增"))
         return;
     if (row < 1) {
-        Say(QStringLiteral("请先在列表中选择要删除的对应科目"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要删除的对应科目"));
         return;
     }
     if (MsgBox(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +

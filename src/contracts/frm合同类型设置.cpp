@@ -305,18 +305,15 @@ void frm合同类型设置::Command2_Click()
 void frm合同类型设置::Command1_Click()
 {
     if (Text1->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("合同类型编号不能为空！"));
-        Text1->setFocus();
+        Refuse(Text1, QStringLiteral("合同类型编号不能为空！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text2->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("合同类型不能为空！"));
-        Text2->setFocus();
+        Refuse(Text2, QStringLiteral("合同类型不能为空！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Combo1->currentIndex() < 0) {
-        Inform(QStringLiteral("合同类别不能为空！"));
-        Combo1->setFocus();
+        Refuse(Combo1, QStringLiteral("合同类别不能为空！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text3->text().trimmed().isEmpty() &&
@@ -355,7 +352,7 @@ void frm合同类型设置::Command1_Click()
         }
         if (id == 0) {
             // The typed entry stays for the user to change the code.
-            MsgBox(Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
+            Refuse(Text1, Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
             return;
         }
         MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
@@ -369,7 +366,7 @@ void frm合同类型设置::Command1_Click()
     const qint64 id = shownId_;
     const int r = shownRow();
     if (id == 0 || r < 0) {
-        Inform(QStringLiteral("请先在列表中选择要修改的合同类型！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的合同类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const int changed = subject.isValid()
@@ -393,7 +390,7 @@ void frm合同类型设置::Command3_Click()
     const qint64 id = shownId_;
     const int r = shownRow();
     if (id == 0 || r < 0) {
-        Inform(QStringLiteral("请先在列表中选择要删除的合同类型！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要删除的合同类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)

@@ -41,7 +41,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, double left, double top
 void Refuse(const QString& text, QWidget* focus)
 {
     MsgBox(text, vb::vbInformation, ProgramTitle());
-    focus->setFocus();
+    FocusAtFault(focus);
 }
 
 bool IsTrue(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && Db::Int(r, column) != 0; }
@@ -386,7 +386,7 @@ void frm票据类型设置::SaveBillType()
 
     const int line = shownLine();
     if (line < 0) {
-        MsgBox(QStringLiteral("请先在列表中选择要修改的票据类型"), vb::vbInformation, ProgramTitle());
+        Refuse(QStringLiteral("请先在列表中选择要修改的票据类型"), MSFlexGrid1);
         return;
     }
     const qint64 id = shownId_;
@@ -409,7 +409,7 @@ void frm票据类型设置::DeleteBillType()
         return;
     const int line = shownLine();
     if (line < 0) {
-        MsgBox(QStringLiteral("请先在列表中选择要删除的票据类型"), vb::vbInformation, ProgramTitle());
+        Refuse(QStringLiteral("请先在列表中选择要删除的票据类型"), MSFlexGrid1);
         return;
     }
     if (MsgBox(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)

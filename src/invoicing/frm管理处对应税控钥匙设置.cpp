@@ -189,13 +189,13 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
     const QString identifier = Text1[2]->text().trimmed();
     if (identifier.isEmpty()) {
         MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)不能为空！"), vb::vbInformation, Title);
-        Text1[2]->setFocus();
+        FocusAtFault(Text1[2]);
         return;
     }
     const QString password = Text1[3]->text().trimmed();
     if (password.isEmpty()) {
         MsgBox(QStringLiteral("税控钥匙密码不能为空！"), vb::vbInformation, Title);
-        Text1[3]->setFocus();
+        FocusAtFault(Text1[3]);
         return;
     }
     const QString code = Text1[0]->text();

@@ -416,15 +416,15 @@ void frm签报流程设置::Command7_Click()
 void frm签报流程设置::Command6_Click()
 {
     if (TrimCode(Text1->text()).isEmpty()) {
-        Say(QStringLiteral("请输入流程代号"));
+        Refuse(Text1, QStringLiteral("请输入流程代号"));
         return;
     }
     if (Text2->text().isEmpty()) {
-        Say(QStringLiteral("请输入流程名称"));
+        Refuse(Text2, QStringLiteral("请输入流程名称"));
         return;
     }
     if (Combo2->currentText().isEmpty()) {
-        Say(QStringLiteral("请选择部门类别"));
+        Refuse(Combo2, QStringLiteral("请选择部门类别"));
         return;
     }
 
@@ -438,7 +438,7 @@ void frm签报流程设置::Command6_Click()
         if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + Db::LockHint() + QStringLiteral(" Where 流程代号=?"),
                        {code})) {
             transaction.reset();
-            Say(taken);
+            Refuse(Text1, taken);
             return;
         }
         qint64 id = 0;
@@ -452,7 +452,7 @@ void frm签报流程设置::Command6_Click()
             if (!Db::IsDuplicateKey(e))
                 throw;
             transaction.reset();
-            Say(taken);
+            Refuse(Text1, taken);
             return;
         }
         const QVector<Db::Row> stored =
@@ -646,7 +646,7 @@ void frm签报流程设置::Command1_Click()
 {
     const int chosen = Chosen(List1) ? List1->currentRow() : -1;
     if (chosen < 0 || chosen >= postEntries_.size()) {
-        Say(QStringLiteral("请选择岗位"));
+        Refuse(List1, QStringLiteral("请选择岗位"));
         return;
     }
     SignoffStepEntry e = postEntries_[chosen];
@@ -677,7 +677,7 @@ void frm签报流程设置::Command2_Click()
 {
     QListWidgetItem* chosen = Chosen(List2);
     if (!chosen) {
-        Say(QStringLiteral("请选择流转节点"));
+        Refuse(List2, QStringLiteral("请选择流转节点"));
         return;
     }
     // Followers close the gap from the number stored, whatever moves are pending; a busy
@@ -698,7 +698,7 @@ void frm签报流程设置::Command2_Click()
 void frm签报流程设置::moveStep(int direction)
 {
     if (!Chosen(List2)) {
-        Say(QStringLiteral("请选择流转节点"));
+        Refuse(List2, QStringLiteral("请选择流转节点"));
         return;
     }
     Command10->setEnabled(true);

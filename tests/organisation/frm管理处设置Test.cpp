@@ -135,17 +135,17 @@ TEST_F(Offices, SaveChecksTheBoxesInOrder)
         int focus;  // index of the box that has the focus afterwards; -1: not checked
     } cases[] = {
         {"code", [](frm管理处设置* w) { Type(w->Text9[0], ""); }, "项目代号不能为空!", false, 0},
-        {"name of blanks", [](frm管理处设置* w) { Type(w->Text9[1], "   "); }, "项目名称不能为空!。", false, 0},
-        {"address", [](frm管理处设置* w) { Type(w->Text9[2], ""); }, "项目地址不能为空!。", false, 0},
-        {"person", [](frm管理处设置* w) { Type(w->Text9[3], ""); }, "项目负责人不能为空!。", false, 0},
-        {"department", [](frm管理处设置* w) { Type(w->Text9[6], " "); }, "对应部门不能为空！", true, -1},
+        {"name of blanks", [](frm管理处设置* w) { Type(w->Text9[1], "   "); }, "项目名称不能为空!。", false, 1},
+        {"address", [](frm管理处设置* w) { Type(w->Text9[2], ""); }, "项目地址不能为空!。", false, 2},
+        {"person", [](frm管理处设置* w) { Type(w->Text9[3], ""); }, "项目负责人不能为空!。", false, 3},
+        {"department", [](frm管理处设置* w) { Type(w->Text9[6], " "); }, "对应部门不能为空！", true, 6},
         {"type", [](frm管理处设置* w) { w->Combo1->setCurrentIndex(-1); }, "请选择项目类别", false, -1},
         {"unknown department", [](frm管理处设置* w) { Type(w->Text9[6], "99 不存在"); }, "对应部门不存在,请重新选择!", true, 6},
         {"department without its code", [](frm管理处设置* w) { Type(w->Text9[6], "翠湖苑管理处"); }, "对应部门不存在,请重新选择!", true, 6},
         {"number with letters", [](frm管理处设置* w) { Type(w->Text9[13], "12.5abc"); }, "结帐差额基数必须是数字!", true, 13},
         {"letters", [](frm管理处设置* w) { Type(w->Text9[13], "abc"); }, "结帐差额基数必须是数字!", true, 13},
         {"not a number", [](frm管理处设置* w) { Type(w->Text9[13], "NaN"); }, "结帐差额基数必须是数字!", true, 13},
-        {"ended office's code", [](frm管理处设置* w) { Type(w->Text9[0], " 06 "); }, "项目代号重复,请重新填写！", true, -1},
+        {"ended office's code", [](frm管理处设置* w) { Type(w->Text9[0], " 06 "); }, "项目代号重复,请重新填写！", true, 0},
     };
     auto* w = open();
     const int before = count("设置管理处");
