@@ -1164,6 +1164,21 @@ BEGIN
 END
 GO
 
+-- One house nature per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_FWXZK_XZ' AND object_id = OBJECT_ID(N'[FWXZK]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [FWXZK] WHERE [FWXZ_XZ] IS NOT NULL GROUP BY [FWXZ_XZ] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_FWXZK_XZ not created: rows of [FWXZK] share [FWXZ_XZ]; the clashing rows follow.';
+        SELECT t.* FROM [FWXZK] t
+        INNER JOIN (SELECT [FWXZ_XZ] FROM [FWXZK] WHERE [FWXZ_XZ] IS NOT NULL GROUP BY [FWXZ_XZ] HAVING COUNT(*) > 1) d ON t.[FWXZ_XZ] = d.[FWXZ_XZ]
+        ORDER BY t.[FWXZ_XZ];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_FWXZK_XZ] ON [FWXZK] ([FWXZ_XZ]) WHERE [FWXZ_XZ] IS NOT NULL;
+END
+GO
+
 -- One reimbursement path in force per path code (an ended path's code may be used again).
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_报销审批路径设置_代号' AND object_id = OBJECT_ID(N'[报销审批路径设置]'))
 BEGIN
@@ -1251,6 +1266,21 @@ BEGIN
     END
     ELSE
         CREATE UNIQUE INDEX [UX_XZ文件辅助选项_选项] ON [XZ文件辅助选项] ([文件编号], [选项]) WHERE [文件编号] IS NOT NULL AND [选项] IS NOT NULL;
+END
+GO
+
+-- One urgency level per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_XZ紧急程度_名称' AND object_id = OBJECT_ID(N'[XZ紧急程度]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [XZ紧急程度] WHERE [紧急程度] IS NOT NULL GROUP BY [紧急程度] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_XZ紧急程度_名称 not created: rows of [XZ紧急程度] share [紧急程度]; the clashing rows follow.';
+        SELECT t.* FROM [XZ紧急程度] t
+        INNER JOIN (SELECT [紧急程度] FROM [XZ紧急程度] WHERE [紧急程度] IS NOT NULL GROUP BY [紧急程度] HAVING COUNT(*) > 1) d ON t.[紧急程度] = d.[紧急程度]
+        ORDER BY t.[紧急程度];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_XZ紧急程度_名称] ON [XZ紧急程度] ([紧急程度]) WHERE [紧急程度] IS NOT NULL;
 END
 GO
 

@@ -167,11 +167,23 @@ void frm房屋性质设置::SSCommand2_Click()
     // user means it (full-width forms half-width, no trailing blanks).
     const bool editing = Command3D16->text() == QStringLiteral("新增");
     const QString code = CodeToSave(Text7[0]->text(), editing && List9->currentRow() >= 0 ? selectedCode() : QString());
-    const QString name = Text7[1]->text();
-    if (code.isEmpty() || name.isEmpty()) {
+    // A nature is known by its name as well (the note under the buttons says so): blanks
+    // alone are no name, and trailing ones do not make a name another.
+    QString name = Text7[1]->text();
+    while (!name.isEmpty() && name.back().isSpace())
+        name.chop(1);
+    if (code.isEmpty() || name.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
         return;
     }
+    const auto refuseTakenName = [&] { MsgBox(QStringLiteral("性质重复，请重新输入！"), vb::vbOKOnly, Warning); };
+    // After the unique keys refused a write: which of the two another writer took.
+    const auto refuseTaken = [&](const QString& other) {
+        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_XZ=? AND FWXZ_DH <> ?"), {name, other}))
+            refuseTakenName();
+        else
+            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+    };
     const QString codeColumn = ColumnOfTag(Text7Tag[0]);
     const QString nameColumn = ColumnOfTag(Text7Tag[1]);
     if (editing) {
@@ -184,6 +196,10 @@ void frm房屋性质设置::SSCommand2_Click()
             MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
+        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_XZ=? AND FWXZ_DH <> ?"), {name, old})) {
+            refuseTakenName();
+            return;
+        }
         // Column names come from the fixed tag map, values are bound.
         int changed = 0;
         try {
@@ -191,10 +207,10 @@ void frm房屋性质设置::SSCommand2_Click()
                                    QStringLiteral("=? where  FWXZ_DH = ?"),
                                {code, name, old});
         } catch (const Db::Error& e) {
-            // Another writer stored the code since the check.
+            // Another writer stored the code or the name since the check.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            refuseTaken(old);
             return;
         }
         if (changed > 0) {
@@ -213,15 +229,19 @@ void frm房屋性质设置::SSCommand2_Click()
         MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
+    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_XZ=?"), {name})) {
+        refuseTakenName();
+        return;
+    }
     try {
         Db::Exec(QStringLiteral("INSERT INTO FWXZK (") + codeColumn + QStringLiteral(", ") + nameColumn +
                      QStringLiteral(") VALUES (?, ?)"),
                  {code, name});
     } catch (const Db::Error& e) {
-        // Another writer stored the code between the check and the insert.
+        // Another writer stored the code or the name between the check and the insert.
         if (!Db::IsDuplicateKey(e))
             throw;
-        MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        refuseTaken(code);
         return;
     }
     Text7[0]->setText(code);
