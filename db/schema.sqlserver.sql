@@ -1164,21 +1164,6 @@ BEGIN
 END
 GO
 
--- One house nature per name.
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_FWXZK_XZ' AND object_id = OBJECT_ID(N'[FWXZK]'))
-BEGIN
-    IF EXISTS (SELECT 1 FROM [FWXZK] WHERE [FWXZ_XZ] IS NOT NULL GROUP BY [FWXZ_XZ] HAVING COUNT(*) > 1)
-    BEGIN
-        PRINT N'UX_FWXZK_XZ not created: rows of [FWXZK] share [FWXZ_XZ]; the clashing rows follow.';
-        SELECT t.* FROM [FWXZK] t
-        INNER JOIN (SELECT [FWXZ_XZ] FROM [FWXZK] WHERE [FWXZ_XZ] IS NOT NULL GROUP BY [FWXZ_XZ] HAVING COUNT(*) > 1) d ON t.[FWXZ_XZ] = d.[FWXZ_XZ]
-        ORDER BY t.[FWXZ_XZ];
-    END
-    ELSE
-        CREATE UNIQUE INDEX [UX_FWXZK_XZ] ON [FWXZK] ([FWXZ_XZ]) WHERE [FWXZ_XZ] IS NOT NULL;
-END
-GO
-
 -- One reimbursement path in force per path code (an ended path's code may be used again).
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_报销审批路径设置_代号' AND object_id = OBJECT_ID(N'[报销审批路径设置]'))
 BEGIN

@@ -168,10 +168,8 @@ void frm房屋性质设置::SSCommand2_Click()
     const bool editing = Command3D16->text() == QStringLiteral("新增");
     const QString code = CodeToSave(Text7[0]->text(), editing && List9->currentRow() >= 0 ? selectedCode() : QString());
     // A nature is known by its name as well (the note under the buttons says so): blanks
-    // alone are no name, and trailing ones do not make a name another.
-    QString name = Text7[1]->text();
-    while (!name.isEmpty() && name.back().isSpace())
-        name.chop(1);
+    // alone are no name, and trailing ones do not make a name another (as on SQL Server).
+    const QString name = Text7[1]->text();
     if (code.isEmpty() || name.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
         return;
@@ -179,7 +177,7 @@ void frm房屋性质设置::SSCommand2_Click()
     const auto refuseTakenName = [&] { MsgBox(QStringLiteral("性质重复，请重新输入！"), vb::vbOKOnly, Warning); };
     // After the unique keys refused a write: which of the two another writer took.
     const auto refuseTaken = [&](const QString& other) {
-        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_XZ=? AND FWXZ_DH <> ?"), {name, other}))
+        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?"), {name, other}))
             refuseTakenName();
         else
             MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
@@ -196,7 +194,7 @@ void frm房屋性质设置::SSCommand2_Click()
             MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
-        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_XZ=? AND FWXZ_DH <> ?"), {name, old})) {
+        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?"), {name, old})) {
             refuseTakenName();
             return;
         }
@@ -229,7 +227,7 @@ void frm房屋性质设置::SSCommand2_Click()
         MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
-    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_XZ=?"), {name})) {
+    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?)"), {name})) {
         refuseTakenName();
         return;
     }
