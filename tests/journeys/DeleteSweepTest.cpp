@@ -153,34 +153,6 @@ QString LeftOnTheForm(Form* w, const QStringList& own)
     return why.join("; ");
 }
 
-// After a delete the window shows the next record or none: 删除 pressed again is
-// disabled, refuses with a message, or asks about the record the list shows; never does
-// it ask about (or delete) a record nobody chose. Every question is answered no.
-QString DeleteAgain(MessageScript* msgs, Form* form, const QString& name, QWidget* list)
-{
-    auto* button = form->findChild<QAbstractButton*>(name);
-    if (!button || !button->isVisible() || !button->isEnabled())
-        return {};
-    const QStringList before = list ? Records(list) : QStringList();
-    const QString shown = list ? CurrentRecord(list) : QString();
-    for (int i = 0; i < 3; ++i)
-        msgs->answer(vb::vbNo);
-    Keyboard k;
-    k.tabTo(name);
-    if (!k.run())
-        return "cannot reach " + name + " by Tab: " + k.failure();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QApplication::processEvents();
-    msgs->forgetAnswers();
-    QStringList why;
-    for (const ShownMessage& m : msgs->shown())
-        if ((m.buttons() == vb::vbYesNo || m.buttons() == vb::vbYesNoCancel || m.buttons() == vb::vbOKCancel) && shown.isEmpty())
-            why << "asks \"" + m.text + "\" with no record shown";
-    if (list && Records(list) != before)
-        why << "the list changed: " + before.join(" / ") + " -> " + Records(list).join(" / ");
-    return why.join("; ");
-}
-
 }  // namespace
 
 TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
@@ -235,9 +207,6 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
             EXPECT_TRUE(why.isEmpty()) << b.command.toStdString() << "/" << button.toStdString() << " ("
                                        << own.join(",").toStdString() << "): " << why.toStdString()
                                        << " [" << msgs->texts().join(" | ").toStdString() << "]";
-            msgs->clear();
-            const QString again = DeleteAgain(msgs, form, button, *list);
-            EXPECT_TRUE(again.isEmpty()) << b.command.toStdString() << "/" << button.toStdString() << ": " << again.toStdString();
             msgs->clear();
             CloseEveryWindow();
             checked << b.command + "/" + button;

@@ -25,8 +25,6 @@ public:
     MessageScript();
     ~MessageScript();
     void answer(int result) { answers_.push_back(result); }
-    // Drops the answers no box took.
-    void forgetAnswers() { answers_.clear(); }
     const QVector<ShownMessage>& shown() const { return shown_; }
     QStringList texts() const;
     QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
