@@ -171,27 +171,20 @@ void frm房屋性质设置::SSCommand2_Click()
     // alone are no name, and trailing ones do not make a name another (as on SQL Server).
     const QString name = Text7[1]->text();
     if (code.isEmpty() || name.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
+        Refuse(code.isEmpty() ? Text7[0] : Text7[1], QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
         return;
     }
-    const auto refuseTakenName = [&] { MsgBox(QStringLiteral("性质重复，请重新输入！"), vb::vbOKOnly, Warning); };
-    // After the unique keys refused a write: which of the two another writer took.
-    const auto refuseTaken = [&](const QString& other) {
-        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?"), {name, other}))
-            refuseTakenName();
-        else
-            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
-    };
+    const auto refuseTakenName = [&] { Refuse(Text7[1], QStringLiteral("性质重复，请重新输入！"), vb::vbOKOnly, Warning); };
     const QString codeColumn = ColumnOfTag(Text7Tag[0]);
     const QString nameColumn = ColumnOfTag(Text7Tag[1]);
     if (editing) {
         if (List9->currentRow() < 0) {
-            MsgBox(QStringLiteral("没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"), vb::vbOKOnly, Warning);
+            Refuse(List9, QStringLiteral("没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"), vb::vbOKOnly, Warning);
             return;
         }
         const QString old = selectedCode();
         if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=? AND FWXZ_DH <> ?"), {code, old})) {
-            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
         if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?"), {name, old})) {
@@ -205,10 +198,10 @@ void frm房屋性质设置::SSCommand2_Click()
                                    QStringLiteral("=? where  FWXZ_DH = ?"),
                                {code, name, old});
         } catch (const Db::Error& e) {
-            // Another writer stored the code or the name since the check.
+            // Another writer stored the code since the check.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            refuseTaken(old);
+            Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
         if (changed > 0) {
@@ -224,7 +217,7 @@ void frm房屋性质设置::SSCommand2_Click()
         return;
     }
     if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {code})) {
-        MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
     if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?)"), {name})) {
@@ -236,10 +229,10 @@ void frm房屋性质设置::SSCommand2_Click()
                      QStringLiteral(") VALUES (?, ?)"),
                  {code, name});
     } catch (const Db::Error& e) {
-        // Another writer stored the code or the name between the check and the insert.
+        // Another writer stored the code between the check and the insert.
         if (!Db::IsDuplicateKey(e))
             throw;
-        refuseTaken(code);
+        Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
     Text7[0]->setText(code);
