@@ -946,7 +946,8 @@ bool FlexGrid::OpenCellPicker()
     QAbstractButton* b = cellButton();
     // The button comes with the cell: pressed as a click on the cell shows it.
     QPointer<FlexGrid> self(this);
-    if (!b && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click)) && PressCell() && self)
+    const QPersistentModelIndex pressed = currentIndex();
+    if (!b && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click)) && PressCell() && self && currentIndex() == pressed)
         b = cellButton();
     if (!b)
         return false;
@@ -968,6 +969,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     const bool opens = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2;
     if (opens && !(e->modifiers() & ~Qt::KeypadModifier) && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click))) {
         QPointer<FlexGrid> self(this);
+        const QPersistentModelIndex pressed = currentIndex();
         if (PressCell()) {
             e->accept();
             // The press may have closed the window (a modal window it opened ended it).
@@ -975,7 +977,8 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
                 return;
             // A cell whose press shows only its picker button (no box to type in) opens the
             // picker too, as the button's own key would.
-            if (e->key() != Qt::Key_F2 && hasFocus())
+            // Only on the cell pressed: a command cell (保存) may move on to another row's picker.
+            if (e->key() != Qt::Key_F2 && hasFocus() && currentIndex() == pressed)
                 if (QAbstractButton* b = cellButton())
                     b->click();
             if (!self)
