@@ -262,7 +262,7 @@ void frm收费方式设置::SavePaymentMethod()
     const bool fee = Check1->isChecked();
     const QString subject = CodeOf(Text1[2]->text());
     if (name.trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入收款方式"));
+        Refuse(Text1[0], QStringLiteral("请输入收款方式"));
         return;
     }
     const bool adding = Command1->text() == QStringLiteral("取消");
@@ -270,26 +270,26 @@ void frm收费方式设置::SavePaymentMethod()
     if (!adding) {
         // The method the boxes show, never a row nobody chose.
         if (!shownId_.isValid() || rowOfId(shownId_) < 0) {
-            Say(QStringLiteral("请先在列表中选择要修改的收款方式"));
+            Refuse(MSFlexGrid2, QStringLiteral("请先在列表中选择要修改的收款方式"));
             return;
         }
         id = shownId_;
     } else {
         for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
             if (MSFlexGrid2->TextMatrix(r, 1) == name) {
-                Say(QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
+                Refuse(Text1[0], QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
                 return;
             }
     }
     if (fee && (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty())) {
-        Say(QStringLiteral("请输入费率和对应科目"));
+        Refuse(Text1[1]->text().isEmpty() ? Text1[1] : Text1[2], QStringLiteral("请输入费率和对应科目"));
         return;
     }
     QVariant rate = Db::Null();
     if (fee) {
         const std::optional<double> parsed = ParseNumber(Text1[1]->text());
         if (!parsed) {
-            Say(QStringLiteral("请输入正确的手续费费率"));
+            Refuse(Text1[1], QStringLiteral("请输入正确的手续费费率"));
             return;
         }
         rate = *parsed;
@@ -313,7 +313,7 @@ void frm收费方式设置::SavePaymentMethod()
             t.commit();
         }
         if (listed) {
-            Say(QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
+            Refuse(Text1[0], QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
             return;
         }
         // Stored: a list that cannot be read again shows the method as written.
@@ -352,7 +352,7 @@ void frm收费方式设置::DeletePaymentMethod()
 {
     const int row = shownId_.isValid() ? rowOfId(shownId_) : -1;
     if (row < 1) {
-        Say(QStringLiteral("请先在列表中选择要删除的收款方式"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先在列表中选择要删除的收款方式"));
         return;
     }
     const QVariant id = shownId_;

@@ -356,28 +356,28 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     const int current = adding ? -1 : shownRow();
     const qint64 editedId = adding ? 0 : shownId_;
     if (!adding && (editedId == 0 || current < 0)) {
-        Inform(QStringLiteral("请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text13->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("请选择部门！"));
+        Refuse(Text13, QStringLiteral("请选择部门！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text1->text().isEmpty()) {
-        Inform(QStringLiteral("请选择岗位！"));
+        Refuse(Text1, QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // Another step of the path holding the same post, by its code.
     const QString post = CodeOf(Text1->text());
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (rowId(r) != editedId && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
-            Inform(QStringLiteral("此岗位信息已存在！"));
+            Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
             return;
         }
     // Also a step the list does not show (its post ended) or another writer stored meanwhile.
     if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 = ? AND ID <> ?"),
                    {number(), post, editedId})) {
-        Inform(QStringLiteral("此岗位信息已存在！"));
+        Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // Every step of a single-level path stands on level 0.
@@ -401,7 +401,7 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         // boxes keep what was typed.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Inform(QStringLiteral("此岗位信息已存在！"));
+        Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (adding) {

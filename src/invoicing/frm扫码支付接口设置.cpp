@@ -89,7 +89,7 @@ void frm扫码支付接口设置::SetInterfaceAddress()
         // The held row was removed elsewhere: the address goes into a new row.
         heldId_.clear();
     } else if (blank) {
-        MsgBox(QStringLiteral("请输入URL"));
+        Refuse(Text1, QStringLiteral("请输入URL"));
         return;
     }
     QString stored;

@@ -43,13 +43,13 @@ std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
 {
     if (startBox->text().trimmed().isEmpty()) {
         Tell(QStringLiteral("请输入开始日期！"));
-        startBox->setFocus();
+        FocusAtFault(startBox);
         return std::nullopt;
     }
     const std::optional<QDate> start = ParseDate(startBox->text());
     if (!start) {
         Tell(BadDate);
-        startBox->setFocus();
+        FocusAtFault(startBox);
         return std::nullopt;
     }
     QVariant end = Db::Null();
@@ -57,6 +57,11 @@ std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
         const std::optional<QDate> d = ParseDate(endBox->text());
         if (!d) {
             Tell(BadDate);
+            FocusAtFault(endBox);
+            return std::nullopt;
+        }
+        if (*d < *start) {
+            Tell(QStringLiteral("结束日期不能早于开始日期！"));
             endBox->setFocus();
             return std::nullopt;
         }
@@ -225,6 +230,7 @@ frm供应商设置::frm供应商设置()
     }
     Label(Frame2, QStringLiteral("注册日期"), l1, 1560);
     DTPicker1 = twips::Placed(new DateBox(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"), b1, 1560, 2900, 315);
+    DTPicker1->setRefusal(BadDate, vb::vbInformation, ProgramTitle());
     Label(Frame2, QStringLiteral("企业类型"), l2, 3660);
     Combo2 = twips::Placed(new QComboBox(Frame2), QStringLiteral("Combo2"), b2, 3660, 2950, 315);
     MakeEditableCombo(Combo2);
@@ -575,7 +581,7 @@ QString frm供应商设置::supplierToActOn()
     if (code.isEmpty() && loadedSupplierId != 0)
         supplierGone();
     else if (code.isEmpty())
-        Tell(QStringLiteral("请先在列表中选择供应商！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择供应商！"), vb::vbInformation, ProgramTitle());
     return code;
 }
 
@@ -627,19 +633,19 @@ void frm供应商设置::Command3_Click()
     const QString code = supplierAddMode() ? TrimCode(Text1->text()).trimmed() : Text1->text().trimmed();
     if (code.isEmpty()) {
         Tell(QStringLiteral("请输入供应商编号！"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     const bool adding = supplierAddMode();
     if (adding && Db::Exists(QStringLiteral("SELECT * FROM 供方信息 WHERE 供应商编号 = ?"), {code})) {
         Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     const QString name = Text2->text().trimmed();
     if (name.isEmpty()) {
         Tell(QStringLiteral("请输入供应商名称！"));
-        Text2->setFocus();
+        FocusAtFault(Text2);
         return;
     }
     const std::optional<Period> period = ReadPeriod(Text3, Text4);
@@ -679,7 +685,7 @@ void frm供应商设置::Command3_Click()
             if (!Db::IsDuplicateKey(e))
                 throw;
             Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
-            Text1->setFocus();
+            FocusAtFault(Text1);
             return;
         }
         row = g->Rows();
@@ -701,6 +707,9 @@ void frm供应商设置::Command3_Click()
         g->setTextMatrix(row, 6, remark.isNull() ? QString() : remark.toString());
         WidenColumnsToRow(g, row, adding ? 1 : 2, 6, this);
     }
+    // The boxes show the dates as stored, whatever form was typed.
+    Text3->setText(start);
+    Text4->setText(period->end.toString());
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
     // The supplier stands once written: when its code cannot be read back, the pages show the
@@ -770,7 +779,7 @@ void frm供应商设置::Command5_Click()
         const std::optional<double> number = ParseNumber(Text12->text());
         if (!number) {
             Tell(QStringLiteral("注册资金必须是数字！"));
-            Text12->setFocus();
+            FocusAtFault(Text12);
             return;
         }
         capital = *number;
@@ -858,7 +867,7 @@ void frm供应商设置::Command9_Click()
     const QString service = Text24->text().trimmed();
     if (service.isEmpty()) {
         Tell(QStringLiteral("请输入服务内容！"));
-        Text24->setFocus();
+        FocusAtFault(Text24);
         return;
     }
     const std::optional<Period> period = ReadPeriod(Text25, Text26);
@@ -887,8 +896,8 @@ void frm供应商设置::Command9_Click()
         g->setTextMatrix(row, 1, Text22->text());
         g->setTextMatrix(row, 2, Text23->text());
         g->setTextMatrix(row, 3, service);
-        g->setTextMatrix(row, 4, Text25->text().trimmed());
-        g->setTextMatrix(row, 5, Text26->text().trimmed());
+        g->setTextMatrix(row, 4, start);
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         g->setTextMatrix(row, ServiceKeyCol, QString::number(id));
         WidenColumnsToRow(g, row, 1, 6, this);
@@ -897,7 +906,7 @@ void frm供应商设置::Command9_Click()
         // Only a service the user chose; after a load none is.
         const int row = RowOfId(g, chosenServiceId);
         if (row == 0) {
-            Tell(NoServiceChosen);
+            Refuse(g, NoServiceChosen, vb::vbInformation, ProgramTitle());
             return;
         }
         if (Ended(g->TextMatrix(row, 5))) {
@@ -910,11 +919,13 @@ void frm供应商设置::Command9_Click()
             return;
         }
         g->setTextMatrix(row, 3, service);
-        g->setTextMatrix(row, 4, Text25->text().trimmed());
-        g->setTextMatrix(row, 5, Text26->text().trimmed());
+        g->setTextMatrix(row, 4, start);
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         WidenColumnsToRow(g, row, 3, 6, this);
     }
+    Text25->setText(start);
+    Text26->setText(period->end.toString());
     if (serviceAddMode())
         Command10->setText(QStringLiteral("新增"));
 }
@@ -924,7 +935,7 @@ void frm供应商设置::Command8_Click()
     FlexGrid* g = MSFlexGrid2;
     const int row = RowOfId(g, chosenServiceId);
     if (row == 0) {
-        Tell(NoServiceChosen);
+        Refuse(g, NoServiceChosen, vb::vbInformation, ProgramTitle());
         return;
     }
     if (Ended(g->TextMatrix(row, 5))) {

@@ -59,6 +59,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
             Guard([&] { ArrangeTabChain(static_cast<QWidget*>(receiver)); });
     }
     bool handled = false;
-    Guard([&] { handled = compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); }); });
+    Guard([&] {
+        handled = drags_.deliver(receiver, event, [&] {
+            return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+        });
+    });
     return handled;
 }

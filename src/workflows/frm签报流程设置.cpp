@@ -1,6 +1,7 @@
 #include "workflows/frm签报流程设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/ShownRecord.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "platform/ColumnLimit.h"
@@ -356,6 +357,8 @@ void frm签报流程设置::showCurrentFlow()
     Command7->setText(QStringLiteral("新增"));
     Frame3->setEnabled(true);
     Text1->setReadOnly(true);
+    // A stored flow keeps its category: Save changes its name and date only.
+    Combo2->setEnabled(false);
     Command6->setEnabled(true);
     Command8->setEnabled(true);
     Command9->setEnabled(true);
@@ -413,15 +416,15 @@ void frm签报流程设置::Command7_Click()
 void frm签报流程设置::Command6_Click()
 {
     if (TrimCode(Text1->text()).isEmpty()) {
-        Say(QStringLiteral("请输入流程代号"));
+        Refuse(Text1, QStringLiteral("请输入流程代号"));
         return;
     }
     if (Text2->text().isEmpty()) {
-        Say(QStringLiteral("请输入流程名称"));
+        Refuse(Text2, QStringLiteral("请输入流程名称"));
         return;
     }
     if (Combo2->currentText().isEmpty()) {
-        Say(QStringLiteral("请选择部门类别"));
+        Refuse(Combo2, QStringLiteral("请选择部门类别"));
         return;
     }
 
@@ -435,7 +438,7 @@ void frm签报流程设置::Command6_Click()
         if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + Db::LockHint() + QStringLiteral(" Where 流程代号=?"),
                        {code})) {
             transaction.reset();
-            Say(taken);
+            Refuse(Text1, taken);
             return;
         }
         qint64 id = 0;
@@ -449,7 +452,7 @@ void frm签报流程设置::Command6_Click()
             if (!Db::IsDuplicateKey(e))
                 throw;
             transaction.reset();
-            Say(taken);
+            Refuse(Text1, taken);
             return;
         }
         const QVector<Db::Row> stored =
@@ -462,16 +465,9 @@ void frm签报流程设置::Command6_Click()
         if (!stored.isEmpty())
             writeFlowCells(row, stored.first());
         MSFlexGrid1->setTextMatrix(row, 2, Combo2->currentText());
-        shownFlowId_ = QString::number(id);
-        shownFlowCode_ = code;
-        Text1->setText(code);
-
-        Frame2->setEnabled(false);
-        Combo2->setEnabled(false);
-        Text1->setReadOnly(true);
-        Command8->setEnabled(true);
-        Command9->setEnabled(true);
-        Command7->setText(QStringLiteral("新增"));
+        MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
+        // The new flow is the chosen one, its steps' frame open, as a click on its row shows it.
+        ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
         return;
     }
 
@@ -493,11 +489,21 @@ void frm签报流程设置::Command6_Click()
         MSFlexGrid1->setTextMatrix(row, 3, DateText(flow.value(QStringLiteral("设置日期"))));
         WidenColumnsToRow(MSFlexGrid1, row, 1, 4, this);
     }
+    ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm签报流程设置::Command8_Click()
 {
+    if (!DTPicker2->finishTyping())
+        return;
     const QDate end = DTPicker2->date();
+    // A flow ends on or after the day it was set.
+    const std::optional<QDate> set = ParseDate(MSFlexGrid1->TextMatrix(rowOfShownFlow(), 3));
+    if (set && end < *set) {
+        Say(QStringLiteral("终止日期不能早于设置日期！"));
+        DTPicker2->setFocus();
+        return;
+    }
     if (!Ask(QStringLiteral("确认要终止 “") + Text1->text() + QLatin1Char(' ') + Text2->text()
              + QStringLiteral("” 的审批路径，终止日期为") + DateText(end) + QStringLiteral("？")))
         return;
@@ -640,7 +646,7 @@ void frm签报流程设置::Command1_Click()
 {
     const int chosen = Chosen(List1) ? List1->currentRow() : -1;
     if (chosen < 0 || chosen >= postEntries_.size()) {
-        Say(QStringLiteral("请选择岗位"));
+        Refuse(List1, QStringLiteral("请选择岗位"));
         return;
     }
     SignoffStepEntry e = postEntries_[chosen];
@@ -671,7 +677,7 @@ void frm签报流程设置::Command2_Click()
 {
     QListWidgetItem* chosen = Chosen(List2);
     if (!chosen) {
-        Say(QStringLiteral("请选择流转节点"));
+        Refuse(List2, QStringLiteral("请选择流转节点"));
         return;
     }
     // Followers close the gap from the number stored, whatever moves are pending; a busy
@@ -692,7 +698,7 @@ void frm签报流程设置::Command2_Click()
 void frm签报流程设置::moveStep(int direction)
 {
     if (!Chosen(List2)) {
-        Say(QStringLiteral("请选择流转节点"));
+        Refuse(List2, QStringLiteral("请选择流转节点"));
         return;
     }
     Command10->setEnabled(true);
