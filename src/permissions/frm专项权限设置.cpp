@@ -139,6 +139,8 @@ frm专项权限设置::frm专项权限设置()
             Guard([&] { MSFlexGrid1_Click(); });
     });
     // The cell buttons come right after the grid, so Tab takes the user from a cell to its button.
+    MSFlexGrid1->addCellButton(Command5);
+    MSFlexGrid1->addCellButton(Command6);
     setTabOrder(MSFlexGrid1, Command5);
     setTabOrder(Command5, Command6);
     setTabOrder(Command6, Command2);
