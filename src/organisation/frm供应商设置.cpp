@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDate>
@@ -285,6 +286,10 @@ frm供应商设置::frm供应商设置()
     };
     for (const auto& [box, table, column] : limits)
         LimitToColumn(box, QString::fromUtf8(table), QString::fromUtf8(column));
+    TakesValue(Text1, ValueKind::Code);
+    TakesValue(Text12, ValueKind::Number);
+    for (QLineEdit* date : {Text3, Text4, Text25, Text26})
+        TakesValue(date, ValueKind::Date);
 
     // Page buttons.
     const std::pair<QPushButton*, int> pages[] = {{Command6, 1}, {Command39, 0}, {Command2, 2},
@@ -703,6 +708,9 @@ void frm供应商设置::Command3_Click()
     }
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
+    // The dates show as stored, whatever form they were typed in.
+    Text3->setText(start);
+    Text4->setText(period->end.toString());
     // The supplier stands once written: when its code cannot be read back, the pages show the
     // code written (a stored one is never changed here) and the add is over all the same.
     QString stored;
@@ -887,8 +895,8 @@ void frm供应商设置::Command9_Click()
         g->setTextMatrix(row, 1, Text22->text());
         g->setTextMatrix(row, 2, Text23->text());
         g->setTextMatrix(row, 3, service);
-        g->setTextMatrix(row, 4, Text25->text().trimmed());
-        g->setTextMatrix(row, 5, Text26->text().trimmed());
+        g->setTextMatrix(row, 4, start);
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         g->setTextMatrix(row, ServiceKeyCol, QString::number(id));
         WidenColumnsToRow(g, row, 1, 6, this);
@@ -910,11 +918,14 @@ void frm供应商设置::Command9_Click()
             return;
         }
         g->setTextMatrix(row, 3, service);
-        g->setTextMatrix(row, 4, Text25->text().trimmed());
-        g->setTextMatrix(row, 5, Text26->text().trimmed());
+        g->setTextMatrix(row, 4, start);
+        g->setTextMatrix(row, 5, period->end.toString());
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         WidenColumnsToRow(g, row, 3, 6, this);
     }
+    // The dates show as stored, whatever form they were typed in.
+    Text25->setText(start);
+    Text26->setText(period->end.toString());
     if (serviceAddMode())
         Command10->setText(QStringLiteral("新增"));
 }
