@@ -479,13 +479,16 @@ void ChargeItemWindow::Command1_Click()
         refuse(QStringLiteral("已有项目的代号不能修改"));
         return;
     }
-    // A subject box holds a code, typed or picked (then its name follows a blank): the code
-    // must name a subject of the chart, or the item would post to nothing.
+    // A subject box holds a code, typed or picked (then its name follows a blank): a code the
+    // user typed must name a subject of the chart, or the item would post to nothing. The
+    // code the item already holds is kept as it is (the suite's other programs may have
+    // written one the chart has lost since).
     const QString subject = SubjectCodeIn(Text2->text());
     const QString taxSubject = SubjectCodeIn(Text4->text());
-    for (const auto& [box, code, label] : {std::tuple{Text2, subject, QStringLiteral("对应科目")},
-                                           std::tuple{Text4, taxSubject, QStringLiteral("税收科目")}}) {
-        if (!code.isEmpty() && !RecordExists(Record::Subject, code)) {
+    for (const auto& [box, code, column, label] : {std::tuple{Text2, subject, 5, QStringLiteral("对应科目")},
+                                                   std::tuple{Text4, taxSubject, 8, QStringLiteral("税收科目")}}) {
+        const bool held = StatusBar1->PanelText(2) != kAdd && Grid1->Row() > 0 && code == Grid1->TextMatrix(Grid1->Row(), column);
+        if (!code.isEmpty() && !held && !RecordExists(Record::Subject, code)) {
             refuse(NoSuchRecord(Record::Subject, label, code));
             if (kind_.checkMovesFocus)
                 box->setFocus();

@@ -422,7 +422,7 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     EXPECT_EQ(scalar("select 结束日期 from 供方服务内容信息 where ID = ?", {g->TextMatrix(1, 7)}).toString(), Day(0));
     EXPECT_EQ(g->TextMatrix(1, 5), Day(0));
 
-    // A new service: typed dates stored in their full form, shown as typed.
+    // A new service: typed dates stored in their full form, and shown so.
     msgs->clear();
     Click(w->Command10);
     ASSERT_EQ(w->Command10->text(), "取消新增");
@@ -438,7 +438,8 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     EXPECT_TRUE(Db::IsNull(added[0], "备注"));
     EXPECT_EQ(g->Rows(), 4);
     EXPECT_EQ(g->TextMatrix(3, 0), "3");
-    EXPECT_EQ(g->TextMatrix(3, 4), "2009-1-5");
+    EXPECT_EQ(g->TextMatrix(3, 4), "2009-01-05");
+    EXPECT_EQ(w->Text25->text(), "2009-01-05");
     EXPECT_EQ(g->TextMatrix(3, 7), Db::Text(added[0], "ID"));
     EXPECT_EQ(w->Command10->text(), "新增");
     // The new row is the chosen one.
