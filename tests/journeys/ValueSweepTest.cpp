@@ -8,6 +8,7 @@
 
 #include "support/Roads.h"
 
+#include "app/WindowTable.h"
 #include "platform/DateBox.h"
 #include "platform/Form.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace testsupport;
@@ -132,6 +134,7 @@ const QHash<QString, Kind>& KnownBoxes()
         {"组策略/Text1", Kind::Code},
         {"票据类型设置/Text1", Kind::Code},
         {"签报流程设置/Text1", Kind::Code},
+        {"合同类型设置/Text1", Kind::Code},
         {"报销审批路径设置/Text1(0)", Kind::Code},
         {"会计科目转换/Text1", Kind::Code},
         {"文件类型及名称设置/Text3", Kind::Code},
@@ -261,4 +264,31 @@ TEST_F(ValueSweep, EveryBoxReadsEveryRoadAsMeant)
     }
     EXPECT_TRUE(unknown.isEmpty()) << "boxes the sweep does not know: " << unknown.join(", ").toStdString();
     EXPECT_TRUE(checked.contains("押金项目设置/Text2")) << checked.join(", ").toStdString();
+}
+
+// The boxes a new record opens: every 新增 button of every window pressed by keys, then
+// every box it leaves open to typing, by every road.
+TEST_F(ValueSweep, EveryBoxOfANewRecordReadsEveryRoadAsMeant)
+{
+    QStringList unknown, checked;
+    for (const WindowBinding& b : WindowTable()) {
+        const QStringList adds = ControlsShownBy(b.command, [](QWidget* c) {
+            auto* button = qobject_cast<QPushButton*>(c);
+            return button && button->isEnabled() && button->text() == QStringLiteral("新增");
+        });
+        for (const QString& add : adds) {
+            SCOPED_TRACE((b.command + " " + add).toStdString());
+            Keyboard k;
+            OpenByMenu(k, b.command).tabTo(add).press(Qt::Key_Space);
+            AnswerMessages(k).check("every box by every road", [&] {
+                TryEveryRoad(b.command, unknown, checked);
+                return QString();
+            });
+            CloseModalWindows(k);
+            EXPECT_TRUE(PlayScene(k)) << b.command.toStdString() << ": " << k.failure().toStdString();
+            CloseEveryWindow();
+        }
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << "boxes the sweep does not know: " << unknown.join(", ").toStdString();
+    EXPECT_TRUE(checked.contains("票据类型设置/Text1")) << checked.join(", ").toStdString();
 }
