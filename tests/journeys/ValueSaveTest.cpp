@@ -232,3 +232,38 @@ TEST_F(ValueSave, ATypedSubjectMustNameASubject)
         EXPECT_EQ(Stored(c.read).toStdString(), "224102") << msgs->texts().join(" / ").toStdString();
     }
 }
+
+// A department or post typed where one is meant must name one (the bonus approval steps):
+// a code that names nothing is refused naming it and no step is stored; real codes are.
+TEST_F(ValueSave, TypedDepartmentsAndPostsMustNameOne)
+{
+    const QString steps = "select count(*) from 奖金类审批流程详细";
+    const int before = Db::Scalar(steps).toInt();
+    struct {
+        QString department, post, message;
+    } cases[] = {
+        {"测试", "32", "部门“测试”不是部门，请重新确定部门"},
+        {"3", "99", "岗位“99”不是岗位，请重新确定岗位"},
+        {"3", "测试", "岗位“测试”不是岗位，请重新确定岗位"},
+    };
+    Form* f = open("奖金类审批流程设置");
+    ASSERT_NE(f, nullptr);
+    auto* flows = Find<FlexGrid>(f, "MSFlexGrid1");
+    ClickCell(flows, 1, 1);
+    Click(Find<QPushButton>(f, "Command6"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        Type(Find<QLineEdit>(f, "Text1(0)"), c.department);
+        Type(Find<QLineEdit>(f, "Text1(1)"), c.post);
+        msgs->clear();
+        Click(Find<QPushButton>(f, "Command2"));
+        EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(Db::Scalar(steps).toInt(), before);
+    }
+    Type(Find<QLineEdit>(f, "Text1(0)"), "3");
+    Type(Find<QLineEdit>(f, "Text1(1)"), "32");
+    msgs->clear();
+    Click(Find<QPushButton>(f, "Command2"));
+    EXPECT_TRUE(msgs->texts().isEmpty()) << msgs->texts().join(" / ").toStdString();
+    EXPECT_EQ(Db::Scalar(steps).toInt(), before + 1);
+}
