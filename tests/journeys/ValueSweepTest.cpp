@@ -292,3 +292,59 @@ TEST_F(ValueSweep, EveryBoxOfANewRecordReadsEveryRoadAsMeant)
     EXPECT_TRUE(unknown.isEmpty()) << "boxes the sweep does not know: " << unknown.join(", ").toStdString();
     EXPECT_TRUE(checked.contains("票据类型设置/Text1")) << checked.join(", ").toStdString();
 }
+
+// The grid cells that take a code or a number, each opened by its keys: the cell's box
+// reads every road as its column means.
+TEST_F(ValueSweep, EveryCodeOrNumberCellReadsEveryRoadAsMeant)
+{
+    struct Cell {
+        const char* name;
+        QString command;
+        std::function<void(Keyboard&)> open;  // leaves the focus in the cell's box
+        Kind kind;
+    };
+    auto invoicingCell = [](int right) {
+        return [right](Keyboard& k) {
+            k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)
+                .press(Qt::Key_Right, right).press(Qt::Key_Return).expectFocus("Text1");
+        };
+    };
+    const Cell cells[] = {
+        {"增票开票项目设置 税控项目代号", "增票开票项目设置", invoicingCell(3), Kind::Digits},
+        {"增票开票项目设置 税率", "增票开票项目设置", invoicingCell(5), Kind::Number},
+        {"增票开票项目设置 税控项目名称", "增票开票项目设置", invoicingCell(4), Kind::Name},
+        {"文件紧急程度及处理时限设置 处理时限", "文件紧急程度及处理时限设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Return).expectFocus("Text1");
+         },
+         Kind::Number},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.name);
+        const Sample sample = SampleOf(c.kind);
+        Keyboard k;
+        OpenByMenu(k, c.command);
+        c.open(k);
+        k.check("the cell by every road", [&] {
+            const MessageHandler before = SetMessageHandler([](const ShownMessage&) { return int(vb::vbOK); });
+            QWidget* box = QApplication::focusWidget();
+            QLineEdit* line = LineBox(box);
+            for (Road road : AllRoads) {
+                box->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                line->selectAll();
+                line->del();
+                const QString why = Enter(road, sample.typed);
+                EXPECT_EQ(line->text().toStdString(), sample.meant.toStdString())
+                    << c.name << " by " << RoadName(road) << (why.isEmpty() ? "" : ": ") << why.toStdString();
+            }
+            // Esc throws the edit away.
+            QTest::keyClick(box, Qt::Key_Escape);
+            SetMessageHandler(before);
+            return QString();
+        });
+        CloseModalWindows(k);
+        EXPECT_TRUE(PlayScene(k)) << c.name << ": " << k.failure().toStdString();
+        CloseEveryWindow();
+    }
+}
