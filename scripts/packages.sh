@@ -13,11 +13,33 @@ done
 # Node.js and npm run the T-SQL grammar of the tests; a machine may have them from elsewhere.
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
+# A fresh machine often runs its own updates right after it starts: while another install
+# holds the package manager's lock, wait for it (a few minutes, saying so) instead of failing.
+lock_wait=${QUILLON_APT_LOCK_WAIT:-600}
+apt_get() {
+  local start=$SECONDS out status
+  out=$(mktemp)
+  while :; do
+    set +e
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=60 "$@" 2> >(tee "$out" >&2)
+    status=$?
+    set -e
+    wait
+    if [ "$status" -ne 0 ] && grep -qiE 'could not get lock|unable to (acquire|lock)|lock-frontend|is another process using it' "$out" &&
+       [ $((SECONDS - start)) -lt "$lock_wait" ]; then
+      echo "Another install holds the package manager's lock; waiting for it ($((SECONDS - start)) s of at most ${lock_wait} s) ..." >&2
+      sleep 5
+      continue
+    fi
+    rm -f "$out"
+    return "$status"
+  done
+}
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq "${missing[@]}"
 fi
 
 # The T-SQL grammar (tools/tsql), as its lock file names it; again only when the lock changed.
