@@ -408,6 +408,17 @@ void Frm预算计划体系设置::Command4_Click()
         Text1[10]->selectAll();
         return;
     }
+    if (when) {
+        // A system ends on or after the day it started.
+        const int shown = systemRowOf(SelectedSystemId);
+        const auto start = shown >= 0 ? ParseDateText(MSFlexGrid1->TextMatrix(shown, kStart)) : std::nullopt;
+        if (start && when->date() < start->date()) {
+            Notice(QStringLiteral("终止日期不能早于启用日期"));
+            Text1[10]->setFocus();
+            Text1[10]->selectAll();
+            return;
+        }
+    }
     const QVariant end = t.isEmpty() ? Db::Null() : Db::DateValue(*when);
     if (Db::Exec(QStringLiteral("UPDATE 预算体系索引 SET 终止日期 = ?, updatedate = ?, czydh = ? WHERE ID = ?"),
                  {end, StampText(), StampOperator(), SelectedSystemId}) == 0)

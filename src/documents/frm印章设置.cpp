@@ -8,6 +8,7 @@
 #include "platform/ListFill.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/DateBox.h"
 #include "platform/DropDown.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -20,6 +21,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRandomGenerator>
 
 namespace {
@@ -128,7 +130,6 @@ frm印章设置::frm印章设置()
     Frame3->setEnabled(false);
     label(7, QStringLiteral("销毁日期"), Frame3, 120, 405);
     Text8 = box(Frame3, QStringLiteral("Text8"), 1080, 360, 1800);
-    Text8->setReadOnly(true);
     Command3 = button(Frame3, QStringLiteral("Command3"), QStringLiteral("…"), 2880, 360, 300, 315);
     OpenPickerByKeys(Text8, Command3);
     label(8, QStringLiteral("销毁处理人"), Frame3, 120, 885);
@@ -176,6 +177,8 @@ frm印章设置::frm印章设置()
     connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { Guarded([&] { Command7_Click(); }); });
     connect(Command8, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Guarded([&] { Command3_Click(); }); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Guarded([&] { Command4_Click(); }); });
     connect(Command13, &QPushButton::clicked, this, [this] { Guarded([&] { Command13_Click(); }); });
     connect(Command14, &QPushButton::clicked, this, [this] { Picture5->hide(); });
     auto picker = [this](const QString& target) {
@@ -475,6 +478,9 @@ void frm印章设置::MSFlexGrid1_Click()
     Command2->setEnabled(true);
     Picture5->hide();
     Picture4->hide();
+    const std::optional<QDate> destroyed = ParseDate(Db::Text(s, QStringLiteral("销毁日期")).left(10));
+    Text8->setText(destroyed ? destroyed->toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    Text9->setText(Db::Text(s, QStringLiteral("销毁人")));
     const bool ended = !Db::IsNull(s, QStringLiteral("作废日期"));
     Command7->setEnabled(!ended);
     Frame3->setEnabled(ended);
@@ -698,4 +704,59 @@ void frm印章设置::Command13_Click()
     Command7->setEnabled(false);
     Frame3->setEnabled(true);
     Picture5->hide();
+}
+
+// The … of 销毁日期: a calendar on the date the box holds (today when it holds none).
+void frm印章设置::Command3_Click()
+{
+    const std::optional<QDate> shown = ParseDate(Text8->text());
+    QPointer<QLineEdit> box(Text8);
+    ShowCalendar(Text8, shown ? *shown : QDate::currentDate(), [box](const QDate& d) {
+        if (box)
+            box->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
+    });
+}
+
+// 确定 of 印章销毁记录: the ended seal shown is recorded as destroyed on the date typed, by
+// the person typed.
+void frm印章设置::Command4_Click()
+{
+    if (shownId_ == 0 || !Frame3->isEnabled())
+        return;
+    const QString typed = Text8->text().trimmed();
+    if (typed.isEmpty()) {
+        Say(QStringLiteral("请输入销毁日期"));
+        Text8->setFocus();
+        return;
+    }
+    const std::optional<QDate> day = ParseDate(typed);
+    if (!day) {
+        Say(QStringLiteral("请输入正确的日期格式！如：2009-01-01"));
+        Text8->setFocus();
+        Text8->selectAll();
+        return;
+    }
+    const QString person = Text9->text().trimmed();
+    if (person.isEmpty()) {
+        Say(QStringLiteral("请输入销毁处理人"));
+        Text9->setFocus();
+        return;
+    }
+    const QVariant endedOn = Db::Scalar(QStringLiteral("SELECT 作废日期 FROM XZ印章设置 WHERE ID = ?"), {shownId_});
+    const QDateTime ended = Db::ToDateTime(endedOn);
+    // A seal is destroyed once it is out of use, not before.
+    if (ended.isValid() && *day < ended.date()) {
+        Say(QStringLiteral("销毁日期不能早于终止使用日期！"));
+        Text8->setFocus();
+        Text8->selectAll();
+        return;
+    }
+    if (Db::Exec(QStringLiteral("Update XZ印章设置 set 已销毁=1,销毁日期=?,销毁人=? Where ID =? And 作废日期 Is Not Null"),
+                 {Db::DateValue(*day), person, shownId_}) == 0) {
+        Say(QStringLiteral("该印章已被删除，未作修改"));
+        return;
+    }
+    // Shown as stored.
+    Text8->setText(day->toString(QStringLiteral("yyyy-MM-dd")));
+    Text9->setText(person);
 }

@@ -55,7 +55,7 @@ public:
     QPushButton* Command6;  // 确定
     QPushButton* Command7;  // 终止使用
     QPushButton* Command8;  // 退出
-    QGroupBox* Frame3;      // 印章销毁记录: shown, no action
+    QGroupBox* Frame3;      // 印章销毁记录: an ended seal's destruction
     QLineEdit* Text8;
     QPushButton* Command3;
     QLineEdit* Text9;
@@ -82,6 +82,8 @@ public:
     void Command6_Click();
     void Command7_Click();
     void Command13_Click();
+    void Command3_Click();
+    void Command4_Click();
     void Command10_Click();
     void Command2_Click();
     void List1_Click();

@@ -61,6 +61,11 @@ std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
             endBox->setFocus();
             return std::nullopt;
         }
+        if (*d < *start) {
+            Tell(QStringLiteral("结束日期不能早于开始日期！"));
+            endBox->setFocus();
+            return std::nullopt;
+        }
         end = d->toString(DateForm);
     }
     return Period{*start, end};
@@ -226,6 +231,7 @@ frm供应商设置::frm供应商设置()
     }
     Label(Frame2, QStringLiteral("注册日期"), l1, 1560);
     DTPicker1 = twips::Placed(new DateBox(QDate::currentDate(), Frame2), QStringLiteral("DTPicker1"), b1, 1560, 2900, 315);
+    DTPicker1->setRefusal(BadDate, vb::vbInformation, ProgramTitle());
     Label(Frame2, QStringLiteral("企业类型"), l2, 3660);
     Combo2 = twips::Placed(new QComboBox(Frame2), QStringLiteral("Combo2"), b2, 3660, 2950, 315);
     MakeEditableCombo(Combo2);
@@ -706,11 +712,11 @@ void frm供应商设置::Command3_Click()
         g->setTextMatrix(row, 6, remark.isNull() ? QString() : remark.toString());
         WidenColumnsToRow(g, row, adding ? 1 : 2, 6, this);
     }
-    loadedSupplierId = id;
-    loadedSupplierEnd = period->end.toString();
-    // The dates show as stored, whatever form they were typed in.
+    // The boxes show the dates as stored, whatever form was typed.
     Text3->setText(start);
     Text4->setText(period->end.toString());
+    loadedSupplierId = id;
+    loadedSupplierEnd = period->end.toString();
     // The supplier stands once written: when its code cannot be read back, the pages show the
     // code written (a stored one is never changed here) and the add is over all the same.
     QString stored;
@@ -923,7 +929,6 @@ void frm供应商设置::Command9_Click()
         g->setTextMatrix(row, 6, Text27->toPlainText().trimmed());
         WidenColumnsToRow(g, row, 3, 6, this);
     }
-    // The dates show as stored, whatever form they were typed in.
     Text25->setText(start);
     Text26->setText(period->end.toString());
     if (serviceAddMode())

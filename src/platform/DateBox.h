@@ -2,25 +2,67 @@
 // The date box of every window: year, month and day ("yyyy-MM-dd") with a calendar that
 // drops down. It reads a date typed as users type it: digits alone (each part moves on
 // when it is complete: "20150618", or "2015" "6" "18"), a typed separator ending a part
-// ("2015-06-18", "2015/6/18", "2015.6.18", full-width ones too), ← and → moving between
-// the parts. Tab and Shift+Tab leave it as they leave any box, never moving between its
-// parts, so a date half typed is never finished in the next box.
+// ("2015-06-18", "2015/6/18", "2015.6.18", full-width ones and 。 too), ← and → moving
+// between the parts. A whole date typed over another part than the year, or over the
+// whole box (Ctrl+A), is read from the year. A paste, a drop or an input method's commit
+// of a whole date is taken whatever part is selected; other text arrives as typed keys.
+//
+// A date that does not exist (month 13, 2015-02-30, a year of fewer than four digits) is
+// never made into another: the box says the window's date message, goes back to the
+// date it had before the typing and keeps the focus.
+//
+// F4 and Alt+↓ open the calendar: the arrows move in it, Enter takes the day, Esc keeps
+// the date the box had; the focus comes back to the box. Tab and Shift+Tab leave the box
+// as they leave any box, never moving between its parts.
 #include <QDateEdit>
+
+#include <functional>
 
 class DateBox : public QDateEdit {
 public:
     explicit DateBox(const QDate& date, QWidget* parent = nullptr);
 
+    // The message a date that does not exist is refused with, and the message box's style
+    // (vb::MsgBoxStyle bits) and title (empty: the program's title).
+    void setRefusal(const QString& text, int style = 0, const QString& title = QString());
+    // Text arriving at once (a paste, a drop, an input method's commit).
+    void insertText(const QString& text);
+    // Opens the calendar under the box.
+    void showCalendar();
+    // Ends the typing under way: false when what was typed is no date (refused).
+    bool finishTyping();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    // An input method's commit is read as the same characters typed one by one; its
-    // preedit is not shown (a date holds no letters being spelled).
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // A digit went into the part the caret is in since it got there: a separator then
-    // ends that part; one typed right after a part moved on by itself is already done.
-    bool typedInPart_ = false;
+    struct Reading;
+    void typeChar(QChar c);
+    void startTyping();
+    void showReading(const Reading& r);
+    void refuse(bool later);
+    Reading read(int first) const;
+
+    // The typing under way: the date before it, the part it began in, what was typed.
+    bool typing_ = false;
+    QDate before_;
+    int first_ = 0;
+    QString typed_;
+
+    // A refusal told once the event that brought the text is over (a drop, a commit).
+    bool deferRefusal_ = false;
+    QString refusal_;
+    int refusalStyle_ = 0;
+    QString refusalTitle_;
 };
+
+// Shows a calendar under box on current; a day taken (Enter, a click) goes to take. Esc
+// closes it taking nothing. The focus goes back to where it was (the box, or its …).
+void ShowCalendar(QWidget* box, const QDate& current, std::function<void(const QDate&)> take);

@@ -499,7 +499,16 @@ void frm签报流程设置::Command6_Click()
 
 void frm签报流程设置::Command8_Click()
 {
+    if (!DTPicker2->finishTyping())
+        return;
     const QDate end = DTPicker2->date();
+    // A flow ends on or after the day it was set.
+    const std::optional<QDate> set = ParseDate(MSFlexGrid1->TextMatrix(rowOfShownFlow(), 3));
+    if (set && end < *set) {
+        Say(QStringLiteral("终止日期不能早于设置日期！"));
+        DTPicker2->setFocus();
+        return;
+    }
     if (!Ask(QStringLiteral("确认要终止 “") + Text1->text() + QLatin1Char(' ') + Text2->text()
              + QStringLiteral("” 的审批路径，终止日期为") + DateText(end) + QStringLiteral("？")))
         return;

@@ -266,13 +266,20 @@ TEST_F(BudgetWindowTest, ModifyWritesTheSelectedSystemAndItsOwnRowKeepingAnEmpty
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "本部费用预算");
 }
 
-TEST_F(BudgetWindowTest, TerminateTakesADateOrClearsAndRefusesOtherText)
+TEST_F(BudgetWindowTest, TerminateTakesADateOrClearsAndRefusesOtherTextAndADayBeforeTheStart)
 {
     open();
     selectSystem("YS02");
     Type(text1(10), "2024-13-40");
     Click(w->Command4);
     EXPECT_EQ(msgs->last(), "请输入合法终止日期");
+    EXPECT_EQ(QApplication::focusWidget(), text1(10));
+    EXPECT_TRUE(scalar("SELECT 终止日期 FROM 预算体系索引 WHERE ID = 2").isNull());
+
+    // YS02 started on 2024-01-01: it cannot end the day before.
+    Type(text1(10), "2023-12-31");
+    Click(w->Command4);
+    EXPECT_EQ(msgs->last(), "终止日期不能早于启用日期");
     EXPECT_EQ(QApplication::focusWidget(), text1(10));
     EXPECT_TRUE(scalar("SELECT 终止日期 FROM 预算体系索引 WHERE ID = 2").isNull());
 

@@ -243,6 +243,24 @@ TEST_F(RealInputMethod, ACodeAndAPickedNameLandInTheirBoxesAndAreStored)
     }
 }
 
+// 签报流程设置's 设置日期 typed through the input method over whatever part the click chose:
+// the digits pass it by, "." comes as its commit of 。; the date is read from the year and
+// stored as typed.
+TEST_F(RealInputMethod, ADateTypedThroughTheInputMethodIsStoredAsTyped)
+{
+    auto* w = open<frm签报流程设置>("签报流程设置");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(ShowFlowQB001(w));
+    ASSERT_TRUE(ClickOn(w->DTPicker1));
+    for (const QString key : {"2", "0", "2", "1", "period", "3", "period", "4"})
+        ASSERT_TRUE(key == "period" ? CommitWith(key, QString(QChar(0x3002))) : Press(key)) << key.toStdString();
+    EXPECT_EQ(w->DTPicker1->date(), QDate(2021, 3, 4));
+    ASSERT_TRUE(ClickOn(w->Command6));
+    EXPECT_EQ(stored("select substr(设置日期, 1, 10) from 签报流程 where 流程代号 = 'QB001'"), "2021-03-04")
+        << msgs->texts().join('|').toStdString();
+    close(w);
+}
+
 // The login's 用户名 being spelled, then 登录 pressed, or another program's window comes up
 // first: 登录 acts on the box as it was (empty), never on the letters; back in the box, the
 // next word starts whole.

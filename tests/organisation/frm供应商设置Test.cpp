@@ -422,7 +422,7 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     EXPECT_EQ(scalar("select 结束日期 from 供方服务内容信息 where ID = ?", {g->TextMatrix(1, 7)}).toString(), Day(0));
     EXPECT_EQ(g->TextMatrix(1, 5), Day(0));
 
-    // A new service: typed dates stored in their full form, and shown so.
+    // A new service: typed dates stored in their full form, and shown as stored.
     msgs->clear();
     Click(w->Command10);
     ASSERT_EQ(w->Command10->text(), "取消新增");
