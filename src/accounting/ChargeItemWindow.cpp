@@ -421,18 +421,16 @@ QString ChargeItemWindow::NextDepositCode() const
 // Save, delete, close
 // ---------------------------------------------------------------------------
 
-void ChargeItemWindow::refuse(const QString& message)
+void ChargeItemWindow::refuse(const QString& message, QWidget* atFault)
 {
-    MsgBox(message, kind_.checkStyle, kind_.checkTitle);
+    Refuse(atFault, message, kind_.checkStyle, kind_.checkTitle);
 }
 
-bool ChargeItemWindow::check(QLineEdit* box, const QString& message, bool focus)
+bool ChargeItemWindow::check(QLineEdit* box, const QString& message)
 {
     if (!box->text().isEmpty())
         return true;
-    refuse(message);
-    if (focus && kind_.checkMovesFocus)
-        box->setFocus();
+    refuse(message, box);
     return false;
 }
 
@@ -456,17 +454,15 @@ QString ChargeItemWindow::checkedBill() const
 
 void ChargeItemWindow::Command1_Click()
 {
-    if (!check(Text1[0], kind_.noCode, false) || !check(Text1[1], kind_.noName, true) ||
-        !check(Text2, kind_.noSubject, true) || !check(Text3, kind_.noDisplayName, true))
+    if (!check(Text1[0], kind_.noCode) || !check(Text1[1], kind_.noName) || !check(Text2, kind_.noSubject) ||
+        !check(Text3, kind_.noDisplayName))
         return;
     // One reader for numbers: what is stored is what the grid shows.
     double rate = 0;
     if (!Text1[3]->text().isEmpty()) {
         const auto parsed = ParseNumber(Text1[3]->text());
         if (!parsed) {
-            refuse(QStringLiteral("税率必须是数字"));
-            if (kind_.checkMovesFocus)
-                Text1[3]->setFocus();
+            refuse(QStringLiteral("税率必须是数字"), Text1[3]);
             return;
         }
         rate = *parsed;
@@ -476,7 +472,7 @@ void ChargeItemWindow::Command1_Click()
     const QString code = TrimCode(Text1[0]->text());
     const QString stored = adding ? QString() : Grid1->RowData(row).toString();
     if (!adding && code != TrimCode(stored)) {
-        refuse(QStringLiteral("已有项目的代号不能修改"));
+        refuse(QStringLiteral("已有项目的代号不能修改"), Text1[0]);
         return;
     }
     // A subject box holds a code, typed or picked (then its name follows a blank): a code the
@@ -491,7 +487,7 @@ void ChargeItemWindow::Command1_Click()
         if (!code.isEmpty() && !held && !RecordExists(Record::Subject, code)) {
             refuse(NoSuchRecord(Record::Subject, label, code));
             if (kind_.checkMovesFocus)
-                box->setFocus();
+                FocusAtFault(box);
             return;
         }
     }
@@ -503,7 +499,7 @@ void ChargeItemWindow::Command1_Click()
     auto report = [&](const AppError& e) {
         // Another user stored the code between the check and the insert: the typed item stays.
         if (Db::IsDuplicateKey(e))
-            refuse(kind_.codeTaken);
+            refuse(kind_.codeTaken, Text1[0]);
         else if (kind_.deposit)
             ReportError(e);
         else
@@ -529,7 +525,7 @@ void ChargeItemWindow::Command1_Click()
         }
         if (adding) {
             if (Db::Exists(QStringLiteral("SELECT *  FROM SetupSFXM  where DH=?"), {code})) {
-                refuse(kind_.codeTaken);
+                refuse(kind_.codeTaken, Text1[0]);
                 return;
             }
             QStringList marks;

@@ -30,7 +30,6 @@ struct ChargeItemKind {
     QString gone;                    // the item was deleted by another user meanwhile
     QString checkTitle;              // empty: the program's title
     int checkStyle = 0;              // the box's icon
-    bool checkMovesFocus = false;    // the name, subject and display-name checks focus their box
     QString reSortErrorTitle;        // the title of a re-sort's error
 };
 
@@ -97,8 +96,9 @@ private:
     void treeHidden();
     bool itemRowCurrent() const { return Grid1->Row() < Grid1->Rows() - 1; }
     QString NextDepositCode() const;
-    bool check(QLineEdit* box, const QString& message, bool focus);
-    void refuse(const QString& message);
+    // A refusal puts the focus on the box at fault (none: it stays where it was).
+    bool check(QLineEdit* box, const QString& message);
+    void refuse(const QString& message, QWidget* atFault = nullptr);
     QString checkedClass() const;
     QString checkedBill() const;
 

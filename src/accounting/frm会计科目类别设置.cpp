@@ -34,6 +34,7 @@ const QString kEnable = QStringLiteral("启用");
 const QString kDelete = QStringLiteral("删除");
 
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
+
 void Done(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
 }  // namespace
@@ -242,12 +243,12 @@ void frm会计科目类别设置::保存类别()
     const int row = MSFlexGrid1->Row();
     const QString name = MSFlexGrid1->TextMatrix(row, 1);
     if (name.trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入类别"));
+        RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("请输入类别"));
         return;
     }
     for (int r = 1; r < MSFlexGrid1->Rows() - 1; ++r)
         if (r != row && MSFlexGrid1->TextMatrix(r, 1) == name) {
-            Say(name + QStringLiteral("有重复，请输入新的类别"));
+            RefuseAtCell(MSFlexGrid1, row, 1, name + QStringLiteral("有重复，请输入新的类别"));
             return;
         }
     const QString taxCell = MSFlexGrid1->TextMatrix(row, 2);
@@ -267,7 +268,7 @@ void frm会计科目类别设置::保存类别()
         Db::Transaction t;
         if (takenElsewhere()) {
             t.commit();
-            Say(name + QStringLiteral("有重复，请输入新的类别"));
+            RefuseAtCell(MSFlexGrid1, row, 1, name + QStringLiteral("有重复，请输入新的类别"));
             return;
         }
         // The new row's own identity, not the first row that has its name.
@@ -284,7 +285,7 @@ void frm会计科目类别设置::保存类别()
         const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
         if (old.isValid() && takenElsewhere()) {
             t.commit();
-            Say(name + QStringLiteral("有重复，请输入新的类别"));
+            RefuseAtCell(MSFlexGrid1, row, 1, name + QStringLiteral("有重复，请输入新的类别"));
             return;
         }
         if (Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id}) == 0) {
@@ -465,19 +466,19 @@ void frm会计科目类别设置::保存对应()
     const QString code = MSFlexGrid2->TextMatrix(row, 1);
     const QString name = MSFlexGrid2->TextMatrix(row, 2);
     if (name.isEmpty() || code.isEmpty()) {
-        Say(QStringLiteral("请选择科目"));
+        RefuseAtCell(MSFlexGrid2, row, 1, QStringLiteral("请选择科目"));
         return;
     }
     for (int r = 1; r < MSFlexGrid2->Rows() - 1; ++r)
         if (MSFlexGrid2->TextMatrix(r, 1) == code) {
-            Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
+            RefuseAtCell(MSFlexGrid2, row, 1, code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
             return;
         }
     if (!reopen())
         return;
     // Also a link another writer stored since the panel was filled.
     if (Db::Exists(QStringLiteral("Select ID From 科目类别对应科目 Where 类别=? And 科目代号=?"), {PanelCategory(), code})) {
-        Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
+        RefuseAtCell(MSFlexGrid2, row, 1, code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
         return;
     }
     qint64 id = 0;
@@ -495,7 +496,7 @@ void frm会计科目类别设置::保存对应()
         // Another user stored the link after the check.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Say(code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
+        RefuseAtCell(MSFlexGrid2, row, 1, code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
         return;
     }
     MSFlexGrid2->setRowData(row, id);

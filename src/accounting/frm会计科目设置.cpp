@@ -558,6 +558,12 @@ void frm会计科目设置::addSubject()
     }
     Text1[0]->setFocus();
     refreshActive(code);
+    // Not adding on: the new subject is the chosen one, shown as a click on its node shows it.
+    if (comAdd->text() != QStringLiteral("取消"))
+        if (Node* added = TreeView1->NodeByKey(SubjectTree::KeyOf(code))) {
+            TreeView1->setSelectedItem(added);
+            TreeView1_NodeClick();
+        }
 }
 
 bool frm会计科目设置::categoryExists(const QString& name)

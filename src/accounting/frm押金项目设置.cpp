@@ -22,7 +22,6 @@ ChargeItemKind DepositItems()
     k.gone = QStringLiteral("该押金项目已被删除！");
     k.checkTitle = QStringLiteral("系统提示");
     k.checkStyle = vb::vbInformation;
-    k.checkMovesFocus = true;
     return k;
 }
 }  // namespace

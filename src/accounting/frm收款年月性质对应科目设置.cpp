@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "common/ShownRecord.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -278,11 +279,11 @@ QString frm收款年月性质对应科目设置::chosenNature() const
 void frm收款年月性质对应科目设置::Command2_Click()
 {
     if (Text1[0]->text().isEmpty() || Text1[1]->text().isEmpty()) {
-        Say(QStringLiteral("请确定对应财务科目"));
+        Refuse(Text1[0], QStringLiteral("请确定对应财务科目"));
         return;
     }
     if (Combo1->currentIndex() < 0) {
-        Say(QStringLiteral("请确定日常收费项目"));
+        Refuse(Combo1, QStringLiteral("请确定日常收费项目"));
         return;
     }
     const QString itemText = Combo1->currentText();
@@ -290,7 +291,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
     const QString itemName = NameOf(itemText).trimmed();
     const QString nature = chosenNature();
     if (nature.isEmpty()) {
-        Say(QStringLiteral("请确定年月性质"));
+        Refuse(Option1[0], QStringLiteral("请确定年月性质"));
         return;
     }
     // A code typed in full-width forms is the subject the user means; a stored code is taken
@@ -299,15 +300,19 @@ void frm收款年月性质对应科目设置::Command2_Click()
     if (subjectCode != TrimCode(subjectCode) &&
         !Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode}))
         subjectCode = TrimCode(subjectCode);
-    // A mapping to a code the chart does not hold would vanish from the list.
-    if (!Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {subjectCode})) {
-        Say(QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));
+    // A mapping to a code the chart does not hold would vanish from the list. The grid shows
+    // the subject's name as the chart holds it, whatever name was typed beside the code.
+    const QVector<Db::Row> subject =
+        Db::Query(QStringLiteral("select 科目代号, 科目名称 from 财务科目 where 科目代号=?"), {subjectCode});
+    if (subject.isEmpty()) {
+        Refuse(Text1[0], QStringLiteral("对应科目代号“") + subjectCode + QStringLiteral("”不是会计科目，请重新确定对应财务科目"));
         return;
     }
+    const QString subjectName = Db::Text(subject.first(), QStringLiteral("科目名称"));
     if (Command1->text() == QStringLiteral("取消")) {
         if (Db::Exists(QStringLiteral("Select * From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=?"),
                        {itemCode, nature})) {
-            Say(QStringLiteral("已经设置相应数据，不需新增！"));
+            Refuse(Combo1, QStringLiteral("已经设置相应数据，不需新增！"));
             return;
         }
         qint64 id = 0;
@@ -319,25 +324,23 @@ void frm收款年月性质对应科目设置::Command2_Click()
             // Another writer stored the pair between the check and the insert.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            Say(QStringLiteral("已经设置相应数据，不需新增！"));
+            Refuse(Combo1, QStringLiteral("已经设置相应数据，不需新增！"));
             return;
         }
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
+        writeRow(row, itemName, nature, subjectCode, subjectName, itemCode);
         MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
         MSFlexGrid1->setRowData(row, id);
-        // The new mapping is the one the boxes show.
-        MSFlexGrid1->setRow(row);
-        MSFlexGrid1->selectRow(row);
-        shownId_ = id;
         widenColumns(row);
+        // The new mapping is the chosen one, shown as a click on its row shows it.
+        ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
         return;
     }
     // A change writes the mapping the boxes show, never one nobody chose.
     const int row = shownRow();
     if (row < 1) {
-        Say(QStringLiteral("请先在列表中选择要修改的对应科目"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的对应科目"));
         return;
     }
     const QVariant id = shownId_;
@@ -345,7 +348,7 @@ void frm收款年月性质对应科目设置::Command2_Click()
     if (Db::Exists(QStringLiteral("Select ID From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=? AND ID<>?"
                                   " AND NOT EXISTS (Select ID From 收款年月性质对应科目设置 Where ID=? AND 收费项目代号=? AND 性质=?)"),
                    {itemCode, nature, id, id, itemCode, nature})) {
-        Say(QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
+        Refuse(Combo1, QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
         return;
     }
     const int changed =
@@ -354,8 +357,9 @@ void frm收款年月性质对应科目设置::Command2_Click()
                  {itemCode, nature, subjectCode, itemName, id});
     if (changed == 0)
         return mappingGone(QStringLiteral("该对应科目已被删除，没有修改任何记录！"));
-    writeRow(row, itemName, nature, subjectCode, Text1[1]->text(), itemCode);
+    writeRow(row, itemName, nature, subjectCode, subjectName, itemCode);
     widenColumns(row);
+    ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm收款年月性质对应科目设置::Command3_Click()
@@ -364,7 +368,7 @@ void frm收款年月性质对应科目设置::Command3_Click()
     if (Command1->text() != QStringLiteral("新增"))
         return;
     if (row < 1) {
-        Say(QStringLiteral("请先在列表中选择要删除的对应科目"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要删除的对应科目"));
         return;
     }
     if (MsgBox(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +

@@ -267,7 +267,7 @@ void frm收费方式设置::SavePaymentMethod()
     // The subject box holds a code, typed or picked (then its name follows a blank).
     const QString subject = CodeOf(ReadValue(ValueKind::Code, Text1[2]->text()).value_or(QString()).trimmed());
     if (name.trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入收款方式"));
+        Refuse(Text1[0], QStringLiteral("请输入收款方式"));
         return;
     }
     const bool adding = Command1->text() == QStringLiteral("取消");
@@ -275,33 +275,33 @@ void frm收费方式设置::SavePaymentMethod()
     if (!adding) {
         // The method the boxes show, never a row nobody chose.
         if (!shownId_.isValid() || rowOfId(shownId_) < 0) {
-            Say(QStringLiteral("请先在列表中选择要修改的收款方式"));
+            Refuse(MSFlexGrid2, QStringLiteral("请先在列表中选择要修改的收款方式"));
             return;
         }
         id = shownId_;
     } else {
         for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
             if (MSFlexGrid2->TextMatrix(r, 1) == name) {
-                Say(QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
+                Refuse(Text1[0], QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
                 return;
             }
     }
     if (fee && (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty())) {
-        Say(QStringLiteral("请输入费率和对应科目"));
+        Refuse(Text1[1]->text().isEmpty() ? Text1[1] : Text1[2], QStringLiteral("请输入费率和对应科目"));
         return;
     }
     QVariant rate = Db::Null();
     if (fee) {
         const std::optional<double> parsed = ParseNumber(Text1[1]->text());
         if (!parsed) {
-            Say(QStringLiteral("请输入正确的手续费费率"));
+            Refuse(Text1[1], QStringLiteral("请输入正确的手续费费率"));
             return;
         }
         rate = *parsed;
         // A fee posted to a subject the chart does not hold would post to nothing.
         if (!RecordExists(Record::Subject, subject)) {
             Say(NoSuchRecord(Record::Subject, QStringLiteral("对应科目"), subject));
-            Text1[2]->setFocus();
+            FocusAtFault(Text1[2]);
             return;
         }
     }
@@ -324,7 +324,7 @@ void frm收费方式设置::SavePaymentMethod()
             t.commit();
         }
         if (listed) {
-            Say(QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
+            Refuse(Text1[0], QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
             return;
         }
         // Stored: a list that cannot be read again shows the method as written.
@@ -363,7 +363,7 @@ void frm收费方式设置::DeletePaymentMethod()
 {
     const int row = shownId_.isValid() ? rowOfId(shownId_) : -1;
     if (row < 1) {
-        Say(QStringLiteral("请先在列表中选择要删除的收款方式"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先在列表中选择要删除的收款方式"));
         return;
     }
     const QVariant id = shownId_;

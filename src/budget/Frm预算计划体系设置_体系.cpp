@@ -238,7 +238,7 @@ bool Frm预算计划体系设置::ValidateSystemInput()
         [&] {
             const auto refuse = [](const QString& message, QWidget* focus) {
                 Notice(message);
-                focus->setFocus();
+                FocusAtFault(focus);
             };
             const qint64 id = SelectedSystemId > 0 ? SelectedSystemId : 0;
             const QString code = typedSystemCode();
@@ -289,7 +289,7 @@ bool Frm预算计划体系设置::readSystemInput(SystemInput& in, bool defaultS
         return false;
     if (category->isEmpty()) {
         Notice(QStringLiteral("请选择部门类别！"));
-        Combo1->setFocus();
+        FocusAtFault(Combo1);
         return false;
     }
     in.categoryCode = *category;
@@ -404,7 +404,7 @@ void Frm预算计划体系设置::Command4_Click()
     const auto when = ParseDateText(t);
     if (!t.isEmpty() && !when) {
         Notice(QStringLiteral("请输入合法终止日期"));
-        Text1[10]->setFocus();
+        FocusAtFault(Text1[10]);
         Text1[10]->selectAll();
         return;
     }
@@ -505,7 +505,7 @@ void Frm预算计划体系设置::Command17_Click()
     const QString program = ProgramTitle();
     const auto refuse = [](const QString& message, const QString& title, QWidget* focus) {
         MsgBox(message, vb::vbInformation, title);
-        focus->setFocus();
+        FocusAtFault(focus);
     };
     const QString code = TrimCode(Text1[7]->text()).trimmed();
     const QString name = Text1[6]->text().trimmed();

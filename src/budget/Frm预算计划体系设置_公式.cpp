@@ -621,7 +621,7 @@ void Frm预算计划体系设置::Command43_Click(int index)
     const qsizetype at = subjects.codes.indexOf(code);
     if (at < 0) {
         notice(QStringLiteral("科目代码 ") + code + QStringLiteral(" 不是本体系的科目，请重新输入！"));
-        Text10->setFocus();
+        FocusAtFault(Text10);
         return;
     }
     const qint64 subjectId = subjects.ids[at];

@@ -240,12 +240,12 @@ void Frm预算计划体系设置::Command35_Click()
     const QString postText = Combo11->currentText();
     if (CodeOf(deptText).trimmed().isEmpty()) {
         Notice(QStringLiteral("请选择审批部门"));
-        Combo10->setFocus();
+        FocusAtFault(Combo10);
         return;
     }
     if (CodeOf(postText).trimmed().isEmpty()) {
         Notice(QStringLiteral("请选择审批岗位"));
-        Combo11->setFocus();
+        FocusAtFault(Combo11);
         return;
     }
     const QString remark = Text6->toPlainText();

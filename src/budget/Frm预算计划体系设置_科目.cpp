@@ -271,18 +271,18 @@ bool Frm预算计划体系设置::ValidateSubjectInput()
         [&] {
             if (Combo3->currentText().trimmed().isEmpty()) {
                 Notice(QStringLiteral("请输入科目代码！"));
-                Combo3->setFocus();
+                FocusAtFault(Combo3);
                 return;
             }
             if (Combo4->currentText().trimmed().isEmpty()) {
                 Notice(QStringLiteral("请输入科目名称！"));
-                Combo4->setFocus();
+                FocusAtFault(Combo4);
                 return;
             }
             const QString start = Text3[0]->text().trimmed();
             if (!start.isEmpty() && !ParseDateText(start)) {
                 Notice(QStringLiteral("请输入日期格式！"));
-                Text3[0]->setFocus();
+                FocusAtFault(Text3[0]);
                 return;
             }
             ok = true;

@@ -301,6 +301,7 @@ void Frm预算计划体系设置::SaveAdd()
     }
     if (Combo15->currentIndex() < 0) {
         Say(QStringLiteral("请输入调整科目类别"));
+        FocusAtFault(Combo15);
         return;
     }
     double upper = 0, lower = 0;
@@ -363,6 +364,7 @@ void Frm预算计划体系设置::SaveEdit()
     }
     if (Combo15->currentIndex() < 0) {
         Say(QStringLiteral("请输入调整科目类别"));
+        FocusAtFault(Combo15);
         return;
     }
     double upper = 0, lower = 0;
@@ -593,10 +595,12 @@ bool Frm预算计划体系设置::stepInputReady()
 {
     if (Text8[1]->text().isEmpty() || Text8[1]->property("Tag").toString().isEmpty()) {
         Say(QStringLiteral("请选择审批部门"));
+        FocusAtFault(Text8[1]);
         return false;
     }
     if (Combo16->currentIndex() < 0 || Combo16->currentText().isEmpty()) {
         Say(QStringLiteral("请选择审批岗位"));
+        FocusAtFault(Combo16);
         return false;
     }
     return true;

@@ -110,7 +110,7 @@ void frm预算调整科目类别设置::categoryGone()
 void frm预算调整科目类别设置::refuseDuplicate(const QString& name)
 {
     Say(name + QStringLiteral("科目类别已经设置"));
-    Text1[0]->setFocus();
+    FocusAtFault(Text1[0]);
     Text1[0]->selectAll();
 }
 
@@ -166,12 +166,12 @@ bool frm预算调整科目类别设置::nameAccepted(const QString& name, qint64
 {
     if (name.isEmpty()) {
         Say(QStringLiteral("请输入科目类别"));
-        Text1[0]->setFocus();
+        FocusAtFault(Text1[0]);
         return false;
     }
     if (Db::Exists(QStringLiteral("Select * From 预算调整科目类别 Where 科目类别=? AND ID <> ?"), {name, ownId})) {
         Say(name + QStringLiteral("科目类别已经设置"));
-        Text1[0]->setFocus();
+        FocusAtFault(Text1[0]);
         Text1[0]->selectAll();
         return false;
     }

@@ -242,11 +242,11 @@ void DepartmentScopeWindow::Label3_Click(int index)
         const bool contractTypes = config_.picker == Picker::ContractTypes;
         // Only an item node names an item; a category node of the contract types holds none.
         if (!node || !node->isSelected() || (contractTypes && !TreeView::Key(node).startsWith(QStringLiteral("LX")))) {
-            MsgBox(contractTypes ? QStringLiteral("请选择合同类型") : QStringLiteral("请选择部门"));
+            Refuse(TreeView1, contractTypes ? QStringLiteral("请选择合同类型") : QStringLiteral("请选择部门"));
             return;
         }
         if (pickerRow_ < 1 || pickerRow_ >= MSFlexGrid1->Rows()) {
-            MsgBox(QStringLiteral("请先按“添加”或在列表中选择要修改的行"));
+            Refuse(MSFlexGrid1, QStringLiteral("请先按“添加”或在列表中选择要修改的行"));
             return;
         }
         MSFlexGrid1->setTextMatrix(pickerRow_, 1, node->text(0));

@@ -1,9 +1,27 @@
 #include "common/ShownRecord.h"
 
+#include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TreeView.h"
 
 #include <QSignalBlocker>
+
+void ShowSaved(QAbstractItemView* view, int row, const std::function<void()>& show)
+{
+    if (auto* list = qobject_cast<ListBox*>(view)) {
+        list->setCurrentRowQuietly(row);
+    } else if (view && view->model()) {
+        const QSignalBlocker quiet(view);
+        int col = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+        if (auto* grid = qobject_cast<FlexGrid*>(view))
+            col = qMax(col, grid->FixedCols());
+        const QModelIndex at = view->model()->index(row, qMin(col, view->model()->columnCount() - 1));
+        view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(at);
+    }
+    if (show)
+        show();
+}
 
 void ShownRecord::attach(QAbstractItemView* view, std::function<void()> clear)
 {

@@ -11,6 +11,12 @@
 
 #include <functional>
 
+// After a save the saved record is the chosen one: its row becomes current and the window
+// shows it through show, the handler a click on the row runs, so the boxes, captions,
+// commands and frames are those a click gives, filled from the row as stored, never from
+// the text as typed. Nothing is raised as a click.
+void ShowSaved(QAbstractItemView* view, int row, const std::function<void()>& show);
+
 class ShownRecord {
 public:
     ShownRecord() = default;

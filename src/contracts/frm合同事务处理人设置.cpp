@@ -352,7 +352,7 @@ void frm合同事务处理人设置::员工列表(const QString& departmentText,
         if (List1->item(i)->isSelected())
             attributes << List1->item(i)->data(Qt::UserRole).toString();
     if (attributes.isEmpty()) {
-        MsgBox(QStringLiteral("请选择岗位属性条件"));
+        Refuse(List1, QStringLiteral("请选择岗位属性条件"));
         return;
     }
     QStringList marks;
@@ -394,7 +394,7 @@ qint64 frm合同事务处理人设置::新增()
 {
     const int row = MSFlexGrid1->Row();
     if (MSFlexGrid1->TextMatrix(row, 1).isEmpty()) {
-        MsgBox(QStringLiteral("请确定合同事务处理人"));
+        RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("请确定合同事务处理人"));
         return 0;
     }
     // The list joins the department and the post: a handler for one deleted meanwhile would
@@ -420,7 +420,7 @@ void frm合同事务处理人设置::保存()
 {
     const int row = MSFlexGrid1->Row();
     if (MSFlexGrid1->TextMatrix(row, 1).isEmpty()) {
-        MsgBox(QStringLiteral("合同事务处理人不能空"));
+        RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("合同事务处理人不能空"));
         return;
     }
     const int changed = Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),

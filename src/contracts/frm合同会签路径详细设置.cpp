@@ -259,30 +259,30 @@ QString frm合同会签路径详细设置::chosenPost() const
 void frm合同会签路径详细设置::SaveStep()
 {
     if (Text13->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("请选择部门！"));
+        Refuse(Text13, QStringLiteral("请选择部门！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Combo5->currentText().isEmpty()) {
-        Inform(QStringLiteral("请选择岗位！"));
+        Refuse(Combo5, QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const QString post = chosenPost();
     const bool adding = addMode();
     const int editedRow = adding ? -1 : shownRow();
     if (!adding && editedRow < 0) {
-        Inform(QStringLiteral("请先在列表中选择要修改的会签环节！"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先在列表中选择要修改的会签环节！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // A typed post must be one of the department's posts (or the step's own, ended since):
     // any other code would be stored for a step the list can never show.
     if (Combo5->findData(post) < 0 && (editedRow < 0 || CodeOf(MSFlexGrid2->TextMatrix(editedRow, 2)) != post)) {
-        Inform(QStringLiteral("请选择岗位！"));
+        Refuse(Combo5, QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // A post that another step of the path holds is refused; the edited step is left out.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (r != editedRow && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
-            Inform(PostTaken);
+            Refuse(Combo5, PostTaken, vb::vbInformation, ProgramTitle());
             return;
         }
     const QString department = CodeOf(Text13->text());
@@ -332,7 +332,7 @@ void frm合同会签路径详细设置::SaveStep()
     }
     if (!refused.isEmpty()) {
         // What the user entered stays in the boxes, except for a step that is gone.
-        Inform(refused);
+        Refuse(refused == PostTaken ? Combo5 : nullptr, refused, vb::vbInformation, ProgramTitle());
         if (refused == StepGone)
             LoadSteps();
         return;

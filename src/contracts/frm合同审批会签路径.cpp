@@ -443,7 +443,7 @@ qint64 frm合同审批会签路径::修改路径()
     const int r = MSFlexGrid1->Row();
     const QString name = MSFlexGrid1->TextMatrix(r, 2).trimmed();
     if (name.isEmpty()) {
-        MsgBox(QStringLiteral("请输入路径名称"));
+        refuse(QStringLiteral("请输入路径名称"), r, 2);
         return 0;
     }
     const QString note = MSFlexGrid1->TextMatrix(r, 5);

@@ -1,5 +1,7 @@
 #include "contracts/frm合同类型设置.h"
 
+#include "common/ShownRecord.h"
+
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -137,6 +139,28 @@ void frm合同类型设置::fillRow(int row, const QString& code, const QString&
     }
 }
 
+void frm合同类型设置::fillStored(int row, const Db::Row& r, FillWidths* widths)
+{
+    const bool common = Db::IsNull(r, QStringLiteral("公用")) || Db::Int(r, QStringLiteral("公用")) != 0;
+    fillRow(row, Db::Text(r, QStringLiteral("合同类型编号")), Db::Text(r, QStringLiteral("合同类型")),
+            Db::Text(r, QStringLiteral("合同类别")), Db::Text(r, QStringLiteral("字")),
+            CodeNameText(Db::Text(r, QStringLiteral("对应科目")), Db::Text(r, QStringLiteral("科目名称"))),
+            common ? QStringLiteral("是") : QStringLiteral("否"), r.value(QStringLiteral("ID")).toLongLong(), widths);
+}
+
+// The saved type's row as stored, chosen and shown as a click on it shows it.
+void frm合同类型设置::showSaved(int row, qint64 id)
+{
+    const QVector<Db::Row> stored = Db::Query(QStringLiteral(
+        "SELECT 合同类型.*,财务科目.科目名称  FROM 合同类型 LEFT JOIN 财务科目 ON 合同类型.对应科目 = 财务科目.科目代号"
+        " WHERE 合同类型.ID=?"), {id});
+    if (!stored.isEmpty())
+        fillStored(row, stored.first(), nullptr);
+    WidenColumnsToRow(MSFlexGrid1, row, 0, 5, this);
+    Command2->setText(QStringLiteral("新增"));
+    ShowSaved(MSFlexGrid1, row, [this] { ShowRow(); });
+}
+
 void frm合同类型设置::ListTypes()
 {
     const QVector<Db::Row> rows = Db::Query(QStringLiteral(
@@ -144,14 +168,8 @@ void frm合同类型设置::ListTypes()
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(1 + int(rows.size()));
     FillWidths widths(MSFlexGrid1, 0, 6, this);
-    for (int i = 0; i < rows.size(); ++i) {
-        const Db::Row& r = rows[i];
-        const bool common = Db::IsNull(r, QStringLiteral("公用")) || Db::Int(r, QStringLiteral("公用")) != 0;
-        fillRow(i + 1, Db::Text(r, QStringLiteral("合同类型编号")), Db::Text(r, QStringLiteral("合同类型")),
-                Db::Text(r, QStringLiteral("合同类别")), Db::Text(r, QStringLiteral("字")),
-                CodeNameText(Db::Text(r, QStringLiteral("对应科目")), Db::Text(r, QStringLiteral("科目名称"))),
-                common ? QStringLiteral("是") : QStringLiteral("否"), r.value(QStringLiteral("ID")).toLongLong(), &widths);
-    }
+    for (int i = 0; i < rows.size(); ++i)
+        fillStored(i + 1, rows[i], &widths);
     widths.apply();
     MSFlexGrid1->setColWidth(HiddenCol, 0);
     if (rows.isEmpty()) {
@@ -290,18 +308,15 @@ void frm合同类型设置::Command2_Click()
 void frm合同类型设置::Command1_Click()
 {
     if (Text1->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("合同类型编号不能为空！"));
-        Text1->setFocus();
+        Refuse(Text1, QStringLiteral("合同类型编号不能为空！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text2->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("合同类型不能为空！"));
-        Text2->setFocus();
+        Refuse(Text2, QStringLiteral("合同类型不能为空！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Combo1->currentIndex() < 0) {
-        Inform(QStringLiteral("合同类别不能为空！"));
-        Combo1->setFocus();
+        Refuse(Combo1, QStringLiteral("合同类别不能为空！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text3->text().trimmed().isEmpty() &&
@@ -340,27 +355,21 @@ void frm合同类型设置::Command1_Click()
         }
         if (id == 0) {
             // The typed entry stays for the user to change the code.
-            MsgBox(Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
+            Refuse(Text1, Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
             return;
         }
         MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
         const int r = dataRows();
-        Text1->setText(code);
-        fillRow(r, code, name, kind, Text4->text(), Text3->text(), QStringLiteral("是"), id);
-        MSFlexGrid1->setRow(r);
-        MSFlexGrid1->selectRow(r);
-        shownId_ = id;
-        WidenColumnsToRow(MSFlexGrid1, r, 0, 5, this);
-        Text1->setEnabled(false);
-        Text2->setFocus();
-        Command2->setText(QStringLiteral("新增"));
+        // What was written, should the read back fail.
+        fillRow(r, code, name, kind, word, Text3->text(), QStringLiteral("是"), id);
+        showSaved(r, id);
         return;
     }
 
     const qint64 id = shownId_;
     const int r = shownRow();
     if (id == 0 || r < 0) {
-        Inform(QStringLiteral("请先在列表中选择要修改的合同类型！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的合同类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const int changed = subject.isValid()
@@ -375,13 +384,8 @@ void frm合同类型设置::Command1_Click()
     MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     MSFlexGrid1->setTextMatrix(r, 2, name);
     MSFlexGrid1->setTextMatrix(r, 3, kind);
-    MSFlexGrid1->setTextMatrix(r, 4, Text4->text());
-    // Without a subject the stored one stays: the row and the box show it, not the empty box.
-    if (subject.isValid())
-        MSFlexGrid1->setTextMatrix(r, 5, Text3->text());
-    else
-        Text3->setText(MSFlexGrid1->TextMatrix(r, 5));
-    WidenColumnsToRow(MSFlexGrid1, r, 0, 5, this);
+    MSFlexGrid1->setTextMatrix(r, 4, word);
+    showSaved(r, id);
 }
 
 void frm合同类型设置::Command3_Click()
@@ -389,7 +393,7 @@ void frm合同类型设置::Command3_Click()
     const qint64 id = shownId_;
     const int r = shownRow();
     if (id == 0 || r < 0) {
-        Inform(QStringLiteral("请先在列表中选择要删除的合同类型！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要删除的合同类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)

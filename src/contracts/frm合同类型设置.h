@@ -1,6 +1,7 @@
 #pragma once
 // The contract types of the suite (合同类型): code, name, category, number word,
 // accounting subject and whether every department may use the type.
+#include "platform/Db.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 
@@ -64,6 +65,8 @@ private:
     void chooseNoRow();
     int dataRows() const { return MSFlexGrid1->Rows() - 1; }
     // Writes a row; widths, when given, sees the texts of columns 0 to 6.
+    void fillStored(int row, const Db::Row& r, FillWidths* widths);
+    void showSaved(int row, qint64 id);
     void fillRow(int row, const QString& code, const QString& name, const QString& kind, const QString& word,
                  const QString& subject, const QString& common, qint64 id, FillWidths* widths = nullptr);
     // The common flag's effect on the window, without writing.

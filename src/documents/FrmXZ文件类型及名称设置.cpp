@@ -447,12 +447,12 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
 {
     if (Text1->text().trimmed().isEmpty()) {
         Say(QStringLiteral("请输入类型编号"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     if (Text2->text().trimmed().isEmpty()) {
         Say(QStringLiteral("请输入类型名称"));
-        Text2->setFocus();
+        FocusAtFault(Text2);
         return;
     }
     const bool adding = Command1->text() == QStringLiteral("取消");
@@ -470,7 +470,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
                                   " (SELECT ID FROM XZ文件类型 WHERE ID = ? AND 类型编号 = ?)"),
                    {code, own, own, code})) {
         Say(code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     if (!adding) {
@@ -493,7 +493,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         if (!Db::IsDuplicateKey(e))
             throw;
         Say(code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     if (adding) {
@@ -652,12 +652,12 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
 {
     if (Text3->text().trimmed().isEmpty()) {
         Say(QStringLiteral("请输入文件编号"));
-        Text3->setFocus();
+        FocusAtFault(Text3);
         return;
     }
     if (Text4->text().trimmed().isEmpty()) {
         Say(QStringLiteral("请输入文件名称"));
-        Text4->setFocus();
+        FocusAtFault(Text4);
         return;
     }
     const bool adding = newNameMode();
@@ -671,7 +671,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     }
     const auto numberTaken = [&] {
         Say(Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
-        Text3->setFocus();
+        FocusAtFault(Text3);
     };
 
     const QVariantList values = {Text4->text(),
@@ -1063,15 +1063,17 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     BusyPointer busy;
     if (Text6->text().trimmed().isEmpty()) {
         Tell(QStringLiteral("请输入模板文件名称！"));
-        Text6->setFocus();
+        FocusAtFault(Text6);
         return;
     }
     if (Combo1->currentText().trimmed().isEmpty()) {
         Tell(QStringLiteral("请输入模板文件类型！"));
+        FocusAtFault(Combo1);
         return;
     }
     if (Text5->text().trimmed().isEmpty()) {
         Tell(QStringLiteral("请选择需要添加的文件附件！"));
+        FocusAtFault(Text5);
         return;
     }
 
@@ -1080,6 +1082,7 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     const QString source = TypedFilePath(AppPath(), Text5->text().trimmed(), &why);
     if (source.isEmpty()) {
         Tell(why);
+        FocusAtFault(Text5);
         return;
     }
 

@@ -579,13 +579,13 @@ void frmXZ文件模板设置::ExtractPicture()
 {
     const QString selected = Text1->textCursor().selectedText();
     if (selected.isEmpty()) {
-        MsgBox(QStringLiteral("请选择源代码中的图片路径及文件名"), vb::vbOKOnly);
+        Refuse(Text1, QStringLiteral("请选择源代码中的图片路径及文件名"), vb::vbOKOnly);
         return;
     }
     const qsizetype cut = qMax(PageFilePath.lastIndexOf(QLatin1Char('\\')), PageFilePath.lastIndexOf(QLatin1Char('/')));
     const QString source = (cut < 0 ? PageFilePath : PageFilePath.left(cut + 1)) + selected;
     if (source.contains(QLatin1Char('"')) || !QFileInfo(source).isFile()) {
-        MsgBox(QStringLiteral("所选图片路径及文件名有误"), vb::vbOKOnly);
+        Refuse(Text1, QStringLiteral("所选图片路径及文件名有误"), vb::vbOKOnly);
         return;
     }
     const qsizetype dot = source.lastIndexOf(QLatin1Char('.'));
@@ -593,13 +593,13 @@ void frmXZ文件模板设置::ExtractPicture()
         lastExtension_ = source.mid(dot + 1);
     const QString name = Text2->text();
     if (!IsPlainFileNamePart(name)) {
-        MsgBox(QStringLiteral("请输入图片的名称") + QStringLiteral("\r\n") + QStringLiteral("【提醒】请修改源代码中的文件名"),
+        Refuse(Text2, QStringLiteral("请输入图片的名称") + QStringLiteral("\r\n") + QStringLiteral("【提醒】请修改源代码中的文件名"),
                vb::vbOKOnly);
         return;
     }
     const QString target = templateFolder() + QStringLiteral("/fileimg/") + name + QLatin1Char('.') + lastExtension_;
     if (QFileInfo::exists(target)) {
-        MsgBox(QStringLiteral("文件名重复，请输入新的文件名"), vb::vbOKOnly);
+        Refuse(Text2, QStringLiteral("文件名重复，请输入新的文件名"), vb::vbOKOnly);
         return;
     }
     if (!QFile::copy(source, target))

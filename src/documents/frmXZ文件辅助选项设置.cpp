@@ -201,7 +201,7 @@ bool frmXZ文件辅助选项设置::writtenUnlessDuplicate(const std::function<v
         // keeps what was typed.
         if (!Db::IsDuplicateKey(e))
             throw;
-        MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
+        Refuse(Text2, Text2->text() + QStringLiteral(" 已经存在"));
         return false;
     }
 }
@@ -210,19 +210,19 @@ void frmXZ文件辅助选项设置::Command2_Click()
 {
     if (Text2->text().isEmpty()) {
         MsgBox(QStringLiteral("请输入选项内容"));
-        Text2->setFocus();
+        FocusAtFault(Text2);
         return;
     }
     if (!adding()) {
         QListWidgetItem* item = List1->currentItem();
         if (!item || !item->isSelected()) {
-            MsgBox(QStringLiteral("请先在列表中选择要修改的选项"));
+            Refuse(List1, QStringLiteral("请先在列表中选择要修改的选项"));
             return;
         }
         // One option text per document, on a change as on an add.
         if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=? AND ID <> ?"),
                        {Text1[0]->text(), Text2->text(), idOf(item)})) {
-            MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
+            Refuse(Text2, Text2->text() + QStringLiteral(" 已经存在"));
             return;
         }
         int changed = 0;
@@ -236,7 +236,7 @@ void frmXZ文件辅助选项设置::Command2_Click()
         return;
     }
     if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=?"), {Text1[0]->text(), Text2->text()})) {
-        MsgBox(Text2->text() + QStringLiteral(" 已经存在"));
+        Refuse(Text2, Text2->text() + QStringLiteral(" 已经存在"));
         return;
     }
     qint64 id = 0;

@@ -360,15 +360,15 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     const int current = adding ? -1 : shownRow();
     const qint64 editedId = adding ? 0 : shownId_;
     if (!adding && (editedId == 0 || current < 0)) {
-        Inform(QStringLiteral("请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先按“新增”新增流转环节，或在列表中选择要修改的流转环节！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text13->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("请选择部门！"));
+        Refuse(Text13, QStringLiteral("请选择部门！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text1->text().isEmpty()) {
-        Inform(QStringLiteral("请选择岗位！"));
+        Refuse(Text1, QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // Typed codes must name a department and a post; picked ones always do.
@@ -376,24 +376,24 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     const QString post = CodeOf(ReadValue(ValueKind::Code, Text1->text()).value_or(QString()).trimmed());
     if (!RecordExists(Record::Department, department)) {
         Inform(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
-        Text13->setFocus();
+        FocusAtFault(Text13);
         return;
     }
     if (!RecordExists(Record::Post, post)) {
         Inform(NoSuchRecord(Record::Post, QStringLiteral("岗位"), post));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     // Another step of the path holding the same post, by its code.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (rowId(r) != editedId && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
-            Inform(QStringLiteral("此岗位信息已存在！"));
+            Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
             return;
         }
     // Also a step the list does not show (its post ended) or another writer stored meanwhile.
     if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 = ? AND ID <> ?"),
                    {number(), post, editedId})) {
-        Inform(QStringLiteral("此岗位信息已存在！"));
+        Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // Every step of a single-level path stands on level 0.
@@ -417,7 +417,7 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         // boxes keep what was typed.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Inform(QStringLiteral("此岗位信息已存在！"));
+        Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (adding) {

@@ -512,7 +512,7 @@ void frm印章设置::Command10_Click()
     // Only a node the user chose: the focus arriving by Tab chooses none.
     Node* node = TreeView1->SelectedItem();
     if (!node || !node->isSelected()) {
-        Say(QStringLiteral("请选择部门"));
+        Refuse(TreeView1, QStringLiteral("请选择部门"));
         return;
     }
     if (Picture4->property("Tag").toString() == QStringLiteral("Text10")) {
@@ -531,7 +531,7 @@ void frm印章设置::Command10_Click()
 void frm印章设置::Command2_Click()
 {
     if (List1->count() == 0) {
-        Say(QStringLiteral("请选择印章管理部门"));
+        Refuse(Text5, QStringLiteral("请选择印章管理部门"));
         return;
     }
     List1->show();
@@ -566,9 +566,7 @@ void frm印章设置::Label2_Click()
 bool frm印章设置::checked()
 {
     auto refuse = [](const QString& text, QWidget* focus) {
-        Say(text);
-        if (focus)
-            focus->setFocus();
+        Refuse(focus, text, vb::vbOKOnly, ProgramTitle());
         return false;
     };
     if (Text2->text().isEmpty())
@@ -584,7 +582,7 @@ bool frm印章设置::checked()
     if (Text6->text().isEmpty())
         return refuse(QStringLiteral("请选择印章管理人"), Text6);
     if (Picture3->property("Tag").toString().isEmpty())
-        return refuse(QStringLiteral("请导入印章图片文件"), nullptr);
+        return refuse(QStringLiteral("请导入印章图片文件"), Picture2);
     return true;
 }
 
@@ -599,7 +597,7 @@ void frm印章设置::Command6_Click()
     if (!adding()) {
         const int r = shownRow();
         if (shownId_ == 0 || r < 0) {
-            Say(QStringLiteral("请先在列表中选择要修改的印章"));
+            Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的印章"));
             return;
         }
         if (Db::Exec(QStringLiteral("UPDATE XZ印章设置 SET 高度 = ?, 宽度 = ?, 部门 = ?, 岗位 = ? WHERE ID = ?"),
@@ -616,7 +614,7 @@ void frm印章设置::Command6_Click()
         return;
     }
     if (Db::Exists(QStringLiteral("SELECT ID From XZ印章设置  Where 名称=?"), {Text2->text()})) {
-        Say(Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"));
+        Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     // A picture that cannot be read adds no seal (the reader has said why).
@@ -633,7 +631,7 @@ void frm印章设置::Command6_Click()
         // entered stays.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Say(Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"));
+        Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
@@ -666,7 +664,7 @@ void frm印章设置::showSizes(double height, double width)
 void frm印章设置::Command7_Click()
 {
     if (shownId_ == 0) {
-        Say(QStringLiteral("请先在列表中选择要终止使用的印章"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要终止使用的印章"));
         return;
     }
     if (MsgBox(QStringLiteral("是否要停止使用") + Text2->text() + QStringLiteral("这个印章？"), vb::vbYesNo) != vb::vbYes)
@@ -681,7 +679,7 @@ void frm印章设置::Command13_Click()
 {
     const QString reason = Text11->toPlainText();
     if (reason.isEmpty()) {
-        Say(QStringLiteral("请输入终止使用原因"));
+        Refuse(Text11, QStringLiteral("请输入终止使用原因"));
         return;
     }
     if (shownId_ == 0) {

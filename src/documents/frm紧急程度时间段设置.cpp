@@ -163,7 +163,7 @@ void frm紧急程度时间段设置::SaveTimeBands()
         const std::optional<qint64> value = IsDigits(text) ? ParseWholeNumber(text) : std::nullopt;
         if (!value || *value > std::numeric_limits<qint32>::max()) {
             MsgBox(QStringLiteral("时间长度不能为空，请输入整数！"), vb::vbInformation, ProgramTitle());
-            boxes[i]->setFocus();
+            FocusAtFault(boxes[i]);
             return;
         }
         hours[i] = *value;

@@ -129,19 +129,19 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
         const QString text = read.value_or(QString());
         if (read && text.isEmpty()) {
             MsgBox(messages[i], vb::vbInformation, Title);
-            Text1[i]->setFocus();
+            FocusAtFault(Text1[i]);
             return;
         }
         if (i == 1) {
             const std::optional<qint64> port = IsDigits(text) ? ParseWholeNumber(text) : std::nullopt;
             if (!port || *port < 1 || *port > 65535) {
                 MsgBox(QStringLiteral("税控服务器端口号必须是1到65535之间的整数！"), vb::vbInformation, Title);
-                Text1[i]->setFocus();
+                FocusAtFault(Text1[i]);
                 return;
             }
         } else if (!read) {
             MsgBox(unreadable[i], vb::vbInformation, Title);
-            Text1[i]->setFocus();
+            FocusAtFault(Text1[i]);
             return;
         }
         values << text;

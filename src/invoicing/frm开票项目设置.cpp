@@ -551,7 +551,7 @@ void frm开票项目设置::Command11_Click()
         if (!n)
             n = SubjectTree::NodeOfCode(TreeView1, CodeOf(ReadValue(ValueKind::Code, Text6->text()).value_or(QString()).trimmed()));
         if (!n) {
-            MsgBox(QStringLiteral("请从科目列表中选择应税科目"));
+            Refuse(TreeView1, QStringLiteral("请从科目列表中选择应税科目"));
             return;
         }
         code = SubjectTree::CodeOf(n);
@@ -584,20 +584,21 @@ void frm开票项目设置::SaveTaxItems()
         if (codeCell.isEmpty() && skxm.isEmpty() && rate.isEmpty())
             continue;
         if (codeCell.isEmpty() || skxm.isEmpty() || rate.isEmpty()) {
-            MsgBox(QStringLiteral("第") + n + QStringLiteral("行，数据不完整，请核对"));
+            RefuseAtCell(MSFlexGrid1, line, codeCell.isEmpty() ? CodeCol : skxm.isEmpty() ? NameCol : RateCol,
+                         QStringLiteral("第") + n + QStringLiteral("行，数据不完整，请核对"));
             return;
         }
         // What reached a cell without its keys is held to their rule; a stored value the cell
         // still shows stays as it is. Full-width digits are the digits the user means.
         const QString skdh = CodeToSave(codeCell, item.storedCode);
         if (skdh != item.storedCode && !IsDigits(skdh)) {
-            MsgBox(QStringLiteral("第") + n + QStringLiteral("行，税控盘对应项目编号只能是数字，请核对"));
+            RefuseAtCell(MSFlexGrid1, line, CodeCol, QStringLiteral("第") + n + QStringLiteral("行，税控盘对应项目编号只能是数字，请核对"));
             return;
         }
         static const QRegularExpression rateKeys(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
         const std::optional<double> value = ParseNumber(rate);
         if (!value || (rate != item.storedRate && !rateKeys.match(HalfWidth(rate).trimmed()).hasMatch())) {
-            MsgBox(QStringLiteral("第") + n + QStringLiteral("行，税率必须是数字，请核对"));
+            RefuseAtCell(MSFlexGrid1, line, RateCol, QStringLiteral("第") + n + QStringLiteral("行，税率必须是数字，请核对"));
             return;
         }
         const QVariant subject = item.subject.isEmpty() ? Db::Null() : QVariant(item.subject);
@@ -682,7 +683,7 @@ void frm开票项目设置::ApplyTaxItems()
         if (List1->item(i)->checkState() == Qt::Checked)
             targets << List1->item(i)->data(CodeRole).toString();
     if (targets.isEmpty()) {
-        MsgBox(QStringLiteral("您没有选择要应用的项目，请选择项目后再应用"));
+        Refuse(List1, QStringLiteral("您没有选择要应用的项目，请选择项目后再应用"));
         return;
     }
     if (MsgBox(QStringLiteral("一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？"), vb::vbYesNo) != vb::vbYes)
@@ -760,7 +761,7 @@ void frm开票项目设置::获取编号()
 {
     const QString office = OfficeCode();
     if (office.isEmpty()) {
-        MsgBox(QStringLiteral("请先选择项目"));
+        Refuse(Combo1, QStringLiteral("请先选择项目"));
         return;
     }
     const QVector<Db::Row> rows =
@@ -786,7 +787,7 @@ void frm开票项目设置::SaveNumbering()
 {
     const QString office = OfficeCode();
     if (office.isEmpty()) {
-        MsgBox(QStringLiteral("请先选择项目"));
+        Refuse(Combo1, QStringLiteral("请先选择项目"));
         return;
     }
     // Full-width digits are the digits the user means; the boxes' rule (digits, no leading 0)
@@ -794,21 +795,21 @@ void frm开票项目设置::SaveNumbering()
     const QString prefix = HalfWidth(Text5[0]->text()).trimmed();
     const QString startText = HalfWidth(Text5[1]->text()).trimmed();
     if (prefix.isEmpty() || startText.isEmpty()) {
-        MsgBox(QStringLiteral("编号字和起始编号不能为空"));
+        Refuse(prefix.isEmpty() ? Text5[0] : Text5[1], QStringLiteral("编号字和起始编号不能为空"));
         return;
     }
     static const QRegularExpression prefixRule(QStringLiteral("^[1-9][0-9]{0,2}$"));
     if (!prefixRule.match(prefix).hasMatch()) {
-        MsgBox(QStringLiteral("编号字只能是1到3位数字，第一位不能为0"));
+        Refuse(Text5[0], QStringLiteral("编号字只能是1到3位数字，第一位不能为0"));
         return;
     }
     const std::optional<qint64> start = IsDigits(startText) ? ParseWholeNumber(startText) : std::nullopt;
     if (!start || *start < 0 || *start > std::numeric_limits<int>::max()) {
-        MsgBox(QStringLiteral("起始编号必须是整数"));
+        Refuse(Text5[1], QStringLiteral("起始编号必须是整数"));
         return;
     }
     if (Db::Exists(QStringLiteral("Select 编号字, 起始编号 From 设置管理处 Where GYD_DH <> ? And 编号字 = ?"), {office, prefix})) {
-        MsgBox(QStringLiteral("[") + prefix + QStringLiteral("]已经被其他项目使用，请设置另外的编号字"));
+        Refuse(Text5[0], QStringLiteral("[") + prefix + QStringLiteral("]已经被其他项目使用，请设置另外的编号字"));
         return;
     }
     const QVector<Db::Row> stored =
@@ -819,7 +820,7 @@ void frm开票项目设置::SaveNumbering()
                                  ? 1
                                  : stored.first().value(QStringLiteral("起始编号")).toLongLong();
         if (*start < floor) {
-            MsgBox(QStringLiteral("起始编号必须大于等于") + QString::number(floor));
+            Refuse(Text5[1], QStringLiteral("起始编号必须大于等于") + QString::number(floor));
             return;
         }
     }
@@ -919,7 +920,7 @@ void frm开票项目设置::RenameNewFolder()
 void frm开票项目设置::SaveInterfaceDirectories()
 {
     if (OfficeCode().isEmpty()) {
-        MsgBox(QStringLiteral("请先选择项目"));
+        Refuse(Combo1, QStringLiteral("请先选择项目"));
         return;
     }
     // The file is named after the first word of the office's name.
@@ -940,7 +941,7 @@ void frm开票项目设置::SaveInterfaceDirectories()
         const QString path = TypedFilePath(AppPath(), typed, &why);
         if (path.isEmpty()) {
             MsgBox(QString::fromUtf8(captions[i]) + QStringLiteral("：") + why);
-            Text2[i]->setFocus();
+            FocusAtFault(Text2[i]);
             return;
         }
         if (!QDir::isAbsolutePath(typed.trimmed()))

@@ -76,7 +76,7 @@ void frm扫码支付接口设置::SetInterfaceAddress()
         const std::optional<QString> url = ReadValue(ValueKind::Url, address);
         if (!url) {
             MsgBox(QStringLiteral("接口URL不是有效的网址，请输入如 http://主机/路径 的地址"));
-            Text1->setFocus();
+            FocusAtFault(Text1);
             return;
         }
         address = *url;
@@ -103,7 +103,7 @@ void frm扫码支付接口设置::SetInterfaceAddress()
         // The held row was removed elsewhere: the address goes into a new row.
         heldId_.clear();
     } else if (blank) {
-        MsgBox(QStringLiteral("请输入URL"));
+        Refuse(Text1, QStringLiteral("请输入URL"));
         return;
     }
     QString stored;

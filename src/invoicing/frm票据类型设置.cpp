@@ -1,5 +1,6 @@
 #include "invoicing/frm票据类型设置.h"
 
+#include "common/ShownRecord.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -41,7 +42,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, double left, double top
 void Refuse(const QString& text, QWidget* focus)
 {
     MsgBox(text, vb::vbInformation, ProgramTitle());
-    focus->setFocus();
+    FocusAtFault(focus);
 }
 
 bool IsTrue(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && Db::Int(r, column) != 0; }
@@ -379,25 +380,19 @@ void frm票据类型设置::SaveBillType()
                 throw;
             return codeTaken();
         }
-        // The box shows the code as stored (full-width forms half-width).
-        Text1->setText(code);
         const int line = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(line + 1);
         MSFlexGrid1->setTextMatrix(line, 0, QString::number(line));
         fillLine(line, id, code, values);
-        MSFlexGrid1->setRow(line);
-        highlightLine(line);
-        // The numbers as stored (full-width digits half-width).
-        showNumbers(line);
-        shownId_ = id;
-        leaveAddMode();
         Command1->setEnabled(true);
+        // The new bill type is the chosen one, shown as stored, as a click on its line shows it.
+        ShowSaved(MSFlexGrid1, line, [this] { ShowBillType(); });
         return;
     }
 
     const int line = shownLine();
     if (line < 0) {
-        MsgBox(QStringLiteral("请先在列表中选择要修改的票据类型"), vb::vbInformation, ProgramTitle());
+        Refuse(QStringLiteral("请先在列表中选择要修改的票据类型"), MSFlexGrid1);
         return;
     }
     const qint64 id = shownId_;
@@ -411,8 +406,7 @@ void frm票据类型设置::SaveBillType()
         return;
     }
     fillLine(line, id, MSFlexGrid1->TextMatrix(line, CodeCol), values);
-    highlightLine(line);
-    showNumbers(line);
+    ShowSaved(MSFlexGrid1, line, [this] { ShowBillType(); });
 }
 
 void frm票据类型设置::DeleteBillType()
@@ -421,7 +415,7 @@ void frm票据类型设置::DeleteBillType()
         return;
     const int line = shownLine();
     if (line < 0) {
-        MsgBox(QStringLiteral("请先在列表中选择要删除的票据类型"), vb::vbInformation, ProgramTitle());
+        Refuse(QStringLiteral("请先在列表中选择要删除的票据类型"), MSFlexGrid1);
         return;
     }
     if (MsgBox(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)

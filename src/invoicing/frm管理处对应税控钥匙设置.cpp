@@ -1,5 +1,7 @@
 #include "invoicing/frm管理处对应税控钥匙设置.h"
 
+#include "common/ShownRecord.h"
+
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "platform/ColumnLimit.h"
@@ -190,19 +192,19 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
     const std::optional<QString> read = ReadValue(ValueKind::Identifier, Text1[2]->text());
     if (!read) {
         MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)只能是字母和数字，不能有空格！"), vb::vbInformation, Title);
-        Text1[2]->setFocus();
+        FocusAtFault(Text1[2]);
         return;
     }
     const QString identifier = *read;
     if (identifier.isEmpty()) {
         MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)不能为空！"), vb::vbInformation, Title);
-        Text1[2]->setFocus();
+        FocusAtFault(Text1[2]);
         return;
     }
     const QString password = Text1[3]->text().trimmed();
     if (password.isEmpty()) {
         MsgBox(QStringLiteral("税控钥匙密码不能为空！"), vb::vbInformation, Title);
-        Text1[3]->setFocus();
+        FocusAtFault(Text1[3]);
         return;
     }
     const QString code = Text1[0]->text();
@@ -233,7 +235,10 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
         LoadOffices();
         return;
     }
-    Text1[2]->setText(identifier);
+    // The boxes show the key as stored, as a click on the office shows it.
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->data(CodeRole).toString() == code)
+            ShowSaved(List1, i, [this] { ShowOfficeKey(); });
     MsgBox(QStringLiteral("管理处【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息已保存！"), vb::vbInformation, Title);
 }
 

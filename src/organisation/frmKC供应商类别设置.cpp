@@ -187,12 +187,12 @@ void frmKC供应商类别设置::Command2_Click()
     FlexGrid* g = MSFlexGrid1;
     // Suppliers know their category by its code: one category per code, on a change as on an add
     // (a category keeping its own code is no clash).
-    auto codeTaken = [](const QString& code, qint64 own) {
+    auto codeTaken = [g](const QString& code, qint64 own) {
         if (!Db::Exists(QStringLiteral("SELECT ID FROM 供方类别 WHERE 供方类别编号 = ? AND ID <> ? AND NOT EXISTS"
                                        " (SELECT ID FROM 供方类别 WHERE ID = ? AND 供方类别编号 = ?)"),
                         {code, own, own, code}))
             return false;
-        MsgBox(CodeTaken);
+        RefuseAtCell(g, g->Row(), 1, CodeTaken);
         return true;
     };
     if (addMode()) {
@@ -212,7 +212,7 @@ void frmKC供应商类别设置::Command2_Click()
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
-            MsgBox(CodeTaken);
+            RefuseAtCell(g, g->Row(), 1, CodeTaken);
             return;
         }
         g->setTextMatrix(row, IdCol, QString::number(id));
@@ -240,7 +240,7 @@ void frmKC供应商类别设置::Command2_Click()
         // Stored at another console since the check.
         if (!Db::IsDuplicateKey(e))
             throw;
-        MsgBox(CodeTaken);
+        RefuseAtCell(g, g->Row(), 1, CodeTaken);
         return;
     }
     if (changed == 0)

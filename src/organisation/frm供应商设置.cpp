@@ -44,13 +44,13 @@ std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
 {
     if (startBox->text().trimmed().isEmpty()) {
         Tell(QStringLiteral("请输入开始日期！"));
-        startBox->setFocus();
+        FocusAtFault(startBox);
         return std::nullopt;
     }
     const std::optional<QDate> start = ParseDate(startBox->text());
     if (!start) {
         Tell(BadDate);
-        startBox->setFocus();
+        FocusAtFault(startBox);
         return std::nullopt;
     }
     QVariant end = Db::Null();
@@ -58,7 +58,7 @@ std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
         const std::optional<QDate> d = ParseDate(endBox->text());
         if (!d) {
             Tell(BadDate);
-            endBox->setFocus();
+            FocusAtFault(endBox);
             return std::nullopt;
         }
         if (*d < *start) {
@@ -586,7 +586,7 @@ QString frm供应商设置::supplierToActOn()
     if (code.isEmpty() && loadedSupplierId != 0)
         supplierGone();
     else if (code.isEmpty())
-        Tell(QStringLiteral("请先在列表中选择供应商！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择供应商！"), vb::vbInformation, ProgramTitle());
     return code;
 }
 
@@ -638,19 +638,19 @@ void frm供应商设置::Command3_Click()
     const QString code = supplierAddMode() ? TrimCode(Text1->text()).trimmed() : Text1->text().trimmed();
     if (code.isEmpty()) {
         Tell(QStringLiteral("请输入供应商编号！"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     const bool adding = supplierAddMode();
     if (adding && Db::Exists(QStringLiteral("SELECT * FROM 供方信息 WHERE 供应商编号 = ?"), {code})) {
         Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
-        Text1->setFocus();
+        FocusAtFault(Text1);
         return;
     }
     const QString name = Text2->text().trimmed();
     if (name.isEmpty()) {
         Tell(QStringLiteral("请输入供应商名称！"));
-        Text2->setFocus();
+        FocusAtFault(Text2);
         return;
     }
     const std::optional<Period> period = ReadPeriod(Text3, Text4);
@@ -690,7 +690,7 @@ void frm供应商设置::Command3_Click()
             if (!Db::IsDuplicateKey(e))
                 throw;
             Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
-            Text1->setFocus();
+            FocusAtFault(Text1);
             return;
         }
         row = g->Rows();
@@ -784,7 +784,7 @@ void frm供应商设置::Command5_Click()
         const std::optional<double> number = ParseNumber(Text12->text());
         if (!number) {
             Tell(QStringLiteral("注册资金必须是数字！"));
-            Text12->setFocus();
+            FocusAtFault(Text12);
             return;
         }
         capital = *number;
@@ -872,7 +872,7 @@ void frm供应商设置::Command9_Click()
     const QString service = Text24->text().trimmed();
     if (service.isEmpty()) {
         Tell(QStringLiteral("请输入服务内容！"));
-        Text24->setFocus();
+        FocusAtFault(Text24);
         return;
     }
     const std::optional<Period> period = ReadPeriod(Text25, Text26);
@@ -911,7 +911,7 @@ void frm供应商设置::Command9_Click()
         // Only a service the user chose; after a load none is.
         const int row = RowOfId(g, chosenServiceId);
         if (row == 0) {
-            Tell(NoServiceChosen);
+            Refuse(g, NoServiceChosen, vb::vbInformation, ProgramTitle());
             return;
         }
         if (Ended(g->TextMatrix(row, 5))) {
@@ -940,7 +940,7 @@ void frm供应商设置::Command8_Click()
     FlexGrid* g = MSFlexGrid2;
     const int row = RowOfId(g, chosenServiceId);
     if (row == 0) {
-        Tell(NoServiceChosen);
+        Refuse(g, NoServiceChosen, vb::vbInformation, ProgramTitle());
         return;
     }
     if (Ended(g->TextMatrix(row, 5))) {

@@ -171,19 +171,19 @@ void frm房屋性质设置::SSCommand2_Click()
     const QString code = CodeToSave(Text7[0]->text(), editing && List9->currentRow() >= 0 ? selectedCode() : QString());
     const QString name = Text7[1]->text();
     if (code.isEmpty() || name.isEmpty()) {
-        MsgBox(QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
+        Refuse(code.isEmpty() ? Text7[0] : Text7[1], QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
         return;
     }
     const QString codeColumn = ColumnOfTag(Text7Tag[0]);
     const QString nameColumn = ColumnOfTag(Text7Tag[1]);
     if (editing) {
         if (List9->currentRow() < 0) {
-            MsgBox(QStringLiteral("没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"), vb::vbOKOnly, Warning);
+            Refuse(List9, QStringLiteral("没有选中要修改的房屋性质，新增房屋性质请先按“新增”！"), vb::vbOKOnly, Warning);
             return;
         }
         const QString old = selectedCode();
         if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=? AND FWXZ_DH <> ?"), {code, old})) {
-            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
         // Column names come from the fixed tag map, values are bound.
@@ -196,7 +196,7 @@ void frm房屋性质设置::SSCommand2_Click()
             // Another writer stored the code since the check.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
         if (changed > 0) {
@@ -212,7 +212,7 @@ void frm房屋性质设置::SSCommand2_Click()
         return;
     }
     if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {code})) {
-        MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
     try {
@@ -223,7 +223,7 @@ void frm房屋性质设置::SSCommand2_Click()
         // Another writer stored the code between the check and the insert.
         if (!Db::IsDuplicateKey(e))
             throw;
-        MsgBox(QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
     Text7[0]->setText(code);

@@ -1,5 +1,7 @@
 #include "organisation/frm管理处设置.h"
 
+#include "common/ShownRecord.h"
+
 #include "common/CodeBox.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -460,32 +462,30 @@ void frm管理处设置::Command3D20_Click()
                                  {3, "项目负责人不能为空!。"}};
     for (const Required& r : required) {
         if (BoxText(r.index).trimmed().isEmpty()) {
-            Say(QString::fromUtf8(r.message));
-            codeBox->setFocus();
+            // The empty box itself, so the next keys fill it.
+            Refuse(Text9[r.index], QString::fromUtf8(r.message));
             return;
         }
     }
     if (BoxText(6).trimmed().isEmpty()) {
-        Say(QStringLiteral("对应部门不能为空！"), vb::vbOKOnly, ProgramTitle());
+        Refuse(Text9[6], QStringLiteral("对应部门不能为空！"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     if (Combo1->currentIndex() < 0) {
-        Say(QStringLiteral("请选择项目类别"));
+        Refuse(Combo1, QStringLiteral("请选择项目类别"));
         return;
     }
     // The department must be one of the organisation's (ended ones included).
     const QString departmentCode = CodeOf(ReadValue(ValueKind::Code, BoxText(6)).value_or(QString()).trimmed());
     if (!Db::Exists(QStringLiteral("Select * From 职能部门new Where 职能部门编号=?"), {departmentCode})) {
-        Say(QStringLiteral("对应部门不存在,请重新选择!"), vb::vbOKOnly, ProgramTitle());
-        Text9[6]->setFocus();
+        Refuse(Text9[6], QStringLiteral("对应部门不存在,请重新选择!"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     QVariant base = Db::Null();
     if (!BoxText(13).trimmed().isEmpty()) {
         const std::optional<double> number = ParseNumber(BoxText(13));
         if (!number) {
-            Say(QStringLiteral("结帐差额基数必须是数字!"), vb::vbOKOnly, ProgramTitle());
-            Text9[13]->setFocus();
+            Refuse(Text9[13], QStringLiteral("结帐差额基数必须是数字!"), vb::vbOKOnly, ProgramTitle());
             return;
         }
         base = *number;
@@ -507,7 +507,7 @@ void frm管理处设置::Command3D20_Click()
         code = TrimCode(BoxText(0)).trimmed();
         // Every office counts, ended ones included.
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=?"), {code})) {
-            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
+            Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
         try {
@@ -521,8 +521,7 @@ void frm管理处设置::Command3D20_Click()
             // Stored at another console between the check and the insert.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
-            codeBox->setFocus();
+            Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
         if (Grid6->Rows() == 2 && Grid6->TextMatrix(Grid6->Row(), 1).isEmpty()) {
@@ -538,7 +537,7 @@ void frm管理处设置::Command3D20_Click()
         // The office the boxes show, not whatever the list's current row holds.
         if (shownOfficeId == 0 || Grid6->Rows() < 2 || current < 1 || Grid6->TextMatrix(current, 1).isEmpty()
             || Grid6->TextMatrix(current, KeyCol).toLongLong() != shownOfficeId) {
-            Say(QStringLiteral("没有可以修改的信息,请重新选择!"), vb::vbInformation);
+            Refuse(Grid6, QStringLiteral("没有可以修改的信息,请重新选择!"), vb::vbInformation);
             return;
         }
         id = shownOfficeId;
@@ -548,7 +547,7 @@ void frm管理处设置::Command3D20_Click()
         if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
                                       " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
                        {code, id, id, code})) {
-            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
+            Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
         int changed = 0;
@@ -562,7 +561,7 @@ void frm管理处设置::Command3D20_Click()
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
-            Say(CodeTaken, vb::vbOKOnly, ProgramTitle());
+            Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
         if (changed == 0)
@@ -581,12 +580,6 @@ void frm管理处设置::Command3D20_Click()
         return officeGone(OfficeGone);
     if (readBack) {
         FillListRow(row, saved.first(), DepartmentNameByCode(Db::Text(saved.first(), QStringLiteral("对应部门代号")).trimmed()));
-        // A changed office stays in the boxes: the code and the base as stored (full-width
-        // digits half-width).
-        if (!addMode()) {
-            setBoxText(0, Db::Text(saved.first(), QStringLiteral("GYD_DH")));
-            setBoxText(13, Db::Text(saved.first(), QStringLiteral("结帐差额基数")));
-        }
     } else {
         // The office stands as written when it cannot be read back: its line shows the
         // values stored, never a blank line or the values before.
@@ -607,15 +600,23 @@ void frm管理处设置::Command3D20_Click()
     WidenColumnsToRow(Grid6, row, 0, KeyCol - 1, this);
     Grid6->setColWidth(KeyCol, 0);
 
-    if (addMode()) {
-        // Still adding: the boxes wait for the next office and no row is shown.
+    const bool added = addMode();
+    Command1->setText(QStringLiteral("新增"));
+    static_cast<QLineEdit*>(Text9[0])->setReadOnly(true);
+    if (readBack) {
+        // The saved office is the chosen one, shown as stored, as a click on its row shows it.
+        ShowSaved(Grid6, row, [this] { Grid6_Click(); });
+        return;
+    }
+    if (added) {
+        // Not read back: its line shows what was written, the boxes wait for the next office.
         ClearOfficeBoxes();
         Command1->setText(QStringLiteral("取消"));
+        static_cast<QLineEdit*>(Text9[0])->setReadOnly(false);
         officeBeforeAdd = id;
         clearListChoice();
         return;
     }
-    Command1->setText(QStringLiteral("新增"));
     Grid6->setCol(0);
     Grid6->selectRow(row);
     shown.Shown();
@@ -637,7 +638,7 @@ void frm管理处设置::Command3D22_Click()
             Grid6->setRows(1);
             return;
         }
-        Say(QStringLiteral("请先在列表中选择要删除的管理处!"), vb::vbInformation);
+        Refuse(Grid6, QStringLiteral("请先在列表中选择要删除的管理处!"), vb::vbInformation);
         return;
     }
     if (MsgBox(QStringLiteral("确信要删除") + Grid6->TextMatrix(row, 1) + QStringLiteral("管理处?"), vb::vbYesNo,

@@ -522,6 +522,10 @@ void frmRole::SaveGroup()
         Command1->setText(NotAdding);
         if (changed == 0)
             return groupGone();
+        // The list and the boxes show the group as stored, as a click on it shows it.
+        if (QListWidgetItem* item = chosenItem())
+            item->setText(code + QLatin1Char(' ') + name);
+        selectGroupRow(List1->currentRow());
         information(QStringLiteral("修改成功"));
         return;
     }

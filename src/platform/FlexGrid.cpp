@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/Composition.h"
+#include "platform/Messages.h"
 
 #include "platform/Twips.h"
 
@@ -1070,4 +1071,14 @@ int FlexGrid::shownColumn(int col, CursorAction action) const
         if (columnShown(c))
             return c;
     return -1;
+}
+
+int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int style, const QString& title)
+{
+    const int answer = MsgBox(text, style, title);
+    if (grid && row >= 0 && row < grid->Rows() && col >= 0 && col < grid->Cols()) {
+        grid->setCurrentCell(row, col);
+        FocusAtFault(grid);
+    }
+    return answer;
 }

@@ -249,3 +249,7 @@ private:
     QVector<std::function<bool(int, int)>> typingCells_;
     QPointer<QWidget> composingIn_;
 };
+
+// A row of a grid refused by its save: shows the message, then the keys go on in the
+// grid on the cell at fault (row, col), as Refuse does for a box.
+int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int style = 0, const QString& title = QString());

@@ -1,6 +1,11 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -92,12 +97,63 @@ QMessageBox* MakeMessageBox(const ShownMessage& m, QWidget* parent)
     return box;
 }
 
+namespace {
+// The active window and its focused control while a box is up. A window manager gives
+// the activation to whichever window it likes when the box goes away (a tool window's
+// owner, say), so the keys would go on in a window the user is not looking at.
+class KeptFocus {
+public:
+    KeptFocus() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget())
+    {
+        if (focus_ && focus_->window() != window_)
+            focus_ = nullptr;
+    }
+    void giveBack() const
+    {
+        if (!window_ || !window_->isVisible())
+            return;
+        if (QApplication::activeWindow() != window_)
+            window_->activateWindow();
+        if (focus_ && focus_->isVisible() && focus_->isEnabled() && QApplication::focusWidget() != focus_)
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+}  // namespace
+
 int MsgBox(const QString& text, int style, const QString& title)
 {
     ShownMessage m{text, title.isEmpty() ? ProgramTitle() : title, style};
-    if (handlerSlot())
-        return handlerSlot()(m);
-    return ShowMessageBox(m);
+    const KeptFocus kept;
+    const int answer = handlerSlot() ? handlerSlot()(m) : ShowMessageBox(m);
+    kept.giveBack();
+    return answer;
+}
+
+void FocusAtFault(QWidget* box)
+{
+    if (!box)
+        return;
+    // A box on a page of a tab widget not shown: its page first.
+    for (QWidget* w = box; w && w->parentWidget(); w = w->parentWidget())
+        if (qobject_cast<QStackedWidget*>(w->parentWidget()))
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
+                tabs->setCurrentWidget(w);
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+int Refuse(QWidget* atFault, const QString& text, int style, const QString& title)
+{
+    const int answer = MsgBox(text, style, title);
+    FocusAtFault(atFault);
+    return answer;
 }
 
 int ShowMessageBox(const ShownMessage& m)

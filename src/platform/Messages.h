@@ -25,11 +25,20 @@ struct ShownMessage {
 // The program's title, used when a box has no title of its own.
 QString ProgramTitle();
 
-// Shows a message box; returns one of vb::MsgBoxResult.
+// Shows a message box; returns one of vb::MsgBoxResult. Afterwards the window that was
+// active is active again, its focus on the control that had it, so the keys go on where
+// the user was (whatever the window manager activated when the box went away).
 int MsgBox(const QString& text, int style = vb::vbOKOnly, const QString& title = QString());
 
-class QMessageBox;
 class QWidget;
+// A command refused because of what a box holds: shows the message, then puts the focus
+// on that box with its text selected, so what the user types next mends it. A box on a
+// page not shown brings its page forward. With no box, the focus stays where it was.
+int Refuse(QWidget* atFault, const QString& text, int style = vb::vbOKOnly, const QString& title = QString());
+// What Refuse does after its message: the focus on the box, its text selected.
+void FocusAtFault(QWidget* box);
+
+class QMessageBox;
 // Builds the box MsgBox shows for a message, at least as wide as its whole title
 // (MsgBox runs it modally; the caller owns it).
 QMessageBox* MakeMessageBox(const ShownMessage& message, QWidget* parent = nullptr);

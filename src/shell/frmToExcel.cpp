@@ -232,13 +232,14 @@ void frmToExcel::Command2_Click()
 {
     Guard([this] {
         if (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty()) {
-            MsgBox(QStringLiteral("请输入标题内容"), vb::vbOKOnly);
+            Refuse(Text1[1]->text().isEmpty() ? Text1[1] : Text1[2], QStringLiteral("请输入标题内容"), vb::vbOKOnly);
             return;
         }
         if (To_Execl(sourceGrid_, Text1[1]->text(), Text1[2]->text()))
             Unload();
         else
-            MsgBox(QStringLiteral("输出到Execl失败: ") + lastError_, vb::vbInformation);
+            // The path is what the user can mend: a folder that is not there, a file in use.
+            Refuse(Text1[0], QStringLiteral("输出到Execl失败: ") + lastError_, vb::vbInformation);
     });
 }
 

@@ -775,38 +775,38 @@ void frm奖金类审批流程设置::Command6_Click()
 void frm奖金类审批流程设置::Command2_Click()
 {
     if (selectedFlow_.isEmpty()) {
-        Tell(QStringLiteral("请先选择审批流程！"));
+        Refuse(MSFlexGrid1, QStringLiteral("请先选择审批流程！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     const bool adding = Command6->text() == CancelCaption;
     if (!adding && shownStepRow() < 0) {
-        Tell(QStringLiteral("请先选择审批环节！"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先选择审批环节！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     const QString department = CodeOf(ReadValue(ValueKind::Code, Text1[0]->text()).value_or(QString()).trimmed());
     const QString post = CodeOf(ReadValue(ValueKind::Code, Text1[1]->text()).value_or(QString()).trimmed());
     if (department.isEmpty()) {
-        Tell(QStringLiteral("请选择部门！"));
+        Refuse(Text1[0], QStringLiteral("请选择部门！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     if (post.isEmpty()) {
-        Tell(QStringLiteral("请选择岗位！"));
+        Refuse(Text1[1], QStringLiteral("请选择岗位！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     // Typed codes must name a department and a post; picked ones always do.
     if (!RecordExists(Record::Department, department)) {
         Tell(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
-        Text1[0]->setFocus();
+        FocusAtFault(Text1[0]);
         return;
     }
     if (!RecordExists(Record::Post, post)) {
         Tell(NoSuchRecord(Record::Post, QStringLiteral("岗位"), post));
-        Text1[1]->setFocus();
+        FocusAtFault(Text1[1]);
         return;
     }
     if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
                     {post, department})) {
-        Tell(QStringLiteral("所选岗位不属于所选部门，请重新选择！"));
+        Refuse(Text1[1], QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
 
@@ -865,7 +865,7 @@ void frm奖金类审批流程设置::Command3_Click()
 {
     const int row = shownStepRow();
     if (selectedFlow_.isEmpty() || row < 0) {
-        Tell(QStringLiteral("请先选择审批环节！"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先选择审批环节！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     if (MsgBox(QStringLiteral("确认要删除第 ") + Text1[2]->text() + QStringLiteral(" 个审批环节？ "), vb::vbYesNo) !=
@@ -895,7 +895,7 @@ void frm奖金类审批流程设置::Command8_Click(int index)
     FlexGrid* g = MSFlexGrid2;
     const int r = shownStepRow();
     if (r < 0) {
-        Tell(QStringLiteral("请先选择审批环节！"));
+        Refuse(MSFlexGrid2, QStringLiteral("请先选择审批环节！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     const int last = g->Rows() - 1;

@@ -1,5 +1,7 @@
 #include "workflows/frm报销审批路径设置.h"
 
+#include "common/ShownRecord.h"
+
 #include "common/CodeBox.h"
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
@@ -647,10 +649,14 @@ void frm报销审批路径设置::comSave_Click()
             MSFlexGrid1->setRows(row + 1);
             writePathRow(row, head == 1);
             MSFlexGrid1->setTextMatrix(row, kPathIdCol, QString::number(id));
-            MSFlexGrid1->setRow(row);
-            MSFlexGrid1->selectRow(row);
-            shownPath.Shown();
             comAdd->setText(kNew);
+            // The new path is the chosen one, its steps open, as a click on its row shows it;
+            // its code stays open, so a second 确定 can still correct it.
+            ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
+            Text1[0]->setReadOnly(false);
+            QFont plain = Text1[0]->font();
+            plain.setBold(false);
+            Text1[0]->setFont(plain);
             return;
         }
 
@@ -671,8 +677,9 @@ void frm报销审批路径设置::comSave_Click()
             return Info(kDuplicateCode);
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
-        writePathRow(MSFlexGrid1->Row(), head == 1);
-        shownPath.Shown();
+        const int row = MSFlexGrid1->Row();
+        writePathRow(row, head == 1);
+        ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "workflows/frm签报流程设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/ShownRecord.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "platform/ColumnLimit.h"
@@ -358,6 +359,8 @@ void frm签报流程设置::showCurrentFlow()
     Command7->setText(QStringLiteral("新增"));
     Frame3->setEnabled(true);
     Text1->setReadOnly(true);
+    // A stored flow keeps its category: Save changes its name and date only.
+    Combo2->setEnabled(false);
     Command6->setEnabled(true);
     Command8->setEnabled(true);
     Command9->setEnabled(true);
@@ -415,15 +418,15 @@ void frm签报流程设置::Command7_Click()
 void frm签报流程设置::Command6_Click()
 {
     if (TrimCode(Text1->text()).isEmpty()) {
-        Say(QStringLiteral("请输入流程代号"));
+        Refuse(Text1, QStringLiteral("请输入流程代号"));
         return;
     }
     if (Text2->text().isEmpty()) {
-        Say(QStringLiteral("请输入流程名称"));
+        Refuse(Text2, QStringLiteral("请输入流程名称"));
         return;
     }
     if (Combo2->currentText().isEmpty()) {
-        Say(QStringLiteral("请选择部门类别"));
+        Refuse(Combo2, QStringLiteral("请选择部门类别"));
         return;
     }
 
@@ -437,7 +440,7 @@ void frm签报流程设置::Command6_Click()
         if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + Db::LockHint() + QStringLiteral(" Where 流程代号=?"),
                        {code})) {
             transaction.reset();
-            Say(taken);
+            Refuse(Text1, taken);
             return;
         }
         qint64 id = 0;
@@ -451,7 +454,7 @@ void frm签报流程设置::Command6_Click()
             if (!Db::IsDuplicateKey(e))
                 throw;
             transaction.reset();
-            Say(taken);
+            Refuse(Text1, taken);
             return;
         }
         const QVector<Db::Row> stored =
@@ -464,16 +467,9 @@ void frm签报流程设置::Command6_Click()
         if (!stored.isEmpty())
             writeFlowCells(row, stored.first());
         MSFlexGrid1->setTextMatrix(row, 2, Combo2->currentText());
-        shownFlowId_ = QString::number(id);
-        shownFlowCode_ = code;
-        Text1->setText(code);
-
-        Frame2->setEnabled(false);
-        Combo2->setEnabled(false);
-        Text1->setReadOnly(true);
-        Command8->setEnabled(true);
-        Command9->setEnabled(true);
-        Command7->setText(QStringLiteral("新增"));
+        MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
+        // The new flow is the chosen one, its steps' frame open, as a click on its row shows it.
+        ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
         return;
     }
 
@@ -495,6 +491,7 @@ void frm签报流程设置::Command6_Click()
         MSFlexGrid1->setTextMatrix(row, 3, DateText(flow.value(QStringLiteral("设置日期"))));
         WidenColumnsToRow(MSFlexGrid1, row, 1, 4, this);
     }
+    ShowSaved(MSFlexGrid1, row, [this] { MSFlexGrid1_Click(); });
 }
 
 void frm签报流程设置::Command8_Click()
@@ -651,7 +648,7 @@ void frm签报流程设置::Command1_Click()
 {
     const int chosen = Chosen(List1) ? List1->currentRow() : -1;
     if (chosen < 0 || chosen >= postEntries_.size()) {
-        Say(QStringLiteral("请选择岗位"));
+        Refuse(List1, QStringLiteral("请选择岗位"));
         return;
     }
     SignoffStepEntry e = postEntries_[chosen];
@@ -682,7 +679,7 @@ void frm签报流程设置::Command2_Click()
 {
     QListWidgetItem* chosen = Chosen(List2);
     if (!chosen) {
-        Say(QStringLiteral("请选择流转节点"));
+        Refuse(List2, QStringLiteral("请选择流转节点"));
         return;
     }
     // Followers close the gap from the number stored, whatever moves are pending; a busy
@@ -703,7 +700,7 @@ void frm签报流程设置::Command2_Click()
 void frm签报流程设置::moveStep(int direction)
 {
     if (!Chosen(List2)) {
-        Say(QStringLiteral("请选择流转节点"));
+        Refuse(List2, QStringLiteral("请选择流转节点"));
         return;
     }
     Command10->setEnabled(true);

@@ -242,10 +242,12 @@ TEST_F(ChartTest, TopLevelAddAsksToGoOnAndNoReturnsToViewMode)
     Type(w->Text1[1], "其他应付款");
     msgs->answer(vb::vbNo);
     Click(w->comSave);
+    // No: the subject just added is the chosen one, shown as stored, as a click shows it.
     EXPECT_EQ(w->comAdd->text(), "一级新增");
-    EXPECT_TRUE(w->Check2->isChecked());
-    EXPECT_FALSE(w->Check3->isChecked());
-    EXPECT_EQ(text(w->Text1[0]) + text(w->Text1[1]) + text(w->Text1[2]), "");
+    ASSERT_TRUE(w->TreeView1->SelectedItem());
+    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$2241");
+    EXPECT_EQ(text(w->Text1[0]) + "|" + text(w->Text1[1]) + "|" + text(w->Text1[2]), "2241|其他应付款|");
+    EXPECT_TRUE(w->Check3->isChecked());
     EXPECT_EQ(count("财务科目"), 6);
 }
 
@@ -634,7 +636,7 @@ TEST_F(ChartTest, NoNodeStaysHighlightedWhileTheBoxesShowNoSubject)
     w->Check1->setChecked(false);
     EXPECT_EQ(Highlighted(w->TreeView1), "");
 
-    // A saved add answered No: empty boxes, nothing highlighted.
+    // A saved add answered No: the new subject shown and highlighted, as a click shows it.
     click(w, "1001");
     Click(w->comAdd);
     Type(w->Text1[0], "1002");
@@ -642,8 +644,8 @@ TEST_F(ChartTest, NoNodeStaysHighlightedWhileTheBoxesShowNoSubject)
     msgs->answer(vb::vbNo);
     Click(w->comSave);
     EXPECT_EQ(count("财务科目", "科目代号='1002'"), 1);
-    EXPECT_EQ(text(w->Text1[0]), "");
-    EXPECT_EQ(Highlighted(w->TreeView1), "");
+    EXPECT_EQ(text(w->Text1[0]), "1002");
+    EXPECT_EQ(Highlighted(w->TreeView1), "$1002");
 }
 
 // Another administrator got there first: a code stored after the check, a parent or a

@@ -134,18 +134,26 @@ TEST_F(PeriodMappingTest, SaveChecksComeInOrder)
     }
 }
 
-TEST_F(PeriodMappingTest, AddKeepsAddModeRefusesADuplicatePairAndCancelLeadsToModifyById)
+TEST_F(PeriodMappingTest, AnAddedMappingIsChosenNewAddsTheNextNatureAndADuplicatePairIsRefused)
 {
     Window* w = open();
     chooseClass(w, "日常收费");
     fill(w, 0, 0, "600101", "物业管理费收入");
     Click(w->Command2);
-    fill(w, 0, 1, "600101", "物业管理费收入");  // the next nature of the same item
+    // The new mapping is the chosen one, in modify mode, as a click on its row shows it.
+    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_TRUE(w->Command3->isEnabled());
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), 1);
+    // 新增 keeps the item and the nature; the next nature of the same item is added at once.
+    Click(w->Command1);
+    fill(w, 0, 1, "600101", "物业管理费收入");
     Click(w->Command2);
     EXPECT_TRUE(msgs->shown().isEmpty());
-    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_EQ(w->Combo1->currentIndex(), 0);
     EXPECT_EQ(w->Text1[0]->text(), "600101");
+    EXPECT_EQ(w->MSFlexGrid1->currentRow(), 2);
     EXPECT_EQ(grid(w), QStringList({"物业费|收历年|600101|物业管理费收入|2", "物业费|收当年|600101|物业管理费收入|2"}));
     const auto added = rows("select ID, 收费项目名称, 收历年, 收当年 from 收款年月性质对应科目设置 order by ID");
     ASSERT_EQ(added.size(), 2);
@@ -153,11 +161,16 @@ TEST_F(PeriodMappingTest, AddKeepsAddModeRefusesADuplicatePairAndCancelLeadsToMo
     EXPECT_EQ(Db::Int(added[1], "收历年") + Db::Int(added[1], "收当年"), 0);  // defaults
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 6), Db::Text(added[1], "ID"));
 
+    // The same pair again as a new mapping is refused.
+    Click(w->Command1);
+    fill(w, 0, 1, "600101", "物业管理费收入");
     Click(w->Command2);
     EXPECT_EQ(msgs->texts(), QStringList({"已经设置相应数据，不需新增！"}));
     EXPECT_EQ(count("收款年月性质对应科目设置"), 2);
 
-    // 取消 shows the new row in modify mode; a save modifies it by its ID.
+    // 取消 shows the highlighted row in modify mode; a save modifies it by its ID.
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    Click(w->Command1);
     Click(w->Command1);
     EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_TRUE(w->Command3->isEnabled());
@@ -175,6 +188,39 @@ TEST_F(PeriodMappingTest, AddKeepsAddModeRefusesADuplicatePairAndCancelLeadsToMo
     EXPECT_EQ(w->Text1[0]->text() + w->Text1[1]->text(), "");
     EXPECT_FALSE(w->Command3->isEnabled());
     EXPECT_TRUE(w->Option1[3]->isChecked());
+}
+
+// After a save the grid and the boxes show the subject as the chart holds it: its code as
+// stored, its own name, whatever was typed beside the code.
+TEST_F(PeriodMappingTest, ASaveShowsTheSubjectAsStoredNotAsTyped)
+{
+    mapping("3", "停车费", "收当年", "600101");
+    Window* w = open();
+    chooseClass(w, "停车收费");
+    struct Case {
+        const char* what;
+        bool add;
+    };
+    for (const Case c : {Case{"add", true}, Case{"change", false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.add) {
+            fill(w, 0, 0, QStringLiteral("６００１０２ "), "物业管理费收入测试");
+        } else {
+            ClickCell(w->MSFlexGrid1, 1, 1);
+            Type(w->Text1[0], QStringLiteral("６００１０２"));
+            Type(w->Text1[1], "物业管理费收入测试");
+        }
+        Click(w->Command2);
+        ASSERT_TRUE(msgs->shown().isEmpty()) << msgs->texts().join("|").toStdString();
+        const int row = w->MSFlexGrid1->currentRow();
+        ASSERT_GE(row, 1);
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 3), "600102");
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 4), "停车费收入");
+        EXPECT_EQ(w->Text1[0]->text(), "600102");
+        EXPECT_EQ(w->Text1[1]->text(), "停车费收入");
+        EXPECT_EQ(w->Command1->text(), "新增");
+    }
+    EXPECT_EQ(count("收款年月性质对应科目设置", "对应科目代号 = '600102'"), 2);
 }
 
 // A subject code typed in full-width forms is the subject meant.

@@ -121,7 +121,8 @@ TEST_F(BillTypeTest, AnEmptyTableOpensInAddModeAndTheFirstSaveAppendsLineOne)
     EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_TRUE(w->Command1->isEnabled());
     EXPECT_TRUE(w->Command2->isEnabled());
-    EXPECT_FALSE(w->Command3->isEnabled());
+    // The new bill type is the chosen one: 删除 is offered as a click on its line offers it.
+    EXPECT_TRUE(w->Command3->isEnabled());
 
     // A further 确定 edits the new bill type.
     Type(w->Text2, "普通发票（改）");

@@ -40,8 +40,7 @@ QVector<Journey> OrganisationJourneys()
                  .expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Return)  // the company, 1
                  .expectFocus("Command5")
                  .tabTo("Combo1").press(Qt::Key_Down)  // 居住物业
-                 .tabTo("Command3D20").press(Qt::Key_Space)
-                 .tabTo("Command1").press(Qt::Key_Space)  // 取消: 07 shown
+                 .tabTo("Command3D20").press(Qt::Key_Space)  // 07 saved and shown
                  .tabTo("Grid6").press(Qt::Key_Up)  // 05
                  .tabTo("Command3D22").press(Qt::Key_Space)
                  .expectMessage("确信要删除05管理处").press(Qt::Key_Y);

@@ -135,17 +135,17 @@ TEST_F(Offices, SaveChecksTheBoxesInOrder)
         int focus;  // index of the box that has the focus afterwards; -1: not checked
     } cases[] = {
         {"code", [](frm管理处设置* w) { Type(w->Text9[0], ""); }, "项目代号不能为空!", false, 0},
-        {"name of blanks", [](frm管理处设置* w) { Type(w->Text9[1], "   "); }, "项目名称不能为空!。", false, 0},
-        {"address", [](frm管理处设置* w) { Type(w->Text9[2], ""); }, "项目地址不能为空!。", false, 0},
-        {"person", [](frm管理处设置* w) { Type(w->Text9[3], ""); }, "项目负责人不能为空!。", false, 0},
-        {"department", [](frm管理处设置* w) { Type(w->Text9[6], " "); }, "对应部门不能为空！", true, -1},
+        {"name of blanks", [](frm管理处设置* w) { Type(w->Text9[1], "   "); }, "项目名称不能为空!。", false, 1},
+        {"address", [](frm管理处设置* w) { Type(w->Text9[2], ""); }, "项目地址不能为空!。", false, 2},
+        {"person", [](frm管理处设置* w) { Type(w->Text9[3], ""); }, "项目负责人不能为空!。", false, 3},
+        {"department", [](frm管理处设置* w) { Type(w->Text9[6], " "); }, "对应部门不能为空！", true, 6},
         {"type", [](frm管理处设置* w) { w->Combo1->setCurrentIndex(-1); }, "请选择项目类别", false, -1},
         {"unknown department", [](frm管理处设置* w) { Type(w->Text9[6], "99 不存在"); }, "对应部门不存在,请重新选择!", true, 6},
         {"department without its code", [](frm管理处设置* w) { Type(w->Text9[6], "翠湖苑管理处"); }, "对应部门不存在,请重新选择!", true, 6},
         {"number with letters", [](frm管理处设置* w) { Type(w->Text9[13], "12.5abc"); }, "结帐差额基数必须是数字!", true, 13},
         {"letters", [](frm管理处设置* w) { Type(w->Text9[13], "abc"); }, "结帐差额基数必须是数字!", true, 13},
         {"not a number", [](frm管理处设置* w) { Type(w->Text9[13], "NaN"); }, "结帐差额基数必须是数字!", true, 13},
-        {"ended office's code", [](frm管理处设置* w) { Type(w->Text9[0], " 06 "); }, "项目代号重复,请重新填写！", true, -1},
+        {"ended office's code", [](frm管理处设置* w) { Type(w->Text9[0], " 06 "); }, "项目代号重复,请重新填写！", true, 0},
     };
     auto* w = open();
     const int before = count("设置管理处");
@@ -168,7 +168,7 @@ TEST_F(Offices, SaveChecksTheBoxesInOrder)
     }
 }
 
-TEST_F(Offices, AddStoresTheTrimmedOfficeAndStaysInAddMode)
+TEST_F(Offices, AddStoresTheTrimmedOfficeAndShowsItAsStored)
 {
     emptyRegister();
     auto* w = open();
@@ -197,19 +197,22 @@ TEST_F(Offices, AddStoresTheTrimmedOfficeAndStaysInAddMode)
     EXPECT_EQ(Db::Int(r, "商用物业"), 1);
     EXPECT_EQ(Db::ToDateTime(r.value("Updatedate")).date(), QDate::currentDate());
 
-    // The first office fills row 1; the boxes are empty for the next one.
+    // The first office fills row 1 and is the chosen one, its boxes showing it as stored.
     FlexGrid* g = w->Grid6;
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(g->TextMatrix(1, 0), "1");
     EXPECT_EQ(g->TextMatrix(1, 1), "A1");
     EXPECT_EQ(g->TextMatrix(1, 4), "翠湖苑管理处");
     EXPECT_EQ(g->TextMatrix(1, 11), Db::Text(r, "GYD_ID"));
-    EXPECT_EQ(w->Command1->text(), "取消");
-    for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(w->BoxText(i), "") << i;
+    EXPECT_EQ(HighlightedRow(g), 1);
+    EXPECT_EQ(w->Command1->text(), "新增");
+    EXPECT_EQ(w->BoxText(0), "A1");
+    EXPECT_EQ(w->BoxText(4), "0571-1");
     EXPECT_EQ(w->Combo1->currentIndex(), 1);
+    EXPECT_TRUE(w->Check1->isEnabled());
 
-    // The next one appends; empty number box stores Null.
+    // 新增, and the next one appends; empty number box stores Null.
+    Click(w->Command1);
     fillValid(w, "A2");
     Click(w->Command3D20);
     EXPECT_EQ(g->Rows(), 3);
@@ -217,6 +220,7 @@ TEST_F(Offices, AddStoresTheTrimmedOfficeAndStaysInAddMode)
     EXPECT_EQ(g->TextMatrix(2, 1), "A2");
     EXPECT_TRUE(office("结帐差额基数", "A2").isNull());
     // The duplicate test takes the trimmed code.
+    Click(w->Command1);
     fillValid(w, "A2 ");
     Click(w->Command3D20);
     EXPECT_EQ(msgs->last(), "项目代号重复,请重新填写！");
@@ -551,6 +555,7 @@ TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
     EXPECT_EQ(w->Grid6->Rows(), 2);
     EXPECT_EQ(w->Grid6->TextMatrix(1, 0), "1");
     EXPECT_EQ(w->Grid6->TextMatrix(1, 1), "N1");
+    Click(w->Command1);
     fillValid(w, "N2");
     Click(w->Command3D20);
     EXPECT_EQ(GridColumn(w->Grid6, 1), (QStringList{"N1", "N2"}));
@@ -702,16 +707,13 @@ TEST_F(Offices, OpensWithTheFocusOnTheNameAndHighlightsOnlyTheShownOffice)
     EXPECT_EQ(HighlightedRow(w->Grid6), 1);
     EXPECT_EQ(w->BoxText(0), "01");
 
-    // An added office leaves the boxes empty for the next: no row is highlighted.
+    // An added office is the chosen one: shown, its row highlighted.
     Click(w->Command1);
     fillValid(w, "N8");
     Click(w->Command3D20);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
-    EXPECT_EQ(HighlightedRow(w->Grid6), -1);
-    EXPECT_EQ(w->BoxText(0), "");
-    // 取消 then shows the office just added.
-    Click(w->Command1);
     EXPECT_EQ(w->BoxText(0), "N8");
+    ASSERT_GE(HighlightedRow(w->Grid6), 1);
     EXPECT_EQ(w->Grid6->TextMatrix(HighlightedRow(w->Grid6), 1), "N8");
 
     // Keys show what a click shows.

@@ -404,10 +404,11 @@ TEST_F(Role, ModifyRewritesTheSelectedGroup)
     const auto r = rows("SELECT * FROM [Group] WHERE GroupID='G02'");
     EXPECT_EQ(Db::Text(r[0], "Memo"), "说明");
     EXPECT_EQ(Db::Int(r[0], "FileLevel"), 1);
-    // The entry keeps the text it had.
-    Type(w->Text2, "财务二");
+    // The entry and the boxes show the group as stored.
+    Type(w->Text2, "财务二 ");
     Click(w->Command2);
-    EXPECT_EQ(w->List1->item(1)->text(), "G02 财务");
+    EXPECT_EQ(w->List1->item(1)->text(), "G02 财务二");
+    EXPECT_EQ(w->Text2->text(), "财务二");
     EXPECT_EQ(scalar("SELECT GroupName FROM [Group] WHERE GroupID='G02'").toString(), "财务二");
 }
 

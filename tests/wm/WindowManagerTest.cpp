@@ -5,9 +5,13 @@
 #include "app/WindowTable.h"
 #include "wm/X11.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace testsupport;
 
@@ -129,4 +133,61 @@ TEST_F(WindowManager, EveryWindowOfTheMenuFitsTheScreen)
         settle();
         QApplication::processEvents();
     }
+}
+
+// A failed export under a window manager: the message, answered by Enter, gives the keys
+// back to the export window (over 管理项目设置), on the path box, so Esc still closes it.
+TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    // Real boxes, as the program shows them.
+    const MessageHandler scripted = SetMessageHandler([](const ShownMessage& s) { return ShowMessageBox(s); });
+    struct Restore {
+        MessageHandler h;
+        ~Restore() { SetMessageHandler(std::move(h)); }
+    } restore{scripted};
+
+    m->RunCommand(QStringLiteral("管理项目设置"));
+    Form* offices = openedBy(QStringLiteral("管理项目设置"));
+    ASSERT_TRUE(offices);
+    auto* exportButton = offices->findChild<QPushButton*>(QStringLiteral("Command3D8"));
+    ASSERT_TRUE(exportButton);
+    exportButton->click();
+    QPointer<QWidget> excel;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
+            excel = w;
+    ASSERT_TRUE(excel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+    auto* path = excel->findChild<QLineEdit*>(QStringLiteral("Text1(0)"));
+    ASSERT_TRUE(path);
+    path->setText(QStringLiteral("/no-such-folder-for-quillon/offices.xlsx"));
+    excel->findChild<QPushButton*>(QStringLiteral("Command2"))->setFocus();
+
+    // Enter for the message once the window manager has given it the keys.
+    bool answered = false;
+    QString message;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!answered && box && x11::ActiveWindow() == box->winId()) {
+            answered = true;
+            message = box->text();
+            x11::Keys({QStringLiteral("Return")});
+        }
+    });
+    answer.start();
+    x11::Keys({QStringLiteral("space")});  // 确定
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000));
+    answer.stop();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Execl失败"))) << message.toStdString();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+    QTest::qWait(300);  // whatever the window manager does after the box has gone
+    EXPECT_EQ(x11::ActiveWindow(), excel->winId());
+    EXPECT_EQ(QApplication::focusWidget(), path);
+    x11::Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
 }

@@ -67,6 +67,11 @@ void ClickAt(QPoint screen)
                                     QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void Keys(const QStringList& keys)
+{
+    Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+}
+
 void Activate(unsigned long window)
 {
     Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)});

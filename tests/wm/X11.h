@@ -23,6 +23,9 @@ unsigned long ActiveWindow();
 QRect FrameOnScreen(unsigned long window);
 // A left click at a point of the screen.
 void ClickAt(QPoint screen);
+// Keys through the X server to the window that has them, as xdotool names them
+// ("Return", "space", "Escape", "ctrl+a").
+void Keys(const QStringList& keys);
 // Asks the window manager to activate a window, as a task bar or Alt+Tab does.
 void Activate(unsigned long window);
 // The screen as a picture, for a person to look at.

@@ -330,8 +330,10 @@ TEST_F(PathWindowTest, NewPathIsStoredStampedAndAppendedAsTheCurrentRow)
     EXPECT_FALSE(g->CellBackColor(3, 1).isValid());
     EXPECT_EQ(g->Row(), 3);
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("新增"));
-    EXPECT_FALSE(w->Frame2->isEnabled());
-    EXPECT_EQ(w->laSP_ID->text(), QStringLiteral("2"));
+    // The new path is the chosen one: its steps pane is its own, open for its first step.
+    EXPECT_TRUE(w->Frame2->isEnabled());
+    EXPECT_EQ(w->laSP_ID->text(), Db::Text(p, "ID"));
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
 
     // 确定 again changes that new path; its code may not take one of another path in force.
     Type(text1(0), QStringLiteral("BX001"));

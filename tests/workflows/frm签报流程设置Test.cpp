@@ -345,9 +345,9 @@ TEST_F(SignoffFlowTest, SaveCreatesAFlowThenChangesOnlyItsNameAndDate)
     EXPECT_EQ(g->TextMatrix(2, 3), "2024-05-06");
     EXPECT_EQ(g->TextMatrix(2, 5), Db::Text(stored[0], "ID"));
 
-    // Flow created: its steps wait until it is chosen; the category is fixed.
+    // Flow created: it is the chosen one, its steps can be entered at once; the category is fixed.
     EXPECT_EQ(w->Command7->text(), "新增");
-    EXPECT_FALSE(w->Frame2->isEnabled());
+    EXPECT_TRUE(w->Frame2->isEnabled());
     EXPECT_FALSE(w->Combo2->isEnabled());
     EXPECT_TRUE(w->Text1->isReadOnly());
     EXPECT_TRUE(w->Command6->isEnabled());

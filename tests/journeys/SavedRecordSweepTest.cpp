@@ -1,0 +1,468 @@
+// A save in every window that stores a record, a new one and a changed one: afterwards the
+// window shows what was stored, with the saved record chosen, exactly as the same record
+// shows when the window is opened again and the record clicked: the same box texts, grid
+// rows, current row, captions, ticks and enabled commands and frames. The values are typed
+// in forms other than the stored ones (full-width digits, trailing blanks, a subject name
+// the chart does not give that code), so a window that shows the typed text fails.
+#include "journeys/Journeys.h"
+#include "journeys/SweepScenes.h"
+#include "journeys/Sweeps.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "support/Gestures.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace testsupport;
+
+namespace {
+
+struct SaveCase {
+    const char* name;
+    const char* command;
+    // Keys after the window opened that list the records (a class chosen, say).
+    std::function<void(Keyboard&)> list;
+    // Keys that enter the values and press the save.
+    std::function<void(Keyboard&)> save;
+    // The list or grid the record is chosen in, and the text that tells its row (a cell or
+    // item equal to it, or starting or ending with it beside a blank); none for a window of
+    // one record, which shows it on opening.
+    const char* records;
+    const char* key;
+    // A window whose save moves on to the next entry (the add row of a grid kept for typing
+    // item after item): only its rows are compared, the record shown is the next one.
+    bool movesOn = false;
+};
+
+Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
+{
+    return k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
+}
+
+QVector<SaveCase> Cases()
+{
+    const auto parkingClass = [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); };  // 停车收费
+    const auto reliefFlows = [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); };       // 减免签报
+    const auto none = [](Keyboard&) {};
+    return {
+        // 600102 is 停车费收入 in the chart: the name typed is not what is stored.
+        {"收费年月性质对应科目设置 new", "收费年月性质对应科目设置", parkingClass,
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Option1(0)").press(Qt::Key_Space);
+             Retype(k, "Text1(0)", QStringLiteral("６００１０２ "));
+             Retype(k, "Text1(1)", QStringLiteral("物业管理费收入测试"));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "收历年"},
+        {"收费年月性质对应科目设置 changed", "收费年月性质对应科目设置", parkingClass,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // 停车费 收当年
+             Retype(k, "Text1(0)", QStringLiteral("６００１０２"));
+             Retype(k, "Text1(1)", QStringLiteral("物业管理费收入测试"));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "收当年"},
+        {"票据类型设置 new", "票据类型设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("ＳＪ０３ "));
+             Retype(k, "Text2", QStringLiteral("押金收据"));
+             Retype(k, "Text4", QStringLiteral("２０"));
+             Retype(k, "Text5", QStringLiteral("５００ "));
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "SJ03"},
+        {"票据类型设置 changed", "票据类型设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // FP02
+             Retype(k, "Text2", QStringLiteral("停车定额票"));
+             Retype(k, "Text4", QStringLiteral("１２０"));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "FP02"},
+        {"合同类型设置 new", "合同类型设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command2").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("０６ "));
+             Retype(k, "Text2", QStringLiteral("绿化养护合同 "));
+             k.tabTo("Combo1").press(Qt::Key_Down);
+             Retype(k, "Text4", QStringLiteral("绿 "));
+             k.tabTo("Command1").press(Qt::Key_Space).expectMessage("你未设置对应科目").press(Qt::Key_Y);
+         },
+         "MSFlexGrid1", "06"},
+        {"合同类型设置 changed", "合同类型设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down);  // 02
+             Retype(k, "Text2", QStringLiteral("保洁服务外包合同 "));
+             Retype(k, "Text4", QStringLiteral("保 "));
+             k.tabTo("Command1").press(Qt::Key_Space).expectMessage("你未设置对应科目").press(Qt::Key_Y);
+         },
+         "MSFlexGrid1", "02"},
+        {"签报流程设置 new", "签报流程设置", reliefFlows,
+         [](Keyboard& k) {
+             k.tabTo("Command7").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("ＱＢ００４ "));
+             Retype(k, "Text2", QStringLiteral("车位费减免"));
+             k.tabTo("Combo2").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "QB004"},
+        {"签报流程设置 changed", "签报流程设置", reliefFlows,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // QB001
+             Retype(k, "Text2", QStringLiteral("物业费减免审批"));
+             k.tabTo("Command6").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "QB001"},
+        {"房屋性质设置 new", "房屋性质设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command3D16").press(Qt::Key_Space);
+             Retype(k, "Text7(0)", QStringLiteral("１２ "));
+             Retype(k, "Text7(1)", QStringLiteral("厂房"));
+             k.tabTo("SSCommand2").press(Qt::Key_Space);
+         },
+         "List9", "12"},
+        {"房屋性质设置 changed", "房屋性质设置", none,
+         [](Keyboard& k) {
+             k.tabTo("List9").press(Qt::Key_Home).press(Qt::Key_Down);  // 02 商铺
+             Retype(k, "Text7(1)", QStringLiteral("商业用房"));
+             k.tabTo("SSCommand2").press(Qt::Key_Space);
+         },
+         "List9", "02"},
+        {"收费方式设置 new", "收费方式设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space);
+             Retype(k, "Text1(0)", QStringLiteral("云闪付"));
+             Retype(k, "Text1(3)", QStringLiteral("扫码 "));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid2", "云闪付"},
+        {"收费方式设置 changed", "收费方式设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 4);  // POS刷卡, 0.6 to 660301
+             Retype(k, "Text1(1)", QStringLiteral("０．５ "));
+             Retype(k, "Text1(3)", QStringLiteral("银联POS "));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid2", "POS刷卡"},
+        {"收费项目设置 changed", "收费项目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Grid1").press(Qt::Key_Up, 6);  // 2 停车费
+             Retype(k, "Text1(1)", QStringLiteral("停车服务费"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "Grid1", "停车服务费", true},
+        {"押金项目设置 changed", "押金项目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Grid1").press(Qt::Key_Up);  // 13 门禁卡押金
+             Retype(k, "Text3", QStringLiteral("门禁押金"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "Grid1", "门禁押金", true},
+        {"管理项目设置 changed", "管理项目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Grid6").press(Qt::Key_Down);  // 02 金桂园
+             Retype(k, "Text9(3)", QStringLiteral("钱进"));
+             k.tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "Grid6", "02"},
+        {"报销审批路径设置 changed", "报销审批路径设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // BX001
+             Retype(k, "Text1(1)", QStringLiteral("管理处办公费报销 "));
+             k.tabTo("comSave").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "BX001"},
+        {"组策略 changed", "组策略", none,
+         [](Keyboard& k) {
+             k.tabTo("List1").press(Qt::Key_Down, 2);  // G02 财务
+             Retype(k, "Text2", QStringLiteral("财务组 "));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "List1", "G02"},
+        {"文件类型及名称设置 new", "文件类型及名称设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down)  // 01, then 新增
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("０３ "));
+             Retype(k, "Text2", QStringLiteral("人事文件 "));
+             k.tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "03"},
+        {"管理处对应税控钥匙设置 changed", "管理处对应税控钥匙设置", none,
+         [](Keyboard& k) {
+             k.tabTo("List1").press(Qt::Key_Down);  // 金桂园
+             Retype(k, "Text1(2)", QStringLiteral("６６１５００００００２２ "));
+             Retype(k, "Text1(3)", QStringLiteral("key22"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "List1", "金桂园"},
+        {"报销审批路径设置 new", "报销审批路径设置", none,
+         [](Keyboard& k) {
+             k.tabTo("comAdd").press(Qt::Key_Space);
+             Retype(k, "Text1(0)", QStringLiteral("ＢＸ００３ "));
+             Retype(k, "Text1(1)", QStringLiteral("测试路径 "));
+             k.tabTo("cobLB").press(Qt::Key_Down).tabTo("cobBX").press(Qt::Key_Down);
+             Retype(k, "Text1(2)", QStringLiteral("０"));
+             Retype(k, "Text1(3)", QStringLiteral("１００ "));
+             k.tabTo("comSave").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "BX003"},
+        {"管理项目设置 new", "管理项目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type(QStringLiteral("０７ "));
+             Retype(k, "Text9(1)", QStringLiteral("新城 "));
+             Retype(k, "Text9(2)", QStringLiteral("新城路1号"));
+             Retype(k, "Text9(3)", QStringLiteral("周洁"));
+             k.tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Return)
+                 .expectFocus("Command5").tabTo("Combo1").press(Qt::Key_Down).tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "Grid6", "07"},
+        {"印章设置 changed", "印章设置", none,
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);  // 公司公章
+             Retype(k, "Text3", QStringLiteral("４．５ "));
+             k.tabTo("Command6").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "公司公章"},
+        {"会计科目设置 changed", "会计科目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("TreeView1");
+             PauseBeforeSearch(k);
+             k.type("1122");
+             Retype(k, "Text1(1)", QStringLiteral("应收款项 "));
+             k.tabTo("comSave").press(Qt::Key_Space);
+         },
+         "TreeView1", "1122"},
+        {"会计科目设置 new", "会计科目设置", none,
+         [](Keyboard& k) {
+             k.tabTo("comAdd").press(Qt::Key_Space).expectFocus("Text1(0)").type(QStringLiteral("１００３ "));
+             Retype(k, "Text1(1)", QStringLiteral("其他货币资金"));
+             k.tabTo("comSave").press(Qt::Key_Space).expectMessage("是否继续新增").press(Qt::Key_N);
+         },
+         "TreeView1", "1003"},
+        {"文件类型及名称设置 a name changed", "文件类型及名称设置",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); },  // type 01
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 3);  // XZ003
+             Retype(k, "Text4", QStringLiteral("费用请示单 "));
+             k.tabTo("Command5").press(Qt::Key_Space);
+         },
+         "MSFlexGrid2", "XZ003"},
+        {"增票开票项目设置 changed", "增票开票项目设置",
+         [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); },  // 01 翠湖苑
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 4)  // 停车费's 税控盘对应项目名称
+                 .press(Qt::Key_Return).expectFocus("Text1")
+                 .press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("停车服务费")).press(Qt::Key_Return)
+                 .press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("６ ")).press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").tabTo("Command1").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "停车费"},
+        // Windows of one record: opened again, they show it.
+        {"扫码支付接口设置", "扫码支付接口设置", none,
+         [](Keyboard& k) {
+             Retype(k, "Text1", QStringLiteral("https://pay2.example.com/qr "));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "", ""},
+        {"开票服务器及纳税人设置", "开票服务器及纳税人设置", none,
+         [](Keyboard& k) {
+             Retype(k, "Text1(1)", QStringLiteral("８４４３ "));
+             Retype(k, "Text1(3)", QStringLiteral("华庭物业服务有限公司"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "", ""},
+    };
+}
+
+bool InsideAView(QWidget* w, QWidget* top)
+{
+    for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+            return true;
+    return false;
+}
+
+// The grid's cells of one row, less the row numbers (a fill numbers rows by their order).
+QString RowTexts(FlexGrid* g, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (c < g->FixedCols() || (g->FixedRows() > 0 && g->TextMatrix(0, c).trimmed() == QStringLiteral("序")))
+            continue;
+        cells << g->TextMatrix(row, c);
+    }
+    return cells.join('|');
+}
+
+// What the window shows, control by control: "name: what it shows". Rows of a grid or list
+// are compared as a set (a fill may order them otherwise than a save appended them); the
+// current one by its texts.
+QStringList State(Form* form)
+{
+    QStringList out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(form) || InsideAView(w, form))
+            continue;
+        const QString name = w->objectName();
+        const QString on = w->isEnabled() ? QString() : QStringLiteral(" (disabled)");
+        if (auto* g = qobject_cast<FlexGrid*>(w)) {
+            QStringList rows;
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                rows << RowTexts(g, r);
+            rows.sort();
+            for (const QString& r : rows)
+                out << name + " row: " + r;
+            const int current = g->currentIndex().isValid() ? g->currentIndex().row() : -1;
+            out << name + " current: " + (current >= g->FixedRows() ? RowTexts(g, current) : QStringLiteral("none")) + on;
+        } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+            QStringList rows;
+            for (int r = 0; r < l->count(); ++r)
+                rows << l->item(r)->text();
+            rows.sort();
+            for (const QString& r : rows)
+                out << name + " item: " + r;
+            out << name + " current: " + (l->currentRow() >= 0 ? l->currentItem()->text() : QStringLiteral("none")) + on;
+        } else if (auto* t = qobject_cast<TreeView*>(w)) {
+            out << name + " current: " + (t->currentItem() ? TreeView::NodeText(t->currentItem()) : QStringLiteral("none")) + on;
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            out << name + ": \"" + e->text() + "\"" + on;
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            out << name + ": \"" + c->currentText() + "\"" + on;
+        } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+            out << name + ": \"" + s->text() + "\"" + on;
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            out << name + ": \"" + t->toPlainText() + "\"" + on;
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            out << name + ": \"" + t->toPlainText() + "\"" + on;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            out << name + ": " + b->text() + (b->isCheckable() && b->isChecked() ? " (checked)" : "") + on;
+        } else if (qobject_cast<QGroupBox*>(w) || name.startsWith(QLatin1String("Frame"))) {
+            out << name + on;
+        }
+    }
+    return out;
+}
+
+// The differences between what the save left and what a click on the record shows.
+QString Differences(const QStringList& saved, const QStringList& clicked)
+{
+    QStringList why;
+    for (const QString& s : saved)
+        if (!clicked.contains(s))
+            why << "after the save " + s;
+    for (const QString& c : clicked)
+        if (!saved.contains(c))
+            why << "after a click " + c;
+    return why.join("\n  ");
+}
+
+bool Names(const QString& text, const QString& key)
+{
+    return text == key || text.startsWith(key + QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ') + key);
+}
+
+// Clicks the record's row of the list or grid; false when none holds it.
+bool ClickRecord(Form* form, const QString& records, const QString& key)
+{
+    QWidget* list = form->findChild<QWidget*>(records);
+    if (auto* g = qobject_cast<FlexGrid*>(list)) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                if (g->ColWidth(c) > 0 && Names(g->TextMatrix(r, c), key)) {
+                    ClickCell(g, r, c);
+                    return true;
+                }
+    } else if (auto* t = qobject_cast<TreeView*>(list)) {
+        for (Node* n : t->AllNodes())
+            if (Names(TreeView::NodeText(n), key)) {
+                ClickNode(t, n);
+                return true;
+            }
+    } else if (auto* l = qobject_cast<QListWidget*>(list)) {
+        for (int r = 0; r < l->count(); ++r)
+            if (Names(l->item(r)->text(), key)) {
+                l->scrollToItem(l->item(r));
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(r)).center());
+                return true;
+            }
+    }
+    return false;
+}
+
+QStringList RowsOnly(const QStringList& state)
+{
+    QStringList out;
+    for (const QString& s : state)
+        if (s.contains(QLatin1String(" row: ")) || s.contains(QLatin1String(" item: ")))
+            out << s;
+    return out;
+}
+
+class SavedRecordSweep : public DemoTest, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        ShowMainWindow();
+    }
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
+{
+    const SaveCase& c = GetParam();
+    const QString command = QString::fromUtf8(c.command);
+    QStringList saved, told;
+    {
+        Keyboard k;
+        OpenByMenu(k, command);
+        c.list(k);
+        c.save(k);
+        AnswerMessages(k);
+        ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
+        Form* form = WindowOf(QApplication::focusWidget());
+        ASSERT_TRUE(form) << c.name;
+        saved = State(form);
+        told = k.messageTexts();
+    }
+    CloseEveryWindow();
+
+    QStringList clicked;
+    {
+        Keyboard k;
+        OpenByMenu(k, command);
+        c.list(k);
+        ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
+        Form* form = WindowOf(QApplication::focusWidget());
+        ASSERT_TRUE(form) << c.name;
+        if (*c.records)
+            ASSERT_TRUE(ClickRecord(form, c.records, c.key))
+                << c.name << ": no row of " << c.key << " after reopening; after the save: " << saved.join("\n").toStdString()
+                << " [" << told.join(" | ").toStdString() << "]";
+        QApplication::processEvents();
+        Keyboard answer;
+        AnswerMessages(answer);
+        ASSERT_TRUE(answer.run()) << answer.failure().toStdString();
+        clicked = State(form);
+    }
+    if (c.movesOn) {
+        saved = RowsOnly(saved);
+        clicked = RowsOnly(clicked);
+    }
+    EXPECT_EQ(Differences(saved, clicked).toStdString(), "") << c.name << " [" << told.join(" | ").toStdString() << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, SavedRecordSweep, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) {
+                             return std::string("S") + std::to_string(info.index);
+                         });
