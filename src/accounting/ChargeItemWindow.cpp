@@ -485,9 +485,7 @@ void ChargeItemWindow::Command1_Click()
                                                    std::tuple{Text4, taxSubject, 8, QStringLiteral("税收科目")}}) {
         const bool held = StatusBar1->PanelText(2) != kAdd && Grid1->Row() > 0 && code == Grid1->TextMatrix(Grid1->Row(), column);
         if (!code.isEmpty() && !held && !RecordExists(Record::Subject, code)) {
-            refuse(NoSuchRecord(Record::Subject, label, code));
-            if (kind_.checkMovesFocus)
-                FocusAtFault(box);
+            refuse(NoSuchRecord(Record::Subject, label, code), box);
             return;
         }
     }
