@@ -1254,6 +1254,21 @@ BEGIN
 END
 GO
 
+-- One urgency level per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_XZ紧急程度_名称' AND object_id = OBJECT_ID(N'[XZ紧急程度]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [XZ紧急程度] WHERE [紧急程度] IS NOT NULL GROUP BY [紧急程度] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_XZ紧急程度_名称 not created: rows of [XZ紧急程度] share [紧急程度]; the clashing rows follow.';
+        SELECT t.* FROM [XZ紧急程度] t
+        INNER JOIN (SELECT [紧急程度] FROM [XZ紧急程度] WHERE [紧急程度] IS NOT NULL GROUP BY [紧急程度] HAVING COUNT(*) > 1) d ON t.[紧急程度] = d.[紧急程度]
+        ORDER BY t.[紧急程度];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_XZ紧急程度_名称] ON [XZ紧急程度] ([紧急程度]) WHERE [紧急程度] IS NOT NULL;
+END
+GO
+
 -- One step per post in a countersign path.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_合同类型流转路径设置_岗位' AND object_id = OBJECT_ID(N'[合同类型流转路径设置]'))
 BEGIN

@@ -5,9 +5,10 @@
 # with nothing to do prints nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/ccache.sh
 if [ ! -f build/build.ninja ] || [ ! -f build/CMakeCache.txt ]; then
   echo "Configuring build/ (the first build takes a few minutes) ..."
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 fi
 set +e
 targets=()

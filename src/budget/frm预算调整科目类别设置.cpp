@@ -1,5 +1,6 @@
 #include "budget/frm预算调整科目类别设置.h"
 
+#include "common/RecordUse.h"
 #include "budget/BudgetWidgets.h"
 #include "common/GridColumns.h"
 #include "platform/ColumnLimit.h"
@@ -237,9 +238,28 @@ void frm预算调整科目类别设置::Command4_Click()
     const int row = shownRow();
     if (row < 1)
         return;
-    if (MsgBox(QStringLiteral("确认删除“") + MSFlexGrid1->TextMatrix(row, kName) + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
+    // Adjustment paths name the category: while one does, it stays.
+    const QString name = MSFlexGrid1->TextMatrix(row, kName);
+    if (const QStringList places = NamedIn(AdjustmentCategoryReferences(), name); !places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), places));
         return;
-    if (Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_}) == 0)
+    }
+    if (MsgBox(QStringLiteral("确认删除“") + name + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
+        return;
+    QStringList places;
+    int deleted = 0;
+    {
+        Db::Transaction t;
+        places = NamedIn(AdjustmentCategoryReferences(), name);
+        if (places.isEmpty())
+            deleted = Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_});
+        t.commit();
+    }
+    if (!places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), places));
+        return;
+    }
+    if (deleted == 0)
         return categoryGone();
     // The deleted category is shown no more, nor is any other until chosen.
     shownId_ = 0;

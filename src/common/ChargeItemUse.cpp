@@ -1,6 +1,6 @@
 #include "common/ChargeItemUse.h"
 
-#include "platform/Db.h"
+#include "common/RecordUse.h"
 
 const QVector<SubjectReference>& ChargeItemReferences()
 {
@@ -11,15 +11,4 @@ const QVector<SubjectReference>& ChargeItemReferences()
     return places;
 }
 
-QStringList ChargeItemUsedIn(const QString& code)
-{
-    QStringList out;
-    for (const SubjectReference& r : ChargeItemReferences()) {
-        // Table and column come from the list above, never from input.
-        const QString sql = QStringLiteral("select 1 from [") + r.table + QStringLiteral("] where [") + r.column +
-                            QStringLiteral("] = ?");
-        if (Db::Exists(sql, {code}) && !out.contains(r.place))
-            out << r.place;
-    }
-    return out;
-}
+QStringList ChargeItemUsedIn(const QString& code) { return NamedIn(ChargeItemReferences(), code); }

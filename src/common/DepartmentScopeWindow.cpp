@@ -95,6 +95,7 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     // The cell's button follows the grid in the Tab order, as a cell's … does, and its
     // picture shows the focus it takes.
     QWidget::setTabOrder(MSFlexGrid1, Command5);
+    MSFlexGrid1->addCellButton(Command5);
     ShowFocusRing(Command5);
 
     if (config_.picker == Picker::ContractTypes)
@@ -143,6 +144,8 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     connect(MSFlexGrid1, &FlexGrid::Click, this, guarded([this] { MSFlexGrid1_Click(); }));
     for (int i = 0; i < Label3.size(); ++i)
         Label3[i]->onClick = guarded([this, i] { Label3_Click(i); });
+    // Esc or Tab closing the tree takes its captions along.
+    HiddenWith(TreeView1, QList<QWidget*>(Label3.begin(), Label3.end()));
     // A double-click or Enter on a node takes it as 确定 does.
     connect(TreeView1, &TreeView::NodeDblClick, this, guarded([this] { Label3_Click(0); }));
 }
@@ -178,6 +181,10 @@ void DepartmentScopeWindow::showEvent(QShowEvent* e)
 
 void DepartmentScopeWindow::Reload()
 {
+    // A list read afresh has none of the rows the button and the tree were for.
+    setPickerVisible(false);
+    Command5->hide();
+    buttonRow_ = pickerRow_ = -1;
     const QVector<Db::Row> rows = Db::Query(config_.reloadSql, {config_.integerOwner ? QVariant(OwnerKey().toLongLong()) : QVariant(OwnerKey())});
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(1);
@@ -205,13 +212,34 @@ void DepartmentScopeWindow::Command1_Click()
     }
     MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
     MSFlexGrid1->setCol(1);
-    // The picture button sits at the right end of the current cell.
-    const int r = MSFlexGrid1->Row();
+    placeButton(MSFlexGrid1->Row());
+}
+
+void DepartmentScopeWindow::placeButton(int row)
+{
+    // The picture button sits at the right end of the row's cell.
+    buttonRow_ = row;
     const QPoint origin = MSFlexGrid1->viewport()->mapTo(this, QPoint(0, 0));
     const int right = MSFlexGrid1->columnViewportPosition(1) + MSFlexGrid1->columnWidth(1);
-    Command5->move(origin.x() + right - Command5->width(), origin.y() + MSFlexGrid1->rowViewportPosition(r));
+    Command5->move(origin.x() + right - Command5->width(), origin.y() + MSFlexGrid1->rowViewportPosition(row));
     Command5->show();
     Command5->raise();
+}
+
+void DepartmentScopeWindow::rowRemoved(int row)
+{
+    if (row < 1 || buttonRow_ < 1)
+        return;
+    if (row == buttonRow_ || buttonRow_ >= MSFlexGrid1->Rows()) {
+        setPickerVisible(false);
+        Command5->hide();
+        buttonRow_ = pickerRow_ = -1;
+        return;
+    }
+    if (row < buttonRow_)
+        placeButton(buttonRow_ - 1);
+    if (row < pickerRow_)
+        --pickerRow_;
 }
 
 void DepartmentScopeWindow::setPickerVisible(bool on)
@@ -409,6 +437,7 @@ void DepartmentScopeWindow::Command3_Click()
         MSFlexGrid1->setRows(1);
         MSFlexGrid1->setCurrentCell(-1, -1);
     }
+    rowRemoved(r);
     Command3->setEnabled(false);
 }
 

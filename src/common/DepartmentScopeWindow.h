@@ -102,4 +102,9 @@ private:
     DepartmentTree departments_;
     QPointer<QWidget> owner_;
     int pickerRow_ = -1;  // the row the open tree writes into
+    int buttonRow_ = -1;  // the row the picture button stands at
+    // Lays the picture button at the right end of the row's cell.
+    void placeButton(int row);
+    // The button and the tree go with the row they belong to; the rows below move up.
+    void rowRemoved(int row);
 };

@@ -1,6 +1,6 @@
 #include "common/SubjectUse.h"
 
-#include "platform/Db.h"
+#include "common/RecordUse.h"
 
 const QVector<SubjectReference>& SubjectReferences()
 {
@@ -17,15 +17,4 @@ const QVector<SubjectReference>& SubjectReferences()
     return places;
 }
 
-QStringList SubjectUsedIn(const QString& code)
-{
-    QStringList out;
-    for (const SubjectReference& r : SubjectReferences()) {
-        // Table and column come from the list above, never from input.
-        const QString sql = QStringLiteral("select 1 from [") + r.table + QStringLiteral("] where [") + r.column +
-                            QStringLiteral("] = ?");
-        if (Db::Exists(sql, {code}) && !out.contains(r.place))
-            out << r.place;
-    }
-    return out;
-}
+QStringList SubjectUsedIn(const QString& code) { return NamedIn(SubjectReferences(), code); }

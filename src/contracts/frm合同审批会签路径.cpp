@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 
 const QString frm合同审批会签路径::AutoNumber = QStringLiteral("<保存时自动生成>");
@@ -514,6 +515,9 @@ void frm合同审批会签路径::openChild(int row, int col)
     const QString number = Db::Text(stored[0], QStringLiteral("路径编号"));
     const QString name = Db::Text(stored[0], QStringLiteral("路径名称"));
     const bool single = Db::Int(stored[0], QStringLiteral("单级流转")) != 0;
+    const qint64 id = rowId(row);
+    // The list may be closed with the child (the program ending, a switch of user).
+    QPointer<frm合同审批会签路径> self(this);
     if (col == 8) {
         auto* w = new frm合同会签路径覆盖范围设置;
         w->setHeading(QStringLiteral("编辑“") + number + QLatin1Char(' ') + name + QStringLiteral("”的部门"), number);
@@ -529,8 +533,15 @@ void frm合同审批会签路径::openChild(int row, int col)
         w->setRecord(number, true);
         ShowModal(w);
     }
-    // Back from a child: the list shows the database again.
+    if (!self)
+        return;
+    // Back from a child: the list shows the database again, on the cell that opened it.
     刷新路径();
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (rowId(r) == id) {
+            MSFlexGrid1->setCurrentCell(r, col);
+            break;
+        }
 }
 
 void frm合同审批会签路径::openDocumentPanel(int row)

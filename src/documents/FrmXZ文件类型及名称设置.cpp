@@ -1,6 +1,7 @@
 #include "documents/FrmXZ文件类型及名称设置.h"
 
 #include "common/GridColumns.h"
+#include "common/RecordUse.h"
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
 #include "documents/DocumentHubChildren.h"
@@ -539,7 +540,23 @@ void FrmXZ文件类型及名称设置::DeleteDocumentType()
     const int row = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
     if (row < 0 || Command1->text() == QStringLiteral("取消"))
         return;
-    if (Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_}) == 0)
+    // Names keep naming their type by its code, and a type added later under that code
+    // would take them over: a type with names stays. Checked with the delete, so no name
+    // stored meanwhile is left without its type.
+    QStringList places;
+    int deleted = 0;
+    {
+        Db::Transaction t;
+        places = NamedIn(DocumentTypeReferences(), TrimCode(MSFlexGrid1->TextMatrix(row, 1)));
+        if (places.isEmpty())
+            deleted = Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_});
+        t.commit();
+    }
+    if (!places.isEmpty()) {
+        Say(StillNamedMessage(QStringLiteral("该文件类型"), places));
+        return;
+    }
+    if (deleted == 0)
         Say(QStringLiteral("该文件类型已被删除"));
     if (MSFlexGrid1->Rows() < 3) {
         MSFlexGrid1->setRows(1);
@@ -744,7 +761,28 @@ void FrmXZ文件类型及名称设置::DeleteDocumentName()
     const int row = rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
     if (row < 0 || newNameMode())
         return;
-    if (Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_}) == 0)
+    // The settings made for the name name it by its number, and a name added later under
+    // that number would take them over: a name still named stays. Its number rules belong
+    // to it alone and go with it, in the same transaction.
+    const QString number = TrimCode(MSFlexGrid2->TextMatrix(row, NameNumberCol));
+    QStringList places;
+    int deleted = 0;
+    {
+        Db::Transaction t;
+        places = NamedIn(DocumentNameReferences(), number);
+        if (places.isEmpty()) {
+            deleted = Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_});
+            // Every rule of the number, also one kept under a name the document had before.
+            if (deleted > 0)
+                Db::Exec(QStringLiteral("DELETE FROM 编码规则 WHERE 编号 = ?"), {number});
+        }
+        t.commit();
+    }
+    if (!places.isEmpty()) {
+        Say(StillNamedMessage(QStringLiteral("该文件名称"), places));
+        return;
+    }
+    if (deleted == 0)
         Say(QStringLiteral("该文件名称已被删除"));
     shownNameId_ = 0;
     clearNamePart();

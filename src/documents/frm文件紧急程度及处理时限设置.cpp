@@ -24,6 +24,8 @@ namespace {
 constexpr int NameCol = 1, LimitCol = 2, PostsCol = 3;
 const StepNumbering Order(QStringLiteral("XZ紧急程度"), QStringLiteral("序"));
 const QString LevelGone = QStringLiteral("该紧急程度已被删除，没有保存任何修改！");
+const QString NameMissing = QStringLiteral("请输入紧急程度！");
+const QString NameTaken = QStringLiteral("该紧急程度已经存在，紧急程度不能名称重复！");
 
 // This window reports a failure by its description alone, with no icon and the default title.
 bool Guarded(const std::function<void()>& body) { return GuardWithoutIcon(body, ErrorWording::TextOnly); }
@@ -408,15 +410,33 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     if (!EnsureConnection())
         return;
     if (adding()) {
+        // A level is known by its name: it must be there and be the only one of its name
+        // (the label under the grid says so); the unique key settles two consoles at once.
+        const QString name = MSFlexGrid1->TextMatrix(row, NameCol).trimmed();
+        if (name.isEmpty()) {
+            MsgBox(NameMissing);
+            return;
+        }
+        if (Db::Scalar(QStringLiteral("Select count(*) From XZ紧急程度 Where 紧急程度=?"), {name}).toInt() > 0) {
+            MsgBox(NameTaken);
+            return;
+        }
         // A new level follows the highest stored order, drawn in the inserting transaction
         // so that two consoles never give two levels one order.
-        const QString name = MSFlexGrid1->TextMatrix(row, NameCol);
-        Db::Transaction t;
-        const qint64 order = Order.NextNumber(QStringLiteral("1=1"), {});
-        const qint64 id = Db::Insert(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
-                                     {order, name.isNull() ? QVariant(QStringLiteral("")) : QVariant(name), *limit, names, codes},
-                                     QStringLiteral("ID"));
-        t.commit();
+        qint64 id = 0, order = 0;
+        try {
+            Db::Transaction t;
+            order = Order.NextNumber(QStringLiteral("1=1"), {});
+            id = Db::Insert(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
+                            {order, name, *limit, names, codes}, QStringLiteral("ID"));
+            t.commit();
+        } catch (const AppError& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            MsgBox(NameTaken);
+            return;
+        }
+        MSFlexGrid1->setTextMatrix(row, NameCol, name);
         try {
             读取紧急程度设置();
         } catch (const AppError&) {

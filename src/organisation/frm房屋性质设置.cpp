@@ -169,11 +169,14 @@ void frm房屋性质设置::SSCommand2_Click()
     // user means it (full-width forms half-width, no trailing blanks).
     const bool editing = Command3D16->text() == QStringLiteral("新增");
     const QString code = CodeToSave(Text7[0]->text(), editing && List9->currentRow() >= 0 ? selectedCode() : QString());
+    // A nature is known by its name as well (the note under the buttons says so): blanks
+    // alone are no name, and trailing ones do not make a name another (as on SQL Server).
     const QString name = Text7[1]->text();
-    if (code.isEmpty() || name.isEmpty()) {
+    if (code.isEmpty() || name.trimmed().isEmpty()) {
         Refuse(code.isEmpty() ? Text7[0] : Text7[1], QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
         return;
     }
+    const auto refuseTakenName = [&] { Refuse(Text7[1], QStringLiteral("性质重复，请重新输入！"), vb::vbOKOnly, Warning); };
     const QString codeColumn = ColumnOfTag(Text7Tag[0]);
     const QString nameColumn = ColumnOfTag(Text7Tag[1]);
     if (editing) {
@@ -184,6 +187,10 @@ void frm房屋性质设置::SSCommand2_Click()
         const QString old = selectedCode();
         if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=? AND FWXZ_DH <> ?"), {code, old})) {
             Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+            return;
+        }
+        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?"), {name, old})) {
+            refuseTakenName();
             return;
         }
         // Column names come from the fixed tag map, values are bound.
@@ -213,6 +220,10 @@ void frm房屋性质设置::SSCommand2_Click()
     }
     if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {code})) {
         Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
+        return;
+    }
+    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?)"), {name})) {
+        refuseTakenName();
         return;
     }
     try {

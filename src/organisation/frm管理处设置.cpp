@@ -1,5 +1,6 @@
 #include "organisation/frm管理处设置.h"
 
+#include "common/RecordUse.h"
 #include "common/ShownRecord.h"
 
 #include "common/CodeBox.h"
@@ -647,14 +648,24 @@ void frm管理处设置::Command3D22_Click()
         return;
     const qint64 id = Grid6->TextMatrix(row, KeyCol).toLongLong();
     bool gone = false;
+    QStringList places;
     {
         // The office and its lock rows go together, so a later office with the code inherits no lock.
+        // Grants, tax keys and invoicing items name it too: while they do, it stays.
         Db::Transaction t;
         const QVariant code = Db::Scalar(QStringLiteral("Select GYD_DH From 设置管理处 Where GYD_ID=?"), {id});
-        gone = Db::Exec(QStringLiteral("delete From 设置管理处 Where GYD_ID=?"), {id}) == 0;
-        if (!gone && code.isValid() && !code.isNull())
-            Db::Exec(QStringLiteral("delete From 房产信息编辑设定 Where 管理处=?"), {code});
+        if (code.isValid() && !code.isNull())
+            places = NamedIn(OfficeReferences(), code);
+        if (places.isEmpty()) {
+            gone = Db::Exec(QStringLiteral("delete From 设置管理处 Where GYD_ID=?"), {id}) == 0;
+            if (!gone && code.isValid() && !code.isNull())
+                Db::Exec(QStringLiteral("delete From 房产信息编辑设定 Where 管理处=?"), {code});
+        }
         t.commit();
+    }
+    if (!places.isEmpty()) {
+        Say(StillNamedMessage(QStringLiteral("该管理处"), places));
+        return;
     }
     if (gone)
         return officeGone(OfficeGone);

@@ -139,6 +139,8 @@ frm专项权限设置::frm专项权限设置()
             Guard([&] { MSFlexGrid1_Click(); });
     });
     // The cell buttons come right after the grid, so Tab takes the user from a cell to its button.
+    MSFlexGrid1->addCellButton(Command5);
+    MSFlexGrid1->addCellButton(Command6);
     setTabOrder(MSFlexGrid1, Command5);
     setTabOrder(Command5, Command6);
     setTabOrder(Command6, Command2);
@@ -471,9 +473,12 @@ void frm专项权限设置::List1_DblClick()
 
 void frm专项权限设置::Command7_Click()
 {
-    const int row = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Rows() <= 1 || row < 1)
+    // Only the row the grid highlights: with none chosen there is nothing to delete.
+    const int row = MSFlexGrid1->currentRow();
+    if (MSFlexGrid1->Rows() <= 1 || row < 1) {
+        Command7->setEnabled(false);
         return;
+    }
     if (MsgBox(QStringLiteral("确认要删除？"), vb::vbYesNo) == vb::vbNo)
         return;
     // A row never saved has no table row: it leaves the grid only.
@@ -491,4 +496,6 @@ void frm专项权限设置::Command7_Click()
         MSFlexGrid1->setRows(1);
         MSFlexGrid1->setRows(2);
     }
+    // No row is chosen now, so there is nothing for 删除 to act on until one is.
+    Command7->setEnabled(false);
 }

@@ -227,10 +227,12 @@ void frm授权处理项目设置::TreeView1_NodeClick(Node* node)
     if (!node)
         return;
     node->setBackground(0, ChosenDepartmentColor);
-    // The department's staff show beside it as the highlight moves, by keys or a click;
-    // taking it (a double-click, Enter) also offers its offices.
+    // The department's staff show beside it as the highlight moves, by keys or a click,
+    // and the offices offered are always those of the department whose staff show: an
+    // employee taken from there finds his candidates waiting.
     staffShownFor_ = CodeOf(TreeView::NodeText(node));
     LoadDepartmentEmployees(staffShownFor_);
+    LoadCandidateOffices(staffShownFor_);
 }
 
 void frm授权处理项目设置::TreeView1_DblClick()

@@ -2,8 +2,10 @@
 
 #include "platform/Errors.h"
 #include "platform/FocusRing.h"
+#include "platform/Input.h"
 #include "platform/TabChain.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -20,6 +22,8 @@ void ApplyKeyboardRules(QWidget* widget)
         lines->setTabChangesFocus(true);
     else if (auto* rich = qobject_cast<QTextEdit*>(widget))
         rich->setTabChangesFocus(true);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        FollowComboRules(combo);
 }
 
 // Sees every widget as it is first polished, before it is shown.
@@ -55,6 +59,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
             Guard([&] { ArrangeTabChain(static_cast<QWidget*>(receiver)); });
     }
     bool handled = false;
-    Guard([&] { handled = compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); }); });
+    Guard([&] {
+        handled = drags_.deliver(receiver, event, [&] {
+            return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+        });
+    });
     return handled;
 }

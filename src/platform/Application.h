@@ -9,8 +9,10 @@
 //
 // Every event passes the input-method rule first (platform/Composition.h): an input
 // method's text lands only where it was typed, and a click that ends a composition
-// drops its letters instead of handing them to the command it presses.
+// drops its letters instead of handing them to the command it presses. And every drag
+// ends with the button that started it (platform/DragGuard.h).
 #include "platform/Composition.h"
+#include "platform/DragGuard.h"
 
 #include <QApplication>
 
@@ -21,5 +23,6 @@ public:
 
 private:
     Compositions compositions_;
+    DragGuard drags_;
 };
 

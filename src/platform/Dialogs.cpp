@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -55,9 +56,35 @@ void CloseOnEscape(QWidget* window)
 ModalHandler SetModalHandler(ModalHandler handler) { return std::exchange(modalSlot(), std::move(handler)); }
 void SetFileDialogHandler(FileDialogHandler handler) { fileSlot() = std::move(handler); }
 
+namespace {
+// Gives the focus back to the control that opened a modal window, once it has closed
+// (by Esc, its buttons or a failure): the keys go on where the user was. The window that
+// opened it gets the control as its focus even before it is active again.
+struct ReturnFocus {
+    QPointer<QWidget> opener;
+    QPointer<QWidget> window;
+    explicit ReturnFocus(QWidget* w) : window(w)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || w->isAncestorOf(focus) || focus == w)
+            if (QWidget* active = QApplication::activeWindow(); active && active != w)
+                focus = active->focusWidget();
+        if (focus && focus != w && !w->isAncestorOf(focus))
+            opener = focus;
+    }
+    ~ReturnFocus()
+    {
+        if (!opener || !opener->isVisible() || !opener->isEnabled() || (window && window->isVisible()))
+            return;
+        opener->setFocus(Qt::OtherFocusReason);
+    }
+};
+}  // namespace
+
 void ShowModal(QWidget* window)
 {
     QPointer<QWidget> w(window);
+    ReturnFocus back(window);
     if (!qobject_cast<QDialog*>(window))
         CloseOnEscape(window);
     if (modalSlot()) {

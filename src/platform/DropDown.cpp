@@ -153,6 +153,21 @@ int RowShowing(const QListWidget* list, const QString& value)
     return -1;
 }
 
+// The control a picker shown now was opened from: the focus, or, while the window waits
+// for its activation back (a message box just answered, under a window manager), the
+// control the window's focus will return to.
+QWidget* OpenerOf(QWidget* picker)
+{
+    auto usable = [picker](QWidget* w) {
+        return w && w != picker && !picker->isAncestorOf(w) && Scope(w) == Scope(picker) && w->isVisible();
+    };
+    if (QWidget* focus = QApplication::focusWidget(); usable(focus))
+        return focus;
+    if (QWidget* last = picker->window()->focusWidget(); usable(last))
+        return last;
+    return nullptr;
+}
+
 bool IsEnter(const QKeyEvent* key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -321,8 +336,7 @@ protected:
 private:
     void shown()
     {
-        QWidget* before = QApplication::focusWidget();
-        data_->opener = before && !Inside(before, panel_) && Scope(before) == Scope(panel_) ? before : nullptr;
+        data_->opener = OpenerOf(panel_);
         if (!panel_->window()->isVisible())
             return;
         QWidget* first = data_->first && data_->first->isVisible() && data_->first->isEnabled() ? data_->first.data()
@@ -382,8 +396,7 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
         return;
     }
     if (visible) {
-        QWidget* before = QApplication::focusWidget();
-        opener_ = (before && before != control && before->window() == control->window()) ? before : nullptr;
+        opener_ = OpenerOf(control);
         base(true);
         // The list opens on the value the box holds, not on whatever entry was current.
         if (auto* list = qobject_cast<ListBox*>(control))
@@ -436,6 +449,33 @@ void SetDropDownPanel(QWidget* panel, std::function<void()> close, QWidget* firs
     panel->installEventFilter(new PanelWatch(panel, data));
     Register(panel, data);
 }
+
+namespace {
+class HideParts : public QObject {
+public:
+    HideParts(QWidget* picker, const QList<QWidget*>& parts) : QObject(picker)
+    {
+        for (QWidget* w : parts)
+            parts_.append(w);
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && static_cast<QWidget*>(watched)->isHidden())
+            for (const QPointer<QWidget>& w : parts_)
+                if (w)
+                    w->hide();
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> parts_;
+};
+}  // namespace
+
+void HiddenWith(QWidget* picker, const QList<QWidget*>& parts) { new HideParts(picker, parts); }
 
 void OnTakeKey(QWidget* control, std::function<void()> take, bool space)
 {

@@ -47,6 +47,10 @@ void SetPickerValueBox(QWidget* opener, QWidget* box);
 // control does with the key: the key for what a double-click on it does.
 void OnTakeKey(QWidget* control, std::function<void()> take, bool space = false);
 
+// Controls drawn with a picker (its 确定 / 取消 captions beside a drop-down tree) that go
+// whenever it goes, however it closes (Esc, Tab, a take).
+void HiddenWith(QWidget* picker, const QList<QWidget*>& parts);
+
 class DropDownFocus {
 public:
     // Shows or hides control through base (its class's own setVisible).

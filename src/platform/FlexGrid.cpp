@@ -5,6 +5,7 @@
 
 #include "platform/Twips.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -917,14 +918,72 @@ bool FlexGrid::PressCell()
     return true;
 }
 
+void FlexGrid::addCellButton(QAbstractButton* button)
+{
+    if (button && !cellButtons_.contains(button))
+        cellButtons_.append(button);
+}
+
+QAbstractButton* FlexGrid::cellButton() const
+{
+    const QModelIndex now = currentIndex();
+    if (!now.isValid() || isFixedCell(now.row(), now.column()))
+        return nullptr;
+    const QRect cell(viewport()->mapToGlobal(visualRect(now).topLeft()), visualRect(now).size());
+    for (const QPointer<QAbstractButton>& b : cellButtons_) {
+        if (!b || !b->isVisible() || !b->isEnabled() || b->window() != window())
+            continue;
+        const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (cell.contains(at.center()))
+            return b;
+    }
+    return nullptr;
+}
+
+bool FlexGrid::OpenCellPicker()
+{
+    if (cellButtons_.isEmpty())
+        return false;
+    QAbstractButton* b = cellButton();
+    // The button comes with the cell: pressed as a click on the cell shows it.
+    QPointer<FlexGrid> self(this);
+    const QPersistentModelIndex pressed = currentIndex();
+    if (!b && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click)) && PressCell() && self && currentIndex() == pressed)
+        b = cellButton();
+    if (!b)
+        return false;
+    b->click();
+    return true;
+}
+
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool picker = (e->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (e->key() == Qt::Key_Down && mods == Qt::AltModifier);
+    if (picker && !cellButtons_.isEmpty()) {
+        OpenCellPicker();
+        e->accept();
+        return;
+    }
     // Enter and F2 open a cell as a click does. A grid that does nothing on a click
     // leaves Enter to its window (a dialog's default button).
     const bool opens = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2;
     if (opens && !(e->modifiers() & ~Qt::KeypadModifier) && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click))) {
+        QPointer<FlexGrid> self(this);
+        const QPersistentModelIndex pressed = currentIndex();
         if (PressCell()) {
             e->accept();
+            // The press may have closed the window (a modal window it opened ended it).
+            if (!self)
+                return;
+            // A cell whose press shows only its picker button (no box to type in) opens the
+            // picker too, as the button's own key would.
+            // Only on the cell pressed: a command cell (保存) may move on to another row's picker.
+            if (e->key() != Qt::Key_F2 && hasFocus() && currentIndex() == pressed)
+                if (QAbstractButton* b = cellButton())
+                    b->click();
+            if (!self)
+                return;
             if (!e->text().isEmpty())
                 emit KeyPress(e->text().at(0).unicode());
             return;

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 class FlexGridModel;
 
 class FlexGrid : public QTableView {
@@ -88,6 +90,13 @@ public:
     // Raises Click for the current cell as a press on it does (Enter and F2 do this):
     // what a click on the cell opens, the key opens. False when no data cell is current.
     bool PressCell();
+
+    // A button the window lays at a cell's right edge to open the cell's picker (a …, a ▼).
+    // On a cell it stands at, F4 and Alt+↓ press it (pressing the cell first where it is not
+    // shown yet), and so does Enter where the cell opens no box of its own.
+    void addCellButton(QAbstractButton* button);
+    // Presses the cell's picker button as F4 does; false when the cell has none.
+    bool OpenCellPicker();
 
     // The cells that typing opens in a box laid over them (a cell editor adds its own).
     // While such a cell is current the grid takes input methods, so that a composition
@@ -247,6 +256,9 @@ private:
     bool clickByKeys_ = false;
     bool focusing_ = false;
     QVector<std::function<bool(int, int)>> typingCells_;
+    QVector<QPointer<QAbstractButton>> cellButtons_;
+    // The picker button shown at the current cell; null for none.
+    QAbstractButton* cellButton() const;
     QPointer<QWidget> composingIn_;
 };
 

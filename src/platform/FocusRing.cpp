@@ -13,6 +13,8 @@
 #include <QPen>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 // Lies over the whole control, lets the mouse through and draws only while the
 // control has the focus; the control's own repaint on a focus change repaints it.
@@ -75,7 +77,10 @@ bool StyleMarksPlainly(const QWidget* w)
 
 void ShowFocusRing(QWidget* control)
 {
-    if (!control->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly))
+    // Known by its type: a control may hold other children (a sub-window's system menu,
+    // a picture), and findChild cannot tell a class without a meta-object from its base.
+    const QObjectList& children = control->children();
+    if (std::none_of(children.begin(), children.end(), [](QObject* c) { return dynamic_cast<FocusRing*>(c); }))
         new FocusRing(control);
 }
 

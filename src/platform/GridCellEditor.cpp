@@ -54,6 +54,7 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
         // A Tab stop that Enter presses too, so what the button opens is reached by keys.
         button_->setFocusPolicy(Qt::StrongFocus);
         button_->setAutoDefault(true);
+        grid->addCellButton(button_);
         connect(button_, &QPushButton::clicked, this, [this] {
             if (buttonRow_ >= 0)
                 emit buttonClicked(buttonRow_, buttonCol_);

@@ -3,35 +3,104 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace {
-// Typing, or text set by the window, leaves the box's current entry behind its text: the
-// list opens on the entry that reads as the text, and the choice is left alone.
-class ListOpensOnText : public QObject {
+// The rules of every drop-down box's list. Typing, or text set by the window, leaves the
+// box's current entry behind its text: the list opens on the entry that reads as the text,
+// and the choice is left alone. An empty box opens its list on the first entry, and ↓ in
+// it takes the first entry, not the one after whatever the box last held.
+class ComboListRules : public QObject {
 public:
-    ListOpensOnText(QComboBox* combo, QWidget* popup) : QObject(popup), combo_(combo) { popup->installEventFilter(this); }
+    explicit ComboListRules(QComboBox* combo) : QObject(combo), combo_(combo)
+    {
+        combo->installEventFilter(this);
+        if (QLineEdit* line = combo->lineEdit())
+            line->installEventFilter(this);
+        popup_ = combo->view()->parentWidget();
+        popup_->installEventFilter(this);
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::Show)
+        if (watched == popup_ && e->type() == QEvent::Show) {
+            highlightValue();
             return false;
-        const QString text = combo_->currentText();
-        int row = combo_->findText(text, Qt::MatchExactly);
-        if (row < 0)
-            row = combo_->findText(text.trimmed(), Qt::MatchFixedString);
-        QAbstractItemView* view = combo_->view();
-        if (row >= 0 && row != view->currentIndex().row())
-            view->setCurrentIndex(combo_->model()->index(row, combo_->modelColumn(), combo_->rootModelIndex()));
+        }
+        if (watched == combo_ && e->type() == QEvent::ChildAdded)
+            if (auto* line = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
+                line->installEventFilter(this);
+        if (e->type() == QEvent::KeyPress && watched != popup_)
+            return takeFirstOnDown(static_cast<QKeyEvent*>(e));
         return false;
     }
 
 private:
+    // Nothing chosen: no entry current, or, in a box that takes typing, no text.
+    bool empty() const
+    {
+        return combo_->isEditable() ? combo_->currentText().trimmed().isEmpty() : combo_->currentIndex() < 0;
+    }
+
+    int firstEnabled() const
+    {
+        const QAbstractItemModel* m = combo_->model();
+        for (int r = 0; r < combo_->count(); ++r)
+            if (m->index(r, combo_->modelColumn(), combo_->rootModelIndex()).flags() & Qt::ItemIsEnabled)
+                return r;
+        return -1;
+    }
+
+    void highlightValue()
+    {
+        const QString text = combo_->currentText();
+        int row = -1;
+        if (!empty()) {
+            row = combo_->findText(text, Qt::MatchExactly);
+            if (row < 0)
+                row = combo_->findText(text.trimmed(), Qt::MatchFixedString);
+        } else {
+            row = firstEnabled();
+        }
+        QAbstractItemView* view = combo_->view();
+        if (row >= 0 && row != view->currentIndex().row())
+            view->setCurrentIndex(combo_->model()->index(row, combo_->modelColumn(), combo_->rootModelIndex()));
+    }
+
+    bool takeFirstOnDown(QKeyEvent* key)
+    {
+        if (key->key() != Qt::Key_Down || (key->modifiers() & ~Qt::KeypadModifier) || !combo_->isEnabled() || !empty())
+            return false;
+        const int first = firstEnabled();
+        if (first < 0)
+            return false;
+        combo_->setCurrentIndex(first);
+        // The box shows the entry even where its index was already the first one.
+        if (combo_->isEditable())
+            combo_->setEditText(combo_->itemText(first));
+        emit combo_->activated(first);
+        emit combo_->textActivated(combo_->itemText(first));
+        return true;
+    }
+
     QComboBox* combo_;
+    QObject* popup_ = nullptr;
 };
+
+constexpr const char* kComboRules = "comboListRules";
 }  // namespace
+
+void FollowComboRules(QComboBox* combo)
+{
+    if (combo->property(kComboRules).toBool())
+        return;
+    combo->setProperty(kComboRules, true);
+    new ComboListRules(combo);
+}
 
 QChar HalfWidth(QChar ch)
 {
@@ -129,5 +198,5 @@ void MakeEditableCombo(QComboBox* combo)
 {
     combo->setEditable(true);
     combo->setCompleter(nullptr);
-    new ListOpensOnText(combo, combo->view()->parentWidget());
+    FollowComboRules(combo);
 }

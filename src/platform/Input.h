@@ -42,3 +42,8 @@ bool IsDigits(const QString& text);
 // Makes the combo box editable without inline completion or a completer popup:
 // what the user typed is what the window reads.
 void MakeEditableCombo(QComboBox* combo);
+
+// The list of a drop-down box opens on the entry its text reads as, and on the first entry
+// when the box is empty, where ↓ takes the first entry. Every combo box follows it (the
+// application sets it as each is polished).
+void FollowComboRules(QComboBox* combo);

@@ -291,7 +291,11 @@ void addRule(QWidget* control, CharRule rule, bool first)
     QLineEdit* box = LineBoxOf(control);
     if (!box || !rule)
         return;
-    auto* gate = static_cast<TextGate*>(box->findChild<QObject*>(GateName, Qt::FindDirectChildrenOnly));
+    // Known by its type, not its name: any child may carry a name.
+    TextGate* gate = nullptr;
+    for (QObject* child : box->children())
+        if ((gate = dynamic_cast<TextGate*>(child)))
+            break;
     if (!gate) {
         gate = new TextGate(box);
         box->installEventFilter(gate);

@@ -309,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(BudgetWindow, GoneRecord, ::testing::ValuesIn(GoneCases
 TEST_F(AnotherAdminTest, TheCategoriesWindowSaysACategoryDeletedElsewhereIsGone)
 {
     for (QPushButton* frm预算调整科目类别设置::*command : {&frm预算调整科目类别设置::Command2, &frm预算调整科目类别设置::Command4}) {
+        exec("DELETE FROM 预算调整审批路径设置");  // no path names a category here
         exec("DELETE FROM 预算调整科目类别");
         exec("INSERT INTO 预算调整科目类别 (ID, 科目类别) VALUES (1, '管理费用类'), (2, '收入类')");
         openCategories();

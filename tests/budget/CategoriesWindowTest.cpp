@@ -110,6 +110,7 @@ TEST_F(CategoriesTest, AddAndChangeRefuseEmptyAndTakenNames)
 
 TEST_F(CategoriesTest, DeleteAsksRenumbersAndEndsInAddingModeWhenNoneIsLeft)
 {
+    exec("DELETE FROM 预算调整审批路径设置");  // no path names a category here
     open();
     ClickCell(w->MSFlexGrid1, 2, 1);
     msgs->answer(vb::vbNo);
@@ -132,6 +133,7 @@ TEST_F(CategoriesTest, DeleteAsksRenumbersAndEndsInAddingModeWhenNoneIsLeft)
 
 TEST_F(CategoriesTest, ChangeAndDeleteActOnlyOnTheCategoryShown)
 {
+    exec("DELETE FROM 预算调整审批路径设置");  // no path names a category here
     open();
     const QStringList before = names();
     // Right after the load nothing is shown: a typed name changes no category.
@@ -154,4 +156,22 @@ TEST_F(CategoriesTest, ChangeAndDeleteActOnlyOnTheCategoryShown)
         EXPECT_EQ(msgs->texts(), QStringList({"请先选择科目类别"})) << b->objectName().toStdString();
     }
     EXPECT_EQ(names(), QStringList({"管理费用类/6602 下的费用科目", "财务费用类/手续费与利息"}));
+}
+
+// A category an adjustment path names (in force or ended) stays, and the window says where
+// it is named; the path keeps a category that exists.
+TEST_F(CategoriesTest, ACategoryAPathNamesIsKept)
+{
+    open();
+    for (int row : {1, 2}) {  // 管理费用类 (TZ02), 收入类 (TZ09, ended)
+        msgs->clear();
+        ClickCell(w->MSFlexGrid1, row, 1);
+        Click(w->Command4);
+        EXPECT_EQ(msgs->texts(), QStringList({"该科目类别还在以下设置中使用，不能删除：\r\n预算调整审批路径"})) << row;
+    }
+    EXPECT_EQ(names().size(), 3);
+    // Named nowhere: asked, then deleted.
+    ClickCell(w->MSFlexGrid1, 3, 1);
+    Click(w->Command4);
+    EXPECT_EQ(names(), QStringList({"管理费用类/6602 下的费用科目", "收入类/<null>"}));
 }

@@ -504,3 +504,39 @@ TEST_F(ContractTypes, EachBoxTakesNoMoreThanItsColumnHolds)
         ExpectBoxHoldsColumn(b.box, "合同类型", b.column, QChar(0x5408));
     w->Unload();
 }
+
+// A type that a countersign path (with its steps), a using department or a handler's grant
+// still names is kept, and the window says which: a type added later under its code would
+// take them over. Named nowhere, the same delete goes through.
+TEST_F(ContractTypes, ATypeStillNamedIsKeptAndSaysWhere)
+{
+    typeRow("06", "物业外包", "付款合同", "", 1);
+    struct Place {
+        const char* insert;
+        const char* cleanUp;
+        QString place;
+    } places[] = {
+        {"insert into 合同会签路径设置 (路径编号, 路径名称, 合同类型编号) values ('06-0001', '外包会签', '06');"
+         "insert into 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 环节序号) values ('06-0001', '4', '41', 1)",
+         "delete from 合同会签路径设置", "合同审批（会签）路径"},
+        {"insert into 合同使用部门设置 (合同类型编号, 部门) values ('06', '7')", "delete from 合同使用部门设置", "合同类型的使用部门"},
+        {"insert into 合同事务处理人合同类型授权 (处理人ID, 合同类型) values (1, '06')", "delete from 合同事务处理人合同类型授权",
+         "合同事务处理人的合同类型"},
+    };
+    auto* w = open();
+    for (const Place& p : places) {
+        batch(QString::fromUtf8(p.insert));
+        msgs->clear();
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        Click(w->Command3);
+        EXPECT_EQ(msgs->texts(), QStringList({"该合同类型还在以下设置中使用，不能删除：\r\n" + p.place})) << p.place.toStdString();
+        EXPECT_EQ(count("合同类型"), 1) << p.place.toStdString();
+        exec(QString::fromUtf8(p.cleanUp));
+    }
+    msgs->clear();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList({"确定要删除吗？"}));
+    EXPECT_EQ(count("合同类型"), 0);
+    w->Unload();
+}

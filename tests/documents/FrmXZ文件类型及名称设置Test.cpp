@@ -203,23 +203,20 @@ TEST_F(DocumentHubTest, TypesAreAddedChangedAndDeletedWithTheirMessages)
     EXPECT_EQ(msgs->shown().size(), 3);
 }
 
-TEST_F(DocumentHubTest, DeletingATypeKeepsItsNamesForATypeWithTheSameCode)
+// A type whose names still name it stays, and the window says so: a type added later
+// under its code would otherwise take the names over.
+TEST_F(DocumentHubTest, ATypeWithNamesIsKept)
 {
     loadDemo();
     auto* w = open();
     chooseType(w, "02");
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));
     Click(w->Command3);
-    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"01"}));
-    EXPECT_EQ(w->Text1->text(), "01");  // the row now current is shown
+    EXPECT_EQ(msgs->texts(), QStringList({"该文件类型还在以下设置中使用，不能删除：\r\n该类型的文件名称"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"01", "02"}));
+    EXPECT_EQ(w->Text1->text(), "02");
+    EXPECT_EQ(count("XZ文件类型", "类型编号='02'"), 1);
     EXPECT_EQ(count("XZ文件名称", "文件类型='02'"), 1);
-
-    Click(w->Command1);
-    Type(w->Text1, "02");
-    Type(w->Text2, "合同文件类");
-    Click(w->Command2);
-    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList({"1", "2"}));
-    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"HT001"}));
 }
 
 TEST_F(DocumentHubTest, ATypeCodeIsUniqueAndAGoneTypeOrNameIsSaidSo)
@@ -424,10 +421,10 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     EXPECT_EQ(w->Text8->text(), "");
     EXPECT_TRUE(w->Option2[2]->isChecked());
 
-    // Deleted: the rule stays behind.
+    // Deleted: its rules go with it, so a later name under the number starts afresh.
     Click(w->Command4);
     EXPECT_EQ(count("XZ文件名称", "文件编号='XZ009'"), 0);
-    EXPECT_EQ(count("编码规则", "编号='XZ009'"), 2);
+    EXPECT_EQ(count("编码规则", "编号='XZ009'"), 0);
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
     EXPECT_EQ(w->Text3->text(), "XZ003");  // the row now current is shown
 }
@@ -456,7 +453,14 @@ TEST_F(DocumentHubTest, DeletingTheLastNameLeavesTheTypeWaitingForANewOne)
     auto* w = open();
     chooseType(w, "02");
     chooseName(w, "HT001");
+    // A countersign path is linked to it: the name stays while it is.
     Click(w->Command4);
+    EXPECT_EQ(msgs->texts(), QStringList({"该文件名称还在以下设置中使用，不能删除：\r\n合同审批（会签）路径的对应行政文件"}));
+    EXPECT_EQ(count("XZ文件名称", "文件编号='HT001'"), 1);
+    EXPECT_EQ(w->Text3->text(), "HT001");
+    exec("update 合同会签路径设置 set 对应行政文件编号 = null, 对应行政文件名称 = null");
+    Click(w->Command4);
+    EXPECT_EQ(count("XZ文件名称", "文件编号='HT001'"), 0);
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 1);
     EXPECT_EQ(w->Text3->text(), "");
     EXPECT_EQ(w->Command6->text(), "取消");

@@ -688,3 +688,49 @@ TEST_F(UrgencyLevels, MovingALevelThatSharesItsOrderNumbersTheLevelsFirst)
     EXPECT_EQ(names(w), QStringList({"1特急", "2一般", "3普通", "4紧急"}));
     w->Unload();
 }
+
+// A level is known by its name: an empty one or one already listed is refused with the
+// window's message, the unsaved row kept; so is one another console stored after the list
+// was read.
+TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
+{
+    auto* w = open();
+    struct Case {
+        QString typed;
+        QString message;
+    };
+    const std::vector<Case> cases = {{"", "请输入紧急程度！"},
+                                     {"   ", "请输入紧急程度！"},
+                                     {"特急", "该紧急程度已经存在，紧急程度不能名称重复！"},
+                                     {"特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"}};
+    for (const Case& c : cases) {
+        msgs->clear();
+        Click(w->Command3);
+        ASSERT_EQ(w->Command3->text(), "取消添加");
+        Type(w->Text1, c.typed);
+        Click(w->Command4);
+        EXPECT_EQ(msgs->last(), c.message) << "'" << c.typed.toStdString() << "'";
+        EXPECT_EQ(count("XZ紧急程度"), 4) << "'" << c.typed.toStdString() << "'";
+        EXPECT_EQ(w->Command3->text(), "取消添加");
+        Click(w->Command3);
+    }
+    msgs->clear();
+    Click(w->Command3);
+    Type(w->Text1, "急件 ");
+    {
+        OtherAdmin other(dbPath());
+        BeforeStatement hook("From XZ紧急程度 Where 紧急程度", [&] { other.exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (9, '急件', 1)"); });
+        Click(w->Command4);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->last(), "该紧急程度已经存在，紧急程度不能名称重复！");
+    EXPECT_EQ(scalar("select count(*) from XZ紧急程度 where 紧急程度 = '急件'").toInt(), 1);
+    EXPECT_EQ(w->Command3->text(), "取消添加");
+    // A new name is stored without the blanks typed after it.
+    msgs->clear();
+    Type(w->Text1, "加急 ");
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select count(*) from XZ紧急程度 where 紧急程度 = '加急'").toInt(), 1);
+    w->Unload();
+}

@@ -175,10 +175,9 @@ QVector<Journey> AccountingJourneys()
                  .expectFocus("Text1").press(Qt::Key_Escape)  // the name of the next blank row
                  .press(Qt::Key_Up, 4)  // 办公费's name
                  .press(Qt::Key_F2).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).type("办公用品费")
-                 .press(Qt::Key_Return).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: the … button
-                 .tabTo("Command2").press(Qt::Key_Space)
+                 .press(Qt::Key_Return).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: Enter opens the picker
                  .expectFocus("TreeView1").press(Qt::Key_Escape)  // the subject window closed unused
-                 .expectFocus("MSFlexGrid1").press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_F2)  // the … button alone, pressed by Space
                  .tabTo("Command2").press(Qt::Key_Space)
                  .expectFocus("TreeView1");
              PickSubject(k, "2221", "22210102");  // Enter in the tree takes it, as 选择 does

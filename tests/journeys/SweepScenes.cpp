@@ -29,7 +29,7 @@ QVector<Scene> Panels()
         {"会计科目类别设置 税额科目", "会计科目类别设置",
          [](Keyboard& k) {
              k.press(Qt::Key_Escape).expectFocus("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier)
-                 .press(Qt::Key_Right).press(Qt::Key_Return);
+                 .press(Qt::Key_Right).press(Qt::Key_F2);
          }},
         {"授权处理项目设置 员工", "授权处理项目设置",
          [](Keyboard& k) { k.tabTo("Command4").press(Qt::Key_Space).expectFocus("TreeView1"); }},

@@ -99,6 +99,11 @@ TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
         {true, "4", "", "请输入代号及性质！"},
         {true, "3", "车位", "代号重复，请重新输入！"},
         {false, "3", "住宅", "代号重复，请重新输入！"},  // changing 1 into another's code
+        // The note asks for names that are there and not repeated.
+        {true, "4", "   ", "请输入代号及性质！"},
+        {true, "4", "商铺", "性质重复，请重新输入！"},
+        {true, "4", "商铺 ", "性质重复，请重新输入！"},
+        {false, "1", "商铺", "性质重复，请重新输入！"},  // changing 1 into another's name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -268,4 +273,20 @@ TEST_F(HouseNatureTest, BoxesTakeNoMoreThanTheirColumnsHold)
     Window* w = open();
     ExpectBoxHoldsColumn(w->Text7[0], "FWXZK", "FWXZ_DH");
     ExpectBoxHoldsColumn(w->Text7[1], "FWXZK", "FWXZ_XZ");
+}
+
+// A name another console stored after the list was read is refused like a listed one.
+TEST_F(HouseNatureTest, ANameStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessage)
+{
+    nature("1", "住宅");
+    Window* w = open();
+    Click(w->Command3D16);
+    Type(w->Text7[0], "2");
+    Type(w->Text7[1], "车位");
+    OtherAdmin other(dbPath());
+    BeforeStatement hook("where rtrim(FWXZ_XZ)", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('7', '车位')"); });
+    Click(w->SSCommand2);
+    EXPECT_TRUE(hook.fired());
+    EXPECT_EQ(msgs->texts(), QStringList({"性质重复，请重新输入！"}));
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "7|车位"}));
 }

@@ -25,6 +25,12 @@ protected:
         loadDemo();
         SetShellOpenHandler([](const QString&, const QStringList&) { return true; });
     }
+    // No grant, tax key or invoicing item names an office, so every office can be deleted.
+    void unname()
+    {
+        for (const char* table : {"授权小区", "开票管理处对应税控钥匙设置", "税控盘收费项目设置"})
+            exec(QStringLiteral("delete from ") + table);
+    }
     void TearDown() override
     {
         SetShellOpenHandler({});
@@ -322,6 +328,7 @@ TEST_F(Offices, EditWithoutAnyOfficeSaysSo)
 TEST_F(Offices, DeleteAsksThenRemovesTheOfficeWithItsLockRows)
 {
     exec("delete from 设置管理处 where GYD_DH not in ('01', '02')");
+    unname();
     auto* w = open();
     FlexGrid* g = w->Grid6;
     ASSERT_EQ(g->Rows(), 3);
@@ -546,6 +553,7 @@ TEST_F(Offices, ALockRowWithoutAStateIsReported)
 TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
 {
     exec("delete from 设置管理处 where GYD_DH <> '01'");
+    unname();
     auto* w = open();
     Click(w->Command3D22);
     ASSERT_EQ(w->Grid6->Rows(), 2);
@@ -564,6 +572,7 @@ TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
 TEST_F(Offices, DeleteRemovesTheShownOfficeAndLeavesNothingHighlighted)
 {
     exec("delete from 设置管理处 where GYD_DH not in ('01', '02', '03')");
+    unname();
     auto* w = open();
     FlexGrid* g = w->Grid6;
     ASSERT_EQ(g->Rows(), 4);
@@ -668,6 +677,7 @@ TEST_F(Offices, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessage)
 
 TEST_F(Offices, DeleteWhileAnotherConsoleHoldsTheLockSaysBusyAndKeepsEverything)
 {
+    unname();
     auto* w = open();
     ClickCell(w->Grid6, 2, 1);
     ASSERT_EQ(w->BoxText(0), "02");
@@ -731,4 +741,18 @@ TEST_F(Offices, BoxesTakeNoMoreThanTheirColumnsHold)
     };
     for (const auto& [index, column] : boxes)
         ExpectBoxHoldsColumn(w->Text9[index], "设置管理处", QString::fromUtf8(column));
+}
+
+// An office that grants, tax keys or invoicing items still name stays, and the window says
+// which; a later office under its code would otherwise take them over.
+TEST_F(Offices, AnOfficeStillNamedIsKept)
+{
+    auto* w = open();
+    ClickCell(w->Grid6, 1, 1);  // 01: granted to employees in the demo company
+    Click(w->Command3D22);
+    ASSERT_EQ(msgs->texts().size(), 2);
+    EXPECT_TRUE(msgs->texts()[1].startsWith("该管理处还在以下设置中使用，不能删除：\r\n员工的授权处理管理处")) << msgs->texts()[1].toStdString();
+    EXPECT_EQ(count("设置管理处", "GYD_DH='01'"), 1);
+    EXPECT_EQ(count("房产信息编辑设定", "管理处='01'"), 1);
+    EXPECT_EQ(w->BoxText(0), "01");
 }

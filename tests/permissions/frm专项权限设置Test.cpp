@@ -397,6 +397,9 @@ TEST_F(SpecialPermissions, Deleting)
     Click(w->Command7);
     EXPECT_EQ(count("专项审核权限表", "ID = ?", {first.toInt()}), 0);
     EXPECT_EQ(GridColumn(g, 4), QStringList({"41"}));
+    // No row is chosen after the delete, so 删除 has nothing to act on.
+    EXPECT_LT(g->currentRow(), 1);
+    EXPECT_FALSE(w->Command7->isEnabled());
 
     // The only row: the grid keeps one empty row.
     ClickCell(g, 1, 2);

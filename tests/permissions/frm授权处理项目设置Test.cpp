@@ -6,7 +6,9 @@
 #include "platform/Twips.h"
 #include "app/MDIForm1.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QTest>
 
 using namespace testsupport;
 
@@ -375,4 +377,33 @@ TEST_F(OfficeRights, OfficesEndedOrGrantsRemovedAtAnotherConsole)
     EXPECT_EQ(msgs->texts(), QStringList({"确认要移除勾选的已授权管理处吗?", "以下管理处的授权已被移除：\r\n01 翠湖苑"}));
     EXPECT_EQ(grants("1004"), QStringList({"04"}));
     EXPECT_EQ(ListTexts(w->List2), QStringList({"04 东方广场"}));
+}
+
+// However the department is chosen (a click, the arrow keys, a double-click), the staff
+// shown and the offices offered are the same department's, so the employee taken from
+// there can be granted offices at once.
+TEST_F(OfficeRights, TheCandidatesAreThoseOfTheDepartmentWhoseStaffShow)
+{
+    loadDemo();
+    auto* w = open();
+    Click(w->Command4);
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$8"));
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"01 翠湖苑", "03 滨江花园", "04 东方广场", "05 人才公寓"}));
+    // The arrows move the highlight, and the staff and the candidates follow it.
+    w->TreeView1->setFocus();
+    Node* office = w->TreeView1->NodeByKey("$7");
+    while (w->TreeView1->currentItem() != office) {
+        Node* before = w->TreeView1->currentItem();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        ASSERT_NE(w->TreeView1->currentItem(), before) << "the arrows never reached 7";
+    }
+    EXPECT_EQ(gridRows(w->MSFlexGrid1), QStringList({"1|1004|赵敏|翠湖苑管理处主任", "2|1008|吴芳|翠湖苑客服主管"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"02 金桂园", "03 滨江花园", "04 东方广场", "05 人才公寓"}));
+    Click(w->Command5);
+    EXPECT_EQ(w->Text1->text(), "1004 赵敏");
+    tick(w->List1, "05 人才公寓");
+    Click(w->Command1);
+    EXPECT_EQ(grants("1004"), QStringList({"01", "02", "05"}));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/Sanitizers.h"
 
 #include "platform/Errors.h"
 #include "platform/Form.h"
@@ -30,6 +31,7 @@ TEST_F(Backstop, AnErrorLeavingAHandlerIsReportedAndTheProgramGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const ThrownThroughQt thrown;
         msgs->clear();
         Form window;
         auto* button = new QPushButton("执行", &window);

@@ -8,8 +8,11 @@
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -293,4 +296,43 @@ TEST(FormTest, TwipsSizeIsTheOuterSize)
     framed->setTwipsSize(7500, 6000);
     EXPECT_EQ(sub->width(), twips::toPx(7500));
     EXPECT_EQ(sub->height(), twips::toPx(6000));
+}
+
+// The ring is known by what it is, not by being the control's first child: a control that
+// holds a child widget already (a sub-window's system menu, a caption) gets it as any
+// other does as it takes the focus, and only once.
+TEST(FocusRingTest, AControlWithChildrenGetsItsRingOnce)
+{
+    Form window;
+    window.resize(300, 200);
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget*)> child;
+    };
+    const Case cases[] = {
+        {"none", [](QWidget*) { return nullptr; }},
+        {"a menu", [](QWidget* c) { return new QMenu(c); }},
+        {"a caption", [](QWidget* c) { return new QLabel(QStringLiteral("说明"), c); }},
+    };
+    auto* other = new QPushButton(QStringLiteral("其它"), &window);
+    other->move(200, 150);
+    Activate(&window);
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A picture button: its style marks the focus faintly.
+        auto* picture = new QPushButton(&window);
+        picture->setIcon(window.style()->standardIcon(QStyle::SP_ArrowDown));
+        picture->setGeometry(x, 0, 40, 30);
+        x += 50;
+        c.child(picture);
+        picture->show();
+        for (int i = 0; i < 2; ++i) {
+            picture->setFocus(Qt::TabFocusReason);
+            other->setFocus(Qt::TabFocusReason);
+        }
+        const QList<QWidget*> rings = picture->findChildren<QWidget*>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(rings.size(), 1);
+        EXPECT_EQ(rings[0]->geometry(), picture->rect());
+    }
 }

@@ -305,16 +305,27 @@ TEST_F(KeyedEditorTest, TheButtonIsReachedAndPressedByKeys)
     EXPECT_EQ(closes, 1);
     delete esc;
 
-    // A button without the box follows the grid.
+    // A button without the box follows the grid: F2 shows it, Tab reaches it.
     pressed.clear();
     grid->setCurrentCell(7, 3);
-    key(Qt::Key_Return);
+    key(Qt::Key_F2);
     ASSERT_TRUE(editor->buttonShown());
     EXPECT_TRUE(grid->hasFocus());
+    EXPECT_TRUE(pressed.isEmpty());
     key(Qt::Key_Tab);
     ASSERT_TRUE(button->hasFocus());
     key(Qt::Key_Space);
     EXPECT_EQ(pressed, QList<QPoint>{QPoint(3, 7)});
+
+    // On the cell, Enter (no box to open), F4 and Alt+Down press it, shown or not yet.
+    for (auto [k, mods] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}}) {
+        editor->hide();
+        grid->setFocus();
+        grid->setCurrentCell(7, 3);
+        pressed.clear();
+        key(k, mods);
+        EXPECT_EQ(pressed, QList<QPoint>{QPoint(3, 7)}) << k;
+    }
 }
 
 // Esc throws the edit away, Enter takes it; both go back to the grid on the same cell.

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the console and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs every test under them (the X11 and input-method ones too). The first
+# memory fault, leak or undefined behaviour stops the program that met it; every report is
+# kept in build-asan/sanitizer/ and fails the run, even when a rerun of the program passes.
+#
+#   scripts/sanitize.sh                 build, then run every test
+#   scripts/sanitize.sh -R '^platform$' build, then run the tests ctest selects
+#   SANITIZE_JOBS=4 scripts/sanitize.sh  at most 4 compilers at a time (default: one a core)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=build-asan
+. scripts/ccache.sh
+if [ ! -f "$build/build.ninja" ] || [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "Configuring $build/ ..."
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON "${launcher[@]}" >/dev/null
+fi
+jobs=${SANITIZE_JOBS:-$(nproc)}
+start=$(date +%s)
+set +e
+cmake --build "$build" -j"$jobs" 2>&1 | grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do'
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || exit "$status"
+built=$(date +%s)
+
+reports="$root/$build/sanitizer"
+rm -rf "$reports"
+mkdir -p "$reports"
+# Reports go to files (one per process), so that none is lost in a test's output.
+# Leaks that belong to the libraries under the console (fonts, ODBC, X, D-Bus) are named, with
+# their reasons, in scripts/sanitize/lsan.supp; ours are reported.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0:log_path=$reports/asan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
+
+cd "$build"
+set +e
+ctest --output-on-failure -j"$(nproc)" "$@" >"$reports/ctest.log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+  # As ./test.sh does: a program that failed runs once more (the keyboard journeys race the
+  # event loop on a loaded machine); a sanitizer's report counts whatever the rerun says.
+  echo "Failed on the first run, run once more:" $(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null)
+  ctest --output-on-failure -j"$(nproc)" --rerun-failed >>"$reports/ctest.log" 2>&1
+  status=$?
+fi
+set -e
+finished=$(date +%s)
+grep -E '^[0-9]+% tests passed|^Total Test time|\*\*\*|Failed|Passed|Timeout' "$reports/ctest.log" | grep -v '^ *[0-9]*/[0-9]* Test' || true
+echo "Built in $((built - start)) s, tests ran in $((finished - built)) s."
+
+found=$(find "$reports" -name 'asan.*' -o -name 'ubsan.*' | sort)
+if [ -n "$found" ]; then
+  echo
+  echo "SANITIZER REPORTS ($(echo "$found" | wc -l)):"
+  for f in $found; do
+    echo "== $f"
+    head -n 60 "$f"
+  done
+  exit 1
+fi
+[ "$status" -eq 0 ] || { echo "Tests failed: see $reports/ctest.log"; exit "$status"; }
+echo "No sanitizer reports."
