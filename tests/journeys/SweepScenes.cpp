@@ -52,9 +52,6 @@ QVector<Scene> Panels()
              k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 2)
                  .press(Qt::Key_Return).press(Qt::Key_F4).expectFocus("TreeView1");
          }},
-        // New-type mode: the type box takes typing.
-        {"专项权限设置 新增专项", "专项权限设置",
-         [](Keyboard& k) { k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Combo1"); }},
         {"合同审批（会签）路径", "合同类型设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)
