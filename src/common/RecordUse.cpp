@@ -17,9 +17,10 @@ QStringList NamedIn(const QVector<SubjectReference>& places, const QVariant& cod
     return out;
 }
 
-QString StillNamedMessage(const QString& what, const QStringList& places)
+QString StillNamedMessage(const QString& what, const QStringList& places, const QString& deed)
 {
-    return what + QStringLiteral("还在以下设置中使用，不能删除：\r\n") + places.join(QStringLiteral("\r\n"));
+    return what + QStringLiteral("还在以下设置中使用，不能") + deed + QStringLiteral("：\r\n") +
+           places.join(QStringLiteral("\r\n"));
 }
 
 const QVector<SubjectReference>& ContractTypeReferences()

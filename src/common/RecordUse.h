@@ -11,8 +11,8 @@
 QStringList NamedIn(const QVector<SubjectReference>& places, const QVariant& code);
 
 // The refusal a delete shows: what (the kind of record, "该合同类型") is still named in
-// the places listed, one to a line.
-QString StillNamedMessage(const QString& what, const QStringList& places);
+// the places listed, one to a line. deed: what is refused ("删除", "修改编号").
+QString StillNamedMessage(const QString& what, const QStringList& places, const QString& deed = QStringLiteral("删除"));
 
 // Contract types (合同类型.合同类型编号), besides the suite's contracts.
 const QVector<SubjectReference>& ContractTypeReferences();

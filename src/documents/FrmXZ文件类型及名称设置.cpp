@@ -484,9 +484,34 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         if (adding) {
             id = Db::Insert(QStringLiteral("INSERT INTO XZ文件类型 (类型编号, 类型名称) VALUES (?, ?)"), {code, name},
                             QStringLiteral("ID"));
-        } else if (Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"), {code, name, id}) == 0) {
-            Say(QStringLiteral("该文件类型已被删除，未作修改"));
-            return;
+        } else {
+            // Names know their type by its code: a type still named keeps its code, or its
+            // names would be left under a code no type has (and taken over by the next type
+            // saved with it). Checked with the change, so no name stored meanwhile is lost.
+            QStringList places;
+            int changed = 0;
+            {
+                Db::Transaction t;
+                // As stored: another program may have written it in a form the console would not.
+                QString was = Db::TextOf(Db::Scalar(QStringLiteral("SELECT 类型编号 FROM XZ文件类型 WHERE ID = ?"), {id}));
+                while (was.endsWith(QLatin1Char(' ')))
+                    was.chop(1);
+                if (!was.isEmpty() && was.compare(code, Qt::CaseInsensitive) != 0)
+                    places = NamedIn(DocumentTypeReferences(), was);
+                if (places.isEmpty())
+                    changed = Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"),
+                                       {code, name, id});
+                t.commit();
+            }
+            if (!places.isEmpty()) {
+                Say(StillNamedMessage(QStringLiteral("该文件类型"), places, QStringLiteral("修改类型编号")));
+                FocusAtFault(Text1);
+                return;
+            }
+            if (changed == 0) {
+                Say(QStringLiteral("该文件类型已被删除，未作修改"));
+                return;
+            }
         }
     } catch (const AppError& e) {
         // Another console stored the code between the check and the write; the boxes keep

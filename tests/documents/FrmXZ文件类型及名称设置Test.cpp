@@ -219,6 +219,28 @@ TEST_F(DocumentHubTest, ATypeWithNamesIsKept)
     EXPECT_EQ(count("XZ文件名称", "文件类型='02'"), 1);
 }
 
+// Nor does it take another code while names name it: they would be left under a code no
+// type has. Its name changes as before.
+TEST_F(DocumentHubTest, ATypeWithNamesKeepsItsCode)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "02");
+    Type(w->Text1, "0299");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该文件类型还在以下设置中使用，不能修改类型编号：\r\n该类型的文件名称"}));
+    EXPECT_EQ(count("XZ文件类型", "类型编号='02'"), 1);
+    EXPECT_EQ(count("XZ文件类型", "类型编号='0299'"), 0);
+    EXPECT_EQ(count("XZ文件名称", "文件类型='02'"), 1);
+
+    msgs->clear();
+    Type(w->Text1, "02");
+    Type(w->Text2, "合同类文件");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(count("XZ文件类型", "类型编号='02' and 类型名称='合同类文件'"), 1);
+}
+
 TEST_F(DocumentHubTest, ATypeCodeIsUniqueAndAGoneTypeOrNameIsSaidSo)
 {
     loadDemo();
