@@ -699,8 +699,13 @@ TEST_F(ChargeItems, DepositWindowListsDepositsAndSavesThemAsDeposits)
     EXPECT_EQ(item("押金", "40"), "1");
     EXPECT_EQ(item("票据类型", "40"), "收据");
     EXPECT_EQ(w->Grid1->TextMatrix(3, 4), "押金");  // the stored class, at once
+    // The saved deposit is the chosen one; the add row below it proposes the next code.
+    EXPECT_EQ(w->Grid1->Row(), 3);
+    EXPECT_EQ(mode(w), "修正");
+    EXPECT_EQ(w->Text1[0]->text(), "40");
+    ClickCell(w->Grid1, w->LastRowIndex, 1);
+    EXPECT_EQ(mode(w), "新增");
     EXPECT_EQ(w->Text1[0]->text(), "41");
-    EXPECT_FALSE(w->Text1[0]->isReadOnly());
 
     // Listed in the charge items window too.
     auto* charges = open<frm收费项目设置>();
