@@ -6,6 +6,8 @@
 #include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
+#include "platform/Form.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +43,27 @@ QVector<Scene> OpenedWindows()
         {"签报流程设置 新增", "签报流程设置",
          [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space); }},
         {"专项权限设置 新增专项", "专项权限设置", [](Keyboard& k) { k.tabTo("Command1").press(Qt::Key_Space); }},
+        // The detail window of 01's first path, its posts those of 财务部 chosen in the tree.
+        {"合同会签路径详细设置 财务部", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier)
+                 .tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] {
+                     Form* f = WindowOf(QApplication::focusWidget());
+                     return f && f->objectName() == QStringLiteral("frm合同审批会签路径");
+                 })
+                 .tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Right, 8).press(Qt::Key_Return)
+                 .waitFor("the detail window", [] {
+                     Form* f = WindowOf(QApplication::focusWidget());
+                     return f && f->objectName() == QStringLiteral("frm合同会签路径详细设置");
+                 })
+                 .tabTo("Text13").press(Qt::Key_F4).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 2).check("on 3", OnNodeStarting("$3"))
+                 .press(Qt::Key_Return).check("财务部 taken", [] {
+                     auto* box = InFocusedWindow<QComboBox>("Combo5");
+                     return box && box->count() == 3 ? QString() : QStringLiteral("财务部's three posts are not listed");
+                 });
+         }},
     };
 }
 
@@ -159,7 +182,7 @@ TEST_F(EmptyDropDown, ItsListOpensOnTheFirstEntryAndDownTakesIt)
         }
     }
     for (const char* known : {"合同类型设置 新增/Combo1", "签报流程设置/Combo1", "签报流程设置 新增/Combo2", "供应商设置 供应商单位基本信息/Combo2",
-                              "专项权限设置 新增专项/Combo1"})
+                              "专项权限设置 新增专项/Combo1", "合同会签路径详细设置 财务部/Combo5"})
         EXPECT_TRUE(checked.contains(QString::fromUtf8(known))) << known << " was not checked empty; checked: "
                                                                 << checked.join(", ").toStdString()
                                                                 << "; with a value: " << withValue.join(", ").toStdString();

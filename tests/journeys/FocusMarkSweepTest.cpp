@@ -98,6 +98,16 @@ double ButtonMark()
     return MarkStrength(with, Shot(a), ShownOutline(a));
 }
 
+// States the keys put a window in where a stop looks otherwise: new-type mode, its type
+// box taking typing, the focus put there by the command.
+QVector<Scene> OtherStates()
+{
+    return {
+        {"专项权限设置 新增专项", "专项权限设置",
+         [](Keyboard& k) { k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Combo1"); }},
+    };
+}
+
 class FocusMarks : public DemoTest {
 protected:
     void SetUp() override
@@ -120,7 +130,7 @@ TEST_F(FocusMarks, EveryTabStopShowsTheFocusPlainly)
     const double button = ButtonMark();
     ASSERT_GT(button, 0.5) << "a push button's focus frame is not seen";
     QStringList faint, checked;
-    for (const Scene& s : SweepScenes()) {
+    for (const Scene& s : SweepScenes() + OtherStates()) {
         SCOPED_TRACE(s.name.toStdString());
         // The plainest mark each stop showed over two rounds of Tab (the first may come
         // before the window is drawn active).

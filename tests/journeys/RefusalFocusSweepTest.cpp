@@ -191,6 +191,25 @@ const QVector<Refusal>& Refusals()
         {"管理处对应税控钥匙设置 no key", "管理处对应税控钥匙设置",
          [](Keyboard& k) { k.tabTo("List1").press(Qt::Key_Down, 2).tabTo("Command1").press(Qt::Key_Space); },
          "税控钥匙标识(开票终端标识)不能为空", "Text1(2)"},
+        // 文件类型及名称设置: 新增 on a type chosen in the grid, and the new-type mode the window opens in.
+        {"文件类型及名称设置 no type name", "文件类型及名称设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).check("01 shown", Shows("Text1", "01"))
+                 .tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type("03")
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入类型名称", "Text2"},
+        {"文件类型及名称设置 a type code taken", "文件类型及名称设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1")
+                 .type("02").tabTo("Text2").type("租赁文件").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "02类型编号已经存在，请输入新的类型编号", "Text1"},
+        {"文件类型及名称设置 a type code taken as the window opens", "文件类型及名称设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").type("01").tabTo("Text2").type("租赁文件").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "01类型编号已经存在，请输入新的类型编号", "Text1"},
         // The export window over it: a path into a folder that is not there.
         {"输出至Excel a folder that is not there", "管理项目设置",
          [](Keyboard& k) {
