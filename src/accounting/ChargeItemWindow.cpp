@@ -569,25 +569,9 @@ void ChargeItemWindow::Command1_Click()
                 Grid1->setRows(LastRowIndex + 1);
             Grid1->setTextMatrix(LastRowIndex, 0, QString::number(LastRowIndex));
         }
-        makeAddRowCurrent();
-        // The add row may draw its code by a read: when that fails, the item just saved stays
-        // shown and highlighted, so the next save never writes over its line, and the save is
-        // not told as failed.
-        std::exception_ptr codeUnusable;
-        try {
-            shown.Keep([&] { codeUnusable = selectRow(); });
-        } catch (const Db::Error&) {
-            Grid1->setRow(row);
-            selectRow();
-            shown.Shown();
-            return;
-        }
-        if (codeUnusable)
-            Guard([&] { std::rethrow_exception(codeUnusable); }, ErrorWording::NumberSpaceText, ProgramTitle());
-        Text1[0]->setReadOnly(false);
-        StatusBar1->setPanelText(2, kAdd);
-        Command2->setEnabled(false);
-        Text1[0]->setFocus();
+        // The saved item is the chosen one, shown as a click on its row shows it; the add row
+        // stays below it for the next item.
+        ShowSaved(Grid1, row, [this] { Grid1_Click(); });
     });
 }
 

@@ -258,6 +258,10 @@ void frm会计科目类别设置::保存类别()
     const qint64 id = MSFlexGrid1->RowData(row).toLongLong();
     if (!reopen())
         return;
+    // The cell shows what a fill of the stored row shows: the code and the chart's name.
+    const QString taxShown = CodeNameText(
+        taxCode, taxCode.isEmpty() ? QString()
+                                   : Db::Scalar(QStringLiteral("Select 科目名称 From 财务科目 Where 科目代号 =?"), {taxCode}).toString());
     // A category in use of that name stored by another user since the listing is a duplicate too.
     auto takenElsewhere = [&] {
         return Db::Exists(QStringLiteral("Select ID From 科目类别") + Db::LockHint() +
@@ -301,6 +305,7 @@ void frm会计科目类别设置::保存类别()
         }
         t.commit();
     }
+    MSFlexGrid1->setTextMatrix(row, 2, taxShown);
     Done(QStringLiteral("已保存！"));
 }
 

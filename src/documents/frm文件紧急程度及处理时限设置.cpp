@@ -1,5 +1,6 @@
 #include "documents/frm文件紧急程度及处理时限设置.h"
 
+#include "common/ShownRecord.h"
 #include "common/StepNumbering.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -300,7 +302,7 @@ void frm文件紧急程度及处理时限设置::MSFlexGrid1_Click()
     MSFlexGrid1->setCurrentCell(row, col);
     placeMarker(row);
     // Keys moving the row choose the level; only a press opens a cell, so the keys stay in the grid.
-    if (MSFlexGrid1->ClickByKeys())
+    if (MSFlexGrid1->ClickByKeys() || choosingAsKeys_)
         return;
     limitEditor(col);
     editor_->edit(row, col, col == PostsCol);
@@ -439,6 +441,15 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         MSFlexGrid1->setTextMatrix(row, NameCol, name);
         try {
             读取紧急程度设置();
+            // The new level is the chosen one, as keys moving onto its row choose it: its
+            // commands enabled, no cell opened.
+            for (int r = 1; r <= dataRows(); ++r)
+                if (rowId(r) == id) {
+                    choosingAsKeys_ = true;
+                    const auto done = qScopeGuard([this] { choosingAsKeys_ = false; });
+                    ShowSaved(MSFlexGrid1, r, [this] { MSFlexGrid1_Click(); });
+                    break;
+                }
         } catch (const AppError&) {
             // The level stands when the list cannot be read again: its row is a stored one,
             // showing what was written, and the add is over, so 保存 never adds it twice.

@@ -68,4 +68,6 @@ private:
     DepartmentTree departments_;
     // Each stored level's limit as read: kept as it is while its cell still shows it.
     QHash<qint64, QString> storedLimits_;
+    // A row chosen by the window itself (after a save) is chosen as the keys choose one.
+    bool choosingAsKeys_ = false;
 };

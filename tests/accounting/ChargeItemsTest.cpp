@@ -157,7 +157,7 @@ TEST_F(ChargeItems, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)
     EXPECT_EQ(item("XM", "20"), "电梯费");
 }
 
-TEST_F(ChargeItems, AddStoresTheBoxesAndMovesToANewAddRow)
+TEST_F(ChargeItems, AddStoresTheBoxesAndChoosesTheSavedItemAboveANewAddRow)
 {
     auto* w = open<frm收费项目设置>();
     fill(w, "20");
@@ -177,12 +177,19 @@ TEST_F(ChargeItems, AddStoresTheBoxesAndMovesToANewAddRow)
     EXPECT_EQ(w->Grid1->TextMatrix(8, 4), "");
     EXPECT_EQ(w->LastRowIndex, 9);
     EXPECT_EQ(w->Grid1->Rows(), 10);
-    EXPECT_EQ(w->Grid1->Row(), 9);
-    EXPECT_EQ(mode(w), "新增");
-    EXPECT_EQ(w->Text1[0]->text(), "");
-    EXPECT_FALSE(w->Option2[1]->isChecked());
+    // The saved item is the chosen one, as a click on its row shows it.
+    EXPECT_EQ(w->Grid1->Row(), 8);
+    EXPECT_EQ(w->Grid1->TextMatrix(8, 0), "→");
+    EXPECT_EQ(mode(w), "修正");
+    EXPECT_TRUE(w->Command2->isEnabled());
+    EXPECT_EQ(w->Text1[0]->text(), "20");
+    EXPECT_TRUE(w->Text1[0]->isReadOnly());
+    EXPECT_EQ(w->Text2->text(), "600101 物业管理费收入");
+    EXPECT_TRUE(w->Option2[1]->isChecked());
 
-    // A rate typed as 6 with a tax subject and a class.
+    // The add row below it takes the next item. A rate typed as 6 with a tax subject and a class.
+    ClickCell(w->Grid1, w->LastRowIndex, 1);
+    ASSERT_EQ(mode(w), "新增");
     fill(w, "21");
     Type(w->Text1[3], "6");
     Type(w->Text4, "22210102 销项税额");
@@ -197,6 +204,7 @@ TEST_F(ChargeItems, AddStoresTheBoxesAndMovesToANewAddRow)
     // A rate that is not a finite number is refused; nothing is written.
     for (const char* bad : {"abc", "NaN", "1e999", "12.5%"}) {
         msgs->clear();
+        ClickCell(w->Grid1, w->LastRowIndex, 1);
         fill(w, "22");
         Type(w->Text1[3], bad);
         Click(w->Command1);
@@ -225,7 +233,9 @@ TEST_F(ChargeItems, ModifyAddressesTheRowsStoredCodeAndRefusesAChangedOne)
     EXPECT_EQ(item("收费类别", "10"), "代收费");
     EXPECT_EQ(item("税率", "10"), "0");
     EXPECT_EQ(w->Grid1->TextMatrix(4, 4), "代收费");
-    EXPECT_EQ(mode(w), "新增");
+    EXPECT_EQ(w->Grid1->Row(), 4);
+    EXPECT_EQ(mode(w), "修正");
+    EXPECT_EQ(w->Text1[1]->text(), "代收自来水费");
 
     // Ctrl unlocks the code box in 修正; a changed code is refused and nothing written.
     ClickCell(w->Grid1, 4, 1);
@@ -263,6 +273,7 @@ TEST_F(ChargeItems, AStoredFullWidthCodeStaysTheRowsKeyAndATypedOneIsReadAsMeant
         EXPECT_EQ(w->Grid1->TextMatrix(row, 1), "１０");
     }
     const int items = count("SetupSFXM");
+    ClickCell(w->Grid1, w->LastRowIndex, 1);
     fill(w, "３");
     Click(w->Command1);
     EXPECT_EQ(msgs->texts(), QStringList({"该代号已存在,不能新增!"}));
@@ -688,8 +699,13 @@ TEST_F(ChargeItems, DepositWindowListsDepositsAndSavesThemAsDeposits)
     EXPECT_EQ(item("押金", "40"), "1");
     EXPECT_EQ(item("票据类型", "40"), "收据");
     EXPECT_EQ(w->Grid1->TextMatrix(3, 4), "押金");  // the stored class, at once
+    // The saved deposit is the chosen one; the add row below it proposes the next code.
+    EXPECT_EQ(w->Grid1->Row(), 3);
+    EXPECT_EQ(mode(w), "修正");
+    EXPECT_EQ(w->Text1[0]->text(), "40");
+    ClickCell(w->Grid1, w->LastRowIndex, 1);
+    EXPECT_EQ(mode(w), "新增");
     EXPECT_EQ(w->Text1[0]->text(), "41");
-    EXPECT_FALSE(w->Text1[0]->isReadOnly());
 
     // Listed in the charge items window too.
     auto* charges = open<frm收费项目设置>();

@@ -238,6 +238,9 @@ TEST_F(Categories, ACategoryWithoutTaxSubjectStoresNullAndAGoneOneIsSaidSo)
     EXPECT_EQ(msgs->texts(), QStringList({"已保存！", "已保存！"}));
     EXPECT_EQ(category("税额科目", "业务招待费"), "<null>");
     EXPECT_EQ(category("税额科目", "会议费"), "<null>");
+    // Both show what a reading of the stored rows shows.
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 2), " ");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(blank, 2), " ");
     ClickCell(w->MSFlexGrid1, blank, 4);
     EXPECT_EQ(category("税额科目", "会议费"), "<null>");
 

@@ -546,32 +546,48 @@ TEST_F(AuxiliaryOptions, OptionsAreLaidOutAsEachTextNeeds)
     delete w;
 }
 
-// After 取消添加, a save of a new level or a move refused, no level is highlighted that the
-// window does not show; the keys then show the level they reach.
+// After 取消添加 or a move refused, no level is highlighted that the window does not show;
+// the keys then show the level they reach. After a save of a new level, that level is the
+// chosen one, as keys moving onto it choose it: its commands enabled, no cell opened.
 TEST_F(UrgencyLevels, AfterEachCommandTheHighlightIsTheLevelShown)
 {
     auto* w = open();
-    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        int chosen;  // the row highlighted afterwards; -1: none
+    };
+    const std::vector<Command> commands = {
         {"取消添加", [&] {
              ClickCell(w->MSFlexGrid1, 2, 2);
              Click(w->Command3);
              Click(w->Command3);
-         }},
+         }, -1},
         {"保存 a new level", [&] {
              Click(w->Command3);
              Type(w->Text1, "急件");
              Click(w->Command4);
-         }},
+         }, 5},
         {"a move refused", [&] {
              ClickCell(w->MSFlexGrid1, 2, 1);
              exec("delete from XZ紧急程度 where 紧急程度 = '特急'");
              Click(w->Command8[0]);
-         }},
+         }, -1},
     };
-    for (const auto& [name, command] : commands) {
-        SCOPED_TRACE(name);
-        command();
-        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), c.chosen);
+        if (c.chosen > 0) {
+            EXPECT_EQ(w->MSFlexGrid1->TextMatrix(c.chosen, 1), "急件");
+            EXPECT_EQ(w->Command3->text(), "添加");
+            EXPECT_TRUE(w->Command4->isEnabled());
+            EXPECT_TRUE(w->Command5->isEnabled());
+            EXPECT_TRUE(w->Command8[0]->isEnabled());
+            EXPECT_TRUE(w->Picture2->isVisible());
+            EXPECT_FALSE(w->Text1->isVisible());
+            continue;
+        }
         EXPECT_FALSE(w->Command5->isEnabled());
         EXPECT_FALSE(w->Picture2->isVisible());
         w->MSFlexGrid1->setFocus();

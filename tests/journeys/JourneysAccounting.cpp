@@ -36,8 +36,9 @@ QVector<Journey> AccountingJourneys()
                  .tabTo("Command4").press(Qt::Key_Space);
              PickSubject(k, "2221", "22210102");
              k.tabTo("Command1").press(Qt::Key_Space)
-                 // Saved: the add row is shown with the focus in the code box.
-                 .expectFocus("Text1(0)").type("20").press(Qt::Key_Return)
+                 // Saved: 停车服务费 stays chosen; the add row below 13 takes the next item.
+                 .tabTo("Grid1").press(Qt::Key_Down, 6)
+                 .tabTo("Text1(0)").type("20").press(Qt::Key_Return)
                  .type("电梯费").press(Qt::Key_Return)
                  .type("电梯").tabTo("Text2").press(Qt::Key_F4);
              PickSubject(k, "6001", "600101");
@@ -45,7 +46,7 @@ QVector<Journey> AccountingJourneys()
                  .tabTo("Text4").press(Qt::Key_Down, Qt::AltModifier);
              PickSubject(k, "2221", "22210102");
              k.tabTo("Command1").press(Qt::Key_Space)
-                 .tabTo("Grid1").press(Qt::Key_Up, 4)  // from the add row 9 to 11
+                 .tabTo("Grid1").press(Qt::Key_Up, 3)  // from 20, saved and chosen, to 11
                  .tabTo("Command2").press(Qt::Key_Space)
                  .expectMessage("确认要删除（11）项目").press(Qt::Key_Y);
          },
@@ -66,12 +67,13 @@ QVector<Journey> AccountingJourneys()
              k.expectFocus("Command5").tabTo("Command4").press(Qt::Key_Space);
              PickSubject(k, "2221", "22210101");
              k.tabTo("Command1").press(Qt::Key_Space)
-                 .expectFocus("Text1(0)").press(Qt::Key_Return)  // the proposed 14
-                 .type("钥匙押金").tabTo("Text3").type("钥匙")
+                 // Saved: 13 stays chosen; the add row below it proposes 14.
+                 .tabTo("Grid1").press(Qt::Key_Down)
+                 .tabTo("Text1(1)").type("钥匙押金").tabTo("Text3").type("钥匙")
                  .tabTo("Text2").press(Qt::Key_F4);
              PickSubject(k, "2241", "224101");
              k.tabTo("Command1").press(Qt::Key_Space)
-                 .tabTo("Grid1").press(Qt::Key_Up, 3)  // from the add row 4 to 12
+                 .tabTo("Grid1").press(Qt::Key_Up, 2)  // from 14, saved and chosen, to 12
                  .tabTo("Command2").press(Qt::Key_Space)
                  .expectMessage("您确定要删除【12】押金项目吗？").press(Qt::Key_Y);
          },

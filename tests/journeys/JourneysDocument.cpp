@@ -38,8 +38,8 @@ QVector<Journey> DocumentJourneys()
                  .tabTo("Command3").press(Qt::Key_Space).expectFocus("Text1").type("缓办").press(Qt::Key_Return)
                  .press(Qt::Key_A, Qt::ControlModifier).type("120")
                  .tabTo("Command4").press(Qt::Key_Space)
-                 // 普通 (row 4) deleted.
-                 .tabTo("MSFlexGrid1").press(Qt::Key_Down, 4).check("on 普通", OnCell(4, 1))
+                 // 缓办 (row 5) saved and chosen; 普通 (row 4) above it deleted.
+                 .tabTo("MSFlexGrid1").check("on 缓办", OnCell(5, 1)).press(Qt::Key_Up).check("on 普通", OnCell(4, 1))
                  .tabTo("Command5").press(Qt::Key_Space).expectMessage("是否要删除普通").press(Qt::Key_Y);
          },
          [](const Keyboard&) {

@@ -39,9 +39,9 @@ struct SaveCase {
     // one record, which shows it on opening.
     const char* records;
     const char* key;
-    // A window whose save moves on to the next entry (the add row of a grid kept for typing
-    // item after item): only its rows are compared, the record shown is the next one.
-    bool movesOn = false;
+    // Keys that choose the record where a click opens a cell's editor: the record is chosen
+    // as keys moving onto its row choose it. None: a click on its row.
+    std::function<void(Keyboard&)> choose = nullptr;
 };
 
 Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
@@ -157,14 +157,39 @@ QVector<SaveCase> Cases()
              Retype(k, "Text1(1)", QStringLiteral("停车服务费"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
-         "Grid1", "停车服务费", true},
+         "Grid1", "停车服务费"},
+        {"收费项目设置 new", "收费项目设置", none,
+         [](Keyboard& k) {
+             Retype(k, "Text1(0)", QStringLiteral("２０ "));
+             Retype(k, "Text1(1)", QStringLiteral("电梯费"));
+             Retype(k, "Text2", QStringLiteral("６００１０１"));
+             Retype(k, "Text3", QStringLiteral("电梯"));
+             Retype(k, "Text1(3)", QStringLiteral("６"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "Grid1", "20"},
         {"押金项目设置 changed", "押金项目设置", none,
          [](Keyboard& k) {
              k.tabTo("Grid1").press(Qt::Key_Up);  // 13 门禁卡押金
              Retype(k, "Text3", QStringLiteral("门禁押金"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
-         "Grid1", "门禁押金", true},
+         "Grid1", "门禁押金"},
+        {"押金项目设置 new", "押金项目设置", none,
+         [](Keyboard& k) {  // the code drawn: 14
+             Retype(k, "Text1(1)", QStringLiteral("钥匙押金"));
+             Retype(k, "Text2", QStringLiteral("２２４１０１ "));
+             Retype(k, "Text3", QStringLiteral("钥匙"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "Grid1", "14"},
+        {"文件紧急程度及处理时限设置 new", "文件紧急程度及处理时限设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command3").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("缓办 "))
+                 .tabTo("Command4").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "缓办",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 5); }},
         {"管理项目设置 changed", "管理项目设置", none,
          [](Keyboard& k) {
              k.tabTo("Grid6").press(Qt::Key_Down);  // 02 金桂园
@@ -396,15 +421,6 @@ bool ClickRecord(Form* form, const QString& records, const QString& key)
     return false;
 }
 
-QStringList RowsOnly(const QStringList& state)
-{
-    QStringList out;
-    for (const QString& s : state)
-        if (s.contains(QLatin1String(" row: ")) || s.contains(QLatin1String(" item: ")))
-            out << s;
-    return out;
-}
-
 class SavedRecordSweep : public DemoTest, public ::testing::WithParamInterface<SaveCase> {
 protected:
     void SetUp() override
@@ -445,7 +461,11 @@ TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
         ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
         Form* form = WindowOf(QApplication::focusWidget());
         ASSERT_TRUE(form) << c.name;
-        if (*c.records)
+        if (c.choose) {
+            Keyboard keys;
+            c.choose(keys);
+            ASSERT_TRUE(keys.run()) << c.name << ": " << keys.failure().toStdString();
+        } else if (*c.records)
             ASSERT_TRUE(ClickRecord(form, c.records, c.key))
                 << c.name << ": no row of " << c.key << " after reopening; after the save: " << saved.join("\n").toStdString()
                 << " [" << told.join(" | ").toStdString() << "]";
@@ -454,10 +474,6 @@ TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
         AnswerMessages(answer);
         ASSERT_TRUE(answer.run()) << answer.failure().toStdString();
         clicked = State(form);
-    }
-    if (c.movesOn) {
-        saved = RowsOnly(saved);
-        clicked = RowsOnly(clicked);
     }
     EXPECT_EQ(Differences(saved, clicked).toStdString(), "") << c.name << " [" << told.join(" | ").toStdString() << "]";
 }
