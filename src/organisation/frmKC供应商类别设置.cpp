@@ -185,12 +185,12 @@ void frmKC供应商类别设置::Command2_Click()
     FlexGrid* g = MSFlexGrid1;
     // Suppliers know their category by its code: one category per code, on a change as on an add
     // (a category keeping its own code is no clash).
-    auto codeTaken = [g](const QString& code, qint64 own) {
+    auto codeTaken = [g](int row, const QString& code, qint64 own) {
         if (!Db::Exists(QStringLiteral("SELECT ID FROM 供方类别 WHERE 供方类别编号 = ? AND ID <> ? AND NOT EXISTS"
                                        " (SELECT ID FROM 供方类别 WHERE ID = ? AND 供方类别编号 = ?)"),
                         {code, own, own, code}))
             return false;
-        RefuseAtCell(g, g->Row(), 1, CodeTaken);
+        RefuseAtCell(g, row, 1, CodeTaken);
         return true;
     };
     if (addMode()) {
@@ -199,7 +199,7 @@ void frmKC供应商类别设置::Command2_Click()
         // Full-width forms are the code the user means; the cell shows what is stored.
         const QString code = TrimCode(g->TextMatrix(row, 1));
         g->setTextMatrix(row, 1, code);
-        if (codeTaken(code, 0))
+        if (codeTaken(row, code, 0))
             return;
         qint64 id = 0;
         try {
@@ -210,7 +210,7 @@ void frmKC供应商类别设置::Command2_Click()
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
-            RefuseAtCell(g, g->Row(), 1, CodeTaken);
+            RefuseAtCell(g, row, 1, CodeTaken);
             return;
         }
         g->setTextMatrix(row, IdCol, QString::number(id));
@@ -227,7 +227,7 @@ void frmKC供应商类别设置::Command2_Click()
     const QString code = CodeToSave(g->TextMatrix(row, 1),
                                     Db::Scalar(QStringLiteral("SELECT 供方类别编号 FROM 供方类别 WHERE ID = ?"), {id}).toString());
     g->setTextMatrix(row, 1, code);
-    if (codeTaken(code, id))
+    if (codeTaken(row, code, id))
         return;
     int changed = 0;
     try {
@@ -238,7 +238,7 @@ void frmKC供应商类别设置::Command2_Click()
         // Stored at another console since the check.
         if (!Db::IsDuplicateKey(e))
             throw;
-        RefuseAtCell(g, g->Row(), 1, CodeTaken);
+        RefuseAtCell(g, row, 1, CodeTaken);
         return;
     }
     if (changed == 0)
