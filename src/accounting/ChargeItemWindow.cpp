@@ -4,17 +4,20 @@
 #include "common/CodeNameText.h"
 #include "common/PickerKeys.h"
 #include "common/GridColumns.h"
+#include "common/NamedRecord.h"
 #include "common/SubjectTree.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
+#include "platform/Values.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
 #include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QApplication>
+#include <tuple>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -109,6 +112,12 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     LimitToColumn(Text1[1], QStringLiteral("SetupSFXM"), QStringLiteral("XM"));
     LimitToColumn(Text1[2], QStringLiteral("SetupSFXM"), QStringLiteral("bz"));
     LimitToColumn(Text3, QStringLiteral("SetupSFXM"), QStringLiteral("显示名称"));
+    // Codes and the rate are read as meant, whatever brings them; the subject boxes hold a
+    // code and, once picked, its name after a blank.
+    TakesValue(Text1[0], ValueKind::Code);
+    TakesValue(Text1[3], ValueKind::Number);
+    TakesValue(Text2, ValueKind::Code);
+    TakesValue(Text4, ValueKind::Code);
 
     Frame1 = Placed(new QGroupBox(QStringLiteral("费用类别"), this), QStringLiteral("Frame1"), 7080, 4680, inner - 7020, 1680);
     for (int i = 0; i < 8; ++i) {
@@ -290,6 +299,11 @@ void ChargeItemWindow::Form_Load()
 }
 
 
+namespace {
+// The code a subject box holds: half-width, before the blank that starts a picked name.
+QString SubjectCodeIn(const QString& text) { return CodeOf(ReadValue(ValueKind::Code, text).value_or(QString()).trimmed()); }
+}  // namespace
+
 QString ChargeItemWindow::显示科目(const QString& code) const
 {
     if (code.isEmpty())
@@ -461,8 +475,21 @@ void ChargeItemWindow::Command1_Click()
         refuse(QStringLiteral("已有项目的代号不能修改"), Text1[0]);
         return;
     }
-    const QString subject = CodeOf(Text2->text());
-    const QVariant tax = Text4->text().isEmpty() ? Db::Null() : QVariant(CodeOf(Text4->text()));
+    // A subject box holds a code, typed or picked (then its name follows a blank): a code the
+    // user typed must name a subject of the chart, or the item would post to nothing. The
+    // code the item already holds is kept as it is (the suite's other programs may have
+    // written one the chart has lost since).
+    const QString subject = SubjectCodeIn(Text2->text());
+    const QString taxSubject = SubjectCodeIn(Text4->text());
+    for (const auto& [box, code, column, label] : {std::tuple{Text2, subject, 5, QStringLiteral("对应科目")},
+                                                   std::tuple{Text4, taxSubject, 8, QStringLiteral("税收科目")}}) {
+        const bool held = StatusBar1->PanelText(2) != kAdd && Grid1->Row() > 0 && code == Grid1->TextMatrix(Grid1->Row(), column);
+        if (!code.isEmpty() && !held && !RecordExists(Record::Subject, code)) {
+            refuse(NoSuchRecord(Record::Subject, label, code), box);
+            return;
+        }
+    }
+    const QVariant tax = taxSubject.isEmpty() ? Db::Null() : QVariant(taxSubject);
     const QVariant remark = Text1[2]->text().isEmpty() ? Db::Null() : QVariant(Text1[2]->text());
     const QString cls = checkedClass();
     const QString bill = checkedBill();

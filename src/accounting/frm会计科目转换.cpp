@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/CurrentUser.h"
 #include "shell/ModuleProcedures.h"
 
@@ -58,6 +59,7 @@ frm会计科目转换::frm会计科目转换()
     Text4 = Placed(new QPlainTextEdit(this), "Text4", 4320, 1830, 3000, 1800);
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitToColumn(Text1, QStringLiteral("票据科目转换"), QStringLiteral("发票科目代号"));
+    TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("票据科目转换"), QStringLiteral("发票科目名称"));
     LimitToColumn(Text4, QStringLiteral("票据科目转换"), QStringLiteral("备注"));
 

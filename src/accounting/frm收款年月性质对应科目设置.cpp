@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
 
@@ -67,6 +68,7 @@ frm收款年月性质对应科目设置::frm收款年月性质对应科目设置
     Command5 = Placed(new QPushButton(QStringLiteral("检索财务科目"), this), "Command5", 8940, 4545, 1500, 390);
     LimitToColumn(Text1[0], QStringLiteral("收款年月性质对应科目设置"), QStringLiteral("对应科目代号"));
     LimitToColumn(Text1[1], QStringLiteral("财务科目"), QStringLiteral("科目名称"));
+    TakesValue(Text1[0], ValueKind::Code);
 
     auto button = [this](const char* name, const QString& caption, double left) {
         return Placed(new QPushButton(caption, this), name, left, 5280, 1300, 420);

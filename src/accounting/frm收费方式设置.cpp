@@ -3,6 +3,8 @@
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
+#include "common/NamedRecord.h"
+#include "platform/Values.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -64,6 +66,8 @@ frm收费方式设置::frm收费方式设置()
     SetDropDown(TreeView1, DropDown::TakesOnClick);
     LimitToColumn(Text1[0], QStringLiteral("收款方式列表"), QStringLiteral("收款方式"));
     LimitToColumn(Text1[3], QStringLiteral("收款方式列表"), QStringLiteral("备注"));
+    TakesValue(Text1[1], ValueKind::Number);
+    TakesValue(Text1[2], ValueKind::Code);
 
     Command1 = Placed(new QPushButton(QStringLiteral("新增"), Frame2), "Command1", 8040, 3210, 1380, 420);
     Command2 = Placed(new QPushButton(QStringLiteral("确定"), Frame2), "Command2", 8040, 3690, 1380, 420);
@@ -260,7 +264,8 @@ void frm收费方式设置::SavePaymentMethod()
 {
     const QString name = Text1[0]->text();
     const bool fee = Check1->isChecked();
-    const QString subject = CodeOf(Text1[2]->text());
+    // The subject box holds a code, typed or picked (then its name follows a blank).
+    const QString subject = CodeOf(ReadValue(ValueKind::Code, Text1[2]->text()).value_or(QString()).trimmed());
     if (name.trimmed().isEmpty()) {
         Refuse(Text1[0], QStringLiteral("请输入收款方式"));
         return;
@@ -293,6 +298,12 @@ void frm收费方式设置::SavePaymentMethod()
             return;
         }
         rate = *parsed;
+        // A fee posted to a subject the chart does not hold would post to nothing.
+        if (!RecordExists(Record::Subject, subject)) {
+            Say(NoSuchRecord(Record::Subject, QStringLiteral("对应科目"), subject));
+            FocusAtFault(Text1[2]);
+            return;
+        }
     }
     const QVariant code = fee ? QVariant(subject) : Db::Null();
     if (adding) {

@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 
@@ -74,6 +75,8 @@ frm合同类型设置::frm合同类型设置()
     Command5 = twips::Placed(new QPushButton(QStringLiteral("…"), Frame1), QStringLiteral("Command5"), 8340, 1230, 270, 375);
     OpenPickerByKeys(Text3, Command5);
     LimitToColumn(Text1, QStringLiteral("合同类型"), QStringLiteral("合同类型编号"));
+    TakesValue(Text1, ValueKind::Code);
+    TakesValue(Text4, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("合同类型"), QStringLiteral("合同类型"));
     LimitToColumn(Text4, QStringLiteral("合同类型"), QStringLiteral("字"));
     Check6 = twips::Placed(new QCheckBox(QStringLiteral("公用类型"), Frame1), QStringLiteral("Check6"), 120, 1755, 1000, 300);

@@ -15,6 +15,7 @@
 #include "platform/Twips.h"
 #include "platform/WorkingFiles.h"
 #include "platform/RadioGroup.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDate>
@@ -178,8 +179,10 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
     Combo1->clearEditText();
     // Each box takes no more than its column holds.
     LimitToColumn(Text1, QStringLiteral("XZ文件类型"), QStringLiteral("类型编号"));
+    TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("XZ文件类型"), QStringLiteral("类型名称"));
     LimitToColumn(Text3, QStringLiteral("XZ文件名称"), QStringLiteral("文件编号"));
+    TakesValue(Text3, ValueKind::Code);
     LimitToColumn(Text4, QStringLiteral("XZ文件名称"), QStringLiteral("文件名称"));
     LimitToColumn(Text7, QStringLiteral("编码规则"), QStringLiteral("文头"));
     LimitToColumn(Text6, QStringLiteral("XZ文件附件模板"), QStringLiteral("模板标题"));

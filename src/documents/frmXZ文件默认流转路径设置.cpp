@@ -5,11 +5,13 @@
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "common/StepRows.h"
+#include "common/NamedRecord.h"
 #include "documents/DocumentHubChildren.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/WindowHost.h"
 
@@ -60,6 +62,8 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     OpenPickerByKeys(Text13, Command10);
     label(2, QStringLiteral("岗位"), 225, 4665);
     Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 660, 4605, 4260, 315);
+    TakesValue(Text13, ValueKind::Code);
+    TakesValue(Text1, ValueKind::Code);
     Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有审批权限或需要回复"), this), QStringLiteral("Check2"), 5040, 4665, 2880, 255);
     label(3, QStringLiteral("环节序号"), 225, 5190);
     Text14 = twips::Placed(new QLineEdit(this), QStringLiteral("Text14"), 1020, 5130, 825, 315);
@@ -367,8 +371,20 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         Refuse(Text1, QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
         return;
     }
+    // Typed codes must name a department and a post; picked ones always do.
+    const QString department = CodeOf(ReadValue(ValueKind::Code, Text13->text()).value_or(QString()).trimmed());
+    const QString post = CodeOf(ReadValue(ValueKind::Code, Text1->text()).value_or(QString()).trimmed());
+    if (!RecordExists(Record::Department, department)) {
+        Inform(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
+        FocusAtFault(Text13);
+        return;
+    }
+    if (!RecordExists(Record::Post, post)) {
+        Inform(NoSuchRecord(Record::Post, QStringLiteral("岗位"), post));
+        FocusAtFault(Text1);
+        return;
+    }
     // Another step of the path holding the same post, by its code.
-    const QString post = CodeOf(Text1->text());
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (rowId(r) != editedId && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
             Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
@@ -389,9 +405,9 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     try {
         if (adding) {
             id = Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply}, QStringLiteral("ID"));
+                            {number(), department, post, step, kind.toInt(), reply}, QStringLiteral("ID"));
         } else if (Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
-                            {number(), CodeOf(Text13->text()), post, step, kind.toInt(), reply, id}) == 0) {
+                            {number(), department, post, step, kind.toInt(), reply, id}) == 0) {
             Inform(QStringLiteral("该流转环节已被删除！"));
             LoadRouteSteps();
             return;

@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QApplication>
@@ -154,6 +155,8 @@ frm印章设置::frm印章设置()
     Text11 = twips::Placed(new QPlainTextEdit(Picture5), QStringLiteral("Text11"), 120, 450, 4760, 1700);
     Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitToColumn(Text2, QStringLiteral("XZ印章设置"), QStringLiteral("名称"));
+    TakesValue(Text3, ValueKind::Number);
+    TakesValue(Text4, ValueKind::Number);
     LimitToColumn(Text11, QStringLiteral("XZ印章设置"), QStringLiteral("作废原因"));
     Command13 = button(Picture5, QStringLiteral("Command13"), QStringLiteral("确定"), 2400, 2280, 1095);
     Command14 = button(Picture5, QStringLiteral("Command14"), QStringLiteral("取消"), 3600, 2280, 1095);

@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -66,6 +67,9 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
     // The others fit their columns too.
     LimitToColumn(Text1[0], QStringLiteral("开票服务器及纳税人设置"), QStringLiteral("开票服务器域名"));
     LimitToColumn(Text1[1], QStringLiteral("开票服务器及纳税人设置"), QStringLiteral("服务器端口号"));
+    TakesValue(Text1[0], ValueKind::Address);
+    TakesValue(Text1[1], ValueKind::Number);
+    TakesValue(Text1[2], ValueKind::Identifier);
 
     Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 120, 5940, 1095, 375);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"), 5685, 5940, 1095, 375);
@@ -112,12 +116,18 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
         QStringLiteral("纳税单位地址及电话不能为空！"),
         QStringLiteral("纳税单位银行及账号不能为空！"),
     };
+    // The address, the port and the taxpayer's number are read as the user means them
+    // (full-width forms half-width, 。 a point); the names are kept as typed.
+    const std::optional<ValueKind> kinds[6] = {ValueKind::Address, ValueKind::Number, ValueKind::Identifier,
+                                               std::nullopt, std::nullopt, std::nullopt};
+    const QString unreadable[6] = {QStringLiteral("税控服务器域名(IP)不是有效的域名或IP地址！"), QString(),
+                                   QStringLiteral("纳税单位识别号只能是字母和数字，不能有空格！")};
     Db::Params values;
     for (int i = 0; i < 6; ++i) {
-        // The port and the taxpayer's number are read as the user means them: full-width
-        // digits and letters half-width.
-        const QString text = i == 1 || i == 2 ? TrimCode(Text1[i]->text()).trimmed() : Text1[i]->text().trimmed();
-        if (text.isEmpty()) {
+        const std::optional<QString> read =
+            kinds[i] ? ReadValue(*kinds[i], Text1[i]->text()) : std::optional<QString>(Text1[i]->text().trimmed());
+        const QString text = read.value_or(QString());
+        if (read && text.isEmpty()) {
             MsgBox(messages[i], vb::vbInformation, Title);
             FocusAtFault(Text1[i]);
             return;
@@ -129,6 +139,10 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
                 FocusAtFault(Text1[i]);
                 return;
             }
+        } else if (!read) {
+            MsgBox(unreadable[i], vb::vbInformation, Title);
+            FocusAtFault(Text1[i]);
+            return;
         }
         values << text;
     }
@@ -148,9 +162,9 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
                      values);
         t.commit();
     }
-    // The port and the taxpayer's number show as stored (half-width, trimmed); the other boxes
-    // keep their text as typed.
-    for (int i : {1, 2})
+    // The address, the port and the taxpayer's number show as stored (half-width, trimmed);
+    // the other boxes keep their text as typed.
+    for (int i : {0, 1, 2})
         Text1[i]->setText(values[i].toString());
     MsgBox(QStringLiteral("开票服务器及纳税人信息已保存！"), vb::vbInformation, Title);
 }

@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "platform/WorkingFiles.h"
+#include "platform/Values.h"
 #include "shell/Connection.h"
 
 #include <QDir>
@@ -112,6 +113,7 @@ frm开票项目设置::frm开票项目设置()
     Image5 = MakeCloseImage(Picture5, QStringLiteral("Image5"), 5940);
     TreeView1 = twips::Placed(new TreeView(Picture5), QStringLiteral("TreeView1"), 60, 360, 5820, 5220);
     Text6 = twips::Placed(new QLineEdit(Picture5), QStringLiteral("Text6"), 60, 5700, 4500, 345);
+    TakesValue(Text6, ValueKind::Code);
     Command11 = MakeButton(Picture5, QStringLiteral("Command11"), QStringLiteral("确定"), 4740, 5685);
 
     // Apply panel
@@ -545,6 +547,9 @@ void frm开票项目设置::Command11_Click()
                     break;
                 }
         }
+        // A code typed alone names its subject too, read as meant (full-width digits half-width).
+        if (!n)
+            n = SubjectTree::NodeOfCode(TreeView1, CodeOf(ReadValue(ValueKind::Code, Text6->text()).value_or(QString()).trimmed()));
         if (!n) {
             Refuse(TreeView1, QStringLiteral("请从科目列表中选择应税科目"));
             return;
@@ -552,6 +557,8 @@ void frm开票项目设置::Command11_Click()
         code = SubjectTree::CodeOf(n);
     }
     items_[row - 1].subject = code;
+    if (!code.isEmpty())
+        Text6->setText(TreeView::NodeText(SubjectTree::NodeOfCode(TreeView1, code)));
     Text1->setText(Text6->text());
     commitCell();
 }

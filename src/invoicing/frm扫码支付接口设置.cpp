@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 
 QString frm扫码支付接口设置::ClassNameOf(Interface which)
 {
@@ -67,8 +68,19 @@ void frm扫码支付接口设置::LoadInterfaceAddress()
 void frm扫码支付接口设置::SetInterfaceAddress()
 {
     // Lines end in CR LF, as the suite's programs read a multi-line box's text.
-    const QString address = Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QString address = Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const bool blank = address.trimmed().isEmpty();
+    if (!blank) {
+        // The address other programs call: read as meant (full-width forms half-width, 。 a
+        // point, no blanks or line breaks around it), or refused.
+        const std::optional<QString> url = ReadValue(ValueKind::Url, address);
+        if (!url) {
+            MsgBox(QStringLiteral("接口URL不是有效的网址，请输入如 http://主机/路径 的地址"));
+            FocusAtFault(Text1);
+            return;
+        }
+        address = *url;
+    }
     if (!heldId_.isEmpty()) {
         if (blank) {
             const QString question = QStringLiteral("确认要删除") + rowName_ + QStringLiteral("设置？");
@@ -84,8 +96,10 @@ void frm扫码支付接口设置::SetInterfaceAddress()
             }
             return;
         }
-        if (Db::Exec(QStringLiteral("Update Quillon表 Set 值 = ? Where ID = ?"), {address, heldId_.toLongLong()}) > 0)
+        if (Db::Exec(QStringLiteral("Update Quillon表 Set 值 = ? Where ID = ?"), {address, heldId_.toLongLong()}) > 0) {
+            Text1->setPlainText(address);
             return;
+        }
         // The held row was removed elsewhere: the address goes into a new row.
         heldId_.clear();
     } else if (blank) {

@@ -9,6 +9,7 @@
 #include "platform/KeyFilter.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
 
@@ -110,12 +111,17 @@ frm票据类型设置::frm票据类型设置()
     Combo1->addItems({QStringLiteral("发票"), QStringLiteral("收据")});
     Combo1->setCurrentIndex(0);
     LimitToColumn(Text1, QStringLiteral("票据类型"), QStringLiteral("票据类型代号"));
+    TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("票据类型"), QStringLiteral("票据类型"));
+    TakesValue(Text3, ValueKind::Number);
+    TakesValue(Text4, ValueKind::Number);
+    TakesValue(Text5, ValueKind::Number);
     LimitToColumn(Text6, QStringLiteral("票据类型"), QStringLiteral("说明"));
     LimitToColumn(Combo1, QStringLiteral("票据类型"), QStringLiteral("类别"));
     MakeLabel(Frame1, QStringLiteral("票据行数"), 3300, 1800);
     Text7 = MakeBox(Frame1, QStringLiteral("Text7"), 4260, 1740, 1200);
     Text7->setText(QStringLiteral("0"));
+    TakesValue(Text7, ValueKind::Number);
     MakeLabel(Frame1, QStringLiteral("0表示行数不受限制"), 4260, 2100);
     Check4 = twips::Placed(new QCheckBox(QStringLiteral("入库时无票据编号"), Frame1), QStringLiteral("Check4"), 240, 2460,
                            2400, 315);

@@ -12,6 +12,7 @@
 #include "platform/ClickLabel.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -70,6 +71,7 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
     // The password is never shown on screen.
     Text1[3]->setEchoMode(QLineEdit::Password);
     LimitToColumn(Text1[2], QStringLiteral("开票管理处对应税控钥匙设置"), QStringLiteral("税控钥匙标识"));
+    TakesValue(Text1[2], ValueKind::Identifier);
     LimitToColumn(Text1[3], QStringLiteral("开票管理处对应税控钥匙设置"), QStringLiteral("税控钥匙密码"));
 
     Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 4560, 4500, 1095, 375);
@@ -186,7 +188,14 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
 {
     if (Text1[0]->text().isEmpty())
         return;
-    const QString identifier = Text1[2]->text().trimmed();
+    // The key's identifier must match the tax key: read as meant (full-width forms half-width).
+    const std::optional<QString> read = ReadValue(ValueKind::Identifier, Text1[2]->text());
+    if (!read) {
+        MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)只能是字母和数字，不能有空格！"), vb::vbInformation, Title);
+        FocusAtFault(Text1[2]);
+        return;
+    }
+    const QString identifier = *read;
     if (identifier.isEmpty()) {
         MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)不能为空！"), vb::vbInformation, Title);
         FocusAtFault(Text1[2]);

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ frmKC供应商类别设置::frmKC供应商类别设置()
     Text1 = editBox(QStringLiteral("Text1"));
     Text2 = editBox(QStringLiteral("Text2"));
     LimitToColumn(Text1, QStringLiteral("供方类别"), QStringLiteral("供方类别编号"));
+    TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("供方类别"), QStringLiteral("类别名称"));
     Command1 = twips::Placed(new QPushButton(QStringLiteral("新增"), this), QStringLiteral("Command1"), 600, 2640, 1000, 400);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("确定"), this), QStringLiteral("Command2"), 1840, 2640, 1000, 400);

@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDate>
@@ -291,6 +292,10 @@ frm供应商设置::frm供应商设置()
     };
     for (const auto& [box, table, column] : limits)
         LimitToColumn(box, QString::fromUtf8(table), QString::fromUtf8(column));
+    TakesValue(Text1, ValueKind::Code);
+    TakesValue(Text12, ValueKind::Number);
+    for (QLineEdit* date : {Text3, Text4, Text25, Text26})
+        TakesValue(date, ValueKind::Date);
 
     // Page buttons.
     const std::pair<QPushButton*, int> pages[] = {{Command6, 1}, {Command39, 0}, {Command2, 2},

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QPalette>
@@ -63,6 +64,7 @@ frm房屋性质设置::frm房屋性质设置()
     }
 
     LimitToColumn(Text7[0], QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"));
+    TakesValue(Text7[0], ValueKind::Code);
     LimitToColumn(Text7[1], QStringLiteral("FWXZK"), QStringLiteral("FWXZ_XZ"));
     connect(Command3D16, &QPushButton::clicked, this,
             [this] { Guard([&] { Command3D16_Click(); }, ErrorWording::NumberSpaceText); });

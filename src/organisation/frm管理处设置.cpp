@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/Connection.h"
 #include "shell/CurrentUser.h"
 #include "shell/ModuleProcedures.h"
@@ -111,6 +112,9 @@ frm管理处设置::frm管理处设置()
     };
     for (const auto& [index, column] : limits)
         LimitToColumn(Text9[index], QStringLiteral("设置管理处"), QString::fromUtf8(column));
+    TakesValue(Text9[0], ValueKind::Code);
+    TakesValue(Text9[6], ValueKind::Code);
+    TakesValue(Text9[13], ValueKind::Number);
     // 开发商 has no column: nothing typed there could be kept.
     Text9[17]->setEnabled(false);
 
@@ -473,7 +477,7 @@ void frm管理处设置::Command3D20_Click()
         return;
     }
     // The department must be one of the organisation's (ended ones included).
-    const QString departmentCode = CodeOf(BoxText(6).trimmed());
+    const QString departmentCode = CodeOf(ReadValue(ValueKind::Code, BoxText(6)).value_or(QString()).trimmed());
     if (!Db::Exists(QStringLiteral("Select * From 职能部门new Where 职能部门编号=?"), {departmentCode})) {
         Refuse(Text9[6], QStringLiteral("对应部门不存在,请重新选择!"), vb::vbOKOnly, ProgramTitle());
         return;

@@ -11,6 +11,7 @@
 #include "platform/InputBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
 
@@ -227,7 +228,9 @@ frmRole::frmRole()
     Command3 = button(QStringLiteral("Command3"), QStringLiteral("删除"), Picture1, 1740, 2560, 800, 400);
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("退出"), Picture1, 2580, 2560, 800, 400);
     LimitToColumn(Text1, QStringLiteral("Group"), QStringLiteral("GroupID"));
+    TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("Group"), QStringLiteral("GroupName"));
+    TakesValue(Text4, ValueKind::Number);
     LimitToColumn(Text3, QStringLiteral("Group"), QStringLiteral("Memo"));
 
     // Programs and menu commands

@@ -10,6 +10,7 @@
 #include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/CurrentUser.h"
 #include "shell/ModuleProcedures.h"
 
@@ -76,6 +77,8 @@ frm授权处理项目设置::frm授权处理项目设置()
     // Left: the employee and the offices granted to him; right: the candidates.
     label(1, QStringLiteral("选择员工"), 240, 255, 900, 255);
     Text1 = new QLineEdit(this);
+    // A staff number (or a name) to look up: full-width digits are the number meant.
+    TakesValue(Text1, ValueKind::Code);
     twips::Named(Text1, QStringLiteral("Text1"));
     twips::place(Text1, 1140, 195, 2700, 315);
     Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("…"), 3840, 195, 315, 315);

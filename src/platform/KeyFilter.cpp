@@ -127,6 +127,7 @@ public:
     explicit TextGate(QLineEdit* box) : QObject(box), box_(box) { setObjectName(GateName); }
 
     void add(CharRule rule) { rules_.push_back(std::move(rule)); }
+    void addFirst(CharRule rule) { rules_.insert(rules_.begin(), std::move(rule)); }
     void watch(QWidget* control)
     {
         if (control == box_ || watched_.contains(control))
@@ -284,7 +285,8 @@ private:
 
 }  // namespace
 
-void AddTextRule(QWidget* control, CharRule rule)
+namespace {
+void addRule(QWidget* control, CharRule rule, bool first)
 {
     QLineEdit* box = LineBoxOf(control);
     if (!box || !rule)
@@ -301,8 +303,16 @@ void AddTextRule(QWidget* control, CharRule rule)
     // A combo box (or a spin box) takes the focus, the keys and the input method itself and
     // passes them to its line box by calling it directly, past the line box's filters.
     gate->watch(control);
-    gate->add(std::move(rule));
+    if (first)
+        gate->addFirst(std::move(rule));
+    else
+        gate->add(std::move(rule));
 }
+}  // namespace
+
+void AddTextRule(QWidget* control, CharRule rule) { addRule(control, std::move(rule), false); }
+
+void AddLeadingTextRule(QWidget* control, CharRule rule) { addRule(control, std::move(rule), true); }
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler)
 {

@@ -22,6 +22,9 @@ using CharRule = std::function<QChar(QChar)>;
 // preedit passes untouched. The rules of one box run in the order they were added; the
 // first that refuses a character ends its way.
 void AddTextRule(QWidget* control, CharRule rule);
+// The same rule, run before the rules the box has already: what it makes of a character
+// (a half-width form, say) is what the box's other rules judge.
+void AddLeadingTextRule(QWidget* control, CharRule rule);
 
 // Types the text into the box at its caret (over its selection) as keys would: line breaks
 // dropped, each character through rule and inserted on its own, so the rule sees the box as

@@ -9,6 +9,8 @@
 #include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
+#include "common/NamedRecord.h"
 
 #include <QApplication>
 #include <QItemSelection>
@@ -126,6 +128,8 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     }
     twips::place(Text1[2], 6450, 6570, 1695, 405);
     Text1[2]->setReadOnly(true);
+    TakesValue(Text1[0], ValueKind::Code);
+    TakesValue(Text1[1], ValueKind::Code);
     twips::place(Text1[0], 6450, 7050, 5175, 405);
     twips::place(Text1[1], 6450, 7530, 5175, 405);
     Command11[0] = MakeArrowButton(this, QStringLiteral("Command11(0)"), QStyle::SP_ArrowDown, 11310, 7080, 285, 345);
@@ -779,14 +783,25 @@ void frm奖金类审批流程设置::Command2_Click()
         Refuse(MSFlexGrid2, QStringLiteral("请先选择审批环节！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
-    const QString department = CodeOf(Text1[0]->text());
-    const QString post = CodeOf(Text1[1]->text());
+    const QString department = CodeOf(ReadValue(ValueKind::Code, Text1[0]->text()).value_or(QString()).trimmed());
+    const QString post = CodeOf(ReadValue(ValueKind::Code, Text1[1]->text()).value_or(QString()).trimmed());
     if (department.isEmpty()) {
         Refuse(Text1[0], QStringLiteral("请选择部门！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     if (post.isEmpty()) {
         Refuse(Text1[1], QStringLiteral("请选择岗位！"), vb::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+    // Typed codes must name a department and a post; picked ones always do.
+    if (!RecordExists(Record::Department, department)) {
+        Tell(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
+        FocusAtFault(Text1[0]);
+        return;
+    }
+    if (!RecordExists(Record::Post, post)) {
+        Tell(NoSuchRecord(Record::Post, QStringLiteral("岗位"), post));
+        FocusAtFault(Text1[1]);
         return;
     }
     if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),

@@ -16,6 +16,7 @@
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "platform/RadioGroup.h"
+#include "platform/Values.h"
 #include "shell/Connection.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
@@ -235,7 +236,11 @@ frm报销审批路径设置::frm报销审批路径设置()
 
     // No box takes more than its column holds.
     LimitToColumn(Text1[0], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"));
+    TakesValue(Text1[0], ValueKind::Code);
     LimitToColumn(Text1[1], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径名称"));
+    TakesValue(Text1[2], ValueKind::Number);
+    TakesValue(Text1[3], ValueKind::Number);
+    TakesValue(txtLinkNumber, ValueKind::Number);
     LimitToColumn(Text1_4, QStringLiteral("报销审批路径设置"), QStringLiteral("备注"));
     LimitToColumn(Text4, QStringLiteral("报销审批路径设置"), QStringLiteral("层次"));
     LimitToColumn(Text3, QStringLiteral("报销审批路径"), QStringLiteral("层次"));

@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDateTime>
@@ -143,6 +144,7 @@ frm签报流程设置::frm签报流程设置()
 
     // No box takes more than its column holds.
     LimitToColumn(Text1, QStringLiteral("签报流程"), QStringLiteral("流程代号"));
+    TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("签报流程"), QStringLiteral("流程名称"));
 
     // The editor and the steps wait until a type and a flow make sense.

@@ -447,3 +447,43 @@ TEST_F(RouteWindow, TheTreeGivesOnlyAChosenPost)
     EXPECT_TRUE(w->Text1->text().startsWith("32 "));
     w->Unload();
 }
+
+// A department or post typed rather than picked must name one: a code that names nothing is
+// refused naming it, and nothing is stored; real codes, typed in full-width forms, are
+// stored half-width.
+TEST_F(RouteWindow, TypedCodesMustNameADepartmentAndAPost)
+{
+    auto* w = open("XZ001", false);
+    const QStringList before = stored("XZ001");
+    struct {
+        const char* department;
+        const char* post;
+        const char* message;
+    } cases[] = {
+        {"测试", "32", "部门“测试”不是部门，请重新确定部门"},
+        {"3", "99", "岗位“99”不是岗位，请重新确定岗位"},
+        {"3 财务部", "测试 会计", "岗位“测试”不是岗位，请重新确定岗位"},
+    };
+    Click(w->Command6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        msgs->clear();
+        Type(w->Text13, c.department);
+        Type(w->Text1, c.post);
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({c.message}));
+        EXPECT_EQ(stored("XZ001"), before);
+    }
+    msgs->clear();
+    w->Text13->setFocus();
+    w->Text13->clear();
+    TypeKeys(w->Text13, "３");
+    w->Text1->setFocus();
+    w->Text1->clear();
+    TypeKeys(w->Text1, "３２");
+    Click(w->Command9);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored("XZ001"), before + QStringList({"32/4/0"}));
+    EXPECT_EQ(scalar("select 部门编号 from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' and 岗位编号 = '32'").toString(), "3");
+    w->Unload();
+}

@@ -698,8 +698,9 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
          },
          "changgui", "chang gui", [](Form* f) { EXPECT_TRUE(ClickOn(static_cast<frm文件紧急程度及处理时限设置*>(f)->Command4)); },
          [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->Text1->text(); }, "",
-         // The window stores a level with no name, as it does with no composition.
-         "select group_concat(coalesce(紧急程度, '-'), '|') from XZ紧急程度", "特急|紧急|一般|普通|"},
+         // The window refuses a level with no name, as it does with no composition.
+         "select group_concat(x, '|') from (select coalesce(紧急程度, '-') x from XZ紧急程度 order by ID)",
+         "特急|紧急|一般|普通"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

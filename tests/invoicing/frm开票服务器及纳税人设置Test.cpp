@@ -50,7 +50,8 @@ TEST_F(InvoiceServerTest, FirstSaveAddsTheRowAndLaterSavesOverwriteIt)
     EXPECT_EQ(msgs->shown().first().icon(), int(vb::vbInformation));
     EXPECT_EQ(msgs->shown().first().title, "系统提示");
     EXPECT_EQ(stored(), QStringList({"tax.example.com", "8080", "91330100MA2'0001", "华庭物业", "文三路100号", "工行 1202"}));
-    EXPECT_EQ(w->Text1[0]->text(), " tax.example.com ");
+    // The address shows as stored.
+    EXPECT_EQ(w->Text1[0]->text(), "tax.example.com");
 
     Type(w->Text1[1], "9090");
     Click(w->Command1);

@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
 #include "invoicing/frm扫码支付接口设置.h"
@@ -50,12 +51,14 @@ TEST_P(InterfaceAddressTest, SetChangeAndClearTheAddressOfItsOwnRow)
     EXPECT_EQ(msgs->shown().first().style, int(vb::vbOKOnly));
     EXPECT_TRUE(stored().isEmpty());
 
-    // Stored exactly as typed: leading blanks, a second line, a quote.
-    const QString address = " https://pay.example.com/a?b='c'\r\nline2";
-    Type(w->Text1, address);
+    // An address other programs call: stored as meant (blanks and line breaks around it
+    // dropped, a quote kept), and the box shows what was stored.
+    const QString address = "https://pay.example.com/a?b='c'";
+    Type(w->Text1, " " + address + "\r\n");
     Click(w->Command1);
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(Db::Text(stored().first(), "值"), address);
+    EXPECT_EQ(w->Text1->toPlainText(), address);
     const QString id = Db::Text(stored().first(), "ID");
     EXPECT_EQ(w->HeldId(), id);
 
@@ -128,6 +131,47 @@ TEST_P(InterfaceAddressTest, AnotherConsolesRowIsNeitherDoubledNorSilentlyGone)
     Click(w->Command1);  // Yes
     EXPECT_EQ(msgs->texts(), QStringList({"确认要删除" + name() + "设置？", name() + "设置已被删除！"}));
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// Typed in full-width forms (an input method's), it is the address meant; a text that is
+// no address is refused and nothing is stored.
+TEST_P(InterfaceAddressTest, AnAddressIsStoredAsMeantOrRefused)
+{
+    Window* w = open();
+    struct {
+        const char* typed;
+        const char* stored;  // "" = refused
+    } cases[] = {
+        {"ｈｔｔｐｓ：／／ｐａｙ．ｅｘａｍｐｌｅ．ｃｏｍ／ｖ２", "https://pay.example.com/v2"},
+        {"http://１９２。０。２。１１：８０８０/pay", "http://192.0.2.11:8080/pay"},
+        {"https://pay.example.com/a\nline2", ""},
+        {"pay.example.com", ""},
+        {"https://pay example.com", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec("delete from Quillon表");
+        w->LoadInterfaceAddress();
+        msgs->clear();
+        const QString typed = QString::fromUtf8(c.typed);
+        w->Text1->setFocus();
+        w->Text1->clear();
+        // Key by key, as typed; a second line comes pasted.
+        if (typed.contains('\n'))
+            Type(w->Text1, typed);
+        else
+            TypeKeys(w->Text1, typed);
+        Click(w->Command1);
+        if (*c.stored) {
+            EXPECT_TRUE(msgs->texts().isEmpty()) << msgs->last().toStdString();
+            ASSERT_EQ(stored().size(), 1);
+            EXPECT_EQ(Db::Text(stored().first(), "值"), c.stored);
+            EXPECT_EQ(w->Text1->toPlainText(), c.stored);
+        } else {
+            EXPECT_EQ(msgs->texts(), QStringList({"接口URL不是有效的网址，请输入如 http://主机/路径 的地址"}));
+            EXPECT_TRUE(stored().isEmpty());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, InterfaceAddressTest, ::testing::ValuesIn(kTwins),

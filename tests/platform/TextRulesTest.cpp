@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
+#include "support/Roads.h"
 
 #include "platform/ColumnLimit.h"
 #include "platform/FlexGrid.h"
@@ -22,78 +23,9 @@ using namespace testsupport;
 
 namespace {
 
-// One way text reaches the focused box.
-enum class Way { Keys, InputMethod, Paste, MenuPaste, Drop };
-const char* WayName(Way w)
-{
-    switch (w) {
-    case Way::Keys: return "keys";
-    case Way::InputMethod: return "input method";
-    case Way::Paste: return "Ctrl+V";
-    case Way::MenuPaste: return "context menu 粘贴";
-    case Way::Drop: return "drop";
-    }
-    return "";
-}
-const Way AllWays[] = {Way::Keys, Way::InputMethod, Way::Paste, Way::MenuPaste, Way::Drop};
-
-// The line box that shows the focused control's text.
-QLineEdit* LineBox(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e;
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->lineEdit();
-    return nullptr;
-}
-
-// Sends the text to the focused control the given way, as the user would.
-QString Enter(Way way, const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return "nothing has the focus";
-    switch (way) {
-    case Way::Keys: TypeKeys(focus, text); return QString();
-    case Way::InputMethod: return Compose(text);
-    case Way::Paste:
-        QApplication::clipboard()->setText(text);
-        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
-        return QString();
-    case Way::MenuPaste: {
-        QApplication::clipboard()->setText(text);
-        QLineEdit* box = LineBox(focus);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(box, &menuEvent);
-        QApplication::processEvents();
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return "no context menu";
-        QAction* paste = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->objectName() == "edit-paste" || a->text().contains("Paste") || a->text().contains("粘贴"))
-                paste = a;
-        if (!paste)
-            return "no 粘贴 in the menu";
-        paste->trigger();
-        menu->close();
-        QApplication::processEvents();
-        return QString();
-    }
-    case Way::Drop: {
-        QLineEdit* box = LineBox(focus);
-        QMimeData data;
-        data.setText(text);
-        const QPointF at(box->width() - 2, box->height() / 2);  // after the text
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &drop);
-        return QString();
-    }
-    }
-    return QString();
-}
+using Way = Road;
+const Road (&AllWays)[5] = AllRoads;
+const char* WayName(Road w) { return RoadName(w); }
 
 class TextRules : public ::testing::Test {
 protected:

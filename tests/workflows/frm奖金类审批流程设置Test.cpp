@@ -456,7 +456,7 @@ TEST_F(BonusFlowTest, SavingAStepRefusesAMissingOrForeignDepartmentOrPost)
         {"", "31 财务部经理[陈静]", "请选择部门！"},
         {"3 财务部", "", "请选择岗位！"},
         {"3 财务部", "51 事业部总监[孙丽]", "所选岗位不属于所选部门，请重新选择！"},
-        {"3 财务部", "99", "所选岗位不属于所选部门，请重新选择！"},
+        {"3 财务部", "99", "岗位“99”不是岗位，请重新确定岗位"},
     };
     Window* w = open();
     ClickCell(w->MSFlexGrid1, 3, 2);
