@@ -153,8 +153,9 @@ void frmKC供应商类别设置::MSFlexGrid1_Click()
     if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     if (addMode() && row != MSFlexGrid1->Rows() - 1) {
+        // The new row is the last one: the pressed row keeps its place and stays chosen.
         dropNewRow();
-        row = MSFlexGrid1->Row();
+        MSFlexGrid1->setCurrentCell(row, col);
     }
     if (col == 1) {
         nameEditor->hide();
