@@ -153,8 +153,9 @@ void frmKC供应商类别设置::MSFlexGrid1_Click()
     if (row < 1 || MSFlexGrid1->ClickByKeys())
         return;
     if (addMode() && row != MSFlexGrid1->Rows() - 1) {
+        // The new row is the last one: the pressed row keeps its place and stays chosen.
         dropNewRow();
-        row = MSFlexGrid1->Row();
+        MSFlexGrid1->setCurrentCell(row, col);
     }
     if (col == 1) {
         nameEditor->hide();
@@ -187,12 +188,12 @@ void frmKC供应商类别设置::Command2_Click()
     FlexGrid* g = MSFlexGrid1;
     // Suppliers know their category by its code: one category per code, on a change as on an add
     // (a category keeping its own code is no clash).
-    auto codeTaken = [g](const QString& code, qint64 own) {
+    auto codeTaken = [g](int row, const QString& code, qint64 own) {
         if (!Db::Exists(QStringLiteral("SELECT ID FROM 供方类别 WHERE 供方类别编号 = ? AND ID <> ? AND NOT EXISTS"
                                        " (SELECT ID FROM 供方类别 WHERE ID = ? AND 供方类别编号 = ?)"),
                         {code, own, own, code}))
             return false;
-        RefuseAtCell(g, g->Row(), 1, CodeTaken);
+        RefuseAtCell(g, row, 1, CodeTaken);
         return true;
     };
     if (addMode()) {
@@ -201,7 +202,7 @@ void frmKC供应商类别设置::Command2_Click()
         // Full-width forms are the code the user means; the cell shows what is stored.
         const QString code = TrimCode(g->TextMatrix(row, 1));
         g->setTextMatrix(row, 1, code);
-        if (codeTaken(code, 0))
+        if (codeTaken(row, code, 0))
             return;
         qint64 id = 0;
         try {
@@ -212,7 +213,7 @@ void frmKC供应商类别设置::Command2_Click()
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
-            RefuseAtCell(g, g->Row(), 1, CodeTaken);
+            RefuseAtCell(g, row, 1, CodeTaken);
             return;
         }
         g->setTextMatrix(row, IdCol, QString::number(id));
@@ -229,7 +230,7 @@ void frmKC供应商类别设置::Command2_Click()
     const QString code = CodeToSave(g->TextMatrix(row, 1),
                                     Db::Scalar(QStringLiteral("SELECT 供方类别编号 FROM 供方类别 WHERE ID = ?"), {id}).toString());
     g->setTextMatrix(row, 1, code);
-    if (codeTaken(code, id))
+    if (codeTaken(row, code, id))
         return;
     int changed = 0;
     try {
@@ -240,7 +241,7 @@ void frmKC供应商类别设置::Command2_Click()
         // Stored at another console since the check.
         if (!Db::IsDuplicateKey(e))
             throw;
-        RefuseAtCell(g, g->Row(), 1, CodeTaken);
+        RefuseAtCell(g, row, 1, CodeTaken);
         return;
     }
     if (changed == 0)

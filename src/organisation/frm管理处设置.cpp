@@ -525,7 +525,8 @@ void frm管理处设置::Command3D20_Click()
             Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
-        if (Grid6->Rows() == 2 && Grid6->TextMatrix(Grid6->Row(), 1).isEmpty()) {
+        // The list's one blank row takes the first office.
+        if (Grid6->Rows() == 2 && Grid6->TextMatrix(1, 1).isEmpty()) {
             row = 1;
         } else {
             row = Grid6->Rows();

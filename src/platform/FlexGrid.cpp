@@ -603,7 +603,13 @@ void FlexGrid::setFormatString(const QString& format)
 
 int FlexGrid::Row() const
 {
-    int r = currentRow();
+    const int r = currentRow();
+    return r >= 0 ? r : -1;
+}
+
+int FlexGrid::cursorRow() const
+{
+    const int r = currentRow();
     if (r >= 0)
         return r;
     return qMin(fixedRows_, rowCount() - 1);
@@ -628,7 +634,7 @@ void FlexGrid::setCol(int col)
 {
     if (col < 0 || col >= columnCount())
         throw std::out_of_range("FlexGrid: invalid Col value");
-    setCurrentCell(Row(), col);
+    setCurrentCell(cursorRow(), col);
 }
 
 void FlexGrid::setCurrentCell(int row, int col) { setCurrentIndex(model_->index(row, col)); }

@@ -48,8 +48,8 @@ public:
     int RowWithId(int col, qint64 id) const;
     void setRowData(int row, const QVariant& value);
     // Text of the current cell.
-    QString Text() const { return TextMatrix(Row(), Col()); }
-    void setText(const QString& text) { setTextMatrix(Row(), Col(), text); }
+    QString Text() const { return TextMatrix(cursorRow(), Col()); }
+    void setText(const QString& text) { setTextMatrix(cursorRow(), Col(), text); }
 
     // Column width in twips; -1 means the default width.
     double ColWidth(int col) const;
@@ -74,6 +74,8 @@ public:
     QString FormatString() const { return formatString_; }
     void setFormatString(const QString& format);
 
+    // The row the user chose (the highlighted one); -1 while none is, so a command that
+    // needs a record never falls on the first row by default.
     int Row() const;
     void setRow(int row);
     int Col() const;
@@ -173,6 +175,9 @@ public:
     void insertRow(int row);
     void removeRow(int row);
     int currentRow() const { return currentIndex().row(); }
+    // Where Text, setText and setCol write while no row is current: the first row below
+    // the fixed ones, as a fill expects.
+    int cursorRow() const;
     int currentColumn() const { return currentIndex().column(); }
     // (-1, -1) leaves no cell current.
     void setCurrentCell(int row, int col);

@@ -1,11 +1,13 @@
 // 删除 in every window of the menu: the record the keys chose is deleted (every question
 // answered yes), and then the form no longer shows it and the focus is on a control the
 // user sees and can use (not a vanished or disabled one, not an option left unchecked).
+// Pressed again, 删除 acts on no record the window does not show.
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
+#include "platform/Db.h"
 #include "platform/Form.h"
 
 #include <QAbstractButton>
@@ -153,6 +155,24 @@ QString LeftOnTheForm(Form* w, const QStringList& own)
     return why.join("; ");
 }
 
+// Every stored row of every table, to see whether a press changed anything.
+std::map<QString, std::string> Everything()
+{
+    std::map<QString, std::string> out;
+    for (const Db::Row& t : Db::Query(QStringLiteral("select name from sqlite_master where type = 'table' order by name")))
+        out[t.value(0).toString()] = StoredRows("select * from \"" + t.value(0).toString() + "\"");
+    return out;
+}
+
+QStringList Changed(const std::map<QString, std::string>& before, const std::map<QString, std::string>& after)
+{
+    QStringList out;
+    for (const auto& [table, rows] : after)
+        if (auto b = before.find(table); b == before.end() || b->second != rows)
+            out << table;
+    return out;
+}
+
 }  // namespace
 
 TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
@@ -208,6 +228,39 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
                                        << own.join(",").toStdString() << "): " << why.toStdString()
                                        << " [" << msgs->texts().join(" | ").toStdString() << "]";
             msgs->clear();
+            // Pressed again: disabled, refused, or about the record still shown, and
+            // nothing but that record is touched.
+            auto* again = form->findChild<QAbstractButton*>(button);
+            if (*list && again && again->isVisible() && again->isEnabled()) {
+                const QString shown = CurrentRecord(*list);
+                const QStringList before = Records(*list);
+                const auto stored = Everything();
+                bool focused = false;
+                {
+                    Keyboard k;  // gone before the press, so its questions meet the script (all yes)
+                    k.tabTo(button);
+                    focused = k.run();
+                }
+                if (focused) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                    QApplication::processEvents();
+                    const QStringList changed = Changed(stored, Everything());
+                    EXPECT_TRUE(!shown.isEmpty() || changed.isEmpty())
+                        << b.command.toStdString() << "/" << button.toStdString()
+                        << " pressed again with no record shown changed " << changed.join(",").toStdString()
+                        << " [" << msgs->texts().join(" | ").toStdString() << "]";
+                    if (*list) {
+                        QStringList gone = before;
+                        for (const QString& r : Records(*list))
+                            gone.removeOne(r);
+                        gone.removeOne(shown);
+                        EXPECT_TRUE(gone.isEmpty()) << b.command.toStdString() << "/" << button.toStdString()
+                                                    << " pressed again removed " << gone.join(", ").toStdString()
+                                                    << " while showing \"" << shown.toStdString() << "\"";
+                    }
+                }
+                msgs->clear();
+            }
             CloseEveryWindow();
             checked << b.command + "/" + button;
         }

@@ -206,6 +206,27 @@ TEST(FlexGridTest, ClickOnHeaderKeepsTheCurrentRow)
     EXPECT_EQ(g.Col(), 2);
 }
 
+// A filled grid with no row chosen names no record: Row is -1, not the first row, so a
+// command reading it falls on nothing. Text and setCol still start at the first row, as a
+// fill expects.
+TEST(FlexGridTest, NoRowChosenIsNoRow)
+{
+    FlexGrid g;
+    g.setRows(3);
+    g.setCols(3);
+    g.setTextMatrix(1, 1, QStringLiteral("甲"));
+    g.setTextMatrix(2, 1, QStringLiteral("乙"));
+    EXPECT_EQ(g.Row(), -1);
+    EXPECT_EQ(g.RowSel(), -1);
+    g.setCol(1);
+    EXPECT_EQ(g.Text(), QStringLiteral("甲"));
+    g.setRow(2);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Text(), QStringLiteral("乙"));
+    g.setCurrentCell(-1, -1);
+    EXPECT_EQ(g.Row(), -1);
+}
+
 TEST(TreeViewTest, KeysRelationshipsAndChecks)
 {
     TreeView t;
