@@ -12,7 +12,7 @@ trap 'rm -f "$log"' EXIT
 # keyboard journeys race the event loop now and then on a loaded machine. What failed
 # before it passed is named, so an intermittent fault of the console is seen.
 set +e
-ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
+ctest --output-on-failure -j"${QUILLON_JOBS:-$(nproc)}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 [ "$status" -eq 0 ] && exit 0

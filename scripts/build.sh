@@ -2,7 +2,7 @@
 # Configures build/ the first time and builds into it: the targets named (for instance
 # Quillon, the program alone), or everything. Later runs leave configuring to the build
 # itself (CMake re-runs when a CMakeLists.txt or the set of sources changes), and a run
-# with nothing to do prints nothing.
+# with nothing to do prints nothing. QUILLON_JOBS bounds the compilers (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ccache.sh
@@ -13,7 +13,7 @@ fi
 set +e
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build build -j"$(nproc)" "${targets[@]}" 2>&1 |
+cmake --build build -j"${QUILLON_JOBS:-$(nproc)}" "${targets[@]}" 2>&1 |
   grep -v -e '^\[[0-9]*/[0-9]*\] Re-checking globbed directories' -e '^ninja: no work to do'
 status=${PIPESTATUS[0]}
 set -e
