@@ -182,7 +182,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
     x11::Keys({QStringLiteral("space")});  // 确定
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000));
     answer.stop();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Execl失败"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Excel失败"))) << message.toStdString();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
     QTest::qWait(300);  // whatever the window manager does after the box has gone
