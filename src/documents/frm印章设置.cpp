@@ -734,6 +734,11 @@ void frm印章设置::Command4_Click()
         Text8->selectAll();
         return;
     }
+    // A destruction is recorded once it has happened.
+    if (*day > QDate::currentDate()) {
+        Refuse(Text8, QStringLiteral("销毁日期不能晚于今天！"));
+        return;
+    }
     const QString person = Text9->text().trimmed();
     if (person.isEmpty()) {
         Say(QStringLiteral("请输入销毁处理人"));
