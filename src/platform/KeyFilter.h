@@ -26,6 +26,18 @@ void AddTextRule(QWidget* control, CharRule rule);
 // (a half-width form, say) is what the box's other rules judge.
 void AddLeadingTextRule(QWidget* control, CharRule rule);
 
+// Text that comes in one piece (an input method's commit, a paste, a drop) is taken whole
+// or refused whole: when a rule refuses any of its characters, the box's length cuts it, or
+// accepts says no to the text the box would then hold, the box keeps what it had and the
+// message (the one a rule showed, else message()) is told, once the event that brought the
+// text is over for a commit or a drop. Typed keys stay judged one at a time.
+struct WholeText {
+    std::function<bool(const QString& text)> accepts;  // unset: any text the rules let in
+    std::function<QString()> message;
+    std::function<bool()> applies;  // unset: always
+};
+void TakeTextWhole(QWidget* control, WholeText whole);
+
 // Types the text into the box at its caret (over its selection) as keys would: line breaks
 // dropped, each character through rule and inserted on its own, so the rule sees the box as
 // typing leaves it; a refused character is left out, and a message the rule shows for it is
