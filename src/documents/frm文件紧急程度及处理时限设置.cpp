@@ -410,7 +410,7 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const auto limit = ParseNumber(limitText);
     if (!limit || (typed && !limitKeys.match(HalfWidth(limitText).trimmed()).hasMatch()))
         throw AppError(13, QStringLiteral("处理时限必须是数字"));
-    if (!ReadNumber(limitText, LimitRange)) {
+    if (typed && !ReadNumber(limitText, LimitRange)) {
         RefuseAtCell(MSFlexGrid1, row, LimitCol, LimitRange.refusal);
         return;
     }

@@ -114,7 +114,9 @@ frm管理处设置::frm管理处设置()
         LimitToColumn(Text9[index], QStringLiteral("设置管理处"), QString::fromUtf8(column));
     TakesValue(Text9[0], ValueKind::Code);
     TakesValue(Text9[6], ValueKind::CodeAndName);
-    TakesNumber(Text9[13], {0, 999999999999.99, 2, QStringLiteral("结帐差额基数只能是0到999999999999.99之间的金额，最多两位小数!")});
+    // An amount that may lie below zero.
+    TakesNumber(Text9[13], {-999999999999.99, 999999999999.99, 2,
+                            QStringLiteral("结帐差额基数只能是-999999999999.99到999999999999.99之间的金额，最多两位小数!")});
     // 开发商 has no column: nothing typed there could be kept.
     Text9[17]->setEnabled(false);
 

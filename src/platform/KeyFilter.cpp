@@ -129,6 +129,10 @@ public:
 
     void add(CharRule rule) { rules_.push_back(std::move(rule)); }
     void setWhole(WholeText whole) { whole_ = std::move(whole); }
+    bool whole() const
+    {
+        return (whole_.accepts || whole_.message || whole_.applies) && (!whole_.applies || whole_.applies());
+    }
     void addFirst(CharRule rule) { rules_.insert(rules_.begin(), std::move(rule)); }
     void watch(QWidget* control)
     {
@@ -196,11 +200,7 @@ private:
     {
         if (!box_ || box_->isReadOnly())
             return;
-        if (!whole_.applies && !whole_.accepts && !whole_.message) {
-            TypeThrough(box_, text, rule());
-            return;
-        }
-        if (whole_.applies && !whole_.applies()) {
+        if (!whole()) {
             TypeThrough(box_, text, rule());
             return;
         }
@@ -380,6 +380,15 @@ void TakeTextWhole(QWidget* control, WholeText whole)
 {
     if (TextGate* gate = GateOf(control))
         gate->setWhole(std::move(whole));
+}
+
+bool TakesTextWhole(QWidget* control)
+{
+    QLineEdit* box = LineBoxOf(control);
+    for (QObject* child : box ? box->children() : QObjectList())
+        if (auto* gate = dynamic_cast<TextGate*>(child))
+            return gate->whole();
+    return false;
 }
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler)

@@ -37,6 +37,8 @@ struct WholeText {
     std::function<bool()> applies;  // unset: always
 };
 void TakeTextWhole(QWidget* control, WholeText whole);
+// Whether text in one piece is taken whole or refused whole in the control now.
+bool TakesTextWhole(QWidget* control);
 
 // Types the text into the box at its caret (over its selection) as keys would: line breaks
 // dropped, each character through rule and inserted on its own, so the rule sees the box as

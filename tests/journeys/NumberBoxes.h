@@ -22,7 +22,7 @@ inline const QVector<NumberBox>& NumberBoxes()
         {QStringLiteral("报销审批路径设置/Text1(3)"), 0, amount, 2},     // 金额上限
         {QStringLiteral("报销审批路径设置/txtLinkNumber"), 1, 999, 0},   // 环节序号
         {QStringLiteral("组策略/Text4"), 0, 99, 0},                       // 文件级别 (0: level 1)
-        {QStringLiteral("管理项目设置/Text9(13)"), 0, amount, 2},        // 结帐差额基数
+        {QStringLiteral("管理项目设置/Text9(13)"), -amount, amount, 2},  // 结帐差额基数
         {QStringLiteral("印章设置/Text3"), 0.1, 30, 2},                  // 高度, centimetres
         {QStringLiteral("印章设置/Text4"), 0.1, 30, 2},                  // 宽度
         {QStringLiteral("票据类型设置/Text3"), 0, 99999999, 0},          // 面值, whole yuan

@@ -330,7 +330,7 @@ TEST_F(Role, AddStoresTheGroupAndSelectsIt)
     struct Case {
         QString typed, code, level;
         int stored;
-    } cases[] = {{"ABCDEFGHIJ", "ABCDEFGHIJ", "3", 3}, {" G10 ", "G10", "0", 1}, {"G11", "G11", "９９", 99}};
+    } cases[] = {{"ABCDEFGHIJ", "ABCDEFGHIJ", "3", 3}, {" G10 ", "G10", "0", 1}, {"G11", "G11", "９９", 99}, {"G12", "G12", " 2 ", 2}};
     int n = 0;
     for (const Case& c : cases) {
         addGroup(c.typed, QString(" 新组%1 ").arg(++n), c.level);
@@ -366,7 +366,7 @@ TEST_F(Role, FullWidthCodesAndLevelsAreTheHalfWidthOnesMeant)
     EXPECT_EQ(count("[Group]"), 3);
     msgs->clear();
     Click(w->Command1);
-    addGroup("　Ｇ２０　", "乙", "３级");
+    addGroup("　Ｇ２０　", "乙", "３");
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     const auto r = rows("SELECT * FROM [Group] WHERE GroupID='G20'");
     ASSERT_EQ(r.size(), 1);
