@@ -165,20 +165,19 @@ void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
         if (self)
             MsgBox(RefusalOf(self));
     };
-    if (kind == ValueKind::Identifier) {
-        AddTextRule(box, [tell](QChar ch) {
-            if (ch.unicode() < 0x80 && ch.isLetterOrNumber())
-                return ch;
-            tell();
-            return QChar();
-        });
-    } else if (kind == ValueKind::Code) {
-        // A blank may lead or trail while the code is typed; one between its characters
-        // is refused as it comes.
+    if (kind == ValueKind::Code || kind == ValueKind::Identifier) {
+        // A blank may lead or trail while the value is typed (it is trimmed); one between
+        // its characters is refused as it comes, as is anything but a letter or a digit in
+        // an identifier.
         QPointer<QLineEdit> line(LineOf(box));
-        AddTextRule(box, [line, tell](QChar ch) {
+        const bool identifier = kind == ValueKind::Identifier;
+        AddTextRule(box, [line, tell, identifier](QChar ch) {
             if (!line)
                 return ch;
+            if (identifier && !ch.isSpace() && (ch.unicode() >= 0x80 || !ch.isLetterOrNumber())) {
+                tell();
+                return QChar();
+            }
             QString after = line->text();
             if (line->hasSelectedText())
                 after.replace(line->selectionStart(), line->selectedText().size(), ch);

@@ -128,7 +128,7 @@ QVector<Saving> Savings()
         {"tax key identifier with a blank inside", TaxKey,
          [](Form* f) { ClickOffice(f, "02"); }, "Text1(2)", "６６１５　０００２",
          "Command1", "update 开票管理处对应税控钥匙设置 set 税控钥匙标识='x' where 管理处代号='02'",
-         "select 税控钥匙标识 from 开票管理处对应税控钥匙设置 where 管理处代号='02'", "x", "不能为空", {}, "66150002", "已保存"},
+         "select 税控钥匙标识 from 开票管理处对应税控钥匙设置 where 管理处代号='02'", "x", "不能为空", {}, "6615", "已保存"},
         {"tax key identifier with Chinese in it", TaxKey,
          [](Form* f) { ClickOffice(f, "02"); }, "Text1(2)", "661500000002测试",
          "Command1", "update 开票管理处对应税控钥匙设置 set 税控钥匙标识='x' where 管理处代号='02'",

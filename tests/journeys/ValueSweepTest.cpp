@@ -258,7 +258,7 @@ void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const Numbe
 {
     QVector<Breaking> breaking;
     if (kind == Kind::Identifier)
-        breaking = {{QStringLiteral("6615测试"), "6615"}, {QStringLiteral("66 15"), "6615"}, {QStringLiteral("６６　１５"), "6615"}};
+        breaking = {{QStringLiteral("6615测试"), "6615"}, {QStringLiteral("66 15"), "66 "}, {QStringLiteral("６６　１５"), "66 "}};
     else if (kind == Kind::Code)
         breaking = {{QStringLiteral("1　7"), "1 "}, {QStringLiteral("A B"), "A "}};
     else if (kind == Kind::Serial)
