@@ -10,12 +10,17 @@
 //    record's key, or a column with a unique key of its own.
 // Its table's own key (an identity, the declared record's code) is not a reference.
 #include "support/Fixture.h"
+#include "support/Gestures.h"
+#include "support/SqlServerStandIn.h"
 
 #include "common/References.h"
+#include "organisation/frm管理处设置.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <memory>
 
 using namespace testsupport;
 
@@ -246,4 +251,62 @@ TEST_F(References_, EveryDeclarationMatchesBothFiles)
     }
     for (const LookAlike& l : LookAlikes())
         EXPECT_FALSE(seen.contains(Key(l.table, l.column))) << Key(l.table, l.column).toStdString();
+}
+
+namespace {
+
+// The demo company on SQL Server, through the stand-in driver.
+class ReferencesOnSqlServer : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        server = std::make_unique<SqlServerStandIn>();
+        ASSERT_TRUE(server->open(dbPath())) << msgs->last().toStdString();
+        ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SqlServer);
+    }
+    void TearDown() override
+    {
+        DbTest::TearDown();
+        server.reset();
+    }
+    // Presses 删除 on the office's row and gives the statements the press sent.
+    QStringList deleteOffice(const QString& code)
+    {
+        auto* w = OpenWindow<frm管理处设置>();
+        for (int r = 1; r < w->Grid6->Rows(); ++r)
+            if (w->Grid6->TextMatrix(r, 1) == code)
+                ClickCell(w->Grid6, r, 1);
+        server->clear();
+        Click(w->Command3D22);
+        const QStringList sent = server->statements();
+        w->Unload();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sent;
+    }
+    std::unique_ptr<SqlServerStandIn> server;
+};
+
+}  // namespace
+
+// On SQL Server a delete asks where the record is named in a few statements, as many for
+// two naming rows as for two hundred, and goes through for a record named by nothing.
+TEST_F(ReferencesOnSqlServer, ADeleteAsksInAFewStatementsHoweverManyRowsNameTheRecord)
+{
+    const QStringList few = deleteOffice("01");
+    EXPECT_TRUE(msgs->last().startsWith("该管理处还在以下设置中使用，不能删除：")) << msgs->last().toStdString();
+    QStringList grants;
+    for (int i = 0; i < 200; ++i)
+        grants << QStringLiteral("('E%1', '01')").arg(i);
+    exec("insert into 授权小区 (工号, 管理处代号) values " + grants.join(", "));
+    const QStringList many = deleteOffice("01");
+    EXPECT_EQ(many.size(), few.size()) << many.join("\n").toStdString();
+    EXPECT_LE(few.size(), 10) << few.join("\n").toStdString();
+    EXPECT_EQ(count("设置管理处", "GYD_DH = '01'"), 1);
+
+    msgs->clear();
+    deleteOffice("05");
+    EXPECT_EQ(msgs->texts(), QStringList({"确信要删除05管理处?"}));
+    EXPECT_EQ(count("设置管理处", "GYD_DH = '05'"), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "accounting/frm会计科目类别设置.h"
 #include "accounting/frm会计科目设置.h"
+#include "accounting/frm押金项目设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "app/WindowTable.h"
 #include "budget/Frm预算计划体系设置.h"
@@ -25,6 +26,7 @@
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
 
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 
@@ -589,4 +591,79 @@ TEST(ReferenceSweepTable, KnowsEveryKindOfRecordThatRowsName)
     for (const Reference& r : References())
         if (!r.separator.isNull())
             EXPECT_TRUE(NeverDeletedOrRecoded().count(r.names)) << (r.table + "." + r.column).toStdString();
+}
+
+// What a tester found on the demo company, two consoles on one database: a subject, a
+// charge item, a deposit item and a supplier category that rows still name are kept, and
+// an office whose tax key was deleted (the key only marked so) can be deleted.
+TEST_F(ReferenceSweep, TheDemoCompanysNamedRecordsStayAndAnOfficeWithADeletedKeyGoes)
+{
+    {
+        SCOPED_TRACE("contract type 01 names subject 640101");
+        auto* w = OpenWindow<frm会计科目设置>();
+        ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$640101"));
+        Click(w->comDel);
+        EXPECT_EQ(msgs->texts(), QStringList({"科目代号为640101的科目还在以下设置中使用，不能删除：\r\n合同类型的对应科目"}));
+        EXPECT_EQ(count("财务科目", "科目代号 = '640101'"), 1);
+        close(w);
+    }
+    {
+        SCOPED_TRACE("office 01's invoicing items name item 11; another office's name deposit item 12");
+        exec("insert into 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率) values ('03', '12', '304080199', '押金', 0)");
+        msgs->clear();
+        auto* charges = OpenWindow<frm收费项目设置>();
+        clickRow(charges->Grid1, 1, "11");
+        Click(charges->Command2);
+        close(charges);
+        auto* deposits = OpenWindow<frm押金项目设置>();
+        clickRow(deposits->Grid1, 1, "12");
+        Click(deposits->Command2);
+        close(deposits);
+        EXPECT_EQ(msgs->texts(), QStringList({"代号为11的项目还在以下设置中使用，不能删除：\r\n管理处的开票项目",
+                                              "代号为12的项目还在以下设置中使用，不能删除：\r\n管理处的开票项目"}));
+        EXPECT_EQ(count("SetupSFXM", "DH in ('11', '12')"), 2);
+    }
+    {
+        SCOPED_TRACE("suppliers GF001, GF002 and GF004 name category 01");
+        msgs->clear();
+        auto* d = new frmKC供应商类别设置;
+        d->Load();
+        modal->then([&](QWidget* w) {
+            auto* dialog = static_cast<frmKC供应商类别设置*>(w);
+            ClickCell(dialog->MSFlexGrid1, rowWith(dialog->MSFlexGrid1, 1, "01"), 1);
+            TypeKeys(dialog->Text1, "09");
+            Click(dialog->Command2);
+            EXPECT_EQ(dialog->MSFlexGrid1->TextMatrix(1, 1), "01");
+            Click(dialog->Command3);
+        });
+        ShowModal(d);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(msgs->texts(), QStringList({"该供应商类别还在以下设置中使用，不能修改代号：\r\n供应商"}));
+        EXPECT_EQ(count("供方类别", "供方类别编号 = '01'"), 1);
+        EXPECT_EQ(count("供方类别"), 2);
+        EXPECT_EQ(count("供方信息", "类别 = '01'"), 3);
+    }
+    {
+        SCOPED_TRACE("office 02, its grants and invoicing items gone and its tax key deleted");
+        exec("delete from 授权小区 where 管理处代号 = '02'");
+        exec("delete from 税控盘收费项目设置 where 管理处 = '02'");
+        auto* keys = dynamic_cast<Form*>(FindWindowBinding("管理处对应税控钥匙设置")->open());
+        Activate(keys);
+        auto* list = Find<QListWidget>(keys, "List1");
+        const auto item = list->findItems("02 金桂园", Qt::MatchStartsWith);
+        ASSERT_EQ(item.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item.first()).center());
+        Click(Find<QPushButton>(keys, "Command3"));
+        close(keys);
+        ASSERT_EQ(count("开票管理处对应税控钥匙设置", "管理处代号 = '02' and 删除日期 is not null"), 1);
+        msgs->clear();
+        auto* w = OpenWindow<frm管理处设置>();
+        clickRow(w->Grid6, 1, "02");
+        Click(w->Command3D22);
+        close(w);
+        EXPECT_EQ(msgs->texts(), QStringList({"确信要删除02管理处?"}));
+        EXPECT_EQ(count("设置管理处", "GYD_DH = '02'"), 0);
+        EXPECT_EQ(count("开票管理处对应税控钥匙设置", "管理处代号 = '02'"), 0);
+        EXPECT_EQ(count("房产信息编辑设定", "管理处 = '02'"), 0);
+    }
 }
