@@ -595,22 +595,14 @@ void ChargeItemWindow::Command2_Click()
             return;
         Command2->setEnabled(false);
         // A setting stored meanwhile may name the item too: checked again with the delete.
-        QStringList used;
-        int deleted = 0;
-        {
-            Db::Transaction t;
-            deleted = Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code});
-            if (deleted > 0)
-                used = AfterDelete(Record::ChargeItem, code);
-            if (used.isEmpty())
-                t.commit();
-        }
-        if (!used.isEmpty()) {
-            refuseUsed(code, used);
+        const Outcome out = DeleteRecord(Record::ChargeItem, {code},
+                                         [&] { return Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code}); });
+        if (!out.places.isEmpty()) {
+            refuseUsed(code, out.places);
             Command2->setEnabled(true);
             return;
         }
-        if (deleted == 0) {
+        if (out.rows == 0) {
             itemGone();
             return;
         }

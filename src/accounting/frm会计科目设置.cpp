@@ -634,21 +634,14 @@ void frm会计科目设置::comDel_Click()
         vb::vbYes)
         return;
     // A child or a use stored by another user since the question keeps the subject.
-    QStringList used;
-    int deleted = 0;
-    {
-        Db::Transaction t;
-        deleted = Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code});
-        if (deleted > 0)
-            used = AfterDelete(Record::Subject, code);
-        if (used.isEmpty())
-            t.commit();
-    }
-    if (!used.isEmpty()) {
-        refuseUsed(used);
+    const Outcome out = DeleteRecord(Record::Subject, {code},
+                                     [&] { return Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code}); });
+    if (!out.places.isEmpty()) {
+        refuseUsed(out.places);
         reloadChart();
         return;
     }
+    const int deleted = out.rows;
     TreeView1->Remove(node);
     // The deleted subject leaves the boxes; the first one is shown when it can be read, and
     // otherwise none is.

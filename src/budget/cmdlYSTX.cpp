@@ -71,6 +71,19 @@ QVariant DateOf(const QString& text)
     return Db::DateValue(*when);
 }
 
+// Runs a change of one row: set and its values, then the start date when one was typed,
+// the stamp and the row's ID.
+int ExecChange(QString set, Db::Params p, const QString& strDate, qint64 intID)
+{
+    if (!strDate.isEmpty()) {
+        set += QStringLiteral(", 起始日期 = ?");
+        p << DateOf(strDate);
+    }
+    set += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
+    p << StampText() << StampOperator() << intID;
+    return Db::Exec(set, p);
+}
+
 cmdlYSTX::Rows Read(const QString& sql, const Db::Params& params)
 {
     cmdlYSTX::Rows out;
@@ -257,17 +270,11 @@ cmdlYSTX::Changed cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, 
     return Write([&] {
         const QVariant was = Db::Scalar(QStringLiteral("SELECT 体系编号 FROM 预算体系索引 WHERE ID = ?"), {intID});
         const Outcome out = RecodeRecord(Record::BudgetSystem, was, Opt(strNum), [&] {
-            QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
+            const QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
                                          "预算类型 = ?, 预算控制 = ?, 备注 = ?");
-            Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType), Opt(strYSType), Opt(strYSKZ),
+            const Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType), Opt(strYSType), Opt(strYSKZ),
                          Opt(strRemark)};
-            if (!strDate.isEmpty()) {
-                sql += QStringLiteral(", 起始日期 = ?");
-                p << DateOf(strDate);
-            }
-            sql += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
-            p << StampText() << StampOperator() << intID;
-            return Db::Exec(sql, p);
+            return ExecChange(sql, p, strDate, intID);
         });
         return Settle(out, named);
     });
@@ -333,17 +340,11 @@ cmdlYSTX::Changed cmdlYSTX::UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const
                                 const QString& strRemark)
 {
     return Write([&] {
-        QString sql = QStringLiteral("UPDATE 预算体系明细表 SET 明细科目代号 = ?, 科目名称 = ?, 是否有公式 = ?, 数据来源 = ?, "
+        const QString sql = QStringLiteral("UPDATE 预算体系明细表 SET 明细科目代号 = ?, 科目名称 = ?, 是否有公式 = ?, 数据来源 = ?, "
                                      "对应数据名称 = ?, 对应数据代号 = ?, 月度预算输入方式 = ?, 备注 = ?");
-        Db::Params p{Opt(strSubjectNum), Opt(strSubjectName), intYesOrNo, Opt(strSource), Opt(strName),
+        const Db::Params p{Opt(strSubjectNum), Opt(strSubjectName), intYesOrNo, Opt(strSource), Opt(strName),
                      Opt(strNum), Opt(strYS), Opt(strRemark)};
-        if (!strDate.isEmpty()) {
-            sql += QStringLiteral(", 起始日期 = ?");
-            p << DateOf(strDate);
-        }
-        sql += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
-        p << StampText() << StampOperator() << intID;
-        return Db::Exec(sql, p);
+        return ExecChange(sql, p, strDate, intID);
     });
 }
 

@@ -195,6 +195,20 @@ QVariantMap Values(std::initializer_list<std::pair<QString, QVariant>> l)
     return m;
 }
 
+using Act = std::function<void(ReferenceSweep*, const QVariantList& keys, const QString& to)>;
+
+// Opens the window, clicks the row whose column 1 holds the record's code, presses the button.
+template <class W>
+Act PressOnRow(const std::function<FlexGrid*(W*)>& grid, const std::function<QPushButton*(W*)>& button)
+{
+    return [grid, button](ReferenceSweep*, const QVariantList& k, const QString&) {
+        auto* w = OpenWindow<W>();
+        ReferenceSweep::clickRow(grid(w), 1, k[0].toString());
+        Click(button(w));
+        ReferenceSweep::close(w);
+    };
+}
+
 std::vector<Case> Cases()
 {
     using S = ReferenceSweep;
@@ -209,40 +223,20 @@ std::vector<Case> Cases()
          }},
         {"收费项目设置 删除", Record::ChargeItem, false,
          [](S* t, const QString& c) { return t->store("SetupSFXM", Values({{"DH", c}, {"XM", "测试项目"}, {"押金", 0}}), c); },
-         [](S*, const QVariantList& k, const QString&) {
-             auto* w = OpenWindow<frm收费项目设置>();
-             S::clickRow(w->Grid1, 1, k[0].toString());
-             Click(w->Command2);
-             S::close(w);
-         }},
+         PressOnRow<frm收费项目设置>([](auto* w) { return w->Grid1; }, [](auto* w) { return w->Command2; })},
         {"管理项目设置 删除", Record::Office, false,
          [](S* t, const QString& c) {
              return t->store("设置管理处", Values({{"GYD_DH", c}, {"GYD_Name", "测试项目"}, {"对应部门代号", "7"}, {"商用物业", 0}}), c);
          },
-         [](S*, const QVariantList& k, const QString&) {
-             auto* w = OpenWindow<frm管理处设置>();
-             S::clickRow(w->Grid6, 1, k[0].toString());
-             Click(w->Command3D22);
-             S::close(w);
-         }},
+         PressOnRow<frm管理处设置>([](auto* w) { return w->Grid6; }, [](auto* w) { return w->Command3D22; })},
         {"合同类型设置 删除", Record::ContractType, false,
          [](S* t, const QString& c) {
              return t->store("合同类型", Values({{"合同类型编号", c}, {"合同类型", "测试合同"}, {"合同类别", "付款合同"}}), c);
          },
-         [](S*, const QVariantList& k, const QString&) {
-             auto* w = OpenWindow<frm合同类型设置>();
-             S::clickRow(w->MSFlexGrid1, 1, k[0].toString());
-             Click(w->Command3);
-             S::close(w);
-         }},
+         PressOnRow<frm合同类型设置>([](auto* w) { return w->MSFlexGrid1; }, [](auto* w) { return w->Command3; })},
         {"文件类型及名称设置 删除类型", Record::DocumentType, false,
          [](S* t, const QString& c) { return t->store("XZ文件类型", Values({{"类型编号", c}, {"类型名称", "测试类型"}}), c); },
-         [](S*, const QVariantList& k, const QString&) {
-             auto* w = OpenWindow<FrmXZ文件类型及名称设置>();
-             S::clickRow(w->MSFlexGrid1, 1, k[0].toString());
-             Click(w->Command3);
-             S::close(w);
-         }},
+         PressOnRow<FrmXZ文件类型及名称设置>([](auto* w) { return w->MSFlexGrid1; }, [](auto* w) { return w->Command3; })},
         {"文件类型及名称设置 修改类型编号", Record::DocumentType, true,
          [](S* t, const QString& c) { return t->store("XZ文件类型", Values({{"类型编号", c}, {"类型名称", "测试类型"}}), c); },
          [](S*, const QVariantList& k, const QString& to) {
@@ -365,12 +359,7 @@ std::vector<Case> Cases()
          }},
         {"奖金类审批流程设置 删除流程", Record::BonusFlow, false,
          [](S* t, const QString& c) { return t->store("奖金类审批流程设置", Values({{"编号", c}, {"提交部门", "|7 翠湖苑管理处"}, {"流水号", 90}}), c); },
-         [](S*, const QVariantList& k, const QString&) {
-             auto* w = OpenWindow<frm奖金类审批流程设置>();
-             S::clickRow(w->MSFlexGrid1, 1, k[0].toString());
-             Click(w->Command5);
-             S::close(w);
-         }},
+         PressOnRow<frm奖金类审批流程设置>([](auto* w) { return w->MSFlexGrid1; }, [](auto* w) { return w->Command5; })},
         {"会计科目类别设置 改名", Record::ExpenseCategory, true,
          [](S* t, const QString& c) { return t->store("科目类别", Values({{"类别", c}, {"终止", 0}}), c); },
          [](S*, const QVariantList& k, const QString& to) {
