@@ -209,6 +209,20 @@ Act PressOnRow(const std::function<FlexGrid*(W*)>& grid, const std::function<QPu
     };
 }
 
+// The adjustment categories window as the budget window shows it, the category chosen.
+void InCategories(const QString& category, const std::function<void(frm预算调整科目类别设置*)>& gestures)
+{
+    QPointer<frm预算调整科目类别设置> w = new frm预算调整科目类别设置;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    ReferenceSweep::clickRow(w->MSFlexGrid1, 1, category);
+    gestures(w);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::vector<Case> Cases()
 {
     using S = ReferenceSweep;
@@ -442,30 +456,14 @@ std::vector<Case> Cases()
          }},
         {"预算调整科目类别设置 删除", Record::AdjustmentCategory, false,
          [](S* t, const QString& c) { return t->store("预算调整科目类别", Values({{"科目类别", c}}), c); },
-         [](S*, const QVariantList& k, const QString&) {
-             QPointer<frm预算调整科目类别设置> w = new frm预算调整科目类别设置;
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->show();
-             w->activateWindow();
-             QApplication::processEvents();
-             S::clickRow(w->MSFlexGrid1, 1, k[0].toString());
-             Click(w->Command4);
-             w->close();
-             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-         }},
+         [](S*, const QVariantList& k, const QString&) { InCategories(k[0].toString(), [](auto* w) { Click(w->Command4); }); }},
         {"预算调整科目类别设置 改名", Record::AdjustmentCategory, true,
          [](S* t, const QString& c) { return t->store("预算调整科目类别", Values({{"科目类别", c}}), c); },
          [](S*, const QVariantList& k, const QString& to) {
-             QPointer<frm预算调整科目类别设置> w = new frm预算调整科目类别设置;
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->show();
-             w->activateWindow();
-             QApplication::processEvents();
-             S::clickRow(w->MSFlexGrid1, 1, k[0].toString());
-             Type(w->Text1[0], to);
-             Click(w->Command2);
-             w->close();
-             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             InCategories(k[0].toString(), [&](auto* w) {
+                 Type(w->Text1[0], to);
+                 Click(w->Command2);
+             });
          }},
     };
 }
