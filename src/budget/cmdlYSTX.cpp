@@ -271,9 +271,9 @@ cmdlYSTX::Changed cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, 
         const QVariant was = Db::Scalar(QStringLiteral("SELECT 体系编号 FROM 预算体系索引 WHERE ID = ?"), {intID});
         const Outcome out = RecodeRecord(Record::BudgetSystem, was, Opt(strNum), [&] {
             const QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
-                                         "预算类型 = ?, 预算控制 = ?, 备注 = ?");
-            const Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType), Opt(strYSType), Opt(strYSKZ),
-                         Opt(strRemark)};
+                                               "预算类型 = ?, 预算控制 = ?, 备注 = ?");
+            const Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType),
+                               Opt(strYSType), Opt(strYSKZ), Opt(strRemark)};
             return ExecChange(sql, p, strDate, intID);
         });
         return Settle(out, named);
@@ -341,9 +341,9 @@ cmdlYSTX::Changed cmdlYSTX::UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const
 {
     return Write([&] {
         const QString sql = QStringLiteral("UPDATE 预算体系明细表 SET 明细科目代号 = ?, 科目名称 = ?, 是否有公式 = ?, 数据来源 = ?, "
-                                     "对应数据名称 = ?, 对应数据代号 = ?, 月度预算输入方式 = ?, 备注 = ?");
+                                           "对应数据名称 = ?, 对应数据代号 = ?, 月度预算输入方式 = ?, 备注 = ?");
         const Db::Params p{Opt(strSubjectNum), Opt(strSubjectName), intYesOrNo, Opt(strSource), Opt(strName),
-                     Opt(strNum), Opt(strYS), Opt(strRemark)};
+                           Opt(strNum), Opt(strYS), Opt(strRemark)};
         return ExecChange(sql, p, strDate, intID);
     });
 }

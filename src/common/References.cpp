@@ -149,6 +149,27 @@ QStringList Named(const QVector<const Reference*>& refs, Deed deed, const QVaria
     return places;
 }
 
+// Rows about to go with a record may be records of their own with rows that go with them
+// (an ended budget subject's formula): those go first, found through the rows.
+void CarryInner(const Reference& r, const QVariant& code, const QVariant& scope)
+{
+    for (const RecordKind& kind : RecordKinds()) {
+        if (kind.table != r.table)
+            continue;
+        for (int k = 0; k < kind.keys.size(); ++k)
+            for (const Reference* inner : Of(kind.record, k)) {
+                if (inner->onDelete != Hold::Carry || !inner->scope.isEmpty())
+                    continue;
+                QVariantList params;
+                const QString where = Naming(r, params, code, scope);
+                Db::Exec(QStringLiteral("DELETE FROM ") + Name(inner->table) + QStringLiteral(" WHERE ") + Name(inner->column) +
+                             QStringLiteral(" IN (SELECT ") + Name(kind.keys.at(k)) + QStringLiteral(" FROM ") + Name(r.table) +
+                             QStringLiteral(" WHERE ") + where + QLatin1Char(')'),
+                         params);
+            }
+    }
+}
+
 // Deletes, or gives the new code to, every row that goes with the record: the rows carried
 // along, and the rows of a refusing reference that belong to it and no longer name it (none
 // that still names it is left by then).
@@ -157,6 +178,8 @@ void Carry(const QVector<const Reference*>& refs, Deed deed, const QVariant& cod
     for (const Reference* r : refs) {
         if (HoldFor(*r, deed) == Hold::Refuse && !(r->ended == Ended::Gone && r->endedGoWith))
             continue;
+        if (deed == Deed::Delete)
+            CarryInner(*r, code, scope);
         QVariantList params;
         if (deed == Deed::Recode)
             params << to;
@@ -487,11 +510,6 @@ QStringList AfterRecode(Record record, const QVariant& from, const QVariant& to,
 Outcome DeleteRecord(Record record, const QVariantList& keys, const std::function<int()>& write, const QVariant& scope)
 {
     Outcome out;
-    // Nothing names such records: the write is all there is.
-    if (!HasReferences(record)) {
-        out.rows = write();
-        return out;
-    }
     Db::Transaction t;
     out.rows = write();
     if (out.rows > 0)
@@ -507,10 +525,6 @@ Outcome RecodeRecord(Record record, const QVariant& from, const QVariant& to, co
                      const QVariant& scope)
 {
     Outcome out;
-    if (!HasReferences(record)) {
-        out.rows = write();
-        return out;
-    }
     Db::Transaction t;
     out.rows = write();
     if (out.rows > 0)

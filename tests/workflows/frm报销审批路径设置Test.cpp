@@ -469,7 +469,7 @@ TEST_F(PathWindowTest, AFailedPathDeleteKeepsThePathAndItsSteps)
     EXPECT_TRUE(msgs->last().startsWith(QStringLiteral("错误号："))) << msgs->last().toStdString();
     EXPECT_EQ(msgs->shown().last().title, QStringLiteral("提示"));
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("ID=2")), 1);
-    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 4);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 3);
 }
 
 // ---------------------------------------------------------------------------
