@@ -1,6 +1,6 @@
 #include "accounting/ChargeItemWindow.h"
 
-#include "common/ChargeItemUse.h"
+#include "common/References.h"
 #include "common/CodeNameText.h"
 #include "common/PickerKeys.h"
 #include "common/GridColumns.h"
@@ -590,7 +590,7 @@ void ChargeItemWindow::Command2_Click()
         const QString shown = Grid1->TextMatrix(row, 1);
         // An item another setting still names stays, so that setting keeps a real item.
         const QString code = Grid1->RowData(row).toString();
-        if (refuseUsed(code, ChargeItemUsedIn(code)))
+        if (refuseUsed(code, StillNamedIn(Record::ChargeItem, code)))
             return;
         const int answer = kind_.deposit
                                ? MsgBox(QStringLiteral("您确定要删除【") + shown + QStringLiteral("】押金项目吗？"),
@@ -600,21 +600,14 @@ void ChargeItemWindow::Command2_Click()
             return;
         Command2->setEnabled(false);
         // A setting stored meanwhile may name the item too: checked again with the delete.
-        QStringList used;
-        int deleted = 0;
-        {
-            Db::Transaction t;
-            used = ChargeItemUsedIn(code);
-            if (used.isEmpty())
-                deleted = Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code});
-            t.commit();
-        }
-        if (!used.isEmpty()) {
-            refuseUsed(code, used);
+        const Outcome out = DeleteRecord(Record::ChargeItem, {code},
+                                         [&] { return Db::Exec(QStringLiteral("delete from SetupSFXM where DH=?"), {code}); });
+        if (!out.places.isEmpty()) {
+            refuseUsed(code, out.places);
             Command2->setEnabled(true);
             return;
         }
-        if (deleted == 0) {
+        if (out.rows == 0) {
             itemGone();
             return;
         }

@@ -1,6 +1,7 @@
 #include "accounting/frm会计科目类别设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/References.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -296,13 +297,8 @@ void frm会计科目类别设置::保存类别()
             t.commit();
             return categoryGone();
         }
-        if (old.isValid() && !old.isNull() && old.toString() != name &&
-            !Db::Exists(QStringLiteral("Select 1 From 科目类别 Where 类别 =? And ID <>?"), {old, id})) {
-            const QString was = old.toString();
-            Db::Exec(QStringLiteral("Update 科目类别对应科目 Set 类别 =? Where 类别 =?"), {name, was});
-            Db::Exec(QStringLiteral("Update 财务科目 Set 费用类别 =? Where 费用类别 =?"), {name, was});
-            Db::Exec(QStringLiteral("Update 报销审批路径设置 Set 报销类别 =? Where 报销类别 =?"), {name, was});
-        }
+        if (old.isValid() && !old.isNull())
+            AfterRecode(Record::ExpenseCategory, old, name);
         t.commit();
     }
     MSFlexGrid1->setTextMatrix(row, 2, taxShown);

@@ -6,7 +6,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
-#include "common/SubjectUse.h"
+#include "common/References.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -618,40 +618,30 @@ void frm会计科目设置::comDel_Click()
         return;
     }
     const QString code = SubjectTree::CodeOf(node);
-    auto hasChildren = [&] { return Db::Exists(QStringLiteral("select 1 from 财务科目 where 上级科目代号=?"), {code}); };
-    auto refuseChildren = [] {
-        MsgBox(QStringLiteral("你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除"), vb::vbExclamation);
-    };
+    // Children are told in their own words: they are deleted first, here.
     auto refuseUsed = [&](const QStringList& used) {
-        MsgBox(QStringLiteral("科目代号为") + code + QStringLiteral("的科目还在以下设置中使用，不能删除：\r\n") +
-                   used.join(QStringLiteral("\r\n")),
+        MsgBox(used.contains(QStringLiteral("下级科目"))
+                   ? QStringLiteral("你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除")
+                   : QStringLiteral("科目代号为") + code + QStringLiteral("的科目还在以下设置中使用，不能删除：\r\n") +
+                         used.join(QStringLiteral("\r\n")),
                vb::vbExclamation);
     };
     if (node->childCount() > 0)
-        return refuseChildren();
-    if (const QStringList used = SubjectUsedIn(code); !used.isEmpty())
+        return refuseUsed({QStringLiteral("下级科目")});
+    if (const QStringList used = StillNamedIn(Record::Subject, code); !used.isEmpty())
         return refuseUsed(used);
     if (MsgBox(QStringLiteral("是否要删除  科目代号为= ") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) !=
         vb::vbYes)
         return;
     // A child or a use stored by another user since the question keeps the subject.
-    bool children = false;
-    QStringList used;
-    int deleted = 0;
-    {
-        Db::Transaction t;
-        children = hasChildren();
-        if (!children)
-            used = SubjectUsedIn(code);
-        if (!children && used.isEmpty())
-            deleted = Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code});
-        t.commit();
-    }
-    if (children || !used.isEmpty()) {
-        children ? refuseChildren() : refuseUsed(used);
+    const Outcome out = DeleteRecord(Record::Subject, {code},
+                                     [&] { return Db::Exec(QStringLiteral("delete from 财务科目 where 科目代号=? "), {code}); });
+    if (!out.places.isEmpty()) {
+        refuseUsed(out.places);
         reloadChart();
         return;
     }
+    const int deleted = out.rows;
     TreeView1->Remove(node);
     // The deleted subject leaves the boxes; the first one is shown when it can be read, and
     // otherwise none is.

@@ -3,6 +3,7 @@
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "common/References.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
@@ -294,10 +295,16 @@ void frm会计科目转换::Command2_Click()
         return;
     QVariantList values = columnValues();
     values << item->data(IdRole);
-    const int changed =
-        Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
-                                " CzyDH=?, Updatedate=? where ID=?"),
-                 values);
+    const Outcome out = RecodeRecord(Record::InvoiceSubject, CodeOf(item->text()), typedCode(), [&] {
+        return Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
+                                       " CzyDH=?, Updatedate=? where ID=?"),
+                        values);
+    });
+    if (!out.places.isEmpty()) {
+        Info(StillNamedMessage(QStringLiteral("该发票科目"), out.places, QStringLiteral("修改代号")));
+        return;
+    }
+    const int changed = out.rows;
     Command1->setText(QStringLiteral("新增"));
     if (changed == 0) {
         LoadInvoiceSubjects();
@@ -344,7 +351,14 @@ void frm会计科目转换::Command3_Click()
     if (MsgBox(QStringLiteral("是否要删除  发票科目为= ") + item->text() + QStringLiteral("的信息？"),
                vb::vbYesNo | vb::vbInformation) != vb::vbYes)
         return;
-    const int deleted = Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    const Outcome out = DeleteRecord(Record::InvoiceSubject, {CodeOf(item->text())}, [&] {
+        return Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
+    });
+    if (!out.places.isEmpty()) {
+        Info(StillNamedMessage(QStringLiteral("该发票科目"), out.places));
+        return;
+    }
+    const int deleted = out.rows;
     // Gone either way: unlisted even when the list cannot be read again.
     try {
         fillList();

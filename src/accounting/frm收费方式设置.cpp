@@ -4,6 +4,7 @@
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
 #include "common/NamedRecord.h"
+#include "common/References.h"
 #include "platform/Values.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -374,7 +375,14 @@ void frm收费方式设置::DeletePaymentMethod()
     const QVariant id = shownId_;
     if (MsgBox(QStringLiteral("确定要删除") + MSFlexGrid2->TextMatrix(row, 1), vb::vbYesNo, ProgramTitle()) != vb::vbYes)
         return;
-    const int deleted = Db::Exec(QStringLiteral("Delete From 收款方式列表 Where ID=?"), {id});
+    // A method is known by its name, which a change never writes.
+    const Outcome out = DeleteRecord(Record::PaymentMethod, {MSFlexGrid2->TextMatrix(row, 1)},
+                                     [&] { return Db::Exec(QStringLiteral("Delete From 收款方式列表 Where ID=?"), {id}); });
+    if (!out.places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该收款方式"), out.places), vb::vbInformation, SystemTitle);
+        return;
+    }
+    const int deleted = out.rows;
     // Gone either way: its line goes even when the list cannot be read again.
     try {
         LoadPaymentMethods();

@@ -4,6 +4,7 @@
 #include "budget/Frm预算计划体系设置.h"
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
+#include "common/References.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -366,9 +367,10 @@ void Frm预算计划体系设置::Command2_Click()
     if (!readSystemInput(in, false))
         return;
     cmdlYSTX::Changed changed;
+    QStringList named;
     try {
         changed = YSTX().UpdateYSTXInfo(SelectedSystemId, in.code, in.name, in.categoryCode, in.type, in.control, in.start,
-                                        in.remark, in.planWord);
+                                        in.remark, in.planWord, &named);
     } catch (const AppError& e) {
         if (!Db::IsDuplicateKey(e))
             throw;
@@ -376,6 +378,12 @@ void Frm预算计划体系设置::Command2_Click()
     }
     if (!changed)
         return;
+    // Adjustment paths name the system by its code: while one does, the code stays.
+    if (!named.isEmpty()) {
+        Notice(StillNamedMessage(QStringLiteral("该预算体系"), named, QStringLiteral("修改体系编号")));
+        FocusAtFault(Text1[0]);
+        return;
+    }
     if (*changed == 0)
         return systemGone();
     const int row = systemRowOf(SelectedSystemId);
@@ -432,9 +440,13 @@ void Frm预算计划体系设置::Command5_Click()
 {
     if (SelectedSystemId <= 0)
         return Notice(kChooseSystem);
-    const cmdlYSTX::Changed deleted = YSTX().DeleteYSTX(SelectedSystemId);
+    // Its subjects, audit steps and adjustment paths name the system: while they do, it stays.
+    QStringList named;
+    const cmdlYSTX::Changed deleted = YSTX().DeleteYSTX(SelectedSystemId, &named);
     if (!deleted)
         return;
+    if (!named.isEmpty())
+        return Notice(StillNamedMessage(QStringLiteral("该预算体系"), named));
     if (*deleted == 0)
         return systemGone();
     const int row = systemRowOf(SelectedSystemId);

@@ -2,6 +2,7 @@
 #include "budget/BudgetWidgets.h"
 #include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/References.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
@@ -469,7 +470,10 @@ void Frm预算计划体系设置::Command8_Click()
 {
     if (SelectedSubjectId < 1)
         return Notice(kChooseSubject);
-    const cmdlYSTX::Changed changed = YSTX().DeleteYSJHTX(SelectedSubjectId);
+    QStringList named;
+    const cmdlYSTX::Changed changed = YSTX().DeleteYSJHTX(SelectedSubjectId, &named);
+    if (changed && !named.isEmpty())
+        return Notice(StillNamedMessage(QStringLiteral("该预算科目"), named));
     if (changed && *changed == 0)
         return subjectGone();
     if (changed)

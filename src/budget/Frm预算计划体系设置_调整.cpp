@@ -5,6 +5,7 @@
 #include "budget/frm预算调整科目类别设置.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/References.h"
 #include "common/StepNumbering.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
@@ -413,17 +414,13 @@ void Frm预算计划体系设置::DeleteSetup()
     const QString code = MSFlexGrid6->TextMatrix(row, kCode);
     if (!Ask(QStringLiteral("确认要删除") + code + QStringLiteral("号审批路径设置？")))
         return;
-    bool deleted = false;
-    {
-        // The path goes with its steps, so a later path with the same code starts empty.
-        Db::Transaction t;
-        deleted = Db::Exec(QStringLiteral("Delete From 预算调整审批路径设置 Where 审批路径编号=?"), {code}) > 0;
-        if (deleted) {
-            Db::Exec(QStringLiteral("Delete From 预算调整审批路径 Where 审批路径编号=?"), {code});
-            t.commit();
-        }
-    }
-    if (!deleted)
+    // The path goes with its steps, so a later path with the same code starts empty.
+    const Outcome out = DeleteRecord(Record::AdjustmentPath, {code}, [&] {
+        return Db::Exec(QStringLiteral("Delete From 预算调整审批路径设置 Where 审批路径编号=?"), {code});
+    });
+    if (!out.places.isEmpty())
+        return Say(StillNamedMessage(QStringLiteral("该审批路径"), out.places));
+    if (out.rows == 0)
         return adjustmentPathGone();
     shownPathId_ = 0;
     if (MSFlexGrid6->Rows() > 2) {

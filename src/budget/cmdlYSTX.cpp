@@ -2,6 +2,7 @@
 
 #include "budget/DateText.h"
 #include "common/RecordStamp.h"
+#include "common/References.h"
 #include "platform/Errors.h"
 
 #include <QComboBox>
@@ -39,6 +40,14 @@ cmdlYSTX::Changed Write(const std::function<int()>& body)
     return changed;
 }
 
+// The rows a delete or a change of a code wrote; the places that kept it from writing go to named.
+int Settle(const Outcome& out, QStringList* named)
+{
+    if (named)
+        *named = out.places;
+    return out.rows;
+}
+
 // A table or column name of the program's own, bracketed; anything else is refused.
 QString Ident(const QString& name)
 {
@@ -60,6 +69,19 @@ QVariant DateOf(const QString& text)
     if (!when)
         throw AppError(13, QStringLiteral("类型不匹配：") + text + QStringLiteral(" 不是日期"));
     return Db::DateValue(*when);
+}
+
+// Runs a change of one row: set and its values, then the start date when one was typed,
+// the stamp and the row's ID.
+int ExecChange(QString set, Db::Params p, const QString& strDate, qint64 intID)
+{
+    if (!strDate.isEmpty()) {
+        set += QStringLiteral(", 起始日期 = ?");
+        p << DateOf(strDate);
+    }
+    set += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
+    p << StampText() << StampOperator() << intID;
+    return Db::Exec(set, p);
 }
 
 cmdlYSTX::Rows Read(const QString& sql, const Db::Params& params)
@@ -123,11 +145,17 @@ cmdlYSTX::Rows cmdlYSTX::GetYSJHTXInfo(qint64 intID, qint64 intJHID)
     return Read(sql, p);
 }
 
-cmdlYSTX::Changed cmdlYSTX::DeleteYSTX(qint64 intID)
+cmdlYSTX::Changed cmdlYSTX::DeleteYSTX(qint64 intID, QStringList* named)
 {
     if (intID <= 0)
         return 0;
-    return Write([&] { return Db::Exec(QStringLiteral("DELETE FROM 预算体系索引") + QStringLiteral(" WHERE ID = ?"), {intID}); });
+    return Write([&] {
+        const QVariant code = Db::Scalar(QStringLiteral("SELECT 体系编号 FROM 预算体系索引 WHERE ID = ?"), {intID});
+        return Settle(DeleteRecord(Record::BudgetSystem, {code, intID}, [&] {
+                          return Db::Exec(QStringLiteral("DELETE FROM 预算体系索引") + QStringLiteral(" WHERE ID = ?"), {intID});
+                      }),
+                      named);
+    });
 }
 
 void cmdlYSTX::FillComboBoxFromSQL(QComboBox* ctl, const QString& strTableName, const QString& strField,
@@ -237,20 +265,18 @@ qint64 cmdlYSTX::InsertYSTXInfo(const QString& strNum, const QString& strName, c
 
 cmdlYSTX::Changed cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
                               const QString& strYSType, const QString& strYSKZ, const QString& strDate,
-                              const QString& strRemark, const QString& strYSJHZ)
+                              const QString& strRemark, const QString& strYSJHZ, QStringList* named)
 {
     return Write([&] {
-        QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
-                                     "预算类型 = ?, 预算控制 = ?, 备注 = ?");
-        Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType), Opt(strYSType), Opt(strYSKZ),
-                     Opt(strRemark)};
-        if (!strDate.isEmpty()) {
-            sql += QStringLiteral(", 起始日期 = ?");
-            p << DateOf(strDate);
-        }
-        sql += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
-        p << StampText() << StampOperator() << intID;
-        return Db::Exec(sql, p);
+        const QVariant was = Db::Scalar(QStringLiteral("SELECT 体系编号 FROM 预算体系索引 WHERE ID = ?"), {intID});
+        const Outcome out = RecodeRecord(Record::BudgetSystem, was, Opt(strNum), [&] {
+            const QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
+                                               "预算类型 = ?, 预算控制 = ?, 备注 = ?");
+            const Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType),
+                               Opt(strYSType), Opt(strYSKZ), Opt(strRemark)};
+            return ExecChange(sql, p, strDate, intID);
+        });
+        return Settle(out, named);
     });
 }
 
@@ -274,9 +300,13 @@ std::optional<QString> cmdlYSTX::GetNameByNum(const QString& strTable, const QSt
     return Lookup(strTable, strField, strNum, strReturnField);
 }
 
-cmdlYSTX::Changed cmdlYSTX::DeleteYSJHTX(qint64 intID)
+cmdlYSTX::Changed cmdlYSTX::DeleteYSJHTX(qint64 intID, QStringList* named)
 {
-    return Write([&] { return Db::Exec(QStringLiteral("DELETE FROM 预算体系明细表 WHERE ID = ?"), {intID}); });
+    return Write([&] {
+        return Settle(DeleteRecord(Record::BudgetSubject, {intID},
+                                   [&] { return Db::Exec(QStringLiteral("DELETE FROM 预算体系明细表 WHERE ID = ?"), {intID}); }),
+                      named);
+    });
 }
 
 cmdlYSTX::Changed cmdlYSTX::StopYSJHTX(qint64 intID)
@@ -310,17 +340,11 @@ cmdlYSTX::Changed cmdlYSTX::UpdateYSJHTXInfo(qint64 intID, int intYesOrNo, const
                                 const QString& strRemark)
 {
     return Write([&] {
-        QString sql = QStringLiteral("UPDATE 预算体系明细表 SET 明细科目代号 = ?, 科目名称 = ?, 是否有公式 = ?, 数据来源 = ?, "
-                                     "对应数据名称 = ?, 对应数据代号 = ?, 月度预算输入方式 = ?, 备注 = ?");
-        Db::Params p{Opt(strSubjectNum), Opt(strSubjectName), intYesOrNo, Opt(strSource), Opt(strName),
-                     Opt(strNum), Opt(strYS), Opt(strRemark)};
-        if (!strDate.isEmpty()) {
-            sql += QStringLiteral(", 起始日期 = ?");
-            p << DateOf(strDate);
-        }
-        sql += QStringLiteral(", updatedate = ?, CzyDH = ? WHERE ID = ?");
-        p << StampText() << StampOperator() << intID;
-        return Db::Exec(sql, p);
+        const QString sql = QStringLiteral("UPDATE 预算体系明细表 SET 明细科目代号 = ?, 科目名称 = ?, 是否有公式 = ?, 数据来源 = ?, "
+                                           "对应数据名称 = ?, 对应数据代号 = ?, 月度预算输入方式 = ?, 备注 = ?");
+        const Db::Params p{Opt(strSubjectNum), Opt(strSubjectName), intYesOrNo, Opt(strSource), Opt(strName),
+                           Opt(strNum), Opt(strYS), Opt(strRemark)};
+        return ExecChange(sql, p, strDate, intID);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Db.h"
 
 #include <QString>
+#include <QStringList>
 #include <QPair>
 #include <QVector>
 #include <optional>
@@ -23,8 +24,9 @@ public:
 
     Rows GetYSTXInfo(qint64 intID);
     Rows GetYSJHTXInfo(qint64 intID, qint64 intJHID);
-    // Deletes the system's index row only; an ID of 0 or less runs nothing.
-    Changed DeleteYSTX(qint64 intID);
+    // Deletes the system's index row; an ID of 0 or less runs nothing. While its subjects,
+    // audit steps or adjustment paths name it, nothing is deleted (0) and named lists them.
+    Changed DeleteYSTX(qint64 intID, QStringList* named = nullptr);
     // Lists column strField of every row of strTableName in strFilter order (only the rows
     // whose index_text is strIndexText, when that is not empty). A Null lists as an empty
     // item, so lists filled from one table stay aligned. Names are the program's own.
@@ -45,10 +47,11 @@ public:
     qint64 InsertYSTXInfo(const QString& strNum, const QString& strName, const QString& strDepType,
                           const QString& strYSType, const QString& strYSKZ, const QString& strDate,
                           const QString& strRemark, const QString& strYSJHZ);
-    // An empty strDate keeps the stored start date.
+    // An empty strDate keeps the stored start date. A new code is refused (0, named lists
+    // where) while adjustment paths name the old one.
     Changed UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
                         const QString& strYSType, const QString& strYSKZ, const QString& strDate,
-                        const QString& strRemark, const QString& strYSJHZ);
+                        const QString& strRemark, const QString& strYSJHZ, QStringList* named = nullptr);
     Changed StopYSTX(qint64 intID);
     // strReturnField of the first row whose strField equals the value; the empty text when
     // no row has it; nullopt after a reported error (a Null in strReturnField is one).
@@ -56,7 +59,8 @@ public:
                                         const QString& strReturnField);
     std::optional<QString> GetNameByNum(const QString& strTable, const QString& strField, const QString& strNum,
                                         const QString& strReturnField);
-    Changed DeleteYSJHTX(qint64 intID);
+    // Deletes a subject with its formula.
+    Changed DeleteYSJHTX(qint64 intID, QStringList* named = nullptr);
     Changed StopYSJHTX(qint64 intID);
     qint64 InsertYSJHTXInfo(qint64 intID, int intYesOrNo, const QString& strSubjectNum,
                             const QString& strSubjectName, const QString& strSource, const QString& strNum,

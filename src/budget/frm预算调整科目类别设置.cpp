@@ -1,8 +1,8 @@
 #include "budget/frm预算调整科目类别设置.h"
 
-#include "common/RecordUse.h"
 #include "budget/BudgetWidgets.h"
 #include "common/GridColumns.h"
+#include "common/References.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -213,15 +213,25 @@ void frm预算调整科目类别设置::Command2_Click()
     const qint64 id = shownId_;
     if (!nameAccepted(name, id))
         return;
-    int changed = 0;
+    // Adjustment paths name the category by its name: while one does, the name stays, or
+    // the paths would be left under a name no category has.
+    const QVariant was = Db::Scalar(QStringLiteral("SELECT 科目类别 FROM 预算调整科目类别 WHERE ID = ?"), {id});
+    Outcome out;
     try {
-        changed = Db::Exec(QStringLiteral("UPDATE 预算调整科目类别 SET 科目类别 = ?, 说明 = ? WHERE ID = ?"), {name, Opt(note), id});
+        out = RecodeRecord(Record::AdjustmentCategory, was, name, [&] {
+            return Db::Exec(QStringLiteral("UPDATE 预算调整科目类别 SET 科目类别 = ?, 说明 = ? WHERE ID = ?"), {name, Opt(note), id});
+        });
     } catch (const AppError& e) {
         if (!Db::IsDuplicateKey(e))
             throw;
         return refuseDuplicate(name);
     }
-    if (changed == 0)
+    if (!out.places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), out.places, QStringLiteral("修改名称")));
+        FocusAtFault(Text1[0]);
+        return;
+    }
+    if (out.rows == 0)
         return categoryGone();
     MSFlexGrid1->setTextMatrix(row, kName, name);
     MSFlexGrid1->setTextMatrix(row, kNote, note);
@@ -240,25 +250,20 @@ void frm预算调整科目类别设置::Command4_Click()
         return;
     // Adjustment paths name the category: while one does, it stays.
     const QString name = MSFlexGrid1->TextMatrix(row, kName);
-    if (const QStringList places = NamedIn(AdjustmentCategoryReferences(), name); !places.isEmpty()) {
+    if (const QStringList places = StillNamedIn(Record::AdjustmentCategory, name); !places.isEmpty()) {
         MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), places));
         return;
     }
     if (MsgBox(QStringLiteral("确认删除“") + name + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
         return;
-    QStringList places;
-    int deleted = 0;
-    {
-        Db::Transaction t;
-        places = NamedIn(AdjustmentCategoryReferences(), name);
-        if (places.isEmpty())
-            deleted = Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_});
-        t.commit();
-    }
-    if (!places.isEmpty()) {
-        MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), places));
+    const Outcome out = DeleteRecord(Record::AdjustmentCategory, {name}, [&] {
+        return Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_});
+    });
+    if (!out.places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), out.places));
         return;
     }
+    const int deleted = out.rows;
     if (deleted == 0)
         return categoryGone();
     // The deleted category is shown no more, nor is any other until chosen.

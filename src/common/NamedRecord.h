@@ -2,9 +2,9 @@
 // A code typed where a record is meant (a subject, a department, a post, an office) must
 // name one: a save checks it and refuses, naming the code, when none has it. A code taken
 // from a picker names a record already.
-#include <QString>
+#include "common/References.h"
 
-enum class Record { Subject, Department, Post, Office };
+#include <QString>
 
 // True when a record of that kind has the code.
 bool RecordExists(Record record, const QString& code);

@@ -5,7 +5,7 @@
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
-#include "common/RecordUse.h"
+#include "common/References.h"
 #include "common/frm会计科目浏览.h"
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同审批会签路径.h"
@@ -397,38 +397,32 @@ void frm合同类型设置::Command3_Click()
         Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要删除的合同类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
-    // Paths, using departments and handlers' grants keep naming the type by its code, and
-    // a type added later under that code would take them over: a named type stays.
+    // Contracts, paths, using departments and handlers' grants keep naming the type by its
+    // code, and a type added later under that code would take them over: a named type
+    // stays. The contracts of the suite are told after the question, in their own words.
     const QString code = MSFlexGrid1->TextMatrix(r, 1);
-    const auto refuseNamed = [](const QStringList& places) { Inform(StillNamedMessage(QStringLiteral("该合同类型"), places)); };
-    if (const QStringList places = NamedIn(ContractTypeReferences(), code); !places.isEmpty()) {
-        refuseNamed(places);
+    const QString contracts = QStringLiteral("合同信息");
+    const auto refuseNamed = [&](const QStringList& places) {
+        Inform(places.contains(contracts) ? QStringLiteral("合同信息表中存在此类型的合同，不能删除！")
+                                          : StillNamedMessage(QStringLiteral("该合同类型"), places));
+    };
+    QStringList named = StillNamedIn(Record::ContractType, code);
+    named.removeAll(contracts);
+    if (!named.isEmpty()) {
+        refuseNamed(named);
         return;
     }
     if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)
         return;
     // The checks and the delete in one transaction: no contract or setting naming the type
     // can come between.
-    bool used = false;
-    QStringList places;
-    int deleted = 0;
-    {
-        Db::Transaction t;
-        used = Db::Exists(QStringLiteral("SELECT * FROM 合同信息 WHERE 合同类型 = ?"), {code});
-        if (!used)
-            places = NamedIn(ContractTypeReferences(), code);
-        if (!used && places.isEmpty())
-            deleted = Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id});
-        t.commit();
-    }
-    if (used) {
-        Inform(QStringLiteral("合同信息表中存在此类型的合同，不能删除！"));
+    const Outcome out = DeleteRecord(Record::ContractType, {code},
+                                     [&] { return Db::Exec(QStringLiteral("DELETE FROM 合同类型 WHERE ID = ?"), {id}); });
+    if (!out.places.isEmpty()) {
+        refuseNamed(out.places);
         return;
     }
-    if (!places.isEmpty()) {
-        refuseNamed(places);
-        return;
-    }
+    const int deleted = out.rows;
     if (deleted == 0) {
         Inform(QStringLiteral("该合同类型已被删除！"));
         ListTypes();

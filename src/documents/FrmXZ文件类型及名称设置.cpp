@@ -1,7 +1,7 @@
 #include "documents/FrmXZ文件类型及名称设置.h"
 
 #include "common/GridColumns.h"
-#include "common/RecordUse.h"
+#include "common/References.h"
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
 #include "documents/DocumentHubChildren.h"
@@ -511,15 +511,13 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
             {
                 Db::Transaction t;
                 // As stored: another program may have written it in a form the console would not.
-                QString was = Db::TextOf(Db::Scalar(QStringLiteral("SELECT 类型编号 FROM XZ文件类型 WHERE ID = ?"), {id}));
-                while (was.endsWith(QLatin1Char(' ')))
-                    was.chop(1);
-                if (!was.isEmpty() && was.compare(code, Qt::CaseInsensitive) != 0)
-                    places = NamedIn(DocumentTypeReferences(), was);
+                const QVariant was = Db::Scalar(QStringLiteral("SELECT 类型编号 FROM XZ文件类型 WHERE ID = ?"), {id});
+                changed = Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"),
+                                   {code, name, id});
+                if (changed > 0)
+                    places = AfterRecode(Record::DocumentType, was, code);
                 if (places.isEmpty())
-                    changed = Db::Exec(QStringLiteral("UPDATE XZ文件类型 SET 类型编号 = ?, 类型名称 = ? WHERE ID = ?"),
-                                       {code, name, id});
-                t.commit();
+                    t.commit();
             }
             if (!places.isEmpty()) {
                 Say(StillNamedMessage(QStringLiteral("该文件类型"), places, QStringLiteral("修改类型编号")));
@@ -586,15 +584,12 @@ void FrmXZ文件类型及名称设置::DeleteDocumentType()
     // Names keep naming their type by its code, and a type added later under that code
     // would take them over: a type with names stays. Checked with the delete, so no name
     // stored meanwhile is left without its type.
-    QStringList places;
-    int deleted = 0;
-    {
-        Db::Transaction t;
-        places = NamedIn(DocumentTypeReferences(), TrimCode(MSFlexGrid1->TextMatrix(row, 1)));
-        if (places.isEmpty())
-            deleted = Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_});
-        t.commit();
-    }
+    const QString code = MSFlexGrid1->TextMatrix(row, 1);
+    const Outcome out = DeleteRecord(Record::DocumentType, {code}, [&] {
+        return Db::Exec(QStringLiteral("DELETE FROM XZ文件类型 WHERE ID = ?"), {shownTypeId_});
+    });
+    const QStringList& places = out.places;
+    const int deleted = out.rows;
     if (!places.isEmpty()) {
         Say(StillNamedMessage(QStringLiteral("该文件类型"), places));
         return;
@@ -811,20 +806,12 @@ void FrmXZ文件类型及名称设置::DeleteDocumentName()
     // The settings made for the name name it by its number, and a name added later under
     // that number would take them over: a name still named stays. Its number rules belong
     // to it alone and go with it, in the same transaction.
-    const QString number = TrimCode(MSFlexGrid2->TextMatrix(row, NameNumberCol));
-    QStringList places;
-    int deleted = 0;
-    {
-        Db::Transaction t;
-        places = NamedIn(DocumentNameReferences(), number);
-        if (places.isEmpty()) {
-            deleted = Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {shownNameId_});
-            // Every rule of the number, also one kept under a name the document had before.
-            if (deleted > 0)
-                Db::Exec(QStringLiteral("DELETE FROM 编码规则 WHERE 编号 = ?"), {number});
-        }
-        t.commit();
-    }
+    const QString number = MSFlexGrid2->TextMatrix(row, NameNumberCol);
+    const qint64 id = shownNameId_;
+    const Outcome out = DeleteRecord(Record::DocumentName, {number, id},
+                                     [&] { return Db::Exec(QStringLiteral("DELETE FROM XZ文件名称 WHERE ID = ?"), {id}); });
+    const QStringList& places = out.places;
+    const int deleted = out.rows;
     if (!places.isEmpty()) {
         Say(StillNamedMessage(QStringLiteral("该文件名称"), places));
         return;

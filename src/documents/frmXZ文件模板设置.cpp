@@ -1,5 +1,6 @@
 #include "documents/frmXZ文件模板设置.h"
 
+#include "common/References.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
@@ -372,7 +373,15 @@ void frmXZ文件模板设置::SaveTemplate()
             return;
         }
         if (!rows.isEmpty()) {
-            Db::Exec(QStringLiteral("DELETE FROM XZ文件模板 WHERE ID = ?"), {rows.first().value(QStringLiteral("ID"))});
+            // Its pictures go with it.
+            const QVariant id = rows.first().value(QStringLiteral("ID"));
+            const Outcome out = DeleteRecord(Record::PageTemplate, {id}, [&] {
+                return Db::Exec(QStringLiteral("DELETE FROM XZ文件模板 WHERE ID = ?"), {id});
+            });
+            if (!out.places.isEmpty()) {
+                MsgBox(StillNamedMessage(QStringLiteral("该文件模板"), out.places));
+                return;
+            }
             Text3->clear();
             showBlank();
             return;

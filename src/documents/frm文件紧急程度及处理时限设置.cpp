@@ -1,5 +1,6 @@
 #include "documents/frm文件紧急程度及处理时限设置.h"
 
+#include "common/References.h"
 #include "common/ShownRecord.h"
 #include "common/StepNumbering.h"
 #include "platform/ColumnLimit.h"
@@ -543,7 +544,17 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     if (!EnsureConnection())
         return;
     // The later levels close the gap, so 序 stays one per level.
-    if (Order.DeleteAndRenumber(id, QStringLiteral("1=1"), {}) == 0) {
+    const Outcome out = DeleteRecord(Record::UrgencyLevel, {MSFlexGrid1->TextMatrix(row, NameCol)}, [&] {
+        const int deleted = Db::Exec(QStringLiteral("Delete From XZ紧急程度 Where ID=?"), {id});
+        if (deleted > 0)
+            Order.Renumber(QStringLiteral("1=1"), {});
+        return deleted;
+    });
+    if (!out.places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该紧急程度"), out.places));
+        return;
+    }
+    if (out.rows == 0) {
         MsgBox(QStringLiteral("该紧急程度已被删除！"));
         读取紧急程度设置();
         return;

@@ -1,5 +1,6 @@
 #include "invoicing/frm票据类型设置.h"
 
+#include "common/References.h"
 #include "common/ShownRecord.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
@@ -439,7 +440,13 @@ void frm票据类型设置::DeleteBillType()
     if (MsgBox(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
         return;
     const qint64 id = shownId_;
-    if (Db::Exec(QStringLiteral("DELETE  FROM 票据类型 WHERE ID=?"), {id}) == 0) {
+    const Outcome out = DeleteRecord(Record::BillType, {MSFlexGrid1->TextMatrix(line, CodeCol)},
+                                     [&] { return Db::Exec(QStringLiteral("DELETE  FROM 票据类型 WHERE ID=?"), {id}); });
+    if (!out.places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该票据类型"), out.places), vb::vbInformation, ProgramTitle());
+        return;
+    }
+    if (out.rows == 0) {
         MsgBox(MSFlexGrid1->TextMatrix(line, CodeCol) + QStringLiteral("票据类型已经不存在，没有删除任何记录"), vb::vbInformation,
                ProgramTitle());
         LoadBillTypes();

@@ -1,5 +1,6 @@
 #include "organisation/frmKC供应商类别设置.h"
 
+#include "common/References.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Messages.h"
 
@@ -227,16 +228,20 @@ void frmKC供应商类别设置::Command2_Click()
     if (!numeric)
         return;
     // A code the cell still shows as stored stays as it is (another program may have written it).
-    const QString code = CodeToSave(g->TextMatrix(row, 1),
-                                    Db::Scalar(QStringLiteral("SELECT 供方类别编号 FROM 供方类别 WHERE ID = ?"), {id}).toString());
+    const QString stored = Db::Scalar(QStringLiteral("SELECT 供方类别编号 FROM 供方类别 WHERE ID = ?"), {id}).toString();
+    const QString code = CodeToSave(g->TextMatrix(row, 1), stored);
     g->setTextMatrix(row, 1, code);
     if (codeTaken(row, code, id))
         return;
-    int changed = 0;
+    // Suppliers name their category by its code: while one does, the code stays, or a
+    // category added later under the old code would take them over.
+    Outcome out;
     try {
-        changed = Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
-                           {code, g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
-                            g->TextMatrix(row, 4) == Set ? 1 : 0, id});
+        out = RecodeRecord(Record::SupplierCategory, stored, code, [&] {
+            return Db::Exec(QStringLiteral("UPDATE 供方类别 SET 供方类别编号 = ?, 类别名称 = ?, 物资 = ?, 服务 = ? Where ID=?"),
+                            {code, g->TextMatrix(row, 2), g->TextMatrix(row, 3) == Set ? 1 : 0,
+                             g->TextMatrix(row, 4) == Set ? 1 : 0, id});
+        });
     } catch (const Db::Error& e) {
         // Stored at another console since the check.
         if (!Db::IsDuplicateKey(e))
@@ -244,6 +249,12 @@ void frmKC供应商类别设置::Command2_Click()
         RefuseAtCell(g, row, 1, CodeTaken);
         return;
     }
-    if (changed == 0)
+    if (!out.places.isEmpty()) {
+        // Nothing is stored: the cell shows the code as stored.
+        g->setTextMatrix(row, 1, stored);
+        RefuseAtCell(g, row, 1, StillNamedMessage(QStringLiteral("该供应商类别"), out.places, QStringLiteral("修改代号")));
+        return;
+    }
+    if (out.rows == 0)
         MsgBox(QStringLiteral("该供应商类别已被删除，未作修改！"));
 }

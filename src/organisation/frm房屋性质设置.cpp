@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "common/References.h"
 #include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
@@ -194,11 +195,13 @@ void frm房屋性质设置::SSCommand2_Click()
             return;
         }
         // Column names come from the fixed tag map, values are bound.
-        int changed = 0;
+        Outcome out;
         try {
-            changed = Db::Exec(QStringLiteral("UPDATE FWXZK SET ") + codeColumn + QStringLiteral("=?, ") + nameColumn +
-                                   QStringLiteral("=? where  FWXZ_DH = ?"),
-                               {code, name, old});
+            out = RecodeRecord(Record::HouseNature, old, code, [&] {
+                return Db::Exec(QStringLiteral("UPDATE FWXZK SET ") + codeColumn + QStringLiteral("=?, ") + nameColumn +
+                                    QStringLiteral("=? where  FWXZ_DH = ?"),
+                                {code, name, old});
+            });
         } catch (const Db::Error& e) {
             // Another writer stored the code since the check.
             if (!Db::IsDuplicateKey(e))
@@ -206,7 +209,12 @@ void frm房屋性质设置::SSCommand2_Click()
             Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
-        if (changed > 0) {
+        if (!out.places.isEmpty()) {
+            Refuse(Text7[0], StillNamedMessage(QStringLiteral("该房屋性质"), out.places, QStringLiteral("修改代号")), vb::vbOKOnly,
+                   Warning);
+            return;
+        }
+        if (out.rows > 0) {
             QListWidgetItem* item = List9->currentItem();
             item->setText(code + QLatin1Char(' ') + name);
             Text7[0]->setText(code);
@@ -258,7 +266,14 @@ void frm房屋性质设置::Command3D18_Click()
         return;
     if (MsgBox(QStringLiteral("确信要删除") + item->text(), vb::vbYesNo | vb::vbExclamation) != vb::vbYes)
         return;
-    const int deleted = Db::Exec(QStringLiteral("delete  FROM FWXZK where FWXZ_DH=?"), {selectedCode()});
+    const QString code = selectedCode();
+    const Outcome out = DeleteRecord(Record::HouseNature, {code},
+                                     [&] { return Db::Exec(QStringLiteral("delete  FROM FWXZK where FWXZ_DH=?"), {code}); });
+    if (!out.places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("该房屋性质"), out.places), vb::vbOKOnly, Warning);
+        return;
+    }
+    const int deleted = out.rows;
     {
         const QSignalBlocker quiet(List9);
         delete List9->takeItem(List9->row(item));

@@ -1,6 +1,6 @@
 #include "organisation/frm管理处设置.h"
 
-#include "common/RecordUse.h"
+#include "common/References.h"
 #include "common/ShownRecord.h"
 
 #include "common/CodeBox.h"
@@ -558,21 +558,28 @@ void frm管理处设置::Command3D20_Click()
             Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
-        int changed = 0;
+        Outcome out;
         try {
-            changed = Db::Exec(QStringLiteral("Update 设置管理处 Set GYD_DH=?, GYD_Name=?, GYD_Name_eng=?, GYD_fzrName=?,"
-                                              " 办公地址_eng=?, GYD_tel=?, GYD_wxtel=?, 对应部门代号=?, 传真=?, 联系电话1=?,"
-                                              " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"
-                                              " 单位名称=?, 开户银行=?, 银行账号=?, 结帐差额基数=?, czydh=?, Updatedate=?,"
-                                              " 商用物业=? Where GYD_ID=?"),
-                               QVariantList{code} + values + QVariantList{id});
+            out = RecodeRecord(Record::Office, shownOfficeCode, code, [&] {
+                return Db::Exec(QStringLiteral("Update 设置管理处 Set GYD_DH=?, GYD_Name=?, GYD_Name_eng=?, GYD_fzrName=?,"
+                                               " 办公地址_eng=?, GYD_tel=?, GYD_wxtel=?, 对应部门代号=?, 传真=?, 联系电话1=?,"
+                                               " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"
+                                               " 单位名称=?, 开户银行=?, 银行账号=?, 结帐差额基数=?, czydh=?, Updatedate=?,"
+                                               " 商用物业=? Where GYD_ID=?"),
+                                QVariantList{code} + values + QVariantList{id});
+            });
         } catch (const Db::Error& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
             Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
-        if (changed == 0)
+        if (!out.places.isEmpty()) {
+            Refuse(codeBox, StillNamedMessage(QStringLiteral("该管理处"), out.places, QStringLiteral("修改项目代号")), vb::vbOKOnly,
+                   ProgramTitle());
+            return;
+        }
+        if (out.rows == 0)
             return officeGone(QStringLiteral("该管理项目已被删除，未作修改！"));
         row = current;
     }
@@ -657,18 +664,16 @@ void frm管理处设置::Command3D22_Click()
     bool gone = false;
     QStringList places;
     {
-        // The office and its lock rows go together, so a later office with the code inherits no lock.
-        // Grants, tax keys and invoicing items name it too: while they do, it stays.
+        // Grants and invoicing items name the office: while they do, it stays. Its lock row
+        // goes with it, so a later office with the code inherits no lock; so does a tax key
+        // deleted earlier, which nothing shows any more.
         Db::Transaction t;
         const QVariant code = Db::Scalar(QStringLiteral("Select GYD_DH From 设置管理处 Where GYD_ID=?"), {id});
-        if (code.isValid() && !code.isNull())
-            places = NamedIn(OfficeReferences(), code);
-        if (places.isEmpty()) {
-            gone = Db::Exec(QStringLiteral("delete From 设置管理处 Where GYD_ID=?"), {id}) == 0;
-            if (!gone && code.isValid() && !code.isNull())
-                Db::Exec(QStringLiteral("delete From 房产信息编辑设定 Where 管理处=?"), {code});
-        }
-        t.commit();
+        gone = Db::Exec(QStringLiteral("delete From 设置管理处 Where GYD_ID=?"), {id}) == 0;
+        if (!gone && code.isValid() && !code.isNull())
+            places = AfterDelete(Record::Office, code);
+        if (places.isEmpty())
+            t.commit();
     }
     if (!places.isEmpty()) {
         Say(StillNamedMessage(QStringLiteral("该管理处"), places));

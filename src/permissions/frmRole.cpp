@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
+#include "common/References.h"
 #include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
@@ -573,18 +574,12 @@ void frmRole::Command3_Click()
     const QListWidgetItem* item = chosenItem();
     const QVariant id = item->data(UniqueIdRole);
     const QString code = item->data(GroupIdRole).toString();
-    bool gone = false;
-    {
-        // The group goes with its rights and its posts, so a later group of this code starts empty.
-        Db::Transaction t;
-        gone = Db::Exec(QStringLiteral("DELETE FROM [Group] WHERE UniqueID = ?"), {id}) == 0;
-        if (!gone) {
-            Db::Exec(QStringLiteral("DELETE FROM GroupPrivilege WHERE GroupID = ?"), {code});
-            Db::Exec(QStringLiteral("DELETE FROM 岗位权限设置 WHERE 组代号 = ?"), {code});
-        }
-        t.commit();
-    }
-    if (gone)
+    // The group goes with its rights and its posts, so a later group of this code starts empty.
+    const Outcome out = DeleteRecord(Record::Group, {code},
+                                     [&] { return Db::Exec(QStringLiteral("DELETE FROM [Group] WHERE UniqueID = ?"), {id}); });
+    if (!out.places.isEmpty())
+        return information(StillNamedMessage(QStringLiteral("该组策略"), out.places));
+    if (out.rows == 0)
         return groupGone();
     Text1->clear();
     Text2->clear();
@@ -807,27 +802,27 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
             MsgBox(QStringLiteral("“") + text + QStringLiteral("”有下级菜单项，不能删除"), vb::vbOKOnly);
             return;
         }
-        bool gone = false;
+        // A right nobody can see or withdraw must not stay in force: the rights of the
+        // command go with it, unless another row keeps that name. A command with commands
+        // under it (stored meanwhile at another console) stays.
+        const ModuleNodeRecord* r = ModuleRecord(selected);
+        const bool isProgram = r && r->parentName.isEmpty() && r->program == r->name;
+        QStringList places;
+        int deleted = 0;
         {
-            // A right nobody can see or withdraw must not stay in force: the rights of the
-            // command (and of any node under it) go with it, unless another row keeps that name.
             Db::Transaction t;
-            gone = Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))}) == 0;
-            QVector<Node*> gone{selected};
-            for (int i = 0; i < gone.size(); ++i)
-                for (int c = 0; c < gone[i]->childCount(); ++c)
-                    gone.append(gone[i]->child(c));
-            for (Node* n : gone) {
-                const ModuleNodeRecord* r = ModuleRecord(n);
-                if (!r)
-                    continue;
-                Db::Exec(QStringLiteral("Delete From GroupPrivilege Where FormName=? And Memo=? And Not Exists"
-                                        " (Select * From ApplicationModule Where Name=? And Memo=?)"),
-                         {r->name, r->program, r->name, r->program});
+            deleted = Db::Exec(QStringLiteral("Delete From ApplicationModule Where UniqueID=?"), {CodeOf(TreeView::Key(selected))});
+            if (deleted > 0 && r) {
+                places = AfterDelete(Record::MenuCommand, {r->name}, r->program);
+                if (places.isEmpty() && isProgram)
+                    places = AfterDelete(Record::Program, r->name);
             }
-            t.commit();
+            if (places.isEmpty())
+                t.commit();
         }
-        if (gone)
+        if (!places.isEmpty())
+            MsgBox(StillNamedMessage(QStringLiteral("“") + text + QStringLiteral("”"), places), vb::vbOKOnly);
+        else if (deleted == 0)
             MsgBox(ModuleGone, vb::vbOKOnly);
         else
             removeModuleNode(selected);
@@ -900,6 +895,7 @@ void frmRole::TreeView1_Rename()
         MsgBox(text + QStringLiteral(" 重复，请核对"), vb::vbOKOnly);
         return;
     }
+    QStringList places;
     {
         // The row, its children's links and the rights under the old name change together.
         Db::Transaction t;
@@ -911,14 +907,17 @@ void frmRole::TreeView1_Rename()
             rebuildModuleTree();
             return;
         }
-        Db::Exec(QStringLiteral("Update ApplicationModule Set SuperiorModuleID=? Where SuperiorModuleID=? And Memo=?"),
-                 {text, before.name, before.program});
-        Db::Exec(QStringLiteral("Update GroupPrivilege Set FormName=? Where FormName=? And Memo=?"), {text, before.name, before.program});
-        if (isProgram) {
-            Db::Exec(QStringLiteral("Update ApplicationModule Set Memo=? Where Memo=?"), {text, before.program});
-            Db::Exec(QStringLiteral("Update GroupPrivilege Set Memo=? Where Memo=?"), {text, before.program});
-        }
-        t.commit();
+        places = AfterRecode(Record::MenuCommand, before.name, text, before.program);
+        if (places.isEmpty() && isProgram)
+            places = AfterRecode(Record::Program, before.program, text);
+        if (places.isEmpty())
+            t.commit();
+    }
+    if (!places.isEmpty()) {
+        MsgBox(StillNamedMessage(QStringLiteral("“") + before.name + QStringLiteral("”"), places, QStringLiteral("更改名称")),
+               vb::vbOKOnly);
+        rebuildModuleTree();
+        return;
     }
     node->setText(0, text);
     for (ModuleNodeRecord& r : moduleRecords_) {

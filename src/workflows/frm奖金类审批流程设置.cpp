@@ -523,16 +523,15 @@ void frm奖金类审批流程设置::Command5_Click()
     const QString id = g->TextMatrix(row, FlowIdCol);
     if (MsgBox(QStringLiteral("确认要删除第 ") + code + QStringLiteral(" 个审批流程？ "), vb::vbYesNo) != vb::vbYes)
         return;
-    {
-        std::optional<Db::Transaction> t(std::in_place);
-        if (Db::Exec(QStringLiteral("Delete From 奖金类审批流程设置 Where ID = ?"), {id}) == 0) {
-            t.reset();
-            Tell(QStringLiteral("该审批流程已被删除！"));
-            flowGone();
-            return;
-        }
-        Db::Exec(QStringLiteral("Delete From 奖金类审批流程详细 Where 编号 = ?"), {code});
-        t->commit();
+    // The flow and its steps go together.
+    const Outcome out = DeleteRecord(Record::BonusFlow, {code},
+                                     [&] { return Db::Exec(QStringLiteral("Delete From 奖金类审批流程设置 Where ID = ?"), {id}); });
+    if (!out.places.isEmpty())
+        return Tell(StillNamedMessage(QStringLiteral("该审批流程"), out.places));
+    if (out.rows == 0) {
+        Tell(QStringLiteral("该审批流程已被删除！"));
+        flowGone();
+        return;
     }
     // Gone either way: off the list, also when the list cannot be read again.
     QVector<FlowLine> flows = listedFlows();

@@ -1,5 +1,6 @@
 #include "workflows/frm报销审批路径设置.h"
 
+#include "common/References.h"
 #include "common/ShownRecord.h"
 
 #include "common/CodeBox.h"
@@ -695,25 +696,21 @@ void frm报销审批路径设置::comDel_Click()
         if (noPathInRow())
             return Info(QStringLiteral("没有可以删除的信息,请添加新项!"));
         const QVariant id = rowPathId();
-        if (Db::Exists(QStringLiteral("select * from 报销审批路径 where 报销审批ID =? and 终止日期 is null "), {id}))
-            return Info(QStringLiteral("审批路径代号= ") + Text1[0]->text() + QStringLiteral(" 有审批路径关联,不能删除!"));
+        // Steps in force keep the path; ended ones, which no list shows, go with it.
+        const QString linked = QStringLiteral("审批路径代号= ") + Text1[0]->text() + QStringLiteral(" 有审批路径关联,不能删除!");
+        if (!StillNamedIn(Record::ReimbursementPath, id).isEmpty())
+            return Info(linked);
         const QString code = MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1);
         if (MsgBox(QStringLiteral("是否要删除  路径代号=") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) ==
             vb::vbNo)
             return;
-        int deleted = 0;
-        {
-            // The ended steps go with their path; a step added meanwhile keeps it. Messages
-            // wait until the write lock is given back.
-            std::optional<Db::Transaction> t(std::in_place);
-            if (Db::Exists(QStringLiteral("select * from 报销审批路径 where 报销审批ID =? and 终止日期 is null "), {id})) {
-                t.reset();
-                return Info(QStringLiteral("审批路径代号= ") + Text1[0]->text() + QStringLiteral(" 有审批路径关联,不能删除!"));
-            }
-            Db::Exec(QStringLiteral("delete from 报销审批路径 where 报销审批ID = ?"), {id});
-            deleted = Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
-            t->commit();
-        }
+        // A step added meanwhile keeps the path.
+        const Outcome out = DeleteRecord(Record::ReimbursementPath, {id}, [&] {
+            return Db::Exec(QStringLiteral("delete from 报销审批路径设置 where ID= ? "), {id});
+        });
+        if (!out.places.isEmpty())
+            return Info(linked);
+        const int deleted = out.rows;
         for (QLineEdit* box : Text1)
             box->clear();
         Text1_4->clear();

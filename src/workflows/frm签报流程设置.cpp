@@ -1,6 +1,7 @@
 #include "workflows/frm签报流程设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/References.h"
 #include "common/ShownRecord.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
@@ -550,19 +551,17 @@ void frm签报流程设置::Command9_Click()
 {
     if (!Ask(QStringLiteral("确认要删除 “") + Text1->text() + QLatin1Char(' ') + Text2->text() + QStringLiteral("” 的审批路径？")))
         return;
-    {
-        // The flow and its steps go together or not at all. Steps are keyed by code: they stay
-        // while another flow still carries that code as the database compares it.
-        std::optional<Db::Transaction> transaction(std::in_place);
-        if (Db::Exec(QStringLiteral("Delete From 签报流程 Where ID=?"), {shownFlowId_}) == 0) {
-            transaction.reset();
-            flowGone(QStringLiteral("该签报流程已被删除"));
-            return;
-        }
-        Db::Exec(QStringLiteral("Delete From 签报流程设置 Where 流程代号=? And Not Exists"
-                                " (Select * From 签报流程 Where 流程代号=?)"),
-                 {shownFlowCode_, shownFlowCode_});
-        transaction->commit();
+    // The flow and its steps go together or not at all. Steps are keyed by code: they stay
+    // while another flow still carries that code as the database compares it.
+    const Outcome out = DeleteRecord(Record::SignoffFlow, {shownFlowCode_},
+                                     [&] { return Db::Exec(QStringLiteral("Delete From 签报流程 Where ID=?"), {shownFlowId_}); });
+    if (!out.places.isEmpty()) {
+        Say(StillNamedMessage(QStringLiteral("该签报流程"), out.places));
+        return;
+    }
+    if (out.rows == 0) {
+        flowGone(QStringLiteral("该签报流程已被删除"));
+        return;
     }
 
     if (MSFlexGrid1->Rows() > 2) {

@@ -369,6 +369,7 @@ TEST_F(ChargeItems, ACodeTakenBetweenTheCheckAndTheInsertSaysTheWindowsMessage)
 TEST_F(ChargeItems, DeleteAsksThenRemovesTheRowOnly)
 {
     exec("delete from 收款年月性质对应科目设置");
+    exec("delete from 税控盘收费项目设置");
     exec("insert into 科目类别对应科目 (类别, 科目代号, 科目名称) values ('x', '2', 'y')");
     auto* w = open<frm收费项目设置>();
     ClickCell(w->Grid1, 2, 1);
@@ -400,12 +401,12 @@ TEST_F(ChargeItems, DeleteAsksThenRemovesTheRowOnly)
 
 TEST_F(ChargeItems, AnItemAMappingStillNamesIsNotDeleted)
 {
-    // Demo: the charge-period mappings name item 1.
+    // Demo: the invoicing items of two offices and the charge-period mappings name item 1.
     auto* w = open<frm收费项目设置>();
     const int row = GridRowOf(w->Grid1, 1, "1");
     ClickCell(w->Grid1, row, 1);
     Click(w->Command2);
-    EXPECT_EQ(msgs->texts(), QStringList({"代号为1的项目还在以下设置中使用，不能删除：\r\n收款年月性质对应科目设置"}));
+    EXPECT_EQ(msgs->texts(), QStringList({"代号为1的项目还在以下设置中使用，不能删除：\r\n管理处的开票项目\r\n收款年月性质对应科目设置"}));
     EXPECT_EQ(msgs->shown().last().style, vb::vbExclamation);
     EXPECT_EQ(count("SetupSFXM", "DH = '1'"), 1);
     EXPECT_EQ(w->Grid1->TextMatrix(row, 1), "1");

@@ -689,7 +689,8 @@ TEST_F(ChartTest, AnotherAdministratorsChangesAreSaidAndNothingHalfWritten)
     click(w, "660201");
     msgs->clear();
     msgs->answer(vb::vbYes);
-    other.exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('66020101', '国内', '660201')");
+    msgs->whileNextShown(
+        [&] { other.exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('66020101', '国内', '660201')"); });
     Click(w->comDel);
     EXPECT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660201的信息？",
                                           "你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除"}));

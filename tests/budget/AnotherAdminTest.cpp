@@ -355,7 +355,8 @@ TEST_F(AnotherAdminTest, AUniqueKeyRefusalShowsTheWindowsOwnMessageAndKeepsTheEn
         SCOPED_TRACE("system changed");
         selectSystem("YS01");
         Type(text1(1), "新名称");
-        BeforeStatement hook("UPDATE 预算体系索引", [&] {
+        // Between the window's checks and its write (which holds the write lock from its start).
+        BeforeStatement hook("SELECT 体系编号 FROM 预算体系索引 WHERE ID", [&] {
             other.exec("INSERT INTO 预算体系索引 (体系编号, 体系名称, 部门类别代号) VALUES ('YS08', '新名称', '01')");
         });
         msgs->clear();
@@ -423,7 +424,9 @@ TEST_F(AnotherAdminTest, AUniqueKeyRefusalShowsTheWindowsOwnMessageAndKeepsTheEn
         clickRow(categories->MSFlexGrid1, 1);
         Type(categories->Text1[0], "另一类");
         {
-            BeforeStatement hook("UPDATE 预算调整科目类别", [&] { other.exec("INSERT INTO 预算调整科目类别 (科目类别) VALUES ('另一类')"); });
+            BeforeStatement hook("SELECT 科目类别 FROM 预算调整科目类别 WHERE ID", [&] {
+                other.exec("INSERT INTO 预算调整科目类别 (科目类别) VALUES ('另一类')");
+            });
             msgs->clear();
             Click(categories->Command2);
             EXPECT_EQ(msgs->texts(), QStringList({"另一类科目类别已经设置"}));

@@ -155,6 +155,8 @@ TEST_F(ShownRecordTest, KeysOnTheSystemsShowWhatAClickShowsAndCommandsLeaveNoSta
     }
 
     // After 删除 the deleted system's row is not replaced by a highlighted neighbour.
+    exec("delete from 预算体系明细表 where 体系ID = 1");
+    exec("delete from 预算审核路径设置 where 体系ID = 1");
     selectSystem("YS01");
     Click(w->Command5);
     EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);

@@ -297,15 +297,27 @@ TEST_F(BudgetWindowTest, TerminateTakesADateOrClearsAndRefusesOtherTextAndADayBe
     EXPECT_TRUE(scalar("SELECT 终止日期 FROM 预算体系索引 WHERE ID = 2").isNull());
 }
 
-TEST_F(BudgetWindowTest, DeleteRemovesTheIndexRowOnlyAndLeavesNothingSelected)
+// A system whose subjects, audit steps or adjustment paths still name it stays, and the
+// window says which; one named by nothing goes and leaves nothing selected. Subjects
+// ended long ago, which no list shows, go with it.
+TEST_F(BudgetWindowTest, ASystemStillNamedStaysAndOneNamedByNothingGoes)
 {
-    const int subjects = count("预算体系明细表", "体系ID = 1");
-    ASSERT_GT(subjects, 0);
     open();
     selectSystem("YS01");
     Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"该预算体系还在以下设置中使用，不能删除：\r\n预算体系的预算科目\r\n预算审核路径"}));
+    EXPECT_EQ(count("预算体系索引", "ID = 1"), 1);
+    msgs->clear();
+    exec("delete from 公式表 where 体系明细ID in (select ID from 预算体系明细表 where 体系ID = 1 and 终止日期 is null)");
+    exec("delete from 预算体系明细表 where 体系ID = 1 and 终止日期 is null");
+    exec("delete from 预算审核路径设置 where 体系ID = 1");
+    exec("insert into 公式表 (体系明细ID, 公式) values (6, 'R1E')");  // the ended subject's
+    ASSERT_GT(count("预算体系明细表", "体系ID = 1"), 0);
+    selectSystem("YS01");
+    Click(w->Command5);
     EXPECT_EQ(count("预算体系索引", "ID = 1"), 0);
-    EXPECT_EQ(count("预算体系明细表", "体系ID = 1"), subjects);
+    EXPECT_EQ(count("预算体系明细表", "体系ID = 1"), 0);
+    EXPECT_EQ(count("公式表", "体系明细ID = 6"), 0);
     EXPECT_EQ(GridColumn(w->MSFlexGrid1, 0), QStringList({"1"}));
     EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS02"}));
     EXPECT_EQ(w->SelectedSystemId, 0);
@@ -320,6 +332,9 @@ TEST_F(BudgetWindowTest, DeleteRemovesTheIndexRowOnlyAndLeavesNothingSelected)
     EXPECT_EQ(msgs->texts(), QStringList(2, "请先选择预算体系！"));
     msgs->clear();
 
+    exec("delete from 预算体系明细表 where 体系ID = 2");
+    exec("delete from 预算审核路径设置 where 体系ID = 2");
+    exec("delete from 预算调整审批路径设置 where 体系编号 = 'YS02'");
     selectSystem("YS02");
     Click(w->Command5);
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);

@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 
 #include "common/SubjectTree.h"
-#include "common/SubjectUse.h"
+#include "common/References.h"
 
 using namespace testsupport;
 
@@ -115,10 +115,7 @@ TEST_F(SubjectTreeTest, DemoChartIsThreeLevelsDeepWithOneTerminatedSubject)
 TEST_F(SubjectTreeTest, UsedSubjectsNameTheirPlaces)
 {
     loadDemo();
-    EXPECT_EQ(SubjectUsedIn("22210101"), QStringList({"费用类别的税额科目"}));
-    EXPECT_TRUE(SubjectUsedIn("600101").contains("票据科目转换"));
-    EXPECT_EQ(SubjectUsedIn("660302"), QStringList());
-    // Every listed place exists in the schema.
-    for (const SubjectReference& r : SubjectReferences())
-        EXPECT_NO_THROW(Db::Query("select [" + r.column + "] from [" + r.table + "] where 1=0")) << r.table.toStdString();
+    EXPECT_EQ(StillNamedIn(Record::Subject, "22210101"), QStringList({"费用类别的税额科目"}));
+    EXPECT_TRUE(StillNamedIn(Record::Subject, "600101").contains("票据科目转换"));
+    EXPECT_EQ(StillNamedIn(Record::Subject, "660302"), QStringList());
 }

@@ -25,7 +25,7 @@ void PickSubject(Keyboard& k, const QString& top, const QString& code)
 QVector<Journey> AccountingJourneys()
 {
     return {
-        {"收费项目设置: rename 停车费 and pick its subjects, add 20 through F4, delete 11", "收费项目设置",
+        {"收费项目设置: rename 停车费 and pick its subjects, add 20 through F4, delete 10", "收费项目设置",
          [](Keyboard& k) {
              // Rows 1 2 3 10 11 12 13, then the add row, which is current.
              k.tabTo("Grid1").press(Qt::Key_Up, 6)  // 2 停车费
@@ -46,15 +46,16 @@ QVector<Journey> AccountingJourneys()
                  .tabTo("Text4").press(Qt::Key_Down, Qt::AltModifier);
              PickSubject(k, "2221", "22210102");
              k.tabTo("Command1").press(Qt::Key_Space)
-                 .tabTo("Grid1").press(Qt::Key_Up, 3)  // from 20, saved and chosen, to 11
+                 // From 20, saved and chosen, to 10 (11 is an office's invoicing item: it stays).
+                 .tabTo("Grid1").press(Qt::Key_Up, 4)
                  .tabTo("Command2").press(Qt::Key_Space)
-                 .expectMessage("确认要删除（11）项目").press(Qt::Key_Y);
+                 .expectMessage("确认要删除（10）项目").press(Qt::Key_Y);
          },
          [](const Keyboard&) {
              EXPECT_EQ(StoredRows("select DH, XM, 对应科目, 显示名称, 税率, 应税科目 from SetupSFXM where 押金 = 0 "
                                   "order by length(DH), DH"),
                        "1|物业管理费|600101|物业费|6|22210102; 2|停车服务费|600103|停车费|0|22210102; "
-                       "3|有偿维修费|600103|维修费|0|; 10|代收水费|224102|水费||; 20|电梯费|600101|电梯|9|22210102");
+                       "3|有偿维修费|600103|维修费|0|; 11|装修垃圾清运费|600103|垃圾清运|0|; 20|电梯费|600101|电梯|9|22210102");
          }},
         {"押金项目设置: 13's display name and subjects by its buttons, add the proposed 14 through F4, delete 12",
          "押金项目设置",

@@ -260,7 +260,9 @@ TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
     select(w, 1);
     Type(w->Text7[0], "5");
     OtherAdmin other(dbPath());
-    BeforeStatement hook("UPDATE FWXZK", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('5', '车位')"); });
+    // Between the window's checks and its write, which holds the write lock from its start.
+    BeforeStatement hook("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?",
+                         [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('5', '车位')"); });
     Click(w->SSCommand2);
     EXPECT_TRUE(hook.fired());
     EXPECT_EQ(msgs->texts(), QStringList({"代号重复，请重新输入！"}));

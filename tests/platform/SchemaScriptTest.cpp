@@ -1,6 +1,7 @@
 // The SQL Server script as sqlcmd runs it, and the widths of its code columns.
 #include "support/Fixture.h"
 
+#include "common/References.h"
 #include "platform/ColumnLimit.h"
 
 #include <QMap>
@@ -69,46 +70,24 @@ TEST(SchemaScript, IndexesOfATableThatMayExistAreCreatedOnlyWhereMissing)
 }
 
 // A column that receives a code kept in another table holds the whole code, or a longer
-// code fails the write on SQL Server.
+// code fails the write on SQL Server: every column the reference map declares.
 TEST(SchemaScript, CodeColumnsAreAsWideAsTheCodesTheyReceive)
 {
-    struct Link {
-        const char *table, *column, *fromTable, *fromColumn;
-    };
-    const Link links[] = {
-        {"预算审核路径设置", "部门编号", "职能部门new", "职能部门编号"},
-        {"预算审核路径设置", "岗位编号", "岗位信息new", "岗位代号"},
-        {"预算调整审批路径", "部门编号", "职能部门new", "职能部门编号"},
-        {"预算调整审批路径", "岗位编号", "岗位信息new", "岗位代号"},
-        {"预算体系索引", "部门类别代号", "职能部门类别", "部门类别代号"},
-        {"开票管理处对应税控钥匙设置", "管理处代号", "设置管理处", "GYD_DH"},
-        {"税控盘收费项目设置", "管理处", "设置管理处", "GYD_DH"},
-        {"税控盘收费项目设置", "DH", "SetupSFXM", "DH"},
-        {"报销部门设置", "部门编号", "职能部门new", "职能部门编号"},
-        {"报销部门设置", "岗位编号", "岗位信息new", "岗位代号"},
-        {"签报流程设置", "部门编号", "职能部门new", "职能部门编号"},
-        {"签报流程设置", "岗位编号", "岗位信息new", "岗位代号"},
-        {"合同类型流转路径设置", "部门编号", "职能部门new", "职能部门编号"},
-        {"合同类型流转路径设置", "岗位编号", "岗位信息new", "岗位代号"},
-        {"XZ文件默认流转路径设置", "部门编号", "职能部门new", "职能部门编号"},
-        {"XZ文件默认流转路径设置", "岗位编号", "岗位信息new", "岗位代号"},
-        {"合同会签路径覆盖范围", "部门编号", "职能部门new", "职能部门编号"},
-        {"员工档案", "岗位编号", "岗位信息new", "岗位代号"},
-        {"授权小区", "管理处代号", "设置管理处", "GYD_DH"},
-        {"房产信息编辑设定", "管理处", "设置管理处", "GYD_DH"},
-        {"GroupPrivilege", "GroupID", "Group", "GroupID"},
-        {"岗位权限设置", "组代号", "Group", "GroupID"},
-        {"合同使用部门设置", "合同类型编号", "合同类型", "合同类型编号"},
-        {"合同事务处理人合同类型授权", "合同类型", "合同类型", "合同类型编号"},
-        {"供方信息", "类别", "供方类别", "供方类别编号"},
-    };
-    for (const Link& l : links) {
-        const int width = ColumnWidth(l.table, l.column);
-        const int code = ColumnWidth(l.fromTable, l.fromColumn);
-        ASSERT_GT(code, 0) << l.fromTable << "." << l.fromColumn;
-        EXPECT_GE(width, code) << l.table << "." << l.column << " takes " << width << " of " << l.fromTable << "."
-                               << l.fromColumn << "'s " << code;
+    QStringList narrow;
+    int checked = 0;
+    for (const Reference& r : References()) {
+        const RecordKind& kind = KindOf(r.names);
+        const QString key = r.key.isEmpty() ? kind.keys.first() : r.key;
+        const int code = ColumnWidth(kind.table, key);
+        if (code == 0 || !r.separator.isNull())
+            continue;  // an identity, or a list of codes
+        ++checked;
+        const int width = ColumnWidth(r.table, r.column);
+        if (width != 0 && width < code)
+            narrow << QStringLiteral("%1.%2 takes %3 of %4.%5's %6").arg(r.table, r.column).arg(width).arg(kind.table, key).arg(code);
     }
+    EXPECT_GT(checked, 80);
+    EXPECT_EQ(narrow.join("\n").toStdString(), "");
 }
 
 // SQL Server refuses to alter a column that an index names, in its keys, its included

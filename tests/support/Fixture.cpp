@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QPlainTextEdit>
 #include <QSqlDriver>
+#include <utility>
 #include <sqlite3.h>
 
 namespace testsupport {
@@ -18,6 +19,8 @@ MessageScript::MessageScript()
 {
     SetMessageHandler([this](const ShownMessage& m) {
         shown_.append(m);
+        if (whileShown_)
+            std::exchange(whileShown_, {})();
         if (!answers_.empty()) {
             int a = answers_.front();
             answers_.pop_front();

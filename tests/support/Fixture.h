@@ -25,6 +25,9 @@ public:
     MessageScript();
     ~MessageScript();
     void answer(int result) { answers_.push_back(result); }
+    // Runs action once, while the next message box is up (another administrator acting
+    // while the user reads a question).
+    void whileNextShown(std::function<void()> action) { whileShown_ = std::move(action); }
     const QVector<ShownMessage>& shown() const { return shown_; }
     QStringList texts() const;
     QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
@@ -33,6 +36,7 @@ public:
 private:
     std::deque<int> answers_;
     QVector<ShownMessage> shown_;
+    std::function<void()> whileShown_;
 };
 
 // Runs the queued actions inside windows shown modally, in order.

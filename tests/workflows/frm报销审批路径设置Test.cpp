@@ -841,17 +841,14 @@ TEST_F(PathWindowTest, AStepAddedElsewhereBeforeThePathDeleteKeepsThePath)
 {
     exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 报销审批ID=2"));
     open();
-    // Another console adds a step between the window's test for steps and its delete.
-    int checks = 0;
-    Db::SetStatementHook([&](const QString& sql) {
-        if (sql.contains(QStringLiteral("from 报销审批路径 where 报销审批ID")) && ++checks == 2)
-            Db::Exec(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 部门代号, 岗位代号) values (2, 1, '3', '31')"));
+    // Another console adds a step while the question is up, after the window's test for steps.
+    msgs->whileNextShown([&] {
+        exec(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 部门代号, 岗位代号) values (2, 1, '3', '31')"));
     });
     Click(w->comDel);
-    Db::SetStatementHook({});
     EXPECT_EQ(msgs->texts(), (QStringList{"是否要删除  路径代号=BX002的信息？", "审批路径代号= BX002 有审批路径关联,不能删除!"}));
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("ID=2")), 1);
-    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 3);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2")), 4);
 }
 
 TEST_F(PathWindowTest, KeysOnThePathsShowWhatAClickShows)
