@@ -47,6 +47,15 @@ bool TypesText(const QKeyEvent* key)
 
 bool IsPaste(const QKeyEvent* key) { return key->matches(QKeySequence::Paste); }
 
+QLineEdit* LineBoxOf(QWidget* control)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return control ? control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 namespace {
 // While a piece of text is typed through a rule, a message the rule shows for a refused
 // character is shown once, not again for each further character it refuses.
@@ -303,17 +312,6 @@ private:
     WholeText whole_;
     QList<QPointer<QWidget>> watched_;
 };
-
-// The line box that holds the control's text: the control itself, an editable combo box's
-// line box, or the line box inside another control that edits through one (a spin box).
-QLineEdit* LineBoxOf(QWidget* control)
-{
-    if (auto* box = qobject_cast<QLineEdit*>(control))
-        return box;
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->lineEdit();
-    return control ? control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
 
 // Backspace and Enter reach the handler as codes 8 and 13; it may swallow them.
 class EditKeyFilter : public QObject {

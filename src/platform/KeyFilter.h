@@ -13,6 +13,10 @@ class QLineEdit;
 // another, such as the half-width form of a full-width digit) or a null QChar to refuse it.
 using CharRule = std::function<QChar(QChar)>;
 
+// The line box that holds the control's text: the control itself, an editable combo box's
+// line box, or the line box inside another control that edits through one (a spin box).
+QLineEdit* LineBoxOf(QWidget* control);
+
 // Puts the rule on every way text enters the control: a QLineEdit, or an editable
 // QComboBox (the combo takes the focus, the keys and the input method itself and hands
 // them to its line box, so both are watched), or another control that edits through a line

@@ -79,15 +79,6 @@ int DecimalsOf(const QString& number)
     return int(end - point - 1);
 }
 
-QLineEdit* LineOf(QWidget* box)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(box))
-        return e;
-    if (auto* c = qobject_cast<QComboBox*>(box))
-        return c->lineEdit();
-    return nullptr;
-}
-
 QString DefaultRefusal(ValueKind kind)
 {
     switch (kind) {
@@ -169,7 +160,7 @@ void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
         // A blank may lead or trail while the value is typed (it is trimmed); one between
         // its characters is refused as it comes, as is anything but a letter or a digit in
         // an identifier.
-        QPointer<QLineEdit> line(LineOf(box));
+        QPointer<QLineEdit> line(LineBoxOf(box));
         const bool identifier = kind == ValueKind::Identifier;
         AddTextRule(box, [line, tell, identifier](QChar ch) {
             if (!line)

@@ -3,11 +3,10 @@
 // calendar of every date box it shows, and 印章设置's 销毁日期 (bottom right of the window),
 // opens whole on the screen. QUILLON_SCREENS=folder keeps a picture of 销毁日期's calendar.
 #include "support/Keyboard.h"
-#include "support/ShellFixture.h"
 
 #include "app/WindowTable.h"
 #include "platform/DateBox.h"
-#include "wm/X11.h"
+#include "wm/Session.h"
 
 #include <QCalendarWidget>
 #include <QMdiSubWindow>
@@ -17,25 +16,8 @@ using namespace testsupport;
 
 namespace {
 
-class Calendars : public ShellTest {
+class Calendars : public WmTest {
 protected:
-    MDIForm1* loggedIn()
-    {
-        QPointer<frmLogin> login = start();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
-        logIn(login, SuperUserName(), SuperUserPassword());
-        MDIForm1* m = mainWindow();
-        if (m)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == m->winId(); }));
-        return m;
-    }
-    static Form* openedBy(const QString& command)
-    {
-        for (Form* f : OpenForms())
-            if (f->property("openedByCommand").toString() == command && !f->isUnloaded())
-                return f;
-        return nullptr;
-    }
     // The window maximised as a user maximises it, once the window manager has placed it.
     static void maximise(Form* f)
     {
