@@ -115,9 +115,10 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     // Codes and the rate are read as meant, whatever brings them; the subject boxes hold a
     // code and, once picked, its name after a blank.
     TakesValue(Text1[0], ValueKind::Code);
-    TakesValue(Text1[3], ValueKind::Number);
-    TakesValue(Text2, ValueKind::Code);
-    TakesValue(Text4, ValueKind::Code);
+    // A tax rate in percent, shown with two decimals.
+    TakesNumber(Text1[3], {0, 100, 2, QStringLiteral("税率只能是0到100之间的百分数，最多两位小数")});
+    TakesValue(Text2, ValueKind::CodeAndName);
+    TakesValue(Text4, ValueKind::CodeAndName);
 
     Frame1 = Placed(new QGroupBox(QStringLiteral("费用类别"), this), QStringLiteral("Frame1"), 7080, 4680, inner - 7020, 1680);
     for (int i = 0; i < 8; ++i) {
@@ -301,7 +302,7 @@ void ChargeItemWindow::Form_Load()
 
 namespace {
 // The code a subject box holds: half-width, before the blank that starts a picked name.
-QString SubjectCodeIn(const QString& text) { return CodeOf(ReadValue(ValueKind::Code, text).value_or(QString()).trimmed()); }
+QString SubjectCodeIn(const QString& text) { return CodeOf(ReadValue(ValueKind::CodeAndName, text).value_or(QString()).trimmed()); }
 }  // namespace
 
 QString ChargeItemWindow::显示科目(const QString& code) const
@@ -463,6 +464,10 @@ void ChargeItemWindow::Command1_Click()
         const auto parsed = ParseNumber(Text1[3]->text());
         if (!parsed) {
             refuse(QStringLiteral("税率必须是数字"), Text1[3]);
+            return;
+        }
+        if (!BoxNumber(Text1[3])) {
+            refuse(RefusalOf(Text1[3]), Text1[3]);
             return;
         }
         rate = *parsed;

@@ -157,7 +157,7 @@ frm会计科目设置::frm会计科目设置()
 
     // What is typed fits its column.
     LimitToColumn(Text1[0], QStringLiteral("财务科目"), QStringLiteral("科目代号"));
-    TakesValue(Text1[0], ValueKind::Code);
+    TakesValue(Text1[0], ValueKind::Code, QStringLiteral("科目代号只能输入数字、小数点号和减号!"));
     LimitToColumn(Text1[1], QStringLiteral("财务科目"), QStringLiteral("科目名称"));
     LimitToColumn(Text1_3, QStringLiteral("财务科目"), QStringLiteral("备注"));
     LimitToColumn(Text3[0], QStringLiteral("科目类别"), QStringLiteral("类别"));

@@ -67,8 +67,9 @@ frm收费方式设置::frm收费方式设置()
     SetDropDown(TreeView1, DropDown::TakesOnClick);
     LimitToColumn(Text1[0], QStringLiteral("收款方式列表"), QStringLiteral("收款方式"));
     LimitToColumn(Text1[3], QStringLiteral("收款方式列表"), QStringLiteral("备注"));
-    TakesValue(Text1[1], ValueKind::Number);
-    TakesValue(Text1[2], ValueKind::Code);
+    // A fee rate in percent (0.6 for 0.6%).
+    TakesNumber(Text1[1], {0, 100, 4, QStringLiteral("手续费费率只能是0到100之间的百分数，最多四位小数")});
+    TakesValue(Text1[2], ValueKind::CodeAndName);
 
     Command1 = Placed(new QPushButton(QStringLiteral("新增"), Frame2), "Command1", 8040, 3210, 1380, 420);
     Command2 = Placed(new QPushButton(QStringLiteral("确定"), Frame2), "Command2", 8040, 3690, 1380, 420);
@@ -266,7 +267,7 @@ void frm收费方式设置::SavePaymentMethod()
     const QString name = Text1[0]->text();
     const bool fee = Check1->isChecked();
     // The subject box holds a code, typed or picked (then its name follows a blank).
-    const QString subject = CodeOf(ReadValue(ValueKind::Code, Text1[2]->text()).value_or(QString()).trimmed());
+    const QString subject = CodeOf(ReadValue(ValueKind::CodeAndName, Text1[2]->text()).value_or(QString()).trimmed());
     if (name.trimmed().isEmpty()) {
         Refuse(Text1[0], QStringLiteral("请输入收款方式"));
         return;
@@ -296,6 +297,10 @@ void frm收费方式设置::SavePaymentMethod()
         const std::optional<double> parsed = ParseNumber(Text1[1]->text());
         if (!parsed) {
             Refuse(Text1[1], QStringLiteral("请输入正确的手续费费率"));
+            return;
+        }
+        if (!BoxNumber(Text1[1])) {
+            Refuse(Text1[1], RefusalOf(Text1[1]));
             return;
         }
         rate = *parsed;

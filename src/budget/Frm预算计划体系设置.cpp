@@ -5,6 +5,7 @@
 #include "platform/ColumnLimit.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
 
@@ -358,6 +359,11 @@ void Frm预算计划体系设置::buildAdjustmentTab(QWidget* page)
     }
     Text7[2]->setText(QStringLiteral("0"));
     Text7[3]->setText(QStringLiteral("0"));
+    // Amounts of profit adjustment in yuan; a lower limit may lie below zero.
+    TakesNumber(Text7[2], {-999999999999.99, 999999999999.99, 2,
+                           QStringLiteral("利润调整额上限只能是-999999999999.99到999999999999.99之间的金额，最多两位小数")});
+    TakesNumber(Text7[3], {-999999999999.99, 999999999999.99, 2,
+                           QStringLiteral("利润调整额下限只能是-999999999999.99到999999999999.99之间的金额，最多两位小数")});
     OnPage(Label(page, QStringLiteral("(元)"), 0, 0, 0), 9150, 3510, 450, 255);
     OnPage(Label(page, QStringLiteral("调整科目类别"), 0, 0, 0), 4740, 3840, 1150, 255);
     Combo15 = OnPage(Combo(page, QStringLiteral("Combo15"), 0, 0, 0, false), 5910, 3810, 2025, 300);

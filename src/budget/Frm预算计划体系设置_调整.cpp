@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/Values.h"
 
 using namespace budgetui;
 
@@ -280,6 +281,11 @@ bool Frm预算计划体系设置::readLimits(double& upper, double& lower)
         FocusAll(Text7[3]);
         return false;
     }
+    for (QLineEdit* box : {Text7[2], Text7[3]})
+        if (!BoxNumber(box)) {
+            Refuse(box, RefusalOf(box));
+            return false;
+        }
     upper = *u;
     lower = *l;
     return true;

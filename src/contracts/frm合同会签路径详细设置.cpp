@@ -78,7 +78,7 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     Label22 = label(QStringLiteral("Label22"), QStringLiteral("岗位"), 360, 6330);
     Combo5 = twips::Placed(new QComboBox(this), QStringLiteral("Combo5"), 795, 6270, 5100, 375);
     MakeEditableCombo(Combo5);
-    TakesValue(Combo5, ValueKind::Code);
+    TakesValue(Combo5, ValueKind::CodeAndName);
     Label23 = label(QStringLiteral("Label23"), QStringLiteral("环节序号"), 360, 6795);
     Text14 = twips::Placed(new QLineEdit(this), QStringLiteral("Text14"), 1200, 6735, 675, 375);
     Text14->setEnabled(false);
@@ -253,7 +253,7 @@ QString frm合同会签路径详细设置::chosenPost() const
     const int i = Combo5->currentIndex();
     if (i >= 0 && Combo5->itemText(i) == Combo5->currentText())
         return Combo5->itemData(i).toString();
-    return CodeOf(ReadValue(ValueKind::Code, Combo5->currentText()).value_or(QString()).trimmed());
+    return CodeOf(ReadValue(ValueKind::CodeAndName, Combo5->currentText()).value_or(QString()).trimmed());
 }
 
 void frm合同会签路径详细设置::SaveStep()

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Input.h"
+#include "platform/KeyFilter.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
@@ -28,6 +29,13 @@ namespace {
 constexpr int TypeIdCol = 3;
 constexpr int NameNumberCol = 1, NameNameCol = 2, NameKindCol = 3, NameRoutingCol = 4, NameApprovalCol = 5, NameIdCol = 6;
 constexpr int AttNumberCol = 1, AttTitleCol = 2, AttTypeCol = 3, AttIdCol = 4;
+
+// The serial number of a document number has at most ten digits.
+constexpr int SerialDigitsMax = 10;
+QString SerialDigitsRefusal()
+{
+    return QStringLiteral("流水号位数只能输入数字，最多10位，几个数字就是几位流水号（如000000为6位）");
+}
 
 const QString TypeFormat = QStringLiteral("^序  |<类型编号       |<文件类型                 |");
 const QString NameFormat = QStringLiteral(
@@ -158,6 +166,16 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
     Label1[5] = LabelAt(Frame1[1], QStringLiteral("Label1(5)"), QStringLiteral("流水号位数"), 5340, 4260, 1000);
     Text8 = Box(Frame1[1], "Text8", 6360, 4200, 1200);
     Text8->setText(QStringLiteral("000000"));
+    // The serial number's digits, one character each ("000000": six): digits only, at most ten.
+    Text8->setMaxLength(SerialDigitsMax);
+    AddTextRule(Text8, [](QChar ch) {
+        ch = HalfWidth(ch);
+        if (ch.isDigit() && ch.unicode() < 0x80)
+            return ch;
+        MsgBox(SerialDigitsRefusal());
+        return QChar();
+    });
+    TakeTextWhole(Text8, {{}, [] { return SerialDigitsRefusal(); }, {}});
 
     Command12 = Button(Frame1[1], "Command12", QStringLiteral("用印设置"), 120, 4620, 1215, 375);
     Command13 = Button(Frame1[1], "Command13", QStringLiteral("文档模板"), 1440, 4620, 1215, 375);
@@ -687,6 +705,10 @@ void FrmXZ文件类型及名称设置::NewDocumentName()
 
 void FrmXZ文件类型及名称设置::SaveDocumentName()
 {
+    if (!IsDigits(Text8->text()) && !Text8->text().isEmpty()) {
+        Refuse(Text8, SerialDigitsRefusal());
+        return;
+    }
     if (Text3->text().trimmed().isEmpty()) {
         Say(QStringLiteral("请输入文件编号"));
         FocusAtFault(Text3);

@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 #include "platform/TextEncoding.h"
 #include "platform/Twips.h"
+#include "platform/Values.h"
 #include "platform/WorkingFiles.h"
 #include "platform/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
@@ -132,6 +133,8 @@ frmXZ文件模板设置::frmXZ文件模板设置()
     Command9 = Button(Picture1, "Command9", QString(), 3090, 45, 330, 315);
     Command9->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     Text9 = Placed(new QLineEdit(QStringLiteral("10.5"), Picture1), "Text9", 3450, 45, 600, 315);
+    // A font size in points.
+    TakesNumber(Text9, {1, 72, 1, QStringLiteral("字号只能是1到72之间的磅值，最多一位小数")});
     const char* styleNames[] = {"Check3(0)", "Check3(1)", "Check3(2)", "Check3(3)"};
     const QString styleCaptions[] = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("文字保护")};
     const double styleLeft[] = {4200, 4740, 5280, 8700};
@@ -641,7 +644,7 @@ void frmXZ文件模板设置::ChooseFont()
     const QTextCharFormat current = Text3->currentCharFormat();
     FontChoice start;
     start.name = Text8->text();
-    start.size = ParseNumber(Text9->text()).value_or(0);
+    start.size = BoxNumber(Text9).value_or(0);
     start.bold = current.fontWeight() >= QFont::DemiBold;
     start.italic = current.fontItalic();
     start.underline = current.fontUnderline();
@@ -652,7 +655,7 @@ void frmXZ文件模板设置::ChooseFont()
     QTextCharFormat f;
     if (!Text8->text().isEmpty())
         f.setFontFamilies({Text8->text()});
-    if (const auto size = ParseNumber(Text9->text()); size && *size > 0)
+    if (const auto size = BoxNumber(Text9))
         f.setFontPointSize(*size);
     f.setFontWeight(chosen.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(chosen.italic);

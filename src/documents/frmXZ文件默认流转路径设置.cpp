@@ -62,8 +62,8 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     OpenPickerByKeys(Text13, Command10);
     label(2, QStringLiteral("岗位"), 225, 4665);
     Text1 = twips::Placed(new QLineEdit(this), QStringLiteral("Text1"), 660, 4605, 4260, 315);
-    TakesValue(Text13, ValueKind::Code);
-    TakesValue(Text1, ValueKind::Code);
+    TakesValue(Text13, ValueKind::CodeAndName);
+    TakesValue(Text1, ValueKind::CodeAndName);
     Check2 = twips::Placed(new QCheckBox(QStringLiteral("具有审批权限或需要回复"), this), QStringLiteral("Check2"), 5040, 4665, 2880, 255);
     label(3, QStringLiteral("环节序号"), 225, 5190);
     Text14 = twips::Placed(new QLineEdit(this), QStringLiteral("Text14"), 1020, 5130, 825, 315);
@@ -372,8 +372,8 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         return;
     }
     // Typed codes must name a department and a post; picked ones always do.
-    const QString department = CodeOf(ReadValue(ValueKind::Code, Text13->text()).value_or(QString()).trimmed());
-    const QString post = CodeOf(ReadValue(ValueKind::Code, Text1->text()).value_or(QString()).trimmed());
+    const QString department = CodeOf(ReadValue(ValueKind::CodeAndName, Text13->text()).value_or(QString()).trimmed());
+    const QString post = CodeOf(ReadValue(ValueKind::CodeAndName, Text1->text()).value_or(QString()).trimmed());
     if (!RecordExists(Record::Department, department)) {
         Inform(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
         FocusAtFault(Text13);

@@ -155,8 +155,9 @@ frm印章设置::frm印章设置()
     Text11 = twips::Placed(new QPlainTextEdit(Picture5), QStringLiteral("Text11"), 120, 450, 4760, 1700);
     Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitToColumn(Text2, QStringLiteral("XZ印章设置"), QStringLiteral("名称"));
-    TakesValue(Text3, ValueKind::Number);
-    TakesValue(Text4, ValueKind::Number);
+    // A seal's size in centimetres.
+    TakesNumber(Text3, {0.1, 30, 2, QStringLiteral("印章高度只能是0.1到30之间的厘米数，最多两位小数")});
+    TakesNumber(Text4, {0.1, 30, 2, QStringLiteral("印章宽度只能是0.1到30之间的厘米数，最多两位小数")});
     LimitToColumn(Text11, QStringLiteral("XZ印章设置"), QStringLiteral("作废原因"));
     Command13 = button(Picture5, QStringLiteral("Command13"), QStringLiteral("确定"), 2400, 2280, 1095);
     Command14 = button(Picture5, QStringLiteral("Command14"), QStringLiteral("取消"), 3600, 2280, 1095);
@@ -574,9 +575,13 @@ bool frm印章设置::checked()
     const auto height = ParseNumber(Text3->text());
     if (!height || *height <= 0)
         return refuse(QStringLiteral("请输入印章高度，单位厘米"), Text3);
+    if (!BoxNumber(Text3))
+        return refuse(RefusalOf(Text3), Text3);
     const auto width = ParseNumber(Text4->text());
     if (!width || *width <= 0)
         return refuse(QStringLiteral("请输入印章宽度，单位厘米"), Text4);
+    if (!BoxNumber(Text4))
+        return refuse(RefusalOf(Text4), Text4);
     if (Text5->text().isEmpty())
         return refuse(QStringLiteral("请选择印章的管理部门"), Text5);
     if (Text6->text().isEmpty())
@@ -732,6 +737,11 @@ void frm印章设置::Command4_Click()
         Say(QStringLiteral("请输入正确的日期格式！如：2009-01-01"));
         Text8->setFocus();
         Text8->selectAll();
+        return;
+    }
+    // A destruction is recorded once it has happened.
+    if (*day > QDate::currentDate()) {
+        Refuse(Text8, QStringLiteral("销毁日期不能晚于今天！"));
         return;
     }
     const QString person = Text9->text().trimmed();

@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
 #include "platform/Messages.h"
+#include "platform/Values.h"
 #include "platform/Twips.h"
 #include "shell/Connection.h"
 
@@ -29,6 +30,8 @@ const StepNumbering Order(QStringLiteral("XZ紧急程度"), QStringLiteral("序"
 const QString LevelGone = QStringLiteral("该紧急程度已被删除，没有保存任何修改！");
 const QString NameMissing = QStringLiteral("请输入紧急程度！");
 const QString NameTaken = QStringLiteral("该紧急程度已经存在，紧急程度不能名称重复！");
+// A time limit in hours (0: none).
+const NumberRange LimitRange{0, 9999, 2, QStringLiteral("处理时限只能是0到9999之间的小时数，最多两位小数")};
 
 // This window reports a failure by its description alone, with no icon and the default title.
 bool Guarded(const std::function<void()>& body) { return GuardWithoutIcon(body, ErrorWording::TextOnly); }
@@ -72,6 +75,7 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     editor_ = new GridCellEditor(MSFlexGrid1, Text1, Command7);
     editor_->setKeyRule([this](QKeyEvent* k) { return editorKey(k); });
     editor_->setCodeCells([](int, int col) { return col == LimitCol; });
+    editor_->setCellRefusal([](int, int) { return LimitRange.refusal; });
     // Typing opens the cells typed in: the limit, and the name of the level being added
     // (a stored level keeps its name; the posts come from the panel).
     editor_->setTypingOpens([this](int row, int col) {
@@ -407,6 +411,10 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const auto limit = ParseNumber(limitText);
     if (!limit || (typed && !limitKeys.match(HalfWidth(limitText).trimmed()).hasMatch()))
         throw AppError(13, QStringLiteral("处理时限必须是数字"));
+    if (typed && !ReadNumber(limitText, LimitRange)) {
+        RefuseAtCell(MSFlexGrid1, row, LimitCol, LimitRange.refusal);
+        return;
+    }
     const bool noPosts = MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty();
     const QVariant names = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, PostsCol));
     const QVariant codes = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, codesCol()));

@@ -68,8 +68,8 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
     LimitToColumn(Text1[0], QStringLiteral("开票服务器及纳税人设置"), QStringLiteral("开票服务器域名"));
     LimitToColumn(Text1[1], QStringLiteral("开票服务器及纳税人设置"), QStringLiteral("服务器端口号"));
     TakesValue(Text1[0], ValueKind::Address);
-    TakesValue(Text1[1], ValueKind::Number);
-    TakesValue(Text1[2], ValueKind::Identifier);
+    TakesNumber(Text1[1], {1, 65535, 0, QStringLiteral("税控服务器端口号必须是1到65535之间的整数！")});
+    TakesValue(Text1[2], ValueKind::Identifier, QStringLiteral("纳税单位识别号只能是字母和数字，不能有空格！"));
 
     Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 120, 5940, 1095, 375);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"), 5685, 5940, 1095, 375);

@@ -54,6 +54,10 @@ ClickLabel* MakeCloseImage(QWidget* parent, const QString& name, double panelWid
     return x;
 }
 
+const QString CodeDigitsOnly = QStringLiteral("税控盘对应项目编号只能是数字");
+// A tax rate in percent, stored in a decimal(9,4) column.
+const NumberRange RateRange{0, 100, 4, QStringLiteral("税率只能是0到100之间的百分数，最多四位小数")};
+
 // A number the user typed, as the database stores it; null when the text holds none.
 QVariant Rate(const QString& text)
 {
@@ -98,6 +102,7 @@ frm开票项目设置::frm开票项目设置()
     editor_->setCopy(GridCellEditor::Copy::Never);
     editor_->setKeyRule([this](QKeyEvent* e) { return itemKey(e); });
     editor_->setCodeCells([](int, int col) { return col == CodeCol || col == RateCol; });
+    editor_->setCellRefusal([](int, int col) { return col == CodeCol ? CodeDigitsOnly : RateRange.refusal; });
     // Typing opens the cells typed in; the subject comes from its tree.
     editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
 
@@ -113,7 +118,7 @@ frm开票项目设置::frm开票项目设置()
     Image5 = MakeCloseImage(Picture5, QStringLiteral("Image5"), 5940);
     TreeView1 = twips::Placed(new TreeView(Picture5), QStringLiteral("TreeView1"), 60, 360, 5820, 5220);
     Text6 = twips::Placed(new QLineEdit(Picture5), QStringLiteral("Text6"), 60, 5700, 4500, 345);
-    TakesValue(Text6, ValueKind::Code);
+    TakesValue(Text6, ValueKind::CodeAndName);
     Command11 = MakeButton(Picture5, QStringLiteral("Command11"), QStringLiteral("确定"), 4740, 5685);
 
     // Apply panel
@@ -549,7 +554,7 @@ void frm开票项目设置::Command11_Click()
         }
         // A code typed alone names its subject too, read as meant (full-width digits half-width).
         if (!n)
-            n = SubjectTree::NodeOfCode(TreeView1, CodeOf(ReadValue(ValueKind::Code, Text6->text()).value_or(QString()).trimmed()));
+            n = SubjectTree::NodeOfCode(TreeView1, CodeOf(ReadValue(ValueKind::CodeAndName, Text6->text()).value_or(QString()).trimmed()));
         if (!n) {
             Refuse(TreeView1, QStringLiteral("请从科目列表中选择应税科目"));
             return;
@@ -599,6 +604,10 @@ void frm开票项目设置::SaveTaxItems()
         const std::optional<double> value = ParseNumber(rate);
         if (!value || (rate != item.storedRate && !rateKeys.match(HalfWidth(rate).trimmed()).hasMatch())) {
             RefuseAtCell(MSFlexGrid1, line, RateCol, QStringLiteral("第") + n + QStringLiteral("行，税率必须是数字，请核对"));
+            return;
+        }
+        if (rate != item.storedRate && !ReadNumber(rate, RateRange)) {
+            RefuseAtCell(MSFlexGrid1, line, RateCol, QStringLiteral("第") + n + QStringLiteral("行，") + RateRange.refusal + QStringLiteral("，请核对"));
             return;
         }
         const QVariant subject = item.subject.isEmpty() ? Db::Null() : QVariant(item.subject);

@@ -114,15 +114,16 @@ frm票据类型设置::frm票据类型设置()
     LimitToColumn(Text1, QStringLiteral("票据类型"), QStringLiteral("票据类型代号"));
     TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("票据类型"), QStringLiteral("票据类型"));
-    TakesValue(Text3, ValueKind::Number);
-    TakesValue(Text4, ValueKind::Number);
-    TakesValue(Text5, ValueKind::Number);
+    // Face values in whole yuan, copies of a book or box, the largest amount of one bill.
+    TakesNumber(Text3, {0, 99999999, 0, QStringLiteral("面值只能是0到99999999之间的整数（元）")});
+    TakesNumber(Text4, {1, 99999, 0, QStringLiteral("每本（箱）票据的份数只能是1到99999之间的整数")});
+    TakesNumber(Text5, {0, 99999999.99, 2, QStringLiteral("最大金额只能是0到99999999.99之间的金额，最多两位小数")});
     LimitToColumn(Text6, QStringLiteral("票据类型"), QStringLiteral("说明"));
     LimitToColumn(Combo1, QStringLiteral("票据类型"), QStringLiteral("类别"));
     MakeLabel(Frame1, QStringLiteral("票据行数"), 3300, 1800);
     Text7 = MakeBox(Frame1, QStringLiteral("Text7"), 4260, 1740, 1200);
     Text7->setText(QStringLiteral("0"));
-    TakesValue(Text7, ValueKind::Number);
+    TakesNumber(Text7, {0, 999, 0, QStringLiteral("票据行数只能是0到999之间的整数")});
     MakeLabel(Frame1, QStringLiteral("0表示行数不受限制"), 4260, 2100);
     Check4 = twips::Placed(new QCheckBox(QStringLiteral("入库时无票据编号"), Frame1), QStringLiteral("Check4"), 240, 2460,
                            2400, 315);
@@ -340,16 +341,33 @@ void frm票据类型设置::SaveBillType()
     const std::optional<double> copies = ParseNumber(Text4->text());
     if (!copies)
         return Refuse(QStringLiteral("请输入数字"), Text4);
+    // Each number within what it means: a number outside is refused, never stored as another.
+    const auto outside = [](QLineEdit* box) {
+        if (box->text().isEmpty() || BoxNumber(box))
+            return false;
+        ::Refuse(box, RefusalOf(box), vb::vbInformation, ProgramTitle());
+        return true;
+    };
+    if (outside(Text4))
+        return;
     // The other numbers are stored as numbers: an empty box is 0, anything else must read as one.
     std::optional<double> face = Text3->text().isEmpty() ? std::optional<double>(0) : ParseNumber(Text3->text());
     if (!face || (faceTyped && !faceDigits))
         return Refuse(QStringLiteral("请输入数字"), Text3);
+    if (faceTyped && outside(Text3))
+        return;
     std::optional<double> maximum = Text5->text().isEmpty() ? std::optional<double>(0) : ParseNumber(Text5->text());
     if (!maximum)
         return Refuse(QStringLiteral("请输入数字"), Text5);
+    if (outside(Text5))
+        return;
     std::optional<qint64> lines = Text7->text().isEmpty() ? std::optional<qint64>(0) : ParseWholeNumber(Text7->text());
-    if (!lines || *lines < 0 || *lines > std::numeric_limits<int>::max())
-        return Refuse(QStringLiteral("票据行数请输入大于或等于0的整数"), Text7);
+    if (!lines) {
+        ::Refuse(Text7, RefusalOf(Text7), vb::vbInformation, ProgramTitle());
+        return;
+    }
+    if (outside(Text7))
+        return;
 
     const Db::Params values = {Text2->text(),
                                Check1->isChecked() ? 1 : 0,

@@ -71,7 +71,7 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
     // The password is never shown on screen.
     Text1[3]->setEchoMode(QLineEdit::Password);
     LimitToColumn(Text1[2], QStringLiteral("开票管理处对应税控钥匙设置"), QStringLiteral("税控钥匙标识"));
-    TakesValue(Text1[2], ValueKind::Identifier);
+    TakesValue(Text1[2], ValueKind::Identifier, QStringLiteral("税控钥匙标识(开票终端标识)只能是字母和数字，不能有空格！"));
     LimitToColumn(Text1[3], QStringLiteral("开票管理处对应税控钥匙设置"), QStringLiteral("税控钥匙密码"));
 
     Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 4560, 4500, 1095, 375);

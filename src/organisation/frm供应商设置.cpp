@@ -293,7 +293,7 @@ frm供应商设置::frm供应商设置()
     for (const auto& [box, table, column] : limits)
         LimitToColumn(box, QString::fromUtf8(table), QString::fromUtf8(column));
     TakesValue(Text1, ValueKind::Code);
-    TakesValue(Text12, ValueKind::Number);
+    TakesNumber(Text12, {0, 999999999999.99, 2, QStringLiteral("注册资金只能是0到999999999999.99之间的金额，最多两位小数！")});
     for (QLineEdit* date : {Text3, Text4, Text25, Text26})
         TakesValue(date, ValueKind::Date);
 
@@ -785,6 +785,10 @@ void frm供应商设置::Command5_Click()
         if (!number) {
             Tell(QStringLiteral("注册资金必须是数字！"));
             FocusAtFault(Text12);
+            return;
+        }
+        if (!BoxNumber(Text12)) {
+            Refuse(Text12, RefusalOf(Text12));
             return;
         }
         capital = *number;

@@ -113,8 +113,10 @@ frm管理处设置::frm管理处设置()
     for (const auto& [index, column] : limits)
         LimitToColumn(Text9[index], QStringLiteral("设置管理处"), QString::fromUtf8(column));
     TakesValue(Text9[0], ValueKind::Code);
-    TakesValue(Text9[6], ValueKind::Code);
-    TakesValue(Text9[13], ValueKind::Number);
+    TakesValue(Text9[6], ValueKind::CodeAndName);
+    // An amount that may lie below zero.
+    TakesNumber(Text9[13], {-999999999999.99, 999999999999.99, 2,
+                            QStringLiteral("结帐差额基数只能是-999999999999.99到999999999999.99之间的金额，最多两位小数!")});
     // 开发商 has no column: nothing typed there could be kept.
     Text9[17]->setEnabled(false);
 
@@ -477,7 +479,7 @@ void frm管理处设置::Command3D20_Click()
         return;
     }
     // The department must be one of the organisation's (ended ones included).
-    const QString departmentCode = CodeOf(ReadValue(ValueKind::Code, BoxText(6)).value_or(QString()).trimmed());
+    const QString departmentCode = CodeOf(ReadValue(ValueKind::CodeAndName, BoxText(6)).value_or(QString()).trimmed());
     if (!Db::Exists(QStringLiteral("Select * From 职能部门new Where 职能部门编号=?"), {departmentCode})) {
         Refuse(Text9[6], QStringLiteral("对应部门不存在,请重新选择!"), vb::vbOKOnly, ProgramTitle());
         return;
@@ -487,6 +489,10 @@ void frm管理处设置::Command3D20_Click()
         const std::optional<double> number = ParseNumber(BoxText(13));
         if (!number) {
             Refuse(Text9[13], QStringLiteral("结帐差额基数必须是数字!"), vb::vbOKOnly, ProgramTitle());
+            return;
+        }
+        if (!BoxNumber(Text9[13])) {
+            Refuse(Text9[13], RefusalOf(Text9[13]), vb::vbOKOnly, ProgramTitle());
             return;
         }
         base = *number;

@@ -137,14 +137,6 @@ void setTwHeight(QWidget* w, double v)
         w->resize(w->width(), twips::toPx(v));
 }
 
-// The number a text begins with ("3", " 2.5级"); 0 when it begins with none.
-double LeadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto m = number.match(HalfWidth(text));
-    return m.hasMatch() ? ParseNumber(m.captured(1)).value_or(0) : 0;
-}
-
 QLabel* caption(const QString& text, QWidget* parent, double l, double t, double w, double h)
 {
     auto* label = new QLabel(text, parent);
@@ -231,7 +223,8 @@ frmRole::frmRole()
     LimitToColumn(Text1, QStringLiteral("Group"), QStringLiteral("GroupID"));
     TakesValue(Text1, ValueKind::Code);
     LimitToColumn(Text2, QStringLiteral("Group"), QStringLiteral("GroupName"));
-    TakesValue(Text4, ValueKind::Number);
+    // A file level is a whole number (0 stands for level 1).
+    TakesNumber(Text4, {0, 99, 0, QStringLiteral("文件级别只能是0到99之间的整数!")});
     LimitToColumn(Text3, QStringLiteral("Group"), QStringLiteral("Memo"));
 
     // Programs and menu commands
@@ -503,11 +496,13 @@ void frmRole::SaveGroup()
     if (Text4->text().trimmed().isEmpty())
         return information(QStringLiteral("文件级别不能为空!"), Text4);
 
+    const std::optional<double> level = BoxNumber(Text4);
+    if (!level) {
+        Refuse(Text4, RefusalOf(Text4), vb::vbInformation, Hint);
+        return;
+    }
     const QString name = Text2->text().trimmed();
-    const double level = LeadingNumber(Text4->text());
-    if (std::abs(level) > std::numeric_limits<qint32>::max())
-        return information(QStringLiteral("文件级别超出范围!"), Text4);
-    const QVariant fileLevel = level != 0 ? QVariant(qRound64(level)) : QVariant(1);
+    const QVariant fileLevel = *level != 0 ? QVariant(qRound64(*level)) : QVariant(1);
     const QString memo = Text3->toPlainText().trimmed();
 
     if (!adding()) {

@@ -78,7 +78,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     label(1, QStringLiteral("选择员工"), 240, 255, 900, 255);
     Text1 = new QLineEdit(this);
     // A staff number (or a name) to look up: full-width digits are the number meant.
-    TakesValue(Text1, ValueKind::Code);
+    TakesValue(Text1, ValueKind::CodeAndName);
     twips::Named(Text1, QStringLiteral("Text1"));
     twips::place(Text1, 1140, 195, 2700, 315);
     Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("…"), 3840, 195, 315, 315);

@@ -44,8 +44,14 @@ protected:
 };
 }  // namespace
 
+QLocale ConsoleLocale(const QLocale& system)
+{
+    return system.language() == QLocale::Chinese ? system : QLocale(QLocale::Chinese, QLocale::China);
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    QLocale::setDefault(ConsoleLocale());
     installEventFilter(new KeyboardRules(this));
 }
 

@@ -15,6 +15,12 @@
 #include "platform/DragGuard.h"
 
 #include <QApplication>
+#include <QLocale>
+
+// The locale of the console's own widgets (a calendar's month and day names, say): the
+// system's when it is Chinese, Chinese (China) otherwise, since every text of the console
+// is Chinese. The application makes it every widget's default.
+QLocale ConsoleLocale(const QLocale& system = QLocale::system());
 
 class Application : public QApplication {
 public:

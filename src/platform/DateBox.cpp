@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -187,8 +189,18 @@ void DateBox::showReading(const Reading& r)
     setSelectedSection(sectionAt(std::min(r.at, sectionCount() - 1)));
 }
 
+bool DateBox::wholeDateTyped() const
+{
+    Reading r = read(0);
+    return !r.overflow && r.ended[0] && r.ended[1] && r.ended[2] && !Impossible(r.value, r.digits, r.ended, before_);
+}
+
 void DateBox::typeChar(QChar c)
 {
+    // A whole date typed is taken: the next digit begins another date over the part now
+    // selected, from the date shown, as after any other key.
+    if (typing_ && c.isDigit() && wholeDateTyped() && !finishTyping())
+        return;
     startTyping();
     typed_ += c;
     const Reading a = read(first_);
@@ -402,6 +414,12 @@ bool DateBox::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == lineEdit()) {
         switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A click chooses another part: the typing under way ends there, as by a key.
+            if (typing_ && !finishTyping())
+                return true;
+            break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* d = static_cast<QDropEvent*>(e);
@@ -449,6 +467,24 @@ bool DateBox::event(QEvent* e)
     return true;
 }
 
+namespace {
+// Under the box where there is room, over it otherwise; never past an edge of the screen.
+QPoint CalendarPlace(const QWidget* box, const QSize& size)
+{
+    const QPoint top = box->mapToGlobal(QPoint(0, 0));
+    const QScreen* screen = QGuiApplication::screenAt(box->mapToGlobal(box->rect().center()));
+    if (!screen)
+        screen = box->screen();
+    const QRect room = screen->availableGeometry();
+    int y = top.y() + box->height();
+    if (y + size.height() > room.bottom() + 1 && top.y() - size.height() >= room.top())
+        y = top.y() - size.height();
+    y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    const int x = std::clamp(top.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    return {x, y};
+}
+}  // namespace
+
 void ShowCalendar(QWidget* box, const QDate& current, std::function<void(const QDate&)> take)
 {
     auto* popup = new QFrame(box, Qt::Popup);
@@ -477,8 +513,7 @@ void ShowCalendar(QWidget* box, const QDate& current, std::function<void(const Q
     QObject::connect(calendar, &QCalendarWidget::clicked, popup, takeDay);
 
     popup->adjustSize();
-    QPoint at = box->mapToGlobal(QPoint(0, box->height()));
-    popup->move(at);
+    popup->move(CalendarPlace(box, popup->size()));
     popup->show();
     calendar->setFocus(Qt::PopupFocusReason);
 }

@@ -3,13 +3,16 @@
 // drops down. It reads a date typed as users type it: digits alone (each part moves on
 // when it is complete: "20150618", or "2015" "6" "18"), a typed separator ending a part
 // ("2015-06-18", "2015/6/18", "2015.6.18", full-width ones and 。 too), ← and → moving
-// between the parts. A whole date typed over another part than the year, or over the
-// whole box (Ctrl+A), is read from the year. A paste, a drop or an input method's commit
-// of a whole date is taken whatever part is selected; other text arrives as typed keys.
+// between the parts. What is typed over a part is read from that part; more than the
+// parts from there take is a whole date read from the year, whatever part was selected
+// and whatever date the box showed (Ctrl+A too). A whole date, once typed, is taken: the
+// next digit begins another over the part then selected, as a key or a click ending the
+// typing does. A paste, a drop or an input method's commit of a whole date is taken
+// whatever part is selected; other text arrives as typed keys.
 //
 // A date that does not exist (month 13, 2015-02-30, a year of fewer than four digits) is
 // never made into another: the box says the window's date message, goes back to the
-// date it had before the typing and keeps the focus.
+// date it showed when the typing began and keeps the focus.
 //
 // F4 and Alt+↓ open the calendar: the arrows move in it, Enter takes the day, Esc keeps
 // the date the box had; the focus comes back to the box. Tab and Shift+Tab leave the box
@@ -49,6 +52,7 @@ private:
     void showReading(const Reading& r);
     void refuse(bool later);
     Reading read(int first) const;
+    bool wholeDateTyped() const;
 
     // The typing under way: the date before it, the part it began in, what was typed.
     bool typing_ = false;
@@ -63,6 +67,7 @@ private:
     QString refusalTitle_;
 };
 
-// Shows a calendar under box on current; a day taken (Enter, a click) goes to take. Esc
+// Shows a calendar under box (over it where the screen has no room below, inside the
+// screen either way) on current; a day taken (Enter, a click) goes to take. Esc
 // closes it taking nothing. The focus goes back to where it was (the box, or its …).
 void ShowCalendar(QWidget* box, const QDate& current, std::function<void(const QDate&)> take);

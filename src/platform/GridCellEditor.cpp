@@ -44,6 +44,12 @@ GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* box, QPushButton* butt
         // Every character that enters the box, typed or committed by an input method, pasted
         // or dropped, passes the window's key rule as a typed key would.
         AddTextRule(box_, [this](QChar ch) { return cellChar(ch); });
+        // A code or a number comes whole into its cell, or not at all.
+        TakeTextWhole(box_, {{},
+                             [this] {
+                                 return cellRefusal_ ? cellRefusal_(row_, col_) : QStringLiteral("只能输入数字");
+                             },
+                             [this] { return codeCells_ && editing() && codeCells_(row_, col_); }});
         connect(box_, &QLineEdit::textChanged, this, [this] {
             if (!filling_ && copy_ == Copy::EachChange)
                 copyToCell();

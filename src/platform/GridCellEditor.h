@@ -55,6 +55,9 @@ public:
     // The cells that hold a code or a number: a full-width character that enters them is
     // taken (and judged) as its half-width form.
     void setCodeCells(std::function<bool(int row, int col)> cells) { codeCells_ = std::move(cells); }
+    // What such a cell says when text committed, pasted or dropped into it holds a
+    // character its keys refuse: the text is then refused whole, never taken in part.
+    void setCellRefusal(std::function<QString(int row, int col)> message) { cellRefusal_ = std::move(message); }
     // Width of the button in twips (255 unless set).
     void setButtonWidth(double twips) { buttonWidth_ = twips; }
     // The box also leaves when the focus goes to another control of the window
@@ -130,6 +133,7 @@ private:
     KeyRule keyRule_;
     std::function<bool(int, int)> typingOpens_;
     std::function<bool(int, int)> codeCells_;
+    std::function<QString(int, int)> cellRefusal_;
     double buttonWidth_ = 255;
     bool leaveOnFocusOut_ = false;
     int row_ = -1, col_ = -1;

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -45,6 +46,15 @@ bool TypesText(const QKeyEvent* key)
 }
 
 bool IsPaste(const QKeyEvent* key) { return key->matches(QKeySequence::Paste); }
+
+QLineEdit* LineBoxOf(QWidget* control)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return control ? control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 namespace {
 // While a piece of text is typed through a rule, a message the rule shows for a refused
@@ -127,6 +137,11 @@ public:
     explicit TextGate(QLineEdit* box) : QObject(box), box_(box) { setObjectName(GateName); }
 
     void add(CharRule rule) { rules_.push_back(std::move(rule)); }
+    void setWhole(WholeText whole) { whole_ = std::move(whole); }
+    bool whole() const
+    {
+        return (whole_.accepts || whole_.message || whole_.applies) && (!whole_.applies || whole_.applies());
+    }
     void addFirst(CharRule rule) { rules_.insert(rules_.begin(), std::move(rule)); }
     void watch(QWidget* control)
     {
@@ -187,7 +202,53 @@ private:
     {
         return [this](QChar ch) { return judge(ch); };
     }
-    void paste(QClipboard::Mode mode) { TypeThrough(box_, QApplication::clipboard()->text(mode), rule()); }
+    void paste(QClipboard::Mode mode) { arrive(QApplication::clipboard()->text(mode), false); }
+
+    // Text in one piece: through the rules, whole or not at all where the box asks for that.
+    void arrive(const QString& text, bool later)
+    {
+        if (!box_ || box_->isReadOnly())
+            return;
+        if (!whole()) {
+            TypeThrough(box_, text, rule());
+            return;
+        }
+        const QString before = box_->text();
+        const int cursor = box_->cursorPosition();
+        const int selStart = box_->selectionStart();
+        const int selLength = int(box_->selectedText().size());
+        int coming = 0;
+        for (const QChar ch : text)
+            coming += ch != QLatin1Char('\r') && ch != QLatin1Char('\n');
+        QStringList told;
+        const MessageHandler outer = SetMessageHandler([&told](const ShownMessage& m) {
+            told << m.text;
+            return int(vb::vbOK);
+        });
+        TypeThrough(box_, text, rule());
+        SetMessageHandler(outer);
+        const bool cut = box_->text().size() < before.size() - selLength + coming;
+        if (!cut && (!whole_.accepts || whole_.accepts(box_->text())))
+            return;
+        box_->setText(before);
+        if (selStart >= 0 && selLength > 0)
+            box_->setSelection(selStart, selLength);
+        else
+            box_->setCursorPosition(cursor);
+        const QString why = !told.isEmpty() ? told.first() : whole_.message ? whole_.message() : QString();
+        if (why.isEmpty())
+            return;
+        if (!later) {
+            MsgBox(why);
+            return;
+        }
+        // The commit or the drop ends first; a message box inside it would hold it.
+        QTimer::singleShot(0, box_, [why, box = box_] {
+            MsgBox(why);
+            if (box && box->isVisible() && box->isEnabled())
+                box->setFocus(Qt::OtherFocusReason);
+        });
+    }
 
     bool key(QKeyEvent* key)
     {
@@ -206,7 +267,7 @@ private:
                 box_->insert(QString(let));
             return true;
         }
-        TypeThrough(box_, text, rule());
+        arrive(text, false);
         return true;
     }
 
@@ -225,7 +286,7 @@ private:
         QInputMethodEvent rest(im->preeditString(), im->attributes());
         rest.setCommitString(QString(), im->replacementStart(), im->replacementLength());
         QApplication::sendEvent(watched, &rest);
-        TypeThrough(box_, commit, rule());
+        arrive(commit, true);
         im->accept();
         return true;
     }
@@ -237,7 +298,7 @@ private:
             return false;
         box_->deselect();
         box_->setCursorPosition(box_->cursorPositionAt(d->position().toPoint()));
-        TypeThrough(box_, d->mimeData()->text(), rule());
+        arrive(d->mimeData()->text(), true);
         d->setDropAction(Qt::CopyAction);
         d->accept();
         // The drop caret goes as after any drag that leaves.
@@ -248,19 +309,9 @@ private:
 
     QPointer<QLineEdit> box_;
     std::vector<CharRule> rules_;
+    WholeText whole_;
     QList<QPointer<QWidget>> watched_;
 };
-
-// The line box that holds the control's text: the control itself, an editable combo box's
-// line box, or the line box inside another control that edits through one (a spin box).
-QLineEdit* LineBoxOf(QWidget* control)
-{
-    if (auto* box = qobject_cast<QLineEdit*>(control))
-        return box;
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->lineEdit();
-    return control ? control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
 
 // Backspace and Enter reach the handler as codes 8 and 13; it may swallow them.
 class EditKeyFilter : public QObject {
@@ -286,11 +337,12 @@ private:
 }  // namespace
 
 namespace {
-void addRule(QWidget* control, CharRule rule, bool first)
+// The gate of the control's line box, made when it has none.
+TextGate* GateOf(QWidget* control)
 {
     QLineEdit* box = LineBoxOf(control);
-    if (!box || !rule)
-        return;
+    if (!box)
+        return nullptr;
     // Known by its type, not its name: any child may carry a name.
     TextGate* gate = nullptr;
     for (QObject* child : box->children())
@@ -303,6 +355,14 @@ void addRule(QWidget* control, CharRule rule, bool first)
     // A combo box (or a spin box) takes the focus, the keys and the input method itself and
     // passes them to its line box by calling it directly, past the line box's filters.
     gate->watch(control);
+    return gate;
+}
+
+void addRule(QWidget* control, CharRule rule, bool first)
+{
+    TextGate* gate = rule ? GateOf(control) : nullptr;
+    if (!gate)
+        return;
     if (first)
         gate->addFirst(std::move(rule));
     else
@@ -313,6 +373,21 @@ void addRule(QWidget* control, CharRule rule, bool first)
 void AddTextRule(QWidget* control, CharRule rule) { addRule(control, std::move(rule), false); }
 
 void AddLeadingTextRule(QWidget* control, CharRule rule) { addRule(control, std::move(rule), true); }
+
+void TakeTextWhole(QWidget* control, WholeText whole)
+{
+    if (TextGate* gate = GateOf(control))
+        gate->setWhole(std::move(whole));
+}
+
+bool TakesTextWhole(QWidget* control)
+{
+    QLineEdit* box = LineBoxOf(control);
+    for (QObject* child : box ? box->children() : QObjectList())
+        if (auto* gate = dynamic_cast<TextGate*>(child))
+            return gate->whole();
+    return false;
+}
 
 void OnKeyPress(QWidget* control, KeyPressHandler handler)
 {

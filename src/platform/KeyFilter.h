@@ -13,6 +13,10 @@ class QLineEdit;
 // another, such as the half-width form of a full-width digit) or a null QChar to refuse it.
 using CharRule = std::function<QChar(QChar)>;
 
+// The line box that holds the control's text: the control itself, an editable combo box's
+// line box, or the line box inside another control that edits through one (a spin box).
+QLineEdit* LineBoxOf(QWidget* control);
+
 // Puts the rule on every way text enters the control: a QLineEdit, or an editable
 // QComboBox (the combo takes the focus, the keys and the input method itself and hands
 // them to its line box, so both are watched), or another control that edits through a line
@@ -25,6 +29,20 @@ void AddTextRule(QWidget* control, CharRule rule);
 // The same rule, run before the rules the box has already: what it makes of a character
 // (a half-width form, say) is what the box's other rules judge.
 void AddLeadingTextRule(QWidget* control, CharRule rule);
+
+// Text that comes in one piece (an input method's commit, a paste, a drop) is taken whole
+// or refused whole: when a rule refuses any of its characters, the box's length cuts it, or
+// accepts says no to the text the box would then hold, the box keeps what it had and the
+// message (the one a rule showed, else message()) is told, once the event that brought the
+// text is over for a commit or a drop. Typed keys stay judged one at a time.
+struct WholeText {
+    std::function<bool(const QString& text)> accepts;  // unset: any text the rules let in
+    std::function<QString()> message;
+    std::function<bool()> applies;  // unset: always
+};
+void TakeTextWhole(QWidget* control, WholeText whole);
+// Whether text in one piece is taken whole or refused whole in the control now.
+bool TakesTextWhole(QWidget* control);
 
 // Types the text into the box at its caret (over its selection) as keys would: line breaks
 // dropped, each character through rule and inserted on its own, so the rule sees the box as

@@ -2,9 +2,11 @@
 
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
+#include "platform/Messages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVariant>
@@ -12,6 +14,10 @@
 
 namespace {
 const char* const KindProperty = "valueKind";
+const char* const RefusalProperty = "valueRefusal";
+const char* const MinProperty = "valueMin";
+const char* const MaxProperty = "valueMax";
+const char* const DecimalsProperty = "valueDecimals";
 
 bool HasBlank(const QString& text)
 {
@@ -53,6 +59,36 @@ bool IsHost(const QString& host)
     return true;
 }
 
+bool LettersAndDigits(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+// Digits after the point of a number as typed ("12.50" has one that counts).
+int DecimalsOf(const QString& number)
+{
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    qsizetype end = number.size();
+    while (end > point + 1 && number.at(end - 1) == QLatin1Char('0'))
+        --end;
+    return int(end - point - 1);
+}
+
+QString DefaultRefusal(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Code: return QStringLiteral("代号中间不能有空格，请重新输入");
+    case ValueKind::Identifier: return QStringLiteral("只能输入字母和数字，不能有空格或其他字符");
+    case ValueKind::Number: return QStringLiteral("只能输入数字");
+    default: return QString();
+    }
+}
+
 QString TextOf(const QWidget* box)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(box))
@@ -70,10 +106,16 @@ std::optional<QString> ReadValue(ValueKind kind, const QString& text)
     if (bare.isEmpty())
         return QString();
     switch (kind) {
-    case ValueKind::Code:
+    case ValueKind::Code: {
+        const QString code = TrimCode(text);
+        if (HasBlank(code.trimmed()))
+            return std::nullopt;
+        return code;
+    }
+    case ValueKind::CodeAndName:
         return TrimCode(text);
     case ValueKind::Identifier:
-        if (HasBlank(bare))
+        if (!LettersAndDigits(bare))
             return std::nullopt;
         return bare;
     case ValueKind::Number:
@@ -102,12 +144,101 @@ std::optional<QString> ReadValue(ValueKind kind, const QString& text)
     return std::nullopt;
 }
 
-void TakesValue(QWidget* box, ValueKind kind)
+void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
 {
     if (!box)
         return;
     box->setProperty(KindProperty, int(kind));
+    box->setProperty(RefusalProperty, refusal.isEmpty() ? DefaultRefusal(kind) : refusal);
     AddLeadingTextRule(box, [](QChar ch) { return HalfWidth(ch); });
+    QPointer<QWidget> self(box);
+    const auto tell = [self] {
+        if (self)
+            MsgBox(RefusalOf(self));
+    };
+    if (kind == ValueKind::Code || kind == ValueKind::Identifier) {
+        // A blank may lead or trail while the value is typed (it is trimmed); one between
+        // its characters is refused as it comes, as is anything but a letter or a digit in
+        // an identifier.
+        QPointer<QLineEdit> line(LineBoxOf(box));
+        const bool identifier = kind == ValueKind::Identifier;
+        AddTextRule(box, [line, tell, identifier](QChar ch) {
+            if (!line)
+                return ch;
+            if (identifier && !ch.isSpace() && (ch.unicode() >= 0x80 || !ch.isLetterOrNumber())) {
+                tell();
+                return QChar();
+            }
+            QString after = line->text();
+            if (line->hasSelectedText())
+                after.replace(line->selectionStart(), line->selectedText().size(), ch);
+            else
+                after.insert(line->cursorPosition(), ch);
+            if (!HasBlank(after.trimmed()))
+                return ch;
+            tell();
+            return QChar();
+        });
+    }
+    if (kind == ValueKind::Code || kind == ValueKind::Identifier || kind == ValueKind::Number) {
+        WholeText whole;
+        whole.accepts = [self](const QString& text) {
+            if (!self || text.trimmed().isEmpty())
+                return true;
+            const ValueKind k = ValueKindOf(self).value_or(ValueKind::Code);
+            if (k != ValueKind::Number)
+                return ReadValue(k, text).has_value();
+            // A number on its way ("-", "1.") is left for the keys to finish; one that
+            // already has more places than the box takes is not.
+            const QString t = HalfWidth(text).trimmed();
+            static const QRegularExpression begun(QStringLiteral("^[+-]?\\d*\\.?\\d*$"));
+            if (!begun.match(t).hasMatch())
+                return false;
+            const std::optional<NumberRange> range = NumberRangeOf(self);
+            return !range || DecimalsOf(t) <= range->decimals;
+        };
+        whole.message = [self] { return self ? RefusalOf(self) : QString(); };
+        TakeTextWhole(box, std::move(whole));
+    }
+}
+
+void TakesNumber(QWidget* box, const NumberRange& range)
+{
+    if (!box)
+        return;
+    box->setProperty(MinProperty, range.min);
+    box->setProperty(MaxProperty, range.max);
+    box->setProperty(DecimalsProperty, range.decimals);
+    TakesValue(box, ValueKind::Number, range.refusal);
+}
+
+std::optional<NumberRange> NumberRangeOf(const QWidget* box)
+{
+    if (!box || !box->property(MinProperty).isValid())
+        return std::nullopt;
+    return NumberRange{box->property(MinProperty).toDouble(), box->property(MaxProperty).toDouble(),
+                       box->property(DecimalsProperty).toInt(), box->property(RefusalProperty).toString()};
+}
+
+std::optional<double> ReadNumber(const QString& text, const NumberRange& range)
+{
+    const std::optional<double> n = ParseNumber(text);
+    if (!n || *n < range.min || *n > range.max || DecimalsOf(HalfWidth(text).trimmed()) > range.decimals)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> BoxNumber(const QWidget* box)
+{
+    const QString text = TextOf(box);
+    if (const std::optional<NumberRange> range = NumberRangeOf(box))
+        return ReadNumber(text, *range);
+    return ParseNumber(text);
+}
+
+QString RefusalOf(const QWidget* box)
+{
+    return box ? box->property(RefusalProperty).toString() : QString();
 }
 
 std::optional<ValueKind> ValueKindOf(const QWidget* box)
@@ -124,5 +255,8 @@ std::optional<QString> ReadBox(const QWidget* box)
     const QString text = TextOf(box);
     if (!kind)
         return text;
-    return ReadValue(*kind, text);
+    const std::optional<QString> value = ReadValue(*kind, text);
+    if (value && !value->isEmpty() && *kind == ValueKind::Number && NumberRangeOf(box) && !BoxNumber(box))
+        return std::nullopt;
+    return value;
 }

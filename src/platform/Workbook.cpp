@@ -303,6 +303,125 @@ void Workbook::setSheetVisible(int index, bool visible)
     d->workbookDirty = true;
 }
 
+namespace {
+// The first window of the workbook (bookViews/workbookView), made when missing.
+pugi::xml_node firstWindow(pugi::xml_node root, const std::string& pfx, bool make)
+{
+    pugi::xml_node views = child(root, "bookViews");
+    if (!views && make) {
+        pugi::xml_node sheetsNode = child(root, "sheets");
+        views = sheetsNode ? root.insert_child_before((pfx + "bookViews").c_str(), sheetsNode)
+                           : root.append_child((pfx + "bookViews").c_str());
+    }
+    pugi::xml_node view = views ? child(views, "workbookView") : pugi::xml_node();
+    if (!view && make)
+        view = views.append_child((pfx + "workbookView").c_str());
+    return view;
+}
+
+// Selects or deselects the sheet views of the first window in a loaded sheet; false when
+// nothing changed.
+bool selectViews(pugi::xml_node root, const std::string& pfx, bool selected)
+{
+    pugi::xml_node views = child(root, "sheetViews");
+    if (!views) {
+        if (!selected)
+            return false;
+        pugi::xml_node after = child(root, "dimension");
+        if (!after)
+            after = child(root, "sheetPr");
+        views = after ? root.insert_child_after((pfx + "sheetViews").c_str(), after)
+                      : root.prepend_child((pfx + "sheetViews").c_str());
+    }
+    if (!child(views, "sheetView"))
+        views.append_child((pfx + "sheetView").c_str()).append_attribute("workbookViewId") = 0;
+    bool changed = false;
+    for (pugi::xml_node v : views.children()) {
+        if (v.type() != pugi::node_element || localName(v.name()) != "sheetView"
+            || v.attribute("workbookViewId").as_uint() != 0)
+            continue;
+        const bool now = v.attribute("tabSelected").as_bool();
+        if (now == selected)
+            continue;
+        if (selected)
+            setAttr(v, "tabSelected", "1");
+        else
+            v.remove_attribute("tabSelected");
+        changed = true;
+    }
+    return changed;
+}
+}  // namespace
+
+void Workbook::activateSheet(int index)
+{
+    d->checkIndex(index);
+    pugi::xml_node node = d->sheets[size_t(index)].node;
+    // The tab's position counts every sheet, chart sheets too.
+    unsigned position = 0;
+    for (pugi::xml_node s = node.parent().first_child(); s && s != node; s = s.next_sibling())
+        if (s.type() == pugi::node_element && localName(s.name()) == "sheet")
+            ++position;
+    pugi::xml_node view = firstWindow(d->workbook.document_element(), d->wbPfx, true);
+    setAttr(view, "activeTab", std::to_string(position));
+    // A tab bar scrolled past the sheet would hide its tab.
+    if (pugi::xml_attribute first = view.attribute("firstSheet"); first && first.as_uint() > position)
+        first.set_value(position);
+    d->workbookDirty = true;
+    Worksheet& ws = sheet(index);
+    if (selectViews(ws.d->doc.document_element(), ws.d->pfx, true))
+        ws.d->dirty = true;
+    d->activePart = d->sheets[size_t(index)].part;
+}
+
+int Workbook::activeSheet() const
+{
+    pugi::xml_node view = firstWindow(d->workbook.document_element(), d->wbPfx, false);
+    const unsigned position = view ? view.attribute("activeTab").as_uint() : 0;
+    for (int i = 0; i < sheetCount(); ++i) {
+        pugi::xml_node node = d->sheets[size_t(i)].node;
+        unsigned p = 0;
+        for (pugi::xml_node s = node.parent().first_child(); s && s != node; s = s.next_sibling())
+            if (s.type() == pugi::node_element && localName(s.name()) == "sheet")
+                ++p;
+        if (p == position)
+            return i;
+    }
+    return -1;
+}
+
+void Workbook::Impl::applySelection()
+{
+    if (!activePart)
+        return;
+    pugi::xml_node sheetsNode = child(workbook.document_element(), "sheets");
+    for (pugi::xml_node s : sheetsNode.children()) {
+        if (s.type() != pugi::node_element || localName(s.name()) != "sheet")
+            continue;
+        pugi::xml_node rel = relById(relIdOf(s));
+        if (!rel)
+            continue;
+        // Chart sheets carry a selection too.
+        const std::string part = resolveTarget(workbookPart, rel.attribute("Target").value());
+        if (part == *activePart || removed.count(part))
+            continue;
+        auto loaded = std::find_if(sheets.begin(), sheets.end(),
+                                   [&](const SheetRef& r) { return r.part == part && r.ws; });
+        if (loaded != sheets.end()) {
+            Worksheet::Impl& ws = *loaded->ws->d;
+            if (selectViews(ws.doc.document_element(), ws.pfx, false))
+                ws.dirty = true;
+        } else if (auto m = memParts.find(part); m != memParts.end()) {
+            dropTabSelected(m->second);
+        } else if (auto e = entryIndex.find(part); e != entryIndex.end() && source.zip) {
+            std::string head = readSheetHead(source.zip, e->second, part);
+            const zip_uint64_t size = head.size();
+            if (dropTabSelected(head))
+                newHeads[part] = {std::move(head), size};
+        }
+    }
+}
+
 void Workbook::setWindowVisible(bool visible)
 {
     pugi::xml_node views = child(d->workbook.document_element(), "bookViews");

@@ -187,6 +187,13 @@ public:
     // name are not rewritten.
     void renameSheet(int index, const QString& name);
 
+    // Makes the sheet the one the workbook opens on, as the spreadsheet makes a sheet it
+    // adds: the active tab, and the only selected one (the others lose their selection
+    // when the workbook is saved; nothing else of them changes).
+    void activateSheet(int index);
+    // The sheet the workbook opens on.
+    int activeSheet() const;
+
     bool sheetVisible(int index) const;
     void setSheetVisible(int index, bool visible);
     void setWindowVisible(bool visible);

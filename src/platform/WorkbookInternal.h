@@ -200,6 +200,16 @@ struct ZipReader {
 std::string readEntry(zip_t* zip, zip_uint64_t index, const std::string& name);
 std::string sheetTemplate(bool selected);
 
+// The head of a sheet's part: its text up to the end of its sheet views (or to its cell
+// data), where a sheet says whether its tab is selected. Read from the start of the entry.
+std::string readSheetHead(zip_t* zip, zip_uint64_t index, const std::string& name);
+// Takes the selection off every sheet view of the text (tabSelected); false when none had it.
+bool dropTabSelected(std::string& text);
+// The entry written as its head (changed) followed by the rest of the source entry, read
+// as it is written, so a large sheet is never held whole.
+zip_source_t* entryWithHead(zip_t* out, zip_t* source, zip_uint64_t index, std::string head,
+                            zip_uint64_t sourceHeadSize);
+
 }  // namespace xlsx
 
 // The workbook's files speak of the pieces above by their short names.
@@ -334,6 +344,13 @@ struct Workbook::Impl {
         std::unique_ptr<Worksheet> ws;
     };
     std::vector<SheetRef> sheets;
+
+    // The part of the sheet the workbook opens on (activateSheet); the other sheets lose
+    // their selection when the workbook is saved.
+    std::optional<std::string> activePart;
+    // Parts whose head changed, by name: the new head and the size of the head it replaces.
+    std::map<std::string, std::pair<std::string, zip_uint64_t>> newHeads;
+    void applySelection();
 
     bool hasPart(const std::string& name) const;
     std::optional<std::string> readPart(const std::string& name);

@@ -1,5 +1,6 @@
 #include "shell/AppSetup.h"
 
+#include "platform/Application.h"
 #include "platform/FrameStyle.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 
 QList<QTranslator*> LoadQtTranslations(const QLocale& system)
 {
-    const QLocale locale = system.language() == QLocale::Chinese ? system : QLocale(QLocale::Chinese, QLocale::China);
+    const QLocale locale = ConsoleLocale(system);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     QList<QTranslator*> installed;
     // "qt" gathers the modules' catalogs; "qtbase" alone where the gathering file is missing.

@@ -235,11 +235,15 @@ void frmToExcel::Command2_Click()
             Refuse(Text1[1]->text().isEmpty() ? Text1[1] : Text1[2], QStringLiteral("请输入标题内容"), vb::vbOKOnly);
             return;
         }
-        if (To_Execl(sourceGrid_, Text1[1]->text(), Text1[2]->text()))
+        if (To_Execl(sourceGrid_, Text1[1]->text(), Text1[2]->text())) {
+            // The window closes: it says first where the file went.
+            MsgBox(QStringLiteral("已输出到 ") + QDir::toNativeSeparators(written_)
+                       + (notShown_ ? QStringLiteral("，但本机没有可以打开这个文件的电子表格程序。") : QStringLiteral("。")),
+                   vb::vbInformation);
             Unload();
-        else
+        } else
             // The path is what the user can mend: a folder that is not there, a file in use.
-            Refuse(Text1[0], QStringLiteral("输出到Execl失败: ") + lastError_, vb::vbInformation);
+            Refuse(Text1[0], QStringLiteral("输出到Excel失败: ") + lastError_, vb::vbInformation);
     });
 }
 
@@ -262,6 +266,8 @@ QString frmToExcel::RangeNom(int column, int row)
 bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
 {
     lastError_.clear();
+    written_.clear();
+    notShown_ = false;
     if (Text1[0]->text().isEmpty()) {
         MsgBox(QStringLiteral("请确定输出的文件名"), vb::vbOKOnly, ProgramTitle());
         return false;
@@ -292,6 +298,8 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         }
         book.setWindowVisible(true);
         book.setSheetVisible(index, true);
+        // The workbook opens on the report, as on a sheet just added.
+        book.activateSheet(index);
         Worksheet& ws = book.sheet(index);
 
         // Everything from A1 to the end of what the sheet holds goes.
@@ -376,10 +384,8 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         }
 
         book.save(path);
-        if (Check1->isChecked() && !ShellOpen(QFileInfo(path).absoluteFilePath()))
-            MsgBox(QStringLiteral("已输出到 ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())
-                       + QStringLiteral("，但本机没有可以打开这个文件的电子表格程序。"),
-                   vb::vbInformation);
+        written_ = QFileInfo(path).absoluteFilePath();
+        notShown_ = Check1->isChecked() && !ShellOpen(written_);
         return true;
     } catch (const platform::WorkbookError& e) {
         lastError_ = e.text();

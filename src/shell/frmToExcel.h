@@ -56,6 +56,9 @@ private:
     // The caller's grid; it may close while this window is open.
     QPointer<FlexGrid> sourceGrid_;
     QString lastError_;
+    // The file the last To_Execl wrote, and whether the program to show it could not start.
+    QString written_;
+    bool notShown_ = false;
     // The folder the file dialog last chose; typed relative names are taken there.
     QString chosenFolder_;
     QString offeredFolder() const;

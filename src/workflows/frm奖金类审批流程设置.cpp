@@ -128,8 +128,8 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     }
     twips::place(Text1[2], 6450, 6570, 1695, 405);
     Text1[2]->setReadOnly(true);
-    TakesValue(Text1[0], ValueKind::Code);
-    TakesValue(Text1[1], ValueKind::Code);
+    TakesValue(Text1[0], ValueKind::CodeAndName);
+    TakesValue(Text1[1], ValueKind::CodeAndName);
     twips::place(Text1[0], 6450, 7050, 5175, 405);
     twips::place(Text1[1], 6450, 7530, 5175, 405);
     Command11[0] = MakeArrowButton(this, QStringLiteral("Command11(0)"), QStyle::SP_ArrowDown, 11310, 7080, 285, 345);
@@ -782,8 +782,8 @@ void frm奖金类审批流程设置::Command2_Click()
         Refuse(MSFlexGrid2, QStringLiteral("请先选择审批环节！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
-    const QString department = CodeOf(ReadValue(ValueKind::Code, Text1[0]->text()).value_or(QString()).trimmed());
-    const QString post = CodeOf(ReadValue(ValueKind::Code, Text1[1]->text()).value_or(QString()).trimmed());
+    const QString department = CodeOf(ReadValue(ValueKind::CodeAndName, Text1[0]->text()).value_or(QString()).trimmed());
+    const QString post = CodeOf(ReadValue(ValueKind::CodeAndName, Text1[1]->text()).value_or(QString()).trimmed());
     if (department.isEmpty()) {
         Refuse(Text1[0], QStringLiteral("请选择部门！"), vb::vbInformation, QStringLiteral("提示"));
         return;

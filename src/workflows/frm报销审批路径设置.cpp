@@ -239,9 +239,10 @@ frm报销审批路径设置::frm报销审批路径设置()
     LimitToColumn(Text1[0], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"));
     TakesValue(Text1[0], ValueKind::Code);
     LimitToColumn(Text1[1], QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径名称"));
-    TakesValue(Text1[2], ValueKind::Number);
-    TakesValue(Text1[3], ValueKind::Number);
-    TakesValue(txtLinkNumber, ValueKind::Number);
+    // Amounts of a decimal(18,2) column; step numbers from 1.
+    TakesNumber(Text1[2], {0, 999999999999.99, 2, QStringLiteral("金额下限只能是0到999999999999.99之间的金额，最多两位小数!")});
+    TakesNumber(Text1[3], {0, 999999999999.99, 2, QStringLiteral("金额上限只能是0到999999999999.99之间的金额，最多两位小数!")});
+    TakesNumber(txtLinkNumber, {1, 999, 0, QStringLiteral("环节序号只能是1到999之间的整数!")});
     LimitToColumn(Text1_4, QStringLiteral("报销审批路径设置"), QStringLiteral("备注"));
     LimitToColumn(Text4, QStringLiteral("报销审批路径设置"), QStringLiteral("层次"));
     LimitToColumn(Text3, QStringLiteral("报销审批路径"), QStringLiteral("层次"));
@@ -624,6 +625,11 @@ void frm报销审批路径设置::comSave_Click()
             return Info(QStringLiteral("金额下限必须是数字!"));
         if (!ParseAmount(Text1[3]->text(), &high))
             return Info(QStringLiteral("金额上限必须是数字!"));
+        for (QLineEdit* amount : {Text1[2], Text1[3]})
+            if (!BoxNumber(amount)) {
+                Refuse(amount, RefusalOf(amount), vb::vbInformation);
+                return;
+            }
         if (low > high)
             return Info(QStringLiteral("金额下限不能大于金额上限!"));
 
@@ -903,8 +909,14 @@ void frm报销审批路径设置::comSSave_Click()
         if (cobGW->currentIndex() < 0)
             return Info(QStringLiteral("岗位信息不能为空!"));
         const std::optional<qint64> typed = ParseWholeNumber(txtLinkNumber->text());
-        if (!typed || *typed < std::numeric_limits<qint32>::min() || *typed > std::numeric_limits<qint32>::max())
-            return Info(QStringLiteral("环节序号必须是整数!"));
+        if (!typed || *typed < std::numeric_limits<qint32>::min() || *typed > std::numeric_limits<qint32>::max()) {
+            Refuse(txtLinkNumber, QStringLiteral("环节序号必须是整数!"), vb::vbInformation);
+            return;
+        }
+        if (!BoxNumber(txtLinkNumber)) {
+            Refuse(txtLinkNumber, RefusalOf(txtLinkNumber), vb::vbInformation);
+            return;
+        }
         const int number = int(*typed);
 
         const int row = MSFlexGrid2->currentRow();

@@ -168,11 +168,11 @@ TEST_F(ChartTest, ACommittedCodeIsCheckedAtTheSaveAsTheKeyWouldCheckIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString());
-        msgs->clear();
         const int before = count("财务科目");
         if (w->comAdd->text() != "取消")
             Click(w->comAdd);
         Arrive(w->Text1[0], c.code);
+        msgs->clear();  // the box's own refusal of the commit is not what is tried here
         Type(w->Text1[1], "新科目");
         msgs->answer(vb::vbNo);
         Click(w->comSave);

@@ -19,7 +19,7 @@ protected:
     }
     static void fillAll(Window* w)
     {
-        const QStringList values = {" tax.example.com ", "8080", "91330100MA2'0001", "华庭物业", "文三路100号", "工行 1202"};
+        const QStringList values = {" tax.example.com ", "8080", "91330100MA2X0001", "华庭'物业", "文三路100号", "工行 1202"};
         for (int i = 0; i < 6; ++i)
             Type(w->Text1[i], values[i]);
     }
@@ -49,7 +49,7 @@ TEST_F(InvoiceServerTest, FirstSaveAddsTheRowAndLaterSavesOverwriteIt)
     EXPECT_EQ(msgs->texts(), QStringList({"开票服务器及纳税人信息已保存！"}));
     EXPECT_EQ(msgs->shown().first().icon(), int(vb::vbInformation));
     EXPECT_EQ(msgs->shown().first().title, "系统提示");
-    EXPECT_EQ(stored(), QStringList({"tax.example.com", "8080", "91330100MA2'0001", "华庭物业", "文三路100号", "工行 1202"}));
+    EXPECT_EQ(stored(), QStringList({"tax.example.com", "8080", "91330100MA2X0001", "华庭'物业", "文三路100号", "工行 1202"}));
     // The address shows as stored.
     EXPECT_EQ(w->Text1[0]->text(), "tax.example.com");
 

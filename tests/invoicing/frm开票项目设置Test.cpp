@@ -332,6 +332,10 @@ TEST_F(InvoicingItemsTest, TheSaveHoldsTypedValuesToTheKeysRulesAndKeepsStoredOn
         {"12", "+5", "第2行，税率必须是数字，请核对", ""},
         {"12", "5.5.", "第2行，税率必须是数字，请核对", ""},
         {"-12", "5", "第2行，税控盘对应项目编号只能是数字，请核对", ""},
+        // A rate in percent of a decimal(9,4) column; a stored rate left as it is stays (row 1's -1).
+        {"12", "200", "第2行，税率只能是0到100之间的百分数，最多四位小数，请核对", ""},
+        {"12", "100.00001", "第2行，税率只能是0到100之间的百分数，最多四位小数，请核对", ""},
+        {"12", "13.06251", "第2行，税率只能是0到100之间的百分数，最多四位小数，请核对", ""},
         {"１２", "１３．５", "", "2 - 12 停车服务 13.5"},
     };
     for (const Case& c : cases) {

@@ -149,8 +149,12 @@ TEST_F(BillTypeTest, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)
         {"copies not a number", [](Window* w) { Type(w->Text4, "5份"); }, "请输入数字", "Text4"},
         {"maximum not a number", [](Window* w) { Type(w->Text5, "NaN"); }, "请输入数字", "Text5"},
         {"maximum of blanks", [](Window* w) { Type(w->Text5, "  "); }, "请输入数字", "Text5"},
-        {"lines below 0", [](Window* w) { Type(w->Text7, "-1"); }, "票据行数请输入大于或等于0的整数", "Text7"},
-        {"lines not whole", [](Window* w) { Type(w->Text7, "2.5"); }, "票据行数请输入大于或等于0的整数", "Text7"},
+        {"lines below 0", [](Window* w) { Type(w->Text7, "-1"); }, "票据行数只能是0到999之间的整数", "Text7"},
+        {"lines not whole", [](Window* w) { Type(w->Text7, "2.5"); }, "票据行数只能是0到999之间的整数", "Text7"},
+        {"lines past 999", [](Window* w) { Type(w->Text7, "1000"); }, "票据行数只能是0到999之间的整数", "Text7"},
+        {"copies of twenty 9s", [](Window* w) { Type(w->Text4, "99999999999999999999"); }, "每本（箱）票据的份数只能是1到99999之间的整数", "Text4"},
+        {"copies of 0", [](Window* w) { Type(w->Text4, "0"); }, "每本（箱）票据的份数只能是1到99999之间的整数", "Text4"},
+        {"maximum of three places", [](Window* w) { Type(w->Text5, "10.125"); }, "最大金额只能是0到99999999.99之间的金额，最多两位小数", "Text5"},
     };
     Window* w = open();
     w->activateWindow();
@@ -230,6 +234,7 @@ TEST_F(BillTypeTest, TheSaveChecksWhatReachedTheBoxesAsTheirKeysWould)
         Arrive(w->Text1, c.code);
         Type(w->Text2, "新票据");
         Arrive(w->Text3, c.face);
+        msgs->clear();  // the box's own refusal of the commit; what the save checks is tried here
         Type(w->Text4, "50");
         Click(w->Command2);
         if (c.message.isEmpty()) {

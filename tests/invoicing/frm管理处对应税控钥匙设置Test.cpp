@@ -76,7 +76,7 @@ TEST_F(OfficeKeyTest, SaveChecksBothKeyBoxesThenStoresTheKeyTrimmed)
     Click(w->Command1);
     EXPECT_EQ(msgs->texts(), QStringList({"税控钥匙标识(开票终端标识)不能为空！"}));
     EXPECT_EQ(w->focusWidget(), w->Text1[2]);
-    Type(w->Text1[2], " 6615'01 ");
+    Type(w->Text1[2], " 661501 ");
     Type(w->Text1[3], " ");
     msgs->clear();
     Click(w->Command1);
@@ -84,7 +84,7 @@ TEST_F(OfficeKeyTest, SaveChecksBothKeyBoxesThenStoresTheKeyTrimmed)
     EXPECT_EQ(w->focusWidget(), w->Text1[3]);
     EXPECT_EQ(count("开票管理处对应税控钥匙设置"), 0);
 
-    Type(w->Text1[3], " s3cret ");
+    Type(w->Text1[3], " s3'cret ");
     msgs->clear();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     Click(w->Command1);
@@ -92,15 +92,15 @@ TEST_F(OfficeKeyTest, SaveChecksBothKeyBoxesThenStoresTheKeyTrimmed)
     EXPECT_EQ(msgs->shown().first().title, "系统提示");
     const Db::Row r = keyRow("2");
     EXPECT_EQ(Db::Text(r, "管理处名称"), "二号园");
-    EXPECT_EQ(Db::Text(r, "税控钥匙标识"), "6615'01");
-    EXPECT_EQ(Db::Text(r, "税控钥匙密码"), "s3cret");
+    EXPECT_EQ(Db::Text(r, "税控钥匙标识"), "661501");
+    EXPECT_EQ(Db::Text(r, "税控钥匙密码"), "s3'cret");
     EXPECT_TRUE(Db::IsNull(r, "删除日期"));
     EXPECT_EQ(Db::Text(r, "CzyDH"), "1001");
     EXPECT_GE(Db::ToDateTime(r.value("启用日期")), before);
     EXPECT_GE(Db::ToDateTime(r.value("Updatedate")), before);
     // The password appears in no message.
     for (const QString& t : msgs->texts())
-        EXPECT_FALSE(t.contains("s3cret"));
+        EXPECT_FALSE(t.contains("s3'cret"));
 }
 
 // An office another administrator deleted or ended after the list was read takes no key.
@@ -114,7 +114,7 @@ TEST_F(OfficeKeyTest, AnOfficeEndedOrDeletedElsewhereTakesNoKey)
         msgs->clear();
         Window* w = open(QString());
         choose(w, "2 二号园");
-        Type(w->Text1[2], "K-2");
+        Type(w->Text1[2], "K2");
         Type(w->Text1[3], "pw2");
         other.exec(change);
         Click(w->Command1);
@@ -155,12 +155,12 @@ TEST_F(OfficeKeyTest, DeleteKeepsTheRowWithoutKeyAndASaveFillsItAgain)
     choose(w, "10 十号园");
     choose(w, "2 二号园");
     EXPECT_EQ(w->Text1[2]->text(), "");
-    Type(w->Text1[2], "K-2b");
+    Type(w->Text1[2], "K2b");
     Type(w->Text1[3], "pw2b");
     Click(w->Command1);
     r = keyRow("2");
     EXPECT_TRUE(Db::IsNull(r, "删除日期"));
-    EXPECT_EQ(Db::Text(r, "税控钥匙标识"), "K-2b");
+    EXPECT_EQ(Db::Text(r, "税控钥匙标识"), "K2b");
 }
 
 TEST_F(OfficeKeyTest, DeletingAnOfficeWithoutKeySaysSoAndNoOfficeMeansNoButtons)

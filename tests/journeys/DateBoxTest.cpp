@@ -458,8 +458,8 @@ TEST_F(DateBoxes, SignoffFlowEndsNoEarlierThanItWasSet)
     EXPECT_EQ(StoredRows("select substr(终止日期, 1, 10) from 签报流程 where 流程代号 = 'QB001'"), "2024-01-15");
 }
 
-// 印章设置: the ended 财务专用章 destroyed by keys alone: 确定 with no date and with a date
-// before the seal was ended says so; the date by its calendar (F4, → Enter) and typed; the
+// 印章设置: the ended 财务专用章 destroyed by keys alone: 确定 with no date, with a date
+// before the seal was ended and with one after today says so; the date by its calendar (F4, → Enter) and typed; the
 // record stored and shown as stored.
 TEST_F(DateBoxes, AnEndedSealIsDestroyedByKeys)
 {
@@ -473,6 +473,13 @@ TEST_F(DateBoxes, AnEndedSealIsDestroyedByKeys)
         .expectFocus("Text8")
         .press(Qt::Key_A, Qt::ControlModifier).type("2024-02-30")
         .tabTo("Command4").press(Qt::Key_Space).expectMessage(kBadDate).press(Qt::Key_Return).expectFocus("Text8")
+        // A destruction is recorded once it has happened.
+        .press(Qt::Key_A, Qt::ControlModifier).type(QDate::currentDate().addDays(1).toString("yyyy-MM-dd"))
+        .tabTo("Command4").press(Qt::Key_Space).expectMessage("销毁日期不能晚于今天").press(Qt::Key_Return)
+        .expectFocus("Text8").check("the date selected", [] {
+            auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return box && box->selectedText() == box->text() ? QString() : QStringLiteral("the date is not selected");
+        })
         // The calendar from the box: Esc keeps what was typed.
         .press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("２０２４。７。１"))
         .press(Qt::Key_F4).check("F4 opened the calendar", InCalendar())
@@ -482,9 +489,53 @@ TEST_F(DateBoxes, AnEndedSealIsDestroyedByKeys)
         .press(Qt::Key_Right).press(Qt::Key_Return).expectFocus("Command3")
         .check("the day taken", Shows("Text8", "2024-07-02"))
         .tabTo("Command4").press(Qt::Key_Space)
-        .check("no message", [&k] { return k.messages().size() == 3 ? QString() : k.messageTexts().join(" / "); });
+        .check("no message", [&k] { return k.messages().size() == 4 ? QString() : k.messageTexts().join(" / "); });
     ASSERT_TRUE(k.run()) << k.failure().toStdString();
     EXPECT_EQ(StoredRows("select 已销毁, substr(销毁日期, 1, 10), 销毁人 from XZ印章设置 where 名称 = '财务专用章'"),
               "1|2024-07-02|王强");
     EXPECT_EQ(StoredRows("select count(*) from XZ印章设置 where 已销毁 = 1"), "1");
+}
+
+// 供应商设置's 注册日期 and 签报流程设置's 终止日期: a whole date typed, then another typed
+// over the month right away, then over the day; a date that does not exist typed over the
+// month after that is refused and leaves the date the box showed; the command stores it.
+TEST_F(DateBoxes, AWholeDateTypedAgainOverAPartIsTakenAndARefusalKeepsTheDateShown)
+{
+    struct Case {
+        const char* command;
+        std::function<void(Keyboard&)> reach;
+        const char* box;
+        std::function<void(Keyboard&)> store;
+        const char* stored;  // the statement reading the date stored
+    };
+    const Case cases[] = {
+        {"供应商设置",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space); },  // GF001
+         "DTPicker1", [](Keyboard& k) { k.tabTo("Command5").press(Qt::Key_Space); },
+         "select substr(注册日期, 1, 10) from 供方单位基本信息 where 供应商编号 = 'GF001'"},
+        {"签报流程设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Home)
+                 .check("QB001 shown", Shows("Text1", "QB001"));
+         },
+         "DTPicker2", [](Keyboard& k) { k.tabTo("Command8").press(Qt::Key_Space).expectMessage("终止日期为2026-07-19").press(Qt::Key_Y); },
+         "select substr(终止日期, 1, 10) from 签报流程 where 流程代号 = 'QB001'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Keyboard k;
+        OpenByMenu(k, QString::fromUtf8(c.command));
+        c.reach(k);
+        const QString box = QString::fromLatin1(c.box);
+        // After a whole date the day is selected: ← goes to the month.
+        k.tabTo(box).type("2025-06-18").check("the first date", HoldsDate(box, "2025-06-18"))
+            .press(Qt::Key_Left).type("2026-07-18").check("a date over the month", HoldsDate(box, "2026-07-18"))
+            .type("2026-07-19").check("a date over the day", HoldsDate(box, "2026-07-19"))
+            .press(Qt::Key_Left).type("2026-02-30").expectMessage(kBadDate).press(Qt::Key_Return).expectFocus(box)
+            .check("the date shown before", HoldsDate(box, "2026-07-19"));
+        c.store(k);
+        ASSERT_TRUE(k.run()) << k.failure().toStdString();
+        EXPECT_EQ(StoredRows(c.stored), "2026-07-19");
+        CloseEveryWindow();
+    }
 }

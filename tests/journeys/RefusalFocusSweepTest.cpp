@@ -221,7 +221,7 @@ const QVector<Refusal>& Refusals()
                  .tabTo("Text1(0)").press(Qt::Key_A, Qt::ControlModifier).type("/no-such-folder-for-quillon/offices.xlsx")
                  .tabTo("Command2").press(Qt::Key_Space);
          },
-         "输出到Execl失败", "Text1(0)"},
+         "输出到Excel失败", "Text1(0)"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)

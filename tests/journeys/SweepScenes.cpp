@@ -52,6 +52,12 @@ QVector<Scene> Panels()
              k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 2)
                  .press(Qt::Key_Return).press(Qt::Key_F4).expectFocus("TreeView1");
          }},
+        // A document name shown: its number rule's boxes take typing.
+        {"文件类型及名称设置 文件名称", "文件类型及名称设置",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down); }},
+        // A method that takes a fee: its rate box opens.
+        {"收费方式设置 手续费", "收费方式设置",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 4); }},  // POS刷卡
         {"合同审批（会签）路径", "合同类型设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)

@@ -3,6 +3,8 @@
 // half-width, 。 a point), or a refusal in Chinese with nothing stored; the box then shows
 // what the row holds. And a code typed where a record is meant must name one.
 #include "journeys/Journeys.h"
+#include "journeys/NumberBoxes.h"
+#include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
 #include "support/Gestures.h"
@@ -11,12 +13,17 @@
 #include "app/WindowTable.h"
 #include "platform/Db.h"
 #include "platform/Form.h"
+#include "platform/Input.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 using namespace testsupport;
 
@@ -76,6 +83,10 @@ struct Saving {
     QString stored;      // what it must hold; the reset value when the save refuses
     QString message;     // part of the message the save shows
     std::function<QString(Form*)> shown = {};  // what the window shows of the row afterwards
+    // Where typed keys leave another text than the roads of one piece (a key refused as it
+    // comes, where a paste is refused whole): what the save then stores and says.
+    QString storedByKeys = {};
+    QString messageByKeys = {};
 };
 
 const QString Deposit = QStringLiteral("押金项目设置");
@@ -112,10 +123,16 @@ QVector<Saving> Savings()
          "Command1", "update 开票管理处对应税控钥匙设置 set 税控钥匙标识='x' where 管理处代号='02'",
          "select 税控钥匙标识 from 开票管理处对应税控钥匙设置 where 管理处代号='02'", "661500000002", "已保存",
          BoxText("Text1(2)")},
+        // The blank is refused as it is typed; text in one piece is refused whole, and the
+        // empty box is refused at the save.
         {"tax key identifier with a blank inside", TaxKey,
          [](Form* f) { ClickOffice(f, "02"); }, "Text1(2)", "６６１５　０００２",
          "Command1", "update 开票管理处对应税控钥匙设置 set 税控钥匙标识='x' where 管理处代号='02'",
-         "select 税控钥匙标识 from 开票管理处对应税控钥匙设置 where 管理处代号='02'", "x", "不能有空格"},
+         "select 税控钥匙标识 from 开票管理处对应税控钥匙设置 where 管理处代号='02'", "x", "不能为空", {}, "6615", "已保存"},
+        {"tax key identifier with Chinese in it", TaxKey,
+         [](Form* f) { ClickOffice(f, "02"); }, "Text1(2)", "661500000002测试",
+         "Command1", "update 开票管理处对应税控钥匙设置 set 税控钥匙标识='x' where 管理处代号='02'",
+         "select 税控钥匙标识 from 开票管理处对应税控钥匙设置 where 管理处代号='02'", "x", "不能为空", {}, "661500000002", "已保存"},
         {"server address full-width, ideographic points", Server, {}, "Text1(0)", "１９２。０。２。１１", "Command1",
          serverRow, "select 开票服务器域名 from 开票服务器及纳税人设置", "192.0.2.11", "已保存", BoxText("Text1(0)")},
         {"server host name full-width", Server, {}, "Text1(0)", "ｔａｘ．ｅｘａｍｐｌｅ．ｃｏｍ", "Command1", serverRow,
@@ -149,12 +166,16 @@ TEST_F(ValueSave, EveryRoadStoresTheValueMeantOrRefusesIt)
             box->del();
             const QString why = Enter(road, c.typed);
             ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+            QApplication::processEvents();  // a refusal is told once the commit or the drop is over
             msgs->clear();
             Click(Find<QPushButton>(f, c.save));
             QApplication::processEvents();
-            EXPECT_EQ(Stored(c.read).toStdString(), c.stored.toStdString()) << msgs->texts().join(" / ").toStdString();
-            if (!c.message.isEmpty())
-                EXPECT_TRUE(msgs->last().contains(c.message)) << msgs->texts().join(" / ").toStdString();
+            const bool keys = road == Road::Keys && !c.storedByKeys.isEmpty();
+            EXPECT_EQ(Stored(c.read).toStdString(), (keys ? c.storedByKeys : c.stored).toStdString())
+                << msgs->texts().join(" / ").toStdString();
+            const QString message = keys ? c.messageByKeys : c.message;
+            if (!message.isEmpty())
+                EXPECT_TRUE(msgs->last().contains(message)) << msgs->texts().join(" / ").toStdString();
             else
                 EXPECT_TRUE(msgs->texts().isEmpty()) << msgs->texts().join(" / ").toStdString();
             if (c.shown)
@@ -266,4 +287,159 @@ TEST_F(ValueSave, TypedDepartmentsAndPostsMustNameOne)
     Click(Find<QPushButton>(f, "Command2"));
     EXPECT_TRUE(msgs->texts().isEmpty()) << msgs->texts().join(" / ").toStdString();
     EXPECT_EQ(Db::Scalar(steps).toInt(), before + 1);
+}
+
+namespace {
+// How a number box's record is shown and saved by keys, and the rows its save would change.
+struct NumberSave {
+    std::function<void(Keyboard&)> reach;
+    QString save;
+    QString rows;             // a read of the rows the save writes
+    bool digitKeys = false;   // the box's keys take digits only
+};
+
+QHash<QString, NumberSave> NumberSaves()
+{
+    const auto none = [](Keyboard&) {};
+    const auto path = [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); };  // BX001
+    const NumberSave pathSave{path, "comSave", "select * from 报销审批路径设置 order by ID"};
+    const auto office = [](Keyboard& k) { k.tabTo("Grid6").press(Qt::Key_Down); };  // 02 金桂园
+    const auto seal = [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2); };  // 公司公章
+    const auto fixedBill = [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); };  // FP02, 定额
+    const auto bill = [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Up); };  // FP01
+    const QString bills = "select * from 票据类型 order by ID";
+    return {
+        {"报销审批路径设置/Text1(2)", pathSave},
+        {"报销审批路径设置/Text1(3)", pathSave},
+        {"报销审批路径设置/txtLinkNumber",
+         {[path](Keyboard& k) {
+              path(k);
+              k.tabTo("MSFlexGrid2").press(Qt::Key_Down);  // its first step
+          },
+          "comSSave", "select * from 报销审批路径 order by ID"}},
+        {"组策略/Text4", {[](Keyboard& k) { k.tabTo("List1").press(Qt::Key_Down, 2); }, "Command2", "select * from [Group]"}},
+        {"管理项目设置/Text9(13)", {office, "Command3D20", "select * from 设置管理处 order by GYD_ID"}},
+        {"印章设置/Text3", {seal, "Command6", "select 宽度, 高度 from XZ印章设置 order by ID"}},
+        {"印章设置/Text4", {seal, "Command6", "select 宽度, 高度 from XZ印章设置 order by ID"}},
+        {"票据类型设置/Text3", {fixedBill, "Command2", bills, true}},
+        {"票据类型设置/Text4", {bill, "Command2", bills}},
+        {"票据类型设置/Text5", {bill, "Command2", bills}},
+        {"票据类型设置/Text7", {bill, "Command2", bills}},
+        {"供应商设置/Text12",
+         {[](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space); },  // GF001
+          "Command5", "select * from 供方单位基本信息"}},
+        {"收费项目设置/Text1(3)", {[](Keyboard& k) { k.tabTo("Grid1").press(Qt::Key_Up, 6); }, "Command1", "select * from SetupSFXM"}},
+        {"押金项目设置/Text1(3)", {[](Keyboard& k) { k.tabTo("Grid1").press(Qt::Key_Up); }, "Command1", "select * from SetupSFXM"}},
+        {"收费方式设置/Text1(1)",
+         {[](Keyboard& k) { k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 4); }, "Command2", "select * from 收款方式列表"}},  // POS刷卡
+        {"开票服务器及纳税人设置/Text1(1)", {none, "Command1", "select * from 开票服务器及纳税人设置"}},
+    };
+}
+
+QString Shown(double v, int decimals) { return QString::number(v, 'f', decimals); }
+}  // namespace
+
+// Every number box of the menu's windows, by keys: a number below its range, above it, with
+// more places than it takes, or twenty 9s, is refused at the save with the box's message;
+// the keys go on in the box, its text selected, and no row changes.
+TEST_F(ValueSave, EveryNumberBoxRefusesANumberOutsideItsRange)
+{
+    const QHash<QString, NumberSave> saves = NumberSaves();
+    for (const NumberBox& b : NumberBoxes()) {
+        SCOPED_TRACE(b.key.toStdString());
+        if (!saves.contains(b.key)) {
+            ADD_FAILURE() << "no save for the number box " << b.key.toStdString();
+            continue;
+        }
+        const NumberSave& way = saves[b.key];
+        const QString command = b.key.section('/', 0, 0), box = b.key.section('/', 1);
+        const double step = std::pow(10.0, -b.decimals);
+        QStringList outside = {Shown(b.min - step, b.decimals), Shown(b.max + step, b.decimals),
+                               Shown(b.min + step / 10, b.decimals + 1), QString(20, QLatin1Char('9'))};
+        if (way.digitKeys)
+            outside.removeIf([](const QString& v) { return !IsDigits(v); });
+        const std::string before = StoredRows(way.rows);
+        Keyboard k;
+        OpenByMenu(k, command);
+        way.reach(k);
+        for (const QString& v : outside) {
+            const QString step = box + " " + v;
+            k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).type(v).tabTo(way.save).press(Qt::Key_Space)
+                .waitFor(step + ": refused", [] {
+                    static const QRegularExpression refusal(QStringLiteral("只能是|必须是"));
+                    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    return m && refusal.match(m->text()).hasMatch();
+                })
+                .press(Qt::Key_Return).expectFocus(box)
+                .check(step + ": the text selected",
+                       [] {
+                           auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                           return e && e->selectedText() == e->text() ? QString() : QStringLiteral("not selected");
+                       })
+                .check(step + ": nothing stored", [&way, before] {
+                    return StoredRows(way.rows) == before ? QString() : QStringLiteral("a row changed");
+                });
+        }
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseModalWindows(k);
+        CloseEveryWindow();
+    }
+}
+
+// Numbers and identifiers no one meant, by every road: twenty 9s of copies, a tax rate of
+// 200 %, an identifier with Chinese in it, letters for a serial number's digits, "12.5" committed, pasted or dropped into whole yuan
+// (its keys drop the point, as they always did).
+TEST_F(ValueSave, NumbersAndIdentifiersNoOneMeantAreNotStored)
+{
+    struct Case {
+        const char* name;
+        QString command;
+        std::function<void(Keyboard&)> reach;
+        QString box;
+        QString typed;
+        QString save;
+        QString rows;
+        QString never;  // what the rows must never come to hold
+        bool keysDropPoints = false;  // its keys drop a point as they always did
+    };
+    const Case cases[] = {
+        {"twenty 9s copies", "票据类型设置", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }, "Text4",
+         QString(20, QLatin1Char('9')), "Command2", "select 份数 from 票据类型 where 票据类型代号='FP02'", "e+"},
+        {"a tax rate of 200", "收费项目设置", [](Keyboard& k) { k.tabTo("Grid1").press(Qt::Key_Up, 6); }, "Text1(3)",
+         "200", "Command1", "select 税率 from SetupSFXM where DH='2'", "200"},
+        {"a tax key with Chinese", "管理处对应税控钥匙设置", [](Keyboard& k) { k.tabTo("List1").press(Qt::Key_Down); },
+         "Text1(2)", QStringLiteral("661500000002测试"), "Command1", "select * from 开票管理处对应税控钥匙设置", "测试"},
+        {"a taxpayer number with Chinese", "开票服务器及纳税人设置", [](Keyboard&) {}, "Text1(2)",
+         QStringLiteral("661500000002测试"), "Command1", "select 纳税人识别号 from 开票服务器及纳税人设置", "测试"},
+        {"a serial number's digits as letters", "文件类型及名称设置",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down); },  // XZ001
+         "Text8", "abcde", "Command5", "select 流水号位数 from 编码规则 where 编号='XZ001'", "5"},
+        {"12.5 yuan into whole yuan", "票据类型设置", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }, "Text3",
+         QStringLiteral("１２．５"), "Command2", "select 面值, 最大额 from 票据类型 where 票据类型代号='FP02'", "125", true},
+    };
+    for (const Case& c : cases)
+        for (Road road : AllRoads) {
+            if (road == Road::Keys && c.keysDropPoints)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " by " + RoadName(road));
+            Keyboard k;
+            OpenByMenu(k, c.command);
+            c.reach(k);
+            k.tabTo(c.box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete);
+            ASSERT_TRUE(k.run()) << k.failure().toStdString();
+            const MessageHandler scripted = SetMessageHandler([](const ShownMessage&) { return int(vb::vbOK); });
+            const QString why = Enter(road, c.typed);
+            QApplication::processEvents();
+            SetMessageHandler(scripted);
+            if (road == Road::InputMethod && !why.isEmpty())
+                continue;
+            Keyboard save;
+            save.tabTo(c.save).press(Qt::Key_Space);
+            AnswerMessages(save);
+            EXPECT_TRUE(save.run()) << save.failure().toStdString();
+            const std::string after = StoredRows(c.rows);
+            EXPECT_FALSE(QString::fromStdString(after).contains(c.never)) << after;
+            CloseModalWindows(save);
+            CloseEveryWindow();
+        }
 }

@@ -462,9 +462,11 @@ TEST_F(Offices, ExportWritesTheListedColumnsWithoutTheKey)
     files->answer(path);
     Click(excel->Command1);
     Click(excel->Command2);
-    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(msgs->texts(), QStringList{"已输出到 " + QDir::toNativeSeparators(path) + "。"});
 
     const QJsonObject book = readWorkbook(path, {"管理处信息列表"});
+    // It opens on the list, after the three sheets of a new workbook.
+    EXPECT_EQ(book["active"].toInt(), 3);
     const QJsonObject cells = book["sheet"].toObject()["管理处信息列表"].toObject()["cells"].toObject();
     auto cell = [&](const QString& name) { return cells[name].toObject()["v"].toString(); };
     EXPECT_EQ(cell("A1"), "管理处信息列表");

@@ -298,6 +298,11 @@ TEST_F(Role, SaveChecksRunInOrder)
         {"ABCDEFGHIJK", "", "", "名称不能为空!"},  // the code box keeps the first 10
         {"G09", "", "", "名称不能为空!"},
         {"G09", "甲", "", "文件级别不能为空!"},
+        // A file level is a whole number of 0 to 99; "级别" or "2.4级" is no level anyone meant.
+        {"G09", "甲", "级别", "文件级别只能是0到99之间的整数!"},
+        {"G09", "甲", " 2.4级", "文件级别只能是0到99之间的整数!"},
+        {"G09", "甲", "2.4", "文件级别只能是0到99之间的整数!"},
+        {"G09", "甲", "100", "文件级别只能是0到99之间的整数!"},
         {"G01", "甲", "1", "编号已存在,不能重复！"},
         {"g01", "甲", "1", "编号已存在,不能重复！"},
         {"G09", "财务", "1", "名称已存在,不能重复！"},
@@ -325,7 +330,7 @@ TEST_F(Role, AddStoresTheGroupAndSelectsIt)
     struct Case {
         QString typed, code, level;
         int stored;
-    } cases[] = {{"ABCDEFGHIJ", "ABCDEFGHIJ", "3", 3}, {" G10 ", "G10", "0", 1}, {"G11", "G11", "级别", 1}, {"G12", "G12", " 2.4级", 2}};
+    } cases[] = {{"ABCDEFGHIJ", "ABCDEFGHIJ", "3", 3}, {" G10 ", "G10", "0", 1}, {"G11", "G11", "９９", 99}, {"G12", "G12", " 2 ", 2}};
     int n = 0;
     for (const Case& c : cases) {
         addGroup(c.typed, QString(" 新组%1 ").arg(++n), c.level);
@@ -361,7 +366,7 @@ TEST_F(Role, FullWidthCodesAndLevelsAreTheHalfWidthOnesMeant)
     EXPECT_EQ(count("[Group]"), 3);
     msgs->clear();
     Click(w->Command1);
-    addGroup("　Ｇ２０　", "乙", "３级");
+    addGroup("　Ｇ２０　", "乙", "３");
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     const auto r = rows("SELECT * FROM [Group] WHERE GroupID='G20'");
     ASSERT_EQ(r.size(), 1);

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
 #include "platform/Messages.h"
+#include "platform/Values.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -165,7 +166,8 @@ TEST_F(TextRules, EditableComboHoldsItsColumnByEveryWay)
 }
 
 // A grid cell's box: the window's key rule judges committed, pasted and dropped text, and
-// a code or number cell takes full-width digits as the digits.
+// a code or number cell takes full-width digits as the digits; there, text in one piece that
+// holds a character its keys refuse is refused whole, with the cell's message.
 TEST_F(TextRules, GridCellBoxJudgesEveryWayByTheWindowsKeyRule)
 {
     auto* grid = new FlexGrid;
@@ -182,18 +184,20 @@ TEST_F(TextRules, GridCellBoxJudgesEveryWayByTheWindowsKeyRule)
         return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
     });
     editor->setCodeCells([](int, int col) { return col == 2; });
+    editor->setCellRefusal([](int, int) { return QStringLiteral("时限只能是数字"); });
     show();
 
     struct Case {
         int col;
         QString text;
         QString cell;
+        QString byKeys;  // what keys leave, one at a time
     };
     const Case cases[] = {
-        {2, "银行", ""},
-        {2, QString::fromUtf8("１２"), "12"},
-        {2, "3天", "3"},
-        {1, QString::fromUtf8("特急１"), QString::fromUtf8("特急１")},
+        {2, "银行", "", ""},
+        {2, QString::fromUtf8("１２"), "12", "12"},
+        {2, "3天", "", "3"},
+        {1, QString::fromUtf8("特急１"), QString::fromUtf8("特急１"), QString::fromUtf8("特急１")},
     };
     for (const Case& c : cases)
         for (Way way : AllWays) {
@@ -201,8 +205,68 @@ TEST_F(TextRules, GridCellBoxJudgesEveryWayByTheWindowsKeyRule)
             grid->setTextMatrix(1, c.col, QString());
             editor->edit(1, c.col);
             ASSERT_EQ(QApplication::focusWidget(), cellBox);
+            msgs.clear();
             ASSERT_EQ(Enter(way, c.text), "");
-            EXPECT_EQ(grid->TextMatrix(1, c.col), c.cell);
+            QApplication::processEvents();
+            EXPECT_EQ(grid->TextMatrix(1, c.col), way == Way::Keys ? c.byKeys : c.cell);
+            const bool refusedWhole = way != Way::Keys && c.cell.isEmpty();
+            EXPECT_EQ(msgs.texts(), refusedWhole ? QStringList{"时限只能是数字"} : QStringList());
             editor->hide();
+        }
+}
+
+// Text in one piece into a box of a number, a code or an identifier: taken whole, or refused
+// whole with the box's message, the box as it was (its selection too); never cut by the
+// box's length or stripped of the characters refused.
+TEST_F(TextRules, ValueBoxesTakeTextInOnePieceWholeOrNotAtAll)
+{
+    auto* copies = new QLineEdit;
+    auto* code = new QLineEdit;
+    auto* key = new QLineEdit;
+    for (QLineEdit* b : {copies, code, key})
+        layout->addWidget(b);
+    TakesNumber(copies, {1, 99999, 0, "份数只能是整数"});
+    copies->setMaxLength(5);
+    TakesValue(code, ValueKind::Code);
+    TakesValue(key, ValueKind::Identifier, "只能是字母和数字");
+    show();
+
+    struct Case {
+        QLineEdit* box;
+        QString text;
+        QString held;     // after, from "98" with its "8" selected
+        QString message;  // empty: taken
+    };
+    const Case cases[] = {
+        {copies, "12.5", "98", "份数只能是整数"},
+        {copies, QString::fromUtf8("１２．５"), "98", "份数只能是整数"},
+        {copies, "12345", "98", "份数只能是整数"},  // more than the box holds
+        {copies, QString::fromUtf8("３４"), "934", ""},
+        {code, QString::fromUtf8("1　7"), "98", "代号中间不能有空格，请重新输入"},
+        {code, "A-1", "9A-1", ""},
+        {key, QString::fromUtf8("测试"), "98", "只能是字母和数字"},
+        {key, QString::fromUtf8("ＡＢ"), "9AB", ""},
+    };
+    for (const Case& c : cases)
+        for (Way way : AllWays) {
+            if (way == Way::Keys)
+                continue;
+            SCOPED_TRACE(QString("%1 into %2 by %3").arg(c.text).arg(c.box == copies ? "copies" : c.box == code ? "code" : "key",
+                                                            WayName(way)).toStdString());
+            empty(c.box);
+            c.box->setText("98");
+            c.box->setSelection(1, 1);
+            msgs.clear();
+            ASSERT_EQ(Enter(way, c.text), "");
+            QApplication::processEvents();
+            // A drop lands where it is dropped, after the text; a composition took the
+            // selection's place as it began, before its commit came.
+            QString held = way == Way::Drop && c.message.isEmpty() ? "98" + c.held.mid(1) : c.held;
+            if (way == Way::InputMethod && !c.message.isEmpty())
+                held = "9";
+            EXPECT_EQ(c.box->text(), held);
+            EXPECT_EQ(msgs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            if (!c.message.isEmpty() && (way == Way::Paste || way == Way::MenuPaste))
+                EXPECT_EQ(c.box->selectedText(), "8");
         }
 }

@@ -15,9 +15,15 @@ TEST(ReadValue, ReadsEachKindAsMeantOrRefusesIt)
         {ValueKind::Code, "２２４１０１", "224101"},
         {ValueKind::Code, " BX001　", " BX001"},  // leading blanks are part of a code
         {ValueKind::Code, "测试", "测试"},         // whether it names a record is the window's check
+        {ValueKind::Code, "1　7", refused},          // no blank inside a code
+        {ValueKind::Code, "BX 001", refused},
+        {ValueKind::CodeAndName, "６００１０１ 物业费", "600101 物业费"},
         {ValueKind::Identifier, " ６６１５０００００００２ ", "661500000002"},
+        {ValueKind::Identifier, "９１４４０３ＡＢ", "914403AB"},
         {ValueKind::Identifier, "6615 0002", refused},
         {ValueKind::Identifier, "6615　0002", refused},
+        {ValueKind::Identifier, "661500000002测试", refused},
+        {ValueKind::Identifier, "6615-0002", refused},
         {ValueKind::Number, "１２。５", "12.5"},
         {ValueKind::Number, "－３", "-3"},
         {ValueKind::Number, "1e3", refused},
@@ -50,8 +56,30 @@ TEST(ReadValue, ReadsEachKindAsMeantOrRefusesIt)
         else
             EXPECT_EQ(read.value_or("(refused)").toStdString(), c.value);
     }
-    for (ValueKind kind : {ValueKind::Code, ValueKind::Identifier, ValueKind::Number, ValueKind::Address,
+    for (ValueKind kind : {ValueKind::Code, ValueKind::CodeAndName, ValueKind::Identifier, ValueKind::Number, ValueKind::Address,
                            ValueKind::Url, ValueKind::Date})
         for (const char* blank : {"", "  ", "　"})
             EXPECT_EQ(ReadValue(kind, QString::fromUtf8(blank)), QString());
+}
+
+// A number of a range: its ends taken, anything outside refused, and no more places after
+// the point than it takes (trailing zeros do not count).
+TEST(ReadValue, ANumberOfARange)
+{
+    const NumberRange copies{1, 99999, 0, QString()};
+    const NumberRange rate{0, 100, 4, QString()};
+    struct {
+        const NumberRange& range;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {copies, "1", true},        {copies, "99999", true},   {copies, "0", false},
+        {copies, "100000", false},  {copies, "12.5", false},   {copies, "12.0", true},
+        {copies, "99999999999999999999", false},               {copies, "１２", true},
+        {rate, "0", true},          {rate, "100", true},       {rate, "100.0001", false},
+        {rate, "-0.0001", false},   {rate, "13.0625", true},   {rate, "13.06251", false},
+        {rate, "abc", false},       {rate, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadNumber(QString::fromUtf8(c.text), c.range).has_value(), c.taken) << c.text;
 }

@@ -34,13 +34,15 @@ struct Box {
     std::function<QLineEdit*()> open;
     bool digitMessage;    // the shared digit filter says "只能输入数字" on a refused character
     bool backtabReturns;  // Shift+Tab from the next control comes back (a grid editor closes on leaving)
+    bool whole = false;   // a box of a code or a number: a paste is taken whole or refused whole, said once
 };
 
 }  // namespace
 
 // Every box with a digit or key filter refuses what it must and lets the keys that
 // move and edit pass: Tab leaves, Shift+Tab comes back, Home/End/arrows/Backspace/Delete
-// edit, Ctrl+A/C/X/V work and a paste is refused where typing is.
+// edit, Ctrl+A/C/X/V work and a paste is refused where typing is (whole, in a box of a
+// code or a number).
 TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
 {
     const std::vector<Box> boxes = {
@@ -53,7 +55,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
                  Click(w->Check1);
              return w->Text3;
          },
-         false, true},
+         false, true, true},
         {"会计科目设置 code after 新增下级科目",
          [] {
              auto* w = OpenForm<frm会计科目设置>();
@@ -63,7 +65,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
              Click(w->comAdd);
              return w->Text1[0];
          },
-         false, true},
+         false, true, true},
         {"增票开票项目设置 编号字",
          [this] {
              SetAppPath(tempPath(QString()));
@@ -83,7 +85,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
              ClickCell(w->MSFlexGrid1, 1, 4);
              return w->Text1;
          },
-         false, false},
+         false, false, true},
         {"预算计划体系设置 row box",
          [] {
              MDIForm1* main = MDIForm1::instance();
@@ -112,7 +114,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
              ClickCell(w->MSFlexGrid1, 2, 2);
              return w->Text1;
          },
-         false, false},
+         false, false, true},
     };
     QClipboard* clip = QApplication::clipboard();
     for (const Box& b : boxes) {
@@ -145,11 +147,15 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         EXPECT_EQ(box->text(), "");
         key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text(), "12");
-        // A paste goes in as typed: what typing would refuse is left out.
+        // A paste goes in as typed: what typing would refuse is left out; a code or a number
+        // is taken whole or refused whole, said once.
         clip->setText("z3");
         key(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box->text(), "123");
-        EXPECT_EQ(msgs->texts(), QStringList(2 * refusals, "只能输入数字"));
+        EXPECT_EQ(box->text(), b.whole ? "12" : "123");
+        if (b.whole)
+            EXPECT_EQ(msgs->texts().size(), 1);
+        else
+            EXPECT_EQ(msgs->texts(), QStringList(2 * refusals, "只能输入数字"));
         // 粘贴 from the box's context menu is judged as the keys' paste is.
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_Delete);
@@ -167,12 +173,15 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         pasteAction->trigger();
         menu->close();
         QApplication::processEvents();
-        EXPECT_EQ(box->text(), "56");
+        EXPECT_EQ(box->text(), b.whole ? "" : "56");
         box->setFocus();
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_Delete);
         TypeKeys(box, "123");
-        EXPECT_EQ(msgs->texts(), QStringList(3 * refusals, "只能输入数字"));
+        if (b.whole)
+            EXPECT_EQ(msgs->texts().size(), 2);
+        else
+            EXPECT_EQ(msgs->texts(), QStringList(3 * refusals, "只能输入数字"));
 
         msgs->clear();
         key(Qt::Key_Tab);

@@ -280,7 +280,7 @@ const QVector<WindowCase>& Cases()
          {}},
         {"管理处对应税控钥匙设置", on<frm管理处对应税控钥匙设置>([](frm管理处对应税控钥匙设置* w) { clickItem(w->List1, 0); }),
          on<frm管理处对应税控钥匙设置>([](frm管理处对应税控钥匙设置* w) {
-             Type(w->Text1[2], "KEY-9");
+             Type(w->Text1[2], "KEY9");
              Type(w->Text1[3], "pw-9");
              Click(w->Command1);
          }),

@@ -35,6 +35,9 @@ struct Row {
     QStringList keyMessages;  // by keys: a refusing filter speaks once per key
     QStringList imMessages;   // by the input method: once for the commit
     bool takesInputMethod = true;  // false: a box locked in this state, refused by the platform
+    // A box of a code or a number refuses a commit whole that holds a character its keys
+    // refuse: what is then stored (by the input method; by keys, expected).
+    std::optional<QString> imExpected = std::nullopt;
 };
 
 class TypedText : public DemoTest {
@@ -83,7 +86,7 @@ protected:
             QApplication::processEvents();
             if (r.save)
                 r.save(w);
-            EXPECT_EQ(r.stored(w), r.expected);
+            EXPECT_EQ(r.stored(w), way == Way::InputMethod && r.imExpected ? *r.imExpected : r.expected);
             EXPECT_EQ(msgs->texts(), way == Way::Keys ? r.keyMessages : r.imMessages);
             w->close();
             QApplication::processEvents();
@@ -138,15 +141,16 @@ protected:
         const int noteWidth = ColumnWidth("票据类型", "说明");
         const QString digitsOnly = "只能输入数字";
         const QString saved = "会计科目信息已经保存完毕,是否继续新增!";
+        const QString codeRefused = "科目代号只能输入数字、小数点号和减号!";
         return {
             // 科目代号 takes digits, "." and "-" (a beep for the rest); full-width ones are the digits meant.
             {"会计科目设置 科目代号, Chinese", chart, "Text1(0)", "银行", chartSave("银行存款乙"),
              [this](Form*) { return scalarText("select count(*) from 财务科目 where 科目名称 = ?", {"银行存款乙"}); }, "0",
-             {"科目代号不为空!"}, {"科目代号不为空!"}},
+             {"科目代号不为空!"}, {codeRefused, "科目代号不为空!"}},
             {"会计科目设置 科目代号, full-width", chart, "Text1(0)", QString::fromUtf8("９９０１"), chartSave("现金９"),
              subjectName("9901"), QString::fromUtf8("现金９"), {saved}, {saved}},
             {"会计科目设置 科目代号, mixed", chart, "Text1(0)", QString::fromUtf8("99.０2号"), chartSave("零二"),
-             subjectName("99.02"), "零二", {saved}, {saved}},
+             subjectName("99.02"), "零二", {saved}, {codeRefused, "科目代号不为空!"}, true, "<none>"},
             // A name keeps what was typed, full-width forms included.
             {"会计科目设置 科目名称", [chart] {
                  Form* f = chart();
@@ -160,9 +164,10 @@ protected:
              billColumn("T25", "类别"), QString(kindWidth, QChar(0x7968)), {}, {}},
             {"票据类型设置 用途", billTypes(false), "Text6", QString(noteWidth + 3, QChar(0x7528)), billSave("T26"),
              billColumn("T26", "说明"), QString(noteWidth, QChar(0x7528)), {}, {}},
-            // 面值 takes digits; full-width digits are the digits meant, the rest left out.
+            // 面值 takes digits; full-width digits are the digits meant, the rest left out by
+            // keys; a commit with the rest in it is refused whole.
             {"票据类型设置 面值", billTypes(true), "Text3", QString::fromUtf8("１2元"), billSave("T27"),
-             billColumn("T27", "面值"), "12", {}, {}},
+             billColumn("T27", "面值"), "12", {}, {"面值只能是0到99999999之间的整数（元）", "请输入面值"}, true, "<none>"},
             // 时间长度: digits only, "只能输入数字" for the rest.
             {"紧急程度时间段设置 时间长度", [] {
                  MDIForm1::instance()->show();
@@ -187,7 +192,8 @@ protected:
                  return static_cast<Form*>(w);
              },
              "Text1", QString::fromUtf8("０7号"), [](Form*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
-             [](Form* f) { return static_cast<frm开票项目设置*>(f)->MSFlexGrid1->TextMatrix(1, 4); }, "07", {}, {}},
+             [](Form* f) { return static_cast<frm开票项目设置*>(f)->MSFlexGrid1->TextMatrix(1, 4); }, "07", {},
+             {"税控盘对应项目编号只能是数字"}, true, ""},
             // 处理时限: digits and one point.
             {"文件紧急程度及处理时限设置 处理时限", [] {
                  auto* w = OpenWindow<frm文件紧急程度及处理时限设置>();
@@ -195,7 +201,8 @@ protected:
                  return static_cast<Form*>(w);
              },
              "Text1", QString::fromUtf8("２．5.天"), nullptr,
-             [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->MSFlexGrid1->TextMatrix(2, 2); }, "2.5", {}, {}},
+             [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->MSFlexGrid1->TextMatrix(2, 2); }, "2.5", {},
+             {"处理时限只能是0到9999之间的小时数，最多两位小数"}, true, ""},
             // The type list takes typing (an input method's too) only in new-type mode.
             {"专项权限设置 专项权限", [] {
                  auto* w = OpenWindow<frm专项权限设置>(Placement::Separate);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWindow>
 
 using namespace testsupport;
@@ -200,11 +201,16 @@ TEST_F(ToExcel, NewFileGetsTheReportSheetAfterTheDefaultSheets)
     frmToExcel* w = openExport(grid, "管理处信息列表", "子标题");
     const QString path = tempPath("new.xlsx");
     ASSERT_TRUE(exportTo(w, path));
-    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    // The window says where the file went before it closes.
+    EXPECT_EQ(msgs->texts(), QStringList{"已输出到 " + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + "。"});
+    EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
     EXPECT_EQ(opened, QStringList{QFileInfo(path).absoluteFilePath()});
 
+    // The workbook opens on the report; the default sheets stay before it.
     const QJsonObject book = readWorkbook(path, {"管理处信息列表"});
     EXPECT_EQ(strings(book["sheets"]), (QStringList{"Sheet1", "Sheet2", "Sheet3", "管理处信息列表"}));
+    EXPECT_EQ(book["active"].toInt(), 3);
+    EXPECT_EQ(strings(book["selected"]), QStringList{"管理处信息列表"});
     const QJsonObject s = book["sheet"].toObject()["管理处信息列表"].toObject();
     const QJsonObject cells = s["cells"].toObject();
     auto cell = [&](const char* name) { return cells[QString::fromUtf8(name)].toObject(); };
@@ -296,6 +302,8 @@ TEST_F(ToExcel, ExistingFileKeepsItsOtherSheetsAndLooksSheetsUpByExactName)
     }
     const QJsonObject book = readWorkbook(path, {"Target"});
     EXPECT_EQ(strings(book["sheets"]), (QStringList{"Keep", "Target", "Tail", "Chart"}));
+    EXPECT_EQ(book["active"].toInt(), 1);
+    EXPECT_EQ(strings(book["selected"]), QStringList{"Target"});
     const QJsonObject target = book["sheet"].toObject()["Target"].toObject();
     // Nothing of the old B2:F8 is left; the sub-title row is empty.
     EXPECT_EQ(target["cells"].toObject().keys(), (QStringList{"A1", "A3", "A4", "A5", "B4", "B5"}));
@@ -303,9 +311,10 @@ TEST_F(ToExcel, ExistingFileKeepsItsOtherSheetsAndLooksSheetsUpByExactName)
     EXPECT_EQ(target["cells"].toObject()["A5"].toObject()["v"].toString(), "1");
 
     const QByteArray written = fileHash(path);
+    msgs->clear();
     frmToExcel* again = openExport(grid, "target");
     EXPECT_FALSE(exportTo(again, path));
-    EXPECT_EQ(msgs->texts(), QStringList{"输出到Execl失败: 工作表名称“target”无效：与其他工作表同名"});
+    EXPECT_EQ(msgs->texts(), QStringList{"输出到Excel失败: 工作表名称“target”无效：与其他工作表同名"});
     EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
     EXPECT_EQ(fileHash(path), written);
     EXPECT_TRUE(again->isVisible());
@@ -350,7 +359,7 @@ TEST_F(ToExcel, MissingInputsWriteNothing)
         const char* sheet;
         QStringList messages;
     } cases[] = {
-        {"", "标题", "表", {"请确定输出的文件名", "输出到Execl失败: "}},
+        {"", "标题", "表", {"请确定输出的文件名", "输出到Excel失败: "}},
         {"x.xlsx", "", "表", {"请输入标题内容"}},
         {"x.xlsx", "标题", "", {"请输入标题内容"}},
     };
@@ -386,7 +395,7 @@ TEST_F(ToExcel, NoChosenColumnFailsAndSavesNothing)
     // A new path: the new workbook with its default sheets stays, nothing more.
     const QString path = tempPath("none.xlsx");
     EXPECT_FALSE(exportTo(w, path));
-    EXPECT_EQ(msgs->texts(), QStringList{"输出到Execl失败: 没有选择要输出的列"});
+    EXPECT_EQ(msgs->texts(), QStringList{"输出到Excel失败: 没有选择要输出的列"});
     EXPECT_EQ(strings(readWorkbook(path)["sheets"]), (QStringList{"Sheet1", "Sheet2", "Sheet3"}));
 
     // An existing file is left exactly as it was.
@@ -417,9 +426,10 @@ TEST_F(ToExcel, AtMost156ColumnsAreWritten)
     EXPECT_EQ(strings(s["merged"]).first(), "A1:EZ1");
 
     const QByteArray hash = fileHash(path);
+    msgs->clear();
     frmToExcel* w2 = openExport(wide(157), "宽表");
     EXPECT_FALSE(exportTo(w2, path));
-    EXPECT_EQ(msgs->texts(), QStringList{"输出到Execl失败: 最多只能输出156列"});
+    EXPECT_EQ(msgs->texts(), QStringList{"输出到Excel失败: 最多只能输出156列"});
     EXPECT_EQ(fileHash(path), hash);
 }
 
@@ -441,7 +451,9 @@ TEST_F(ToExcel, NewFilesGetTheWorkbookExtensionAndOldWorkbooksAreRefused)
         if (QString(c.typed) != QString(c.written))
             EXPECT_FALSE(QFile::exists(tempPath(c.typed)));
         EXPECT_EQ(opened.last(), QFileInfo(tempPath(c.written)).absoluteFilePath());
-        EXPECT_TRUE(msgs->shown().isEmpty());
+        EXPECT_EQ(msgs->texts(),
+                  QStringList{"已输出到 " + QDir::toNativeSeparators(QFileInfo(tempPath(c.written)).absoluteFilePath()) + "。"});
+        msgs->clear();
     }
 
     // The dialog gives a new name the extension as well.
@@ -462,7 +474,7 @@ TEST_F(ToExcel, NewFilesGetTheWorkbookExtensionAndOldWorkbooksAreRefused)
     const QByteArray hash = fileHash(old);
     EXPECT_FALSE(exportTo(w, old));
     ASSERT_EQ(msgs->texts().size(), 1);
-    EXPECT_TRUE(msgs->last().startsWith("输出到Execl失败: 文件 " + old + " 是旧格式（Excel 97-2003，.xls）的工作簿"))
+    EXPECT_TRUE(msgs->last().startsWith("输出到Excel失败: 文件 " + old + " 是旧格式（Excel 97-2003，.xls）的工作簿"))
         << msgs->last().toStdString();
     EXPECT_EQ(fileHash(old), hash);
     EXPECT_FALSE(QFile::exists(old + "x"));
@@ -482,9 +494,9 @@ TEST_F(ToExcel, TypedNamesStayInTheOfferedFolder)
         QString written;  // relative to the program's folder; empty: refused
         QString message;
     };
-    const QString outside = "输出到Execl失败: 文件名“%1”指向文件夹 " + QDir::toNativeSeparators(app)
+    const QString outside = "输出到Excel失败: 文件名“%1”指向文件夹 " + QDir::toNativeSeparators(app)
                             + " 以外，请用“…”按钮选择其他文件夹，或输入完整路径。";
-    const QString control = "输出到Execl失败: 文件名中含有控制字符，不能用作文件名，请重新输入。";
+    const QString control = "输出到Excel失败: 文件名中含有控制字符，不能用作文件名，请重新输入。";
     const Case cases[] = {
         {"报表", "报表.xlsx", ""},
         {"out/报表", "out/报表.xlsx", ""},
@@ -542,12 +554,54 @@ TEST_F(ToExcel, ShowingTheWorkbookWithoutAProgramSaysSo)
                                 + "，但本机没有可以打开这个文件的电子表格程序。");
     EXPECT_EQ(msgs->shown().last().icon(), vb::vbInformation);
 
-    // Unticked, nothing is opened and nothing said.
+    // Unticked, nothing is opened; the window still says where the file is.
     msgs->clear();
     frmToExcel* again = openExport(grid, "表");
     again->Check1->setChecked(false);
     ASSERT_TRUE(exportTo(again, path));
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    EXPECT_EQ(msgs->texts(), QStringList{"已输出到 " + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + "。"});
+}
+
+// The workbook opens on the report sheet whatever was selected before: the tabs selected
+// in the file (a group of them, a chart sheet among them) lose their selection and nothing
+// else, the report's tab is the active and only selected one; a second report written into
+// the same file takes over from the first.
+TEST_F(ToExcel, TheWorkbookOpensOnTheReportSheet)
+{
+    const QString path = tempPath("grouped.xlsx");
+    runSupportScript("make_workbook.py", {"grouped", path});
+    const QJsonObject before = readParts(path);
+    const QString keepBefore = readPart(path, "xl/worksheets/sheet1.xml");
+    const QString chartBefore = readPart(path, "xl/chartsheets/sheet1.xml");
+
+    FlexGrid* grid = makeGrid({{"代号", "名称"}, {"1", "a"}}, 1, {1, 1}, {1200, 1200});
+    ASSERT_TRUE(exportTo(openExport(grid, "Target"), path)) << msgs->last().toStdString();
+    QJsonObject book = readWorkbook(path, {"Keep"});
+    EXPECT_EQ(strings(book["sheets"]), (QStringList{"Keep", "Target", "Tail", "Chart"}));
+    EXPECT_EQ(book["active"].toInt(), 1);
+    EXPECT_EQ(strings(book["selected"]), QStringList{"Target"});
+    // The sheets that were selected differ only in that; Keep's 3,000 rows are all there.
+    const auto unselected = [](QString text) { return text.remove(QRegularExpression(" tabSelected=\"[^\"]*\"")); };
+    EXPECT_EQ(readPart(path, "xl/worksheets/sheet1.xml"), unselected(keepBefore));
+    EXPECT_EQ(readPart(path, "xl/chartsheets/sheet1.xml"), unselected(chartBefore));
+    EXPECT_NE(keepBefore, unselected(keepBefore));
+    EXPECT_EQ(book["sheet"].toObject()["Keep"].toObject()["max_row"].toInt(), 3009);
+    const QJsonObject after = readParts(path);
+    EXPECT_EQ(after["xl/worksheets/sheet3.xml"], before["xl/worksheets/sheet3.xml"]);
+    EXPECT_EQ(after["xl/charts/chart1.xml"], before["xl/charts/chart1.xml"]);
+
+    ASSERT_TRUE(exportTo(openExport(grid, "第二张"), path)) << msgs->last().toStdString();
+    book = readWorkbook(path);
+    // A new sheet comes after the last worksheet, so before the chart sheet.
+    EXPECT_EQ(strings(book["sheets"]), (QStringList{"Keep", "Target", "Tail", "第二张", "Chart"}));
+    EXPECT_EQ(book["active"].toInt(), 3);
+    EXPECT_EQ(strings(book["selected"]), QStringList{"第二张"});
+
+    // Writing an existing report again brings it forward too.
+    ASSERT_TRUE(exportTo(openExport(grid, "Target"), path)) << msgs->last().toStdString();
+    book = readWorkbook(path);
+    EXPECT_EQ(book["active"].toInt(), 1);
+    EXPECT_EQ(strings(book["selected"]), QStringList{"Target"});
 }
 
 TEST_F(ToExcel, PathButtonExitAndAClosedCallerGrid)
@@ -573,7 +627,7 @@ TEST_F(ToExcel, PathButtonExitAndAClosedCallerGrid)
     // The caller closes its grid while the export window is open.
     delete grid;
     EXPECT_FALSE(exportTo(w, tempPath("closed.xlsx")));
-    EXPECT_EQ(msgs->texts(), QStringList{"输出到Execl失败: 要输出的表格已经关闭"});
+    EXPECT_EQ(msgs->texts(), QStringList{"输出到Excel失败: 要输出的表格已经关闭"});
     EXPECT_FALSE(QFile::exists(tempPath("closed.xlsx")));
 
     QPointer<frmToExcel> alive(w);

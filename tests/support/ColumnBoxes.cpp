@@ -1,5 +1,8 @@
 #include "support/ColumnBoxes.h"
 
+#include "platform/Messages.h"
+#include "platform/KeyFilter.h"
+
 #include "platform/ColumnLimit.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
@@ -57,12 +60,18 @@ void ExpectBoxHoldsColumn(QWidget* box, const QString& table, const QString& col
     QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     EXPECT_LE(ShownText(box).size(), width) << where << ": pasted past the width";
-    // The same by an input method, where the box takes one (a password box does not).
+    // The same by an input method, where the box takes one (a password box does not): cut
+    // to the width, or refused whole by a box of a code, an identifier or a number, whose
+    // value cut short would be another one.
     if (AcceptsInputMethod(QApplication::focusWidget())) {
         QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(target, Qt::Key_Delete);
+        const bool whole = TakesTextWhole(box);
+        const MessageHandler said = SetMessageHandler([](const ShownMessage&) { return int(vb::vbOK); });
         EXPECT_EQ(Compose(QString(width + 1, fill)), "") << where;
-        EXPECT_EQ(ShownText(box).size(), width) << where << ": committed " << width + 1 << " characters";
+        QApplication::processEvents();
+        SetMessageHandler(said);
+        EXPECT_EQ(ShownText(box).size(), whole ? 0 : width) << where << ": committed " << width + 1 << " characters";
     }
 }
 

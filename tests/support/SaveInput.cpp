@@ -22,6 +22,8 @@ void Arrive(QWidget* box, const QString& text)
     line->selectAll();
     line->del();
     const QString why = Compose(text);
+    // A refusal of the commit is told once the commit is over.
+    QApplication::processEvents();
     if (line->text() != text) {
         // The input refused it (or no input method reaches the box): left there as it is.
         if (combo)

@@ -4,6 +4,8 @@
 make_workbook.py mixed OUT   sheets Keep, Target, Tail and the chart sheet Chart
                              (active), formulas, a calculation chain, merges
 make_workbook.py garbage OUT like mixed, but the part of Keep is no XML at all
+make_workbook.py grouped OUT like mixed, with 3000 more rows in Keep, and the tabs of Keep
+                             and Chart selected together (Chart active)
 """
 import io
 import sys
@@ -14,7 +16,7 @@ from openpyxl.chart import BarChart, Reference
 from openpyxl.styles import Font
 
 
-def mixed(path):
+def mixed(path, grouped=False):
     wb = openpyxl.Workbook()
     keep = wb.active
     keep.title = "Keep"
@@ -46,6 +48,12 @@ def mixed(path):
     bar.add_data(Reference(keep, min_col=2, min_row=1, max_col=2, max_row=1))
     chart.add_chart(bar)
     wb.active = 3
+    if grouped:
+        for r in range(10, 3010):
+            keep.cell(row=r, column=1, value=f"行{r}")
+            keep.cell(row=r, column=2, value=r * 1.5)
+        keep.sheet_view.tabSelected = True
+        chart.sheetViews.sheetView[0].tabSelected = True
     wb.save(path)
     add_calc_chain(path)
 
@@ -89,4 +97,5 @@ def garbage(path):
 
 
 if __name__ == "__main__":
-    {"mixed": mixed, "garbage": garbage}[sys.argv[1]](sys.argv[2])
+    {"mixed": mixed, "garbage": garbage,
+     "grouped": lambda out: mixed(out, grouped=True)}[sys.argv[1]](sys.argv[2])

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads a workbook with openpyxl and prints what the tests check, as JSON.
 
-xlsx_dump.py FILE [SHEET ...]   workbook, and the cells of the named sheets
+xlsx_dump.py FILE [SHEET ...]   workbook (its sheets, the active one, the selected ones),
+                                and the cells of the named sheets
 xlsx_dump.py --parts FILE       sha256 of every part of the package
 xlsx_dump.py --part FILE NAME   the text of one part
 
@@ -88,6 +89,12 @@ def sheet_info(ws):
     }
 
 
+def selected(sheet):
+    """Whether the sheet's tab is selected in the workbook's first window."""
+    views = getattr(sheet, "views", None) or getattr(sheet, "sheetViews", None)
+    return any(v.tabSelected and (v.workbookViewId or 0) == 0 for v in views.sheetView)
+
+
 def main(argv):
     warnings.simplefilter("error")
     if len(argv) >= 3 and argv[0] == "--part":
@@ -104,6 +111,7 @@ def main(argv):
     out = {
         "sheets": wb.sheetnames,
         "active": wb.sheetnames.index(wb.active.title) if wb.active is not None else None,
+        "selected": [s.title for s in wb._sheets if selected(s)],
         "sheet": {},
     }
     for name in argv[1:]:

@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridCellEditor.h"
 #include "platform/RichTextBox.h"
+#include "platform/Values.h"
 #include "wm/X11.h"
 
 #include <QDrag>
@@ -179,8 +180,9 @@ protected:
 }  // namespace
 
 // 管理项目设置, office 01: 住宅小区, the start of its 基本情况, dragged into 结帐差额基数 with
-// the button held still first. The text lands, the console answers keys afterwards, and a
-// save stores what the boxes show or refuses with its message.
+// the button held still first. The number box refuses the text whole with its message (it
+// would be no number), the console answers keys afterwards, and a save stores what the
+// boxes show.
 TEST_F(Drags, FromTheDescriptionIntoABoxWithAPause)
 {
     auto* w = static_cast<frm管理处设置*>(open(QStringLiteral("管理项目设置")));
@@ -200,9 +202,12 @@ TEST_F(Drags, FromTheDescriptionIntoABoxWithAPause)
 
     const QPoint from = SelectByKeys(description, 0, 4);
     ASSERT_EQ(description->textCursor().selectedText(), QStringLiteral("住宅小区"));
+    msgs->clear();
     ASSERT_TRUE(DragThroughX(watch, from, base->mapToGlobal(QPoint(base->width() - 6, base->height() / 2)), Hand::Pausing))
         << "a drag was still running after the button came up";
-    EXPECT_EQ(base->text(), baseBefore + QStringLiteral("住宅小区"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !msgs->shown().isEmpty(); }, kWait)) << "the drop was not refused";
+    EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(base)});
+    EXPECT_EQ(base->text(), baseBefore);
 
     // The console answers keys: a click in 名称 and a character typed there.
     auto* name = static_cast<QLineEdit*>(w->Text9[1]);

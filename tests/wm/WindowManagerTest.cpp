@@ -1,9 +1,8 @@
 // The console under a real window manager (openbox) on a 1024×768 screen: what the
 // window manager reads from the windows, and what a user then sees.
-#include "support/ShellFixture.h"
+#include "wm/Session.h"
 
 #include "app/WindowTable.h"
-#include "wm/X11.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -17,31 +16,7 @@ using namespace testsupport;
 
 namespace {
 
-class WindowManager : public ShellTest {
-protected:
-    // Logs in as the program starts: the login window, then the main window maximised.
-    MDIForm1* loggedIn()
-    {
-        QPointer<frmLogin> login = start();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
-        logIn(login, SuperUserName(), SuperUserPassword());
-        MDIForm1* m = mainWindow();
-        EXPECT_NE(m, nullptr);
-        if (!m)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == m->winId(); }));
-        return m;
-    }
-    // The window a menu command opened.
-    static Form* openedBy(const QString& command)
-    {
-        for (Form* f : OpenForms())
-            if (f->property("openedByCommand").toString() == command && !f->isUnloaded())
-                return f;
-        return nullptr;
-    }
-};
+class WindowManager : public WmTest {};
 
 }  // namespace
 
@@ -182,7 +157,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
     x11::Keys({QStringLiteral("space")});  // 确定
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000));
     answer.stop();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Execl失败"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Excel失败"))) << message.toStdString();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
     QTest::qWait(300);  // whatever the window manager does after the box has gone

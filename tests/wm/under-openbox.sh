@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs a program on a headless X display of its own (1024×768, 24 bit) under the openbox
-# window manager, with Qt's X11 platform, and takes the display and the window manager
-# down when the program ends, however it ends. The display number is whatever free one
-# the X server picks. Every wait is bounded; the program gets WM_TEST_TIMEOUT seconds.
+# Runs a program on a headless X display of its own (24 bit; 1024×768, or the size WM_SCREEN
+# gives as WIDTHxHEIGHT) under the openbox window manager, with Qt's X11 platform, and takes
+# the display and the window manager down when the program ends, however it ends. The
+# display number is whatever free one the X server picks. Every wait is bounded; the
+# program gets WM_TEST_TIMEOUT seconds.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 program [arguments]" >&2; exit 2; }
@@ -22,7 +23,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The server writes the number of the display it took, once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${WM_SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for_file "$work/display" "$xvfb_pid" "$work/xvfb.log" Xvfb || exit 1
 export DISPLAY=":$(head -n1 "$work/display")"

@@ -1,0 +1,36 @@
+#pragma once
+// What the window-manager tests share: the program started and logged in as main() does,
+// under the window manager, and the window a menu command opened.
+#include "support/ShellFixture.h"
+#include "wm/X11.h"
+
+namespace testsupport {
+
+class WmTest : public ShellTest {
+protected:
+    // Logs in as the program starts: the login window, then the main window maximised and
+    // active as the window manager sees it.
+    MDIForm1* loggedIn()
+    {
+        QPointer<frmLogin> login = start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
+        logIn(login, SuperUserName(), SuperUserPassword());
+        MDIForm1* m = mainWindow();
+        EXPECT_NE(m, nullptr);
+        if (!m)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == m->winId(); }));
+        return m;
+    }
+    // The window a menu command opened.
+    static Form* openedBy(const QString& command)
+    {
+        for (Form* f : OpenForms())
+            if (f->property("openedByCommand").toString() == command && !f->isUnloaded())
+                return f;
+        return nullptr;
+    }
+};
+
+}  // namespace testsupport
