@@ -486,14 +486,6 @@ void ChargeItemWindow::Command1_Click()
     // written one the chart has lost since).
     const QString subject = SubjectCodeIn(Text2->text());
     const QString taxSubject = SubjectCodeIn(Text4->text());
-    for (const auto& [box, code, column, label] : {std::tuple{Text2, subject, 5, QStringLiteral("对应科目")},
-                                                   std::tuple{Text4, taxSubject, 8, QStringLiteral("税收科目")}}) {
-        const bool held = StatusBar1->PanelText(2) != kAdd && Grid1->Row() > 0 && code == Grid1->TextMatrix(Grid1->Row(), column);
-        if (!code.isEmpty() && !held && !RecordExists(Record::Subject, code)) {
-            refuse(NoSuchRecord(Record::Subject, label, code), box);
-            return;
-        }
-    }
     const QVariant tax = taxSubject.isEmpty() ? Db::Null() : QVariant(taxSubject);
     const QVariant remark = Text1[2]->text().isEmpty() ? Db::Null() : QVariant(Text1[2]->text());
     const QString cls = checkedClass();
@@ -509,6 +501,15 @@ void ChargeItemWindow::Command1_Click()
             ShowProcError(e, QStringLiteral("Command1_Click"));
     };
     try {
+        // The subject check reads the chart: under the same report as the write.
+        for (const auto& [box, code, column, label] : {std::tuple{Text2, subject, 5, QStringLiteral("对应科目")},
+                                                       std::tuple{Text4, taxSubject, 8, QStringLiteral("税收科目")}}) {
+            const bool held = StatusBar1->PanelText(2) != kAdd && Grid1->Row() > 0 && code == Grid1->TextMatrix(Grid1->Row(), column);
+            if (!code.isEmpty() && !held && !RecordExists(Record::Subject, code)) {
+                refuse(NoSuchRecord(Record::Subject, label, code), box);
+                return;
+            }
+        }
         QStringList columns = {QStringLiteral("XM"), QStringLiteral("bz"), QStringLiteral("对应科目"), QStringLiteral("显示名称")};
         QVariantList values = {Text1[1]->text(), remark, subject, Text3->text()};
         // A class or bill type that is not ticked leaves its column as it is.

@@ -216,9 +216,11 @@ void frm合同类型设置::showCommon(bool checked)
 
 void frm合同类型设置::ShowRow()
 {
+    // The number word too: no box keeps a value of the type shown before.
     Text1->clear();
     Text2->clear();
     Text3->clear();
+    Text4->clear();
     Combo1->setCurrentIndex(-1);
     Command6->setEnabled(false);
     shownId_ = 0;
@@ -281,9 +283,11 @@ void frm合同类型设置::Command2_Click()
         beforeAddId_ = shownId_;
         shownId_ = 0;
         chooseNoRow();
+        // A new type starts blank: the number word of the type shown before is no default.
         Text1->clear();
         Text2->clear();
         Text3->clear();
+        Text4->clear();
         Combo1->setCurrentIndex(-1);
         Text1->setEnabled(true);
         Text1->setFocus();

@@ -596,12 +596,12 @@ void FrmXZ文件类型及名称设置::DeleteDocumentType()
     }
     if (deleted == 0)
         Say(QStringLiteral("该文件类型已被删除"));
-    if (MSFlexGrid1->Rows() < 3) {
+    // Deleted without a question, so nothing is chosen after it: a second press of 删除
+    // finds it disabled instead of taking the neighbour nobody chose.
+    if (MSFlexGrid1->Rows() < 3)
         MSFlexGrid1->setRows(1);
-    } else {
+    else
         MSFlexGrid1->RemoveItem(row);
-        MSFlexGrid1->setRow(qMin(row, MSFlexGrid1->Rows() - 1));
-    }
     Text1->clear();
     Text2->clear();
     shownTypeId_ = 0;
@@ -690,7 +690,9 @@ void FrmXZ文件类型及名称设置::NewDocumentName()
     // The page template belongs to a stored name, as the routing and the seal do.
     for (QPushButton* b : {Command4, Command7, Command12, Command13})
         b->setEnabled(false);
-    clearNameBoxes();
+    // A new name starts from the defaults, not from the ticks and number rule of the name
+    // shown before.
+    clearNamePart();
     Text3->setReadOnly(false);
     Frame2->setEnabled(true);
     Frame3->setEnabled(true);
@@ -820,15 +822,13 @@ void FrmXZ文件类型及名称设置::DeleteDocumentName()
         Say(QStringLiteral("该文件名称已被删除"));
     shownNameId_ = 0;
     clearNamePart();
-    if (MSFlexGrid2->Rows() < 3) {
-        // The type has no name left: the pane takes a new one, as for a type without names.
+    // Deleted without a question, so no other name is chosen after it: the type is shown
+    // again with no name chosen (or, with none left, ready for a new one), and 删除 waits.
+    if (MSFlexGrid2->Rows() < 3)
         MSFlexGrid2->setRows(1);
-        ShowDocumentType();
-        return;
-    }
-    MSFlexGrid2->RemoveItem(row);
-    MSFlexGrid2->setRow(qMin(row, MSFlexGrid2->Rows() - 1));
-    ShowDocumentName();
+    else
+        MSFlexGrid2->RemoveItem(row);
+    ShowDocumentType();
 }
 
 void FrmXZ文件类型及名称设置::SetPublicFlag()
@@ -1201,7 +1201,9 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     }
     writeAttachmentRow(row, id, title, type);
     MSFlexGrid3->setRow(row);
-    MSFlexGrid3->selectRow(row);
+    // The saved template is the one chosen: the pane leaves its add mode, so a second
+    // 上传 replaces it instead of storing it twice.
+    ShowAttachmentTemplate();
 }
 
 void FrmXZ文件类型及名称设置::attachmentGone()

@@ -411,6 +411,9 @@ void frm管理处设置::Command1_Click()
         shownOfficeId = 0;
         shownOfficeCode.clear();
         setFlagsEnabled(false);
+        // As when the window opens: no switch and no lock state of the office shown before.
+        Check2->setChecked(false);
+        Check1->setCheckState(Qt::PartiallyChecked);
         // No row is shown while a new office is typed.
         clearListChoice();
         auto* code = static_cast<QLineEdit*>(Text9[0]);

@@ -65,10 +65,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
             Guard([&] { ArrangeTabChain(static_cast<QWidget*>(receiver)); });
     }
     bool handled = false;
-    Guard([&] {
-        handled = drags_.deliver(receiver, event, [&] {
-            return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
-        });
-    });
+    if (!Guard([&] {
+            handled = drags_.deliver(receiver, event, [&] {
+                return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+            });
+        }))
+        ++escaped_;
     return handled;
 }

@@ -26,8 +26,12 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // Errors no handler of a window caught, reported here as the last resort: each is a
+    // handler that ran outside its window's guard.
+    static int EscapedErrors() { return escaped_; }
 
 private:
+    static inline int escaped_ = 0;
     Compositions compositions_;
     DragGuard drags_;
 };

@@ -890,11 +890,19 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
     emit MouseDown(e->button(), e->position().toPoint());
     if (idx.isValid() && isFixedCell(idx.row(), idx.column()))
         return;  // clicking a header leaves the current cell where it is
+    // Only the left button chooses a row: another button moving the highlight without the
+    // Click that shows the row would part the highlight from the record shown.
+    if (e->button() != Qt::LeftButton)
+        return;
     QTableView::mousePressEvent(e);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (e->button() != Qt::LeftButton) {
+        emit MouseUp(e->button(), e->position().toPoint());
+        return;
+    }
     QTableView::mouseReleaseEvent(e);
     emit MouseUp(e->button(), e->position().toPoint());
     // The release that ends a double-click raises no second Click.
@@ -906,6 +914,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    if (e->button() != Qt::LeftButton)
+        return;
     QTableView::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton) {
         afterDoubleClick_ = true;

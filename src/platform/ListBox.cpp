@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 
 template <class F> void ListBox::holding(F&& base)
@@ -67,7 +68,31 @@ void ListBox::keyPressEvent(QKeyEvent* e)
 
 void ListBox::mousePressEvent(QMouseEvent* e)
 {
+    // Only the left button chooses an item (see mouseReleaseEvent).
+    if (e->button() != Qt::LeftButton)
+        return;
+    pressedItem_ = currentItem();
+    clickedOnRelease_ = false;
     holding([&] { QListWidget::mousePressEvent(e); });
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    QPointer<ListBox> self(this);
+    QListWidget::mouseReleaseEvent(e);
+    // A press dragged onto another item ends with no click: it is a choice all the same,
+    // so a window showing its record on a click shows the item highlighted.
+    if (self && !clickedOnRelease_ && currentItem() && currentItem() != pressedItem_)
+        emit itemClicked(currentItem());
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    QListWidget::mouseDoubleClickEvent(e);
 }
 
 void ListBox::setCurrentRowQuietly(int row)

@@ -10,7 +10,10 @@
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
-    explicit ListBox(QWidget* parent = nullptr) : QListWidget(parent) {}
+    explicit ListBox(QWidget* parent = nullptr) : QListWidget(parent)
+    {
+        connect(this, &QListWidget::itemClicked, this, [this] { clickedOnRelease_ = true; });
+    }
 
     // TakesOnClick: Enter raises itemClicked for the current item; TakesOnDouble:
     // itemDoubleClicked.
@@ -25,6 +28,10 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Only the left button chooses: the others neither move the highlight nor raise a click
+    // or a double-click, so the highlight and the record shown never part.
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
@@ -35,6 +42,8 @@ private:
     bool focusing_ = false;
     int moving_ = 0;
     int heldRow_ = -2;  // -2: nothing held
+    QListWidgetItem* pressedItem_ = nullptr;  // compared only, never dereferenced
+    bool clickedOnRelease_ = false;
     DropDown dropDown_ = DropDown::None;
     DropDownFocus dropDownFocus_;
 };

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+        clickedOnRelease_ = true;
         if (it)
             emit NodeClick(it);
     });
@@ -258,13 +260,36 @@ QList<Node*> TreeView::AllNodes() const
 void TreeView::mousePressEvent(QMouseEvent* e)
 {
     emit MouseDown(e->button(), e->position().toPoint());
+    // Only the left button chooses a node: a right press acts on the node already chosen
+    // (a window's right-click menu), which is the one highlighted.
+    if (e->button() != Qt::LeftButton)
+        return;
+    pressedItem_ = currentItem();
+    clickedOnRelease_ = false;
     QTreeWidget::mousePressEvent(e);
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (e->button() != Qt::LeftButton) {
+        emit MouseUp(e->button(), e->position().toPoint());
+        return;
+    }
+    QPointer<TreeView> self(this);
     QTreeWidget::mouseReleaseEvent(e);
-    emit MouseUp(e->button(), e->position().toPoint());
+    // A press dragged onto another node ends with no click, yet it moved the highlight:
+    // the node highlighted is shown as a click shows it.
+    if (self && !clickedOnRelease_ && currentItem() && currentItem() != pressedItem_ && dropDown_ != DropDown::TakesOnClick)
+        emit NodeClick(currentItem());
+    if (self)
+        emit MouseUp(e->button(), e->position().toPoint());
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    QTreeWidget::mouseDoubleClickEvent(e);
 }
 
 void TreeView::keyPressEvent(QKeyEvent* e)

@@ -78,6 +78,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -92,5 +93,7 @@ private:
     bool focusing_ = false;
     DropDown dropDown_ = DropDown::None;
     bool clickByKeys_ = false;
+    QTreeWidgetItem* pressedItem_ = nullptr;  // compared only, never dereferenced
+    bool clickedOnRelease_ = false;
     DropDownFocus dropDownFocus_;
 };

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 
 #include <map>
@@ -38,75 +39,9 @@ const std::map<QString, std::function<void(Keyboard&)>>& Prepare()
 {
     static const std::map<QString, std::function<void(Keyboard&)>> m = {
         {QStringLiteral("收费年月性质对应科目设置"), [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); }},
+        {QStringLiteral("文件类型及名称设置"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }},
     };
     return m;
-}
-
-bool IsDeleteButton(const QAbstractButton* b)
-{
-    return b->isVisible() && b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' ')).startsWith(QStringLiteral("删除"));
-}
-
-// The list of records the button deletes from: of the lists with records, the one
-// nearest to it (sharing the innermost frame), the first in Tab order among equals.
-QWidget* RecordList(Form* w, QWidget* button)
-{
-    auto depth = [](QWidget* x) {
-        int d = 0;
-        for (; x; x = x->parentWidget())
-            ++d;
-        return d;
-    };
-    auto shared = [&](QWidget* list) {
-        QWidget* a = list;
-        while (a && !a->isAncestorOf(button))
-            a = a->parentWidget();
-        return depth(a);
-    };
-    QWidget* best = nullptr;
-    for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain()) {
-        if (!w->isAncestorOf(c) || !c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus))
-            continue;
-        bool records = false;
-        if (auto* g = qobject_cast<FlexGrid*>(c))
-            records = g->Rows() > g->FixedRows();
-        else if (auto* l = qobject_cast<QListWidget*>(c))
-            records = l->count() > 0;
-        else if (auto* t = qobject_cast<TreeView*>(c))
-            records = t->topLevelItemCount() > 0;
-        if (records && (!best || shared(c) > shared(best)))
-            best = c;
-    }
-    return best;
-}
-
-// The texts of every record of the list, one joined text per record.
-QStringList Records(QWidget* list)
-{
-    QStringList out;
-    if (auto* g = qobject_cast<FlexGrid*>(list)) {
-        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
-            QStringList cells;
-            for (int c = g->FixedCols(); c < g->Cols(); ++c)
-                cells << g->TextMatrix(r, c).trimmed();
-            out << cells.join('|');
-        }
-    } else if (auto* l = qobject_cast<QListWidget*>(list)) {
-        for (int r = 0; r < l->count(); ++r)
-            out << l->item(r)->text().trimmed();
-    }
-    return out;
-}
-
-QString CurrentRecord(QWidget* list)
-{
-    if (auto* g = qobject_cast<FlexGrid*>(list)) {
-        const int r = g->currentIndex().row();
-        return r >= g->FixedRows() ? Records(list).value(r - g->FixedRows()) : QString();
-    }
-    if (auto* l = qobject_cast<QListWidget*>(list))
-        return l->currentItem() ? l->currentItem()->text().trimmed() : QString();
-    return QString();
 }
 
 // The texts of the chosen record that no other record of the list has.
@@ -153,24 +88,6 @@ QString LeftOnTheForm(Form* w, const QStringList& own)
     else if (auto* r = qobject_cast<QRadioButton*>(f); r && !r->isChecked())
         why << "the focus is on " + ControlName(f) + ", an option not checked";
     return why.join("; ");
-}
-
-// Every stored row of every table, to see whether a press changed anything.
-std::map<QString, std::string> Everything()
-{
-    std::map<QString, std::string> out;
-    for (const Db::Row& t : Db::Query(QStringLiteral("select name from sqlite_master where type = 'table' order by name")))
-        out[t.value(0).toString()] = StoredRows("select * from \"" + t.value(0).toString() + "\"");
-    return out;
-}
-
-QStringList Changed(const std::map<QString, std::string>& before, const std::map<QString, std::string>& after)
-{
-    QStringList out;
-    for (const auto& [table, rows] : after)
-        if (auto b = before.find(table); b == before.end() || b->second != rows)
-            out << table;
-    return out;
 }
 
 }  // namespace
@@ -234,7 +151,7 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
             if (*list && again && again->isVisible() && again->isEnabled()) {
                 const QString shown = CurrentRecord(*list);
                 const QStringList before = Records(*list);
-                const auto stored = Everything();
+                const auto stored = EveryStoredRow();
                 bool focused = false;
                 {
                     Keyboard k;  // gone before the press, so its questions meet the script (all yes)
@@ -244,7 +161,7 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
                 if (focused) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
                     QApplication::processEvents();
-                    const QStringList changed = Changed(stored, Everything());
+                    const QStringList changed = ChangedTables(stored, EveryStoredRow());
                     EXPECT_TRUE(!shown.isEmpty() || changed.isEmpty())
                         << b.command.toStdString() << "/" << button.toStdString()
                         << " pressed again with no record shown changed " << changed.join(",").toStdString()
@@ -293,4 +210,73 @@ TEST_F(DeleteSweep, ADeletedChargePeriodMappingLeavesTheForm)
         });
     ASSERT_TRUE(k.run()) << k.failure().toStdString();
     EXPECT_EQ(StoredRows("select 性质 from 收款年月性质对应科目设置 where 收费项目代号 = '2' order by 性质"), "收当年");
+}
+
+// 删除 pressed twice in a row (a double-click on it), every question answered yes: at
+// most one record goes, in the list and, once the window is opened again, in the store.
+TEST_F(DeleteSweep, TwoPressesInARowDeleteAtMostOneRecord)
+{
+    auto open = [](const QString& command) -> Form* {
+        Keyboard k;
+        OpenByMenu(k, command);
+        if (auto p = Prepare().find(command); p != Prepare().end())
+            p->second(k);
+        return k.run() ? WindowOf(QApplication::focusWidget()) : nullptr;
+    };
+    QStringList checked;
+    for (const WindowBinding& b : WindowTable()) {
+        const QStringList buttons = ControlsShownBy(b.command, [](QWidget* c) {
+            auto* btn = qobject_cast<QAbstractButton*>(c);
+            return btn && IsDeleteButton(btn);
+        });
+        for (const QString& button : buttons) {
+            SCOPED_TRACE((b.command + "/" + button).toStdString());
+            Form* form = open(b.command);
+            ASSERT_TRUE(form);
+            auto* del = form->findChild<QAbstractButton*>(button);
+            QPointer<QWidget> list = RecordList(form, del);
+            if (!list) {
+                CloseEveryWindow();
+                continue;
+            }
+            const QString name = list->objectName();
+            {
+                Keyboard k;
+                k.tabTo(name).press(Qt::Key_Down);
+                ASSERT_TRUE(k.run()) << k.failure().toStdString();
+            }
+            const QStringList before = Records(list);
+            if (!del->isVisible() || !del->isEnabled()) {
+                CloseEveryWindow();
+                continue;
+            }
+            msgs->clear();
+            // The first press's questions are answered yes; a question the second press
+            // asks is about a record the user did not choose, and is answered no.
+            QTest::mouseClick(del, Qt::LeftButton);
+            msgs->declineQuestions(true);
+            if (del->isVisible() && del->isEnabled())
+                QTest::mouseClick(del, Qt::LeftButton);
+            msgs->declineQuestions(false);
+            QApplication::processEvents();
+            const QString told = msgs->texts().join(" | ");
+            if (list) {
+                const QStringList gone = RecordsGone(before, Records(list));
+                EXPECT_LE(gone.size(), 1) << b.command.toStdString() << "/" << button.toStdString() << " deleted "
+                                          << gone.join(", ").toStdString() << " [" << told.toStdString() << "]";
+            }
+            CloseEveryWindow();
+            msgs->clear();
+            Form* again = open(b.command);
+            ASSERT_TRUE(again);
+            auto* reread = again->findChild<QWidget*>(name);
+            const QStringList lost = RecordsGone(before, Records(reread));
+            EXPECT_LE(lost.size(), 1) << b.command.toStdString() << "/" << button.toStdString() << ": the store lost "
+                                      << lost.join(", ").toStdString() << " [" << told.toStdString() << "]";
+            CloseEveryWindow();
+            checked << b.command + "/" + button;
+        }
+    }
+    for (const char* must : {"文件类型及名称设置/Command3", "文件类型及名称设置/Command4", "合同类型设置/Command3"})
+        EXPECT_TRUE(checked.contains(QString::fromUtf8(must))) << must << " not pressed: " << checked.join(", ").toStdString();
 }

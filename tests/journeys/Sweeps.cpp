@@ -1,10 +1,23 @@
 #include "journeys/Sweeps.h"
 
+#include "journeys/Journeys.h"
+#include "support/Keyboard.h"
+
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
+#include "platform/Db.h"
+#include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "platform/TreeView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -80,6 +93,154 @@ QStringList ControlsShownBy(const QString& command, const std::function<bool(QWi
             names << c->objectName();
     CloseEveryWindow();
     return names;
+}
+
+bool IsButtonFor(const QAbstractButton* b, const QString& prefix)
+{
+    return b->isVisible() && b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' ')).startsWith(prefix);
+}
+
+namespace {
+bool HasRecords(QWidget* c)
+{
+    if (auto* g = qobject_cast<FlexGrid*>(c))
+        return g->Rows() > g->FixedRows();
+    if (auto* l = qobject_cast<QListWidget*>(c))
+        return l->count() > 0;
+    if (auto* t = qobject_cast<TreeView*>(c))
+        return t->topLevelItemCount() > 0;
+    return false;
+}
+}  // namespace
+
+QList<QWidget*> RecordViews(Form* w)
+{
+    QList<QWidget*> out;
+    for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+        if (w->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && HasRecords(c))
+            out << c;
+    return out;
+}
+
+QWidget* RecordList(Form* w, QWidget* button)
+{
+    auto depth = [](QWidget* x) {
+        int d = 0;
+        for (; x; x = x->parentWidget())
+            ++d;
+        return d;
+    };
+    auto shared = [&](QWidget* list) {
+        QWidget* a = list;
+        while (a && !a->isAncestorOf(button))
+            a = a->parentWidget();
+        return depth(a);
+    };
+    QWidget* best = nullptr;
+    for (QWidget* c : RecordViews(w))
+        if (!best || shared(c) > shared(best))
+            best = c;
+    return best;
+}
+
+QStringList Records(QWidget* list)
+{
+    QStringList out;
+    if (auto* g = qobject_cast<FlexGrid*>(list)) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                cells << g->TextMatrix(r, c).trimmed();
+            out << cells.join('|');
+        }
+    } else if (auto* l = qobject_cast<QListWidget*>(list)) {
+        for (int r = 0; r < l->count(); ++r)
+            out << l->item(r)->text().trimmed();
+    }
+    return out;
+}
+
+QString CurrentRecord(QWidget* list)
+{
+    if (auto* g = qobject_cast<FlexGrid*>(list)) {
+        const int r = g->currentIndex().row();
+        return r >= g->FixedRows() ? Records(list).value(r - g->FixedRows()) : QString();
+    }
+    if (auto* l = qobject_cast<QListWidget*>(list))
+        return l->currentItem() ? l->currentItem()->text().trimmed() : QString();
+    if (auto* t = qobject_cast<TreeView*>(list))
+        return t->currentItem() ? t->currentItem()->text(0).trimmed() : QString();
+    return QString();
+}
+
+QString Unnumbered(const QString& record)
+{
+    static const QRegularExpression numbering(QStringLiteral("^[→\\d.\\s]*$"));
+    QStringList cells;
+    for (const QString& c : record.split('|'))
+        if (!numbering.match(c).hasMatch())
+            cells << c;
+    return cells.join('|');
+}
+
+QStringList RecordsGone(const QStringList& before, const QStringList& now)
+{
+    QStringList left;
+    for (const QString& r : now)
+        left << Unnumbered(r).section('|', 0, 0);
+    QStringList gone;
+    for (const QString& r : before) {
+        const QString key = Unnumbered(r).section('|', 0, 0);
+        if (!left.contains(key) && !gone.contains(key))
+            gone << key;
+    }
+    return gone;
+}
+
+std::map<QString, std::string> EveryStoredRow()
+{
+    std::map<QString, std::string> out;
+    for (const Db::Row& t : Db::Query(QStringLiteral("select name from sqlite_master where type = 'table' order by name")))
+        out[t.value(0).toString()] = StoredRows("select * from \"" + t.value(0).toString() + "\"");
+    return out;
+}
+
+QStringList ChangedTables(const std::map<QString, std::string>& before, const std::map<QString, std::string>& after)
+{
+    QStringList out;
+    for (const auto& [table, rows] : after)
+        if (auto b = before.find(table); b == before.end() || b->second != rows)
+            out << table;
+    return out;
+}
+
+QStringList ShownValues(QWidget* w, bool highlights)
+{
+    QStringList out;
+    auto inView = [w](QWidget* c) {
+        for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p))
+                return true;
+        return false;
+    };
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || inView(c))
+            continue;
+        const QString name = ControlName(c);
+        if (auto* e = qobject_cast<QLineEdit*>(c); e && !qobject_cast<QComboBox*>(e->parentWidget()))
+            out << name + "=" + e->text().trimmed();
+        else if (auto* b = qobject_cast<QComboBox*>(c))
+            out << name + "=" + b->currentText().trimmed();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+            out << name + "=" + p->toPlainText().trimmed();
+        else if (auto* t = qobject_cast<QTextEdit*>(c))
+            out << name + "=" + t->toPlainText().trimmed();
+        else if (auto* a = qobject_cast<QAbstractButton*>(c); a && a->isCheckable())
+            out << name + "=" + (a->isChecked() ? "on" : "off");
+        else if (highlights && (qobject_cast<FlexGrid*>(c) || qobject_cast<QListWidget*>(c) || qobject_cast<TreeView*>(c)))
+            out << name + " highlights " + CurrentRecord(c);
+    }
+    return out;
 }
 
 }  // namespace testsupport

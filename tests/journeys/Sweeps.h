@@ -8,8 +8,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <string>
 
 class Form;
+class QAbstractButton;
 class QWidget;
 
 namespace testsupport {
@@ -34,5 +37,38 @@ void CloseEveryWindow();
 // Opens the menu's window for command, names the controls it shows on opening that pick
 // accepts, and closes it again; a sweep then drives each by keys.
 QStringList ControlsShownBy(const QString& command, const std::function<bool(QWidget*)>& pick);
+
+// A visible button whose caption (without & and blanks) starts with prefix: 删除, 新增.
+bool IsButtonFor(const QAbstractButton* b, const QString& prefix);
+inline bool IsDeleteButton(const QAbstractButton* b) { return IsButtonFor(b, QStringLiteral("删除")); }
+
+// The list of records the button acts on: of the grids, lists and trees with records, the
+// one nearest to it (sharing the innermost frame), the first in Tab order among equals.
+QWidget* RecordList(Form* w, QWidget* button);
+
+// Every grid, list and tree of the window that shows records, in Tab order.
+QList<QWidget*> RecordViews(Form* w);
+
+// The texts of every record of a grid or list, one joined text per record (columns by '|').
+QStringList Records(QWidget* list);
+// The record of the list's highlighted row; empty for none.
+QString CurrentRecord(QWidget* list);
+
+// A record without its numbering cells (序, step numbers, the row marker), which move
+// when another row goes; its first cell left names the record (a record may take several
+// rows, as a workflow over its departments does).
+QString Unnumbered(const QString& record);
+// The records (by that first cell) of before that list no longer shows.
+QStringList RecordsGone(const QStringList& before, const QStringList& now);
+
+// Every stored row of every table, to see whether a press changed anything, and the
+// tables that differ between two such reads.
+std::map<QString, std::string> EveryStoredRow();
+QStringList ChangedTables(const std::map<QString, std::string>& before, const std::map<QString, std::string>& after);
+
+// What the window's boxes, ticks, options and drop-down lists show, one text per control
+// (name=value), outside its grids, lists and trees; a view's highlight is added for each
+// view when highlights is true.
+QStringList ShownValues(QWidget* w, bool highlights);
 
 }  // namespace testsupport

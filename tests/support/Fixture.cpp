@@ -26,6 +26,14 @@ MessageScript::MessageScript()
             answers_.pop_front();
             return a;
         }
+        if (decline_)
+            switch (m.buttons()) {
+            case vb::vbOKCancel:
+            case vb::vbRetryCancel:
+            case vb::vbYesNoCancel: return int(vb::vbCancel);
+            case vb::vbYesNo: return int(vb::vbNo);
+            default: break;
+            }
         switch (m.buttons()) {
         case vb::vbOKCancel: return int(vb::vbOK);
         case vb::vbAbortRetryIgnore: return int(vb::vbAbort);

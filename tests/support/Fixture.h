@@ -32,8 +32,12 @@ public:
     QStringList texts() const;
     QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
     void clear() { shown_.clear(); }
+    // While on, with no answer queued, every question is answered No (or Cancel): a user
+    // who did not mean to act on the record asked about.
+    void declineQuestions(bool on) { decline_ = on; }
 
 private:
+    bool decline_ = false;
     std::deque<int> answers_;
     QVector<ShownMessage> shown_;
     std::function<void()> whileShown_;
