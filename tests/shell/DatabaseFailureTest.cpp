@@ -1,8 +1,11 @@
 #include "support/Fixture.h"
 
+#include "accounting/frm押金项目设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "budget/frm预算调整科目类别设置.h"
 #include "app/WindowTable.h"
+#include "platform/Application.h"
+#include "support/FailingReads.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -71,6 +74,31 @@ TEST_F(DatabaseFailure, ChargeItemSaveSaysTheDatabaseIsReadOnlyFullOrGone)
         batch("PRAGMA query_only = OFF; PRAGMA max_page_count = 1073741823;");
         if (QFile::exists(dbPath()))
             EXPECT_EQ(count("SetupSFXM", "DH = '20'"), 0);
+    }
+}
+
+// The typed subject is checked against the chart before the save: a read refused there
+// is told by the window, as the save's own failure is, and nothing leaves the handler.
+TEST_F(DatabaseFailure, ChargeAndDepositItemSubjectCheckFailingIsToldByTheWindow)
+{
+    for (ChargeItemWindow* w : std::initializer_list<ChargeItemWindow*>{OpenWindow<frm收费项目设置>(), OpenWindow<frm押金项目设置>()}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        Type(w->Text1[0], "21");
+        Type(w->Text1[1], "临时押金");
+        Type(w->Text2, "224101");
+        Type(w->Text3, "临时押金");
+        const int escaped = Application::EscapedErrors();
+        msgs->clear();
+        {
+            FailingReads locked(Server::SQLite, dbPath());
+            ASSERT_TRUE(locked.open());
+            locked.start(QString());
+            Click(w->Command1);
+        }
+        EXPECT_EQ(Application::EscapedErrors(), escaped);
+        ASSERT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" / ").toStdString();
+        EXPECT_TRUE(msgs->last().contains(Db::BusyText())) << msgs->last().toStdString();
+        EXPECT_EQ(count("SetupSFXM", "DH = '21'"), 0);
     }
 }
 
