@@ -306,6 +306,13 @@ frmRole::frmRole()
     connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
 
     connect(TreeView1, &TreeView::NodeCheck, this, [this, failsText](Node* n) { failsText([&] { TreeView1_NodeCheck(n); }); });
+    // The right-click dialogue is about the node pressed: the press makes it the selected
+    // node first (the tree shows nothing else of a node, so nothing else follows).
+    connect(TreeView1, &TreeView::MouseDown, this, [this](Qt::MouseButton b, const QPoint& pos) {
+        if (b == Qt::RightButton)
+            if (QTreeWidgetItem* n = TreeView1->itemAt(pos))
+                TreeView1->setCurrentItem(n);
+    });
     connect(TreeView1, &TreeView::MouseUp, this,
             [this, failsText](Qt::MouseButton b, const QPoint&) { failsText([&] { TreeView1_MouseUp(b); }); });
     // Modules and commands are added and deleted by a right-click, or by the context-menu key.

@@ -381,7 +381,7 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     auto* w = open();
     chooseType(w, "01");
     chooseName(w, "XZ003");
-    Click(w->Command6);  // new name: starts with what was shown
+    Click(w->Command6);  // new name: starts from the defaults
     EXPECT_EQ(w->Command6->text(), "取消");
     EXPECT_EQ(w->Text3->text(), "");
     EXPECT_FALSE(w->Text3->isReadOnly());
@@ -413,16 +413,16 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     EXPECT_EQ(Db::Int(r, "是否公告"), 1);
     EXPECT_EQ(Db::Int(r, "是否通知"), 0);
     EXPECT_EQ(Db::Text(r, "流程类型"), "多级");
-    EXPECT_EQ(Db::Int(r, "审批文件"), 1);
-    EXPECT_EQ(Db::Int(r, "公用"), 0);
+    // A new name starts from the defaults, not from the ticks and rule of the name shown before.
+    EXPECT_EQ(Db::Int(r, "审批文件"), 0);
+    EXPECT_EQ(Db::Int(r, "公用"), 1);
     EXPECT_TRUE(Db::IsNull(r, "修改路径"));
     EXPECT_FALSE(Db::IsNull(r, "设置日期"));
-    // The rule shown before is the new name's rule.
     const Db::Row rule = rows("select * from 编码规则 where 编号='XZ009'").first();
     EXPECT_EQ(Db::Text(rule, "名称"), "采购请示");
-    EXPECT_EQ(Db::Text(rule, "文头"), "华庭请");
+    EXPECT_EQ(Db::Text(rule, "文头"), "");
     EXPECT_EQ(Db::Int(rule, "流水号位数"), 5);
-    EXPECT_EQ(Db::Int(rule, "是否部门简称"), 1);
+    EXPECT_EQ(Db::Int(rule, "是否部门简称"), 0);
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003", "XZ009"}));
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(4, 3), "公告");
     EXPECT_EQ(w->Command6->text(), "新增");
@@ -448,7 +448,10 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     EXPECT_EQ(count("XZ文件名称", "文件编号='XZ009'"), 0);
     EXPECT_EQ(count("编码规则", "编号='XZ009'"), 0);
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003"}));
-    EXPECT_EQ(w->Text3->text(), "XZ003");  // the row now current is shown
+    // Deleted without a question: no other name is chosen, and 删除 waits for one.
+    EXPECT_EQ(w->Text3->text(), "");
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), -1);
+    EXPECT_FALSE(w->Command4->isEnabled());
 }
 
 TEST_F(DocumentHubTest, ANameAndItsRuleAreStoredTogetherOrNotAtAll)
@@ -650,7 +653,20 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     Click(w->cmdBrowser);
     EXPECT_EQ(w->Text5->text(), tempPath("a.pdf"));
     Click(w->Command10);
-    Click(w->Command10);  // still in add mode: a second template
+    // Saved, the template is the chosen one and the pane leaves its add mode: a second
+    // press stores no copy of it.
+    EXPECT_EQ(w->Command11->text(), "新增");
+    EXPECT_TRUE(w->Command9->isEnabled());
+    EXPECT_EQ(HighlightedRow(w->MSFlexGrid3), 1);
+    Click(w->Command10);
+    ASSERT_EQ(count("XZ文件附件模板", "文件编号='XZ002'"), 1);
+    EXPECT_EQ(msgs->last(), "请选择需要添加的文件附件！");
+    // A second template is a new one.
+    Click(w->Command11);
+    Type(w->Text6, "公告样张");
+    w->Combo1->setEditText("pdf");
+    Type(w->Text5, tempPath("a.pdf"));
+    Click(w->Command10);
     ASSERT_EQ(count("XZ文件附件模板", "文件编号='XZ002'"), 2);
     const Db::Row r = rows("select * from XZ文件附件模板 where 文件编号='XZ002' order by ID").first();
     EXPECT_EQ(Db::Text(r, "模板标题"), "公告样张");
@@ -660,7 +676,7 @@ TEST_F(DocumentHubTest, AttachmentsAreUploadedCheckedInOrderReplacedAndDeleted)
     EXPECT_EQ(Db::Int(r, "行政文件ID"), scalar("select ID from XZ文件名称 where 文件编号='XZ002'").toInt());
     EXPECT_EQ(GridColumn(w->MSFlexGrid3, 0), QStringList({"1", "2"}));
     EXPECT_EQ(GridColumn(w->MSFlexGrid3, 3), QStringList({"pdf", "pdf"}));
-    EXPECT_EQ(w->Command11->text(), "取消新增");
+    EXPECT_EQ(w->Command11->text(), "新增");
 
     // Choosing a row clears the path, so a replace asks for the file again.
     ClickCell(w->MSFlexGrid3, 1, 2);
