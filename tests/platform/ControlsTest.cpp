@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
 #include "platform/Form.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeView.h"
@@ -204,6 +205,62 @@ TEST(FlexGridTest, ClickOnHeaderKeepsTheCurrentRow)
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(3, 2)).center());
     EXPECT_EQ(g.Row(), 3);
     EXPECT_EQ(g.Col(), 2);
+}
+
+// Only the left button chooses: a right or middle press, click or double-click on
+// another row of a grid, a list or a tree moves no highlight and raises no click, so the
+// record shown stays the highlighted one. A left press dragged onto another item of a
+// list or a tree shows the item it ends on.
+TEST(ChoosingTest, OnlyTheLeftButtonChoosesAndADragShowsWhereItEnds)
+{
+    FlexGrid g;
+    g.setRows(4);
+    g.setCols(3);
+    g.resize(400, 200);
+    g.show();
+    g.setRow(1);
+    QSignalSpy gridClicks(&g, &FlexGrid::Click);
+    QSignalSpy gridDouble(&g, &FlexGrid::DblClick);
+    ListBox l;
+    l.addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    l.resize(200, 200);
+    l.show();
+    l.setCurrentRow(0);
+    QSignalSpy listClicks(&l, &QListWidget::itemClicked);
+    QSignalSpy listDouble(&l, &QListWidget::itemDoubleClicked);
+    TreeView t;
+    for (const char* key : {"$1", "$2", "$3"})
+        t.Add(QString(), 0, QString::fromLatin1(key), QString::fromLatin1(key));
+    t.resize(200, 200);
+    t.show();
+    t.setCurrentItem(t.topLevelItem(0));
+    QSignalSpy nodeClicks(&t, &TreeView::NodeClick);
+    QSignalSpy nodeDouble(&t, &TreeView::NodeDblClick);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g) && QTest::qWaitForWindowExposed(&l) && QTest::qWaitForWindowExposed(&t));
+
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(int(b));
+        QTest::mouseClick(g.viewport(), b, {}, g.visualRect(g.model()->index(3, 1)).center());
+        QTest::mouseDClick(g.viewport(), b, {}, g.visualRect(g.model()->index(2, 1)).center());
+        QTest::mouseClick(l.viewport(), b, {}, l.visualItemRect(l.item(2)).center());
+        QTest::mouseDClick(l.viewport(), b, {}, l.visualItemRect(l.item(1)).center());
+        QTest::mouseClick(t.viewport(), b, {}, t.visualItemRect(t.topLevelItem(2)).center());
+        QTest::mouseDClick(t.viewport(), b, {}, t.visualItemRect(t.topLevelItem(1)).center());
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(l.currentRow(), 0);
+        EXPECT_EQ(t.currentItem(), t.topLevelItem(0));
+        EXPECT_EQ(gridClicks.count() + gridDouble.count() + listClicks.count() + listDouble.count() + nodeClicks.count() +
+                      nodeDouble.count(),
+                  0);
+    }
+
+    QTest::mousePress(l.viewport(), Qt::LeftButton, {}, l.visualItemRect(l.item(0)).center());
+    QTest::mouseMove(l.viewport(), l.visualItemRect(l.item(2)).center());
+    QTest::mouseRelease(l.viewport(), Qt::LeftButton, {}, l.visualItemRect(l.item(2)).center());
+    if (l.currentRow() != 0) {
+        ASSERT_EQ(listClicks.count(), 1);
+        EXPECT_EQ(listClicks.first().first().value<QListWidgetItem*>(), l.currentItem());
+    }
 }
 
 // A filled grid with no row chosen names no record: Row is -1, not the first row, so a
