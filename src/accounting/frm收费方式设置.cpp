@@ -306,8 +306,7 @@ void frm收费方式设置::SavePaymentMethod()
         rate = *parsed;
         // A fee posted to a subject the chart does not hold would post to nothing.
         if (!RecordExists(Record::Subject, subject)) {
-            Say(NoSuchRecord(Record::Subject, QStringLiteral("对应科目"), subject));
-            FocusAtFault(Text1[2]);
+            Refuse(Text1[2], NoSuchRecord(Record::Subject, QStringLiteral("对应科目"), subject));
             return;
         }
     }

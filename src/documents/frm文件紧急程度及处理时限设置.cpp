@@ -425,11 +425,11 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         // (the label under the grid says so); the unique key settles two consoles at once.
         const QString name = MSFlexGrid1->TextMatrix(row, NameCol).trimmed();
         if (name.isEmpty()) {
-            MsgBox(NameMissing);
+            RefuseAtCell(MSFlexGrid1, row, NameCol, NameMissing);
             return;
         }
         if (Db::Scalar(QStringLiteral("Select count(*) From XZ紧急程度 Where 紧急程度=?"), {name}).toInt() > 0) {
-            MsgBox(NameTaken);
+            RefuseAtCell(MSFlexGrid1, row, NameCol, NameTaken);
             return;
         }
         // A new level follows the highest stored order, drawn in the inserting transaction
@@ -444,7 +444,7 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         } catch (const AppError& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
-            MsgBox(NameTaken);
+            RefuseAtCell(MSFlexGrid1, row, NameCol, NameTaken);
             return;
         }
         MSFlexGrid1->setTextMatrix(row, NameCol, name);

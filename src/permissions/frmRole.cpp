@@ -179,11 +179,10 @@ private:
     std::function<void()> act_;
 };
 
+// A save refused for what a box holds: the keys go on in that box, its text selected.
 void information(const QString& text, QWidget* focus = nullptr)
 {
-    MsgBox(text, vb::vbInformation, Hint);
-    if (focus)
-        focus->setFocus();
+    Refuse(focus, text, vb::vbInformation, Hint);
 }
 }  // namespace
 

@@ -75,6 +75,11 @@ const QVector<PickerCell> kPickerCells = {
          k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 2);
      },
      "TreeView1", "Text1"},
+    {"合同事务处理人设置 事务处理姓名 of the new row", "合同事务处理人设置",
+     [](Keyboard& k) {
+         k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2).press(Qt::Key_Right, 2);
+     },
+     "TreeView1", "TreeView1"},
     {"合同类型的使用部门 ▼ of an added row (type 02)", "合同类型设置",
      [](Keyboard& k) {
          k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down).tabTo("Command11").press(Qt::Key_Space)

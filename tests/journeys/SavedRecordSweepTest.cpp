@@ -289,6 +289,64 @@ QVector<SaveCase> Cases()
                  .expectFocus("MSFlexGrid1").tabTo("Command1").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "停车费"},
+        // Rows saved in a grid that offers a blank row for the next: the saved row stays chosen.
+        {"合同事务处理人设置 new", "合同事务处理人设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 4).press(Qt::Key_Right).press(Qt::Key_Down)
+                 .press(Qt::Key_Return).press(Qt::Key_Down, 2).press(Qt::Key_Return).expectFocus("Command1")
+                 .tabTo("MSFlexGrid1", true).press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2)
+                 .press(Qt::Key_Right, 5).press(Qt::Key_Return);
+         },
+         "MSFlexGrid1", "",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2).press(Qt::Key_Right, 5);
+         }},
+        {"费用类别设置 new", "会计科目类别设置", [](Keyboard& k) { k.press(Qt::Key_Escape).expectFocus("MSFlexGrid1"); },
+         [](Keyboard& k) {
+             k.press(Qt::Key_End, Qt::ControlModifier).press(Qt::Key_Home).type(QStringLiteral("差旅费")).press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3).press(Qt::Key_Return);
+         },
+         "MSFlexGrid1", "",
+         [](Keyboard& k) { k.press(Qt::Key_End, Qt::ControlModifier).press(Qt::Key_Up).press(Qt::Key_Home); }},
+        {"合同审批（会签）路径 new", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] {
+                     Form* f = WindowOf(QApplication::focusWidget());
+                     return f && f->objectName() == QStringLiteral("frm合同审批会签路径");
+                 });
+         },
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_End, Qt::ControlModifier).press(Qt::Key_Home).press(Qt::Key_Right)
+                 .type(QStringLiteral("测试路径")).press(Qt::Key_Return).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Right, 4).press(Qt::Key_Return);
+         },
+         "MSFlexGrid1", "",
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_End, Qt::ControlModifier).press(Qt::Key_Up); }},
+        // Small list windows: the department added is the chosen one, 删除 enabled for it.
+        {"合同事务处理人设置 覆盖部门", "合同事务处理人设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Right, 7).press(Qt::Key_Return)
+                 .waitFor("the departments window", [] { return QApplication::activeModalWidget() != nullptr; });
+         },
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).press(Qt::Key_Return)
+                 .expectFocus("Command5").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "4"},
+        {"合同类型设置 使用部门", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down).tabTo("Command11")
+                 .press(Qt::Key_Space).waitFor("the 使用部门 window", [] { return QApplication::activeModalWidget() != nullptr; });
+         },
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("MSFlexGrid1").press(Qt::Key_F4).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).press(Qt::Key_Return)
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "MSFlexGrid1", "4"},
         // Windows of one record: opened again, they show it.
         {"扫码支付接口设置", "扫码支付接口设置", none,
          [](Keyboard& k) {
