@@ -7,6 +7,7 @@
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
 #include "common/References.h"
+#include "platform/AfterDelete.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -168,6 +169,7 @@ frm会计科目设置::frm会计科目设置()
     on(comAdd, &frm会计科目设置::comAdd_Click);
     on(comSave, &frm会计科目设置::comSave_Click);
     on(comDel, &frm会计科目设置::comDel_Click);
+    KeysToListAfterDelete(comDel, TreeView1);
     on(comClose, &frm会计科目设置::comClose_Click);
     on(Command5, &frm会计科目设置::Command5_Click);
     on(Command6, &frm会计科目设置::Command6_Click);

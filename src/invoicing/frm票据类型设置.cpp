@@ -2,6 +2,7 @@
 
 #include "common/References.h"
 #include "common/ShownRecord.h"
+#include "platform/AfterDelete.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -165,6 +166,7 @@ frm票据类型设置::frm票据类型设置()
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { SaveBillType(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { DeleteBillType(); }); });
+    KeysToListAfterDelete(Command3, MSFlexGrid1);
     connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
 }
 

@@ -150,6 +150,7 @@ void NoteRefusal(const std::source_location& where)
 }
 
 QStringList RefusalsReached() { return reachedSlot(); }
+void ForgetRefusalsReached() { reachedSlot().clear(); }
 
 int Refuse(QWidget* atFault, const QString& text, int style, const QString& title, std::source_location where)
 {

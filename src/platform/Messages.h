@@ -44,6 +44,7 @@ void FocusAtFault(QWidget* box);
 // the path under src/), so a check can hold them against the refusals the sources hold.
 void NoteRefusal(const std::source_location& where);
 QStringList RefusalsReached();
+void ForgetRefusalsReached();
 
 class QMessageBox;
 // Builds the box MsgBox shows for a message, at least as wide as its whole title

@@ -9,6 +9,7 @@
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
+#include "platform/AfterDelete.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -273,6 +274,7 @@ frm报销审批路径设置::frm报销审批路径设置()
     connect(comSAdd, &QPushButton::clicked, this, [this] { comSAdd_Click(); });
     connect(comSSave, &QPushButton::clicked, this, [this] { comSSave_Click(); });
     connect(comSDel, &QPushButton::clicked, this, [this] { comSDel_Click(); });
+    KeysToListAfterDelete(comSDel, MSFlexGrid2);
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
     connect(txtUp, &QPushButton::clicked, this, [this] { MovePathStep(0); });

@@ -9,6 +9,7 @@
 
 #include "app/MDIForm1.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,8 +63,8 @@ std::function<void(Keyboard&)> ToTemplateWindow()
     return [](Keyboard& k) {
         ToDocumentName(k);
         k.tabTo("Command13").press(Qt::Key_Space).waitFor("the template window", [] {
-            QWidget* m = QApplication::activeModalWidget();
-            return m && m->objectName() == QLatin1String("frmXZ文件模板设置");
+            Form* f = WindowOf(QApplication::focusWidget());
+            return f && f->objectName() == QStringLiteral("frmXZ文件模板设置");
         });
     };
 }

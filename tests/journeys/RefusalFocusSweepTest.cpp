@@ -427,6 +427,8 @@ QString ListKey(const RefusalSite& s) { return s.file + QLatin1Char('|') + s.cal
 
 TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
 {
+    // Only what this sweep drives counts against the sources.
+    ForgetRefusalsReached();
     for (const Refusal& c : Refusals()) {
         SCOPED_TRACE(c.name);
         if (c.prepare)
@@ -456,7 +458,7 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
     for (const auto& [key, reason] : NotDriven())
         listed.insert(QString::fromUtf8(key));
     QStringList unknown, stale;
-    QSet<QString> used;
+    QSet<QString> used, needed;
     for (const RefusalSite& site : sites) {
         bool hit = false;
         for (const QString& place : reached) {
@@ -469,13 +471,15 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
         if (listed.contains(key))
             used.insert(key);
         if (!hit && !listed.contains(key))
-            unknown << QStringLiteral("{\"%1\", \"\"},").arg(QString(key).replace(QLatin1Char('"'), QStringLiteral("\\\"")));
-        if (hit && listed.contains(key))
-            stale << key;
+            unknown << QStringLiteral("{R\"q(%1)q\", \"\"},").arg(key);
+        if (!hit)
+            needed.insert(key);
     }
     for (const QString& key : listed)
         if (!used.contains(key))
             stale << key + " (no longer in the sources)";
+        else if (!needed.contains(key))
+            stale << key + " (driven now)";
     EXPECT_TRUE(unknown.isEmpty()) << "refusals neither driven nor listed:\n" << unknown.join('\n').toStdString();
     EXPECT_TRUE(stale.isEmpty()) << "listed but driven or gone:\n" << stale.join('\n').toStdString();
 }
