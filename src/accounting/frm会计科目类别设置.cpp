@@ -242,6 +242,7 @@ void frm会计科目类别设置::MSFlexGrid1_Click()
 void frm会计科目类别设置::保存类别()
 {
     const int row = MSFlexGrid1->Row();
+    const int col = MSFlexGrid1->Col();
     const QString name = MSFlexGrid1->TextMatrix(row, 1);
     if (name.trimmed().isEmpty()) {
         RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("请输入类别"));
@@ -282,6 +283,9 @@ void frm会计科目类别设置::保存类别()
         MSFlexGrid1->setRowData(row, newId);
         markSaved(row, false);
         appendBlankCategory(false);
+        // The saved category stays the chosen row; the blank one waits for 新增's keys.
+        categoryEditor->hide();
+        MSFlexGrid1->setCurrentCell(row, col);
     } else {
         // A new name goes to the category's links, its subjects and the reimbursement
         // paths of its type too, all or nothing. Those rows know their category only by
@@ -504,6 +508,9 @@ void frm会计科目类别设置::保存对应()
     MSFlexGrid2->setTextMatrix(row, 3, kDelete);
     MSFlexGrid2->setCellForeColor(row, 3, kRed);
     appendBlankLink(false);
+    // The saved link stays the chosen row; the blank one waits for the keys.
+    subjectEditor->hide();
+    MSFlexGrid2->setCurrentCell(row, 3);
 }
 
 void frm会计科目类别设置::Command1_Click(int row)

@@ -7,6 +7,7 @@
 #include "common/RecordStamp.h"
 #include "common/SubjectTree.h"
 #include "common/References.h"
+#include "platform/AfterDelete.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -168,6 +169,7 @@ frm会计科目设置::frm会计科目设置()
     on(comAdd, &frm会计科目设置::comAdd_Click);
     on(comSave, &frm会计科目设置::comSave_Click);
     on(comDel, &frm会计科目设置::comDel_Click);
+    KeysToListAfterDelete(comDel, TreeView1);
     on(comClose, &frm会计科目设置::comClose_Click);
     on(Command5, &frm会计科目设置::Command5_Click);
     on(Command6, &frm会计科目设置::Command6_Click);
@@ -466,7 +468,7 @@ void frm会计科目设置::comSave_Click()
     const QString code = CodeToSave(Text1[0]->text(), stored);
     Text1[0]->setText(code);
     if (Text1[0]->text().isEmpty()) {
-        Info(QStringLiteral("科目代号不为空!"));
+        Refuse(Text1[0], QStringLiteral("科目代号不为空!"), vb::vbInformation);
         return;
     }
     // What reached the box without a key press is held to the key's rule; a child's code may
@@ -476,15 +478,13 @@ void frm会计科目设置::comSave_Click()
         const QString typed = !parent.isEmpty() && code.startsWith(parent) ? code.mid(parent.size()) : code;
         for (QChar c : typed) {
             if (!IsSubjectCodeChar(c.unicode())) {
-                Info(QStringLiteral("科目代号只能输入数字、小数点号和减号!"));
-                Text1[0]->setFocus();
-                Text1[0]->selectAll();
+                Refuse(Text1[0], QStringLiteral("科目代号只能输入数字、小数点号和减号!"), vb::vbInformation);
                 return;
             }
         }
     }
     if (Text1[1]->text().isEmpty()) {
-        Info(QStringLiteral("科目名称不能为空!"));
+        Refuse(Text1[1], QStringLiteral("科目名称不能为空!"), vb::vbInformation);
         return;
     }
     if (inAddMode())
@@ -502,7 +502,7 @@ void frm会计科目设置::addSubject()
     }
     const QString code = Text1[0]->text();
     if (Db::Exists(QStringLiteral("select * from 财务科目 where 科目代号 = ?"), {code})) {
-        Info(QStringLiteral("科目代号重复,请重新输入!"));
+        Refuse(Text1[0], QStringLiteral("科目代号重复,请重新输入!"), vb::vbInformation);
         return;
     }
     const QString parent = Text1[2]->text();
@@ -526,7 +526,7 @@ void frm会计科目设置::addSubject()
         // Another user stored the code after the check: the typed subject stays.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Info(QStringLiteral("科目代号重复,请重新输入!"));
+        Refuse(Text1[0], QStringLiteral("科目代号重复,请重新输入!"), vb::vbInformation);
         return;
     }
     if (parentGone) {
@@ -716,8 +716,7 @@ void frm会计科目设置::Command4_Click()
     Text3[0]->setReadOnly(true);
     Text3[1]->setReadOnly(true);
     if (Text3[0]->text().trimmed().isEmpty()) {
-        Info(QStringLiteral("对应费用类别不能为空,请设置对应费用类别!"), SystemTitle);
-        Text3[0]->setFocus();
+        Refuse(Text3[0], QStringLiteral("对应费用类别不能为空,请设置对应费用类别!"), vb::vbInformation, SystemTitle);
         return;
     }
     const QString category = Text3[0]->text();
@@ -746,8 +745,7 @@ void frm会计科目设置::Command4_Click()
             }
         }
         if (taken) {
-            Info(QStringLiteral("新增的费用类别名称已存在,请核对!"), SystemTitle);
-            Text3[0]->setFocus();
+            Refuse(Text3[0], QStringLiteral("新增的费用类别名称已存在,请核对!"), vb::vbInformation, SystemTitle);
             return;
         }
         if (!linked)

@@ -5,6 +5,7 @@
 #include "common/SubjectTree.h"
 #include "common/NamedRecord.h"
 #include "common/References.h"
+#include "platform/AfterDelete.h"
 #include "platform/Values.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -96,6 +97,7 @@ frm收费方式设置::frm收费方式设置()
             [this] { GuardProcError(QStringLiteral("SFFS_Edit"), [&] { SavePaymentMethod(); }, Caption()); });
     connect(Command3, &QPushButton::clicked, this,
             [this] { GuardProcError(QStringLiteral("SFFS_Del"), [&] { DeletePaymentMethod(); }, Caption()); });
+    KeysToListAfterDelete(Command3, MSFlexGrid2);
     connect(Command4, &QPushButton::clicked, this, [this] { GuardWindow([&] { Command4_Click(); }); });
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { GuardWindow([&] { MSFlexGrid2_Click(); }); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { GuardWindow([&] { TreeView1_NodeClick(n); }); });
@@ -306,8 +308,7 @@ void frm收费方式设置::SavePaymentMethod()
         rate = *parsed;
         // A fee posted to a subject the chart does not hold would post to nothing.
         if (!RecordExists(Record::Subject, subject)) {
-            Say(NoSuchRecord(Record::Subject, QStringLiteral("对应科目"), subject));
-            FocusAtFault(Text1[2]);
+            Refuse(Text1[2], NoSuchRecord(Record::Subject, QStringLiteral("对应科目"), subject));
             return;
         }
     }

@@ -516,8 +516,7 @@ void Frm预算计划体系设置::Command17_Click()
     BusyPointer busy;
     const QString program = ProgramTitle();
     const auto refuse = [](const QString& message, const QString& title, QWidget* focus) {
-        MsgBox(message, vb::vbInformation, title);
-        FocusAtFault(focus);
+        Refuse(focus, message, vb::vbInformation, title);
     };
     const QString code = TrimCode(Text1[7]->text()).trimmed();
     const QString name = Text1[6]->text().trimmed();

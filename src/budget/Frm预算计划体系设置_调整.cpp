@@ -307,8 +307,7 @@ void Frm预算计划体系设置::SaveAdd()
         return;
     }
     if (Combo15->currentIndex() < 0) {
-        Say(QStringLiteral("请输入调整科目类别"));
-        FocusAtFault(Combo15);
+        Refuse(Combo15, QStringLiteral("请输入调整科目类别"));
         return;
     }
     double upper = 0, lower = 0;
@@ -370,8 +369,7 @@ void Frm预算计划体系设置::SaveEdit()
         return;
     }
     if (Combo15->currentIndex() < 0) {
-        Say(QStringLiteral("请输入调整科目类别"));
-        FocusAtFault(Combo15);
+        Refuse(Combo15, QStringLiteral("请输入调整科目类别"));
         return;
     }
     double upper = 0, lower = 0;
@@ -597,13 +595,11 @@ void Frm预算计划体系设置::Command25_Click(int index)
 bool Frm预算计划体系设置::stepInputReady()
 {
     if (Text8[1]->text().isEmpty() || Text8[1]->property("Tag").toString().isEmpty()) {
-        Say(QStringLiteral("请选择审批部门"));
-        FocusAtFault(Text8[1]);
+        Refuse(Text8[1], QStringLiteral("请选择审批部门"));
         return false;
     }
     if (Combo16->currentIndex() < 0 || Combo16->currentText().isEmpty()) {
-        Say(QStringLiteral("请选择审批岗位"));
-        FocusAtFault(Combo16);
+        Refuse(Combo16, QStringLiteral("请选择审批岗位"));
         return false;
     }
     return true;

@@ -110,9 +110,7 @@ void frm预算调整科目类别设置::categoryGone()
 // Another administrator stored the name meanwhile: the window's own words, the typed entry kept.
 void frm预算调整科目类别设置::refuseDuplicate(const QString& name)
 {
-    Say(name + QStringLiteral("科目类别已经设置"));
-    FocusAtFault(Text1[0]);
-    Text1[0]->selectAll();
+    Refuse(Text1[0], name + QStringLiteral("科目类别已经设置"));
 }
 
 bool frm预算调整科目类别设置::adding() const { return Command1->text() == kCancel; }
@@ -166,14 +164,11 @@ int frm预算调整科目类别设置::shownRow()
 bool frm预算调整科目类别设置::nameAccepted(const QString& name, qint64 ownId)
 {
     if (name.isEmpty()) {
-        Say(QStringLiteral("请输入科目类别"));
-        FocusAtFault(Text1[0]);
+        Refuse(Text1[0], QStringLiteral("请输入科目类别"));
         return false;
     }
     if (Db::Exists(QStringLiteral("Select * From 预算调整科目类别 Where 科目类别=? AND ID <> ?"), {name, ownId})) {
-        Say(name + QStringLiteral("科目类别已经设置"));
-        FocusAtFault(Text1[0]);
-        Text1[0]->selectAll();
+        Refuse(Text1[0], name + QStringLiteral("科目类别已经设置"));
         return false;
     }
     return true;
@@ -227,8 +222,7 @@ void frm预算调整科目类别设置::Command2_Click()
         return refuseDuplicate(name);
     }
     if (!out.places.isEmpty()) {
-        MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), out.places, QStringLiteral("修改名称")));
-        FocusAtFault(Text1[0]);
+        Refuse(Text1[0], StillNamedMessage(QStringLiteral("该科目类别"), out.places, QStringLiteral("修改名称")));
         return;
     }
     if (out.rows == 0)

@@ -204,6 +204,19 @@ void DepartmentScopeWindow::Reload()
     Command3->setEnabled(false);
 }
 
+// Chooses the row of the code, as keys moving onto it choose it: 删除 acts on it.
+void DepartmentScopeWindow::chooseRow(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (CodeOf(MSFlexGrid1->TextMatrix(r, 1)) == code) {
+            MSFlexGrid1->setCurrentCell(r, 1);
+            MSFlexGrid1_Click();
+            return;
+        }
+}
+
 void DepartmentScopeWindow::Command1_Click()
 {
     if (dataRows() == 0 || !MSFlexGrid1->TextMatrix(MSFlexGrid1->Rows() - 1, 1).isEmpty()) {
@@ -300,6 +313,12 @@ void DepartmentScopeWindow::Command2_Click()
 {
     const QString owner = OwnerKey();
     const QVariant ownerValue = config_.integerOwner ? QVariant(owner.toLongLong()) : QVariant(owner);
+    // The row chosen after the save: the one current, or else the last one filled in.
+    QString savedCode;
+    if (const int r = MSFlexGrid1->currentRow(); r >= 1 && r < MSFlexGrid1->Rows())
+        savedCode = CodeOf(MSFlexGrid1->TextMatrix(r, 1));
+    for (int r = MSFlexGrid1->Rows() - 1; savedCode.isEmpty() && r >= 1; --r)
+        savedCode = CodeOf(MSFlexGrid1->TextMatrix(r, 1));
     enum class Outcome { Saved, RowGone, OwnerGone, ItemGone } outcome = Outcome::Saved;
     QString goneItem;
     const QString itemsStored = !config_.itemsStoredSql.isEmpty() ? config_.itemsStoredSql
@@ -370,6 +389,7 @@ void DepartmentScopeWindow::Command2_Click()
     case Outcome::Saved:
         try {
             Reload();
+            chooseRow(savedCode);
         } catch (...) {
             // The rows are stored but could not be read back: rows still marked as unsaved
             // would be added a second time by the next 保存, and a 删除 of one would only

@@ -93,6 +93,7 @@ private:
     QString itemNoun() const;
     // Reads the owner's rows anew and appends the rows added since, not yet saved.
     void reloadKeepingNewRows();
+    void chooseRow(const QString& code);
 
     // The text each saved row showed when it was read, by ID: a save writes only the
     // rows the user changed.

@@ -236,6 +236,11 @@ void frm合同事务处理人设置::MSFlexGrid1_Click()
                 MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
                 setActive(row);
                 newRowReady();
+                // The saved holder stays the chosen row, the keys on its 保存; the blank row
+                // waits below for the next holder.
+                editor_->hide();
+                MSFlexGrid1->setCurrentCell(row, col);
+                MSFlexGrid1->setFocus(Qt::OtherFocusReason);
             }
             return;
         case 7:
@@ -394,7 +399,7 @@ qint64 frm合同事务处理人设置::新增()
 {
     const int row = MSFlexGrid1->Row();
     if (MSFlexGrid1->TextMatrix(row, 1).isEmpty()) {
-        RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("请确定合同事务处理人"));
+        RefuseAtCell(MSFlexGrid1, row, 3, QStringLiteral("请确定合同事务处理人"));
         return 0;
     }
     // The list joins the department and the post: a handler for one deleted meanwhile would

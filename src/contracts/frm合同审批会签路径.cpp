@@ -337,6 +337,8 @@ void frm合同审批会签路径::MSFlexGrid1_Click()
             setAction(row, 8, QStringLiteral("设置"), SetBack);
             setAction(row, 9, QStringLiteral("设置"), SetBack);
             appendNewRow();
+            // The saved path stays the chosen row; the blank one waits below for the next.
+            MSFlexGrid1->setCurrentCell(row, col);
         } else {
             修改路径();
         }

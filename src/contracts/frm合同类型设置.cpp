@@ -9,6 +9,7 @@
 #include "common/frm会计科目浏览.h"
 #include "contracts/frm合同类型使用部门.h"
 #include "contracts/frm合同审批会签路径.h"
+#include "platform/AfterDelete.h"
 #include "platform/Db.h"
 #include "platform/Input.h"
 #include "platform/ColumnLimit.h"
@@ -104,6 +105,7 @@ frm合同类型设置::frm合同类型设置()
     connect(Command1, &QPushButton::clicked, this, [this] { Guarded([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guarded([&] { Command2_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guarded([&] { Command3_Click(); }); });
+    KeysToListAfterDelete(Command3, MSFlexGrid1);
     connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guarded([&] { Command5_Click(); }); });
     connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });

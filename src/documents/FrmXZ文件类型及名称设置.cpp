@@ -465,13 +465,11 @@ void FrmXZ文件类型及名称设置::NewDocumentType()
 void FrmXZ文件类型及名称设置::SaveDocumentType()
 {
     if (Text1->text().trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入类型编号"));
-        FocusAtFault(Text1);
+        Refuse(Text1, QStringLiteral("请输入类型编号"));
         return;
     }
     if (Text2->text().trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入类型名称"));
-        FocusAtFault(Text2);
+        Refuse(Text2, QStringLiteral("请输入类型名称"));
         return;
     }
     const bool adding = Command1->text() == QStringLiteral("取消");
@@ -488,8 +486,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
     if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件类型 WHERE 类型编号 = ? AND ID <> ? AND NOT EXISTS"
                                   " (SELECT ID FROM XZ文件类型 WHERE ID = ? AND 类型编号 = ?)"),
                    {code, own, own, code})) {
-        Say(code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
-        FocusAtFault(Text1);
+        Refuse(Text1, code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
         return;
     }
     if (!adding) {
@@ -520,8 +517,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
                     t.commit();
             }
             if (!places.isEmpty()) {
-                Say(StillNamedMessage(QStringLiteral("该文件类型"), places, QStringLiteral("修改类型编号")));
-                FocusAtFault(Text1);
+                Refuse(Text1, StillNamedMessage(QStringLiteral("该文件类型"), places, QStringLiteral("修改类型编号")));
                 return;
             }
             if (changed == 0) {
@@ -534,8 +530,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
         // what was typed.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Say(code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
-        FocusAtFault(Text1);
+        Refuse(Text1, code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
         return;
     }
     if (adding) {
@@ -712,13 +707,11 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
         return;
     }
     if (Text3->text().trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入文件编号"));
-        FocusAtFault(Text3);
+        Refuse(Text3, QStringLiteral("请输入文件编号"));
         return;
     }
     if (Text4->text().trimmed().isEmpty()) {
-        Say(QStringLiteral("请输入文件名称"));
-        FocusAtFault(Text4);
+        Refuse(Text4, QStringLiteral("请输入文件名称"));
         return;
     }
     const bool adding = newNameMode();
@@ -731,8 +724,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
         return;
     }
     const auto numberTaken = [&] {
-        Say(Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
-        FocusAtFault(Text3);
+        Refuse(Text3, Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
     };
 
     const QVariantList values = {Text4->text(),
@@ -1134,18 +1126,15 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
         return;
     BusyPointer busy;
     if (Text6->text().trimmed().isEmpty()) {
-        Tell(QStringLiteral("请输入模板文件名称！"));
-        FocusAtFault(Text6);
+        Refuse(Text6, QStringLiteral("请输入模板文件名称！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Combo1->currentText().trimmed().isEmpty()) {
-        Tell(QStringLiteral("请输入模板文件类型！"));
-        FocusAtFault(Combo1);
+        Refuse(Combo1, QStringLiteral("请输入模板文件类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
     if (Text5->text().trimmed().isEmpty()) {
-        Tell(QStringLiteral("请选择需要添加的文件附件！"));
-        FocusAtFault(Text5);
+        Refuse(Text5, QStringLiteral("请选择需要添加的文件附件！"), vb::vbInformation, ProgramTitle());
         return;
     }
 
@@ -1153,8 +1142,7 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     QString why;
     const QString source = TypedFilePath(AppPath(), Text5->text().trimmed(), &why);
     if (source.isEmpty()) {
-        Tell(why);
-        FocusAtFault(Text5);
+        Refuse(Text5, why, vb::vbInformation, ProgramTitle());
         return;
     }
 

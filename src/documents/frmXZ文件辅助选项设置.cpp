@@ -209,8 +209,7 @@ bool frmXZ文件辅助选项设置::writtenUnlessDuplicate(const std::function<v
 void frmXZ文件辅助选项设置::Command2_Click()
 {
     if (Text2->text().isEmpty()) {
-        MsgBox(QStringLiteral("请输入选项内容"));
-        FocusAtFault(Text2);
+        Refuse(Text2, QStringLiteral("请输入选项内容"));
         return;
     }
     if (!adding()) {

@@ -375,13 +375,11 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     const QString department = CodeOf(ReadValue(ValueKind::CodeAndName, Text13->text()).value_or(QString()).trimmed());
     const QString post = CodeOf(ReadValue(ValueKind::CodeAndName, Text1->text()).value_or(QString()).trimmed());
     if (!RecordExists(Record::Department, department)) {
-        Inform(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
-        FocusAtFault(Text13);
+        Refuse(Text13, NoSuchRecord(Record::Department, QStringLiteral("部门"), department), vb::vbInformation, ProgramTitle());
         return;
     }
     if (!RecordExists(Record::Post, post)) {
-        Inform(NoSuchRecord(Record::Post, QStringLiteral("岗位"), post));
-        FocusAtFault(Text1);
+        Refuse(Text1, NoSuchRecord(Record::Post, QStringLiteral("岗位"), post), vb::vbInformation, ProgramTitle());
         return;
     }
     // Another step of the path holding the same post, by its code.

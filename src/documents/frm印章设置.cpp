@@ -728,15 +728,12 @@ void frm印章设置::Command4_Click()
         return;
     const QString typed = Text8->text().trimmed();
     if (typed.isEmpty()) {
-        Say(QStringLiteral("请输入销毁日期"));
-        Text8->setFocus();
+        Refuse(Text8, QStringLiteral("请输入销毁日期"));
         return;
     }
     const std::optional<QDate> day = ParseDate(typed);
     if (!day) {
-        Say(QStringLiteral("请输入正确的日期格式！如：2009-01-01"));
-        Text8->setFocus();
-        Text8->selectAll();
+        Refuse(Text8, QStringLiteral("请输入正确的日期格式！如：2009-01-01"));
         return;
     }
     // A destruction is recorded once it has happened.
@@ -746,17 +743,14 @@ void frm印章设置::Command4_Click()
     }
     const QString person = Text9->text().trimmed();
     if (person.isEmpty()) {
-        Say(QStringLiteral("请输入销毁处理人"));
-        Text9->setFocus();
+        Refuse(Text9, QStringLiteral("请输入销毁处理人"));
         return;
     }
     const QVariant endedOn = Db::Scalar(QStringLiteral("SELECT 作废日期 FROM XZ印章设置 WHERE ID = ?"), {shownId_});
     const QDateTime ended = Db::ToDateTime(endedOn);
     // A seal is destroyed once it is out of use, not before.
     if (ended.isValid() && *day < ended.date()) {
-        Say(QStringLiteral("销毁日期不能早于终止使用日期！"));
-        Text8->setFocus();
-        Text8->selectAll();
+        Refuse(Text8, QStringLiteral("销毁日期不能早于终止使用日期！"));
         return;
     }
     if (Db::Exec(QStringLiteral("Update XZ印章设置 set 已销毁=1,销毁日期=?,销毁人=? Where ID =? And 作废日期 Is Not Null"),

@@ -3,6 +3,7 @@
 #include "common/References.h"
 #include "common/ShownRecord.h"
 #include "common/StepNumbering.h"
+#include "platform/AfterDelete.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/DropDown.h"
@@ -149,6 +150,7 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     connect(Command3, &QPushButton::clicked, this, [this] { Guarded([&] { Command3_Click(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { Guarded([&] { Command4_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guarded([&] { Command5_Click(); }); });
+    KeysToListAfterDelete(Command5, MSFlexGrid1);
     connect(Command6, &QPushButton::clicked, this, [this] { Unload(); });
     for (int i = 0; i < 2; ++i)
         connect(Command8[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { Command8_Click(i); }); });
@@ -425,11 +427,11 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         // (the label under the grid says so); the unique key settles two consoles at once.
         const QString name = MSFlexGrid1->TextMatrix(row, NameCol).trimmed();
         if (name.isEmpty()) {
-            MsgBox(NameMissing);
+            RefuseAtCell(MSFlexGrid1, row, NameCol, NameMissing);
             return;
         }
         if (Db::Scalar(QStringLiteral("Select count(*) From XZ紧急程度 Where 紧急程度=?"), {name}).toInt() > 0) {
-            MsgBox(NameTaken);
+            RefuseAtCell(MSFlexGrid1, row, NameCol, NameTaken);
             return;
         }
         // A new level follows the highest stored order, drawn in the inserting transaction
@@ -444,7 +446,7 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         } catch (const AppError& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
-            MsgBox(NameTaken);
+            RefuseAtCell(MSFlexGrid1, row, NameCol, NameTaken);
             return;
         }
         MSFlexGrid1->setTextMatrix(row, NameCol, name);

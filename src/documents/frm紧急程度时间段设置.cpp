@@ -162,8 +162,7 @@ void frm紧急程度时间段设置::SaveTimeBands()
         const QString text = HalfWidth(boxes[i]->text()).trimmed();
         const std::optional<qint64> value = IsDigits(text) ? ParseWholeNumber(text) : std::nullopt;
         if (!value || *value > std::numeric_limits<qint32>::max()) {
-            MsgBox(QStringLiteral("时间长度不能为空，请输入整数！"), vb::vbInformation, ProgramTitle());
-            FocusAtFault(boxes[i]);
+            Refuse(boxes[i], QStringLiteral("时间长度不能为空，请输入整数！"), vb::vbInformation, ProgramTitle());
             return;
         }
         hours[i] = *value;

@@ -128,20 +128,17 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
             kinds[i] ? ReadValue(*kinds[i], Text1[i]->text()) : std::optional<QString>(Text1[i]->text().trimmed());
         const QString text = read.value_or(QString());
         if (read && text.isEmpty()) {
-            MsgBox(messages[i], vb::vbInformation, Title);
-            FocusAtFault(Text1[i]);
+            Refuse(Text1[i], messages[i], vb::vbInformation, Title);
             return;
         }
         if (i == 1) {
             const std::optional<qint64> port = IsDigits(text) ? ParseWholeNumber(text) : std::nullopt;
             if (!port || *port < 1 || *port > 65535) {
-                MsgBox(QStringLiteral("税控服务器端口号必须是1到65535之间的整数！"), vb::vbInformation, Title);
-                FocusAtFault(Text1[i]);
+                Refuse(Text1[i], QStringLiteral("税控服务器端口号必须是1到65535之间的整数！"), vb::vbInformation, Title);
                 return;
             }
         } else if (!read) {
-            MsgBox(unreadable[i], vb::vbInformation, Title);
-            FocusAtFault(Text1[i]);
+            Refuse(Text1[i], unreadable[i], vb::vbInformation, Title);
             return;
         }
         values << text;

@@ -909,9 +909,8 @@ void frm开票项目设置::RenameNewFolder()
         return;
     // The typed name is one folder inside the one shown: no separator, "..", or control character.
     if (!IsPlainFileNamePart(Text4->text())) {
-        MsgBox(QStringLiteral("文件夹名称“") + Text4->text()
+        Refuse(Text4, QStringLiteral("文件夹名称“") + Text4->text()
                + QStringLiteral("”不能含有路径分隔符、“..”、控制字符或 <>:\"|?* ，请重新输入"));
-        Text4->setFocus();
         return;
     }
     const QString target = Dir1->Path() + QDir::separator() + Text4->text();
@@ -949,8 +948,7 @@ void frm开票项目设置::SaveInterfaceDirectories()
         QString why;
         const QString path = TypedFilePath(AppPath(), typed, &why);
         if (path.isEmpty()) {
-            MsgBox(QString::fromUtf8(captions[i]) + QStringLiteral("：") + why);
-            FocusAtFault(Text2[i]);
+            Refuse(Text2[i], QString::fromUtf8(captions[i]) + QStringLiteral("：") + why);
             return;
         }
         if (!QDir::isAbsolutePath(typed.trimmed()))

@@ -75,8 +75,7 @@ void frm扫码支付接口设置::SetInterfaceAddress()
         // point, no blanks or line breaks around it), or refused.
         const std::optional<QString> url = ReadValue(ValueKind::Url, address);
         if (!url) {
-            MsgBox(QStringLiteral("接口URL不是有效的网址，请输入如 http://主机/路径 的地址"));
-            FocusAtFault(Text1);
+            Refuse(Text1, QStringLiteral("接口URL不是有效的网址，请输入如 http://主机/路径 的地址"));
             return;
         }
         address = *url;

@@ -2,6 +2,7 @@
 
 #include "common/References.h"
 #include "common/ShownRecord.h"
+#include "platform/AfterDelete.h"
 #include "platform/TabChain.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
@@ -42,8 +43,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, double left, double top
 // Validation messages: information icon, the program's title.
 void Refuse(const QString& text, QWidget* focus)
 {
-    MsgBox(text, vb::vbInformation, ProgramTitle());
-    FocusAtFault(focus);
+    Refuse(focus, text, vb::vbInformation, ProgramTitle());
 }
 
 bool IsTrue(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && Db::Int(r, column) != 0; }
@@ -166,6 +166,7 @@ frm票据类型设置::frm票据类型设置()
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { SaveBillType(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { DeleteBillType(); }); });
+    KeysToListAfterDelete(Command3, MSFlexGrid1);
     connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
@@ -382,9 +383,7 @@ void frm票据类型设置::SaveBillType()
     if (InAddMode()) {
         const QString code = TrimCode(Text1->text());
         auto codeTaken = [&] {
-            MsgBox(Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号"));
-            Text1->selectAll();
-            Text1->setFocus();
+            Refuse(Text1, Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号"));
         };
         if (Db::Exists(QStringLiteral("Select ID from 票据类型 where 票据类型代号=?"), {code}))
             return codeTaken();

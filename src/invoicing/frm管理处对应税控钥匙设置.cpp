@@ -191,20 +191,17 @@ void frm管理处对应税控钥匙设置::SaveOfficeKey()
     // The key's identifier must match the tax key: read as meant (full-width forms half-width).
     const std::optional<QString> read = ReadValue(ValueKind::Identifier, Text1[2]->text());
     if (!read) {
-        MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)只能是字母和数字，不能有空格！"), vb::vbInformation, Title);
-        FocusAtFault(Text1[2]);
+        Refuse(Text1[2], QStringLiteral("税控钥匙标识(开票终端标识)只能是字母和数字，不能有空格！"), vb::vbInformation, Title);
         return;
     }
     const QString identifier = *read;
     if (identifier.isEmpty()) {
-        MsgBox(QStringLiteral("税控钥匙标识(开票终端标识)不能为空！"), vb::vbInformation, Title);
-        FocusAtFault(Text1[2]);
+        Refuse(Text1[2], QStringLiteral("税控钥匙标识(开票终端标识)不能为空！"), vb::vbInformation, Title);
         return;
     }
     const QString password = Text1[3]->text().trimmed();
     if (password.isEmpty()) {
-        MsgBox(QStringLiteral("税控钥匙密码不能为空！"), vb::vbInformation, Title);
-        FocusAtFault(Text1[3]);
+        Refuse(Text1[3], QStringLiteral("税控钥匙密码不能为空！"), vb::vbInformation, Title);
         return;
     }
     const QString code = Text1[0]->text();

@@ -43,27 +43,23 @@ struct Period {
 std::optional<Period> ReadPeriod(QLineEdit* startBox, QLineEdit* endBox)
 {
     if (startBox->text().trimmed().isEmpty()) {
-        Tell(QStringLiteral("请输入开始日期！"));
-        FocusAtFault(startBox);
+        Refuse(startBox, QStringLiteral("请输入开始日期！"), vb::vbInformation, ProgramTitle());
         return std::nullopt;
     }
     const std::optional<QDate> start = ParseDate(startBox->text());
     if (!start) {
-        Tell(BadDate);
-        FocusAtFault(startBox);
+        Refuse(startBox, BadDate, vb::vbInformation, ProgramTitle());
         return std::nullopt;
     }
     QVariant end = Db::Null();
     if (!endBox->text().trimmed().isEmpty()) {
         const std::optional<QDate> d = ParseDate(endBox->text());
         if (!d) {
-            Tell(BadDate);
-            FocusAtFault(endBox);
+            Refuse(endBox, BadDate, vb::vbInformation, ProgramTitle());
             return std::nullopt;
         }
         if (*d < *start) {
-            Tell(QStringLiteral("结束日期不能早于开始日期！"));
-            endBox->setFocus();
+            Refuse(endBox, QStringLiteral("结束日期不能早于开始日期！"), vb::vbInformation, ProgramTitle());
             return std::nullopt;
         }
         end = d->toString(DateForm);
@@ -637,20 +633,17 @@ void frm供应商设置::Command3_Click()
     // one is not written here.
     const QString code = supplierAddMode() ? TrimCode(Text1->text()).trimmed() : Text1->text().trimmed();
     if (code.isEmpty()) {
-        Tell(QStringLiteral("请输入供应商编号！"));
-        FocusAtFault(Text1);
+        Refuse(Text1, QStringLiteral("请输入供应商编号！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const bool adding = supplierAddMode();
     if (adding && Db::Exists(QStringLiteral("SELECT * FROM 供方信息 WHERE 供应商编号 = ?"), {code})) {
-        Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
-        FocusAtFault(Text1);
+        Refuse(Text1, QStringLiteral("供应商编号已存在，请重新输入！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const QString name = Text2->text().trimmed();
     if (name.isEmpty()) {
-        Tell(QStringLiteral("请输入供应商名称！"));
-        FocusAtFault(Text2);
+        Refuse(Text2, QStringLiteral("请输入供应商名称！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const std::optional<Period> period = ReadPeriod(Text3, Text4);
@@ -689,8 +682,7 @@ void frm供应商设置::Command3_Click()
             // Another writer stored the number between the check and the insert.
             if (!Db::IsDuplicateKey(e))
                 throw;
-            Tell(QStringLiteral("供应商编号已存在，请重新输入！"));
-            FocusAtFault(Text1);
+            Refuse(Text1, QStringLiteral("供应商编号已存在，请重新输入！"), vb::vbInformation, ProgramTitle());
             return;
         }
         row = g->Rows();
@@ -783,8 +775,7 @@ void frm供应商设置::Command5_Click()
     if (!Text12->text().trimmed().isEmpty()) {
         const std::optional<double> number = ParseNumber(Text12->text());
         if (!number) {
-            Tell(QStringLiteral("注册资金必须是数字！"));
-            FocusAtFault(Text12);
+            Refuse(Text12, QStringLiteral("注册资金必须是数字！"), vb::vbInformation, ProgramTitle());
             return;
         }
         if (!BoxNumber(Text12)) {
@@ -875,8 +866,7 @@ void frm供应商设置::Command9_Click()
         return;
     const QString service = Text24->text().trimmed();
     if (service.isEmpty()) {
-        Tell(QStringLiteral("请输入服务内容！"));
-        FocusAtFault(Text24);
+        Refuse(Text24, QStringLiteral("请输入服务内容！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const std::optional<Period> period = ReadPeriod(Text25, Text26);

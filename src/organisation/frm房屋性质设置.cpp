@@ -4,6 +4,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/References.h"
+#include "platform/AfterDelete.h"
 #include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
@@ -73,6 +74,7 @@ frm房屋性质设置::frm房屋性质设置()
             [this] { GuardProcError(QStringLiteral("SSCommand2_Click"), [&] { SSCommand2_Click(); }); });
     connect(Command3D18, &QPushButton::clicked, this,
             [this] { GuardProcError(QStringLiteral("Command3D18_Click"), [&] { Command3D18_Click(); }); });
+    KeysToListAfterDelete(Command3D18, List9);
     shown.attach(List9, [this] {
         Text7[0]->clear();
         Text7[1]->clear();

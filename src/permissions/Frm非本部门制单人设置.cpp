@@ -215,6 +215,8 @@ void Frm非本部门制单人设置::Command4_Click()
     Combo1->removeItem(Combo1->currentIndex());
     Combo1->setCurrentIndex(-1);
     List1->clear();
+    // The keys go on in the list of makers the deleted one left.
+    Combo1->setFocus(Qt::OtherFocusReason);
 }
 
 void Frm非本部门制单人设置::Command1_Click()

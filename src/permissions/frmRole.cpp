@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/References.h"
+#include "platform/AfterDelete.h"
 #include "platform/ColumnLimit.h"
 #include "platform/ListBox.h"
 #include "platform/ListFill.h"
@@ -179,11 +180,10 @@ private:
     std::function<void()> act_;
 };
 
+// A save refused for what a box holds: the keys go on in that box, its text selected.
 void information(const QString& text, QWidget* focus = nullptr)
 {
-    MsgBox(text, vb::vbInformation, Hint);
-    if (focus)
-        focus->setFocus();
+    Refuse(focus, text, vb::vbInformation, Hint);
 }
 }  // namespace
 
@@ -303,6 +303,7 @@ frmRole::frmRole()
     connect(Command1, &QPushButton::clicked, this, [this, fails] { fails([&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this, fails] { fails([&] { Command2_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this, fails] { fails([&] { Command3_Click(); }); });
+    KeysToListAfterDelete(Command3, List1);
     connect(Command4, &QPushButton::clicked, this, [this] { Unload(); });
 
     connect(TreeView1, &TreeView::NodeCheck, this, [this, failsText](Node* n) { failsText([&] { TreeView1_NodeCheck(n); }); });

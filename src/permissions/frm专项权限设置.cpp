@@ -487,6 +487,7 @@ void frm专项权限设置::Command7_Click()
         hidePopups();
         MsgBox(GrantGone);
         Combo1_Click();
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
         return;
     }
     hidePopups();
@@ -496,6 +497,8 @@ void frm专项权限设置::Command7_Click()
         MSFlexGrid1->setRows(1);
         MSFlexGrid1->setRows(2);
     }
-    // No row is chosen now, so there is nothing for 删除 to act on until one is.
+    // No row is chosen now, so there is nothing for 删除 to act on until one is; the keys
+    // go on in the list, not on whatever follows the disabled button.
     Command7->setEnabled(false);
+    MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }

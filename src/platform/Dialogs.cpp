@@ -53,6 +53,22 @@ void CloseOnEscape(QWidget* window)
 }
 }  // namespace
 
+KeptFocus::KeptFocus() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget())
+{
+    if (focus_ && focus_->window() != window_)
+        focus_ = nullptr;
+}
+
+void KeptFocus::giveBack() const
+{
+    if (!window_ || !window_->isVisible())
+        return;
+    if (QApplication::activeWindow() != window_)
+        window_->activateWindow();
+    if (focus_ && focus_->isVisible() && focus_->isEnabled() && QApplication::focusWidget() != focus_)
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 ModalHandler SetModalHandler(ModalHandler handler) { return std::exchange(modalSlot(), std::move(handler)); }
 void SetFileDialogHandler(FileDialogHandler handler) { fileSlot() = std::move(handler); }
 
@@ -76,6 +92,10 @@ struct ReturnFocus {
     {
         if (!opener || !opener->isVisible() || !opener->isEnabled() || (window && window->isVisible()))
             return;
+        // Whatever the window manager activated when the window went away, the opener's
+        // window is the one the user goes on in.
+        if (QApplication::activeWindow() && QApplication::activeWindow() != opener->window())
+            opener->window()->activateWindow();
         opener->setFocus(Qt::OtherFocusReason);
     }
 };
@@ -115,7 +135,42 @@ void ShowModal(QWidget* window)
         w->removeEventFilter(&watcher);
 }
 
-QString AskFileName(QWidget* parent, const FileDialogRequest& r)
+namespace {
+QString askFileName(QWidget* parent, const FileDialogRequest& r);
+}
+
+namespace {
+QStringList& dialogsReached()
+{
+    static QStringList reached;
+    return reached;
+}
+
+void noteDialog(const std::source_location& where)
+{
+    QString file = QString::fromUtf8(where.file_name());
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (const qsizetype at = file.lastIndexOf(QStringLiteral("/src/")); at >= 0)
+        file = file.mid(at + 5);
+    const QString place = file + QLatin1Char(':') + QString::number(where.line());
+    if (!dialogsReached().contains(place))
+        dialogsReached().append(place);
+}
+}  // namespace
+
+QStringList DialogsReached() { return dialogsReached(); }
+
+QString AskFileName(QWidget* parent, const FileDialogRequest& r, std::source_location where)
+{
+    noteDialog(where);
+    const KeptFocus kept;
+    const QString chosen = askFileName(parent, r);
+    kept.giveBack();
+    return chosen;
+}
+
+namespace {
+QString askFileName(QWidget* parent, const FileDialogRequest& r)
 {
     if (fileSlot())
         return fileSlot()(r);
@@ -130,6 +185,7 @@ QString AskFileName(QWidget* parent, const FileDialogRequest& r)
     return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.initialPath, r.filter)
                   : QFileDialog::getOpenFileName(parent, r.title, r.initialPath, r.filter);
 }
+}  // namespace
 
 void CentreWindow(QWidget* window, QWidget* owner)
 {
@@ -154,7 +210,21 @@ FontDialogHandler& fontSlot()
 
 void SetFontDialogHandler(FontDialogHandler handler) { fontSlot() = std::move(handler); }
 
-FontChoice AskFont(QWidget* parent, const FontChoice& start)
+namespace {
+FontChoice askFont(QWidget* parent, const FontChoice& start);
+}
+
+FontChoice AskFont(QWidget* parent, const FontChoice& start, std::source_location where)
+{
+    noteDialog(where);
+    const KeptFocus kept;
+    const FontChoice chosen = askFont(parent, start);
+    kept.giveBack();
+    return chosen;
+}
+
+namespace {
+FontChoice askFont(QWidget* parent, const FontChoice& start)
 {
     if (fontSlot())
         return fontSlot()(start);
@@ -170,3 +240,4 @@ FontChoice AskFont(QWidget* parent, const FontChoice& start)
         return start;
     return {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
 }
+}  // namespace

@@ -1,9 +1,27 @@
 #pragma once
 // Seams for showing a window modally and for the file dialogs, so tests can act
 // inside a modal window or answer a dialog without a nested event loop.
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QStringList>
 #include <functional>
+#include <source_location>
+
+// The active window and its focused control while a box or dialog is up. A window
+// manager gives the activation to whichever window it likes when the dialog goes away
+// (a tool window's owner, the window behind), so the keys would go on in a window the
+// user is not looking at: giveBack() activates the window again, the focus on the
+// control that opened the dialog.
+class KeptFocus {
+public:
+    KeptFocus();
+    void giveBack() const;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 // Shows the window modally and returns when it is closed or hidden.
 void ShowModal(QWidget* window);
@@ -23,7 +41,10 @@ struct FileDialogRequest {
     bool anyFile = false;
 };
 // Returns the chosen path, or empty text when the user cancels.
-QString AskFileName(QWidget* parent, const FileDialogRequest& request);
+// Afterwards the keys are back on the control that opened the dialog, in its window,
+// whatever the window manager activated when the dialog went away.
+QString AskFileName(QWidget* parent, const FileDialogRequest& request,
+                    std::source_location where = std::source_location::current());
 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
@@ -40,7 +61,11 @@ struct FontChoice {
     bool italic = false;
     bool underline = false;
 };
-FontChoice AskFont(QWidget* parent, const FontChoice& start);
+FontChoice AskFont(QWidget* parent, const FontChoice& start, std::source_location where = std::source_location::current());
+
+// The places in the sources whose dialogs were shown ("shell/frmToExcel.cpp:218", the
+// path under src/), so a check can hold them against the dialogs the sources open.
+QStringList DialogsReached();
 
 using FontDialogHandler = std::function<FontChoice(const FontChoice&)>;
 void SetFontDialogHandler(FontDialogHandler handler);

@@ -1148,8 +1148,10 @@ int FlexGrid::shownColumn(int col, CursorAction action) const
     return -1;
 }
 
-int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int style, const QString& title)
+int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int style, const QString& title,
+                 std::source_location where)
 {
+    NoteRefusal(where);
     const int answer = MsgBox(text, style, title);
     if (grid && row >= 0 && row < grid->Rows() && col >= 0 && col < grid->Cols()) {
         grid->setCurrentCell(row, col);

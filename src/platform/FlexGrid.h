@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <functional>
+#include <source_location>
 
 class QAbstractButton;
 
@@ -269,4 +270,5 @@ private:
 
 // A row of a grid refused by its save: shows the message, then the keys go on in the
 // grid on the cell at fault (row, col), as Refuse does for a box.
-int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int style = 0, const QString& title = QString());
+int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int style = 0, const QString& title = QString(),
+                 std::source_location where = std::source_location::current());

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -106,6 +107,18 @@ void Form::closeByKeys()
                 for (const QKeySequence& k : keys)
                     if (a->shortcuts().contains(k))
                         a->setShortcuts({});
+}
+
+// A window that stands on its own closes with Esc, as its 关闭 does. Esc that a control
+// takes itself (an open cell, a picker panel, a pending composition) never reaches here.
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    if (isWindow() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        Unload();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::resizeEvent(QResizeEvent* e)

@@ -410,8 +410,11 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* e)
         }
         if (e->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(e);
-            // Typed characters and pastes went through cellChar already.
-            if (keyRule_ && !TypesText(key) && !IsPaste(key) && keyRule_(key))
+            // Typed characters and pastes went through cellChar already; F4 and Alt+↓ open
+            // the cell's picker whatever the window's own rule makes of the arrow.
+            const bool picker = (key->key() == Qt::Key_F4 && !(key->modifiers() & ~Qt::KeypadModifier)) ||
+                                (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+            if (keyRule_ && !picker && !TypesText(key) && !IsPaste(key) && keyRule_(key))
                 return true;
             return boxKey(key);
         }

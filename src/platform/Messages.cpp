@@ -1,8 +1,12 @@
 #include "platform/Messages.h"
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -97,33 +101,6 @@ QMessageBox* MakeMessageBox(const ShownMessage& m, QWidget* parent)
     return box;
 }
 
-namespace {
-// The active window and its focused control while a box is up. A window manager gives
-// the activation to whichever window it likes when the box goes away (a tool window's
-// owner, say), so the keys would go on in a window the user is not looking at.
-class KeptFocus {
-public:
-    KeptFocus() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget())
-    {
-        if (focus_ && focus_->window() != window_)
-            focus_ = nullptr;
-    }
-    void giveBack() const
-    {
-        if (!window_ || !window_->isVisible())
-            return;
-        if (QApplication::activeWindow() != window_)
-            window_->activateWindow();
-        if (focus_ && focus_->isVisible() && focus_->isEnabled() && QApplication::focusWidget() != focus_)
-            focus_->setFocus(Qt::ActiveWindowFocusReason);
-    }
-
-private:
-    QPointer<QWidget> window_;
-    QPointer<QWidget> focus_;
-};
-}  // namespace
-
 int MsgBox(const QString& text, int style, const QString& title)
 {
     ShownMessage m{text, title.isEmpty() ? ProgramTitle() : title, style};
@@ -147,10 +124,37 @@ void FocusAtFault(QWidget* box)
         edit->selectAll();
     else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(box))
+        rich->selectAll();
 }
 
-int Refuse(QWidget* atFault, const QString& text, int style, const QString& title)
+namespace {
+QStringList& reachedSlot()
 {
+    static QStringList reached;
+    return reached;
+}
+}  // namespace
+
+void NoteRefusal(const std::source_location& where)
+{
+    QString file = QString::fromUtf8(where.file_name());
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (const qsizetype at = file.lastIndexOf(QStringLiteral("/src/")); at >= 0)
+        file = file.mid(at + 5);
+    const QString place = file + QLatin1Char(':') + QString::number(where.line());
+    if (!reachedSlot().contains(place))
+        reachedSlot().append(place);
+}
+
+QStringList RefusalsReached() { return reachedSlot(); }
+void ForgetRefusalsReached() { reachedSlot().clear(); }
+
+int Refuse(QWidget* atFault, const QString& text, int style, const QString& title, std::source_location where)
+{
+    NoteRefusal(where);
     const int answer = MsgBox(text, style, title);
     FocusAtFault(atFault);
     return answer;

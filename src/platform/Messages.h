@@ -3,7 +3,9 @@
 // (button set, icon and default-button flags added together; answers as numbers).
 // Tests install a handler that records each box and answers from a script.
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <source_location>
 
 namespace vb {
 enum MsgBoxStyle : int {
@@ -34,9 +36,15 @@ class QWidget;
 // A command refused because of what a box holds: shows the message, then puts the focus
 // on that box with its text selected, so what the user types next mends it. A box on a
 // page not shown brings its page forward. With no box, the focus stays where it was.
-int Refuse(QWidget* atFault, const QString& text, int style = vb::vbOKOnly, const QString& title = QString());
+int Refuse(QWidget* atFault, const QString& text, int style = vb::vbOKOnly, const QString& title = QString(),
+           std::source_location where = std::source_location::current());
 // What Refuse does after its message: the focus on the box, its text selected.
 void FocusAtFault(QWidget* box);
+// The places in the sources whose refusals were shown ("accounting/frm会计科目设置.cpp:503",
+// the path under src/), so a check can hold them against the refusals the sources hold.
+void NoteRefusal(const std::source_location& where);
+QStringList RefusalsReached();
+void ForgetRefusalsReached();
 
 class QMessageBox;
 // Builds the box MsgBox shows for a message, at least as wide as its whole title

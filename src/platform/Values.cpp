@@ -1,10 +1,13 @@
 #include "platform/Values.h"
 
+#include "platform/DateBox.h"
 #include "platform/Input.h"
 #include "platform/KeyFilter.h"
 #include "platform/Messages.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -144,6 +147,39 @@ std::optional<QString> ReadValue(ValueKind kind, const QString& text)
     return std::nullopt;
 }
 
+namespace {
+// F4 and Alt+↓ in a text box that takes a date open the calendar on the date it holds
+// (today when it holds none), as a date box's do; the day taken replaces the text.
+class CalendarKeys : public QObject {
+public:
+    explicit CalendarKeys(QLineEdit* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || watched != box_)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (!((key->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key->key() == Qt::Key_Down && mods == Qt::AltModifier)))
+            return false;
+        if (box_->isReadOnly() || !box_->isEnabled())
+            return true;
+        const std::optional<QString> shown = ReadValue(ValueKind::Date, box_->text());
+        const QDate day = shown ? QDate::fromString(*shown, QStringLiteral("yyyy-MM-dd")) : QDate();
+        QPointer<QLineEdit> box(box_);
+        ShowCalendar(box_, day.isValid() ? day : QDate::currentDate(), [box](const QDate& d) {
+            if (box)
+                box->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
+        });
+        return true;
+    }
+
+private:
+    QLineEdit* box_;
+};
+}  // namespace
+
 void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
 {
     if (!box)
@@ -151,6 +187,8 @@ void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
     box->setProperty(KindProperty, int(kind));
     box->setProperty(RefusalProperty, refusal.isEmpty() ? DefaultRefusal(kind) : refusal);
     AddLeadingTextRule(box, [](QChar ch) { return HalfWidth(ch); });
+    if (auto* line = qobject_cast<QLineEdit*>(box); line && kind == ValueKind::Date)
+        line->installEventFilter(new CalendarKeys(line));
     QPointer<QWidget> self(box);
     const auto tell = [self] {
         if (self)

@@ -538,6 +538,8 @@ void frm奖金类审批流程设置::Command5_Click()
     flows.removeIf([&](const FlowLine& flow) { return flow.code == code; });
     fillFlows(flows);
     flowGone();
+    // The keys go on in the list the flow left, not on whatever follows the disabled button.
+    MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 // Lists the flows as stored, none chosen: the steps pane is empty and offers nothing.
@@ -649,6 +651,10 @@ void frm奖金类审批流程设置::Command11_Click(int index)
 {
     QLineEdit* box = Text1[index];
     QWidget* picker = index == 0 ? static_cast<QWidget*>(TreeView1) : List1;
+    // The posts of the department the box holds, however it got there (typed as a code,
+    // pasted, or taken from its tree).
+    if (index == 1 && !picker->isVisible())
+        员工列表(CodeOf(ReadValue(ValueKind::CodeAndName, Text1[0]->text()).value_or(QString()).trimmed()));
     picker->move(box->x(), picker->y());
     picker->setVisible(!picker->isVisible());
     picker->raise();
@@ -794,13 +800,11 @@ void frm奖金类审批流程设置::Command2_Click()
     }
     // Typed codes must name a department and a post; picked ones always do.
     if (!RecordExists(Record::Department, department)) {
-        Tell(NoSuchRecord(Record::Department, QStringLiteral("部门"), department));
-        FocusAtFault(Text1[0]);
+        Refuse(Text1[0], NoSuchRecord(Record::Department, QStringLiteral("部门"), department), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     if (!RecordExists(Record::Post, post)) {
-        Tell(NoSuchRecord(Record::Post, QStringLiteral("岗位"), post));
-        FocusAtFault(Text1[1]);
+        Refuse(Text1[1], NoSuchRecord(Record::Post, QStringLiteral("岗位"), post), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
     if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
@@ -887,6 +891,7 @@ void frm奖金类审批流程设置::Command3_Click()
     setMoveButtons(false);
     for (QLineEdit* box : Text1)
         box->clear();
+    MSFlexGrid2->setFocus(Qt::OtherFocusReason);
 }
 
 void frm奖金类审批流程设置::Command8_Click(int index)

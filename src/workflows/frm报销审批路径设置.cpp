@@ -9,6 +9,7 @@
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
+#include "platform/AfterDelete.h"
 #include "platform/ColumnLimit.h"
 #include "platform/Db.h"
 #include "platform/Errors.h"
@@ -48,6 +49,11 @@ bool ParseAmount(const QString& text, double* value)
 }
 
 void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
+// A save refused for what a box holds: the keys go on in that box.
+void Info(QWidget* atFault, const QString& text)
+{
+    Refuse(atFault, text, vb::vbInformation, QString());
+}
 
 const QString kDuplicateCode = QStringLiteral("审批路径代号已经存在,请重新设置!");
 
@@ -268,6 +274,7 @@ frm报销审批路径设置::frm报销审批路径设置()
     connect(comSAdd, &QPushButton::clicked, this, [this] { comSAdd_Click(); });
     connect(comSSave, &QPushButton::clicked, this, [this] { comSSave_Click(); });
     connect(comSDel, &QPushButton::clicked, this, [this] { comSDel_Click(); });
+    KeysToListAfterDelete(comSDel, MSFlexGrid2);
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
     connect(txtUp, &QPushButton::clicked, this, [this] { MovePathStep(0); });
@@ -609,29 +616,29 @@ void frm报销审批路径设置::comSave_Click()
         const QString code = CodeFromBox(Text1[0], adding || noPathInRow() ? QString()
                                                                            : MSFlexGrid1->TextMatrix(MSFlexGrid1->currentRow(), 1));
         if (code.isEmpty())
-            return Info(QStringLiteral("路径代号不能为空!"));
+            return Info(Text1[0], QStringLiteral("路径代号不能为空!"));
         if (Text1[1]->text().isEmpty())
-            return Info(QStringLiteral("路径名称不能为空!"));
+            return Info(Text1[1], QStringLiteral("路径名称不能为空!"));
         if (Text1[2]->text().isEmpty())
-            return Info(QStringLiteral("金额下限不能为空!"));
+            return Info(Text1[2], QStringLiteral("金额下限不能为空!"));
         if (Text1[3]->text().isEmpty())
-            return Info(QStringLiteral("金额上限不能为空!"));
+            return Info(Text1[3], QStringLiteral("金额上限不能为空!"));
         if (cobLB->currentIndex() < 0)
-            return Info(QStringLiteral("部门类别不能为空!"));
+            return Info(cobLB, QStringLiteral("部门类别不能为空!"));
         if (cobBX->currentIndex() < 0)
-            return Info(QStringLiteral("报销类别不能为空!"));
+            return Info(cobBX, QStringLiteral("报销类别不能为空!"));
         double low = 0, high = 0;
         if (!ParseAmount(Text1[2]->text(), &low))
-            return Info(QStringLiteral("金额下限必须是数字!"));
+            return Info(Text1[2], QStringLiteral("金额下限必须是数字!"));
         if (!ParseAmount(Text1[3]->text(), &high))
-            return Info(QStringLiteral("金额上限必须是数字!"));
+            return Info(Text1[3], QStringLiteral("金额上限必须是数字!"));
         for (QLineEdit* amount : {Text1[2], Text1[3]})
             if (!BoxNumber(amount)) {
                 Refuse(amount, RefusalOf(amount), vb::vbInformation);
                 return;
             }
         if (low > high)
-            return Info(QStringLiteral("金额下限不能大于金额上限!"));
+            return Info(Text1[2], QStringLiteral("金额下限不能大于金额上限!"));
 
         Text1[0]->setText(code);
         const QVariant level = Text4->text().isEmpty() ? Db::Null() : QVariant(Text4->text());
@@ -640,7 +647,7 @@ void frm报销审批路径设置::comSave_Click()
 
         if (comAdd->text() == kCancel) {
             if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where  审批路径代号=? and   终止日期 is null"), {code}))
-                return Info(kDuplicateCode);
+                return Info(Text1[0], kDuplicateCode);
             // Another administrator may store the code between the test and the insert: the
             // unique key refuses it then, and the typed path stays for another code.
             const qint64 id = RefusingDuplicate([&] { return Db::Insert(
@@ -651,7 +658,7 @@ void frm报销审批路径设置::comSave_Click()
                  Remark(Text1_4->toPlainText()), head, level, StampOperator(), StampText()},
                 QStringLiteral("ID")); });
             if (id < 0)
-                return Info(kDuplicateCode);
+                return Info(Text1[0], kDuplicateCode);
             const int row = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(row + 1);
             writePathRow(row, head == 1);
@@ -674,14 +681,14 @@ void frm报销审批路径设置::comSave_Click()
             return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
         if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号=? and 终止日期 is null and ID <> ?"),
                        {code, id}))
-            return Info(kDuplicateCode);
+            return Info(Text1[0], kDuplicateCode);
         const int changed = RefusingDuplicate([&] { return Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
                  {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today, head,
                   level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id}); });
         if (changed < 0)
-            return Info(kDuplicateCode);
+            return Info(Text1[0], kDuplicateCode);
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         const int row = MSFlexGrid1->Row();

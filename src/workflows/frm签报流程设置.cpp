@@ -503,8 +503,7 @@ void frm签报流程设置::Command8_Click()
     // A flow ends on or after the day it was set.
     const std::optional<QDate> set = ParseDate(MSFlexGrid1->TextMatrix(rowOfShownFlow(), 3));
     if (set && end < *set) {
-        Say(QStringLiteral("终止日期不能早于设置日期！"));
-        DTPicker2->setFocus();
+        Refuse(DTPicker2, QStringLiteral("终止日期不能早于设置日期！"));
         return;
     }
     if (!Ask(QStringLiteral("确认要终止 “") + Text1->text() + QLatin1Char(' ') + Text2->text()

@@ -83,7 +83,9 @@ TEST_F(Categories, OpensWithTheCategoriesInUseAndTheEditorOnTheBlankRow)
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(5, 5), "终止");
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 7);
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(6, 4), "保存");
-    EXPECT_EQ(w->categoryEditor->row(), 6);
+    // The saved category stays the chosen row; the blank row waits below, no box open on it.
+    EXPECT_EQ(w->MSFlexGrid1->Row(), 5);
+    EXPECT_EQ(w->categoryEditor->row(), -1);
 }
 
 TEST_F(Categories, SaveRefusesEmptyAndListedDuplicateNames)

@@ -118,8 +118,10 @@ TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
     EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(row(w, 1).mid(5), QStringList({"保存", "终止", "设置", "设置"}));
     ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
-    EXPECT_EQ(w->MSFlexGrid1->Row(), 2);
-    // The same post again gives a second handler.
+    // The saved handler stays the chosen row; the new row waits below it.
+    EXPECT_EQ(w->MSFlexGrid1->Row(), 1);
+    // The same post again, in the new row, gives a second handler.
+    ClickCell(w->MSFlexGrid1, 2, 3);
     pickPost(w, "3", "33");
     ClickCell(w->MSFlexGrid1, 2, 6);
     const auto r = rows("select 部门, 岗位, 起草, 查看, 开始日期 from 合同事务处理人 order by ID");

@@ -75,6 +75,11 @@ const QVector<PickerCell> kPickerCells = {
          k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 2);
      },
      "TreeView1", "Text1"},
+    {"合同事务处理人设置 事务处理姓名 of the new row", "合同事务处理人设置",
+     [](Keyboard& k) {
+         k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2).press(Qt::Key_Right, 2);
+     },
+     "TreeView1", "Text1"},
     {"合同类型的使用部门 ▼ of an added row (type 02)", "合同类型设置",
      [](Keyboard& k) {
          k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down).tabTo("Command11").press(Qt::Key_Space)
@@ -152,4 +157,21 @@ TEST_F(CellPickers, TheButtonOfARowGoesWithIt)
     CloseModalWindows(k);
     EXPECT_TRUE(k.run()) << k.failure().toStdString();
     CloseEveryWindow();
+}
+
+// 合同事务处理人设置's holder cell opened by Enter: in its box F4 and Alt+↓ open the post
+// tree alike, and Esc there gives the keys back to the box.
+TEST_F(CellPickers, TheHolderBoxOpensItsTreeByF4AndAltDown)
+{
+    for (const auto& [name, key, mods] : {std::tuple{"F4", Qt::Key_F4, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                          std::tuple{"Alt+↓", Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        SCOPED_TRACE(name);
+        Keyboard k;
+        OpenByMenu(k, QStringLiteral("合同事务处理人设置"));
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2).press(Qt::Key_Right, 2)
+            .press(Qt::Key_Return).expectFocus("Text1")
+            .press(key, mods).waitFor("the tree opened", [f = FocusOn("TreeView1")] { return f().isEmpty(); });
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseEveryWindow();
+    }
 }

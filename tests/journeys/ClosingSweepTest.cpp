@@ -7,6 +7,7 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
+#include "app/WindowTable.h"
 #include "platform/FlexGrid.h"
 #include "platform/TreeView.h"
 
@@ -187,3 +188,33 @@ INSTANTIATE_TEST_SUITE_P(EveryPanelPickerAndWindow, Closes,
                          [](const ::testing::TestParamInfo<std::tuple<Opened, By>>& info) {
                              return "C" + std::to_string(info.index / 2) + (std::get<1>(info.param) == By::Esc ? "_Esc" : "_Button");
                          });
+
+// Every window that stands on its own (a separate window of the menu) closes with Esc,
+// pressed wherever the keys are when it opens, as its close button closes it; and Esc
+// pressed in a box of it closes it too, once no panel or cell is open.
+TEST_F(Closing, EverySeparateWindowClosesWithEsc)
+{
+    QStringList swept;
+    for (const WindowBinding& b : WindowTable()) {
+        if (b.placement != Placement::Separate)
+            continue;
+        SCOPED_TRACE(b.command.toStdString());
+        auto window = std::make_shared<QPointer<QWidget>>();
+        Keyboard k;
+        OpenByMenu(k, b.command);
+        k.check("the window has the keys", [window] {
+            QWidget* f = QApplication::focusWidget();
+            if (!f)
+                return QStringLiteral("nothing has the focus");
+            *window = f->window();
+            return QString();
+        });
+        k.press(Qt::Key_Escape).waitFor("Esc closed the window", [window] { return !*window || !(*window)->isVisible(); });
+        EXPECT_TRUE(k.run()) << k.failure().toStdString() << "; messages: " << k.messageTexts().join(" / ").toStdString();
+        CloseEveryWindow();
+        swept << b.command;
+    }
+    EXPECT_TRUE(swept.contains(QStringLiteral("专项权限设置")) && swept.contains(QStringLiteral("开票服务器及纳税人设置")) &&
+                swept.contains(QStringLiteral("管理处对应税控钥匙设置")))
+        << swept.join(", ").toStdString();
+}

@@ -10,6 +10,7 @@
 
 #include "app/WindowTable.h"
 #include "platform/Form.h"
+#include "platform/Values.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -373,6 +374,61 @@ TEST_F(DateBoxes, EveryDateBoxOpensItsCalendarByKeys)
             EXPECT_TRUE(k.run()) << k.failure().toStdString();
             CloseEveryWindow();
         }
+    }
+}
+
+// Every text box that takes a date (found by the reader it takes, in every window of the
+// menu): F4 and Alt+↓ open the calendar on its date, Enter takes the day, Esc keeps what
+// the box held, and the keys are back in the box. A box no reach below knows fails.
+TEST_F(DateBoxes, EveryTextBoxOfADateOpensTheCalendarByKeys)
+{
+    const QHash<QString, std::function<void(Keyboard&)>> reach = {
+        // GF002's boxes, and its services on the third page.
+        {QStringLiteral("供应商设置/Text3"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2); }},
+        {QStringLiteral("供应商设置/Text4"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2); }},
+        {QStringLiteral("供应商设置/Text25"),
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space);
+         }},
+        {QStringLiteral("供应商设置/Text26"),
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space);
+         }},
+    };
+    QStringList found;
+    for (const WindowBinding& b : WindowTable()) {
+        Form* w = b.open();
+        QApplication::processEvents();
+        QStringList names;
+        if (w)
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (ValueKindOf(e) == ValueKind::Date)
+                    names << e->objectName();
+        CloseEveryWindow();
+        for (const QString& name : names)
+            found << b.command + "/" + name;
+    }
+    EXPECT_GE(found.size(), 2);
+    for (const QString& place : found) {
+        SCOPED_TRACE(place.toStdString());
+        ASSERT_TRUE(reach.contains(place)) << "no way to " << place.toStdString() << " is known";
+        const QString command = place.section(QLatin1Char('/'), 0, 0), box = place.section(QLatin1Char('/'), 1);
+        auto holds = [box](const QString& text) {
+            return [box, text] {
+                auto* e = InFocusedWindow<QLineEdit>(box);
+                return e && e->text() == text ? QString() : box + " holds " + (e ? e->text() : QStringLiteral("nothing"));
+            };
+        };
+        Keyboard k;
+        OpenByMenu(k, command);
+        reach.value(place)(k);
+        k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).type("2015-06-18")
+            .press(Qt::Key_F4).check("F4 opened the calendar", InCalendar())
+            .press(Qt::Key_Right).press(Qt::Key_Return).expectFocus(box).check("the day taken", holds("2015-06-19"))
+            .press(Qt::Key_Down, Qt::AltModifier).check("Alt+↓ opened the calendar", InCalendar())
+            .press(Qt::Key_Down).press(Qt::Key_Escape).expectFocus(box).check("Esc kept the date", holds("2015-06-19"));
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseEveryWindow();
     }
 }
 

@@ -60,8 +60,35 @@ QStringList OwnTexts(QWidget* list)
     return out;
 }
 
-// What the window still shows of the deleted record, and where the focus is wrong.
-QString LeftOnTheForm(Form* w, const QStringList& own)
+// Windows whose keys go on elsewhere after a delete, by their own rule: the control.
+const std::map<QString, QString>& FocusAfterDelete()
+{
+    static const std::map<QString, QString> m = {
+        // The form is left empty for the next mapping, typed from its first box.
+        {QStringLiteral("收费年月性质对应科目设置"), QStringLiteral("Combo1")},
+        // The makers are listed in a drop-down box, not in the tree of departments.
+        {QStringLiteral("非本部门制单人设置"), QStringLiteral("Combo1")},
+        // 删除 of the expense category takes the subject's category, not the subject: the
+        // subject stays chosen in the tree, 删除 pressed on it.
+        {QStringLiteral("会计科目设置/Command7"), QStringLiteral("Command7")},
+    };
+    return m;
+}
+
+bool ClosesTheWindow(const QWidget* f)
+{
+    auto* b = qobject_cast<const QAbstractButton*>(f);
+    if (!b)
+        return false;
+    const QString t = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+    return t.startsWith(QStringLiteral("关闭")) || t.startsWith(QStringLiteral("退出")) || t.startsWith(QStringLiteral("返回"));
+}
+
+// What the window still shows of the deleted record, and where the focus is wrong: after
+// a delete the keys go on in the list the record left (or on the next record), never on a
+// button that closes the window.
+QString LeftOnTheForm(Form* w, const QStringList& own, QWidget* list = nullptr, const QString& command = QString(),
+                      const QString& button = QString())
 {
     QStringList why;
     auto shows = [&](QWidget* box, const QString& text) {
@@ -87,6 +114,15 @@ QString LeftOnTheForm(Form* w, const QStringList& own)
         why << hidden;
     else if (auto* r = qobject_cast<QRadioButton*>(f); r && !r->isChecked())
         why << "the focus is on " + ControlName(f) + ", an option not checked";
+    else if (ClosesTheWindow(f))
+        why << "the focus is on " + ControlName(f) + ": the next Enter closes the window";
+    else if (list && f != list && !list->isAncestorOf(f)) {
+        auto other = FocusAfterDelete().find(command);
+        if (other == FocusAfterDelete().end())
+            other = FocusAfterDelete().find(command + "/" + button);
+        if (other == FocusAfterDelete().end() || other->second != f->objectName())
+            why << "the focus is on " + ControlName(f) + ", not on the list " + ControlName(list);
+    }
     return why.join("; ");
 }
 
@@ -138,9 +174,11 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
             QTest::keyClick(pressed, Qt::Key_Space);
             QApplication::processEvents();
             // A delete refused (the record is in use) leaves the record on the form, rightly.
-            if (*list && Records(*list).contains(chosen))
+            // A tree's records are not compared: whether one left it is not told here.
+            const bool refused = *list && (Records(*list).isEmpty() || Records(*list).contains(chosen));
+            if (refused)
                 own.clear();
-            const QString why = LeftOnTheForm(form, own);
+            const QString why = LeftOnTheForm(form, own, refused ? nullptr : list->data(), b.command, button);
             EXPECT_TRUE(why.isEmpty()) << b.command.toStdString() << "/" << button.toStdString() << " ("
                                        << own.join(",").toStdString() << "): " << why.toStdString()
                                        << " [" << msgs->texts().join(" | ").toStdString() << "]";

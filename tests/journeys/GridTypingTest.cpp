@@ -212,13 +212,20 @@ TEST_F(OpenedWindows, ThePathWindowOfAContractTypeGivesTheKeysBackToItsButton)
 }
 
 // After a new category's "已保存", the keys are in the name of the next blank row.
-TEST_F(OpenedWindows, AfterANewCategoryIsSavedTheKeysAreInTheNextName)
+// A new category saved stays the chosen row, the keys on it in the grid; the next name is
+// typed on the blank row below it.
+TEST_F(OpenedWindows, AfterANewCategoryIsSavedItStaysChosenAndTheNextIsTypedBelow)
 {
     Keyboard k;
     k.menu(QStringLiteral("会计科目类别设置")).expectFocus("Text1").type("培训费").press(Qt::Key_Return)
         .expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3).press(Qt::Key_Return)
         .expectMessage("已保存").press(Qt::Key_Return)
-        .expectFocus("Text1").check("the focus is seen", [] { return Keyboard::FocusHidden(); })
+        .expectFocus("MSFlexGrid1").check("the focus is seen", [] { return Keyboard::FocusHidden(); })
+        .check("on the saved row", [] {
+            auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+            return g && g->currentRow() == g->Rows() - 2 ? QString() : QStringLiteral("not on the saved row");
+        })
+        .press(Qt::Key_Down).press(Qt::Key_Home).type("会").expectFocus("Text1")
         .check("on the next blank row", [] {
             auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
             return g && g->currentRow() == g->Rows() - 1 ? QString() : QStringLiteral("not on the blank row");

@@ -175,8 +175,8 @@ QVector<Journey> AccountingJourneys()
                  .press(Qt::Key_Return).expectFocus("MSFlexGrid1")
                  .press(Qt::Key_Right, 3).press(Qt::Key_Return)  // 保存
                  .expectMessage("已保存").press(Qt::Key_Return)
-                 .expectFocus("Text1").press(Qt::Key_Escape)  // the name of the next blank row
-                 .press(Qt::Key_Up, 4)  // 办公费's name
+                 .expectFocus("MSFlexGrid1")  // 培训费 stays chosen, the blank row below it
+                 .press(Qt::Key_Up, 3).press(Qt::Key_Home)  // 办公费's name
                  .press(Qt::Key_F2).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).type("办公用品费")
                  .press(Qt::Key_Return).press(Qt::Key_Right).press(Qt::Key_Return)  // its tax subject: Enter opens the picker
                  .expectFocus("TreeView1").press(Qt::Key_Escape)  // the subject window closed unused

@@ -6,11 +6,19 @@
 #include "journeys/Sweeps.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 using namespace testsupport;
@@ -40,7 +48,37 @@ struct Refusal {
     const char* message;
     const char* focus;
     std::function<void()> prepare = {};
+    // What else holds after the message (the grid's cell at fault).
+    std::function<QString()> also = {};
 };
+
+Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
+{
+    return k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
+}
+
+// 报销审批路径设置: a new path with the amounts given.
+std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("comAdd").press(Qt::Key_Space);
+        Retype(k, "Text1(0)", QStringLiteral("BX009"));
+        Retype(k, "Text1(1)", QStringLiteral("测试路径"));
+        k.tabTo("cobLB").press(Qt::Key_Down).tabTo("cobBX").press(Qt::Key_Down);
+        Retype(k, "Text1(2)", QString::fromUtf8(low));
+        Retype(k, "Text1(3)", QString::fromUtf8(high));
+        k.tabTo("comSave").press(Qt::Key_Space);
+    };
+}
+
+// 文件紧急程度及处理时限设置: a new level of the name given, saved by 保存.
+std::function<void(Keyboard&)> NewLevel(const char* name)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("Command3").press(Qt::Key_Space).expectFocus("Text1").type(QString::fromUtf8(name))
+            .tabTo("Command4").press(Qt::Key_Space);
+    };
+}
 
 // The file dialog hands over a small picture.
 void APicture()
@@ -222,6 +260,64 @@ const QVector<Refusal>& Refusals()
                  .tabTo("Command2").press(Qt::Key_Space);
          },
          "输出到Excel失败", "Text1(0)"},
+        // 会计科目设置
+        {"会计科目设置 a code taken", "会计科目设置",
+         [](Keyboard& k) {
+             k.tabTo("comAdd").press(Qt::Key_Space).expectFocus("Text1(0)").type("1122")
+                 .tabTo("Text1(1)").type("其他应收").tabTo("comSave").press(Qt::Key_Space);
+         },
+         "科目代号重复,请重新输入!", "Text1(0)"},
+        {"会计科目设置 no name", "会计科目设置",
+         [](Keyboard& k) {
+             k.tabTo("comAdd").press(Qt::Key_Space).expectFocus("Text1(0)").type("1009").tabTo("comSave").press(Qt::Key_Space);
+         },
+         "科目名称不能为空!", "Text1(1)"},
+        // 报销审批路径设置
+        {"报销审批路径设置 an upper bound that is no number", "报销审批路径设置", NewPath("0", "-"), "金额上限必须是数字!",
+         "Text1(3)"},
+        {"报销审批路径设置 bounds the wrong way round", "报销审批路径设置", NewPath("200", "100"),
+         "金额下限不能大于金额上限!", "Text1(2)"},
+        // 文件紧急程度及处理时限设置: the name cell of the new row.
+        {"文件紧急程度及处理时限设置 no name", "文件紧急程度及处理时限设置", NewLevel(""), "请输入紧急程度！", "MSFlexGrid1",
+         {}, [] {
+             auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+             return g && g->currentColumn() == 1 ? QString() : QStringLiteral("not on the name cell");
+         }},
+        {"文件紧急程度及处理时限设置 a name taken", "文件紧急程度及处理时限设置", NewLevel("紧急"),
+         "该紧急程度已经存在，紧急程度不能名称重复！", "MSFlexGrid1", {}, [] {
+             auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+             return g && g->currentColumn() == 1 ? QString() : QStringLiteral("not on the name cell");
+         }},
+        // 合同事务处理人设置: 保存 of the new row with no holder taken.
+        {"合同事务处理人设置 no holder", "合同事务处理人设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2)
+                 .press(Qt::Key_Right, 5).check("on 保存", OnCell(3, 6)).press(Qt::Key_Return);
+         },
+         "请确定合同事务处理人", "MSFlexGrid1", {}, OnCell(3, 3)},
+        // 组策略
+        {"组策略 a code taken", "组策略",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("G02").tabTo("Text2").type("临时组")
+                 .tabTo("Text4").type("3").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "编号已存在,不能重复！", "Text1"},
+        // 扫码支付接口设置
+        {"扫码支付接口设置 an address that is no URL", "扫码支付接口设置",
+         [](Keyboard& k) {
+             Retype(k, "Text1", QStringLiteral("pay here"));
+             k.tabTo("Command1").press(Qt::Key_Space);
+         },
+         "接口URL不是有效的网址，请输入如 http://主机/路径 的地址", "Text1"},
+        // 供应商设置: GF002's period the wrong way round.
+        {"供应商设置 an end before the start", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
+             Retype(k, "Text3", QStringLiteral("2020-01-01"));
+             Retype(k, "Text4", QStringLiteral("2019-01-01"));
+             k.tabTo("Command3").press(Qt::Key_Space);
+         },
+         "结束日期不能早于开始日期！", "Text4"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
@@ -248,13 +344,91 @@ QString InTheActiveWindowSelected()
     auto* edit = qobject_cast<QLineEdit*>(f);
     if (edit && !edit->text().isEmpty() && edit->selectedText() != edit->text())
         return "the text \"" + edit->text() + "\" is not selected";
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(f)) {
+        const QString all = lines->toPlainText();
+        const QString selected = lines->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        if (!all.isEmpty() && selected != all)
+            return "the text \"" + all + "\" is not selected";
+    }
     return QString();
 }
+
+// A refusal in the sources: the file under src/, the lines of its call, and the call's
+// text (blanks collapsed), by which the list below names it.
+struct RefusalSite {
+    QString file;
+    int first = 0;
+    int last = 0;
+    QString call;
+};
+
+// Every call of Refuse and RefuseAtCell in the windows' sources.
+QVector<RefusalSite> RefusalSites()
+{
+    QVector<RefusalSite> sites;
+    const QDir src(QStringLiteral(QUILLON_SOURCE_DIR "/src"));
+    static const QRegularExpression call(QStringLiteral("\\b(Refuse|RefuseAtCell)\\s*\\("));
+    static const QRegularExpression definition(QStringLiteral("^\\s*(int|void|bool)\\s+(Refuse|RefuseAtCell)\\s*\\("));
+    QDirIterator it(src.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = src.relativeFilePath(path);
+        if (file.startsWith(QLatin1String("platform/")))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString trimmed = lines[i].trimmed();
+            if (trimmed.startsWith(QLatin1String("//")) || definition.match(lines[i]).hasMatch())
+                continue;
+            const QRegularExpressionMatch m = call.match(lines[i]);
+            if (!m.hasMatch())
+                continue;
+            // The call runs to the parenthesis that closes it.
+            QString text;
+            int depth = 0, end = i;
+            bool open = false, done = false;
+            for (int j = i; j < lines.size() && !done; ++j) {
+                const QString line = j == i ? lines[j].mid(m.capturedStart()) : lines[j];
+                for (QChar ch : line) {
+                    text += ch;
+                    if (ch == QLatin1Char('(')) {
+                        ++depth;
+                        open = true;
+                    } else if (ch == QLatin1Char(')') && --depth == 0 && open) {
+                        done = true;
+                        end = j;
+                        break;
+                    }
+                }
+                text += QLatin1Char(' ');
+            }
+            sites.append({file, i + 1, end + 1, text.simplified()});
+        }
+    }
+    return sites;
+}
+
+// Refusals the sweep does not drive yet, by file and the call's text, each with its reason.
+// A refusal added to the sources and neither driven above nor named here fails the sweep.
+const QVector<std::pair<const char*, const char*>>& NotDriven()
+{
+    static const QVector<std::pair<const char*, const char*>> list = {
+#include "journeys/RefusalsNotDriven.inc"
+    };
+    return list;
+}
+
+QString ListKey(const RefusalSite& s) { return s.file + QLatin1Char('|') + s.call.left(90); }
 
 }  // namespace
 
 TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
 {
+    // Only what this sweep drives counts against the sources.
+    ForgetRefusalsReached();
     for (const Refusal& c : Refusals()) {
         SCOPED_TRACE(c.name);
         if (c.prepare)
@@ -266,6 +440,8 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
             .waitFor("the message closed", [] { return QApplication::activeModalWidget() == nullptr; })
             .expectFocus(QString::fromUtf8(c.focus))
             .check("the focus", InTheActiveWindowSelected);
+        if (c.also)
+            k.check("at fault", c.also);
         EXPECT_TRUE(k.run()) << k.failure().toStdString() << "; messages: " << k.messageTexts().join(" / ").toStdString();
         SetFileDialogHandler({});
         Keyboard close;
@@ -273,4 +449,37 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
         close.run();
         CloseEveryWindow();
     }
+
+    // Held against the sources: every refusal there was driven above or is named with its reason.
+    const QStringList reached = RefusalsReached();
+    const QVector<RefusalSite> sites = RefusalSites();
+    ASSERT_GT(sites.size(), 50) << "the sources were not found";
+    QSet<QString> listed;
+    for (const auto& [key, reason] : NotDriven())
+        listed.insert(QString::fromUtf8(key));
+    QStringList unknown, stale;
+    QSet<QString> used, needed;
+    for (const RefusalSite& site : sites) {
+        bool hit = false;
+        for (const QString& place : reached) {
+            const qsizetype colon = place.lastIndexOf(QLatin1Char(':'));
+            const int line = place.mid(colon + 1).toInt();
+            if (place.left(colon) == site.file && line >= site.first && line <= site.last)
+                hit = true;
+        }
+        const QString key = ListKey(site);
+        if (listed.contains(key))
+            used.insert(key);
+        if (!hit && !listed.contains(key))
+            unknown << QStringLiteral("{R\"q(%1)q\", \"\"},").arg(key);
+        if (!hit)
+            needed.insert(key);
+    }
+    for (const QString& key : listed)
+        if (!used.contains(key))
+            stale << key + " (no longer in the sources)";
+        else if (!needed.contains(key))
+            stale << key + " (driven now)";
+    EXPECT_TRUE(unknown.isEmpty()) << "refusals neither driven nor listed:\n" << unknown.join('\n').toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "listed but driven or gone:\n" << stale.join('\n').toStdString();
 }

@@ -4,6 +4,7 @@
 // rows, current row, captions, ticks and enabled commands and frames. The values are typed
 // in forms other than the stored ones (full-width digits, trailing blanks, a subject name
 // the chart does not give that code), so a window that shows the typed text fails.
+#include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
@@ -289,6 +290,35 @@ QVector<SaveCase> Cases()
                  .expectFocus("MSFlexGrid1").tabTo("Command1").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "停车费"},
+        // Rows saved in a grid that offers a blank row for the next: the saved row stays chosen.
+        {"合同事务处理人设置 new", "合同事务处理人设置", none,
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 4).press(Qt::Key_Right).press(Qt::Key_Down)
+                 .press(Qt::Key_Return).press(Qt::Key_Down, 2).press(Qt::Key_Return).expectFocus("Command1")
+                 .tabTo("MSFlexGrid1", true).press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2)
+                 .press(Qt::Key_Right, 5).press(Qt::Key_Return);
+         },
+         "MSFlexGrid1", "",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down, 2).press(Qt::Key_Right, 5);
+         }},
+        {"费用类别设置 new", "会计科目类别设置", [](Keyboard& k) { k.press(Qt::Key_Escape).expectFocus("MSFlexGrid1"); },
+         [](Keyboard& k) {
+             k.press(Qt::Key_End, Qt::ControlModifier).press(Qt::Key_Home).type(QStringLiteral("培训费用")).press(Qt::Key_Return)
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3).press(Qt::Key_Return);
+         },
+         "MSFlexGrid1", "",
+         [](Keyboard& k) {
+             // Down by keys until the saved category's row is the current one.
+             k.press(Qt::Key_Home, Qt::ControlModifier).check("on 培训费用", [] {
+                 auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+                 for (int i = 0; g && i < g->Rows() && g->TextMatrix(g->currentRow(), 1) != QStringLiteral("培训费用"); ++i)
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                 return g && g->TextMatrix(g->currentRow(), 1) == QStringLiteral("培训费用") ? QString()
+                                                                                         : QStringLiteral("no row of 培训费用");
+             });
+         }},
         // Windows of one record: opened again, they show it.
         {"扫码支付接口设置", "扫码支付接口设置", none,
          [](Keyboard& k) {
@@ -482,3 +512,91 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, SavedRecordSweep, ::testing::ValuesIn(Case
                          [](const ::testing::TestParamInfo<SaveCase>& info) {
                              return std::string("S") + std::to_string(info.index);
                          });
+
+namespace {
+struct ListWindowSave {
+    const char* name;
+    const char* command;
+    std::function<void(Keyboard&)> open;
+    std::function<void(Keyboard&)> save;
+    const char* saved;  // the row's text
+    int column = 1;     // the column that holds it
+    const char* remove = "Command3";  // the command that acts on the chosen row
+};
+
+class SavedListSweep : public DemoTest {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        ShowMainWindow();
+    }
+};
+}  // namespace
+
+// Small list windows opened over a window (覆盖部门, 使用部门): after 保存 the department
+// added is the chosen row of the list, 删除 enabled for it, and the keys are not on a
+// fresh empty row.
+TEST_F(SavedListSweep, TheSavedRowIsChosen)
+{
+    const QVector<ListWindowSave> cases = {
+        {"合同事务处理人设置 覆盖部门", "合同事务处理人设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Right, 7).press(Qt::Key_Return)
+                 .waitFor("the departments window", [] { return QApplication::activeModalWidget() != nullptr; });
+         },
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).press(Qt::Key_Return)
+                 .expectFocus("Command5").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "4"},
+        {"合同类型设置 使用部门", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down).tabTo("Command11")
+                 .press(Qt::Key_Space).waitFor("the 使用部门 window", [] { return QApplication::activeModalWidget() != nullptr; });
+         },
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("MSFlexGrid1").press(Qt::Key_F4).expectFocus("TreeView1")
+                 .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).press(Qt::Key_Return)
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "4"},
+        // 合同审批（会签）路径 of type 01: a path added in the new row by its 保存.
+        {"合同审批（会签）路径 new", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; });
+         },
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Left, 4).type(QStringLiteral("测试路径")).expectFocus("Text1")
+                 .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Right, 3).press(Qt::Key_Return);
+         },
+         "测试路径", 2, nullptr},
+    };
+    for (const ListWindowSave& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keyboard k;
+        OpenByMenu(k, QString::fromUtf8(c.command));
+        c.open(k);
+        c.save(k);
+        AnswerMessages(k);
+        k.check("the saved row chosen", [saved = QString::fromUtf8(c.saved), col = c.column, remove = c.remove] {
+            auto* g = InFocusedWindow<FlexGrid>("MSFlexGrid1");
+            auto* del = remove ? InFocusedWindow<QAbstractButton>(remove) : nullptr;
+            if (!g || (remove && !del))
+                return QStringLiteral("no list");
+            const int r = g->currentIndex().row();
+            const QString text = r >= 1 ? g->TextMatrix(r, col) : QString();
+            if (!Names(text, saved))
+                return "the current row is \"" + text + "\"";
+            if (QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("Text1"))
+                return QStringLiteral("the keys are in a cell's box");
+            return !del || del->isEnabled() ? QString() : QStringLiteral("删除 is not enabled");
+        });
+        CloseModalWindows(k);
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseEveryWindow();
+    }
+}

@@ -3,6 +3,7 @@
 #include "wm/Session.h"
 
 #include "app/WindowTable.h"
+#include "platform/Dialogs.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace testsupport;
@@ -163,6 +165,61 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
     QTest::qWait(300);  // whatever the window manager does after the box has gone
     EXPECT_EQ(x11::ActiveWindow(), excel->winId());
     EXPECT_EQ(QApplication::focusWidget(), path);
+    x11::Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
+}
+
+// The export window's own file dialog under a window manager, closed by Esc and by a name
+// and Enter: the keys are back on its … in the export window, not on the window behind it
+// (管理项目设置, whose buttons Enter would press).
+TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    SetFileDialogHandler({});
+    m->RunCommand(QStringLiteral("管理项目设置"));
+    Form* offices = openedBy(QStringLiteral("管理项目设置"));
+    ASSERT_TRUE(offices);
+    offices->findChild<QPushButton*>(QStringLiteral("Command3D8"))->click();
+    QPointer<QWidget> excel;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
+            excel = w;
+    ASSERT_TRUE(excel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+    auto* browse = excel->findChild<QPushButton*>(QStringLiteral("Command1"));
+    ASSERT_TRUE(browse);
+    QTemporaryDir dir;
+
+    for (const bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "a name and Enter" : "Esc");
+        browse->setFocus();
+        // The keys for the dialog once the window manager has given it the keys.
+        bool answered = false;
+        QTimer answer;
+        answer.setInterval(100);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (answered || !dialog || x11::ActiveWindow() != dialog->winId())
+                return;
+            answered = true;
+            if (byName) {
+                if (auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                    name->setText(dir.filePath(QStringLiteral("offices.xlsx")));
+                x11::Keys({QStringLiteral("Return")});
+            } else {
+                x11::Keys({QStringLiteral("Escape")});
+            }
+        });
+        answer.start();
+        x11::Keys({QStringLiteral("space")});  // …
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000));
+        answer.stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+        QTest::qWait(300);  // whatever the window manager does after the dialog has gone
+        EXPECT_EQ(x11::ActiveWindow(), excel->winId());
+        EXPECT_EQ(QApplication::focusWidget(), browse);
+    }
     x11::Keys({QStringLiteral("Escape")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
 }
