@@ -56,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -287,6 +288,7 @@ void generate(const QString& path, int departments)
 // the messages it showed.
 struct Probe {
     std::vector<double> ms;
+    std::vector<double> cpuMs;  // the process's processor time over the same span
     std::vector<QByteArray> statements;
     QStringList messages;
     double bareMs = 0;
@@ -305,6 +307,14 @@ std::map<QString, Probe>* probes = nullptr;
 QStringList labels;  // in the order first measured
 QString running;     // the label being timed, empty between probes
 QElapsedTimer clock_;
+double cpuStart = 0;
+// Processor time of the process, ms: on a loaded machine it moves far less than the clock.
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 bool showMessages = false;
 bool withEmpty = false;
 bool withFirst = true;
@@ -320,6 +330,7 @@ void begin(const QString& label)
         statementLog->begin();
     else
         standIn->clear();
+    cpuStart = cpuNow();
     clock_.start();
 }
 
@@ -333,6 +344,7 @@ void end()
     const double ms = clock_.nsecsElapsed() / 1e6;
     Probe& p = (*probes)[running];
     p.ms.push_back(ms);
+    p.cpuMs.push_back(cpuNow() - cpuStart);
     if (path == Path::Sqlite) {
         p.statements = statementLog->end();
     } else {
@@ -827,7 +839,7 @@ std::map<QString, double> firstOpenings(Path on, const QString& file)
         }
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
-            if (parts.size() == 3 && parts[0] == "first")
+            if (parts.size() >= 3 && parts[0] == "first")
                 out[QString::fromUtf8(parts[1])] = parts[2].toDouble();
         }
     }
@@ -925,7 +937,7 @@ int main(int argc, char** argv)
         const std::map<QString, Probe> fig = measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 1);
         for (const QString& label : labels)
             if (const Probe* p = found(fig, label))
-                std::printf("first\t%s\t%.1f\n", label.toUtf8().constData(), p->ms.front());
+                std::printf("first\t%s\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front());
         standIn.reset();
         return 0;
     }

@@ -69,11 +69,19 @@ void sqliteLen(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    QString s = QString::fromUtf8(t ? t : "");
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    sqlite3_result_int64(ctx, s.toUcs4().size());
+    // Counted on the UTF-8 bytes: a tree orders every department by it.
+    const auto* t = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    if (!t) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
+    qint64 characters = 0;
+    for (int i = 0; i < n; ++i)
+        characters += (t[i] & 0xC0) != 0x80;  // every byte but a continuation starts a character
+    sqlite3_result_int64(ctx, characters);
 }
 
 void sqliteGetdate(sqlite3_context* ctx, int, sqlite3_value**)
@@ -93,6 +101,9 @@ void registerSqliteFunctions(const QSqlDatabase& db)
     sqlite3_create_function(h, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteLen, nullptr, nullptr);
     sqlite3_create_function(h, "getdate", 0, SQLITE_UTF8, nullptr, sqliteGetdate, nullptr, nullptr);
     sqlite3_busy_handler(h, sqliteBusy, nullptr);
+    // The department tree sorts and groups a large company's links in temporary b-trees:
+    // kept in memory they are not written to a temporary file and read back.
+    sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 
 QString sqlServerDriver()
