@@ -794,9 +794,10 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     SetModalHandler([](QWidget* w) { w->close(); });
     // Every figure is the best of its runs (statements: of five replays): on a busy machine the best run is the one
     // least disturbed, and so the two compare. Through the driver the statements are counted, not replayed.
-    if (h && childFile.isEmpty())
+    // A fresh process replays its one run's statements fewer times: its figure is the opening.
+    if (h)
         for (auto& [label, p] : out)
-            p.bareMs = bench::bareMs(h, p.statements, 5);
+            p.bareMs = bench::bareMs(h, p.statements, childFile.isEmpty() ? 5 : 3);
     statementLog = nullptr;
     log.reset();
     delete main;
@@ -806,24 +807,28 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
 
 // Both paths on one generated company: SQLite's own on the file, the driver's on a copy
 // of it, so each path meets the rows as generated.
+struct First {
+    double ms = 0;
+    double bareMs = 0;  // on SQLite, that run's statements run bare
+};
 struct Figures {
     std::map<QString, Probe> sqlite, driver;
-    // Each label's first run in a fresh process, ms (at the largest size).
-    std::map<QString, double> firstSqlite, firstDriver;
+    // Each label's first run in a fresh process (at the largest size).
+    std::map<QString, First> firstSqlite, firstDriver;
 };
 
 QString delayArg() { return QString::number(delayUs); }
 
 // Every command (and each window no command opens) once, each in a fresh process of its
 // own on the file: each label's first run there.
-std::map<QString, double> firstOpenings(Path on, const QString& file)
+std::map<QString, First> firstOpenings(Path on, const QString& file)
 {
     QStringList commands;
     for (const WindowBinding& b : WindowTable())
         commands << b.command;
     for (const Extra& e : extras())
         commands << e.label;
-    std::map<QString, double> out;
+    std::map<QString, First> out;
     for (const QString& command : commands) {
         if (!only.isEmpty() && command != only)
             continue;
@@ -839,8 +844,8 @@ std::map<QString, double> firstOpenings(Path on, const QString& file)
         }
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
-            if (parts.size() >= 3 && parts[0] == "first")
-                out[QString::fromUtf8(parts[1])] = parts[2].toDouble();
+            if (parts.size() >= 5 && parts[0] == "first")
+                out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble()};
         }
     }
     return out;
@@ -937,7 +942,8 @@ int main(int argc, char** argv)
         const std::map<QString, Probe> fig = measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 1);
         for (const QString& label : labels)
             if (const Probe* p = found(fig, label))
-                std::printf("first\t%s\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front());
+                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front(),
+                            p->bareMs);
         standIn.reset();
         return 0;
     }
@@ -958,7 +964,8 @@ int main(int argc, char** argv)
                 "statements = on SQLite, the statements it ran, run bare on the same connection (best of 5), ms (count);\n"
                 "driver = through Qt SQL, ODBC and the stand-in driver with %d µs per round trip: ms, and the statements\n"
                 "it sent (the time of their round trips, ms);\n"
-                "first ms = the first run in a fresh process that opened the command alone (at the largest size)\n\n",
+                "first ms = the first run in a fresh process that opened the command alone (at the largest size); first statements =\n"
+                "that run's statements run bare in that process (best of 3), × = first ms ÷ first statements\n\n",
                 runs, delayUs);
     std::printf("| window / action |");
     for (int n : sizes) {
@@ -969,7 +976,7 @@ int main(int argc, char** argv)
     }
     if (withFirst) {
         if (onSqlite)
-            std::printf(" first ms %d |", sizes.last());
+            std::printf(" first ms %d | first statements | first × |", sizes.last());
         if (onDriver)
             std::printf(" driver first ms %d |", sizes.last());
     }
@@ -984,7 +991,7 @@ int main(int argc, char** argv)
             std::printf("---:|---:|");
     }
     if (withFirst)
-        std::printf("%s%s", onSqlite ? "---:|" : "", onDriver ? "---:|" : "");
+        std::printf("%s%s", onSqlite ? "---:|---:|---:|" : "", onDriver ? "---:|" : "");
     std::printf("---|---|");
     if (withEmpty)
         std::printf("---:|---:|");
@@ -1030,17 +1037,24 @@ int main(int argc, char** argv)
                                                   std::tuple(onDriver, &figures.last().firstDriver, 2000.0)}) {
                 if (!on)
                     continue;
+                const bool sqliteSide = first == &figures.last().firstSqlite;
                 const auto it = first->find(label);
                 if (it == first->end()) {
-                    std::printf(" — |");
+                    std::printf(sqliteSide ? " — | — | — |" : " — |");
                     continue;
                 }
-                fast = fast && it->second <= goal;
-                if (it->second > goal)
+                const First& f = it->second;
+                fast = fast && f.ms <= goal;
+                if (f.ms > goal)
                     slowFirst << QStringLiteral("%1 (%2: %3 ms)")
-                                     .arg(label, first == &figures.last().firstDriver ? QStringLiteral("driver") : QStringLiteral("SQLite"))
-                                     .arg(it->second, 0, 'f', 1);
-                std::printf(" %.1f |", it->second);
+                                     .arg(label, sqliteSide ? QStringLiteral("SQLite") : QStringLiteral("driver"))
+                                     .arg(f.ms, 0, 'f', 1);
+                if (!sqliteSide)
+                    std::printf(" %.1f |", f.ms);
+                else if (f.bareMs >= 1)
+                    std::printf(" %.1f | %.1f | %.1f |", f.ms, f.bareMs, f.ms / f.bareMs);
+                else
+                    std::printf(" %.1f | %.2f | — |", f.ms, f.bareMs);
             }
         // The statement counts of each path at every size.
         QStringList counts;

@@ -220,6 +220,57 @@ void DepartmentTree::buildIndex()
     }
 }
 
+namespace {
+// The rows and links of the trees read lately in this process, each with the statement
+// it ran and what the database held then: a window opened later reuses them until a row
+// changes, instead of reading and linking a large company again.
+struct ReadTree {
+    QString statement;
+    bool stripLineBreaks = false;
+    QByteArray stamp;
+    QVector<DepartmentTreeRow> rows;
+    QHash<QString, int> rowOf;
+    QVector<int> firstChild, nextChild;
+    QHash<QString, int> unlistedFirstChild;
+};
+std::vector<ReadTree>& readTrees()
+{
+    static std::vector<ReadTree> trees;
+    return trees;
+}
+}  // namespace
+
+void DepartmentTree::loadRows()
+{
+    const QString statement = Statement();
+    // Taken before the read: a change committed during it makes the next stamp differ.
+    const QByteArray stamp = Db::DataStamp();
+    auto& trees = readTrees();
+    if (!stamp.isEmpty())
+        for (auto it = trees.begin(); it != trees.end(); ++it)
+            if (it->stamp == stamp && it->statement == statement && it->stripLineBreaks == options_.stripLineBreaks) {
+                rows_ = it->rows;
+                rowOf_ = it->rowOf;
+                firstChild_ = it->firstChild;
+                nextChild_ = it->nextChild;
+                unlistedFirstChild_ = it->unlistedFirstChild;
+                std::rotate(it, it + 1, trees.end());
+                return;
+            }
+    rows_ = readRows();
+    buildIndex();
+    if (stamp.isEmpty())
+        return;
+    // A few at a time (the windows' orders differ), the one used longest ago dropped first;
+    // whatever another database state left is of no more use.
+    trees.erase(std::remove_if(trees.begin(), trees.end(), [&](const ReadTree& t) { return t.stamp != stamp; }),
+                trees.end());
+    if (trees.size() >= 4)
+        trees.erase(trees.begin());
+    trees.push_back({statement, options_.stripLineBreaks, stamp, rows_, rowOf_, firstChild_, nextChild_,
+                     unlistedFirstChild_});
+}
+
 int DepartmentTree::firstChildOf(const QString& code) const
 {
     const auto at = rowOf_.constFind(code);
@@ -346,7 +397,7 @@ void DepartmentTree::LoadDepartmentTree()
     waitingByCode_.clear();
     if (skipping) {
         try {
-            rows_ = readRows();
+            loadRows();
         } catch (const AppError& e) {
             // A lost connection is told: an empty tree alone would not say why.
             if (IsConnectionFailure(e.cause()))
@@ -354,9 +405,8 @@ void DepartmentTree::LoadDepartmentTree()
             return;
         }
     } else {
-        rows_ = readRows();
+        loadRows();
     }
-    buildIndex();
     // The nodes are built apart from the tree and placed in one pass at the end (and on
     // a failure, with what was built so far), so the tree is not told of every node.
     tree_->ReserveKeys(rows_.size());

@@ -90,8 +90,17 @@ void sqliteGetdate(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
+// Each SQLite connection opened in the process has its own number: a stamp of one file
+// is never taken for a stamp of another opened later.
+quint64& sqliteOpenings()
+{
+    static quint64 n = 0;
+    return n;
+}
+
 void registerSqliteFunctions(const QSqlDatabase& db)
 {
+    ++sqliteOpenings();
     QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return;
@@ -149,6 +158,29 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 }
 
 }  // namespace detail
+
+QByteArray DataStamp()
+{
+    if (!DbConnection().isOpen())
+        return {};
+    sqlite3* h = detail::sqliteHandle(DbConnection().database());
+    if (!h)
+        return {};
+    // data_version moves with what other connections commit, total_changes with this
+    // connection's own writes, schema_version with any change of a table or index.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT data_version, schema_version FROM pragma_data_version(), pragma_schema_version()",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return {};
+    const bool read = sqlite3_step(st) == SQLITE_ROW;
+    const sqlite3_int64 data = read ? sqlite3_column_int64(st, 0) : 0;
+    const sqlite3_int64 schema = read ? sqlite3_column_int64(st, 1) : 0;
+    sqlite3_finalize(st);
+    if (!read)
+        return {};
+    return QByteArray::number(sqliteOpenings()) + ' ' + QByteArray::number(data) + ' ' + QByteArray::number(schema) +
+           ' ' + QByteArray::number(sqlite3_total_changes64(h));
+}
 
 ConnectionParts ConnectionParts::parse(const QString& text)
 {
