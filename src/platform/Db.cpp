@@ -164,7 +164,8 @@ QByteArray DataStamp()
     if (!DbConnection().isOpen())
         return {};
     sqlite3* h = detail::sqliteHandle(DbConnection().database());
-    if (!h)
+    // Inside a transaction a read may hold rows a rollback takes back unseen by the counts.
+    if (!h || !sqlite3_get_autocommit(h))
         return {};
     // data_version moves with what other connections commit, total_changes with this
     // connection's own writes, schema_version with any change of a table or index.

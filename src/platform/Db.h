@@ -81,7 +81,7 @@ Connection& DbConnection();
 // What the database held when a read was made, for reusing that read while it still
 // holds: the same value again means no row has changed since, on this connection or any
 // other. Empty when it cannot be told (SQL Server, whose rows another program changes
-// unseen, or no connection): such a read is never reused.
+// unseen; inside a transaction; no connection): such a read is never reused.
 QByteArray DataStamp();
 
 // One row read by Query: its values by position, and the column names shared by every
