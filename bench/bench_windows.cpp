@@ -11,7 +11,14 @@
 //     (--delay-us, 500 µs unless told), with the statements it sent.
 //
 //   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages] [--empty]
-//                 [--path sqlite|driver|both] [--delay-us N]
+//                 [--path sqlite|driver|both] [--delay-us N] [--no-first]
+//   bench_windows --generate FILE DEPARTMENTS       (a company kept, for a profiler)
+//   bench_windows --child FILE --only COMMAND [--path sqlite|driver]   (one first opening)
+//
+// At the largest size each command is also opened once in a fresh process of its own (the
+// program started again on the same company, its main window shown, then the command): a
+// user opens a window once, and that first opening, with nothing of the process warm, is
+// the one felt. It is its own figure beside the best of the runs. --no-first leaves it out.
 //
 // --empty also opens each window on a company with no rows at all (on SQLite), and sets
 // the time beyond that empty window against the largest size's statements.
@@ -44,16 +51,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -278,6 +288,7 @@ void generate(const QString& path, int departments)
 // the messages it showed.
 struct Probe {
     std::vector<double> ms;
+    std::vector<double> cpuMs;  // the process's processor time over the same span
     std::vector<QByteArray> statements;
     QStringList messages;
     double bareMs = 0;
@@ -296,8 +307,19 @@ std::map<QString, Probe>* probes = nullptr;
 QStringList labels;  // in the order first measured
 QString running;     // the label being timed, empty between probes
 QElapsedTimer clock_;
+double cpuStart = 0;
+// Processor time of the process, ms: on a loaded machine it moves far less than the clock.
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 bool showMessages = false;
 bool withEmpty = false;
+bool withFirst = true;
+// A fresh process measuring one command's first opening (--child FILE): no bare replays.
+QString childFile;
 
 void begin(const QString& label)
 {
@@ -308,6 +330,7 @@ void begin(const QString& label)
         statementLog->begin();
     else
         standIn->clear();
+    cpuStart = cpuNow();
     clock_.start();
 }
 
@@ -321,6 +344,7 @@ void end()
     const double ms = clock_.nsecsElapsed() / 1e6;
     Probe& p = (*probes)[running];
     p.ms.push_back(ms);
+    p.cpuMs.push_back(cpuNow() - cpuStart);
     if (path == Path::Sqlite) {
         p.statements = statementLog->end();
     } else {
@@ -770,9 +794,10 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     SetModalHandler([](QWidget* w) { w->close(); });
     // Every figure is the best of its runs (statements: of five replays): on a busy machine the best run is the one
     // least disturbed, and so the two compare. Through the driver the statements are counted, not replayed.
+    // A fresh process replays its one run's statements fewer times: its figure is the opening.
     if (h)
         for (auto& [label, p] : out)
-            p.bareMs = bench::bareMs(h, p.statements, 5);
+            p.bareMs = bench::bareMs(h, p.statements, childFile.isEmpty() ? 5 : 3);
     statementLog = nullptr;
     log.reset();
     delete main;
@@ -782,10 +807,51 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
 
 // Both paths on one generated company: SQLite's own on the file, the driver's on a copy
 // of it, so each path meets the rows as generated.
+struct First {
+    double ms = 0;
+    double bareMs = 0;  // on SQLite, that run's statements run bare
+};
 struct Figures {
     std::map<QString, Probe> sqlite, driver;
+    // Each label's first run in a fresh process (at the largest size).
+    std::map<QString, First> firstSqlite, firstDriver;
 };
-Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver)
+
+QString delayArg() { return QString::number(delayUs); }
+
+// Every command (and each window no command opens) once, each in a fresh process of its
+// own on the file: each label's first run there.
+std::map<QString, First> firstOpenings(Path on, const QString& file)
+{
+    QStringList commands;
+    for (const WindowBinding& b : WindowTable())
+        commands << b.command;
+    for (const Extra& e : extras())
+        commands << e.label;
+    std::map<QString, First> out;
+    for (const QString& command : commands) {
+        if (!only.isEmpty() && command != only)
+            continue;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), file, QStringLiteral("--path"),
+                     on == Path::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("driver"),
+                     QStringLiteral("--delay-us"), delayArg(), QStringLiteral("--only"), command});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "first opening of %s: the process failed\n", command.toUtf8().constData());
+            continue;
+        }
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split('\t');
+            if (parts.size() >= 5 && parts[0] == "first")
+                out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble()};
+        }
+    }
+    return out;
+}
+
+Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver, bool first)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("company.db"));
@@ -799,6 +865,11 @@ Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver)
         std::exit(1);
     }
     Figures f;
+    // Before the runs, on the company as generated.
+    if (first && onSqlite)
+        f.firstSqlite = firstOpenings(Path::Sqlite, file);
+    if (first && onDriver)
+        f.firstDriver = firstOpenings(Path::Driver, copy);
     if (onSqlite)
         f.sqlite = measure(Path::Sqlite, file, runs);
     if (onDriver)
@@ -839,6 +910,15 @@ int main(int argc, char** argv)
             paths = argv[++i];
         else if (QByteArray(argv[i]) == "--delay-us" && i + 1 < argc)
             delayUs = std::max(0, std::atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--no-first")
+            withFirst = false;
+        else if (QByteArray(argv[i]) == "--child" && i + 1 < argc)
+            childFile = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--generate" && i + 2 < argc) {
+            // A company kept for a profiler's --child runs.
+            generate(QString::fromLocal8Bit(argv[i + 1]), std::atoi(argv[i + 2]));
+            return 0;
+        }
         else
             sizes << std::atoi(argv[i]);
     }
@@ -857,13 +937,24 @@ int main(int argc, char** argv)
     CurrentUser.PostCode = QStringLiteral("100001");
     CurrentUser.PostName = QStringLiteral("岗位1");
 
+    if (!childFile.isEmpty()) {
+        // One run in this fresh process; each label's time goes back to the parent.
+        const std::map<QString, Probe> fig = measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 1);
+        for (const QString& label : labels)
+            if (const Probe* p = found(fig, label))
+                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front(),
+                            p->bareMs);
+        standIn.reset();
+        return 0;
+    }
+
     QList<Figures> figures;
-    for (int n : sizes)
-        figures << measureSize(n, runs, onSqlite, onDriver);
+    for (int i = 0; i < sizes.size(); ++i)
+        figures << measureSize(sizes[i], runs, onSqlite, onDriver, withFirst && i == sizes.size() - 1);
     // Each window once more on an empty company: what opening it costs without rows.
     std::map<QString, Probe> empty;
     if (withEmpty)
-        empty = measureSize(0, runs, true, false).sqlite;
+        empty = measureSize(0, runs, true, false, false).sqlite;
     auto emptyMs = [&empty](const QString& label) {
         const Probe* p = found(empty, label);
         return p ? bench::best(p->ms) : -1.0;
@@ -872,7 +963,9 @@ int main(int argc, char** argv)
     std::printf("\nms = the opening or action, the window shown with its lists filled (best of %d);\n"
                 "statements = on SQLite, the statements it ran, run bare on the same connection (best of 5), ms (count);\n"
                 "driver = through Qt SQL, ODBC and the stand-in driver with %d µs per round trip: ms, and the statements\n"
-                "it sent (the time of their round trips, ms)\n\n",
+                "it sent (the time of their round trips, ms);\n"
+                "first ms = the first run in a fresh process that opened the command alone (at the largest size); first statements =\n"
+                "that run's statements run bare in that process (best of 3), × = first ms ÷ first statements\n\n",
                 runs, delayUs);
     std::printf("| window / action |");
     for (int n : sizes) {
@@ -880,6 +973,12 @@ int main(int argc, char** argv)
             std::printf(" ms %d | statements %d | × |", n, n);
         if (onDriver)
             std::printf(" driver ms %d | driver statements %d |", n, n);
+    }
+    if (withFirst) {
+        if (onSqlite)
+            std::printf(" first ms %d | first statements | first × |", sizes.last());
+        if (onDriver)
+            std::printf(" driver first ms %d |", sizes.last());
     }
     std::printf(" same count at every size | goal |");
     if (withEmpty)
@@ -891,13 +990,15 @@ int main(int argc, char** argv)
         if (onDriver)
             std::printf("---:|---:|");
     }
+    if (withFirst)
+        std::printf("%s%s", onSqlite ? "---:|---:|---:|" : "", onDriver ? "---:|" : "");
     std::printf("---|---|");
     if (withEmpty)
         std::printf("---:|---:|");
     std::printf("\n");
 
     int met = 0, judged = 0, withinBeyondEmpty = 0, judgedBeyondEmpty = 0;
-    QStringList notMet, growing;
+    QStringList notMet, growing, slowFirst;
     for (const QString& label : labels) {
         std::printf("| %s |", label.toUtf8().constData());
         bool complete = true, fast = true;
@@ -930,6 +1031,31 @@ int main(int argc, char** argv)
                 }
             }
         }
+        // The first opening in a fresh process, at the largest size, against the same goals.
+        if (withFirst)
+            for (const auto& [on, first, goal] : {std::tuple(onSqlite, &figures.last().firstSqlite, 1000.0),
+                                                  std::tuple(onDriver, &figures.last().firstDriver, 2000.0)}) {
+                if (!on)
+                    continue;
+                const bool sqliteSide = first == &figures.last().firstSqlite;
+                const auto it = first->find(label);
+                if (it == first->end()) {
+                    std::printf(sqliteSide ? " — | — | — |" : " — |");
+                    continue;
+                }
+                const First& f = it->second;
+                fast = fast && f.ms <= goal;
+                if (f.ms > goal)
+                    slowFirst << QStringLiteral("%1 (%2: %3 ms)")
+                                     .arg(label, sqliteSide ? QStringLiteral("SQLite") : QStringLiteral("driver"))
+                                     .arg(f.ms, 0, 'f', 1);
+                if (!sqliteSide)
+                    std::printf(" %.1f |", f.ms);
+                else if (f.bareMs >= 1)
+                    std::printf(" %.1f | %.1f | %.1f |", f.ms, f.bareMs, f.ms / f.bareMs);
+                else
+                    std::printf(" %.1f | %.2f | — |", f.ms, f.bareMs);
+            }
         // The statement counts of each path at every size.
         QStringList counts;
         bool same = true;
@@ -982,6 +1108,8 @@ int main(int argc, char** argv)
                 met, judged);
     if (!notMet.isEmpty())
         std::printf("not met: %s\n", notMet.join(QStringLiteral(", ")).toUtf8().constData());
+    if (!slowFirst.isEmpty())
+        std::printf("first openings in a fresh process over the goal: %s\n", slowFirst.join(QStringLiteral(", ")).toUtf8().constData());
     if (!growing.isEmpty())
         std::printf("statement counts that grow with the size: %s\n", growing.join(QStringLiteral(", ")).toUtf8().constData());
     // The table gives each row's best run; a later run that meets more rows (a supplier

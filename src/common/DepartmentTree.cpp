@@ -153,37 +153,130 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
 QVector<DepartmentTreeRow> DepartmentTree::readRows() const
 {
     QVector<DepartmentTreeRow> out;
-    QHash<QString, int> seen;
-    // Streamed: each row's three columns are taken as it is read.
+    // Streamed: each row's three columns are taken as it is read; a department read
+    // twice is folded by buildIndex, once the number of rows is known.
     Db::Each(Statement(), {}, [&](const Db::Row& r) {
         DepartmentTreeRow row;
         row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
-        row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
-        row.parentCode = r.value(2).isNull() ? QString() : r.value(2).toString();
         if (row.code.isEmpty())
             return;  // nothing to key it by
+        row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
+        row.parentCode = r.value(2).isNull() ? QString() : r.value(2).toString();
         if (options_.stripLineBreaks)
             row.name.remove(QStringLiteral("\r\n"));
-        const auto it = seen.constFind(row.code);
-        if (it == seen.constEnd()) {
-            seen.insert(row.code, int(out.size()));
-            out.append(std::move(row));
-            return;
-        }
-        QString& kept = out[*it].parentCode;
-        if (!row.parentCode.isEmpty() && (kept.isEmpty() || row.parentCode < kept))
-            kept = row.parentCode;
+        out.append(std::move(row));
     });
     return out;
 }
 
 void DepartmentTree::buildIndex()
 {
-    children_.clear();
-    children_.reserve(rows_.size());
-    for (int i = 0; i < rows_.size(); ++i)
-        if (!rows_[i].parentCode.isEmpty())
-            children_[rows_[i].parentCode].append(i);
+    // One table of codes, sized once, folds a department read twice (its first row kept,
+    // under the least parent code) and then finds each department's parent row.
+    rowOf_.clear();
+    rowOf_.reserve(rows_.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        const qsizetype before = rowOf_.size();
+        int& at = rowOf_[rows_[i].code];
+        if (rowOf_.size() != before) {
+            at = int(kept);
+            if (kept != i)
+                rows_[kept] = std::move(rows_[i]);
+            ++kept;
+            continue;
+        }
+        QString& parent = rows_[at].parentCode;
+        const QString& other = rows_[i].parentCode;
+        if (!other.isEmpty() && (parent.isEmpty() || other < parent))
+            parent = other;
+    }
+    rows_.resize(kept);
+    // Each department's children in row order, as lists threaded through the rows; the
+    // children of a code that is no department here are kept by that code.
+    firstChild_.fill(-1, kept);
+    nextChild_.fill(-1, kept);
+    QVector<int> lastChild(kept, -1);
+    QHash<QString, int> lastUnlisted;
+    unlistedFirstChild_.clear();
+    for (int i = 0; i < int(kept); ++i) {
+        const QString& parentCode = rows_[i].parentCode;
+        if (parentCode.isEmpty())
+            continue;
+        const auto p = rowOf_.constFind(parentCode);
+        if (p != rowOf_.constEnd()) {
+            (lastChild[*p] < 0 ? firstChild_[*p] : nextChild_[lastChild[*p]]) = i;
+            lastChild[*p] = i;
+        } else {
+            const auto last = lastUnlisted.find(parentCode);
+            if (last == lastUnlisted.end()) {
+                unlistedFirstChild_.insert(parentCode, i);
+                lastUnlisted.insert(parentCode, i);
+            } else {
+                nextChild_[*last] = i;
+                *last = i;
+            }
+        }
+    }
+}
+
+namespace {
+// The rows and links of the trees read lately in this process, each with the statement
+// it ran and what the database held then: a window opened later reuses them until a row
+// changes, instead of reading and linking a large company again.
+struct ReadTree {
+    QString statement;
+    bool stripLineBreaks = false;
+    QByteArray stamp;
+    QVector<DepartmentTreeRow> rows;
+    QHash<QString, int> rowOf;
+    QVector<int> firstChild, nextChild;
+    QHash<QString, int> unlistedFirstChild;
+};
+std::vector<ReadTree>& readTrees()
+{
+    static std::vector<ReadTree> trees;
+    return trees;
+}
+}  // namespace
+
+void DepartmentTree::loadRows()
+{
+    const QString statement = Statement();
+    // Taken before the read: a change committed during it makes the next stamp differ.
+    const QByteArray stamp = Db::DataStamp();
+    auto& trees = readTrees();
+    if (!stamp.isEmpty())
+        for (auto it = trees.begin(); it != trees.end(); ++it)
+            if (it->stamp == stamp && it->statement == statement && it->stripLineBreaks == options_.stripLineBreaks) {
+                rows_ = it->rows;
+                rowOf_ = it->rowOf;
+                firstChild_ = it->firstChild;
+                nextChild_ = it->nextChild;
+                unlistedFirstChild_ = it->unlistedFirstChild;
+                std::rotate(it, it + 1, trees.end());
+                return;
+            }
+    rows_ = readRows();
+    buildIndex();
+    if (stamp.isEmpty())
+        return;
+    // A few at a time (the windows' orders differ), the one used longest ago dropped first;
+    // whatever another database state left is of no more use.
+    trees.erase(std::remove_if(trees.begin(), trees.end(), [&](const ReadTree& t) { return t.stamp != stamp; }),
+                trees.end());
+    if (trees.size() >= 4)
+        trees.erase(trees.begin());
+    trees.push_back({statement, options_.stripLineBreaks, stamp, rows_, rowOf_, firstChild_, nextChild_,
+                     unlistedFirstChild_});
+}
+
+int DepartmentTree::firstChildOf(const QString& code) const
+{
+    const auto at = rowOf_.constFind(code);
+    if (at != rowOf_.constEnd())
+        return firstChild_.at(*at);
+    return unlistedFirstChild_.value(code, -1);
 }
 
 Node* DepartmentTree::addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root)
@@ -206,30 +299,28 @@ namespace {
 // recursion, so a long chain of departments cannot exhaust the stack. visit(row, the
 // context its parent's visit returned) returns the context for row's own children.
 template <class Context, class Visit>
-void walkBelow(const QHash<QString, QVector<int>>& children, const QVector<DepartmentTreeRow>& rows,
-               const QString& code, Context top, Visit visit)
+void walkBelow(const QVector<DepartmentTreeRow>& rows, const QVector<int>& firstChild, const QVector<int>& nextChild,
+               int first, Context top, Visit visit)
 {
     struct Frame {
-        const QVector<int>* kids;
-        int next;
+        int next;  // the next child to visit, -1 after the last
         Context context;
     };
     std::vector<Frame> stack;
-    const auto first = children.constFind(code);
-    if (first == children.constEnd())
+    if (first < 0)
         return;
-    stack.push_back({&*first, 0, top});
+    stack.push_back({first, top});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next >= frame.kids->size()) {
+        if (frame.next < 0) {
             stack.pop_back();
             continue;
         }
-        const DepartmentTreeRow& row = rows[frame.kids->at(frame.next++)];
-        Context below = visit(row, frame.context);
-        const auto kids = children.constFind(row.code);
-        if (kids != children.constEnd())
-            stack.push_back({&*kids, 0, std::move(below)});
+        const int at = frame.next;
+        frame.next = nextChild.at(at);
+        Context below = visit(rows.at(at), frame.context);
+        if (firstChild.at(at) >= 0)
+            stack.push_back({firstChild.at(at), std::move(below)});
     }
 }
 }  // namespace
@@ -240,7 +331,7 @@ void DepartmentTree::AddChildDepartments(const QString& parentCode)
         return;
     // Codes are unique after readRows and a root has no parent, so every department
     // is reached at most once and a cycle is never entered.
-    walkBelow(children_, rows_, parentCode, 0, [this](const DepartmentTreeRow& row, int) {
+    walkBelow(rows_, firstChild_, nextChild_, firstChildOf(parentCode), 0, [this](const DepartmentTreeRow& row, int) {
         addDepartment(options_.departmentKeyPrefix + row.parentCode, row, false);
         return 0;
     });
@@ -259,7 +350,7 @@ Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const Dep
     Node* node = tree_->CreateNode(key, text, icon);
     node->setData(0, PictureRole, picture);  // the icon came with the node
     // A department whose posts wait, without child departments, still shows it can be opened.
-    if (!firstWaiting_.isEmpty() && firstWaiting_.contains(row.code) && !children_.contains(row.code))
+    if (!firstWaiting_.isEmpty() && firstWaiting_.contains(row.code) && firstChildOf(row.code) < 0)
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (root)
         roots.append(node);
@@ -283,7 +374,7 @@ void DepartmentTree::buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots
     using Pair = std::pair<Node*, Node*>;  // a department's node and its twin
     Node* twinRoot = nullptr;
     Node* root = createDepartment(nullptr, nullptr, row, &twinRoot, roots, twinRoots);
-    walkBelow(children_, rows_, row.code, Pair(root, twinRoot), [&](const DepartmentTreeRow& child, const Pair& parent) {
+    walkBelow(rows_, firstChild_, nextChild_, firstChildOf(row.code), Pair(root, twinRoot), [&](const DepartmentTreeRow& child, const Pair& parent) {
         Node* twin = nullptr;
         Node* node = createDepartment(parent.first, parent.second, child, &twin, roots, twinRoots);
         return Pair(node, twin);
@@ -296,14 +387,17 @@ void DepartmentTree::LoadDepartmentTree()
         return;
     const bool skipping = options_.onError == OnError::SkipSubtree;
     rows_.clear();
-    children_.clear();
+    rowOf_.clear();
+    firstChild_.clear();
+    nextChild_.clear();
+    unlistedFirstChild_.clear();
     waitingPosts_.clear();
     nextWaiting_.clear();
     firstWaiting_.clear();
     waitingByCode_.clear();
     if (skipping) {
         try {
-            rows_ = readRows();
+            loadRows();
         } catch (const AppError& e) {
             // A lost connection is told: an empty tree alone would not say why.
             if (IsConnectionFailure(e.cause()))
@@ -311,9 +405,8 @@ void DepartmentTree::LoadDepartmentTree()
             return;
         }
     } else {
-        rows_ = readRows();
+        loadRows();
     }
-    buildIndex();
     // The nodes are built apart from the tree and placed in one pass at the end (and on
     // a failure, with what was built so far), so the tree is not told of every node.
     tree_->ReserveKeys(rows_.size());

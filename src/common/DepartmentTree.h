@@ -205,6 +205,9 @@ public:
 
 private:
     QVector<DepartmentTreeRow> readRows() const;
+    // rows_ and their links: read (readRows, buildIndex), or reused from a load of the same
+    // statement in this process while the database holds the same rows.
+    void loadRows();
     void buildIndex();
     Node* addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root);
     // Bulk building: a department node (and its twin) hung under parent, or put in roots
@@ -220,7 +223,10 @@ private:
     QPointer<TreeView> tree_;
     Options options_;
     QVector<DepartmentTreeRow> rows_;
-    QHash<QString, QVector<int>> children_;  // parent code -> row numbers, in row order
+    int firstChildOf(const QString& code) const;  // its first child's row, -1 when none
+    QHash<QString, int> rowOf_;                     // department code -> its row
+    QVector<int> firstChild_, nextChild_;           // by row: first child, next sibling; -1 none
+    QHash<QString, int> unlistedFirstChild_;        // a parent code that is no row -> first child
     QVector<DepartmentPostEntry> postEntries_;
     // AllOnExpand: the posts as read; for each department whose post nodes wait for its
     // first expand, its first row (plus one), and each row's next row of the same

@@ -69,11 +69,19 @@ void sqliteLen(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    QString s = QString::fromUtf8(t ? t : "");
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    sqlite3_result_int64(ctx, s.toUcs4().size());
+    // Counted on the UTF-8 bytes: a tree orders every department by it.
+    const auto* t = sqlite3_value_text(argv[0]);
+    int n = sqlite3_value_bytes(argv[0]);
+    if (!t) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
+    qint64 characters = 0;
+    for (int i = 0; i < n; ++i)
+        characters += (t[i] & 0xC0) != 0x80;  // every byte but a continuation starts a character
+    sqlite3_result_int64(ctx, characters);
 }
 
 void sqliteGetdate(sqlite3_context* ctx, int, sqlite3_value**)
@@ -82,8 +90,17 @@ void sqliteGetdate(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
+// Each SQLite connection opened in the process has its own number: a stamp of one file
+// is never taken for a stamp of another opened later.
+quint64& sqliteOpenings()
+{
+    static quint64 n = 0;
+    return n;
+}
+
 void registerSqliteFunctions(const QSqlDatabase& db)
 {
+    ++sqliteOpenings();
     QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return;
@@ -93,6 +110,9 @@ void registerSqliteFunctions(const QSqlDatabase& db)
     sqlite3_create_function(h, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteLen, nullptr, nullptr);
     sqlite3_create_function(h, "getdate", 0, SQLITE_UTF8, nullptr, sqliteGetdate, nullptr, nullptr);
     sqlite3_busy_handler(h, sqliteBusy, nullptr);
+    // The department tree sorts and groups a large company's links in temporary b-trees:
+    // kept in memory they are not written to a temporary file and read back.
+    sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 
 QString sqlServerDriver()
@@ -138,6 +158,30 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 }
 
 }  // namespace detail
+
+QByteArray DataStamp()
+{
+    if (!DbConnection().isOpen())
+        return {};
+    sqlite3* h = detail::sqliteHandle(DbConnection().database());
+    // Inside a transaction a read may hold rows a rollback takes back unseen by the counts.
+    if (!h || !sqlite3_get_autocommit(h))
+        return {};
+    // data_version moves with what other connections commit, total_changes with this
+    // connection's own writes, schema_version with any change of a table or index.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT data_version, schema_version FROM pragma_data_version(), pragma_schema_version()",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return {};
+    const bool read = sqlite3_step(st) == SQLITE_ROW;
+    const sqlite3_int64 data = read ? sqlite3_column_int64(st, 0) : 0;
+    const sqlite3_int64 schema = read ? sqlite3_column_int64(st, 1) : 0;
+    sqlite3_finalize(st);
+    if (!read)
+        return {};
+    return QByteArray::number(sqliteOpenings()) + ' ' + QByteArray::number(data) + ' ' + QByteArray::number(schema) +
+           ' ' + QByteArray::number(sqlite3_total_changes64(h));
+}
 
 ConnectionParts ConnectionParts::parse(const QString& text)
 {

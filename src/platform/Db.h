@@ -78,6 +78,12 @@ QString BusyText();
 // The process-wide connection, created on first use.
 Connection& DbConnection();
 
+// What the database held when a read was made, for reusing that read while it still
+// holds: the same value again means no row has changed since, on this connection or any
+// other. Empty when it cannot be told (SQL Server, whose rows another program changes
+// unseen; inside a transaction; no connection): such a read is never reused.
+QByteArray DataStamp();
+
 // One row read by Query: its values by position, and the column names shared by every
 // row of the same read, so a row costs its values and a look-up by name costs no copies.
 // Names are found as a record finds them: exactly, then ignoring case, then by the part

@@ -2,6 +2,7 @@
 
 #include "common/DepartmentTree.h"
 #include "platform/Errors.h"
+#include "support/OtherAdmin.h"
 
 #include <QListWidget>
 
@@ -531,4 +532,42 @@ TEST_F(DepartmentTreeTest, OwnKeyPrefixes)
     EXPECT_EQ(Children(head), QStringList({"*G* 11|总经理 "}));
     EXPECT_TRUE(departments.IsPostNode(tree.NodeByKey("*G* 11")));
     EXPECT_FALSE(departments.IsDepartmentNode(tree.NodeByKey("*G* 11")));
+}
+
+// A tree read once is reused by the next window of the process only while the database
+// holds the same rows: a change by this console, by another administrator, or of the
+// tables themselves shows at the next load.
+TEST_F(DepartmentTreeTest, ALaterLoadShowsEveryChangeSinceTheLastRead)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    link("2", "1", QDate(2015, 1, 1));
+    const auto load = [] {
+        TreeView tree;
+        DepartmentTree departments(&tree, {});
+        departments.InitDepartmentTree();
+        QStringList out = Shape(tree);
+        if (Node* two = tree.NodeByKey("$2"))
+            out << TreeView::NodeText(two);
+        return out;
+    };
+    EXPECT_EQ(load(), QStringList({"$1", "  $2", "2 二部"}));
+    EXPECT_EQ(load(), QStringList({"$1", "  $2", "2 二部"}));
+
+    exec("UPDATE 职能部门new SET 职能部门名称 = '改名二部' WHERE 职能部门编号 = '2'");
+    EXPECT_EQ(load(), QStringList({"$1", "  $2", "2 改名二部"}));
+
+    OtherAdmin other(dbPath());
+    other.exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES ('3', '三部', '01')");
+    other.exec("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('3', '2', '2016-01-01 00:00:00')");
+    EXPECT_EQ(load(), QStringList({"$1", "  $2", "    $3", "2 改名二部"}));
+
+    // Another administrator moves a department under another parent with a later link.
+    other.exec("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('3', '1', '2020-01-01 00:00:00')");
+    EXPECT_EQ(load(), QStringList({"$1", "  $2", "  $3", "2 改名二部"}));
+
+    // The links' table gone: the read fails again instead of showing the tree read before.
+    exec("DROP TABLE 上级部门new");
+    TreeView tree;
+    EXPECT_THROW(DepartmentTree(&tree, {}).InitDepartmentTree(), AppError);
 }

@@ -281,7 +281,13 @@ TEST_F(DbTest, WritesReachSqliteAsWrittenAndStoreWhatTheDriverStores)
 
 TEST_F(DbTest, SqliteHasLenAndGetdate)
 {
-    EXPECT_EQ(scalar("select len(?)", {"代号12  "}).toInt(), 4);
+    // Characters, not bytes nor UTF-16 units; trailing blanks only are left out.
+    const std::pair<QVariant, int> cases[] = {
+        {QStringLiteral("代号12  "), 4}, {QStringLiteral("  a b "), 5}, {QStringLiteral("𠀀x"), 2},
+        {QStringLiteral(""), 0},         {QStringLiteral("   "), 0},    {QVariant(12345), 5},
+    };
+    for (const auto& [value, length] : cases)
+        EXPECT_EQ(scalar("select len(?)", {value}).toInt(), length) << value.toString().toStdString();
     EXPECT_TRUE(scalar("select len(null)").isNull());
     EXPECT_TRUE(Db::ToDateTime(scalar("select getdate()")).isValid());
 }
