@@ -57,6 +57,28 @@ Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
     return k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
 }
 
+// 会计科目设置: the box at fault takes keys.
+QString Editable()
+{
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return e && !e->isReadOnly() ? QString() : QStringLiteral("the box takes no keys");
+}
+
+// Presses the commands named, one after the other, by Tab and Space.
+std::function<void(Keyboard&)> Press(QStringList commands)
+{
+    return [=](Keyboard& k) {
+        for (const QString& c : commands)
+            k.tabTo(c).press(Qt::Key_Space);
+    };
+}
+
+// 签报流程设置: the first 减免签报 flow chosen.
+Keyboard& AFlow(Keyboard& k)
+{
+    return k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down);
+}
+
 // 报销审批路径设置: a new path with the amounts given.
 std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
 {
@@ -318,6 +340,77 @@ const QVector<Refusal>& Refusals()
              k.tabTo("Command3").press(Qt::Key_Space);
          },
          "结束日期不能早于开始日期！", "Text4"},
+        // 合同类型设置: 新增, then the command that refuses.
+        {"合同类型设置 no code", "合同类型设置", Press({"Command2", "Command1"}), "合同类型编号不能为空！", "Text1"},
+        {"合同类型设置 no category", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command2").press(Qt::Key_Space).tabTo("Text1").type("09").tabTo("Text2").type("测试合同")
+                 .tabTo("Command1").press(Qt::Key_Space);
+         },
+         "合同类别不能为空！", "Combo1"},
+        {"合同类型设置 delete while adding", "合同类型设置", Press({"Command2", "Command3"}), "请先在列表中选择要删除的合同类型！",
+         "MSFlexGrid1"},
+        // 签报流程设置: the 减免签报 flows.
+        {"签报流程设置 no code", "签报流程设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).tabTo("Command6").press(Qt::Key_Space);
+         },
+         "请输入流程代号", "Text1"},
+        {"签报流程设置 no department class", "签报流程设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).expectFocus("Text1")
+                 .type("QB009").tabTo("Text2").type("测试流程").tabTo("Command6").press(Qt::Key_Space);
+         },
+         "请选择部门类别", "Combo2"},
+        {"签报流程设置 no post chosen", "签报流程设置",
+         [](Keyboard& k) { AFlow(k).tabTo("Command1").press(Qt::Key_Space); }, "请选择岗位", "List1"},
+        {"签报流程设置 no step chosen", "签报流程设置",
+         [](Keyboard& k) { AFlow(k).tabTo("Command2").press(Qt::Key_Space); }, "请选择流转节点",
+         "List2"},
+        {"签报流程设置 an end before the day set", "签报流程设置",
+         [](Keyboard& k) {
+             Retype(AFlow(k), "DTPicker2", QStringLiteral("2000-01-01"));
+             k.tabTo("Command8").press(Qt::Key_Space);
+         },
+         "终止日期不能早于设置日期！", "DTPicker2"},
+        // 会计科目设置
+        {"会计科目设置 no code", "会计科目设置", Press({"comAdd", "comSave"}), "科目代号不为空!", "Text1(0)"},
+        {"会计科目设置 a new category without a name", "会计科目设置", 
+         [](Keyboard& k) { k.tabTo("TreeView1").press(Qt::Key_Down).tabTo("Command3").press(Qt::Key_Space).tabTo("Command4").press(Qt::Key_Space); },
+         "对应费用类别不能为空,请设置对应费用类别!", "Text3(0)", {}, Editable},
+        {"会计科目设置 a new category named as one there", "会计科目设置",
+         [](Keyboard& k) {
+             k.tabTo("TreeView1").press(Qt::Key_Down).tabTo("Command3").press(Qt::Key_Space).tabTo("Text3(0)").type("差旅费").tabTo("Command4").press(Qt::Key_Space);
+         },
+         "新增的费用类别名称已存在,请核对!", "Text3(0)", {}, Editable},
+        // 开票服务器及纳税人设置
+        {"开票服务器及纳税人设置 no server", "开票服务器及纳税人设置",
+         [](Keyboard& k) { Retype(k, "Text1(0)", QString()).tabTo("Command1").press(Qt::Key_Space); }, "税控服务器域名不能为空！",
+         "Text1(0)"},
+        {"管理处对应税控钥匙设置 no password", "管理处对应税控钥匙设置",
+         [](Keyboard& k) {
+             k.tabTo("List1").press(Qt::Key_Down, 2);
+             Retype(k, "Text1(2)", QStringLiteral("KEY09"));
+             Retype(k, "Text1(3)", QString()).tabTo("Command1").press(Qt::Key_Space);
+         },
+         "税控钥匙密码不能为空！", "Text1(3)"},
+        // 票据类型设置: 新增, then 保存 with a box left empty.
+        {"票据类型设置 no code", "票据类型设置", Press({"Command1", "Command2"}), "请输入发票类型代号", "Text1"},
+        {"票据类型设置 no name", "票据类型设置",
+         [](Keyboard& k) { k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("FP09").tabTo("Command2").press(Qt::Key_Space); },
+         "请输入发票类型", "Text2"},
+        {"票据类型设置 no copies", "票据类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("FP09").tabTo("Text2").type("测试票据")
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入每本（箱）票据的份数", "Text4"},
+        {"票据类型设置 a fixed bill without its face value", "票据类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("FP09").tabTo("Text2").type("测试票据")
+                 .tabTo("Check1").press(Qt::Key_Space).tabTo("Text4").type("20").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入面值", "Text3"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
@@ -405,6 +498,10 @@ QVector<RefusalSite> RefusalSites()
                 }
                 text += QLatin1Char(' ');
             }
+            // A window's own wording of Refuse that hands on its caller's place is no refusal
+            // of its own: its callers are.
+            if (text.simplified().endsWith(QLatin1String(", where)")))
+                continue;
             sites.append({file, i + 1, end + 1, text.simplified()});
         }
     }
