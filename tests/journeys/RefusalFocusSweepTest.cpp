@@ -79,6 +79,42 @@ Keyboard& AFlow(Keyboard& k)
     return k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down);
 }
 
+// Keys that choose a record: the grids or lists named, the key pressed in the last
+// (count times), then the command named, if any, pressed.
+std::function<void(Keyboard&)> Keys(QStringList grids, Qt::Key key, int count, const char* command = nullptr)
+{
+    return [=](Keyboard& k) {
+        for (const QString& g : grids)
+            k.tabTo(g).press(key, count);
+        if (command)
+            k.tabTo(command).press(Qt::Key_Space);
+    };
+}
+
+// A number outside the box's range, typed over what it holds, refused by the save.
+Refusal OutOfRange(const char* command, std::function<void(Keyboard&)> reach, const char* box, const char* value,
+                   const char* save, const char* message)
+{
+    static QList<QByteArray> names;
+    names << QByteArray(command) + ' ' + box + ' ' + value;
+    return {names.last().constData(), command,
+            [=](Keyboard& k) {
+                reach(k);
+                Retype(k, box, QString::fromUtf8(value)).tabTo(save).press(Qt::Key_Space);
+            },
+            message, box};
+}
+
+// 奖金类审批流程设置: JL-000001, 新增, its department and post typed, 确定.
+std::function<void(Keyboard&)> NewBonusStep(const char* department, const char* post)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+        Retype(k, "Text1(0)", QString::fromUtf8(department));
+        Retype(k, "Text1(1)", QString::fromUtf8(post)).tabTo("Command2").press(Qt::Key_Space);
+    };
+}
+
 // 报销审批路径设置: a new path with the amounts given.
 std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
 {
@@ -125,6 +161,17 @@ std::function<void(Keyboard&)> NewSeal(const char* name, const char* width, bool
         if (picture)
             k.tabTo("Picture2").press(Qt::Key_Space);
         k.tabTo("Command6").press(Qt::Key_Space);
+    };
+}
+
+// 印章设置: 财务专用章's destruction with the day and the person given.
+std::function<void(Keyboard&)> Destroyed(const char* day, const char* person)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("Check3").press(Qt::Key_Space).tabTo("Command12").press(Qt::Key_Space)
+            .tabTo("MSFlexGrid1").press(Qt::Key_Down, 3).check("财务专用章 shown", Shows("Text2", "财务专用章"));
+        Retype(k, "Text8", QString::fromUtf8(day));
+        Retype(k, "Text9", QString::fromUtf8(person)).tabTo("Command4").press(Qt::Key_Space);
     };
 }
 
@@ -411,6 +458,92 @@ const QVector<Refusal>& Refusals()
                  .tabTo("Check1").press(Qt::Key_Space).tabTo("Text4").type("20").tabTo("Command2").press(Qt::Key_Space);
          },
          "请输入面值", "Text3"},
+        // 印章设置: 公司公章 put out of use without a reason, then 财务专用章 (out of use since
+        // 2024-06-30) destroyed with a box of its record at fault.
+        {"印章设置 out of use without a reason", "印章设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).check("公司公章 shown", Shows("Text2", "公司公章"))
+                 .tabTo("Command7").press(Qt::Key_Space).expectMessage("是否要停止使用").press(Qt::Key_Y)
+                 .tabTo("Command13").press(Qt::Key_Space);
+         },
+         "请输入终止使用原因", "Text11"},
+        {"印章设置 a destruction without its day", "印章设置", Destroyed("", ""), "请输入销毁日期", "Text8"},
+        {"印章设置 a destruction on no day", "印章设置", Destroyed("2024-13-45", "张三"), "请输入正确的日期格式！如：2009-01-01",
+         "Text8"},
+        {"印章设置 a destruction after today", "印章设置", Destroyed("2099-01-01", "张三"), "销毁日期不能晚于今天！", "Text8"},
+        {"印章设置 a destruction by no one", "印章设置", Destroyed("2024-07-01", ""), "请输入销毁处理人", "Text9"},
+        {"印章设置 a destruction before the end of use", "印章设置", Destroyed("2024-01-01", "张三"), "销毁日期不能早于终止使用日期！",
+         "Text8"},
+        // 供应商设置
+        {"供应商设置 a new supplier without a number", "供应商设置", Press({"Command1", "Command3"}), "请输入供应商编号！", "Text1"},
+        {"供应商设置 a new supplier with a number taken", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("GF001").tabTo("Text2").type("测试")
+                 .tabTo("Command3").press(Qt::Key_Space);
+         },
+         "供应商编号已存在，请重新输入！", "Text1"},
+        {"供应商设置 no start", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("GF009").tabTo("Text2").type("测试");
+             Retype(k, "Text3", QString()).tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入开始日期！", "Text3"},
+        {"供应商设置 a start on no day", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
+             Retype(k, "Text3", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入正确的日期格式！如：2009-01-01", "Text3"},
+        {"供应商设置 an end on no day", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
+             Retype(k, "Text4", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入正确的日期格式！如：2009-01-01", "Text4"},
+        {"供应商设置 a capital that is no number", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+             Retype(k, "Text12", QStringLiteral("abc")).tabTo("Command5").press(Qt::Key_Space);
+         },
+         "注册资金必须是数字！", "Text12"},
+        {"供应商设置 a new service without its content", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Command10").press(Qt::Key_Space).tabTo("Command9").press(Qt::Key_Space);
+         },
+         "请输入服务内容！", "Text24"},
+        {"供应商设置 no service chosen", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Command8").press(Qt::Key_Space);
+         },
+         "请先在列表中选择供应商服务！", "MSFlexGrid2"},
+        {"供应商设置 no supplier chosen", "供应商设置", Press({"Command6", "Command2", "Command9"}), "请先在列表中选择供应商！",
+         "MSFlexGrid1"},
+        // Numbers outside a box's range, by keys, refused at the save.
+        OutOfRange("组策略", Keys({"List1"}, Qt::Key_Down, 2), "Text4", "100", "Command2", "文件级别只能是0到99之间的整数!"),
+        OutOfRange("票据类型设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text4", "100000", "Command2",
+                   "每本（箱）票据的份数只能是1到99999之间的整数"),
+        OutOfRange("票据类型设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text7", "1.5", "Command2",
+                   "票据行数只能是0到999之间的整数"),
+        OutOfRange("供应商设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1, "Command6"), "Text12", "1000000000000", "Command5",
+                   "注册资金只能是0到999999999999.99之间的金额"),
+        OutOfRange("报销审批路径设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text1(3)", "1000000000000", "comSave",
+                   "金额上限只能是0到999999999999.99之间的金额"),
+        OutOfRange("报销审批路径设置", Keys({"MSFlexGrid1", "MSFlexGrid2"}, Qt::Key_Down, 1), "txtLinkNumber", "1000", "comSSave",
+                   "环节序号只能是1到999之间的整数!"),
+        OutOfRange("报销审批路径设置", Keys({"MSFlexGrid1", "MSFlexGrid2"}, Qt::Key_Down, 1), "txtLinkNumber", "1.5", "comSSave",
+                   "环节序号必须是整数!"),
+        OutOfRange("管理项目设置", Keys({"Grid6"}, Qt::Key_Down, 1), "Text9(13)", "1000000000000", "Command3D20", "只能是"),
+        OutOfRange("收费方式设置", Keys({"MSFlexGrid2"}, Qt::Key_Down, 4), "Text1(1)", "101", "Command2",
+                   "手续费费率只能是0到100之间的百分数"),
+        // 奖金类审批流程设置: a new step of JL-000001 with the department and post typed.
+        {"奖金类审批流程设置 no department", "奖金类审批流程设置", NewBonusStep("", ""), "请选择部门！", "Text1(0)"},
+        {"奖金类审批流程设置 no post", "奖金类审批流程设置", NewBonusStep("3", ""), "请选择岗位！", "Text1(1)"},
+        {"奖金类审批流程设置 no such department", "奖金类审批流程设置", NewBonusStep("测试", "32"), "部门“测试”不是部门", "Text1(0)"},
+        {"奖金类审批流程设置 no such post", "奖金类审批流程设置", NewBonusStep("3", "99"), "岗位“99”不是岗位", "Text1(1)"},
+        {"奖金类审批流程设置 a post of another department", "奖金类审批流程设置", NewBonusStep("3", "41"),
+         "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
