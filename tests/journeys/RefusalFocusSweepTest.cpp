@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace testsupport;
@@ -544,6 +545,52 @@ const QVector<Refusal>& Refusals()
         {"奖金类审批流程设置 no such post", "奖金类审批流程设置", NewBonusStep("3", "99"), "岗位“99”不是岗位", "Text1(1)"},
         {"奖金类审批流程设置 a post of another department", "奖金类审批流程设置", NewBonusStep("3", "41"),
          "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+        // 收费方式设置
+        {"收费方式设置 no name", "收费方式设置", Press({"Command1", "Command2"}), "请输入收款方式", "Text1(0)"},
+        {"收费方式设置 a fee without its rate", "收费方式设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1(0)").type("测试").tabTo("Check1").press(Qt::Key_Space)
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入费率和对应科目", "Text1(1)"},
+        {"收费方式设置 a fee posted to no subject", "收费方式设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1(0)").type("测试").tabTo("Check1").press(Qt::Key_Space)
+                 .tabTo("Text1(1)").type("1").tabTo("Text1(2)").type("999999").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "999999”不是", "Text1(2)"},
+        {"房屋性质设置 a name taken", "房屋性质设置",
+         [](Keyboard& k) {
+             k.tabTo("Command3D16").press(Qt::Key_Space).tabTo("Text7(0)").type("11").tabTo("Text7(1)").type("住宅")
+                 .tabTo("SSCommand2").press(Qt::Key_Space);
+         },
+         "性质重复，请重新输入！", "Text7(1)"},
+        {"房屋性质设置 a changed code taken", "房屋性质设置",
+         [](Keyboard& k) {
+             Retype(k, "Text7(0)", QStringLiteral("02")).tabTo("SSCommand2").press(Qt::Key_Space);
+         },
+         "代号重复，请重新输入！", "Text7(0)"},
+        {"增票开票项目设置 applied to no office", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Label2(0)").press(Qt::Key_Space).expectFocus("List1")
+                 .tabTo("Command4").press(Qt::Key_Space);
+         },
+         "您没有选择要应用的项目，请选择项目后再应用", "List1"},
+        {"增票开票项目设置 a row without its name", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 4)
+                 .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete)
+                 .press(Qt::Key_Return).press(Qt::Key_Escape).tabTo("Command1").press(Qt::Key_Space);
+         },
+         "数据不完整，请核对", "MSFlexGrid1"},
+        {"增票开票项目设置 a rate out of range", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 4)
+                 .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_Return)
+                 .press(Qt::Key_A, Qt::ControlModifier).type("200").press(Qt::Key_Return)
+                 .tabTo("Command1").press(Qt::Key_Space);
+         },
+         "税率", "MSFlexGrid1"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
