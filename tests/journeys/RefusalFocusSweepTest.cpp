@@ -116,6 +116,26 @@ std::function<void(Keyboard&)> NewBonusStep(const char* department, const char* 
     };
 }
 
+// 文件类型及名称设置: type 01's XZ003 with a box retyped, saved by 确定.
+std::function<void(Keyboard&)> DocumentName(const char* box, const char* text)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down, 3)
+            .check("XZ003 shown", Shows("Text3", "XZ003"));
+        Retype(k, box, QString::fromUtf8(text)).tabTo("Command5").press(Qt::Key_Space);
+    };
+}
+
+// 文件类型及名称设置: a new name of type 01 with its number and name.
+std::function<void(Keyboard&)> NewDocumentName(const char* number, const char* name)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+        Retype(k, "Text3", QString::fromUtf8(number));
+        Retype(k, "Text4", QString::fromUtf8(name)).tabTo("Command5").press(Qt::Key_Space);
+    };
+}
+
 // 报销审批路径设置: a new path with the amounts given.
 std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
 {
@@ -591,6 +611,27 @@ const QVector<Refusal>& Refusals()
                  .tabTo("Command1").press(Qt::Key_Space);
          },
          "税率", "MSFlexGrid1"},
+        // 文件类型及名称设置: the window opens on a new type; then type 01 and its XZ003.
+        {"文件类型及名称设置 no type code", "文件类型及名称设置", Press({"Command2"}), "请输入类型编号", "Text1"},
+        {"文件类型及名称设置 a type code still named", "文件类型及名称设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).check("01 shown", Shows("Text1", "01"));
+             Retype(k, "Text1", QStringLiteral("09")).tabTo("Command2").press(Qt::Key_Space);
+         },
+         "该文件类型", "Text1"},
+        {"文件类型及名称设置 a name without its number", "文件类型及名称设置", NewDocumentName("", "测试文件"), "请输入文件编号", "Text3"},
+        {"文件类型及名称设置 a name without its name", "文件类型及名称设置", DocumentName("Text4", ""), "请输入文件名称", "Text4"},
+        {"文件类型及名称设置 a name with a number taken", "文件类型及名称设置", NewDocumentName("XZ001", "测试文件"),
+         "XZ001编号已经存在，请输入新的文件编号", "Text3"},
+        {"供应商设置 a service saved with none chosen", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Text24").type("保洁").tabTo("Text25").type("2024-01-01").tabTo("Command9").press(Qt::Key_Space);
+         },
+         "请先在列表中选择供应商服务！", "MSFlexGrid2"},
+        // 签报流程设置: a step moved with none chosen.
+        {"签报流程设置 a move with no step chosen", "签报流程设置", [](Keyboard& k) { AFlow(k).tabTo("Command3").press(Qt::Key_Space); },
+         "请选择流转节点", "List2"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
