@@ -65,6 +65,15 @@ QString Editable()
     return e && !e->isReadOnly() ? QString() : QStringLiteral("the box takes no keys");
 }
 
+// The grid's cell at fault is in the column given.
+std::function<QString()> OnColumn(int col)
+{
+    return [col] {
+        auto* g = qobject_cast<FlexGrid*>(QApplication::focusWidget());
+        return g && g->currentColumn() == col ? QString() : QStringLiteral("not on column %1").arg(col);
+    };
+}
+
 // Presses the commands named, one after the other, by Tab and Space.
 std::function<void(Keyboard&)> Press(QStringList commands)
 {
@@ -632,6 +641,19 @@ const QVector<Refusal>& Refusals()
         // 签报流程设置: a step moved with none chosen.
         {"签报流程设置 a move with no step chosen", "签报流程设置", [](Keyboard& k) { AFlow(k).tabTo("Command3").press(Qt::Key_Space); },
          "请选择流转节点", "List2"},
+        // 会计科目类别设置: the window opens on the blank row's name; 保存 is its fourth cell.
+        {"会计科目类别设置 no name", "会计科目类别设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").press(Qt::Key_Return).expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3)
+                 .press(Qt::Key_Return);
+         },
+         "请输入类别", "MSFlexGrid1", {}, OnColumn(1)},
+        {"会计科目类别设置 a name listed", "会计科目类别设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").type("差旅费").press(Qt::Key_Return).expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3)
+                 .press(Qt::Key_Return);
+         },
+         "差旅费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
