@@ -654,6 +654,29 @@ const QVector<Refusal>& Refusals()
                  .press(Qt::Key_Return);
          },
          "差旅费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
+        // 管理项目设置: a new office without its department or type.
+        {"管理项目设置 no department", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type("07").tabTo("Text9(1)").type("新城")
+                 .tabTo("Text9(2)").type("新城路1号").tabTo("Text9(3)").type("周洁").tabTo("Combo1").press(Qt::Key_Down)
+                 .tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "对应部门不能为空！", "Text9(6)"},
+        {"管理项目设置 no type", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type("07").tabTo("Text9(1)").type("新城")
+                 .tabTo("Text9(2)").type("新城路1号").tabTo("Text9(3)").type("周洁")
+                 .tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Return)
+                 .tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "请选择项目类别", "Combo1"},
+        {"管理项目设置 a department that is not there", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type("07").tabTo("Text9(1)").type("新城")
+                 .tabTo("Text9(2)").type("新城路1号").tabTo("Text9(3)").type("周洁").tabTo("Text9(6)").type("99")
+                 .tabTo("Combo1").press(Qt::Key_Down).tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "对应部门不存在,请重新选择!", "Text9(6)"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
