@@ -145,6 +145,20 @@ std::function<void(Keyboard&)> NewDocumentName(const char* number, const char* n
     };
 }
 
+// 收费年月性质对应科目设置: a new mapping to the subject typed, with the first item of the
+// first class and the first nature if asked.
+std::function<void(Keyboard&)> NewMapping(const char* subject, bool item, bool nature)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("Text1(0)").type(QString::fromUtf8(subject)).tabTo("Text1(1)").type("应收账款");
+        if (item)
+            k.tabTo("Combo2").press(Qt::Key_Down).tabTo("Combo1").press(Qt::Key_Down);
+        if (nature)
+            k.tabTo("Option1(0)").press(Qt::Key_Space);
+        k.tabTo("Command2").press(Qt::Key_Space);
+    };
+}
+
 // 报销审批路径设置: a new path with the amounts given.
 std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
 {
@@ -677,6 +691,16 @@ const QVector<Refusal>& Refusals()
                  .tabTo("Combo1").press(Qt::Key_Down).tabTo("Command3D20").press(Qt::Key_Space);
          },
          "对应部门不存在,请重新选择!", "Text9(6)"},
+        // 收费年月性质对应科目设置: the window opens on a new mapping.
+        {"收费年月性质对应科目设置 no subject", "收费年月性质对应科目设置", Press({"Command2"}), "请确定对应财务科目", "Text1(0)"},
+        {"收费年月性质对应科目设置 no item", "收费年月性质对应科目设置", NewMapping("112201", false, false), "请确定日常收费项目",
+         "Combo1"},
+        {"收费年月性质对应科目设置 no nature", "收费年月性质对应科目设置", NewMapping("112201", true, false), "请确定年月性质",
+         "Option1(0)"},
+        {"收费年月性质对应科目设置 no such subject", "收费年月性质对应科目设置", NewMapping("999999", true, true),
+         "对应科目代号“999999”不是会计科目", "Text1(0)"},
+        {"收费年月性质对应科目设置 a mapping there", "收费年月性质对应科目设置", NewMapping("112201", true, true),
+         "已经设置相应数据，不需新增！", "Combo1"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
