@@ -581,6 +581,11 @@ const QVector<Refusal>& Refusals()
         OutOfRange("管理项目设置", Keys({"Grid6"}, Qt::Key_Down, 1), "Text9(13)", "1000000000000", "Command3D20", "只能是"),
         OutOfRange("收费方式设置", Keys({"MSFlexGrid2"}, Qt::Key_Down, 4), "Text1(1)", "101", "Command2",
                    "手续费费率只能是0到100之间的百分数"),
+        // Text that is no number at all (FP02 is a fixed bill, FP01 is not).
+        OutOfRange("票据类型设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text4", "abc", "Command2", "请输入数字"),
+        OutOfRange("票据类型设置", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Up); }, "Text5", "abc", "Command2", "请输入数字"),
+        OutOfRange("管理项目设置", Keys({"Grid6"}, Qt::Key_Down, 1), "Text9(13)", "abc", "Command3D20", "结帐差额基数必须是数字!"),
+        OutOfRange("收费方式设置", Keys({"MSFlexGrid2"}, Qt::Key_Down, 4), "Text1(1)", "abc", "Command2", "请输入正确的手续费费率"),
         // 奖金类审批流程设置: a new step of JL-000001 with the department and post typed.
         {"奖金类审批流程设置 no department", "奖金类审批流程设置", NewBonusStep("", ""), "请选择部门！", "Text1(0)"},
         {"奖金类审批流程设置 no post", "奖金类审批流程设置", NewBonusStep("3", ""), "请选择岗位！", "Text1(1)"},
