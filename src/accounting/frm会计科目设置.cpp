@@ -713,7 +713,9 @@ void frm会计科目设置::Command3_Click()
 
 void frm会计科目设置::Command4_Click()
 {
-    Text3[0]->setReadOnly(true);
+    // A refused new name stays open for the keys that mend it.
+    if (Command3->text() != QStringLiteral("取消新增"))
+        Text3[0]->setReadOnly(true);
     Text3[1]->setReadOnly(true);
     if (Text3[0]->text().trimmed().isEmpty()) {
         Refuse(Text3[0], QStringLiteral("对应费用类别不能为空,请设置对应费用类别!"), vb::vbInformation, SystemTitle);
@@ -731,7 +733,6 @@ void frm会计科目设置::Command4_Click()
                Db::Exec(QStringLiteral("update 财务科目 set 费用类别=? Where 科目代号 =?"), {category, subject}) > 0;
     };
     if (Command3->text() == QStringLiteral("取消新增")) {
-        Command3->setText(QStringLiteral("新增类别"));
         bool taken = false, linked = false;
         {
             Db::Transaction t;
@@ -748,6 +749,8 @@ void frm会计科目设置::Command4_Click()
             Refuse(Text3[0], QStringLiteral("新增的费用类别名称已存在,请核对!"), vb::vbInformation, SystemTitle);
             return;
         }
+        Command3->setText(QStringLiteral("新增类别"));
+        Text3[0]->setReadOnly(true);
         if (!linked)
             return subjectGone(subject);
         LoadCategoryList();

@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QItemSelection>
+#include <source_location>
 
 namespace {
 const QString AddCaption = QStringLiteral("新增");
@@ -40,10 +41,10 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, double left, double top
     return twips::Placed(new QLineEdit(parent), name, left, top, width, 315);
 }
 
-// Validation messages: information icon, the program's title.
-void Refuse(const QString& text, QWidget* focus)
+// Validation messages: information icon, the program's title; the refusal is the caller's.
+void Refuse(const QString& text, QWidget* focus, std::source_location where = std::source_location::current())
 {
-    Refuse(focus, text, vb::vbInformation, ProgramTitle());
+    Refuse(focus, text, vb::vbInformation, ProgramTitle(), where);
 }
 
 bool IsTrue(const Db::Row& r, const QString& column) { return !Db::IsNull(r, column) && Db::Int(r, column) != 0; }

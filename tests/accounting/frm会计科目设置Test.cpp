@@ -476,15 +476,22 @@ TEST_F(ChartTest, CategoryPanelChecksAndTheNormalSave)
     loadDemo();
     Window* w = open();
     click(w, "660202");  // 办公费, tax 22210101
-    // An existing name in new-category mode is refused; the panel is back in normal mode.
+    // An existing name in new-category mode is refused; the panel stays in new-category
+    // mode, the name open for the keys that mend it.
     Click(w->Command3);
     Type(w->Text3[0], "差旅费");
     Click(w->Command4);
     EXPECT_EQ(msgs->last(), "新增的费用类别名称已存在,请核对!");
     EXPECT_EQ(msgs->shown().last().title, "系统提示");
-    EXPECT_EQ(w->Command3->text(), "新增类别");
+    EXPECT_EQ(w->Command3->text(), "取消新增");
+    EXPECT_FALSE(w->Text3[0]->isReadOnly());
     EXPECT_EQ(count("科目类别", "类别='差旅费'"), 1);
-    // A second 保存 links the subject to it and clears its tax subject (empty box).
+    // 取消新增, the category picked from the list: 保存 links the subject to it and clears
+    // its tax subject (empty box).
+    Click(w->Command3);
+    EXPECT_TRUE(w->Text3[0]->isReadOnly());
+    Click(w->Command5);
+    DblClickItem(w->List1, w->List1->findItems("差旅费", Qt::MatchExactly).value(0));
     w->Text3[1]->clear();
     Click(w->Command4);
     EXPECT_EQ(stored("660202", "费用类别"), "差旅费");
@@ -495,7 +502,8 @@ TEST_F(ChartTest, CategoryPanelChecksAndTheNormalSave)
     Click(w->Command3);
     Click(w->Command4);
     EXPECT_EQ(msgs->last(), "对应费用类别不能为空,请设置对应费用类别!");
-    EXPECT_TRUE(w->Text3[0]->isReadOnly());
+    EXPECT_FALSE(w->Text3[0]->isReadOnly());
+    EXPECT_EQ(w->Command3->text(), "取消新增");
     Click(w->Command3);
     EXPECT_EQ(text(w->Text3[0]), "维修费");
 
@@ -752,8 +760,9 @@ TEST_F(ChartTest, ThePanelNeitherStoresANameTwiceNorLinksAGoneSubject)
     EXPECT_EQ(msgs->texts(), QStringList({"新增的费用类别名称已存在,请核对!"}));
     EXPECT_EQ(count("科目类别", "类别='利息费'"), 1);
 
-    // The subject deleted elsewhere: no category is added or linked for it.
-    Click(w->Command3);
+    // Still in new-category mode. The subject deleted elsewhere: no category is added or
+    // linked for it.
+    EXPECT_EQ(w->Command3->text(), "取消新增");
     Type(w->Text3[0], "手续费类");
     other.exec("delete from 财务科目 where 科目代号 = '660302'");
     msgs->clear();

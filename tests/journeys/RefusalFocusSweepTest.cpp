@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace testsupport;
@@ -55,6 +56,107 @@ struct Refusal {
 Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
 {
     return k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
+}
+
+// 会计科目设置: the box at fault takes keys.
+QString Editable()
+{
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return e && !e->isReadOnly() ? QString() : QStringLiteral("the box takes no keys");
+}
+
+// The grid's cell at fault is in the column given.
+std::function<QString()> OnColumn(int col)
+{
+    return [col] {
+        auto* g = qobject_cast<FlexGrid*>(QApplication::focusWidget());
+        return g && g->currentColumn() == col ? QString() : QStringLiteral("not on column %1").arg(col);
+    };
+}
+
+// Presses the commands named, one after the other, by Tab and Space.
+std::function<void(Keyboard&)> Press(QStringList commands)
+{
+    return [=](Keyboard& k) {
+        for (const QString& c : commands)
+            k.tabTo(c).press(Qt::Key_Space);
+    };
+}
+
+// 签报流程设置: the first 减免签报 flow chosen.
+Keyboard& AFlow(Keyboard& k)
+{
+    return k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down);
+}
+
+// Keys that choose a record: the grids or lists named, the key pressed in the last
+// (count times), then the command named, if any, pressed.
+std::function<void(Keyboard&)> Keys(QStringList grids, Qt::Key key, int count, const char* command = nullptr)
+{
+    return [=](Keyboard& k) {
+        for (const QString& g : grids)
+            k.tabTo(g).press(key, count);
+        if (command)
+            k.tabTo(command).press(Qt::Key_Space);
+    };
+}
+
+// A number outside the box's range, typed over what it holds, refused by the save.
+Refusal OutOfRange(const char* command, std::function<void(Keyboard&)> reach, const char* box, const char* value,
+                   const char* save, const char* message)
+{
+    static QList<QByteArray> names;
+    names << QByteArray(command) + ' ' + box + ' ' + value;
+    return {names.last().constData(), command,
+            [=](Keyboard& k) {
+                reach(k);
+                Retype(k, box, QString::fromUtf8(value)).tabTo(save).press(Qt::Key_Space);
+            },
+            message, box};
+}
+
+// 奖金类审批流程设置: JL-000001, 新增, its department and post typed, 确定.
+std::function<void(Keyboard&)> NewBonusStep(const char* department, const char* post)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+        Retype(k, "Text1(0)", QString::fromUtf8(department));
+        Retype(k, "Text1(1)", QString::fromUtf8(post)).tabTo("Command2").press(Qt::Key_Space);
+    };
+}
+
+// 文件类型及名称设置: type 01's XZ003 with a box retyped, saved by 确定.
+std::function<void(Keyboard&)> DocumentName(const char* box, const char* text)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down, 3)
+            .check("XZ003 shown", Shows("Text3", "XZ003"));
+        Retype(k, box, QString::fromUtf8(text)).tabTo("Command5").press(Qt::Key_Space);
+    };
+}
+
+// 文件类型及名称设置: a new name of type 01 with its number and name.
+std::function<void(Keyboard&)> NewDocumentName(const char* number, const char* name)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+        Retype(k, "Text3", QString::fromUtf8(number));
+        Retype(k, "Text4", QString::fromUtf8(name)).tabTo("Command5").press(Qt::Key_Space);
+    };
+}
+
+// 收费年月性质对应科目设置: a new mapping to the subject typed, with the first item of the
+// first class and the first nature if asked.
+std::function<void(Keyboard&)> NewMapping(const char* subject, bool item, bool nature)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("Text1(0)").type(QString::fromUtf8(subject)).tabTo("Text1(1)").type("应收账款");
+        if (item)
+            k.tabTo("Combo2").press(Qt::Key_Down).tabTo("Combo1").press(Qt::Key_Down);
+        if (nature)
+            k.tabTo("Option1(0)").press(Qt::Key_Space);
+        k.tabTo("Command2").press(Qt::Key_Space);
+    };
 }
 
 // 报销审批路径设置: a new path with the amounts given.
@@ -103,6 +205,17 @@ std::function<void(Keyboard&)> NewSeal(const char* name, const char* width, bool
         if (picture)
             k.tabTo("Picture2").press(Qt::Key_Space);
         k.tabTo("Command6").press(Qt::Key_Space);
+    };
+}
+
+// 印章设置: 财务专用章's destruction with the day and the person given.
+std::function<void(Keyboard&)> Destroyed(const char* day, const char* person)
+{
+    return [=](Keyboard& k) {
+        k.tabTo("Check3").press(Qt::Key_Space).tabTo("Command12").press(Qt::Key_Space)
+            .tabTo("MSFlexGrid1").press(Qt::Key_Down, 3).check("财务专用章 shown", Shows("Text2", "财务专用章"));
+        Retype(k, "Text8", QString::fromUtf8(day));
+        Retype(k, "Text9", QString::fromUtf8(person)).tabTo("Command4").press(Qt::Key_Space);
     };
 }
 
@@ -318,6 +431,281 @@ const QVector<Refusal>& Refusals()
              k.tabTo("Command3").press(Qt::Key_Space);
          },
          "结束日期不能早于开始日期！", "Text4"},
+        // 合同类型设置: 新增, then the command that refuses.
+        {"合同类型设置 no code", "合同类型设置", Press({"Command2", "Command1"}), "合同类型编号不能为空！", "Text1"},
+        {"合同类型设置 no category", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command2").press(Qt::Key_Space).tabTo("Text1").type("09").tabTo("Text2").type("测试合同")
+                 .tabTo("Command1").press(Qt::Key_Space);
+         },
+         "合同类别不能为空！", "Combo1"},
+        {"合同类型设置 delete while adding", "合同类型设置", Press({"Command2", "Command3"}), "请先在列表中选择要删除的合同类型！",
+         "MSFlexGrid1"},
+        // 签报流程设置: the 减免签报 flows.
+        {"签报流程设置 no code", "签报流程设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).tabTo("Command6").press(Qt::Key_Space);
+         },
+         "请输入流程代号", "Text1"},
+        {"签报流程设置 no department class", "签报流程设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).expectFocus("Text1")
+                 .type("QB009").tabTo("Text2").type("测试流程").tabTo("Command6").press(Qt::Key_Space);
+         },
+         "请选择部门类别", "Combo2"},
+        {"签报流程设置 no post chosen", "签报流程设置",
+         [](Keyboard& k) { AFlow(k).tabTo("Command1").press(Qt::Key_Space); }, "请选择岗位", "List1"},
+        {"签报流程设置 no step chosen", "签报流程设置",
+         [](Keyboard& k) { AFlow(k).tabTo("Command2").press(Qt::Key_Space); }, "请选择流转节点",
+         "List2"},
+        {"签报流程设置 an end before the day set", "签报流程设置",
+         [](Keyboard& k) {
+             Retype(AFlow(k), "DTPicker2", QStringLiteral("2000-01-01"));
+             k.tabTo("Command8").press(Qt::Key_Space);
+         },
+         "终止日期不能早于设置日期！", "DTPicker2"},
+        // 会计科目设置
+        {"会计科目设置 no code", "会计科目设置", Press({"comAdd", "comSave"}), "科目代号不为空!", "Text1(0)"},
+        {"会计科目设置 a new category without a name", "会计科目设置", 
+         [](Keyboard& k) { k.tabTo("TreeView1").press(Qt::Key_Down).tabTo("Command3").press(Qt::Key_Space).tabTo("Command4").press(Qt::Key_Space); },
+         "对应费用类别不能为空,请设置对应费用类别!", "Text3(0)", {}, Editable},
+        {"会计科目设置 a new category named as one there", "会计科目设置",
+         [](Keyboard& k) {
+             k.tabTo("TreeView1").press(Qt::Key_Down).tabTo("Command3").press(Qt::Key_Space).tabTo("Text3(0)").type("差旅费").tabTo("Command4").press(Qt::Key_Space);
+         },
+         "新增的费用类别名称已存在,请核对!", "Text3(0)", {}, Editable},
+        // 开票服务器及纳税人设置
+        {"开票服务器及纳税人设置 no server", "开票服务器及纳税人设置",
+         [](Keyboard& k) { Retype(k, "Text1(0)", QString()).tabTo("Command1").press(Qt::Key_Space); }, "税控服务器域名不能为空！",
+         "Text1(0)"},
+        {"管理处对应税控钥匙设置 no password", "管理处对应税控钥匙设置",
+         [](Keyboard& k) {
+             k.tabTo("List1").press(Qt::Key_Down, 2);
+             Retype(k, "Text1(2)", QStringLiteral("KEY09"));
+             Retype(k, "Text1(3)", QString()).tabTo("Command1").press(Qt::Key_Space);
+         },
+         "税控钥匙密码不能为空！", "Text1(3)"},
+        // 票据类型设置: 新增, then 保存 with a box left empty.
+        {"票据类型设置 no code", "票据类型设置", Press({"Command1", "Command2"}), "请输入发票类型代号", "Text1"},
+        {"票据类型设置 no name", "票据类型设置",
+         [](Keyboard& k) { k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("FP09").tabTo("Command2").press(Qt::Key_Space); },
+         "请输入发票类型", "Text2"},
+        {"票据类型设置 no copies", "票据类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("FP09").tabTo("Text2").type("测试票据")
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入每本（箱）票据的份数", "Text4"},
+        {"票据类型设置 a fixed bill without its face value", "票据类型设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("FP09").tabTo("Text2").type("测试票据")
+                 .tabTo("Check1").press(Qt::Key_Space).tabTo("Text4").type("20").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入面值", "Text3"},
+        // 印章设置: 公司公章 put out of use without a reason, then 财务专用章 (out of use since
+        // 2024-06-30) destroyed with a box of its record at fault.
+        {"印章设置 out of use without a reason", "印章设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).check("公司公章 shown", Shows("Text2", "公司公章"))
+                 .tabTo("Command7").press(Qt::Key_Space).expectMessage("是否要停止使用").press(Qt::Key_Y)
+                 .tabTo("Command13").press(Qt::Key_Space);
+         },
+         "请输入终止使用原因", "Text11"},
+        {"印章设置 a destruction without its day", "印章设置", Destroyed("", ""), "请输入销毁日期", "Text8"},
+        {"印章设置 a destruction on no day", "印章设置", Destroyed("2024-13-45", "张三"), "请输入正确的日期格式！如：2009-01-01",
+         "Text8"},
+        {"印章设置 a destruction after today", "印章设置", Destroyed("2099-01-01", "张三"), "销毁日期不能晚于今天！", "Text8"},
+        {"印章设置 a destruction by no one", "印章设置", Destroyed("2024-07-01", ""), "请输入销毁处理人", "Text9"},
+        {"印章设置 a destruction before the end of use", "印章设置", Destroyed("2024-01-01", "张三"), "销毁日期不能早于终止使用日期！",
+         "Text8"},
+        // 供应商设置
+        {"供应商设置 a new supplier without a number", "供应商设置", Press({"Command1", "Command3"}), "请输入供应商编号！", "Text1"},
+        {"供应商设置 a new supplier with a number taken", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("GF001").tabTo("Text2").type("测试")
+                 .tabTo("Command3").press(Qt::Key_Space);
+         },
+         "供应商编号已存在，请重新输入！", "Text1"},
+        {"供应商设置 no start", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("GF009").tabTo("Text2").type("测试");
+             Retype(k, "Text3", QString()).tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入开始日期！", "Text3"},
+        {"供应商设置 a start on no day", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
+             Retype(k, "Text3", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入正确的日期格式！如：2009-01-01", "Text3"},
+        {"供应商设置 an end on no day", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
+             Retype(k, "Text4", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
+         },
+         "请输入正确的日期格式！如：2009-01-01", "Text4"},
+        {"供应商设置 a capital that is no number", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
+             Retype(k, "Text12", QStringLiteral("abc")).tabTo("Command5").press(Qt::Key_Space);
+         },
+         "注册资金必须是数字！", "Text12"},
+        {"供应商设置 a new service without its content", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Command10").press(Qt::Key_Space).tabTo("Command9").press(Qt::Key_Space);
+         },
+         "请输入服务内容！", "Text24"},
+        {"供应商设置 no service chosen", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Command8").press(Qt::Key_Space);
+         },
+         "请先在列表中选择供应商服务！", "MSFlexGrid2"},
+        {"供应商设置 no supplier chosen", "供应商设置", Press({"Command6", "Command2", "Command9"}), "请先在列表中选择供应商！",
+         "MSFlexGrid1"},
+        // Numbers outside a box's range, by keys, refused at the save.
+        OutOfRange("组策略", Keys({"List1"}, Qt::Key_Down, 2), "Text4", "100", "Command2", "文件级别只能是0到99之间的整数!"),
+        OutOfRange("票据类型设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text4", "100000", "Command2",
+                   "每本（箱）票据的份数只能是1到99999之间的整数"),
+        OutOfRange("票据类型设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text7", "1.5", "Command2",
+                   "票据行数只能是0到999之间的整数"),
+        OutOfRange("供应商设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1, "Command6"), "Text12", "1000000000000", "Command5",
+                   "注册资金只能是0到999999999999.99之间的金额"),
+        OutOfRange("报销审批路径设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text1(3)", "1000000000000", "comSave",
+                   "金额上限只能是0到999999999999.99之间的金额"),
+        OutOfRange("报销审批路径设置", Keys({"MSFlexGrid1", "MSFlexGrid2"}, Qt::Key_Down, 1), "txtLinkNumber", "1000", "comSSave",
+                   "环节序号只能是1到999之间的整数!"),
+        OutOfRange("报销审批路径设置", Keys({"MSFlexGrid1", "MSFlexGrid2"}, Qt::Key_Down, 1), "txtLinkNumber", "1.5", "comSSave",
+                   "环节序号必须是整数!"),
+        OutOfRange("管理项目设置", Keys({"Grid6"}, Qt::Key_Down, 1), "Text9(13)", "1000000000000", "Command3D20", "只能是"),
+        OutOfRange("收费方式设置", Keys({"MSFlexGrid2"}, Qt::Key_Down, 4), "Text1(1)", "101", "Command2",
+                   "手续费费率只能是0到100之间的百分数"),
+        // Text that is no number at all (FP02 is a fixed bill, FP01 is not).
+        OutOfRange("票据类型设置", Keys({"MSFlexGrid1"}, Qt::Key_Down, 1), "Text4", "abc", "Command2", "请输入数字"),
+        OutOfRange("票据类型设置", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Up); }, "Text5", "abc", "Command2", "请输入数字"),
+        OutOfRange("管理项目设置", Keys({"Grid6"}, Qt::Key_Down, 1), "Text9(13)", "abc", "Command3D20", "结帐差额基数必须是数字!"),
+        OutOfRange("收费方式设置", Keys({"MSFlexGrid2"}, Qt::Key_Down, 4), "Text1(1)", "abc", "Command2", "请输入正确的手续费费率"),
+        // 奖金类审批流程设置: a new step of JL-000001 with the department and post typed.
+        {"奖金类审批流程设置 no department", "奖金类审批流程设置", NewBonusStep("", ""), "请选择部门！", "Text1(0)"},
+        {"奖金类审批流程设置 no post", "奖金类审批流程设置", NewBonusStep("3", ""), "请选择岗位！", "Text1(1)"},
+        {"奖金类审批流程设置 no such department", "奖金类审批流程设置", NewBonusStep("测试", "32"), "部门“测试”不是部门", "Text1(0)"},
+        {"奖金类审批流程设置 no such post", "奖金类审批流程设置", NewBonusStep("3", "99"), "岗位“99”不是岗位", "Text1(1)"},
+        {"奖金类审批流程设置 a post of another department", "奖金类审批流程设置", NewBonusStep("3", "41"),
+         "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+        // 收费方式设置
+        {"收费方式设置 no name", "收费方式设置", Press({"Command1", "Command2"}), "请输入收款方式", "Text1(0)"},
+        {"收费方式设置 a fee without its rate", "收费方式设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1(0)").type("测试").tabTo("Check1").press(Qt::Key_Space)
+                 .tabTo("Command2").press(Qt::Key_Space);
+         },
+         "请输入费率和对应科目", "Text1(1)"},
+        {"收费方式设置 a fee posted to no subject", "收费方式设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1(0)").type("测试").tabTo("Check1").press(Qt::Key_Space)
+                 .tabTo("Text1(1)").type("1").tabTo("Text1(2)").type("999999").tabTo("Command2").press(Qt::Key_Space);
+         },
+         "999999”不是", "Text1(2)"},
+        {"房屋性质设置 a name taken", "房屋性质设置",
+         [](Keyboard& k) {
+             k.tabTo("Command3D16").press(Qt::Key_Space).tabTo("Text7(0)").type("11").tabTo("Text7(1)").type("住宅")
+                 .tabTo("SSCommand2").press(Qt::Key_Space);
+         },
+         "性质重复，请重新输入！", "Text7(1)"},
+        {"房屋性质设置 a changed code taken", "房屋性质设置",
+         [](Keyboard& k) {
+             Retype(k, "Text7(0)", QStringLiteral("02")).tabTo("SSCommand2").press(Qt::Key_Space);
+         },
+         "代号重复，请重新输入！", "Text7(0)"},
+        {"增票开票项目设置 applied to no office", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Label2(0)").press(Qt::Key_Space).expectFocus("List1")
+                 .tabTo("Command4").press(Qt::Key_Space);
+         },
+         "您没有选择要应用的项目，请选择项目后再应用", "List1"},
+        {"增票开票项目设置 a row without its name", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 4)
+                 .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete)
+                 .press(Qt::Key_Return).press(Qt::Key_Escape).tabTo("Command1").press(Qt::Key_Space);
+         },
+         "数据不完整，请核对", "MSFlexGrid1"},
+        {"增票开票项目设置 a rate out of range", "增票开票项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).press(Qt::Key_Right, 4)
+                 .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_Return)
+                 .press(Qt::Key_A, Qt::ControlModifier).type("200").press(Qt::Key_Return)
+                 .tabTo("Command1").press(Qt::Key_Space);
+         },
+         "税率", "MSFlexGrid1"},
+        // 文件类型及名称设置: the window opens on a new type; then type 01 and its XZ003.
+        {"文件类型及名称设置 no type code", "文件类型及名称设置", Press({"Command2"}), "请输入类型编号", "Text1"},
+        {"文件类型及名称设置 a type code still named", "文件类型及名称设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).check("01 shown", Shows("Text1", "01"));
+             Retype(k, "Text1", QStringLiteral("09")).tabTo("Command2").press(Qt::Key_Space);
+         },
+         "该文件类型", "Text1"},
+        {"文件类型及名称设置 a name without its number", "文件类型及名称设置", NewDocumentName("", "测试文件"), "请输入文件编号", "Text3"},
+        {"文件类型及名称设置 a name without its name", "文件类型及名称设置", DocumentName("Text4", ""), "请输入文件名称", "Text4"},
+        {"文件类型及名称设置 a name with a number taken", "文件类型及名称设置", NewDocumentName("XZ001", "测试文件"),
+         "XZ001编号已经存在，请输入新的文件编号", "Text3"},
+        {"供应商设置 a service saved with none chosen", "供应商设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space).tabTo("Command2").press(Qt::Key_Space)
+                 .tabTo("Text24").type("保洁").tabTo("Text25").type("2024-01-01").tabTo("Command9").press(Qt::Key_Space);
+         },
+         "请先在列表中选择供应商服务！", "MSFlexGrid2"},
+        // 签报流程设置: a step moved with none chosen.
+        {"签报流程设置 a move with no step chosen", "签报流程设置", [](Keyboard& k) { AFlow(k).tabTo("Command3").press(Qt::Key_Space); },
+         "请选择流转节点", "List2"},
+        // 会计科目类别设置: the window opens on the blank row's name; 保存 is its fourth cell.
+        {"会计科目类别设置 no name", "会计科目类别设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").press(Qt::Key_Return).expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3)
+                 .press(Qt::Key_Return);
+         },
+         "请输入类别", "MSFlexGrid1", {}, OnColumn(1)},
+        {"会计科目类别设置 a name listed", "会计科目类别设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").type("差旅费").press(Qt::Key_Return).expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3)
+                 .press(Qt::Key_Return);
+         },
+         "差旅费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
+        // 管理项目设置: a new office without its department or type.
+        {"管理项目设置 no department", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type("07").tabTo("Text9(1)").type("新城")
+                 .tabTo("Text9(2)").type("新城路1号").tabTo("Text9(3)").type("周洁").tabTo("Combo1").press(Qt::Key_Down)
+                 .tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "对应部门不能为空！", "Text9(6)"},
+        {"管理项目设置 no type", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type("07").tabTo("Text9(1)").type("新城")
+                 .tabTo("Text9(2)").type("新城路1号").tabTo("Text9(3)").type("周洁")
+                 .tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Return)
+                 .tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "请选择项目类别", "Combo1"},
+        {"管理项目设置 a department that is not there", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type("07").tabTo("Text9(1)").type("新城")
+                 .tabTo("Text9(2)").type("新城路1号").tabTo("Text9(3)").type("周洁").tabTo("Text9(6)").type("99")
+                 .tabTo("Combo1").press(Qt::Key_Down).tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "对应部门不存在,请重新选择!", "Text9(6)"},
+        // 收费年月性质对应科目设置: the window opens on a new mapping.
+        {"收费年月性质对应科目设置 no subject", "收费年月性质对应科目设置", Press({"Command2"}), "请确定对应财务科目", "Text1(0)"},
+        {"收费年月性质对应科目设置 no item", "收费年月性质对应科目设置", NewMapping("112201", false, false), "请确定日常收费项目",
+         "Combo1"},
+        {"收费年月性质对应科目设置 no nature", "收费年月性质对应科目设置", NewMapping("112201", true, false), "请确定年月性质",
+         "Option1(0)"},
+        {"收费年月性质对应科目设置 no such subject", "收费年月性质对应科目设置", NewMapping("999999", true, true),
+         "对应科目代号“999999”不是会计科目", "Text1(0)"},
+        {"收费年月性质对应科目设置 a mapping there", "收费年月性质对应科目设置", NewMapping("112201", true, true),
+         "已经设置相应数据，不需新增！", "Combo1"},
         {"输出至Excel no title", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Command3D8").press(Qt::Key_Space)
@@ -405,6 +793,10 @@ QVector<RefusalSite> RefusalSites()
                 }
                 text += QLatin1Char(' ');
             }
+            // A window's own wording of Refuse that hands on its caller's place is no refusal
+            // of its own: its callers are.
+            if (text.simplified().endsWith(QLatin1String(", where)")))
+                continue;
             sites.append({file, i + 1, end + 1, text.simplified()});
         }
     }
