@@ -411,8 +411,10 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const qint64 storedId = adding() ? 0 : rowId(row);
     const bool typed = storedId == 0 || !storedLimits_.contains(storedId) || limitText != storedLimits_.value(storedId);
     const auto limit = ParseNumber(limitText);
-    if (!limit || (typed && !limitKeys.match(HalfWidth(limitText).trimmed()).hasMatch()))
-        throw AppError(13, QStringLiteral("处理时限必须是数字"));
+    if (!limit || (typed && !limitKeys.match(HalfWidth(limitText).trimmed()).hasMatch())) {
+        RefuseAtCell(MSFlexGrid1, row, LimitCol, QStringLiteral("处理时限必须是数字"));
+        return;
+    }
     if (typed && !ReadNumber(limitText, LimitRange)) {
         RefuseAtCell(MSFlexGrid1, row, LimitCol, LimitRange.refusal);
         return;
