@@ -205,10 +205,13 @@ public:
 
 private:
     QVector<DepartmentTreeRow> readRows() const;
-    // rows_ and their links: read (readRows, buildIndex), or reused from a load of the same
+    void readPlainly();
+    bool readsPlainly() const;
+    // rows_ and their links: read (readRows or readPlainly, indexCodes, linkChildren), or reused from a load of the same
     // statement in this process while the database holds the same rows.
     void loadRows();
-    void buildIndex();
+    void indexCodes();
+    void linkChildren();
     Node* addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root);
     // Bulk building: a department node (and its twin) hung under parent, or put in roots
     // (twinRoots) for the caller to place when parent is null.
