@@ -150,6 +150,21 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
 // Rows in statement order. A department returned twice (two latest links on one date)
 // is kept once, at its first place, under the least non-empty parent code, so the
 // choice does not depend on the order in which the database returns the ties.
+size_t qHash(const DepartmentCodeKey& key, size_t seed) noexcept
+{
+    // FNV-1a over the UTF-16 units, then mixed so that the low bits, which pick the
+    // bucket, depend on every unit.
+    quint64 h = 0xcbf29ce484222325ull ^ quint64(seed);
+    for (const QChar c : key.code)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
 namespace {
 // SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
 QString FoldedCode(const QString& code)
@@ -210,11 +225,11 @@ void DepartmentTree::readPlainly()
     indexCodes();
     // The links match as SQLite's NOCASE does. A code without capitals is its own key in
     // rowOf_; the others are found by their folded code here.
-    QHash<QString, int> capitalised;
+    QHash<DepartmentCodeKey, int> capitalised;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const QString folded = FoldedCode(rows_[i].code);
         if (folded.size() && !folded.isSharedWith(rows_[i].code))
-            capitalised.insert(folded, i);
+            capitalised.insert({folded}, i);
     }
     QVector<QString> latest(rows_.size());  // each department's latest date; null: none yet
     Db::Each(AllLinks, {}, [&](const Db::Row& r) {
@@ -222,12 +237,12 @@ void DepartmentTree::readPlainly()
         if (r.value(0).isNull() || r.value(2).isNull())
             return;
         const QString code = FoldedCode(r.value(0).toString());
-        auto at = rowOf_.constFind(code);
+        auto at = rowOf_.constFind({code});
         int i = -1;
         if (at != rowOf_.constEnd())
             i = *at;
         else if (!capitalised.isEmpty())
-            i = capitalised.value(code, -1);
+            i = capitalised.value({code}, -1);
         if (i < 0)
             return;
         const QString date = r.value(2).toString();
@@ -279,7 +294,7 @@ void DepartmentTree::indexCodes()
     qsizetype kept = 0;
     for (qsizetype i = 0; i < rows_.size(); ++i) {
         const qsizetype before = rowOf_.size();
-        int& at = rowOf_[rows_[i].code];
+        int& at = rowOf_[{rows_[i].code}];
         if (rowOf_.size() != before) {
             at = int(kept);
             if (kept != i)
@@ -303,21 +318,21 @@ void DepartmentTree::linkChildren()
     firstChild_.fill(-1, kept);
     nextChild_.fill(-1, kept);
     QVector<int> lastChild(kept, -1);
-    QHash<QString, int> lastUnlisted;
+    QHash<DepartmentCodeKey, int> lastUnlisted;
     unlistedFirstChild_.clear();
     for (int i = 0; i < int(kept); ++i) {
         const QString& parentCode = rows_[i].parentCode;
         if (parentCode.isEmpty())
             continue;
-        const auto p = rowOf_.constFind(parentCode);
+        const auto p = rowOf_.constFind({parentCode});
         if (p != rowOf_.constEnd()) {
             (lastChild[*p] < 0 ? firstChild_[*p] : nextChild_[lastChild[*p]]) = i;
             lastChild[*p] = i;
         } else {
-            const auto last = lastUnlisted.find(parentCode);
+            const auto last = lastUnlisted.find({parentCode});
             if (last == lastUnlisted.end()) {
-                unlistedFirstChild_.insert(parentCode, i);
-                lastUnlisted.insert(parentCode, i);
+                unlistedFirstChild_.insert({parentCode}, i);
+                lastUnlisted.insert({parentCode}, i);
             } else {
                 nextChild_[*last] = i;
                 *last = i;
@@ -335,9 +350,9 @@ struct ReadTree {
     bool stripLineBreaks = false;
     QByteArray stamp;
     QVector<DepartmentTreeRow> rows;
-    QHash<QString, int> rowOf;
+    QHash<DepartmentCodeKey, int> rowOf;
     QVector<int> firstChild, nextChild;
-    QHash<QString, int> unlistedFirstChild;
+    QHash<DepartmentCodeKey, int> unlistedFirstChild;
 };
 std::vector<ReadTree>& readTrees()
 {
@@ -385,10 +400,10 @@ void DepartmentTree::loadRows()
 
 int DepartmentTree::firstChildOf(const QString& code) const
 {
-    const auto at = rowOf_.constFind(code);
+    const auto at = rowOf_.constFind({code});
     if (at != rowOf_.constEnd())
         return firstChild_.at(*at);
-    return unlistedFirstChild_.value(code, -1);
+    return unlistedFirstChild_.value({code}, -1);
 }
 
 Node* DepartmentTree::addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root)
