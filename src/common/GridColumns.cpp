@@ -29,6 +29,20 @@ public:
     // distinct text measured once while the font is in use.
     int width(const QString& text)
     {
+        // A text of digits alone, in a font that sets digits side by side untouched (no
+        // kerning or ligature among them), is as wide as the sum of its digits' advances
+        // makes it, whatever their order: one text of each sum is measured.
+        if (digitsAlone(text)) {
+            qint64 key = 0;
+            for (const QChar c : text)
+                key += digit64ths_[c.unicode() - u'0'];
+            const auto known = digitWidths_.constFind(key);
+            if (known != digitWidths_.cend())
+                return *known;
+            const int w = exact_.horizontalAdvance(text);
+            digitWidths_.insert(key, w);
+            return w;
+        }
         const auto known = widths_.constFind(text);
         if (known != widths_.cend())
             return *known;
@@ -51,6 +65,33 @@ public:
         }
         return sum;
     }
+    // Whether text is made of ASCII digits only, and the font sets every pair of them as
+    // the sum of their own advances (tried once per font).
+    bool digitsAlone(const QString& text)
+    {
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text)
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                return false;
+        if (digitsPlain_ < 0) {
+            digitsPlain_ = 1;
+            for (int a = 0; a < 10 && digitsPlain_; ++a) {
+                const QChar x(char16_t(u'0' + a));
+                digit64ths_[a] = qRound64(metrics_.horizontalAdvance(QString(x)) * 64);
+                for (int b = 0; b < 10; ++b) {
+                    const QString pair = QString(x) + QChar(char16_t(u'0' + b));
+                    const qreal apart = metrics_.horizontalAdvance(QString(x)) +
+                                        metrics_.horizontalAdvance(QString(QChar(char16_t(u'0' + b))));
+                    if (metrics_.horizontalAdvance(pair) != apart) {
+                        digitsPlain_ = 0;
+                        break;
+                    }
+                }
+            }
+        }
+        return digitsPlain_ == 1;
+    }
     static bool fitsIn(double sum, int px) { return std::isfinite(sum) && qRound(sum + 0.125) <= px; }
 
 private:
@@ -59,6 +100,9 @@ private:
     QFontMetrics exact_;
     std::vector<double> chars_;
     QHash<QString, int> widths_;
+    int digitsPlain_ = -1;  // -1: not tried yet
+    qint64 digit64ths_[10] = {};
+    QHash<qint64, int> digitWidths_;  // by the sum of the digits' advances, in 64ths of a pixel
 };
 
 std::shared_ptr<Advances> AdvancesFor(const QFont& font)

@@ -30,6 +30,8 @@ const QList<QStringList> kColumns = {
     {"a\tb", "ab", "abcdefgh", "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", "x"},
     {QString::fromUtf8("😀😀😀"), "wide text", "", "  leading", "trailing  "},
     {"1234", "4321", "1111", "9999", "0000"},
+    // Digits alone, measured by their sum: equal sums in other orders, other lengths.
+    {"100000", "000001", "99999", "199999", "999991", "1", "11", "1111111", "0000000", "98765432101"},
 };
 
 FlexGrid* Filled(QWidget* parent)
