@@ -23,24 +23,24 @@ namespace gridcolumns {
 // always measured.
 class Advances {
 public:
-    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1) {}
+    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1) { std::fill(std::begin(plain_), std::end(plain_), -1); }
     const QFont& font() const { return font_; }
     // The text's measured width in pixels (as FlexGrid::TextWidth measures it), each
     // distinct text measured once while the font is in use.
     int width(const QString& text)
     {
-        // A text of digits alone, in a font that sets digits side by side untouched (no
-        // kerning or ligature among them), is as wide as the sum of its digits' advances
-        // makes it, whatever their order: one text of each sum is measured.
-        if (digitsAlone(text)) {
+        // A text of ASCII letters and digits that the font sets side by side untouched (no
+        // kerning or ligature between any two of them) is as wide as the sum of their
+        // advances makes it, whatever their order: one text of each sum is measured.
+        if (plain(text)) {
             qint64 key = 0;
             for (const QChar c : text)
-                key += digit64ths_[c.unicode() - u'0'];
-            const auto known = digitWidths_.constFind(key);
-            if (known != digitWidths_.cend())
+                key += advance64ths_[c.unicode()];
+            const auto known = plainWidths_.constFind(key);
+            if (known != plainWidths_.cend())
                 return *known;
             const int w = exact_.horizontalAdvance(text);
-            digitWidths_.insert(key, w);
+            plainWidths_.insert(key, w);
             return w;
         }
         const auto known = widths_.constFind(text);
@@ -65,32 +65,41 @@ public:
         }
         return sum;
     }
-    // Whether text is made of ASCII digits only, and the font sets every pair of them as
-    // the sum of their own advances (tried once per font).
-    bool digitsAlone(const QString& text)
+    // Whether text is made of ASCII letters and digits, each set beside itself and beside
+    // every other such character of this font seen so far as the sum of their advances.
+    // A character found kerned or joined to one of those is never taken as plain.
+    bool plain(const QString& text)
     {
         if (text.isEmpty())
             return false;
         for (const QChar c : text)
-            if (c.unicode() < u'0' || c.unicode() > u'9')
+            if (c.unicode() >= 128 || !c.isLetterOrNumber())
                 return false;
-        if (digitsPlain_ < 0) {
-            digitsPlain_ = 1;
-            for (int a = 0; a < 10 && digitsPlain_; ++a) {
-                const QChar x(char16_t(u'0' + a));
-                digit64ths_[a] = qRound64(metrics_.horizontalAdvance(QString(x)) * 64);
-                for (int b = 0; b < 10; ++b) {
-                    const QString pair = QString(x) + QChar(char16_t(u'0' + b));
-                    const qreal apart = metrics_.horizontalAdvance(QString(x)) +
-                                        metrics_.horizontalAdvance(QString(QChar(char16_t(u'0' + b))));
-                    if (metrics_.horizontalAdvance(pair) != apart) {
-                        digitsPlain_ = 0;
-                        break;
-                    }
-                }
-            }
+        for (const QChar c : text) {
+            signed char& state = plain_[c.unicode()];
+            if (state < 0)
+                state = admit(c) ? 1 : 0;
+            if (state == 0)
+                return false;
         }
-        return digitsPlain_ == 1;
+        return true;
+    }
+    bool admit(QChar c)
+    {
+        const qreal a = metrics_.horizontalAdvance(c);
+        bool ok = metrics_.horizontalAdvance(QString(2, c)) == a + a;
+        for (const QChar other : admitted_) {
+            if (!ok)
+                break;
+            const qreal b = metrics_.horizontalAdvance(other);
+            ok = metrics_.horizontalAdvance(QString(c) + other) == a + b &&
+                 metrics_.horizontalAdvance(QString(other) + c) == a + b;
+        }
+        if (ok) {
+            advance64ths_[c.unicode()] = qRound64(a * 64);
+            admitted_.push_back(c);
+        }
+        return ok;
     }
     static bool fitsIn(double sum, int px) { return std::isfinite(sum) && qRound(sum + 0.125) <= px; }
 
@@ -100,9 +109,10 @@ private:
     QFontMetrics exact_;
     std::vector<double> chars_;
     QHash<QString, int> widths_;
-    int digitsPlain_ = -1;  // -1: not tried yet
-    qint64 digit64ths_[10] = {};
-    QHash<qint64, int> digitWidths_;  // by the sum of the digits' advances, in 64ths of a pixel
+    signed char plain_[128];  // -1: not tried yet
+    qint64 advance64ths_[128] = {};
+    std::vector<QChar> admitted_;
+    QHash<qint64, int> plainWidths_;  // by the sum of the characters' advances, in 64ths of a pixel
 };
 
 std::shared_ptr<Advances> AdvancesFor(const QFont& font)

@@ -30,8 +30,10 @@ const QList<QStringList> kColumns = {
     {"a\tb", "ab", "abcdefgh", "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", "x"},
     {QString::fromUtf8("😀😀😀"), "wide text", "", "  leading", "trailing  "},
     {"1234", "4321", "1111", "9999", "0000"},
-    // Digits alone, measured by their sum: equal sums in other orders, other lengths.
-    {"100000", "000001", "99999", "199999", "999991", "1", "11", "1111111", "0000000", "98765432101"},
+    // Letters and digits, measured by their sum: equal sums in other orders, other lengths,
+    // and pairs a font may kern.
+    {"GY100000", "GY000001", "YG99999", "GY199999", "GY999991", "1", "11", "1111111", "0000000", "98765432101"},
+    {"AV01", "VA10", "Wa01", "aW10", "To01", "oT10", "LT0", "TL0", "Ty7", "yT7", "ff1", "fi1", "if1", "ffi"},
 };
 
 FlexGrid* Filled(QWidget* parent)
