@@ -23,24 +23,26 @@ namespace gridcolumns {
 // always measured.
 class Advances {
 public:
-    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1) { std::fill(std::begin(plain_), std::end(plain_), -1); }
+    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1)
+    {
+        std::fill(std::begin(advance64ths_), std::end(advance64ths_), -1);
+        for (auto& row : kern64ths_)
+            std::fill(std::begin(row), std::end(row), Unknown);
+    }
     const QFont& font() const { return font_; }
     // The text's measured width in pixels (as FlexGrid::TextWidth measures it), each
     // distinct text measured once while the font is in use.
     int width(const QString& text)
     {
-        // A text of ASCII letters and digits that the font sets side by side untouched (no
-        // kerning or ligature between any two of them) is as wide as the sum of their
-        // advances makes it, whatever their order: one text of each sum is measured.
-        if (plain(text)) {
-            qint64 key = 0;
-            for (const QChar c : text)
-                key += advance64ths_[c.unicode()];
-            const auto known = plainWidths_.constFind(key);
-            if (known != plainWidths_.cend())
+        // A code of capitals and digits is as wide as its characters' advances and the
+        // kerning of each neighbouring pair make it, whatever the order: one code of each
+        // such sum is measured. (Capitals and digits are joined by no common ligature.)
+        if (const qint64 key = codeKey(text); key >= 0) {
+            const auto known = codeWidths_.constFind(key);
+            if (known != codeWidths_.cend())
                 return *known;
             const int w = exact_.horizontalAdvance(text);
-            plainWidths_.insert(key, w);
+            codeWidths_.insert(key, w);
             return w;
         }
         const auto known = widths_.constFind(text);
@@ -65,42 +67,36 @@ public:
         }
         return sum;
     }
-    // Whether text is made of ASCII letters and digits, each set beside itself and beside
-    // every other such character of this font seen so far as the sum of their advances.
-    // A character found kerned or joined to one of those is never taken as plain.
-    bool plain(const QString& text)
+    // The width a code of capitals and digits is set at, in 64ths of a pixel, from its
+    // characters' advances and its pairs' kerning, each measured once per font; -1 for
+    // other texts.
+    qint64 codeKey(const QString& text)
     {
         if (text.isEmpty())
-            return false;
-        for (const QChar c : text)
-            if (c.unicode() >= 128 || !c.isLetterOrNumber())
-                return false;
-        for (const QChar c : text) {
-            signed char& state = plain_[c.unicode()];
-            if (state < 0)
-                state = admit(c) ? 1 : 0;
-            if (state == 0)
-                return false;
+            return -1;
+        qint64 key = 0;
+        int before = -1;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            const int c = u >= u'0' && u <= u'9' ? u - u'0' : u >= u'A' && u <= u'Z' ? 10 + (u - u'A') : -1;
+            if (c < 0)
+                return -1;
+            if (advance64ths_[c] < 0)
+                advance64ths_[c] = qRound64(metrics_.horizontalAdvance(ch) * 64);
+            key += advance64ths_[c];
+            if (before >= 0) {
+                qint64& kern = kern64ths_[before][c];
+                if (kern == Unknown)
+                    kern = qRound64(metrics_.horizontalAdvance(QString(CodeChar(before)) + ch) * 64) -
+                           advance64ths_[before] - advance64ths_[c];
+                key += kern;
+            }
+            before = c;
         }
-        return true;
+        // Lengths apart: the sum alone could meet another length's.
+        return key < 0 ? -1 : (key << 8) | qMin<qint64>(text.size(), 255);
     }
-    bool admit(QChar c)
-    {
-        const qreal a = metrics_.horizontalAdvance(c);
-        bool ok = metrics_.horizontalAdvance(QString(2, c)) == a + a;
-        for (const QChar other : admitted_) {
-            if (!ok)
-                break;
-            const qreal b = metrics_.horizontalAdvance(other);
-            ok = metrics_.horizontalAdvance(QString(c) + other) == a + b &&
-                 metrics_.horizontalAdvance(QString(other) + c) == a + b;
-        }
-        if (ok) {
-            advance64ths_[c.unicode()] = qRound64(a * 64);
-            admitted_.push_back(c);
-        }
-        return ok;
-    }
+    static QChar CodeChar(int c) { return QChar(char16_t(c < 10 ? u'0' + c : u'A' + (c - 10))); }
     static bool fitsIn(double sum, int px) { return std::isfinite(sum) && qRound(sum + 0.125) <= px; }
 
 private:
@@ -109,10 +105,10 @@ private:
     QFontMetrics exact_;
     std::vector<double> chars_;
     QHash<QString, int> widths_;
-    signed char plain_[128];  // -1: not tried yet
-    qint64 advance64ths_[128] = {};
-    std::vector<QChar> admitted_;
-    QHash<qint64, int> plainWidths_;  // by the sum of the characters' advances, in 64ths of a pixel
+    static constexpr qint64 Unknown = std::numeric_limits<qint64>::min();
+    qint64 advance64ths_[36];
+    qint64 kern64ths_[36][36];
+    QHash<qint64, int> codeWidths_;  // by codeKey
 };
 
 std::shared_ptr<Advances> AdvancesFor(const QFont& font)

@@ -30,10 +30,10 @@ const QList<QStringList> kColumns = {
     {"a\tb", "ab", "abcdefgh", "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", "x"},
     {QString::fromUtf8("😀😀😀"), "wide text", "", "  leading", "trailing  "},
     {"1234", "4321", "1111", "9999", "0000"},
-    // Letters and digits, measured by their sum: equal sums in other orders, other lengths,
-    // and pairs a font may kern.
+    // Codes of capitals and digits, measured by their advances and kerning: equal sums in
+    // other orders, other lengths, pairs a font kerns; lower case is measured as it is.
     {"GY100000", "GY000001", "YG99999", "GY199999", "GY999991", "1", "11", "1111111", "0000000", "98765432101"},
-    {"AV01", "VA10", "Wa01", "aW10", "To01", "oT10", "LT0", "TL0", "Ty7", "yT7", "ff1", "fi1", "if1", "ffi"},
+    {"AV01", "VA10", "AVAVAV", "VAVAVA", "LT0", "TL0", "Y7Y7", "7Y7Y", "WAW1", "AWA1", "To01", "ff1", "fi1", "ffi"},
 };
 
 FlexGrid* Filled(QWidget* parent)
