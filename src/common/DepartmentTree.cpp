@@ -150,11 +150,127 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
 // Rows in statement order. A department returned twice (two latest links on one date)
 // is kept once, at its first place, under the least non-empty parent code, so the
 // choice does not depend on the order in which the database returns the ties.
+size_t qHash(const DepartmentCodeKey& key, size_t seed) noexcept
+{
+    // FNV-1a over the UTF-16 units, then mixed so that the low bits, which pick the
+    // bucket, depend on every unit.
+    quint64 h = 0xcbf29ce484222325ull ^ quint64(seed);
+    for (const QChar c : key.code)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+namespace {
+// SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
+QString FoldedCode(const QString& code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = code[i].unicode();
+        if (c >= u'A' && c <= u'Z') {
+            QString out = code;
+            for (QChar& ch : out)
+                if (ch.unicode() >= u'A' && ch.unicode() <= u'Z')
+                    ch = QChar(char16_t(ch.unicode() + 32));
+            return out;
+        }
+    }
+    return code;
+}
+
+// Text compared as SQLite's BINARY compares it: by UTF-8 bytes, which order as code
+// points do; UTF-16 units differ from that only between surrogates and U+E000 and above.
+int CompareAsUtf8(const QString& a, const QString& b)
+{
+    const auto key = [](char16_t c) { return c >= 0xE000 ? c - 0x800 : c >= 0xD800 ? c + 0x2000 : int(c); };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y)
+            return key(x) < key(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+const QString AllLinks = QStringLiteral("select 职能部门编号,上级部门编号,起始日期 from 上级部门new");
+const QString ActiveDepartments = QStringLiteral(
+    "select 职能部门new.职能部门编号,职能部门new.职能部门名称 from 职能部门new where 职能部门new.终止日期 is null");
+}  // namespace
+
+// The shared statement's rows on SQLite, without its join: grouping and joining the links
+// there costs SQLite a sort and two indexes of its own per opening, and statistics can
+// turn the join quadratic. The departments come in the statement's order (a join adding
+// no row for most departments leaves it as it is: SQLite's sort keeps ties in the order
+// read), are indexed as indexCodes indexes them, and the links, read plainly, are matched
+// to them through that index, each department keeping its latest. A department with two
+// latest links gets the least non-empty parent, as indexCodes chooses from the
+// statement's two rows.
+void DepartmentTree::readPlainly()
+{
+    rows_.clear();
+    Db::Each(ActiveDepartments + options_.sortClause, {}, [&](const Db::Row& r) {
+        DepartmentTreeRow row;
+        row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
+        if (row.code.isEmpty())
+            return;
+        row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
+        if (options_.stripLineBreaks)
+            row.name.remove(QStringLiteral("\r\n"));
+        rows_.append(std::move(row));
+    });
+    indexCodes();
+    // The links match as SQLite's NOCASE does. A code without capitals is its own key in
+    // rowOf_; the others are found by their folded code here.
+    QHash<DepartmentCodeKey, int> capitalised;
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        const QString folded = FoldedCode(rows_[i].code);
+        if (folded.size() && !folded.isSharedWith(rows_[i].code))
+            capitalised.insert({folded}, i);
+    }
+    QVector<QString> latest(rows_.size());  // each department's latest date; null: none yet
+    Db::Each(AllLinks, {}, [&](const Db::Row& r) {
+        // max() passes over a NULL date, and a NULL date equals no latest one.
+        if (r.value(0).isNull() || r.value(2).isNull())
+            return;
+        const QString code = FoldedCode(r.value(0).toString());
+        auto at = rowOf_.constFind({code});
+        int i = -1;
+        if (at != rowOf_.constEnd())
+            i = *at;
+        else if (!capitalised.isEmpty())
+            i = capitalised.value({code}, -1);
+        if (i < 0)
+            return;
+        const QString date = r.value(2).toString();
+        QString& parent = rows_[i].parentCode;
+        const int order = latest[i].isNull() ? 1 : CompareAsUtf8(date, latest[i]);
+        if (order > 0) {
+            latest[i] = date.isNull() ? QStringLiteral("") : date;
+            parent = r.value(1).isNull() ? QString() : r.value(1).toString();
+        } else if (order == 0 && !r.value(1).isNull()) {
+            const QString other = r.value(1).toString();
+            if (!other.isEmpty() && (parent.isEmpty() || other < parent))
+                parent = other;
+        }
+    });
+    linkChildren();
+}
+
+bool DepartmentTree::readsPlainly() const
+{
+    return options_.statement.isEmpty() && options_.selectClause.isEmpty() &&
+           Db::DbConnection().dialect() == Db::Dialect::SQLite;
+}
+
 QVector<DepartmentTreeRow> DepartmentTree::readRows() const
 {
     QVector<DepartmentTreeRow> out;
     // Streamed: each row's three columns are taken as it is read; a department read
-    // twice is folded by buildIndex, once the number of rows is known.
+    // twice is folded by indexCodes, once the number of rows is known.
     Db::Each(Statement(), {}, [&](const Db::Row& r) {
         DepartmentTreeRow row;
         row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
@@ -169,7 +285,7 @@ QVector<DepartmentTreeRow> DepartmentTree::readRows() const
     return out;
 }
 
-void DepartmentTree::buildIndex()
+void DepartmentTree::indexCodes()
 {
     // One table of codes, sized once, folds a department read twice (its first row kept,
     // under the least parent code) and then finds each department's parent row.
@@ -178,7 +294,7 @@ void DepartmentTree::buildIndex()
     qsizetype kept = 0;
     for (qsizetype i = 0; i < rows_.size(); ++i) {
         const qsizetype before = rowOf_.size();
-        int& at = rowOf_[rows_[i].code];
+        int& at = rowOf_[{rows_[i].code}];
         if (rowOf_.size() != before) {
             at = int(kept);
             if (kept != i)
@@ -192,26 +308,31 @@ void DepartmentTree::buildIndex()
             parent = other;
     }
     rows_.resize(kept);
+}
+
+void DepartmentTree::linkChildren()
+{
+    const int kept = int(rows_.size());
     // Each department's children in row order, as lists threaded through the rows; the
     // children of a code that is no department here are kept by that code.
     firstChild_.fill(-1, kept);
     nextChild_.fill(-1, kept);
     QVector<int> lastChild(kept, -1);
-    QHash<QString, int> lastUnlisted;
+    QHash<DepartmentCodeKey, int> lastUnlisted;
     unlistedFirstChild_.clear();
     for (int i = 0; i < int(kept); ++i) {
         const QString& parentCode = rows_[i].parentCode;
         if (parentCode.isEmpty())
             continue;
-        const auto p = rowOf_.constFind(parentCode);
+        const auto p = rowOf_.constFind({parentCode});
         if (p != rowOf_.constEnd()) {
             (lastChild[*p] < 0 ? firstChild_[*p] : nextChild_[lastChild[*p]]) = i;
             lastChild[*p] = i;
         } else {
-            const auto last = lastUnlisted.find(parentCode);
+            const auto last = lastUnlisted.find({parentCode});
             if (last == lastUnlisted.end()) {
-                unlistedFirstChild_.insert(parentCode, i);
-                lastUnlisted.insert(parentCode, i);
+                unlistedFirstChild_.insert({parentCode}, i);
+                lastUnlisted.insert({parentCode}, i);
             } else {
                 nextChild_[*last] = i;
                 *last = i;
@@ -229,9 +350,9 @@ struct ReadTree {
     bool stripLineBreaks = false;
     QByteArray stamp;
     QVector<DepartmentTreeRow> rows;
-    QHash<QString, int> rowOf;
+    QHash<DepartmentCodeKey, int> rowOf;
     QVector<int> firstChild, nextChild;
-    QHash<QString, int> unlistedFirstChild;
+    QHash<DepartmentCodeKey, int> unlistedFirstChild;
 };
 std::vector<ReadTree>& readTrees()
 {
@@ -242,7 +363,8 @@ std::vector<ReadTree>& readTrees()
 
 void DepartmentTree::loadRows()
 {
-    const QString statement = Statement();
+    // A window's own statement spelled as the shared one is not read as the shared one is.
+    const QString statement = (readsPlainly() ? QStringLiteral("plain:") : QString()) + Statement();
     // Taken before the read: a change committed during it makes the next stamp differ.
     const QByteArray stamp = Db::DataStamp();
     auto& trees = readTrees();
@@ -257,8 +379,13 @@ void DepartmentTree::loadRows()
                 std::rotate(it, it + 1, trees.end());
                 return;
             }
-    rows_ = readRows();
-    buildIndex();
+    if (readsPlainly()) {
+        readPlainly();
+    } else {
+        rows_ = readRows();
+        indexCodes();
+        linkChildren();
+    }
     if (stamp.isEmpty())
         return;
     // A few at a time (the windows' orders differ), the one used longest ago dropped first;
@@ -273,10 +400,10 @@ void DepartmentTree::loadRows()
 
 int DepartmentTree::firstChildOf(const QString& code) const
 {
-    const auto at = rowOf_.constFind(code);
+    const auto at = rowOf_.constFind({code});
     if (at != rowOf_.constEnd())
         return firstChild_.at(*at);
-    return unlistedFirstChild_.value(code, -1);
+    return unlistedFirstChild_.value({code}, -1);
 }
 
 Node* DepartmentTree::addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root)

@@ -55,6 +55,15 @@
 
 class QListWidget;
 
+// A department code as a hash key. Qt's string hash, made to withstand chosen keys, costs
+// more than the rest of a look-up; a large company's tree looks codes up hundreds of
+// thousands of times. This one still takes the table's seed.
+struct DepartmentCodeKey {
+    QString code;
+    friend bool operator==(const DepartmentCodeKey& a, const DepartmentCodeKey& b) { return a.code == b.code; }
+};
+size_t qHash(const DepartmentCodeKey& key, size_t seed = 0) noexcept;
+
 struct DepartmentTreeRow {
     QString code;        // 职能部门编号
     QString name;        // 职能部门名称
@@ -205,10 +214,13 @@ public:
 
 private:
     QVector<DepartmentTreeRow> readRows() const;
-    // rows_ and their links: read (readRows, buildIndex), or reused from a load of the same
+    void readPlainly();
+    bool readsPlainly() const;
+    // rows_ and their links: read (readRows or readPlainly, indexCodes, linkChildren), or reused from a load of the same
     // statement in this process while the database holds the same rows.
     void loadRows();
-    void buildIndex();
+    void indexCodes();
+    void linkChildren();
     Node* addDepartment(const QString& parentKey, const DepartmentTreeRow& row, bool root);
     // Bulk building: a department node (and its twin) hung under parent, or put in roots
     // (twinRoots) for the caller to place when parent is null.
@@ -224,9 +236,9 @@ private:
     Options options_;
     QVector<DepartmentTreeRow> rows_;
     int firstChildOf(const QString& code) const;  // its first child's row, -1 when none
-    QHash<QString, int> rowOf_;                     // department code -> its row
+    QHash<DepartmentCodeKey, int> rowOf_;           // department code -> its row
     QVector<int> firstChild_, nextChild_;           // by row: first child, next sibling; -1 none
-    QHash<QString, int> unlistedFirstChild_;        // a parent code that is no row -> first child
+    QHash<DepartmentCodeKey, int> unlistedFirstChild_;  // a parent code that is no row -> first child
     QVector<DepartmentPostEntry> postEntries_;
     // AllOnExpand: the posts as read; for each department whose post nodes wait for its
     // first expand, its first row (plus one), and each row's next row of the same

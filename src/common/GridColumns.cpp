@@ -23,12 +23,28 @@ namespace gridcolumns {
 // always measured.
 class Advances {
 public:
-    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1) {}
+    explicit Advances(const QFont& font) : font_(font), metrics_(font), exact_(font), chars_(0x10000, -1)
+    {
+        std::fill(std::begin(advance64ths_), std::end(advance64ths_), -1);
+        for (auto& row : kern64ths_)
+            std::fill(std::begin(row), std::end(row), Unknown);
+    }
     const QFont& font() const { return font_; }
     // The text's measured width in pixels (as FlexGrid::TextWidth measures it), each
     // distinct text measured once while the font is in use.
     int width(const QString& text)
     {
+        // A code of capitals and digits is as wide as its characters' advances and the
+        // kerning of each neighbouring pair make it, whatever the order: one code of each
+        // such sum is measured. (Capitals and digits are joined by no common ligature.)
+        if (const qint64 key = codeKey(text); key >= 0) {
+            const auto known = codeWidths_.constFind(key);
+            if (known != codeWidths_.cend())
+                return *known;
+            const int w = exact_.horizontalAdvance(text);
+            codeWidths_.insert(key, w);
+            return w;
+        }
         const auto known = widths_.constFind(text);
         if (known != widths_.cend())
             return *known;
@@ -51,6 +67,36 @@ public:
         }
         return sum;
     }
+    // The width a code of capitals and digits is set at, in 64ths of a pixel, from its
+    // characters' advances and its pairs' kerning, each measured once per font; -1 for
+    // other texts.
+    qint64 codeKey(const QString& text)
+    {
+        if (text.isEmpty())
+            return -1;
+        qint64 key = 0;
+        int before = -1;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            const int c = u >= u'0' && u <= u'9' ? u - u'0' : u >= u'A' && u <= u'Z' ? 10 + (u - u'A') : -1;
+            if (c < 0)
+                return -1;
+            if (advance64ths_[c] < 0)
+                advance64ths_[c] = qRound64(metrics_.horizontalAdvance(ch) * 64);
+            key += advance64ths_[c];
+            if (before >= 0) {
+                qint64& kern = kern64ths_[before][c];
+                if (kern == Unknown)
+                    kern = qRound64(metrics_.horizontalAdvance(QString(CodeChar(before)) + ch) * 64) -
+                           advance64ths_[before] - advance64ths_[c];
+                key += kern;
+            }
+            before = c;
+        }
+        // Lengths apart: the sum alone could meet another length's.
+        return key < 0 ? -1 : (key << 8) | qMin<qint64>(text.size(), 255);
+    }
+    static QChar CodeChar(int c) { return QChar(char16_t(c < 10 ? u'0' + c : u'A' + (c - 10))); }
     static bool fitsIn(double sum, int px) { return std::isfinite(sum) && qRound(sum + 0.125) <= px; }
 
 private:
@@ -59,6 +105,10 @@ private:
     QFontMetrics exact_;
     std::vector<double> chars_;
     QHash<QString, int> widths_;
+    static constexpr qint64 Unknown = std::numeric_limits<qint64>::min();
+    qint64 advance64ths_[36];
+    qint64 kern64ths_[36][36];
+    QHash<qint64, int> codeWidths_;  // by codeKey
 };
 
 std::shared_ptr<Advances> AdvancesFor(const QFont& font)

@@ -154,11 +154,7 @@ frm签报流程设置::frm签报流程设置()
 
     departments.attach(TreeView1, [this] {
         DepartmentTree::Options o;
-        // The shared statement, with 序号 selected and in display order.
-        o.statement = DepartmentTree::SharedStatement(
-            QStringLiteral(" Order by 职能部门new.显示协调位置"),
-            QStringLiteral(" select 职能部门new.职能部门编号,职能部门new.职能部门名称,table2.上级部门编号,职能部门new.序号"
-                           " From 职能部门new left join"));
+        o.sortClause = QStringLiteral(" Order by 职能部门new.显示协调位置");
         o.clearFirst = false;
         o.selectFirst = false;
         o.posts = DepartmentTree::PostNodes::IntoList;

@@ -209,6 +209,82 @@ TEST_F(DepartmentTreeTest, OrphansAndCyclesAreLeftOutWithoutHanging)
     EXPECT_EQ(Shape(tree), QStringList({"$1", "  $6"}));
 }
 
+// The tree is read on SQLite without the shared statement's join; a window's own statement
+// still runs as written. Both must give the same rows, in the same order, on odd data.
+TEST_F(DepartmentTreeTest, PlainReadsGiveTheSharedStatementsRows)
+{
+    // A generated organisation: chains, ended departments, orphans, cycles, ties in the
+    // order columns, moved departments, NULL and equal latest dates, codes differing only
+    // in case or by blanks, NULL and empty parents, codes past the BMP.
+    const QStringList extra = {"a 1", "a1 ", " a1", "Ab", "ab2", "x\U0001F600", "x\uE000", "空 格"};
+    QStringList codes;
+    for (int i = 1; i <= 240; ++i)
+        codes << QString::number(i);
+    codes << extra;
+    for (int i = 0; i < codes.size(); ++i)
+        dept(codes[i], "部门" + codes[i] + (i % 17 == 0 ? "\r\n" : ""), i % 23 == 5, i % 7, i % 11 == 0 ? 0 : i % 13);
+    exec("UPDATE 职能部门new SET 显示协调位置 = NULL WHERE 职能部门ID % 19 = 0");
+    exec("UPDATE 职能部门new SET 序号 = NULL WHERE 职能部门ID % 29 = 0");
+    auto raw = [&](const QString& code, const QVariant& parent, const QVariant& from) {
+        exec("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)", {code, parent, from});
+    };
+    for (int i = 2; i <= 240; ++i) {
+        const QString code = QString::number(i);
+        raw(code, QString::number(i / 2), "2015-01-01");
+        if (i % 5 == 0)  // moved later
+            raw(code, QString::number(i / 3), "2021-06-01");
+        if (i % 9 == 0)  // a second latest link on the same day
+            raw(code, QString::number(i / 4), i % 5 == 0 ? "2021-06-01" : "2015-01-01");
+        if (i % 31 == 0)  // the latest link names no parent
+            raw(code, i % 2 ? Db::Null() : QVariant(QString()), "2030-01-01");
+        if (i % 37 == 0)  // an undated link is never the latest
+            raw(code, "1", Db::Null());
+    }
+    raw("60", "61", "2040-01-01");  // a cycle
+    raw("61", "60", "2040-01-01");
+    raw("70", "999", "2040-01-01");  // an orphan
+    raw("AB", "3", "2016-01-01");    // the same department as "ab"/"Ab" for SQLite
+    raw("ab", "4", "2016-01-01");
+    raw("ab2", "Ab", "2016-01-01");
+    raw("a 1", "a1 ", "2016-01-01");
+    raw("a1 ", "5", "2016-01-01");
+    raw(" a1", "a1", "2016-01-01");
+    raw("x\U0001F600", "6", "2016-01-01\U0001F600");
+    raw("x\U0001F600", "7", "2016-01-01\uE000");
+    raw("x\uE000", "空 格", "2016-01-01");
+    raw("空 格", "8", "2016-01-01");
+    raw("241", "1", "2016-01-01");  // a link of no department
+    raw("88", "2", "2099-01-01");   // only undated links but one
+    raw("99", "1", Db::Null());
+
+    const QStringList sorts = {DepartmentTree::SortByLengthThenCode, DepartmentTree::SortByCode,
+                               DepartmentTree::SortBySequence, DepartmentTree::SortByDisplayPosition,
+                               " Order by 职能部门new.显示协调位置 desc"};
+    auto rowsOf = [](const DepartmentTree& t) {
+        QStringList out;
+        for (const DepartmentTreeRow& r : t.rows())
+            out << r.code + "|" + r.name + "|" + r.parentCode;
+        return out;
+    };
+    for (const QString& sort : sorts) {
+        for (bool strip : {false, true}) {
+            SCOPED_TRACE((sort + (strip ? " strip" : "")).toStdString());
+            TreeView plainTree, joinedTree;
+            Options plain;
+            plain.sortClause = sort;
+            plain.stripLineBreaks = strip;
+            Options joined = plain;
+            joined.statement = DepartmentTree::SharedStatement(sort);
+            DepartmentTree a(&plainTree, plain), b(&joinedTree, joined);
+            a.InitDepartmentTree();
+            b.InitDepartmentTree();
+            EXPECT_EQ(rowsOf(a), rowsOf(b));
+            EXPECT_EQ(Shape(plainTree), Shape(joinedTree));
+            EXPECT_GT(Shape(plainTree).size(), 150);
+        }
+    }
+}
+
 TEST_F(DepartmentTreeTest, LongChainDoesNotExhaustTheStack)
 {
     const int depth = 5000;

@@ -30,6 +30,12 @@ const QList<QStringList> kColumns = {
     {"a\tb", "ab", "abcdefgh", "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", "x"},
     {QString::fromUtf8("😀😀😀"), "wide text", "", "  leading", "trailing  "},
     {"1234", "4321", "1111", "9999", "0000"},
+    // Codes of capitals and digits, measured by their advances and kerning: equal sums in
+    // other orders, other lengths, pairs a font kerns; lower case is measured as it is.
+    {"GY100000", "GY000001", "YG99999", "GY199999", "GY999991", "1", "11", "1111111", "0000000", "98765432101"},
+    // The same characters kerned first, then set apart.
+    {"AVAVAVAVAV", "AAAAAVVVVV", "TYTYTY0", "TTTYYY0", "Y7Y7Y7", "YYY777"},
+    {"AV01", "VA10", "AVAVAV", "VAVAVA", "LT0", "TL0", "Y7Y7", "7Y7Y", "WAW1", "AWA1", "To01", "ff1", "fi1", "ffi"},
 };
 
 FlexGrid* Filled(QWidget* parent)
