@@ -1,8 +1,11 @@
 #include "platform/Application.h"
 
+#include "platform/Db.h"
 #include "platform/Errors.h"
 #include "platform/FocusRing.h"
 #include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
 #include "platform/TabChain.h"
 
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <optional>
 
 namespace {
 void ApplyKeyboardRules(QWidget* widget)
@@ -53,6 +57,20 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     QLocale::setDefault(ConsoleLocale());
     installEventFilter(new KeyboardRules(this));
+    // The layers below the windows draw nothing themselves: errors are told in the
+    // message boxes, and a statement's wait shows the busy pointer.
+    SetErrorBoxes({[](const QString& text, bool informationIcon, const QString& title) {
+                       MsgBox(text, informationIcon ? vb::vbInformation : vb::vbOKOnly, title);
+                   },
+                   [] { return ProgramTitle(); },
+                   []() -> const void* { return qApp ? QApplication::activeModalWidget() : nullptr; }});
+    Db::SetWaitIndicator([](bool waiting) {
+        static std::optional<BusyPointer> pointer;
+        if (waiting)
+            pointer.emplace();
+        else
+            pointer.reset();
+    });
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

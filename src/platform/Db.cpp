@@ -4,8 +4,6 @@
 // DbDriver.cpp and DbSqliteRead.cpp, what failures report in DbErrors.cpp.
 #include "platform/DbInternal.h"
 
-#include "platform/Shell.h"
-
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -28,7 +26,7 @@ int& busyTimeoutSlot()
 // Another connection holds the lock: the statement waits with the busy pointer up,
 // at most the busy time-out, then fails as busy.
 struct BusyWait {
-    std::optional<BusyPointer> pointer;
+    bool shown = false;
     QElapsedTimer since;
 };
 BusyWait& busyWait()
@@ -37,13 +35,28 @@ BusyWait& busyWait()
     return w;
 }
 
+std::function<void(bool)>& waitIndicator()
+{
+    static std::function<void(bool)> indicator;
+    return indicator;
+}
+
+void showWait(bool shown)
+{
+    BusyWait& w = busyWait();
+    if (w.shown == shown)
+        return;
+    w.shown = shown;
+    if (waitIndicator())
+        waitIndicator()(shown);
+}
+
 int sqliteBusy(void*, int attempts)
 {
     BusyWait& w = busyWait();
     if (attempts == 0 || !w.since.isValid())
         w.since.start();
-    if (!w.pointer)
-        w.pointer.emplace();
+    showWait(true);
     if (w.since.elapsed() >= busyTimeoutSlot())
         return 0;
     QThread::msleep(20);
@@ -138,13 +151,13 @@ void beforeStatement(const QString& sql)
 
 StatementScope::StatementScope()
 {
-    if (DbConnection().dialect() == Dialect::SqlServer && !busyWait().pointer)
-        busyWait().pointer.emplace();
+    if (DbConnection().dialect() == Dialect::SqlServer)
+        showWait(true);
 }
 
 StatementScope::~StatementScope()
 {
-    busyWait().pointer.reset();
+    showWait(false);
     busyWait().since.invalidate();
 }
 
@@ -478,6 +491,7 @@ void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook) { sqliteOpenHo
 
 void SetBusyTimeout(int milliseconds) { busyTimeoutSlot() = milliseconds; }
 int BusyTimeout() { return busyTimeoutSlot(); }
+void SetWaitIndicator(std::function<void(bool)> indicator) { waitIndicator() = std::move(indicator); }
 
 namespace {
 // A dropped connection takes an open transaction's writes with it; only its commit may

@@ -72,6 +72,9 @@ private:
 // applied to connections opened afterwards. 3 seconds unless set.
 void SetBusyTimeout(int milliseconds);
 int BusyTimeout();
+// Told true when a statement starts to wait (the busy pointer goes up) and false when it
+// is done; the program sets it at start-up. The layer itself draws nothing. Empty: none.
+void SetWaitIndicator(std::function<void(bool waiting)> indicator);
 // What a statement that found the database locked reports.
 QString BusyText();
 

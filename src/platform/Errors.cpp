@@ -1,21 +1,39 @@
 #include "platform/Errors.h"
 
-#include "platform/Messages.h"
+#include <QtDebug>
 
-#include <QApplication>
+namespace {
+ErrorBoxes& errorBoxes()
+{
+    static ErrorBoxes boxes;
+    return boxes;
+}
+
+QString programTitle() { return errorBoxes().programTitle ? errorBoxes().programTitle() : QString(); }
+
+void ShowError(const QString& text, bool informationIcon, const QString& title = QString())
+{
+    if (errorBoxes().show)
+        errorBoxes().show(text, informationIcon, title);
+    else
+        qWarning().noquote() << text;
+}
+}  // namespace
+
+void SetErrorBoxes(ErrorBoxes boxes) { errorBoxes() = std::move(boxes); }
 
 QString DefaultErrorTitle(ErrorWording wording)
 {
     switch (wording) {
     case ErrorWording::NumberDescription:
     case ErrorWording::NumberLineText: return QStringLiteral("提示");
-    case ErrorWording::NumberSpaceText: return ProgramTitle();
+    case ErrorWording::NumberSpaceText: return programTitle();
     case ErrorWording::TextOnly:
     case ErrorWording::NumberDescriptionOneLine:
     case ErrorWording::CodeDescriptionOneLine:
     case ErrorWording::NumberShortDescription: return QStringLiteral("系统提示");
     }
-    return ProgramTitle();
+    return programTitle();
 }
 
 QString UserDescription(const AppError& e)
@@ -99,7 +117,7 @@ QString ErrorText(const AppError& e, ErrorWording wording)
 namespace {
 int loadings = 0;
 bool connectionFailureTold = false;
-const QWidget* toldInFrontOf = nullptr;  // compared, never dereferenced
+const void* toldInFrontOf = nullptr;  // compared, never dereferenced
 }  // namespace
 
 ConnectionFailureToldOnce::ConnectionFailureToldOnce()
@@ -118,7 +136,7 @@ bool ShouldTell(const AppError& e)
 {
     if (loadings == 0 || !IsConnectionFailure(e.cause()) || e.cause() == ErrorCause::ConnectionLostWrite)
         return true;
-    const QWidget* front = qApp ? QApplication::activeModalWidget() : nullptr;
+    const void* front = errorBoxes().front ? errorBoxes().front() : nullptr;
     if (connectionFailureTold && front == toldInFrontOf)
         return false;
     connectionFailureTold = true;
@@ -130,7 +148,7 @@ void ReportError(const AppError& e, ErrorWording wording, const QString& title)
 {
     if (!ShouldTell(e))
         return;
-    MsgBox(ErrorText(e, wording), vb::vbInformation, title.isEmpty() ? DefaultErrorTitle(wording) : title);
+    ShowError(ErrorText(e, wording), true, title.isEmpty() ? DefaultErrorTitle(wording) : title);
 }
 
 namespace {
@@ -159,6 +177,6 @@ bool GuardWithoutIcon(const std::function<void()>& body, ErrorWording wording)
 {
     return RunGuarded(body, [&](const AppError& e) {
         if (ShouldTell(e))
-            MsgBox(ErrorText(e, wording), vb::vbOKOnly);
+            ShowError(ErrorText(e, wording), false);
     });
 }

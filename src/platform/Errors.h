@@ -59,6 +59,17 @@ enum class ErrorWording {
     NumberShortDescription,    // "错误号：" n "描述：" text, no line break, information icon
 };
 
+// How a reported error reaches the user: the program's message boxes, set at start-up
+// (errors need no window of their own). Until then a report goes to the log.
+struct ErrorBoxes {
+    // A box with the text: with the information icon or none; an empty title is the program's.
+    std::function<void(const QString& text, bool informationIcon, const QString& title)> show;
+    std::function<QString()> programTitle;
+    // The modal window in front, if any; only compared.
+    std::function<const void*()> front;
+};
+void SetErrorBoxes(ErrorBoxes boxes);
+
 // The default title of each wording: "提示", the program's title, "系统提示" (the last three).
 QString DefaultErrorTitle(ErrorWording wording);
 QString ErrorText(const AppError& e, ErrorWording wording);
