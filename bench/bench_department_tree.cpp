@@ -5,7 +5,7 @@
 //
 //   bench_department_tree [departments] [posts] [runs]
 #include "common/DepartmentTree.h"
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 #include "BenchTools.h"
 #include "OrganisationGenerator.h"
 

@@ -5,7 +5,7 @@
 //
 //   bench_export [runs]          runs each case (default 3) and prints the table
 //   bench_export --case NAME DIR one measurement (used by the above)
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "shell/frmToExcel.h"
 
 #include <QApplication>

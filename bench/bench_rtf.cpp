@@ -4,7 +4,7 @@
 // floor is QTextDocument's own HTML round trip of the same document, in the same run.
 //
 //   bench_rtf [runs]   best of runs (default 3) per size
-#include "platform/Rtf.h"
+#include "platform/formats/Rtf.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

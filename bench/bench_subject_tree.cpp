@@ -4,7 +4,7 @@
 //
 //   bench_subject_tree [subjects...] [--runs N]
 #include "common/SubjectTree.h"
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 #include "BenchTools.h"
 #include "OrganisationGenerator.h"
 

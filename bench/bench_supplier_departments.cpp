@@ -7,8 +7,8 @@
 #include "BenchTools.h"
 #include "OrganisationGenerator.h"
 #include "organisation/frm供应商设置.h"
-#include "platform/Db.h"
-#include "platform/Messages.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,11 +5,11 @@
 // rules of their kind; both find a row by its code alone, over every item.
 #include "common/ShownRecord.h"
 #include "common/SubjectTree.h"
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QGroupBox>
 #include <QLabel>

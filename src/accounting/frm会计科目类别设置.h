@@ -1,10 +1,10 @@
 #pragma once
 // The expense categories, edited in their grid, and over it a panel with the subjects
 // of one category. Every action cell runs its command at once.
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/GridCellEditor.h"
-#include "platform/StatusBar.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/GridCellEditor.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -3,9 +3,9 @@
 // right, and the panel that links the shown subject to an expense category and sets
 // that category's tax subject.
 #include "common/ShownRecord.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // The conversion of invoice subjects to accounting subjects: one entry per invoice
 // subject, listed at the left, edited at the right; the accounting subject is chosen
 // in the subject picker.
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "accounting/frm押金项目设置.h"
 
-#include "platform/Messages.h"
+#include "platform/dialogs/Messages.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,8 +1,8 @@
 #pragma once
 // The subject each charge item posts to for each charge-period nature: a class is
 // chosen, its mappings are listed, and one mapping at a time is added or changed.
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #pragma once
 // The payment methods with their handling fee: the list, the edit boxes under it and
 // the subject tree from which the fee's subject is picked.
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

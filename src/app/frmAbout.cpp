@@ -1,9 +1,9 @@
 #include "app/frmAbout.h"
 
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
-#include "platform/Twips.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/program/Shell.h"
+#include "platform/widgets/Twips.h"
 #include "shell/Banner.h"
 #include "app/MDIForm1.h"
 #include "shell/ModuleProcedures.h"

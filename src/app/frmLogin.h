@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "shell/CurrentUser.h"
 
 #include <QLabel>

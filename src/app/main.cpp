@@ -1,7 +1,7 @@
 #include "shell/AppSetup.h"
 #include "app/frmLogin.h"
 
-#include "platform/Application.h"
+#include "platform/program/Application.h"
 
 #include <QApplication>
 

@@ -4,8 +4,8 @@
 #include <QtMath>
 #include <limits>
 
-#include "platform/Input.h"
-#include "platform/Twips.h"
+#include "platform/input/Input.h"
+#include "platform/widgets/Twips.h"
 
 namespace budgetui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders the budget window's tabs share: named controls placed in twips.
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "budget/DateText.h"
 
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 
 #include "budget/BudgetWidgets.h"
 #include "common/PickerKeys.h"
-#include "platform/ColumnLimit.h"
-#include "platform/Errors.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/UserStatus.h"
 

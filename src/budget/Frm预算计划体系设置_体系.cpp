@@ -5,11 +5,11 @@
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
 #include "common/References.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
-#include "platform/Input.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/program/Shell.h"
+#include "platform/input/Input.h"
 
 #include <QApplication>
 

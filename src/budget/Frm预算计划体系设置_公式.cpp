@@ -1,14 +1,14 @@
 // The formula tab: the formula editor, the expansion and the profit formula.
 #include "budget/BudgetWidgets.h"
 #include "budget/Frm预算计划体系设置.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Formula.h"
-#include "platform/Input.h"
-#include "platform/KeyFilter.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
-#include "platform/Twips.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/formats/Formula.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyFilter.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/program/Shell.h"
+#include "platform/widgets/Twips.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QFontMetrics>

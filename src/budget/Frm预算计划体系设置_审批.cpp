@@ -5,10 +5,10 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/program/Shell.h"
 
 using namespace budgetui;
 

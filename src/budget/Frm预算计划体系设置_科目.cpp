@@ -4,13 +4,13 @@
 #include "budget/Frm预算计划体系设置.h"
 #include "common/References.h"
 #include "common/frm会计科目浏览.h"
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
-#include "platform/Twips.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/program/Shell.h"
+#include "platform/widgets/Twips.h"
 
 #include <QDate>
 

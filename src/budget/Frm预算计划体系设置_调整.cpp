@@ -7,12 +7,12 @@
 #include "common/GridColumns.h"
 #include "common/References.h"
 #include "common/StepNumbering.h"
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
-#include "platform/Values.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Values.h"
 
 using namespace budgetui;
 

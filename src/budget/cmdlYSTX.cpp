@@ -3,7 +3,7 @@
 #include "budget/DateText.h"
 #include "common/RecordStamp.h"
 #include "common/References.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QComboBox>
 #include <QRegularExpression>

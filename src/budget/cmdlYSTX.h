@@ -4,7 +4,7 @@
 // method reports its own errors (the error's text, information icon, "系统提示") and
 // tells a failure by its result, except a unique key's refusal, which reaches the caller
 // to be said in the window's own words. IDs are 64-bit.
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <QString>
 #include <QStringList>

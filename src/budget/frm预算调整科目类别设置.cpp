@@ -3,11 +3,11 @@
 #include "budget/BudgetWidgets.h"
 #include "common/GridColumns.h"
 #include "common/References.h"
-#include "platform/ColumnLimit.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

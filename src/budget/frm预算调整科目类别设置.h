@@ -1,8 +1,8 @@
 #pragma once
 // The adjustment subject categories that adjustment approval paths name; shown modally
 // by the budget window, which reads the categories again when it closes.
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "common/CodeBox.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <QLineEdit>
 

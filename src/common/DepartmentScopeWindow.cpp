@@ -1,12 +1,12 @@
 #include "common/DepartmentScopeWindow.h"
 
 #include "common/CodeNameText.h"
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/FocusRing.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/input/FocusRing.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 
 #include <QApplication>
 #include <QDate>

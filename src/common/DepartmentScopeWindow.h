@@ -7,10 +7,10 @@
 // Each instance is a small class that hands its Config to this one: the table's
 // statements, the texts and where the window opens.
 #include "common/DepartmentTree.h"
-#include "platform/ClickLabel.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/ClickLabel.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "common/DepartmentTree.h"
 
 #include "common/CodeNameText.h"
-#include "platform/Errors.h"
-#include "platform/Form.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/Form.h"
 
 #include <QApplication>
 #include <QHash>

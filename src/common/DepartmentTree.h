@@ -42,8 +42,8 @@
 // cycles are left out. A department returned twice (two current parent links on the
 // same date) is taken once, under the least parent code. Building is linear in the
 // number of departments.
-#include "platform/Db.h"
-#include "platform/TreeView.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QHash>
 #include <QIcon>

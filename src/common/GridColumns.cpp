@@ -1,7 +1,7 @@
 #include "common/GridColumns.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Twips.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "common/NamedRecord.h"
 
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 bool RecordExists(Record record, const QString& code)
 {

@@ -1,6 +1,6 @@
 #include "common/PickerKeys.h"
 
-#include "platform/DropDown.h"
+#include "platform/widgets/DropDown.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "common/RecordStamp.h"
 
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 #include "shell/CurrentUser.h"
 
 QString StampText(const QDateTime& when) { return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }

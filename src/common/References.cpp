@@ -1,6 +1,6 @@
 #include "common/References.h"
 
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <QHash>
 

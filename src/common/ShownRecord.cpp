@@ -1,8 +1,8 @@
 #include "common/ShownRecord.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/ListBox.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QSignalBlocker>
 

@@ -1,6 +1,6 @@
 #include "common/StepNumbering.h"
 
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 StepNumbering::StepNumbering(QString table, QString numberColumn, QString idColumn)
     : table_(std::move(table)), number_(std::move(numberColumn)), id_(std::move(idColumn))

@@ -1,6 +1,6 @@
 #include "common/StepRows.h"
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "common/SubjectTree.h"
 
 #include "common/CodeNameText.h"
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <QApplication>
 #include <QHash>

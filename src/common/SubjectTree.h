@@ -13,7 +13,7 @@
 // level, so nothing read is lost. A code read twice is shown once. Building is linear
 // in the number of subjects: the nodes are hung under each other before the tree
 // receives them in one pass.
-#include "platform/TreeView.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QIcon>
 #include <QString>

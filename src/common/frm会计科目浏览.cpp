@@ -2,11 +2,11 @@
 
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
-#include "platform/Dialogs.h"
-#include "platform/DropDown.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/DropDown.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/WindowHost.h"
 

@@ -11,8 +11,8 @@
 // The caller is held through a QPointer: a caller closed meanwhile receives nothing and
 // the picker says so. A mode that is not one of Modes() (letter case and blanks count)
 // makes the picker a plain browser whose "选择" only closes it.
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QHash>
 #include <QLabel>

@@ -3,14 +3,14 @@
 #include "common/CodeNameText.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
-#include "platform/ListBox.h"
-#include "platform/ListFill.h"
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/FocusRing.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/ListFill.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/input/FocusRing.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 
 #include <QApplication>
 #include <QDate>

@@ -3,11 +3,11 @@
 // view flags, edited in the grid; ended and restored, never deleted. Each active handler
 // opens the departments it covers and the contract types granted to it.
 #include "common/DepartmentTree.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/GridCellEditor.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/GridCellEditor.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QLabel>

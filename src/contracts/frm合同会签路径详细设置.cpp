@@ -5,13 +5,13 @@
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "common/StepRows.h"
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -3,9 +3,9 @@
 // its posts and the decision right, numbered 1, 2, 3 … (逐级) or all on one level (单级).
 #include "common/DepartmentTree.h"
 #include "common/StepNumbering.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

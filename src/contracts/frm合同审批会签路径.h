@@ -2,10 +2,10 @@
 // The approval (countersign) paths of one contract type (合同会签路径设置), edited in the
 // grid: number, name, single-level and department-head flags, description; saved, ended
 // and restored from action cells that also open the path's departments, steps and seal.
-#include "platform/ClickLabel.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/GridCellEditor.h"
+#include "platform/widgets/ClickLabel.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/GridCellEditor.h"
 
 #include <QCheckBox>
 #include <QFrame>

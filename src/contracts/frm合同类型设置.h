@@ -1,9 +1,9 @@
 #pragma once
 // The contract types of the suite (合同类型): code, name, category, number word,
 // accounting subject and whether every department may use the type.
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "documents/frmXZ文件默认流转路径设置.h"
 #include "documents/frmXZ文件模板设置.h"
 #include "shell/WindowHost.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QPointer>
 

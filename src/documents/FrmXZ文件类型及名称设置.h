@@ -2,10 +2,10 @@
 // The document hub: document types at the left; under the shown type its document
 // names with their number rule, routing mode and child windows; the attachment
 // templates of the shown name at the bottom right.
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "documents/SealPicture.h"
 
-#include "platform/Db.h"
-#include "platform/Shell.h"
+#include "platform/db/Db.h"
+#include "platform/program/Shell.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QDir>

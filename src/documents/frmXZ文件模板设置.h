@@ -2,10 +2,10 @@
 // The page template of one document name: rich text under a small formatting
 // toolbar, or an HTML page with its pictures, shown in a browser that reads local
 // files only, with a panel for its source.
-#include "platform/ClickLabel.h"
-#include "platform/Db.h"
-#include "platform/Form.h"
-#include "platform/RichTextBox.h"
+#include "platform/widgets/ClickLabel.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/RichTextBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

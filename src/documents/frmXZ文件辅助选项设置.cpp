@@ -1,13 +1,13 @@
 #include "documents/frmXZ文件辅助选项设置.h"
 
-#include "platform/ColumnLimit.h"
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/ListBox.h"
-#include "platform/ListFill.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/ListFill.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 
 #include <QEvent>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // The auxiliary options of one document name (XZ文件辅助选项): short texts kept under
 // its 文件编号. The opener fills Text1(0) (and Text1(1) for display) and shows it.
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QLabel>
 #include <QLineEdit>

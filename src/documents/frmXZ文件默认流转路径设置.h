@@ -3,9 +3,9 @@
 // department-and-post steps (多级), or one level of ticked posts (单级), with the
 // name's two flags 修改路径 and 部门主管审批.
 #include "common/DepartmentTree.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,12 +2,12 @@
 // The seal register (XZ印章设置): name, code, picture, size in centimetres, keeping
 // department and post. Seals are ended with a date and a reason, never deleted.
 #include "common/DepartmentTree.h"
-#include "platform/ClickLabel.h"
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/ClickLabel.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -3,10 +3,10 @@
 // the posts exempt from the limit, edited in place in the grid.
 #include "common/DepartmentTree.h"
 #include "common/StepNumbering.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/GridCellEditor.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/GridCellEditor.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QFrame>
 #include <QHash>

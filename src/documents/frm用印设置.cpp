@@ -1,12 +1,12 @@
 #include "documents/frm用印设置.h"
 
 #include "documents/SealPicture.h"
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/ListBox.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 
 #include <QScreen>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one seal a document name or a contract countersign path uses, or none; stored as
 // the seal's name in the record's 印章名称 and shown at the seal's real size.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QCheckBox>
 #include <QFrame>

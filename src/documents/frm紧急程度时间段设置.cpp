@@ -2,12 +2,12 @@
 
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
-#include "platform/KeyFilter.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyFilter.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QStyle>

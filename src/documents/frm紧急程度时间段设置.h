@@ -2,8 +2,8 @@
 // The two urgency time bands (紧急, 一般): whole hours each, 0 for no limit, and the
 // one post whose handling of the band is not limited.
 #include "common/DepartmentTree.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "invoicing/frm开票服务器及纳税人设置.h"
 
-#include "platform/ColumnLimit.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 
 #include <QGuiApplication>
 #include <QScreen>

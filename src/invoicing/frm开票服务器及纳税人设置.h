@@ -1,7 +1,7 @@
 #pragma once
 // Where the tax-control invoicing server is reached and who the taxpaying unit is:
 // the one settings row the suite's invoicing programs read.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QGroupBox>
 #include <QLabel>

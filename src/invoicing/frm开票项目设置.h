@@ -3,12 +3,12 @@
 // office's tax-control device (code, name, tax rate, taxable subject); the mapping of
 // one office copied to others; the office's export numbering and the directories of
 // its file interface.
-#include "platform/ClickLabel.h"
-#include "platform/DirList.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/ClickLabel.h"
+#include "platform/widgets/DirList.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "invoicing/frm扫码支付接口设置.h"
 
-#include "platform/TabChain.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/widgets/TabChain.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 
 QString frm扫码支付接口设置::ClassNameOf(Interface which)
 {

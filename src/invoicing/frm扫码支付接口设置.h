@@ -2,7 +2,7 @@
 // The address of an outside interface that the suite's other programs call, kept as
 // one named row of Quillon表. One class serves the scan-to-pay window and the
 // electronic-invoice window; they differ in caption, row name, question and tab order.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

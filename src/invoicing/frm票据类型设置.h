@@ -1,10 +1,10 @@
 #pragma once
 // Bill types: the kinds of bills, invoices and receipts the suite works with, with
 // their face value, copies per book, maximum amount, kind and number of lines.
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,15 +4,15 @@
 
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
-#include "platform/ColumnLimit.h"
-#include "platform/ListBox.h"
-#include "platform/ListFill.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/ClickLabel.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/ListFill.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/ClickLabel.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 // The tax-control key (terminal identifier and password) with which each active
 // management office invoices.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QGroupBox>
 #include <QLabel>

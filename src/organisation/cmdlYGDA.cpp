@@ -1,8 +1,8 @@
 #include "organisation/cmdlYGDA.h"
 
 #include "common/RecordStamp.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
 
 QString ArchiveEmployeeCode;
 

@@ -2,7 +2,7 @@
 // Data access for the employee archive: work history, education and social relations
 // of one employee (ArchiveEmployeeCode), the edit-list rows, employees and their photos.
 // No window of the console uses it; the suite's archive programs do.
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <QIODevice>
 #include <QString>

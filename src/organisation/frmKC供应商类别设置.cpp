@@ -1,14 +1,14 @@
 #include "organisation/frmKC供应商类别设置.h"
 
 #include "common/References.h"
-#include "platform/ColumnLimit.h"
-#include "platform/Messages.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/dialogs/Messages.h"
 
-#include "platform/Db.h"
-#include "platform/Input.h"
-#include "platform/Errors.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/db/Db.h"
+#include "platform/input/Input.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #pragma once
 // The supplier categories (供方类别), edited in place in one grid: a box over the code
 // or name cell, a click on a flag cell switches it; 确定 writes the current row.
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/GridCellEditor.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/GridCellEditor.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 // and record, the company details, the services and the departments served.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
-#include "platform/DateBox.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/DateBox.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

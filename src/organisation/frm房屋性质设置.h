@@ -2,7 +2,7 @@
 // The code list of house natures (FWXZK): the list at the left, the selected nature
 // in two boxes whose tags name the columns they show and edit.
 #include "common/ShownRecord.h"
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QGroupBox>
 #include <QLabel>

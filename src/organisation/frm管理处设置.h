@@ -4,10 +4,10 @@
 // office that the suite's other programs enforce: the edit lock and the interface switch.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 
 #include <QSignalBlocker>
 
-#include "platform/ListBox.h"
-#include "platform/ListFill.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/ListFill.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 #include "shell/ModuleProcedures.h"
 
 #include <QApplication>

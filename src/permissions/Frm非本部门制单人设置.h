@@ -2,8 +2,8 @@
 // Posts that may make expense claims for other departments (岗位信息new.非本部门制单 = 1)
 // and, per such post, the departments it may make them for (报销部门设置).
 #include "common/DepartmentTree.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,10 +3,10 @@
 // their posts (right).
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
-#include "platform/Db.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QFrame>
 #include <QGroupBox>

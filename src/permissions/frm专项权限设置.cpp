@@ -3,15 +3,15 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
-#include "platform/ColumnLimit.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/Input.h"
-#include "platform/KeyFilter.h"
-#include "platform/ListBox.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
-#include "platform/Twips.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyFilter.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/program/Shell.h"
+#include "platform/widgets/Twips.h"
 
 #include <QDate>
 #include <QEvent>

@@ -3,9 +3,9 @@
 // and post pairs, one row of 专项审核权限表 per grant. A separate window, centred on
 // the screen; department and post are picked from pop-ups over the grid cell.
 #include "common/DepartmentTree.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QComboBox>
 #include <QLabel>

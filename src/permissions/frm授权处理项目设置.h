@@ -3,10 +3,10 @@
 // picked from a department panel or found by name or staff number; offices are
 // granted and withdrawn by ticking them.
 #include "common/DepartmentTree.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QFrame>

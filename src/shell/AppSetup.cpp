@@ -1,7 +1,7 @@
 #include "shell/AppSetup.h"
 
-#include "platform/Application.h"
-#include "platform/FrameStyle.h"
+#include "platform/program/Application.h"
+#include "platform/widgets/FrameStyle.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "shell/Banner.h"
 
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "shell/Connection.h"
 
-#include "platform/Messages.h"
-#include "platform/Settings.h"
-#include "platform/Shell.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/core/Settings.h"
+#include "platform/program/Shell.h"
 
 #include <QSqlQuery>
 

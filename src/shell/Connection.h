@@ -1,6 +1,6 @@
 #pragma once
 // The one process-wide connection of the program and the text it was opened with.
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "shell/ModuleProcedures.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/input/Input.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
 #include "shell/WindowHost.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // Small procedures that windows of every subsystem share.
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <QComboBox>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // How windows are shown: as child windows of the main window (when there is one)
 // or as separate windows; one instance per window class.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QMdiArea>
 #include <QPointer>

@@ -2,9 +2,9 @@
 // The grid export window: a caller hands it a grid with Config, the user picks
 // the columns, names the file, the title and the worksheet, and OK writes them
 // into the workbook with To_Execl.
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QCheckBox>
 #include <QFrame>

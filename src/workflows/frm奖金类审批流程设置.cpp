@@ -4,12 +4,12 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
-#include "platform/Db.h"
-#include "platform/Errors.h"
-#include "platform/ListBox.h"
-#include "platform/Messages.h"
-#include "platform/Twips.h"
-#include "platform/Values.h"
+#include "platform/db/Db.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/widgets/Twips.h"
+#include "platform/widgets/Values.h"
 #include "common/NamedRecord.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 // departments whose bonus requests follow it, and its ordered approving posts.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QFrame>
 #include <QIcon>

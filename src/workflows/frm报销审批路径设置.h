@@ -4,10 +4,10 @@
 // path on the right.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

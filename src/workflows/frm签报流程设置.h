@@ -4,11 +4,11 @@
 // of the chosen flow at the lower left.
 #include "common/DepartmentTree.h"
 #include "common/ShownRecord.h"
-#include "platform/DateBox.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/DateBox.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 #include "BudgetWindowFixture.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 #include "support/StatementCount.h"
 
 #include <QFontMetricsF>

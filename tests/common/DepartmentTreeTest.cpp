@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 
 #include "common/DepartmentTree.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "support/OtherAdmin.h"
 
 #include <QListWidget>

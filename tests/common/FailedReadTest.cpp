@@ -4,7 +4,7 @@
 #include "support/FailedRead.h"
 #include "support/Gestures.h"
 
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include "common/frm文件类型的使用部门.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"

@@ -1,6 +1,6 @@
 #include "common/GridColumns.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Twips.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
 #include "contracts/frm合同会签路径覆盖范围设置.h"
 #include "contracts/frm合同类型使用部门.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <functional>
 #include <ostream>

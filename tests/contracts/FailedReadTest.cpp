@@ -6,7 +6,7 @@
 
 #include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同审批会签路径.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <functional>
 

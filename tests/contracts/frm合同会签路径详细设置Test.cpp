@@ -5,7 +5,7 @@
 #include "common/CodeNameText.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include "contracts/frm合同会签路径覆盖范围设置.h"
 #include "contracts/frm合同审批会签路径.h"
 #include "contracts/frm合同类型设置.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QKeyEvent>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include "common/frm会计科目浏览.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"

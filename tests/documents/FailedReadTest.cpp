@@ -10,7 +10,7 @@
 #include "documents/frmXZ文件默认流转路径设置.h"
 #include "documents/frm印章设置.h"
 #include "documents/frm文件紧急程度及处理时限设置.h"
-#include "platform/Shell.h"
+#include "platform/program/Shell.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "common/frm文件类型的使用部门.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
-#include "platform/Shell.h"
+#include "platform/program/Shell.h"
 #include "app/WindowTable.h"
 
 #include <QDir>

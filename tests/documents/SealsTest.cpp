@@ -7,8 +7,8 @@
 #include "documents/SealPicture.h"
 #include "documents/frm印章设置.h"
 #include "documents/frm用印设置.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/program/Shell.h"
 #include "app/MDIForm1.h"
 
 #include <QBuffer>

@@ -3,9 +3,9 @@
 
 #include "documents/FrmXZ文件类型及名称设置.h"
 #include "documents/frmXZ文件模板设置.h"
-#include "platform/Dialogs.h"
-#include "platform/Rtf.h"
-#include "platform/Shell.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/formats/Rtf.h"
+#include "platform/program/Shell.h"
 
 #include <QDir>
 #include <QFile>

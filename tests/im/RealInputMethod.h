@@ -2,7 +2,7 @@
 // A real input method (fcitx5 with pinyin, started by tests/im/with-fcitx.sh) driven as a
 // user drives it: keys and clicks go through the X server to whatever has the focus, and
 // each helper waits, within a bound, for what the application then receives.
-#include "platform/Application.h"
+#include "platform/program/Application.h"
 
 #include <QPoint>
 #include <QPointer>

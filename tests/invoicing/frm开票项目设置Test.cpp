@@ -4,7 +4,7 @@
 #include "support/StatementCount.h"
 
 #include "invoicing/frm开票项目设置.h"
-#include "platform/Shell.h"
+#include "platform/program/Shell.h"
 #include "app/WindowTable.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QApplication>
 

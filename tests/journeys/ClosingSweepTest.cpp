@@ -8,8 +8,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/FlexGrid.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

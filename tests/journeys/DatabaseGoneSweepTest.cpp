@@ -7,8 +7,8 @@
 #include "support/FailingReads.h"
 
 #include "app/WindowTable.h"
-#include "platform/Application.h"
-#include "platform/Form.h"
+#include "platform/program/Application.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/Form.h"
-#include "platform/Values.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Values.h"
 
 #include <QApplication>
 #include <QClipboard>

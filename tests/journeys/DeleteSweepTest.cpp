@@ -7,8 +7,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/Db.h"
-#include "platform/Form.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/MDIForm1.h"
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/Form.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/Form.h"
-#include "platform/FrameStyle.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/FrameStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,8 +7,8 @@
 
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
-#include "platform/Form.h"
-#include "platform/StatusBar.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StatusBar.h"
 #include "shell/CurrentUser.h"
 
 #include "common/frm会计科目浏览.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Checks for Keyboard::check in the journeys: they read what the
 // window with the focus shows and act on nothing.
-#include "platform/FlexGrid.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QApplication>
 #include <QLineEdit>

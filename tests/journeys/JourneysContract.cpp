@@ -2,8 +2,8 @@
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 #include "journeys/Journeys.h"
 #include "support/Gestures.h"
 
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/TreeView.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Keyboard journeys through the invoicing windows.
 #include "journeys/Journeys.h"
 
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 #include "shell/WindowHost.h"
 
 #include <QApplication>

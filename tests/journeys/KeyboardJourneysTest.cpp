@@ -4,7 +4,7 @@
 #include "journeys/Journeys.h"
 
 #include "app/MDIForm1.h"
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 using namespace testsupport;
 

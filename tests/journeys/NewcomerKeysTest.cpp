@@ -9,7 +9,7 @@
 
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "journeys/Sweeps.h"
 #include "support/Gestures.h"
 
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

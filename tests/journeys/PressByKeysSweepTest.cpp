@@ -8,8 +8,8 @@
 #include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

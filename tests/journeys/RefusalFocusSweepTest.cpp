@@ -5,9 +5,9 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/Messages.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/dialogs/Messages.h"
 
 #include <QApplication>
 #include <QDir>

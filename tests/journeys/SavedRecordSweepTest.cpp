@@ -9,8 +9,8 @@
 #include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
 #include "support/Gestures.h"
 
 #include <QAbstractButton>

@@ -5,10 +5,10 @@
 
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
-#include "platform/Db.h"
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/TreeView.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QApplication>
 #include <QPointer>

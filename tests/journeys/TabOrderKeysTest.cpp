@@ -6,8 +6,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
-#include "platform/Form.h"
-#include "platform/RichTextBox.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/RichTextBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -11,9 +11,9 @@
 #include "support/Roads.h"
 
 #include "app/WindowTable.h"
-#include "platform/Db.h"
-#include "platform/Form.h"
-#include "platform/Input.h"
+#include "platform/db/Db.h"
+#include "platform/widgets/Form.h"
+#include "platform/input/Input.h"
 
 #include <QApplication>
 #include <QLineEdit>

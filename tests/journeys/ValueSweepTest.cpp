@@ -13,9 +13,9 @@
 #include "support/Roads.h"
 
 #include "app/WindowTable.h"
-#include "platform/DateBox.h"
-#include "platform/Form.h"
-#include "platform/Values.h"
+#include "platform/widgets/DateBox.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Values.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "support/OtherAdmin.h"
 
 #include "organisation/frmKC供应商类别设置.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "support/Openpyxl.h"
 
 #include "organisation/frm管理处设置.h"
-#include "platform/Shell.h"
+#include "platform/program/Shell.h"
 #include "app/MDIForm1.h"
 #include "shell/frmToExcel.h"
 

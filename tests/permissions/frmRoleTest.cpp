@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "permissions/frmRole.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
 

@@ -5,7 +5,7 @@
 #include "support/OtherAdmin.h"
 
 #include "permissions/frm专项权限设置.h"
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 #include "app/MDIForm1.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "support/Gestures.h"
 
 #include "permissions/frm授权处理项目设置.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 #include "app/MDIForm1.h"
 
 #include <QApplication>

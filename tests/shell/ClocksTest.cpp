@@ -7,7 +7,7 @@
 #include "invoicing/frm票据类型设置.h"
 #include "permissions/frmRole.h"
 #include "permissions/frm授权处理项目设置.h"
-#include "platform/StatusBar.h"
+#include "platform/widgets/StatusBar.h"
 #include "app/MDIForm1.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm签报流程设置.h"

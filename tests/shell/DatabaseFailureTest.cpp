@@ -4,7 +4,7 @@
 #include "accounting/frm收费项目设置.h"
 #include "budget/frm预算调整科目类别设置.h"
 #include "app/WindowTable.h"
-#include "platform/Application.h"
+#include "platform/program/Application.h"
 #include "support/FailingReads.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "documents/frm紧急程度时间段设置.h"
 #include "invoicing/frm开票项目设置.h"
 #include "invoicing/frm票据类型设置.h"
-#include "platform/Shell.h"
+#include "platform/program/Shell.h"
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
 

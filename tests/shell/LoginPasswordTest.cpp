@@ -3,7 +3,7 @@
 #include "support/ShellFixture.h"
 #include "support/SqlServerStandIn.h"
 
-#include "platform/Settings.h"
+#include "platform/core/Settings.h"
 
 using namespace testsupport;
 

@@ -1,6 +1,6 @@
 #include "support/ShellFixture.h"
 
-#include "platform/Settings.h"
+#include "platform/core/Settings.h"
 #include "shell/ProgramEnd.h"
 
 using namespace testsupport;

@@ -7,8 +7,8 @@
 
 #include "app/WindowTable.h"
 #include "invoicing/frm票据类型设置.h"
-#include "platform/Settings.h"
-#include "platform/Shell.h"
+#include "platform/core/Settings.h"
+#include "platform/program/Shell.h"
 #include "shell/Connection.h"
 #include "shell/ProgramEnd.h"
 #include "workflows/frm报销审批路径设置.h"

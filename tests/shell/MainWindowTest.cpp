@@ -1,7 +1,7 @@
 #include "support/ShellFixture.h"
 
-#include "platform/Shell.h"
-#include "platform/StatusBar.h"
+#include "platform/program/Shell.h"
+#include "platform/widgets/StatusBar.h"
 #include "shell/Banner.h"
 #include "shell/ProgramEnd.h"
 #include "app/WindowTable.h"

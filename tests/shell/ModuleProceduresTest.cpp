@@ -1,8 +1,8 @@
 #include "support/Fixture.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Form.h"
-#include "platform/Twips.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Twips.h"
 #include "app/MDIForm1.h"
 #include "shell/ModuleProcedures.h"
 

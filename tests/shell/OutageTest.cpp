@@ -30,7 +30,7 @@
 #include "permissions/frmRole.h"
 #include "permissions/frm专项权限设置.h"
 #include "permissions/frm授权处理项目设置.h"
-#include "platform/Settings.h"
+#include "platform/core/Settings.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"

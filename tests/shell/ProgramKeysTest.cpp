@@ -6,8 +6,8 @@
 #include "contracts/frm合同类型设置.h"
 #include "permissions/frm专项权限设置.h"
 #include "support/Gestures.h"
-#include "platform/Dialogs.h"
-#include "platform/FrameStyle.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/FrameStyle.h"
 #include "shell/frmToExcel.h"
 #include "shell/WindowHost.h"
 

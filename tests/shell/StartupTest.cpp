@@ -1,6 +1,6 @@
 #include "support/Fixture.h"
 
-#include "platform/Settings.h"
+#include "platform/core/Settings.h"
 #include "shell/CommandLine.h"
 #include "shell/Connection.h"
 #include "app/MDIForm1.h"

@@ -11,7 +11,7 @@
 #include "invoicing/frm开票项目设置.h"
 #include "invoicing/frm票据类型设置.h"
 #include "permissions/frm专项权限设置.h"
-#include "platform/ColumnLimit.h"
+#include "platform/input/ColumnLimit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "support/Fixture.h"
 #include "support/Openpyxl.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
-#include "platform/Twips.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/program/Shell.h"
+#include "platform/widgets/Twips.h"
 #include "shell/frmToExcel.h"
 
 #include <QCryptographicHash>

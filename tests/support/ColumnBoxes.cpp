@@ -1,9 +1,9 @@
 #include "support/ColumnBoxes.h"
 
-#include "platform/Messages.h"
-#include "platform/KeyFilter.h"
+#include "platform/dialogs/Messages.h"
+#include "platform/input/KeyFilter.h"
 
-#include "platform/ColumnLimit.h"
+#include "platform/input/ColumnLimit.h"
 #include "support/Gestures.h"
 #include "support/InputMethod.h"
 

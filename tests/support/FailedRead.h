@@ -4,7 +4,7 @@
 // the next reads of a statement fail with a lock time-out.
 #include "support/FailingReads.h"
 #include "support/Fixture.h"
-#include "platform/FlexGrid.h"
+#include "platform/widgets/FlexGrid.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // SQL Server driver the reads whose text holds a fragment fail with a lock time-out (1222);
 // on SQLite another administrator holds the database's exclusive lock (as while it writes
 // its changes out), so every read waits out the busy time-out and fails as busy.
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 #include "support/OtherAdmin.h"
 #include "support/SqlServerStandIn.h"
 

@@ -1,6 +1,6 @@
 #include "support/Fixture.h"
 
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/Connection.h"
 #include "shell/ProgramEnd.h"
 

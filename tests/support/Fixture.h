@@ -1,9 +1,9 @@
 #pragma once
 // Each test gets a fresh SQLite database built from db/schema.sql, a logged-in
 // CurrentUser, scripted message boxes, modal windows and file dialogs.
-#include "platform/Db.h"
-#include "platform/Dialogs.h"
-#include "platform/Messages.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Messages.h"
 #include "shell/CurrentUser.h"
 #include "shell/WindowHost.h"
 #include "support/StatementCheck.h"

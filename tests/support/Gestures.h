@@ -1,7 +1,7 @@
 #pragma once
 // Mouse gestures on grids, trees and lists, made as the user makes them.
-#include "platform/FlexGrid.h"
-#include "platform/TreeView.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QListWidget>
 

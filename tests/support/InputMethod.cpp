@@ -2,7 +2,7 @@
 
 #include "support/Keyboard.h"
 
-#include "platform/Composition.h"
+#include "platform/input/Composition.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

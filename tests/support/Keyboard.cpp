@@ -3,7 +3,7 @@
 #include "support/InputMethod.h"
 
 #include "app/MDIForm1.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

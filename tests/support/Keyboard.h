@@ -9,7 +9,7 @@
 //   keys.menu("会计科目设置").tabTo("Text1").type("1002").press(Qt::Key_Return)
 //       .expectMessage("保存成功").press(Qt::Key_Return);
 //   ASSERT_TRUE(keys.run()) << keys.failure();
-#include "platform/Messages.h"
+#include "platform/dialogs/Messages.h"
 
 #include <QPointer>
 #include <QString>

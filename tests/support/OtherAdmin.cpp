@@ -1,6 +1,6 @@
 #include "support/OtherAdmin.h"
 
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 // program started as main() starts it.
 #include "support/DemoFixture.h"
 
-#include "platform/Settings.h"
+#include "platform/core/Settings.h"
 #include "shell/CommandLine.h"
 #include "app/MDIForm1.h"
 #include "app/frmLogin.h"

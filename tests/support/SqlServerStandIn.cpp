@@ -1,6 +1,6 @@
 #include "support/SqlServerStandIn.h"
 
-#include "platform/Messages.h"
+#include "platform/dialogs/Messages.h"
 #include "shell/Connection.h"
 #include "support/StatementCheck.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // How many statements a press sends: on SQL Server each one is a round trip, so a
 // command's count must not grow with the rows it reads or writes.
-#include "platform/Db.h"
+#include "platform/db/Db.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
+#include "platform/program/Application.h"
 #include "support/StatementCheck.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "support/Keyboard.h"
 
 #include "app/WindowTable.h"
-#include "platform/DateBox.h"
+#include "platform/widgets/DateBox.h"
 #include "wm/Session.h"
 
 #include <QCalendarWidget>

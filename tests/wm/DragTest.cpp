@@ -6,10 +6,10 @@
 
 #include "app/WindowTable.h"
 #include "organisation/frm管理处设置.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridCellEditor.h"
-#include "platform/RichTextBox.h"
-#include "platform/Values.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/GridCellEditor.h"
+#include "platform/widgets/RichTextBox.h"
+#include "platform/widgets/Values.h"
 #include "wm/X11.h"
 
 #include <QDrag>

@@ -1,8 +1,8 @@
 // The middle button pastes the X selection into a line box: the box's rules judge it as
 // they judge typed keys.
-#include "platform/ColumnLimit.h"
-#include "platform/Input.h"
-#include "platform/KeyFilter.h"
+#include "platform/input/ColumnLimit.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyFilter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "wm/Session.h"
 
 #include "app/WindowTable.h"
-#include "platform/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>

@@ -1,6 +1,6 @@
 // The window-manager tests run on a real X display under openbox (tests/wm/under-openbox.sh
 // starts both): the program's look as main() sets it, the X11 platform, no user settings.
-#include "platform/Application.h"
+#include "platform/program/Application.h"
 #include "shell/AppSetup.h"
 
 #include <QTemporaryDir>

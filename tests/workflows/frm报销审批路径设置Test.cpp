@@ -1,7 +1,7 @@
 #include "support/Fixture.h"
 #include "support/OtherAdmin.h"
 
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 #include "app/WindowTable.h"
 #include "workflows/frm报销审批路径设置.h"
 

@@ -2,7 +2,7 @@
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 #include "app/WindowTable.h"
 #include "workflows/frm签报流程设置.h"
 

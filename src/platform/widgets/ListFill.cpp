@@ -1,0 +1,15 @@
+#include "platform/widgets/ListFill.h"
+
+void AddListItems(QListWidget* list, const QStringList& texts, const std::function<void(QListWidgetItem*, int)>& dress)
+{
+    if (texts.isEmpty())
+        return;
+    const bool updates = list->updatesEnabled();
+    list->setUpdatesEnabled(false);
+    const int first = list->count();
+    list->addItems(texts);
+    if (dress)
+        for (int i = 0; i < texts.size(); ++i)
+            dress(list->item(first + i), i);
+    list->setUpdatesEnabled(updates);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// A tree of keyed nodes: Add(relative, relationship, key, text) as the tree view
+// control of the original, keys unique across the tree, optional check boxes.
+// NodeClick and NodeCheck are raised by the user's actions only. Coming into the tree
+// by the keyboard makes no node current: focus is not a choice.
+// A drop-down tree says so with setDropDown (platform/widgets/DropDown.h).
+#include "platform/widgets/DropDown.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QTreeWidget>
+
+using Node = QTreeWidgetItem;
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum Relationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+
+    explicit TreeView(QWidget* parent = nullptr);
+
+    // Adds a node; an empty relative adds at the top level. Throws AppError 35602 for a
+    // key already in the tree and 35601 for a relative that is not there.
+    Node* Add(const QString& relative, int relationship, const QString& key, const QString& text,
+              const QIcon& image = QIcon());
+    Node* Add(Node* relative, int relationship, const QString& key, const QString& text,
+              const QIcon& image = QIcon());
+    // Bulk building: a node known by its key but not yet placed; hang such nodes under
+    // each other with addChild and place the top ones with AddTopLevelNodes, in one pass.
+    // Throws AppError 35602 for a key already in the tree.
+    Node* CreateNode(const QString& key, const QString& text, const QIcon& image = QIcon());
+    void AddTopLevelNodes(const QList<Node*>& nodes);
+    Node* NodeByKey(const QString& key) const;
+    bool HasKey(const QString& key) const { return keys_.contains(key); }
+    // Room for n more keyed nodes, before a large fill.
+    void ReserveKeys(qsizetype n) { keys_.reserve(keys_.size() + n); }
+    static QString Key(const Node* node);
+    static QString NodeText(const Node* node) { return node ? node->text(0) : QString(); }
+    void setNodeText(Node* node, const QString& text) { node->setText(0, text); }
+    int Count() const { return int(keys_.size()) + unkeyed_; }
+    void Remove(Node* node);
+    void ClearNodes();
+
+    Node* SelectedItem() const { return currentItem(); }
+    // Selects a node without raising NodeClick.
+    void setSelectedItem(Node* node);
+
+    bool Checkboxes() const { return checkboxes_; }
+    void setCheckboxes(bool on);
+    static bool Checked(const Node* node) { return node && node->checkState(0) == Qt::Checked; }
+    // Sets the check box without raising NodeCheck.
+    void setChecked(Node* node, bool checked);
+    // Expands or collapses a node; many in a row lay the tree out once.
+    void ExpandNode(Node* node, bool expand = true);
+
+    // Visits every node depth-first in display order.
+    QList<Node*> AllNodes() const;
+
+    // TakesOnClick: NodeClick takes a node, so moving by keys raises none (NodeReached
+    // instead, and for → on a node too, before it opens) and Enter raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
+    // and Enter raises NodeDblClick.
+    void setDropDown(DropDown mode) { dropDown_ = mode; }
+    // True while the NodeClick raised by moving with the keys runs: the node is shown as a
+    // click shows it, but the focus stays in the tree for the next key.
+    bool NodeClickByKeys() const { return clickByKeys_; }
+    void setVisible(bool visible) override;
+
+signals:
+    void NodeClick(Node* node);
+    void NodeCheck(Node* node);
+    void NodeDblClick(Node* node);
+    // A drop-down tree that takes the node clicked: the keys reached the node. What a click
+    // shows of a node it does not take (a department's posts), the window shows here.
+    void NodeReached(Node* node);
+    void MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void MouseUp(Qt::MouseButton button, const QPoint& pos);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void forget(Node* node);
+    QHash<QString, Node*> keys_;
+    int unkeyed_ = 0;
+    bool checkboxes_ = false;
+    int quiet_ = 0;
+    bool focusing_ = false;
+    DropDown dropDown_ = DropDown::None;
+    bool clickByKeys_ = false;
+    QTreeWidgetItem* pressedItem_ = nullptr;  // compared only, never dereferenced
+    bool clickedOnRelease_ = false;
+    DropDownFocus dropDownFocus_;
+};

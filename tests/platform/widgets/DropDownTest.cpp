@@ -1,0 +1,188 @@
+// Pickers by keys alone: a panel or a drop-down list opens with the focus inside, Tab never
+// stops on what it covers, Esc and Tab close it and the focus goes back to its opener.
+#include "support/Fixture.h"
+
+#include "platform/widgets/DropDown.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/TreeView.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A window with an opener, two boxes a picker covers when shown, and a button clear of it.
+struct PickerWindow {
+    QWidget window;
+    QPushButton* opener = new QPushButton("…", &window);
+    QLineEdit* covered1 = new QLineEdit(&window);
+    QLineEdit* covered2 = new QLineEdit(&window);
+    QPushButton* clear = new QPushButton("clear", &window);
+
+    PickerWindow()
+    {
+        window.resize(400, 300);
+        opener->setGeometry(10, 10, 40, 24);
+        covered1->setGeometry(10, 60, 100, 24);
+        covered2->setGeometry(10, 100, 100, 24);
+        clear->setGeometry(300, 250, 80, 24);
+        opener->setObjectName("opener");
+        covered1->setObjectName("covered1");
+        covered2->setObjectName("covered2");
+        clear->setObjectName("clear");
+    }
+    void show(QWidget* picker)
+    {
+        picker->setGeometry(0, 50, 250, 100);
+        picker->hide();
+        QObject::connect(opener, &QPushButton::clicked, picker, [picker] {
+            picker->show();
+            picker->raise();
+        });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        opener->setFocus(Qt::TabFocusReason);
+    }
+};
+
+// The key goes where the focus is, as a user's keyboard sends it.
+void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, mods);
+}
+
+QString Focus()
+{
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("(none)");
+}
+
+}  // namespace
+
+TEST(PickerPanel, OpensWithTheFocusInsideTabGoesRoundItAndEscGivesTheFocusBack)
+{
+    PickerWindow w;
+    auto* panel = new QFrame(&w.window);
+    auto* tree = new TreeView(panel);
+    tree->setObjectName("tree");
+    tree->Add(QString(), TreeView::tvwLast, "$1", "1 总公司");
+    tree->setGeometry(5, 5, 150, 90);
+    auto* ok = new QPushButton("确定", panel);
+    ok->setObjectName("ok");
+    ok->setGeometry(160, 5, 80, 24);
+    auto* close = new QPushButton("关闭", panel);
+    close->setObjectName("close");
+    close->setGeometry(160, 40, 80, 24);
+    bool closedByEsc = false;
+    SetDropDownPanel(panel, [&] {
+        closedByEsc = true;
+        panel->hide();
+    });
+    w.show(panel);
+
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(Focus(), "tree");
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        Press(Qt::Key_Tab);
+        visited << Focus();
+    }
+    EXPECT_EQ(visited, QStringList({"ok", "close", "tree"}));
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), "close");
+
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Focus(), "opener");
+
+    // Open again, the focus put back on the opener (a click there): Tab passes over the
+    // boxes the panel covers, both ways.
+    Press(Qt::Key_Space);
+    w.opener->setFocus(Qt::MouseFocusReason);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), "clear");
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), "opener");
+}
+
+TEST(PickerPanel, TabInADropDownListClosesItAndGoesOnFromItsOpener)
+{
+    PickerWindow w;
+    auto* list = new ListBox(&w.window);
+    list->setObjectName("list");
+    list->addItems({"甲", "乙"});
+    SetDropDown(list, DropDown::TakesOnClick);
+    w.show(list);
+
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(Focus(), "list");
+    Press(Qt::Key_Tab);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(Focus(), "covered1");  // no longer covered: the list is closed
+
+    w.opener->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(list->isVisible());
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(Focus(), "clear");
+}
+
+// Coming in by Tab makes nothing current; End then goes to the last entry, not the first.
+TEST(PickerPanel, EndWithNothingCurrentGoesToTheLastEntry)
+{
+    QWidget window;
+    auto* list = new ListBox(&window);
+    list->addItems({"甲", "乙", "丙"});
+    list->setGeometry(0, 0, 100, 100);
+    auto* tree = new TreeView(&window);
+    tree->setGeometry(120, 0, 150, 100);
+    tree->Add(QString(), TreeView::tvwLast, "$1", "1");
+    tree->Add("$1", TreeView::tvwChild, "$2", "2");
+    tree->Add(QString(), TreeView::tvwLast, "$3", "3");
+    tree->Add("$3", TreeView::tvwChild, "$4", "4");
+    tree->NodeByKey("$3")->setExpanded(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(list->currentRow(), -1);
+    Press(Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 2);
+
+    tree->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(tree->currentItem(), nullptr);
+    Press(Qt::Key_End);
+    EXPECT_EQ(TreeView::Key(tree->currentItem()), "$4");
+}
+
+TEST(PickerRegistry, HoldsOnlyThePickersOfWindowsStillOpen)
+{
+    // Windows opened and closed all day long, each with a list and a panel.
+    auto live = std::make_unique<PickerWindow>();
+    auto* keep = new ListBox(&live->window);
+    SetDropDown(keep, DropDown::TakesOnClick);
+    const qsizetype before = RegisteredPickers();
+    for (int i = 0; i < 50; ++i) {
+        auto w = std::make_unique<QWidget>();
+        SetDropDown(new ListBox(w.get()), DropDown::TakesOnClick);
+        SetDropDownPanel(new QFrame(w.get()));
+    }
+    // The next window's picker finds the dead ones gone.
+    QWidget next;
+    SetDropDown(new ListBox(&next), DropDown::TakesOnDouble);
+    EXPECT_EQ(RegisteredPickers(), before + 1);
+}
