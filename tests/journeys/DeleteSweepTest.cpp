@@ -34,15 +34,6 @@ protected:
     }
 };
 
-// Windows whose record list fills only once something is chosen.
-const std::map<QString, std::function<void(Keyboard&)>>& Prepare()
-{
-    static const std::map<QString, std::function<void(Keyboard&)>> m = {
-        {QStringLiteral("收费年月性质对应科目设置"), [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); }},
-        {QStringLiteral("文件类型及名称设置"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }},
-    };
-    return m;
-}
 
 // The texts of the chosen record that no other record of the list has.
 QStringList OwnTexts(QWidget* list)
@@ -132,21 +123,11 @@ TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
 {
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        const QStringList buttons = ControlsShownBy(b.command, [](QWidget* c) {
-            auto* btn = qobject_cast<QAbstractButton*>(c);
-            return btn && IsDeleteButton(btn);
-        });
+        const QStringList buttons = DeleteButtonsOf(b.command);
         for (const QString& button : buttons) {
             SCOPED_TRACE((b.command + "/" + button).toStdString());
             auto list = std::make_shared<QPointer<QWidget>>();
-            {
-                Keyboard k;
-                OpenByMenu(k, b.command);
-                if (auto p = Prepare().find(b.command); p != Prepare().end())
-                    p->second(k);
-                ASSERT_TRUE(k.run()) << k.failure().toStdString();
-            }
-            Form* form = WindowOf(QApplication::focusWidget());
+            Form* form = OpenShowingRecords(b.command);
             ASSERT_TRUE(form);
             *list = RecordList(form, form->findChild<QWidget*>(button));
             if (!*list) {
@@ -254,22 +235,12 @@ TEST_F(DeleteSweep, ADeletedChargePeriodMappingLeavesTheForm)
 // most one record goes, in the list and, once the window is opened again, in the store.
 TEST_F(DeleteSweep, TwoPressesInARowDeleteAtMostOneRecord)
 {
-    auto open = [](const QString& command) -> Form* {
-        Keyboard k;
-        OpenByMenu(k, command);
-        if (auto p = Prepare().find(command); p != Prepare().end())
-            p->second(k);
-        return k.run() ? WindowOf(QApplication::focusWidget()) : nullptr;
-    };
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        const QStringList buttons = ControlsShownBy(b.command, [](QWidget* c) {
-            auto* btn = qobject_cast<QAbstractButton*>(c);
-            return btn && IsDeleteButton(btn);
-        });
+        const QStringList buttons = DeleteButtonsOf(b.command);
         for (const QString& button : buttons) {
             SCOPED_TRACE((b.command + "/" + button).toStdString());
-            Form* form = open(b.command);
+            Form* form = OpenShowingRecords(b.command);
             ASSERT_TRUE(form);
             auto* del = form->findChild<QAbstractButton*>(button);
             QPointer<QWidget> list = RecordList(form, del);
@@ -305,7 +276,7 @@ TEST_F(DeleteSweep, TwoPressesInARowDeleteAtMostOneRecord)
             }
             CloseEveryWindow();
             msgs->clear();
-            Form* again = open(b.command);
+            Form* again = OpenShowingRecords(b.command);
             ASSERT_TRUE(again);
             auto* reread = again->findChild<QWidget*>(name);
             const QStringList lost = RecordsGone(before, Records(reread));

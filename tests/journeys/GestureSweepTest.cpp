@@ -35,15 +35,6 @@ protected:
     }
 };
 
-// Windows whose records appear only once something is chosen.
-const std::map<QString, std::function<void(Keyboard&)>>& Prepare()
-{
-    static const std::map<QString, std::function<void(Keyboard&)>> m = {
-        {QStringLiteral("收费年月性质对应科目设置"), [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); }},
-        {QStringLiteral("文件类型及名称设置"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }},
-    };
-    return m;
-}
 
 // Views whose right press is a command of its own, on the node already chosen (the
 // groups' module tree: its right click adds or deletes a module, tested with its window).
@@ -51,19 +42,6 @@ const QStringList& OwnRightClick()
 {
     static const QStringList names = {QStringLiteral("组策略/TreeView1")};
     return names;
-}
-
-Form* OpenPrepared(const QString& command)
-{
-    Keyboard k;
-    OpenByMenu(k, command);
-    if (auto p = Prepare().find(command); p != Prepare().end())
-        p->second(k);
-    if (!k.run()) {
-        ADD_FAILURE() << command.toStdString() << ": " << k.failure().toStdString();
-        return nullptr;
-    }
-    return WindowOf(QApplication::focusWidget());
 }
 
 // The rows a press can reach, in the order shown: a grid's data rows, a list's items, a
@@ -139,7 +117,7 @@ TEST_F(GestureSweep, AnyButtonOnARowShowsThatRowOrChangesNothing)
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
         SCOPED_TRACE(b.command.toStdString());
-        QPointer<Form> form = OpenPrepared(b.command);
+        QPointer<Form> form = OpenShowingRecords(b.command);
         if (!form) {
             CloseEveryWindow();
             continue;
@@ -197,13 +175,10 @@ TEST_F(GestureSweep, DeleteAfterOtherButtonsActsOnTheRowShown)
 {
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        const QStringList buttons = ControlsShownBy(b.command, [](QWidget* c) {
-            auto* btn = qobject_cast<QAbstractButton*>(c);
-            return btn && IsDeleteButton(btn);
-        });
+        const QStringList buttons = DeleteButtonsOf(b.command);
         for (const QString& button : buttons) {
             SCOPED_TRACE((b.command + "/" + button).toStdString());
-            QPointer<Form> form = OpenPrepared(b.command);
+            QPointer<Form> form = OpenShowingRecords(b.command);
             if (!form) {
                 CloseEveryWindow();
                 continue;
@@ -274,7 +249,7 @@ TEST_F(GestureSweep, NewStartsFromTheSameFormWhicheverRecordWasShown)
             QString chosen[2];
             bool pressed = true;
             for (int n = 0; n < 2 && pressed; ++n) {
-                QPointer<Form> form = OpenPrepared(b.command);
+                QPointer<Form> form = OpenShowingRecords(b.command);
                 auto* add = form ? form->findChild<QAbstractButton*>(button) : nullptr;
                 QWidget* list = add ? RecordList(form, add) : nullptr;
                 if (!list || RowCount(list) < 2) {

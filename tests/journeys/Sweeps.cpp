@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 Form* WindowOf(QWidget* w)
@@ -241,6 +243,31 @@ QStringList ShownValues(QWidget* w, bool highlights)
             out << name + " highlights " + CurrentRecord(c);
     }
     return out;
+}
+
+QStringList DeleteButtonsOf(const QString& command)
+{
+    return ControlsShownBy(command, [](QWidget* c) {
+        auto* btn = qobject_cast<QAbstractButton*>(c);
+        return btn && IsDeleteButton(btn);
+    });
+}
+
+Form* OpenShowingRecords(const QString& command)
+{
+    static const std::map<QString, std::function<void(Keyboard&)>> choose = {
+        {QStringLiteral("收费年月性质对应科目设置"), [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); }},
+        {QStringLiteral("文件类型及名称设置"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }},
+    };
+    Keyboard k;
+    OpenByMenu(k, command);
+    if (auto p = choose.find(command); p != choose.end())
+        p->second(k);
+    if (!k.run()) {
+        ADD_FAILURE() << command.toStdString() << ": " << k.failure().toStdString();
+        return nullptr;
+    }
+    return WindowOf(QApplication::focusWidget());
 }
 
 }  // namespace testsupport

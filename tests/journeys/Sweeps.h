@@ -42,6 +42,14 @@ QStringList ControlsShownBy(const QString& command, const std::function<bool(QWi
 bool IsButtonFor(const QAbstractButton* b, const QString& prefix);
 inline bool IsDeleteButton(const QAbstractButton* b) { return IsButtonFor(b, QStringLiteral("删除")); }
 
+// The delete buttons the window shows on opening.
+QStringList DeleteButtonsOf(const QString& command);
+
+// Opens the menu's window for command by keys and, where its records show only once
+// something is chosen (a month's nature, a document type), chooses the first; the window,
+// or null with the failure added.
+Form* OpenShowingRecords(const QString& command);
+
 // The list of records the button acts on: of the grids, lists and trees with records, the
 // one nearest to it (sharing the innermost frame), the first in Tab order among equals.
 QWidget* RecordList(Form* w, QWidget* button);

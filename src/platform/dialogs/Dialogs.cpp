@@ -160,13 +160,22 @@ void noteDialog(const std::source_location& where)
 
 QStringList DialogsReached() { return dialogsReached(); }
 
-QString AskFileName(QWidget* parent, const FileDialogRequest& r, std::source_location where)
+namespace {
+// A dialog noted where it was asked for, the keys given back to its opener however it closes.
+template <class Ask>
+auto AskKeepingFocus(std::source_location where, Ask ask)
 {
     noteDialog(where);
     const KeptFocus kept;
-    const QString chosen = askFileName(parent, r);
+    auto chosen = ask();
     kept.giveBack();
     return chosen;
+}
+}  // namespace
+
+QString AskFileName(QWidget* parent, const FileDialogRequest& r, std::source_location where)
+{
+    return AskKeepingFocus(where, [&] { return askFileName(parent, r); });
 }
 
 namespace {
@@ -216,11 +225,7 @@ FontChoice askFont(QWidget* parent, const FontChoice& start);
 
 FontChoice AskFont(QWidget* parent, const FontChoice& start, std::source_location where)
 {
-    noteDialog(where);
-    const KeptFocus kept;
-    const FontChoice chosen = askFont(parent, start);
-    kept.giveBack();
-    return chosen;
+    return AskKeepingFocus(where, [&] { return askFont(parent, start); });
 }
 
 namespace {

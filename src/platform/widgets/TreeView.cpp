@@ -102,15 +102,23 @@ Node* TreeView::Add(const QString& relative, int relationship, const QString& ke
     return Add(rel, relationship, key, text, image);
 }
 
-Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QString& text, const QIcon& image)
+namespace {
+KeyedNode* NewNode(const QString& key, const QString& text, const QIcon& image)
 {
-    if (!key.isEmpty() && keys_.contains(key))
-        throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
     auto* node = new KeyedNode;
     node->setText(0, text);
     node->setData(0, KeyRole, key);
     if (!image.isNull())
         node->setIcon(0, image);
+    return node;
+}
+}  // namespace
+
+Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QString& text, const QIcon& image)
+{
+    if (!key.isEmpty() && keys_.contains(key))
+        throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
+    auto* node = NewNode(key, text, image);
     ++quiet_;
     if (checkboxes_) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
@@ -156,11 +164,7 @@ Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon&
         if (*slot)
             throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
     }
-    auto* node = new KeyedNode;
-    node->setText(0, text);
-    node->setData(0, KeyRole, key);
-    if (!image.isNull())
-        node->setIcon(0, image);
+    auto* node = NewNode(key, text, image);
     if (checkboxes_) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
