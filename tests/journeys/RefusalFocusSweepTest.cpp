@@ -234,9 +234,9 @@ std::function<void(Keyboard&)> NewOffice(QStringList boxes)
     };
 }
 
-const QVector<Refusal>& Refusals()
+QVector<Refusal> RefusalsOfMenuWindows()
 {
-    static const QVector<Refusal> cases = {
+    return {
         // 合同类型设置
         {"合同类型设置 a code taken", "合同类型设置",
          [](Keyboard& k) {
@@ -718,6 +718,16 @@ const QVector<Refusal>& Refusals()
          },
          "请输入标题内容", "Text1(1)"},
     };
+}
+
+// The refusals of the document and contract windows opened from other windows.
+#include "journeys/RefusalCasesDocuments.inc"
+// The refusals of the organisation, invoicing, accounting and budget windows' panels.
+#include "journeys/RefusalCasesSettings.inc"
+
+const QVector<Refusal>& Refusals()
+{
+    static const QVector<Refusal> cases = RefusalsOfMenuWindows() + RefusalsOfDocuments() + RefusalsOfSettings();
     return cases;
 }
 
