@@ -4,6 +4,7 @@
 
 #include "app/WindowTable.h"
 #include "platform/dialogs/Dialogs.h"
+#include "support/Keyboard.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -180,7 +181,17 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
     m->RunCommand(QStringLiteral("管理项目设置"));
     Form* offices = openedBy(QStringLiteral("管理项目设置"));
     ASSERT_TRUE(offices);
-    offices->findChild<QPushButton*>(QStringLiteral("Command3D8"))->click();
+    auto* exportButton = offices->findChild<QPushButton*>(QStringLiteral("Command3D8"));
+    ASSERT_TRUE(exportButton);
+    exportButton->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == exportButton; }));
+    x11::Keys({QStringLiteral("space")});  // 输出至Excel
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
+                return true;
+        return false;
+    }));
     QPointer<QWidget> excel;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
@@ -222,4 +233,8 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
     }
     x11::Keys({QStringLiteral("Escape")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
+    // Closed, the export window gives the keys back to the button that opened it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == exportButton; }))
+        << "the keys are on " << ControlName(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(x11::ActiveWindow(), exportButton->window()->winId());
 }
