@@ -238,8 +238,7 @@ bool Frm预算计划体系设置::ValidateSystemInput()
     Guard(
         [&] {
             const auto refuse = [](const QString& message, QWidget* focus) {
-                Notice(message);
-                FocusAtFault(focus);
+                Refuse(focus, message, vb::vbInformation, QStringLiteral("系统提示"));
             };
             const qint64 id = SelectedSystemId > 0 ? SelectedSystemId : 0;
             const QString code = typedSystemCode();
@@ -289,8 +288,7 @@ bool Frm预算计划体系设置::readSystemInput(SystemInput& in, bool defaultS
     if (!category)
         return false;
     if (category->isEmpty()) {
-        Notice(QStringLiteral("请选择部门类别！"));
-        FocusAtFault(Combo1);
+        Refuse(Combo1, QStringLiteral("请选择部门类别！"), vb::vbInformation, QStringLiteral("系统提示"));
         return false;
     }
     in.categoryCode = *category;
@@ -334,10 +332,9 @@ void Frm预算计划体系设置::Command3_Click()
 void Frm预算计划体系设置::refuseSystemDuplicate(const QString& code, qint64 ownId, QLineEdit* codeBox, QLineEdit* nameBox)
 {
     const bool codeTaken = Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引 WHERE 体系编号 = ? AND ID <> ?"), {code, ownId});
-    Notice(codeTaken ? QStringLiteral("体系编号已存在，请重新输入！") : QStringLiteral("体系名称已存在，请重新输入！"));
-    QLineEdit* box = codeTaken ? codeBox : nameBox;
-    box->setFocus();
-    box->selectAll();
+    Refuse(codeTaken ? codeBox : nameBox,
+           codeTaken ? QStringLiteral("体系编号已存在，请重新输入！") : QStringLiteral("体系名称已存在，请重新输入！"),
+           vb::vbInformation, QStringLiteral("系统提示"));
 }
 
 // The system shown was deleted by another administrator: no system is shown any more.

@@ -239,13 +239,11 @@ void Frm预算计划体系设置::Command35_Click()
     const QString deptText = Combo10->currentText();
     const QString postText = Combo11->currentText();
     if (CodeOf(deptText).trimmed().isEmpty()) {
-        Notice(QStringLiteral("请选择审批部门"));
-        FocusAtFault(Combo10);
+        Refuse(Combo10, QStringLiteral("请选择审批部门"), vb::vbInformation, QStringLiteral("系统提示"));
         return;
     }
     if (CodeOf(postText).trimmed().isEmpty()) {
-        Notice(QStringLiteral("请选择审批岗位"));
-        FocusAtFault(Combo11);
+        Refuse(Combo11, QStringLiteral("请选择审批岗位"), vb::vbInformation, QStringLiteral("系统提示"));
         return;
     }
     const QString remark = Text6->toPlainText();

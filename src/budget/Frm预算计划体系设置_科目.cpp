@@ -271,19 +271,16 @@ bool Frm预算计划体系设置::ValidateSubjectInput()
     Guard(
         [&] {
             if (Combo3->currentText().trimmed().isEmpty()) {
-                Notice(QStringLiteral("请输入科目代码！"));
-                FocusAtFault(Combo3);
+                Refuse(Combo3, QStringLiteral("请输入科目代码！"), vb::vbInformation, QStringLiteral("系统提示"));
                 return;
             }
             if (Combo4->currentText().trimmed().isEmpty()) {
-                Notice(QStringLiteral("请输入科目名称！"));
-                FocusAtFault(Combo4);
+                Refuse(Combo4, QStringLiteral("请输入科目名称！"), vb::vbInformation, QStringLiteral("系统提示"));
                 return;
             }
             const QString start = Text3[0]->text().trimmed();
             if (!start.isEmpty() && !ParseDateText(start)) {
-                Notice(QStringLiteral("请输入日期格式！"));
-                FocusAtFault(Text3[0]);
+                Refuse(Text3[0], QStringLiteral("请输入日期格式！"), vb::vbInformation, QStringLiteral("系统提示"));
                 return;
             }
             ok = true;

@@ -39,11 +39,6 @@ const StepNumbering& AdjustmentNumbers()
 QString Amount(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
 QVariant Opt(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(text); }
 
-void FocusAll(QLineEdit* box)
-{
-    box->setFocus();
-    box->selectAll();
-}
 }  // namespace
 
 void Frm预算计划体系设置::wireAdjustmentTab()
@@ -271,14 +266,12 @@ bool Frm预算计划体系设置::readLimits(double& upper, double& lower)
 {
     const auto u = ParseNumber(Text7[2]->text());
     if (!u) {
-        Say(QStringLiteral("利润调整额上限必须是数字"));
-        FocusAll(Text7[2]);
+        Refuse(Text7[2], QStringLiteral("利润调整额上限必须是数字"));
         return false;
     }
     const auto l = ParseNumber(Text7[3]->text());
     if (!l) {
-        Say(QStringLiteral("利润调整额下限必须是数字"));
-        FocusAll(Text7[3]);
+        Refuse(Text7[3], QStringLiteral("利润调整额下限必须是数字"));
         return false;
     }
     for (QLineEdit* box : {Text7[2], Text7[3]})
@@ -297,13 +290,11 @@ void Frm预算计划体系设置::SaveAdd()
         return;
     const QString code = TrimCode(Text7[0]->text());
     if (code.isEmpty()) {
-        Say(QStringLiteral("请输入审批路径编号"));
-        FocusAll(Text7[0]);
+        Refuse(Text7[0], QStringLiteral("请输入审批路径编号"));
         return;
     }
     if (Text7[1]->text().isEmpty()) {
-        Say(QStringLiteral("请输入审批路径名称"));
-        FocusAll(Text7[1]);
+        Refuse(Text7[1], QStringLiteral("请输入审批路径名称"));
         return;
     }
     if (Combo15->currentIndex() < 0) {
@@ -314,8 +305,7 @@ void Frm预算计划体系设置::SaveAdd()
     if (!readLimits(upper, lower))
         return;
     if (Db::Exists(QStringLiteral("Select * From 预算调整审批路径设置 Where 审批路径编号=?"), {code})) {
-        Say(code + QStringLiteral(" 已经存在，请输入新的路径编号"));
-        FocusAll(Text7[0]);
+        Refuse(Text7[0], code + QStringLiteral(" 已经存在，请输入新的路径编号"));
         return;
     }
     const QDate today = QDate::currentDate();
@@ -339,8 +329,7 @@ void Frm预算计划体系设置::SaveAdd()
         if (!Db::IsDuplicateKey(e))
             throw;
         // Another administrator stored the code meanwhile; what was typed stays.
-        Say(code + QStringLiteral(" 已经存在，请输入新的路径编号"));
-        FocusAll(Text7[0]);
+        Refuse(Text7[0], code + QStringLiteral(" 已经存在，请输入新的路径编号"));
         return;
     }
     if (!systemThere)
@@ -364,8 +353,7 @@ void Frm预算计划体系设置::SaveEdit()
     if (row < 1)
         return Say(kChoosePath);
     if (Text7[1]->text().isEmpty()) {
-        Say(QStringLiteral("请输入审批路径名称"));
-        FocusAll(Text7[1]);
+        Refuse(Text7[1], QStringLiteral("请输入审批路径名称"));
         return;
     }
     if (Combo15->currentIndex() < 0) {

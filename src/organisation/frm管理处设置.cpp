@@ -466,6 +466,17 @@ void frm管理处设置::Command3D20_Click()
                                  {1, "项目名称不能为空!。"},
                                  {2, "项目地址不能为空!。"},
                                  {3, "项目负责人不能为空!。"}};
+    // With no office shown the code box is locked and empty: the keys go to the list, where
+    // an office is chosen, not to a box that takes none.
+    if (!addMode()) {
+        const int current = Grid6->Row();
+        // The office the boxes show, not whatever the list's current row holds.
+        if (shownOfficeId == 0 || Grid6->Rows() < 2 || current < 1 || Grid6->TextMatrix(current, 1).isEmpty()
+            || Grid6->TextMatrix(current, KeyCol).toLongLong() != shownOfficeId) {
+            Refuse(Grid6, QStringLiteral("没有可以修改的信息,请重新选择!"), vb::vbInformation);
+            return;
+        }
+    }
     for (const Required& r : required) {
         if (BoxText(r.index).trimmed().isEmpty()) {
             // The empty box itself, so the next keys fill it.
@@ -544,14 +555,8 @@ void frm管理处设置::Command3D20_Click()
         Grid6->setRow(row);
         Grid6->setTextMatrix(row, 0, QString::number(row));
     } else {
-        const int current = Grid6->Row();
-        // The office the boxes show, not whatever the list's current row holds.
-        if (shownOfficeId == 0 || Grid6->Rows() < 2 || current < 1 || Grid6->TextMatrix(current, 1).isEmpty()
-            || Grid6->TextMatrix(current, KeyCol).toLongLong() != shownOfficeId) {
-            Refuse(Grid6, QStringLiteral("没有可以修改的信息,请重新选择!"), vb::vbInformation);
-            return;
-        }
         id = shownOfficeId;
+        const int current = Grid6->Row();
         // The code box is locked outside add mode: the office keeps its code as stored.
         code = CodeFromBox(codeBox, shownOfficeCode, true);
         // The code stays unique on a change as on an add; an office keeping its own code is no clash.

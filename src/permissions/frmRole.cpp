@@ -180,10 +180,12 @@ private:
     std::function<void()> act_;
 };
 
+void information(const QString& text) { MsgBox(text, vb::vbInformation, Hint); }
+
 // A save refused for what a box holds: the keys go on in that box, its text selected.
-void information(const QString& text, QWidget* focus = nullptr)
+void Refuse(const QString& text, QWidget* focus, std::source_location where = std::source_location::current())
 {
-    Refuse(focus, text, vb::vbInformation, Hint);
+    Refuse(focus, text, vb::vbInformation, Hint, where);
 }
 }  // namespace
 
@@ -496,13 +498,13 @@ void frmRole::SaveGroup()
 {
     // Blanks alone make no code or name: the values written are trimmed.
     if (Text1->text().trimmed().isEmpty())
-        return information(QStringLiteral("编号不能为空!"), Text1->isEnabled() ? Text1 : nullptr);
+        return Refuse(QStringLiteral("编号不能为空!"), Text1->isEnabled() ? Text1 : nullptr);
     if (Text1->text().size() > 10)
-        return information(QStringLiteral("类别编号不能超过10个字符"), Text1);
+        return Refuse(QStringLiteral("类别编号不能超过10个字符"), Text1);
     if (Text2->text().trimmed().isEmpty())
-        return information(QStringLiteral("名称不能为空!"), Text2);
+        return Refuse(QStringLiteral("名称不能为空!"), Text2);
     if (Text4->text().trimmed().isEmpty())
-        return information(QStringLiteral("文件级别不能为空!"), Text4);
+        return Refuse(QStringLiteral("文件级别不能为空!"), Text4);
 
     const std::optional<double> level = BoxNumber(Text4);
     if (!level) {
@@ -519,7 +521,7 @@ void frmRole::SaveGroup()
             return information(QStringLiteral("请先选择要修改的组策略"));
         const QString code = selectedGroupId();
         if (GroupNameTaken(code, name))
-            return information(QStringLiteral("名称已存在,不能重复！"), Text2);
+            return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
         const int changed = Db::Exec(QStringLiteral("update [Group] set GroupID=?, GroupName=?, Memo=?, CzyDH=?, Updatedate=?, "
                                                     "FileLevel=? where GroupID = ?"),
                                      {code, name, memo, StampOperator(), StampText(), fileLevel, code});
@@ -537,9 +539,9 @@ void frmRole::SaveGroup()
     // Full-width forms are the code the user means: １００ is the group 100.
     const QString code = TrimCode(Text1->text()).trimmed();
     if (GroupIdExists(code))
-        return information(QStringLiteral("编号已存在,不能重复！"), Text1);
+        return Refuse(QStringLiteral("编号已存在,不能重复！"), Text1);
     if (GroupNameTaken(code, name))
-        return information(QStringLiteral("名称已存在,不能重复！"), Text2);
+        return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
     qint64 id = 0;
     try {
         id = Db::Insert(QStringLiteral("insert into [Group] (GroupID, GroupName, Memo, CzyDH, Updatedate, FileLevel) "
@@ -549,7 +551,7 @@ void frmRole::SaveGroup()
         // Stored at another console between the check and the insert.
         if (!Db::IsDuplicateKey(e))
             throw;
-        return information(QStringLiteral("编号已存在,不能重复！"), Text1);
+        return Refuse(QStringLiteral("编号已存在,不能重复！"), Text1);
     }
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(UniqueIdRole, id);

@@ -50,9 +50,9 @@ bool ParseAmount(const QString& text, double* value)
 
 void Info(const QString& text) { MsgBox(text, vb::vbInformation); }
 // A save refused for what a box holds: the keys go on in that box.
-void Info(QWidget* atFault, const QString& text)
+void Refuse(const QString& text, QWidget* atFault, std::source_location where = std::source_location::current())
 {
-    Refuse(atFault, text, vb::vbInformation, QString());
+    Refuse(atFault, text, vb::vbInformation, QString(), where);
 }
 
 const QString kDuplicateCode = QStringLiteral("审批路径代号已经存在,请重新设置!");
@@ -616,29 +616,29 @@ void frm报销审批路径设置::comSave_Click()
         const QString code = CodeFromBox(Text1[0], adding || noPathInRow() ? QString()
                                                                            : MSFlexGrid1->TextMatrix(MSFlexGrid1->currentRow(), 1));
         if (code.isEmpty())
-            return Info(Text1[0], QStringLiteral("路径代号不能为空!"));
+            return Refuse(QStringLiteral("路径代号不能为空!"), Text1[0]);
         if (Text1[1]->text().isEmpty())
-            return Info(Text1[1], QStringLiteral("路径名称不能为空!"));
+            return Refuse(QStringLiteral("路径名称不能为空!"), Text1[1]);
         if (Text1[2]->text().isEmpty())
-            return Info(Text1[2], QStringLiteral("金额下限不能为空!"));
+            return Refuse(QStringLiteral("金额下限不能为空!"), Text1[2]);
         if (Text1[3]->text().isEmpty())
-            return Info(Text1[3], QStringLiteral("金额上限不能为空!"));
+            return Refuse(QStringLiteral("金额上限不能为空!"), Text1[3]);
         if (cobLB->currentIndex() < 0)
-            return Info(cobLB, QStringLiteral("部门类别不能为空!"));
+            return Refuse(QStringLiteral("部门类别不能为空!"), cobLB);
         if (cobBX->currentIndex() < 0)
-            return Info(cobBX, QStringLiteral("报销类别不能为空!"));
+            return Refuse(QStringLiteral("报销类别不能为空!"), cobBX);
         double low = 0, high = 0;
         if (!ParseAmount(Text1[2]->text(), &low))
-            return Info(Text1[2], QStringLiteral("金额下限必须是数字!"));
+            return Refuse(QStringLiteral("金额下限必须是数字!"), Text1[2]);
         if (!ParseAmount(Text1[3]->text(), &high))
-            return Info(Text1[3], QStringLiteral("金额上限必须是数字!"));
+            return Refuse(QStringLiteral("金额上限必须是数字!"), Text1[3]);
         for (QLineEdit* amount : {Text1[2], Text1[3]})
             if (!BoxNumber(amount)) {
                 Refuse(amount, RefusalOf(amount), vb::vbInformation);
                 return;
             }
         if (low > high)
-            return Info(Text1[2], QStringLiteral("金额下限不能大于金额上限!"));
+            return Refuse(QStringLiteral("金额下限不能大于金额上限!"), Text1[2]);
 
         Text1[0]->setText(code);
         const QVariant level = Text4->text().isEmpty() ? Db::Null() : QVariant(Text4->text());
@@ -647,7 +647,7 @@ void frm报销审批路径设置::comSave_Click()
 
         if (comAdd->text() == kCancel) {
             if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where  审批路径代号=? and   终止日期 is null"), {code}))
-                return Info(Text1[0], kDuplicateCode);
+                return Refuse(kDuplicateCode, Text1[0]);
             // Another administrator may store the code between the test and the insert: the
             // unique key refuses it then, and the typed path stays for another code.
             const qint64 id = RefusingDuplicate([&] { return Db::Insert(
@@ -658,7 +658,7 @@ void frm报销审批路径设置::comSave_Click()
                  Remark(Text1_4->toPlainText()), head, level, StampOperator(), StampText()},
                 QStringLiteral("ID")); });
             if (id < 0)
-                return Info(Text1[0], kDuplicateCode);
+                return Refuse(kDuplicateCode, Text1[0]);
             const int row = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(row + 1);
             writePathRow(row, head == 1);
@@ -681,14 +681,14 @@ void frm报销审批路径设置::comSave_Click()
             return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
         if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号=? and 终止日期 is null and ID <> ?"),
                        {code, id}))
-            return Info(Text1[0], kDuplicateCode);
+            return Refuse(kDuplicateCode, Text1[0]);
         const int changed = RefusingDuplicate([&] { return Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
                  {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today, head,
                   level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id}); });
         if (changed < 0)
-            return Info(Text1[0], kDuplicateCode);
+            return Refuse(kDuplicateCode, Text1[0]);
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         const int row = MSFlexGrid1->Row();
@@ -910,11 +910,11 @@ void frm报销审批路径设置::comSSave_Click()
         if (!adding && !stepShown())
             return Info(QStringLiteral("没有可以编辑的信息,请重新查询!"));
         if (txtLinkNumber->text().isEmpty())
-            return Info(QStringLiteral("环节序号不能为空!"));
+            return Refuse(QStringLiteral("环节序号不能为空!"), txtLinkNumber);
         if (Text2->text().isEmpty())
-            return Info(QStringLiteral("部门信息不能为空!"));
+            return Refuse(QStringLiteral("部门信息不能为空!"), Text2);
         if (cobGW->currentIndex() < 0)
-            return Info(QStringLiteral("岗位信息不能为空!"));
+            return Refuse(QStringLiteral("岗位信息不能为空!"), cobGW);
         const std::optional<qint64> typed = ParseWholeNumber(txtLinkNumber->text());
         if (!typed || *typed < std::numeric_limits<qint32>::min() || *typed > std::numeric_limits<qint32>::max()) {
             Refuse(txtLinkNumber, QStringLiteral("环节序号必须是整数!"), vb::vbInformation);

@@ -5,6 +5,9 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
+#include "budget/Frm预算计划体系设置.h"
+#include "shell/WindowHost.h"
+
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/dialogs/Messages.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +46,7 @@ protected:
 
 struct Refusal {
     const char* name;
+    // The menu's command; empty for a window no command opens, which prepare shows.
     const char* command;
     // Fills the boxes and presses the command that refuses.
     std::function<void(Keyboard&)> keys;
@@ -836,14 +841,19 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
         if (c.prepare)
             c.prepare();
         Keyboard k;
-        OpenByMenu(k, QString::fromUtf8(c.command));
+        if (*c.command)
+            OpenByMenu(k, QString::fromUtf8(c.command));
+        else
+            k.waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
         c.keys(k);
         k.expectMessage(QString::fromUtf8(c.message)).press(Qt::Key_Return)
-            .waitFor("the message closed", [] { return QApplication::activeModalWidget() == nullptr; })
+            .waitFor("the message closed", [] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); })
             .expectFocus(QString::fromUtf8(c.focus))
             .check("the focus", InTheActiveWindowSelected);
         if (c.also)
             k.check("at fault", c.also);
+        // A window opened from another closes by its keys, back to its opener.
+        CloseModalWindows(k);
         EXPECT_TRUE(k.run()) << k.failure().toStdString() << "; messages: " << k.messageTexts().join(" / ").toStdString();
         SetFileDialogHandler({});
         Keyboard close;
