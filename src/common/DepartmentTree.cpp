@@ -150,21 +150,6 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
 // Rows in statement order. A department returned twice (two latest links on one date)
 // is kept once, at its first place, under the least non-empty parent code, so the
 // choice does not depend on the order in which the database returns the ties.
-size_t qHash(const DepartmentCodeKey& key, size_t seed) noexcept
-{
-    // FNV-1a over the UTF-16 units, then mixed so that the low bits, which pick the
-    // bucket, depend on every unit.
-    quint64 h = 0xcbf29ce484222325ull ^ quint64(seed);
-    for (const QChar c : key.code)
-        h = (h ^ c.unicode()) * 0x100000001b3ull;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return size_t(h);
-}
-
 namespace {
 // SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
 QString FoldedCode(const QString& code)

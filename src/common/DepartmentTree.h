@@ -42,6 +42,7 @@
 // cycles are left out. A department returned twice (two current parent links on the
 // same date) is taken once, under the least parent code. Building is linear in the
 // number of departments.
+#include "platform/core/PlainHash.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/TreeView.h"
 
@@ -55,14 +56,9 @@
 
 class QListWidget;
 
-// A department code as a hash key. Qt's string hash, made to withstand chosen keys, costs
-// more than the rest of a look-up; a large company's tree looks codes up hundreds of
-// thousands of times. This one still takes the table's seed.
-struct DepartmentCodeKey {
-    QString code;
-    friend bool operator==(const DepartmentCodeKey& a, const DepartmentCodeKey& b) { return a.code == b.code; }
-};
-size_t qHash(const DepartmentCodeKey& key, size_t seed = 0) noexcept;
+// A department code as a hash key, hashed plainly (a large company's tree looks codes up
+// hundreds of thousands of times).
+using DepartmentCodeKey = PlainKey;
 
 struct DepartmentTreeRow {
     QString code;        // 职能部门编号
