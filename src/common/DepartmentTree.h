@@ -225,7 +225,7 @@ private:
     void buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots);
     QString postText(const Db::Row& r) const;
     static QString rowText(const Db::Row& r, int column);
-    void waitPosts(QVector<Db::Row> records);
+    void waitPosts();
     QString postText(const QString& code, const QString& name, const QString& holder) const;
 
     QPointer<TreeView> tree_;
@@ -239,9 +239,14 @@ private:
     // AllOnExpand: the posts as read; for each department whose post nodes wait for its
     // first expand, its first row (plus one), and each row's next row of the same
     // department (-1 after the last); once a post is asked for, the row of each post code.
-    QVector<Db::Row> waitingPosts_;
+    struct WaitingPost {
+        QString name;        // 岗位名称
+        QString code;        // 岗位代号
+        QString department;  // 职能部门代号
+    };
+    QVector<WaitingPost> waitingPosts_;
     QVector<int> nextWaiting_;
-    QHash<QString, int> firstWaiting_;
-    QHash<QString, int> waitingByCode_;
+    QHash<PlainKey, int> firstWaiting_;
+    QHash<PlainKey, int> waitingByCode_;
     mutable QHash<int, QIcon> icons_;
 };
