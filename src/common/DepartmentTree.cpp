@@ -150,21 +150,6 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
 // Rows in statement order. A department returned twice (two latest links on one date)
 // is kept once, at its first place, under the least non-empty parent code, so the
 // choice does not depend on the order in which the database returns the ties.
-size_t qHash(const DepartmentCodeKey& key, size_t seed) noexcept
-{
-    // FNV-1a over the UTF-16 units, then mixed so that the low bits, which pick the
-    // bucket, depend on every unit.
-    quint64 h = 0xcbf29ce484222325ull ^ quint64(seed);
-    for (const QChar c : key.code)
-        h = (h ^ c.unicode()) * 0x100000001b3ull;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return size_t(h);
-}
-
 namespace {
 // SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
 QString FoldedCode(const QString& code)
@@ -477,7 +462,7 @@ Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const Dep
     Node* node = tree_->CreateNode(key, text, icon);
     node->setData(0, PictureRole, picture);  // the icon came with the node
     // A department whose posts wait, without child departments, still shows it can be opened.
-    if (!firstWaiting_.isEmpty() && firstWaiting_.contains(row.code) && firstChildOf(row.code) < 0)
+    if (!firstWaiting_.isEmpty() && firstWaiting_.contains({row.code}) && firstChildOf(row.code) < 0)
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (root)
         roots.append(node);
@@ -719,16 +704,26 @@ void DepartmentTree::AddAllPosts()
 {
     if (!tree_)
         return;
+    // The statement's columns by position: 岗位名称, 岗位代号, 职能部门代号 (no holder).
+    if (options_.posts == PostNodes::AllOnExpand) {
+        // Kept as three texts each: a large company's posts wait without a row apiece.
+        QVector<WaitingPost> posts;
+        try {
+            Db::Each(AllActivePosts, {}, [&posts](const Db::Row& r) {
+                posts.append({rowText(r, 0), rowText(r, 1), rowText(r, 2)});
+            });
+        } catch (const AppError&) {
+            return;  // the departments stay without posts
+        }
+        waitingPosts_ = std::move(posts);
+        waitPosts();
+        return;
+    }
     QVector<Db::Row> records;
     try {
         records = Db::Query(AllActivePosts);
     } catch (const AppError&) {
         return;  // the departments stay without posts
-    }
-    // The statement's columns by position: 岗位名称, 岗位代号, 职能部门代号 (no holder).
-    if (options_.posts == PostNodes::AllOnExpand) {
-        waitPosts(std::move(records));
-        return;
     }
     tree_->ReserveKeys(records.size());
     for (const Db::Row& r : records) {
@@ -746,16 +741,15 @@ QString DepartmentTree::rowText(const Db::Row& r, int column)
     return r.isNull(column) ? QString() : r.value(column).toString();
 }
 
-void DepartmentTree::waitPosts(QVector<Db::Row> records)
+void DepartmentTree::waitPosts()
 {
     // Only chained by department here (each department's first row, each row's next, in
     // the order read): the nodes, their keys and texts wait for the department's expand.
-    waitingPosts_ = std::move(records);
     nextWaiting_.resize(waitingPosts_.size());
     firstWaiting_.reserve(waitingPosts_.size() / 2 + 1);
     for (int i = int(waitingPosts_.size()) - 1; i >= 0; --i) {
         // Stored one up, so that a department met for the first time (0) has none after it.
-        int& first = firstWaiting_[rowText(waitingPosts_[i], 2)];
+        int& first = firstWaiting_[{waitingPosts_[i].department}];
         nextWaiting_[i] = first - 1;
         first = i + 1;
     }
@@ -765,18 +759,17 @@ bool DepartmentTree::NodeExpand(Node* node)
 {
     if (!tree_ || !IsDepartmentNode(node))
         return false;
-    const auto it = firstWaiting_.find(DepartmentCode(node));
+    const auto it = firstWaiting_.find({DepartmentCode(node)});
     if (it == firstWaiting_.end())
         return false;
     int i = *it - 1;
     firstWaiting_.erase(it);
     // In post code order, as read; a key taken already (a post code stored twice) is skipped.
     for (; i >= 0; i = nextWaiting_.at(i)) {
-        const Db::Row& r = waitingPosts_.at(i);
-        const QString code = rowText(r, 1);
-        const QString key = options_.postKeyPrefix + code;
+        const WaitingPost& post = waitingPosts_.at(i);
+        const QString key = options_.postKeyPrefix + post.code;
         if (!tree_->HasKey(key))
-            AddPostNode(node, key, postText(code, rowText(r, 0), QString()));
+            AddPostNode(node, key, postText(post.code, post.name, QString()));
     }
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     return true;
@@ -794,12 +787,12 @@ Node* DepartmentTree::PostNode(const QString& key)
     if (waitingByCode_.isEmpty()) {
         waitingByCode_.reserve(waitingPosts_.size());
         for (int i = 0; i < waitingPosts_.size(); ++i)
-            waitingByCode_.insert(rowText(waitingPosts_[i], 1), i);
+            waitingByCode_.insert({waitingPosts_[i].code}, i);
     }
-    const auto at = waitingByCode_.constFind(key.mid(options_.postKeyPrefix.size()));
+    const auto at = waitingByCode_.constFind({key.mid(options_.postKeyPrefix.size())});
     if (at == waitingByCode_.constEnd())
         return nullptr;
-    NodeExpand(NodeOfDepartment(rowText(waitingPosts_.at(*at), 2)));
+    NodeExpand(NodeOfDepartment(waitingPosts_.at(*at).department));
     return tree_->NodeByKey(key);
 }
 

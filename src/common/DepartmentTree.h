@@ -42,6 +42,7 @@
 // cycles are left out. A department returned twice (two current parent links on the
 // same date) is taken once, under the least parent code. Building is linear in the
 // number of departments.
+#include "platform/core/PlainHash.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/TreeView.h"
 
@@ -55,14 +56,9 @@
 
 class QListWidget;
 
-// A department code as a hash key. Qt's string hash, made to withstand chosen keys, costs
-// more than the rest of a look-up; a large company's tree looks codes up hundreds of
-// thousands of times. This one still takes the table's seed.
-struct DepartmentCodeKey {
-    QString code;
-    friend bool operator==(const DepartmentCodeKey& a, const DepartmentCodeKey& b) { return a.code == b.code; }
-};
-size_t qHash(const DepartmentCodeKey& key, size_t seed = 0) noexcept;
+// A department code as a hash key, hashed plainly (a large company's tree looks codes up
+// hundreds of thousands of times).
+using DepartmentCodeKey = PlainKey;
 
 struct DepartmentTreeRow {
     QString code;        // 职能部门编号
@@ -229,7 +225,7 @@ private:
     void buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots, QList<Node*>& twinRoots);
     QString postText(const Db::Row& r) const;
     static QString rowText(const Db::Row& r, int column);
-    void waitPosts(QVector<Db::Row> records);
+    void waitPosts();
     QString postText(const QString& code, const QString& name, const QString& holder) const;
 
     QPointer<TreeView> tree_;
@@ -243,9 +239,14 @@ private:
     // AllOnExpand: the posts as read; for each department whose post nodes wait for its
     // first expand, its first row (plus one), and each row's next row of the same
     // department (-1 after the last); once a post is asked for, the row of each post code.
-    QVector<Db::Row> waitingPosts_;
+    struct WaitingPost {
+        QString name;        // 岗位名称
+        QString code;        // 岗位代号
+        QString department;  // 职能部门代号
+    };
+    QVector<WaitingPost> waitingPosts_;
     QVector<int> nextWaiting_;
-    QHash<QString, int> firstWaiting_;
-    QHash<QString, int> waitingByCode_;
+    QHash<PlainKey, int> firstWaiting_;
+    QHash<PlainKey, int> waitingByCode_;
     mutable QHash<int, QIcon> icons_;
 };

@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QStyle>
 
 namespace {
@@ -280,15 +281,20 @@ void frm管理处设置::BMSZCL()
         return;
     }
     // Department names, ended departments included, read once for the whole list and
-    // reported once when they cannot be read.
+    // reported once when they cannot be read. Only the offices' departments are kept: a
+    // large company's names, each made a text and hashed, would cost more than the read.
     QHash<QString, QString> names;
-    Guard([&] {
-        for (const Db::Row& d : Db::Query(QStringLiteral("Select 职能部门编号, 职能部门名称 From 职能部门new"))) {
-            const QString code = Db::Text(d, QStringLiteral("职能部门编号"));
-            if (!names.contains(code))
-                names.insert(code, Db::Text(d, QStringLiteral("职能部门名称")));
-        }
-    });
+    QSet<QString> wanted;
+    for (const Db::Row& office : std::as_const(offices))
+        wanted.insert(Db::Text(office, QStringLiteral("对应部门代号")).trimmed());
+    if (!Guard([&] {
+            Db::Each(QStringLiteral("Select 职能部门编号, 职能部门名称 From 职能部门new"), {}, [&](const Db::Row& d) {
+                const QString code = Db::TextOf(d.value(0));
+                if (wanted.contains(code) && !names.contains(code))
+                    names.insert(code, Db::TextOf(d.value(1)));
+            });
+        }))
+        names.clear();
     Grid6->setRows(int(offices.size()) + 1);
     for (int i = 0; i < offices.size(); ++i) {
         const int row = i + 1;

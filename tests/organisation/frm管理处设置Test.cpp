@@ -131,6 +131,19 @@ TEST_F(Offices, AnEmptyRegisterOpensWithGreyDisabledFlags)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
+TEST_F(Offices, TheListNamesEachOfficesDepartmentByItsCodeWithoutBlanks)
+{
+    // Only the listed offices' departments are looked up: a code stored with blanks, a
+    // code of no department and two offices of one department each find theirs.
+    emptyRegister();
+    exec("insert into 设置管理处 (GYD_DH, GYD_Name, 对应部门代号, 商用物业) values ('A', '甲', ' 7 ', 0),"
+         " ('B', '乙', 'ZZ', 0), ('C', '丙', '7', 0), ('D', '丁', '', 0)");
+    auto* w = open();
+    EXPECT_EQ(GridColumn(w->Grid6, 1), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(GridColumn(w->Grid6, 4), (QStringList{"翠湖苑管理处", "", "翠湖苑管理处", ""}));
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
 TEST_F(Offices, SaveChecksTheBoxesInOrder)
 {
     struct Case {

@@ -88,7 +88,7 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 
 QString TreeView::Key(const Node* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
 
-Node* TreeView::NodeByKey(const QString& key) const { return keys_.value(key, nullptr); }
+Node* TreeView::NodeByKey(const QString& key) const { return keys_.value({key}, nullptr); }
 
 Node* TreeView::Add(const QString& relative, int relationship, const QString& key, const QString& text,
                     const QIcon& image)
@@ -116,7 +116,7 @@ KeyedNode* NewNode(const QString& key, const QString& text, const QIcon& image)
 
 Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QString& text, const QIcon& image)
 {
-    if (!key.isEmpty() && keys_.contains(key))
+    if (!key.isEmpty() && keys_.contains({key}))
         throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
     auto* node = NewNode(key, text, image);
     ++quiet_;
@@ -151,7 +151,7 @@ Node* TreeView::Add(Node* rel, int relationship, const QString& key, const QStri
     if (key.isEmpty())
         ++unkeyed_;
     else
-        keys_.insert(key, node);
+        keys_.insert({key}, node);
     return node;
 }
 
@@ -160,7 +160,7 @@ Node* TreeView::CreateNode(const QString& key, const QString& text, const QIcon&
     // One look-up finds a key already taken and makes room for a new one.
     Node** slot = nullptr;
     if (!key.isEmpty()) {
-        slot = &keys_[key];
+        slot = &keys_[{key}];
         if (*slot)
             throw AppError(35602, QStringLiteral("关键字在该集合中不唯一"));
     }
@@ -192,7 +192,7 @@ void TreeView::forget(Node* node)
     if (k.isEmpty())
         --unkeyed_;
     else
-        keys_.remove(k);
+        keys_.remove({k});
 }
 
 void TreeView::Remove(Node* node)

@@ -4,6 +4,7 @@
 // NodeClick and NodeCheck are raised by the user's actions only. Coming into the tree
 // by the keyboard makes no node current: focus is not a choice.
 // A drop-down tree says so with setDropDown (platform/widgets/DropDown.h).
+#include "platform/core/PlainHash.h"
 #include "platform/widgets/DropDown.h"
 
 #include <QHash>
@@ -31,7 +32,7 @@ public:
     Node* CreateNode(const QString& key, const QString& text, const QIcon& image = QIcon());
     void AddTopLevelNodes(const QList<Node*>& nodes);
     Node* NodeByKey(const QString& key) const;
-    bool HasKey(const QString& key) const { return keys_.contains(key); }
+    bool HasKey(const QString& key) const { return keys_.contains({key}); }
     // Room for n more keyed nodes, before a large fill.
     void ReserveKeys(qsizetype n) { keys_.reserve(keys_.size() + n); }
     static QString Key(const Node* node);
@@ -86,7 +87,7 @@ protected:
 
 private:
     void forget(Node* node);
-    QHash<QString, Node*> keys_;
+    QHash<PlainKey, Node*> keys_;  // keys of a large tree are hashed plainly
     int unkeyed_ = 0;
     bool checkboxes_ = false;
     int quiet_ = 0;
