@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -839,11 +840,14 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
         OpenByMenu(k, QString::fromUtf8(c.command));
         c.keys(k);
         k.expectMessage(QString::fromUtf8(c.message)).press(Qt::Key_Return)
-            .waitFor("the message closed", [] { return QApplication::activeModalWidget() == nullptr; })
+            // A window shown modally (one opened from another) stays modal after the message.
+            .waitFor("the message closed", [] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); })
             .expectFocus(QString::fromUtf8(c.focus))
             .check("the focus", InTheActiveWindowSelected);
         if (c.also)
             k.check("at fault", c.also);
+        // A window opened modally from another is closed by its keys before the journey ends.
+        CloseModalWindows(k);
         EXPECT_TRUE(k.run()) << k.failure().toStdString() << "; messages: " << k.messageTexts().join(" / ").toStdString();
         SetFileDialogHandler({});
         Keyboard close;
