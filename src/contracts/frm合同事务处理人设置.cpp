@@ -357,6 +357,9 @@ void frm合同事务处理人设置::员工列表(const QString& departmentText,
         if (List1->item(i)->isSelected())
             attributes << List1->item(i)->data(Qt::UserRole).toString();
     if (attributes.isEmpty()) {
+        // The kinds are chosen in their list: it opens for the keys to go on there.
+        List1->show();
+        List1->raise();
         Refuse(List1, QStringLiteral("请选择岗位属性条件"));
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/formats/Rtf.h"
 #include "platform/program/Shell.h"
 #include "platform/formats/TextEncoding.h"
+#include "platform/widgets/DropDown.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
 #include "platform/core/WorkingFiles.h"
@@ -187,6 +188,8 @@ frmXZ文件模板设置::frmXZ文件模板设置()
     Command6 = Button(Picture3, "Command6", QStringLiteral("保存"), 12900, 8295, 1215, 375);
     Command7 = Button(Picture3, "Command7", QStringLiteral("关闭"), 14220, 8295, 1215, 375);
     Picture3->setVisible(false);
+    // Over the window's buttons, the source panel keeps Tab among its own controls.
+    SetDropDownPanel(Picture3, {}, Text1);
 
     Check1 = Placed(new QCheckBox(QStringLiteral("采用HTML格式"), this), "Check1", 240, 8895, 1800, 285);
     Command5 = Button(this, "Command5", QStringLiteral("编辑模板文件"), 8400, 8790, 1455, 405);

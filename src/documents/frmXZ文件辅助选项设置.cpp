@@ -116,6 +116,21 @@ void frmXZ文件辅助选项设置::Activate()
     const bool again = filled_;
     const bool wasAdding = adding();
     const QString typed = Text2->text();
+    const int selectedFrom = Text2->selectionStart();
+    const int selected = int(Text2->selectedText().size());
+    const int cursor = Text2->cursorPosition();
+    // The typed text comes back with its cursor and selection: back from a message, the text
+    // at fault stays selected for the next keys to replace.
+    auto keepTyped = [&] {
+        if (Text2->text() != typed)
+            Text2->setText(typed);
+        if (selectedFrom < 0)
+            Text2->setCursorPosition(cursor);
+        else if (cursor == selectedFrom)
+            Text2->setSelection(selectedFrom + selected, -selected);
+        else
+            Text2->setSelection(selectedFrom, selected);
+    };
     QListWidgetItem* before = List1->currentItem();
     const std::optional<qint64> shownId = before ? std::optional<qint64>(idOf(before)) : std::nullopt;
     const bool wasSelected = before && before->isSelected();
@@ -138,13 +153,13 @@ void frmXZ文件辅助选项设置::Activate()
         }
         Command1->setText(QStringLiteral("取消"));
         Command3->setEnabled(false);
-        Text2->setText(typed);
+        keepTyped();
         return;
     }
     if (again && wasSelected && shownRow >= 0) {
         List1->setCurrentRow(shownRow);
         List1_Click();
-        Text2->setText(typed);
+        keepTyped();
         return;
     }
     if (List1->count() > 0) {

@@ -331,7 +331,10 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         // added and the ticks stay for another choice.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Inform(QStringLiteral("此岗位信息已存在！"));
+        // The ticks are in the tree, which stays open for them.
+        TreeView1->show();
+        TreeView1->raise();
+        Refuse(TreeView1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         LoadRouteSteps();
         return;
     }

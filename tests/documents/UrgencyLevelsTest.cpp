@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/Keyboard.h"
 #include "support/OtherAdmin.h"
 
 #include "documents/frmXZ文件辅助选项设置.h"
@@ -501,6 +502,31 @@ TEST_F(AuxiliaryOptions, ADocumentWithoutOptionsStartsInAddModeAndCancellingWith
     EXPECT_TRUE(msgs->last().contains("\r\n磁盘已满"));
     EXPECT_EQ(msgs->shown().last().title, "提示");
     EXPECT_EQ(msgs->shown().last().icon(), int(vb::vbInformation));
+    delete w;
+}
+
+// By keys alone: a refusal leaves the keys in the box or the list at fault, the box's text
+// selected so that what is typed next replaces it.
+TEST_F(AuxiliaryOptions, RefusalsLeaveTheKeysInTheBoxAtFault)
+{
+    loadDemo();
+    auto* w = open("XZ001", "会议通知");
+    auto wholeTextSelected = [w] {
+        return w->Text2->selectedText() == w->Text2->text() ? QString() : QStringLiteral("the text is not selected");
+    };
+    Keyboard k;
+    k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text2")
+        .tabTo("Command2").press(Qt::Key_Space).expectMessage("请输入选项内容").press(Qt::Key_Return).expectFocus("Text2")
+        .type("需要投影设备").tabTo("Command2").press(Qt::Key_Space).expectMessage("需要投影设备 已经存在")
+        .press(Qt::Key_Return).expectFocus("Text2").check("selected", wholeTextSelected)
+        // A change to the text of another option.
+        .tabTo("Command1").press(Qt::Key_Space).expectFocus("Text2").check("需要会议室 shown", [w] {
+            return w->Text2->text() == QStringLiteral("需要会议室") ? QString() : QStringLiteral("shows ") + w->Text2->text();
+        })
+        .press(Qt::Key_A, Qt::ControlModifier).type("通知全体员工").tabTo("Command2").press(Qt::Key_Space)
+        .expectMessage("通知全体员工 已经存在").press(Qt::Key_Return).expectFocus("Text2").check("selected", wholeTextSelected);
+    EXPECT_TRUE(k.run()) << k.failure().toStdString();
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ001'"), 3);
     delete w;
 }
 

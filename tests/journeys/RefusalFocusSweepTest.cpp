@@ -847,12 +847,13 @@ TEST_F(RefusalSweep, AfterARefusalTheKeysGoOnInTheBoxAtFault)
             k.waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
         c.keys(k);
         k.expectMessage(QString::fromUtf8(c.message)).press(Qt::Key_Return)
+            // A window shown modally (one opened from another) stays modal after the message.
             .waitFor("the message closed", [] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); })
             .expectFocus(QString::fromUtf8(c.focus))
             .check("the focus", InTheActiveWindowSelected);
         if (c.also)
             k.check("at fault", c.also);
-        // A window opened from another closes by its keys, back to its opener.
+        // A window opened modally from another is closed by its keys before the journey ends.
         CloseModalWindows(k);
         EXPECT_TRUE(k.run()) << k.failure().toStdString() << "; messages: " << k.messageTexts().join(" / ").toStdString();
         SetFileDialogHandler({});
