@@ -161,7 +161,9 @@ Keyboard& Keyboard::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
             why = QStringLiteral("no window has the focus for ") + name;
             return Result::Fail;
         }
-        SendKey(key, modifiers);
+        // A keyboard's Space carries its blank, as lists and boxes read it.
+        const bool blank = key == Qt::Key_Space && !(modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        SendKey(key, modifiers, blank ? QStringLiteral(" ") : QString());
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             why = FocusHidden();
             if (!why.isEmpty())
