@@ -84,13 +84,18 @@ public:
 private:
     void showSupplier();
     ShownRecord shown;  // the supplier the pages show and its row
-    // Seven texts a supplier: code, name, category, start, end, remark, ID.
-    void FillSupplierGrid(const QStringList& texts);
+    // A row of texts a supplier, as the list shows them: number (set by the fill), code,
+    // name, category, start, end, remark, ID.
+    void FillSupplierGrid(std::vector<QVector<QString>>&& rows);
     void ClearSupplierInputs();
     void LoadSelectedSupplier();
     void LoadCompanyDetails();
     void LoadSupplierServices(const QVector<Db::Row>& rows);
     void TickSupplierDepartments();
+    // Builds the department tree the first time page 3 needs it, then ticks the shown
+    // supplier's departments read before it was built.
+    void showDepartments();
+    void tickPending();
     void CascadeCheckState(Node* node);
     void refillSupplierList();
 
@@ -111,6 +116,9 @@ private:
     bool serviceAddMode() const;
 
     DepartmentTree departments;
+    bool departmentsBuilt = false;
+    // The shown supplier's department codes while the tree is not built yet.
+    QStringList pendingTicks;
     QString shownSupplierCode() const;
     QString supplierToActOn();
     // The shown supplier is still in the table (read inside a writing transaction).
