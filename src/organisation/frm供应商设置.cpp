@@ -564,9 +564,12 @@ void frm供应商设置::TickSupplierDepartments()
     Db::Each(QStringLiteral("SELECT * FROM 供方对应部门 WHERE 供应商编号 = ?"), {Text28->text()},
              [&](const Db::Row& r) { pendingTicks << Db::Text(r, QStringLiteral("职能部门编号")); });
     TreeView1->setVisible(true);
-    // Before the tree is built the ticks wait for it.
+    // Before the tree is built the ticks wait for it; the parents they open stay open after
+    // the supplier leaves the pages, as on a built tree.
     if (departmentsBuilt)
         tickPending();
+    else
+        pendingExpands.unite(QSet<QString>(pendingTicks.cbegin(), pendingTicks.cend()));
 }
 
 void frm供应商设置::showDepartments()
@@ -575,6 +578,9 @@ void frm供应商设置::showDepartments()
         return;
     departments.InitDepartmentTree();
     departmentsBuilt = true;
+    for (const QString& code : std::exchange(pendingExpands, {}))
+        if (Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code); node && node->parent())
+            TreeView1->ExpandNode(node->parent());
     tickPending();
 }
 

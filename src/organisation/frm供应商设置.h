@@ -8,6 +8,8 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/TreeView.h"
 
+#include <QSet>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -117,8 +119,10 @@ private:
 
     DepartmentTree departments;
     bool departmentsBuilt = false;
-    // The shown supplier's department codes while the tree is not built yet.
+    // While the tree is not built yet: the shown supplier's department codes, and those of
+    // every supplier shown since, whose parents a built tree would have expanded.
     QStringList pendingTicks;
+    QSet<QString> pendingExpands;
     QString shownSupplierCode() const;
     QString supplierToActOn();
     // The shown supplier is still in the table (read inside a writing transaction).

@@ -170,7 +170,8 @@ TEST_F(Suppliers, TheDepartmentTreeIsBuiltWhenItsPageIsFirstShown)
     w->Unload();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A supplier shown and then left by the list before the page opens leaves no ticks.
+    // A supplier shown and then left by the list before the page opens leaves no ticks,
+    // and the parents its departments opened stay open, as on a tree built before.
     w = open();
     t = w->TreeView1;
     load(w, "GF001");
@@ -180,6 +181,7 @@ TEST_F(Suppliers, TheDepartmentTreeIsBuiltWhenItsPageIsFirstShown)
     w->SSTab1->setCurrentIndex(3);
     ASSERT_FALSE(t->AllNodes().isEmpty());
     EXPECT_EQ(ticked(t), QStringList{});
+    EXPECT_TRUE(t->NodeByKey("$4")->isExpanded());
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
