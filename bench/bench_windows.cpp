@@ -13,7 +13,8 @@
 //   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages] [--empty]
 //                 [--path sqlite|driver|both] [--delay-us N] [--no-first]
 //   bench_windows --generate FILE DEPARTMENTS       (a company kept, for a profiler)
-//   bench_windows --child FILE --only COMMAND [--path sqlite|driver]   (one first opening)
+//   bench_windows --child FILE --only COMMAND [--path sqlite|driver] [--no-actions]
+//                                                    (one first opening; its actions unless told)
 //
 // At the largest size each command is also opened once in a fresh process of its own (the
 // program started again on the same company, its main window shown, then the command): a
@@ -53,6 +54,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -318,6 +320,8 @@ double cpuNow()
 bool showMessages = false;
 bool withEmpty = false;
 bool withFirst = true;
+// The openings alone, without the windows' actions (a profile of one opening).
+bool withActions = true;
 // A fresh process measuring one command's first opening (--child FILE): no bare replays.
 QString childFile;
 
@@ -571,7 +575,10 @@ void supplier(QWidget* w)
     if (!name) return;
     type(name, QStringLiteral("改名供应商"));
     press(QStringLiteral("供应商设置 save a supplier"), w, "Command3");
-    // The supplier's departments: every root ticked (its subtree follows), then 确定.
+    // The supplier's departments: their page opened (the tree is built then), every root
+    // ticked (its subtree follows), then 确定.
+    if (auto* pages = control<QTabWidget>(w, "SSTab1"))
+        probe(QStringLiteral("供应商设置 open the departments page"), [&] { pages->setCurrentIndex(3); });
     auto* tree = control<TreeView>(w, "TreeView1");
     if (!tree || tree->topLevelItemCount() == 0) {
         missed(QStringLiteral("供应商设置 tick every root and save the departments"), "departments");
@@ -727,7 +734,7 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
     if (w)
         w->activateWindow();
     end();
-    if (w && actions)
+    if (w && actions && withActions)
         actions(w);
     if (w)
         w->Unload();
@@ -912,6 +919,8 @@ int main(int argc, char** argv)
             delayUs = std::max(0, std::atoi(argv[++i]));
         else if (QByteArray(argv[i]) == "--no-first")
             withFirst = false;
+        else if (QByteArray(argv[i]) == "--no-actions")
+            withActions = false;
         else if (QByteArray(argv[i]) == "--child" && i + 1 < argc)
             childFile = QString::fromLocal8Bit(argv[++i]);
         else if (QByteArray(argv[i]) == "--generate" && i + 2 < argc) {

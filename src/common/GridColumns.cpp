@@ -209,15 +209,34 @@ void FillWidths::see(int col, const QString& text)
     if (i < 0 || i >= int(columns_.size()))
         return;
     Column& column = columns_[size_t(i)];
+    // A text like the last one seen in the column cannot make it wider.
+    if (!column.texts.empty() && column.texts.back() == text)
+        return;
     column.sums.push_back(advances_->sum(text));
     column.texts.push_back(text);
+}
+
+void FillWidths::seeRow(int row)
+{
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& column = columns_[i];
+        const QString text = grid_->TextMatrix(row, firstCol_ + int(i));
+        // A text like the one above it cannot make the column wider.
+        if (!column.rows.empty() && grid_->TextMatrix(column.rows.back(), firstCol_ + int(i)) == text)
+            continue;
+        column.sums.push_back(advances_->sum(text));
+        column.rows.push_back(row);
+    }
 }
 
 void FillWidths::apply()
 {
     for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
-        Widen(grid_, firstCol_ + int(i), Widest(*advances_, column.sums, [&](size_t k) { return column.texts[k]; }));
+        const int col = firstCol_ + int(i);
+        Widen(grid_, col, Widest(*advances_, column.sums, [&](size_t k) {
+                  return column.rows.empty() ? column.texts[k] : grid_->TextMatrix(column.rows[k], col);
+              }));
     }
 }
 

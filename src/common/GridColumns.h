@@ -27,12 +27,16 @@ public:
     // Room for the texts of so many rows, when the fill knows them beforehand.
     void reserve(size_t rows);
     void see(int col, const QString& text);
+    // For a fill that writes each row whole into the grid first: the row's texts as the grid
+    // holds them, read back by apply() rather than kept (a fill uses this or see, not both).
+    void seeRow(int row);
     void apply();
 
 private:
     struct Column {
         std::vector<double> sums;
         std::vector<QString> texts;
+        std::vector<int> rows;  // seeRow: the grid row of each sum
     };
     FlexGrid* grid_;
     int firstCol_;

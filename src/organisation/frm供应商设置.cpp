@@ -14,6 +14,7 @@
 #include "shell/ModuleProcedures.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStringBuilder>
@@ -25,8 +26,8 @@ const QString NoServiceChosen = QStringLiteral("请先在列表中选择供应�
 const QString ServiceGone = QStringLiteral("该供应商服务已被删除，未作修改！");
 const QString SupplierGone = QStringLiteral("该供应商已被删除，未作修改！");
 const int SupplierKeyCol = 7;
-// The texts the list holds of a supplier: code, name, category, start, end, remark, ID.
-const int SupplierTexts = 7;
+// The texts the list holds of a supplier: number, code, name, category, start, end, remark, ID.
+const int SupplierTexts = 8;
 const int ServiceKeyCol = 7;
 
 QString Today() { return QDate::currentDate().toString(DateForm); }
@@ -318,6 +319,12 @@ frm供应商设置::frm供应商设置()
     connect(Command12, &QPushButton::clicked, this, [this] { Guarded([&] { Command12_Click(); }); });
     // Only the user's tick passes down; ticks set by the window pass nothing.
     connect(TreeView1, &TreeView::NodeCheck, this, [this](Node* n) { Quietly([&] { CascadeCheckState(n); }); });
+    // A large company's tree costs more than the rest of the window: it is built when its
+    // page is first shown.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 3)
+            Guarded([&] { showDepartments(); });
+    });
 }
 
 bool frm供应商设置::supplierAddMode() const { return Command1->text() == QStringLiteral("取消新增"); }
@@ -333,7 +340,6 @@ void frm供应商设置::Form_Load()
     Guarded([&] {
         CenterInMdi(this);
         获取供方类别();
-        departments.InitDepartmentTree();
         refillSupplierList();
         MSFlexGrid1->setColWidth(SupplierKeyCol, 0);
         for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
@@ -361,20 +367,37 @@ void frm供应商设置::refillSupplierList()
         "SELECT 供方信息.供应商编号, 供方信息.供应商名称, 供方信息.类别, 供方类别.类别名称, 供方信息.开始日期,"
         " 供方信息.结束日期, 供方信息.备注, 供方信息.ID FROM 供方信息"
         " LEFT JOIN 供方类别 ON 供方信息.类别 = 供方类别.供方类别编号");
-    // Read row by row into the texts the list shows: a large register is not held twice.
-    // (A list of texts grows in place, without copying them, where a vector would move them.)
-    QStringList texts;
+    // Read row by row into the rows the list shows, each text read once: a large register
+    // is not held twice. A text like the one above it (a date, a remark), and the text of a
+    // category already met, is kept once and shared.
+    std::vector<QVector<QString>> rows;
+    QHash<QString, std::pair<QString, QString>> categories;  // code -> name, shown text
     const auto take = [&](const Db::Row& r) {
-        texts << Db::TextOf(r.value(0)) << Db::TextOf(r.value(1))
-              << QString(Db::TextOf(r.value(2)) % QLatin1Char(' ') % Db::TextOf(r.value(3)));
+        QVector<QString> t(SupplierTexts);
+        t[1] = r.text(0);
+        t[2] = r.text(1);
+        const QString code = r.text(2), name = r.text(3);
+        auto& [knownName, shownText] = categories[code];
+        if (shownText.isEmpty() || knownName != name) {
+            knownName = name;
+            shownText = code % QLatin1Char(' ') % name;
+        }
+        t[3] = shownText;
         for (int c = 4; c <= 7; ++c)
-            texts << Db::TextOf(r.value(c));
+            t[c] = r.text(c);
+        if (!rows.empty()) {
+            const QVector<QString>& above = rows.back();
+            for (int c = 4; c <= 6; ++c)
+                if (!t[c].isEmpty() && t[c] == above[c])
+                    t[c] = above[c];
+        }
+        rows.push_back(std::move(t));
     };
     if (Check1->isChecked())
         Db::Each(select + QStringLiteral(" WHERE 供方信息.结束日期 <= ?"), {Today()}, take);
     else
         Db::Each(select + QStringLiteral(" WHERE 供方信息.结束日期 IS NULL OR 供方信息.结束日期 > ?"), {Today()}, take);
-    FillSupplierGrid(texts);
+    FillSupplierGrid(std::move(rows));
     // The supplier still shown stays the highlighted one; no other is.
     if (const int row = RowOfId(MSFlexGrid1, loadedSupplierId)) {
         MSFlexGrid1->setRow(row);
@@ -387,23 +410,20 @@ void frm供应商设置::refillSupplierList()
     }
 }
 
-void frm供应商设置::FillSupplierGrid(const QStringList& texts)
+void frm供应商设置::FillSupplierGrid(std::vector<QVector<QString>>&& rows)
 {
     Guarded([&] {
         FlexGrid* g = MSFlexGrid1;
-        const int rows = int(texts.size() / SupplierTexts);
-        g->setRows(rows + 1);
+        const int count = int(rows.size());
+        g->setRows(count + 1);
         // The columns widen once, to the widest text of the fill.
         FillWidths widths(g, 1, 6, this);
-        widths.reserve(size_t(rows));
-        for (int i = 0; i < rows; ++i) {
-            const QString* t = texts.constData() + qsizetype(i) * SupplierTexts;
+        for (int i = 0; i < count; ++i) {
+            QVector<QString>& t = rows[size_t(i)];
             const int row = i + 1;
-            g->setTextMatrix(row, 0, QString::number(row));
-            for (int c = 1; c <= SupplierTexts; ++c) {
-                g->setTextMatrix(row, c, t[c - 1]);
-                widths.see(c, t[c - 1]);
-            }
+            t[0] = QString::number(row);
+            g->setRowTexts(row, std::move(t));
+            widths.seeRow(row);
         }
         widths.apply();
     });
@@ -424,9 +444,11 @@ void frm供应商设置::ClearSupplierInputs()
         Combo2->clearEditText();
     });
     Quietly([&] { DTPicker1->setDate(QDate::currentDate()); });
+    pendingTicks.clear();
     Quietly([&] {
-        for (Node* n : TreeView1->AllNodes())
-            TreeView1->setChecked(n, false);
+        if (departmentsBuilt)
+            for (Node* n : TreeView1->AllNodes())
+                TreeView1->setChecked(n, false);
     });
     // Nothing shown: no supplier for 确定 and 终止 to act on.
     loadedSupplierId = 0;
@@ -538,11 +560,35 @@ void frm供应商设置::TickSupplierDepartments()
 {
     Text28->setText(Text1->text());
     Text29->setText(Text2->text());
-    const QVector<Db::Row> rows =
-        Db::Query(QStringLiteral("SELECT * FROM 供方对应部门 WHERE 供应商编号 = ?"), {Text28->text()});
+    pendingTicks.clear();
+    Db::Each(QStringLiteral("SELECT * FROM 供方对应部门 WHERE 供应商编号 = ?"), {Text28->text()},
+             [&](const Db::Row& r) { pendingTicks << Db::Text(r, QStringLiteral("职能部门编号")); });
     TreeView1->setVisible(true);
-    for (const Db::Row& r : rows) {
-        Node* node = TreeView1->NodeByKey(QStringLiteral("$") + Db::Text(r, QStringLiteral("职能部门编号")));
+    // Before the tree is built the ticks wait for it; the parents they open stay open after
+    // the supplier leaves the pages, as on a built tree.
+    if (departmentsBuilt)
+        tickPending();
+    else
+        pendingExpands.unite(QSet<QString>(pendingTicks.cbegin(), pendingTicks.cend()));
+}
+
+void frm供应商设置::showDepartments()
+{
+    if (departmentsBuilt)
+        return;
+    departments.InitDepartmentTree();
+    departmentsBuilt = true;
+    for (const QString& code : std::exchange(pendingExpands, {}))
+        if (Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code); node && node->parent())
+            TreeView1->ExpandNode(node->parent());
+    tickPending();
+}
+
+void frm供应商设置::tickPending()
+{
+    const QStringList codes = std::exchange(pendingTicks, {});
+    for (const QString& code : codes) {
+        Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code);
         if (!node)
             continue;
         TreeView1->setChecked(node, true);
@@ -955,6 +1001,8 @@ void frm供应商设置::Command12_Click()
     const QString code = supplierToActOn();
     if (code.isEmpty())
         return;
+    // The ticks saved are those the tree shows.
+    showDepartments();
     const QList<Node*> nodes = TreeView1->AllNodes();
     // All the supplier's departments are replaced, or none.
     Db::Transaction t;

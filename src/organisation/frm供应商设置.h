@@ -8,6 +8,8 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/TreeView.h"
 
+#include <QSet>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -84,13 +86,18 @@ public:
 private:
     void showSupplier();
     ShownRecord shown;  // the supplier the pages show and its row
-    // Seven texts a supplier: code, name, category, start, end, remark, ID.
-    void FillSupplierGrid(const QStringList& texts);
+    // A row of texts a supplier, as the list shows them: number (set by the fill), code,
+    // name, category, start, end, remark, ID.
+    void FillSupplierGrid(std::vector<QVector<QString>>&& rows);
     void ClearSupplierInputs();
     void LoadSelectedSupplier();
     void LoadCompanyDetails();
     void LoadSupplierServices(const QVector<Db::Row>& rows);
     void TickSupplierDepartments();
+    // Builds the department tree the first time page 3 needs it, then ticks the shown
+    // supplier's departments read before it was built.
+    void showDepartments();
+    void tickPending();
     void CascadeCheckState(Node* node);
     void refillSupplierList();
 
@@ -111,6 +118,11 @@ private:
     bool serviceAddMode() const;
 
     DepartmentTree departments;
+    bool departmentsBuilt = false;
+    // While the tree is not built yet: the shown supplier's department codes, and those of
+    // every supplier shown since, whose parents a built tree would have expanded.
+    QStringList pendingTicks;
+    QSet<QString> pendingExpands;
     QString shownSupplierCode() const;
     QString supplierToActOn();
     // The shown supplier is still in the table (read inside a writing transaction).

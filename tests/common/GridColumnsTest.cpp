@@ -103,6 +103,14 @@ TEST(GridColumns, WideningByRowByAllTextsOrDuringAFillGivesTheWidthsOfMeasuringE
         fill.apply();
         EXPECT_EQ(Widths(byFill), expected);
 
+        // Whole rows seen as the grid holds them once written, read back at the end.
+        FlexGrid* byRowsSeen = Filled(&window);
+        FillWidths rowsSeen(byRowsSeen, 0, byRowsSeen->Cols() - 1, &window);
+        for (int r = 1; r < byRowsSeen->Rows(); ++r)
+            rowsSeen.seeRow(r);
+        rowsSeen.apply();
+        EXPECT_EQ(Widths(byRowsSeen), expected);
+
         FlexGrid* byRow = Filled(&window);
         for (int r = 1; r < byRow->Rows(); ++r)
             WidenColumnsToRow(byRow, r, 0, byRow->Cols() - 1, &window);

@@ -8,6 +8,7 @@
 #include "organisation/frm供应商设置.h"
 #include "app/MDIForm1.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QMdiSubWindow>
 
@@ -97,6 +98,7 @@ TEST_F(Suppliers, OpensFromItsMenuCommandWithTheOpenSuppliers)
     EXPECT_EQ(GridColumn(g, 1), (QStringList{"GF004", "T1"}));
     EXPECT_EQ(g->TextMatrix(2, 3), "09 ");
 
+    w->SSTab1->setCurrentIndex(3);
     TreeView* t = w->TreeView1;
     EXPECT_TRUE(t->Checkboxes());
     EXPECT_EQ(DepartmentTree::Picture(t->NodeByKey("$12")), 1);
@@ -129,8 +131,10 @@ TEST_F(Suppliers, ALoadedSupplierFillsAllFourPages)
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(2, 5), "2021-12-31");
 
     // Exactly the saved departments: 4 and 11, not 4's other child 12.
+    w->SSTab1->setCurrentIndex(3);
     EXPECT_EQ(ticked(w->TreeView1), (QStringList{"$4", "$11"}));
     EXPECT_TRUE(w->TreeView1->NodeByKey("$4")->isExpanded());
+    w->SSTab1->setCurrentIndex(0);
 
     // A hand-typed enterprise type and an amount below 1.
     exec("update 供方单位基本信息 set 注册资金 = 0.5, 企业类型 = '个体' where 供应商编号 = 'GF003'");
@@ -139,6 +143,45 @@ TEST_F(Suppliers, ALoadedSupplierFillsAllFourPages)
     EXPECT_EQ(w->Combo2->currentText(), "个体");
     EXPECT_EQ(ticked(w->TreeView1), QStringList{});
     EXPECT_EQ(w->Text8->text(), "万家五金建材商行");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+// The department tree is built when its page is first shown: the ticks of the supplier
+// shown by then are put on it, those of a supplier no longer shown are not.
+TEST_F(Suppliers, TheDepartmentTreeIsBuiltWhenItsPageIsFirstShown)
+{
+    auto* w = open();
+    TreeView* t = w->TreeView1;
+    EXPECT_TRUE(t->AllNodes().isEmpty());
+    load(w, "GF001");
+    EXPECT_TRUE(t->AllNodes().isEmpty());
+    w->SSTab1->setCurrentIndex(3);
+    ASSERT_FALSE(t->AllNodes().isEmpty());
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$11", "$12"}));
+    EXPECT_TRUE(t->NodeByKey("$4")->isExpanded());
+    // Built once: another supplier shown ticks its own departments at once.
+    const int nodes = int(t->AllNodes().size());
+    w->SSTab1->setCurrentIndex(0);
+    load(w, "GF003");
+    EXPECT_EQ(ticked(t), QStringList{});
+    load(w, "GF001");
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$11", "$12"}));
+    EXPECT_EQ(t->AllNodes().size(), nodes);
+    w->Unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A supplier shown and then left by the list before the page opens leaves no ticks,
+    // and the parents its departments opened stay open, as on a tree built before.
+    w = open();
+    t = w->TreeView1;
+    load(w, "GF001");
+    Click(w->Check1);
+    Click(w->Check1);
+    EXPECT_EQ(w->LoadedSupplierId(), 0);
+    w->SSTab1->setCurrentIndex(3);
+    ASSERT_FALSE(t->AllNodes().isEmpty());
+    EXPECT_EQ(ticked(t), QStringList{});
+    EXPECT_TRUE(t->NodeByKey("$4")->isExpanded());
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 

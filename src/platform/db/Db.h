@@ -116,6 +116,9 @@ public:
     const QVariant& value(const QString& name) const { return value(indexOf(name)); }
     bool isNull(int i) const { return value(i).isNull(); }
     bool isNull(const QString& name) const { return value(name).isNull(); }
+    // The column as TextOf shows it; a text still on the statement is read straight into
+    // the string, without the value the row would otherwise keep.
+    QString text(int i) const;
 
     struct Columns {
         QStringList names;

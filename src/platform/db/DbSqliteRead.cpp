@@ -31,6 +31,22 @@ void Row::readLive(int i) const
     read_ |= quint64(1) << i;
 }
 
+QString Row::text(int i) const
+{
+    if (live_ && i >= 0 && i < values_.size() && !(read_ >> i & 1)) {
+        auto* st = static_cast<sqlite3_stmt*>(live_);
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        case SQLITE_NULL:
+            return QString();
+        default:
+            break;
+        }
+    }
+    return TextOf(value(i));
+}
+
 void Row::readAll() const
 {
     if (!live_)

@@ -126,6 +126,12 @@ public:
         }
         t[c] = value;
     }
+    void setTexts(int r, QVector<QString>&& values)
+    {
+        if (!values.isEmpty())
+            values.resize(cols_);
+        lines_[size_t(r)].text = std::move(values);
+    }
     Line& line(int r) { return lines_[size_t(r)]; }
     const Line& line(int r) const { return lines_[size_t(r)]; }
     const Format* format(int r, int c) const
@@ -359,12 +365,13 @@ Measure& measureFor(const QFont& font)
 }
 }  // namespace
 
-int FlexGrid::TextWidthBound(const QFont& font, const QString& text)
+namespace {
+// TextWidthBound in a font already looked up.
+int WidthBound(Measure& m, const QFont& font, QStringView text)
 {
     // A tab may reach a tab stop further than one glyph; such texts are measured.
     if (text.contains(QLatin1Char('\t')))
-        return TextWidth(font, text);
-    Measure& m = measureFor(font);
+        return FlexGrid::TextWidth(font, text.toString());
     double sum = 0;
     for (const QChar ch : text) {
         if (ch.isSurrogate()) {
@@ -379,6 +386,9 @@ int FlexGrid::TextWidthBound(const QFont& font, const QString& text)
     // Shaping moves glyphs closer rather than apart; a pixel covers rounding.
     return int(qMin<double>(INT_MAX, std::ceil(sum) + 1));
 }
+}  // namespace
+
+int FlexGrid::TextWidthBound(const QFont& font, const QString& text) { return WidthBound(measureFor(font), font, text); }
 
 int FlexGrid::TextWidth(const QFont& font, const QString& text)
 {
@@ -466,6 +476,14 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     mergesChanged();
 }
 
+void FlexGrid::setRowTexts(int row, QVector<QString> texts)
+{
+    checkCell(row, 0);
+    model_->setTexts(row, std::move(texts));
+    cellsChanged();
+    mergesChanged();
+}
+
 double FlexGrid::ColWidth(int col) const { return twips::fromPx(columnWidth(col)); }
 
 void FlexGrid::setColWidth(int col, double tw)
@@ -497,25 +515,47 @@ void FlexGrid::FitColumns(const QList<int>& yielding)
         return;
     const QFont& f = font();
     const QFontMetrics fm(f);
+    // Neither the header nor any value of a column is cut.
+    // From the characters' advances, not by shaping every text: never less than the
+    // text's width, at most a pixel more. A text like the one above it is not measured
+    // again, a column found to have no room is left at once, and the rows are walked once
+    // for all the columns.
+    struct Need {
+        int most = 0;
+        int needed = 0;
+        const QString* above = nullptr;
+        bool asked = false;
+    };
+    QVector<Need> needs(columnCount());
+    int open = 0;
+    for (int c : yielding)
+        if (c >= 0 && c < columnCount() && !needs[c].asked) {
+            needs[c].asked = true;
+            needs[c].most = columnWidth(c) - fm.averageCharWidth() * 2;
+            if (needs[c].needed < needs[c].most)
+                ++open;
+        }
+    Measure& m = measureFor(f);
+    for (int r = 0; r < rowCount() && open > 0; ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            Need& n = needs[c];
+            if (!n.asked || n.needed >= n.most)
+                continue;
+            const QString& t = model_->text(r, c);
+            if (!t.isEmpty() && !(n.above && *n.above == t)) {
+                n.needed = qMax(n.needed, WidthBound(m, f, QStringView(t).trimmed()));
+                if (n.needed >= n.most)
+                    --open;
+            }
+            n.above = &t;
+        }
+    }
     QVector<int> room(columnCount(), 0);
     int roomTotal = 0;
     for (int c : yielding) {
         if (c < 0 || c >= columnCount())
             continue;
-        // Neither the header nor any value of the column is cut.
-        // From the characters' advances, not by shaping every text: never less than
-        // the text's width, at most a pixel more. A text like the one above it is not
-        // measured again, and a column found to have no room is left at once.
-        const int most = columnWidth(c) - fm.averageCharWidth() * 2;
-        int needed = 0;
-        const QString* above = nullptr;
-        for (int r = 0; r < rowCount() && needed < most; ++r) {
-            const QString& t = model_->text(r, c);
-            if (!t.isEmpty() && !(above && *above == t))
-                needed = qMax(needed, TextWidthBound(f, t.trimmed()));
-            above = &t;
-        }
-        room[c] = qMax(0, most - needed);
+        room[c] = qMax(0, needs[c].most - needs[c].needed);
         roomTotal += room[c];
     }
     if (roomTotal == 0)

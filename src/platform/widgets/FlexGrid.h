@@ -42,6 +42,9 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // A row's texts from column 0 on, set at once (texts beyond the last column dropped):
+    // a fill of many rows writes each row once rather than cell by cell.
+    void setRowTexts(int row, QVector<QString> texts);
     // A value kept with a row (a record's ID); it moves with the row. Invalid when unset.
     QVariant RowData(int row) const;
     // The first row below the fixed ones whose column col holds the record ID id; -1 when

@@ -170,6 +170,10 @@ TEST_P(DbLayer, RowsCarryTheDriversValues)
             for (int c = 5; c >= 0; --c)
                 EXPECT_EQ(r.value(c), driver.value(seen).value(c)) << seen << "," << c;
             EXPECT_EQ(r.value(1), driver.value(seen).value(1));
+            // A column's text, read straight or from the value already read, is the text
+            // its value shows.
+            for (int c : {3, 2, 1, 0, 1, 2})
+                EXPECT_EQ(r.text(c), Db::TextOf(driver.value(seen).value(c))) << seen << "," << c;
             ++seen;
             kept << r;
         });
@@ -182,6 +186,7 @@ TEST_P(DbLayer, RowsCarryTheDriversValues)
                     EXPECT_EQ(row.value(c).metaType(), driver[r][c].metaType()) << r << "," << c;
                     EXPECT_EQ(row.value(c), driver[r][c]) << r << "," << c;
                     EXPECT_EQ(row.isNull(c), driver[r][c].isNull()) << r << "," << c;
+                    EXPECT_EQ(row.text(c), Db::TextOf(driver[r][c])) << r << "," << c;
                 }
             }
     }

@@ -144,6 +144,35 @@ TEST(StatusBarTest, KeepsToTheBottomEdgeOfItsParent)
     EXPECT_EQ(bar.width(), 500);
 }
 
+// A row's texts set at once read back as if written cell by cell; the cells the call
+// leaves out are empty, texts beyond the last column are dropped, and the merges follow.
+TEST(FlexGridTest, RowTextsSetAtOnceReadBackCellByCell)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(5);
+    g.setMergeCells(FlexGrid::flexMergeFree);
+    g.setMergeCol(1, true);
+    for (int c = 0; c < 3; ++c)
+        g.setTextMatrix(3, c, "旧");
+    const QList<QVector<QString>> rows = {{"1", "甲", "x"}, {"2", "甲"}, {"3", "乙", "z", "多余"}, {}};
+    for (int i = 0; i < rows.size(); ++i)
+        g.setRowTexts(i + 1, rows[i]);
+    const QStringList expected[] = {{"1", "甲", "x"}, {"2", "甲", ""}, {"3", "乙", "z"}, {"", "", ""}};
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(g.TextMatrix(r, c), expected[r - 1][c]) << r << "," << c;
+    EXPECT_EQ(g.Cols(), 3);
+    QApplication::processEvents();
+    EXPECT_EQ(g.rowSpan(1, 1), 2);
+    // A later cell write changes that cell alone.
+    g.setTextMatrix(2, 2, "y");
+    EXPECT_EQ(g.TextMatrix(2, 1), "甲");
+    EXPECT_EQ(g.TextMatrix(2, 2), "y");
+    EXPECT_THROW(g.setRowTexts(5, {"5"}), std::out_of_range);
+    EXPECT_THROW(g.setRowTexts(-1, {"5"}), std::out_of_range);
+}
+
 TEST(FlexGridTest, MergesFollowAFillOnceTheEventLoopRuns)
 {
     FlexGrid g;
