@@ -328,7 +328,7 @@ void frm合同类型设置::Command1_Click()
     }
     if (Text3->text().trimmed().isEmpty() &&
         MsgBox(QStringLiteral("你未设置对应科目，确认不设置对应科目？"), vb::vbYesNo) != vb::vbYes) {
-        Text3->setFocus();
+        FocusAtFault(Text3);
         return;
     }
     // The subject box holds code, blank, name; a box of blanks stores an empty code.

@@ -5,6 +5,8 @@
 
 #include "contracts/frm合同类型设置.h"
 
+#include <QApplication>
+
 using namespace testsupport;
 
 TEST_F(DbTest, ContractTypeSavedWithoutSubjectKeepsItsStoredSubject)
@@ -22,6 +24,8 @@ TEST_F(DbTest, ContractTypeSavedWithoutSubjectKeepsItsStoredSubject)
     Click(w->Command1);
     EXPECT_EQ(msgs->texts(), QStringList({"你未设置对应科目，确认不设置对应科目？"}));
     EXPECT_EQ(scalar("select 合同类型 from 合同类型 where ID = 7").toString(), "设备维保合同");
+    // Declined, the keys are in the subject box, where the subject is given.
+    EXPECT_EQ(QApplication::focusWidget(), w->Text3);
     msgs->clear();
     msgs->answer(vb::vbYes);
     Click(w->Command1);
