@@ -8,14 +8,13 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/TreeView.h"
 
-#include <QSet>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 class frm供应商设置 : public Form {

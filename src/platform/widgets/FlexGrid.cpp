@@ -957,10 +957,8 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     QTableView::mouseDoubleClickEvent(e);
-    if (e->button() == Qt::LeftButton) {
-        afterDoubleClick_ = true;
-        emit DblClick();
-    }
+    afterDoubleClick_ = true;
+    emit DblClick();
 }
 
 bool FlexGrid::PressCell()
