@@ -34,13 +34,6 @@ protected:
     }
 };
 
-// Buttons that only close their window: they read and write nothing.
-bool Closes(const QAbstractButton* b)
-{
-    const QString text = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
-    return text.startsWith(QStringLiteral("关闭")) || text.startsWith(QStringLiteral("退出")) || text.startsWith(QStringLiteral("返回"));
-}
-
 // Windows whose commands wait for a choice in a list first.
 const std::map<QString, std::function<void(Keyboard&)>>& Prepare()
 {
@@ -84,7 +77,7 @@ TEST_P(DatabaseGoneSweep, EveryCommandSaysSoInChineseAndWritesNothing)
     };
     auto usable = [](Form* f) {
         for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->isEnabled() && !b->isCheckable() && !Closes(b))
+            if (b->isVisible() && b->isEnabled() && !b->isCheckable() && !ClosesTheWindow(b))
                 return true;
         return false;
     };
@@ -115,7 +108,7 @@ TEST_P(DatabaseGoneSweep, EveryCommandSaysSoInChineseAndWritesNothing)
     const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     QStringList names;
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if (!b->isCheckable() && !b->objectName().isEmpty() && !Closes(b))
+        if (!b->isCheckable() && !b->objectName().isEmpty() && !ClosesTheWindow(b))
             names << b->objectName();
     QStringList pressed;
     for (const QString& name : names) {

@@ -66,15 +66,6 @@ const std::map<QString, QString>& FocusAfterDelete()
     return m;
 }
 
-bool ClosesTheWindow(const QWidget* f)
-{
-    auto* b = qobject_cast<const QAbstractButton*>(f);
-    if (!b)
-        return false;
-    const QString t = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
-    return t.startsWith(QStringLiteral("关闭")) || t.startsWith(QStringLiteral("退出")) || t.startsWith(QStringLiteral("返回"));
-}
-
 // What the window still shows of the deleted record, and where the focus is wrong: after
 // a delete the keys go on in the list the record left (or on the next record), never on a
 // button that closes the window.

@@ -237,10 +237,7 @@ TEST_F(GestureSweep, NewStartsFromTheSameFormWhicheverRecordWasShown)
     };
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
-        const QStringList buttons = ControlsShownBy(b.command, [](QWidget* c) {
-            auto* btn = qobject_cast<QAbstractButton*>(c);
-            return btn && IsButtonFor(btn, QStringLiteral("新增"));
-        });
+        const QStringList buttons = ButtonsOf(b.command, QStringLiteral("新增"));
         for (const QString& button : buttons) {
             SCOPED_TRACE((b.command + "/" + button).toStdString());
             if (underShown.contains(b.command + "/" + button))

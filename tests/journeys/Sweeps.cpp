@@ -102,6 +102,15 @@ bool IsButtonFor(const QAbstractButton* b, const QString& prefix)
     return b->isVisible() && b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' ')).startsWith(prefix);
 }
 
+bool ClosesTheWindow(const QWidget* w)
+{
+    auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b)
+        return false;
+    const QString t = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+    return t.startsWith(QStringLiteral("关闭")) || t.startsWith(QStringLiteral("退出")) || t.startsWith(QStringLiteral("返回"));
+}
+
 namespace {
 bool HasRecords(QWidget* c)
 {
@@ -245,12 +254,17 @@ QStringList ShownValues(QWidget* w, bool highlights)
     return out;
 }
 
+QStringList ButtonsOf(const QString& command, const QString& prefix)
+{
+    return ControlsShownBy(command, [&prefix](QWidget* c) {
+        auto* btn = qobject_cast<QAbstractButton*>(c);
+        return btn && IsButtonFor(btn, prefix);
+    });
+}
+
 QStringList DeleteButtonsOf(const QString& command)
 {
-    return ControlsShownBy(command, [](QWidget* c) {
-        auto* btn = qobject_cast<QAbstractButton*>(c);
-        return btn && IsDeleteButton(btn);
-    });
+    return ButtonsOf(command, QStringLiteral("删除"));
 }
 
 Form* OpenShowingRecords(const QString& command)

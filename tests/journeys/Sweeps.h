@@ -42,6 +42,11 @@ QStringList ControlsShownBy(const QString& command, const std::function<bool(QWi
 bool IsButtonFor(const QAbstractButton* b, const QString& prefix);
 inline bool IsDeleteButton(const QAbstractButton* b) { return IsButtonFor(b, QStringLiteral("删除")); }
 
+// A button that only closes its window (关闭, 退出, 返回): it reads and writes nothing.
+bool ClosesTheWindow(const QWidget* w);
+
+// The buttons for prefix (删除, 新增) the window shows on opening.
+QStringList ButtonsOf(const QString& command, const QString& prefix);
 // The delete buttons the window shows on opening.
 QStringList DeleteButtonsOf(const QString& command);
 
