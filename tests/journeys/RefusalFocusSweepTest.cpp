@@ -130,12 +130,30 @@ std::function<void(Keyboard&)> NewBonusStep(const char* department, const char* 
     };
 }
 
+// Waits until the focus is in the window of this objectName; the wait is named step, or
+// by the window for none.
+Keyboard& InWindow(Keyboard& k, const char* window, const QString& step = QString())
+{
+    const QString name = QString::fromUtf8(window);
+    return k.waitFor(step.isEmpty() ? name : step, [name] {
+        Form* f = WindowOf(QApplication::focusWidget());
+        return f && f->objectName() == name;
+    });
+}
+
+// 文件类型及名称设置: type 01's document n (XZ001, XZ002 …) shown.
+Keyboard& ToDocument(Keyboard& k, int n)
+{
+    const QString number = QStringLiteral("XZ%1").arg(n, 3, 10, QLatin1Char('0'));
+    return k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down, n)
+        .check(number + " shown", Shows("Text3", number));
+}
+
 // 文件类型及名称设置: type 01's XZ003 with a box retyped, saved by 确定.
 std::function<void(Keyboard&)> DocumentName(const char* box, const char* text)
 {
     return [=](Keyboard& k) {
-        k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down, 3)
-            .check("XZ003 shown", Shows("Text3", "XZ003"));
+        ToDocument(k, 3);
         Retype(k, box, QString::fromUtf8(text)).tabTo("Command5").press(Qt::Key_Space);
     };
 }
@@ -164,18 +182,35 @@ std::function<void(Keyboard&)> NewMapping(const char* subject, bool item, bool n
     };
 }
 
-// 报销审批路径设置: a new path with the amounts given.
-std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
+// 报销审批路径设置: a new path with its code, name and amounts, and the classes asked for
+// (the first of each), chosen before the amounts when classesFirst, else after them.
+std::function<void(Keyboard&)> NewPath(const char* code, const char* name, const char* low, const char* high,
+                                       bool departments, bool kind, bool classesFirst)
 {
     return [=](Keyboard& k) {
+        auto classes = [&] {
+            if (departments)
+                k.tabTo("cobLB").press(Qt::Key_Down);
+            if (kind)
+                k.tabTo("cobBX").press(Qt::Key_Down);
+        };
         k.tabTo("comAdd").press(Qt::Key_Space);
-        Retype(k, "Text1(0)", QStringLiteral("BX009"));
-        Retype(k, "Text1(1)", QStringLiteral("测试路径"));
-        k.tabTo("cobLB").press(Qt::Key_Down).tabTo("cobBX").press(Qt::Key_Down);
+        Retype(k, "Text1(0)", QString::fromUtf8(code));
+        Retype(k, "Text1(1)", QString::fromUtf8(name));
+        if (classesFirst)
+            classes();
         Retype(k, "Text1(2)", QString::fromUtf8(low));
         Retype(k, "Text1(3)", QString::fromUtf8(high));
+        if (!classesFirst)
+            classes();
         k.tabTo("comSave").press(Qt::Key_Space);
     };
+}
+
+// 报销审批路径设置: a new path BX009 of both classes with the amounts given.
+std::function<void(Keyboard&)> NewPath(const char* low, const char* high)
+{
+    return NewPath("BX009", "测试路径", low, high, true, true, true);
 }
 
 // 文件紧急程度及处理时限设置: a new level of the name given, saved by 保存.
