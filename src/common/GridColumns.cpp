@@ -181,8 +181,8 @@ void WidenColumnsToTexts(FlexGrid* grid, int firstCol, int lastCol, const QWidge
     for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
         sums.clear();
         for (int r = first; r < grid->Rows(); ++r)
-            sums.push_back(advances.sum(grid->TextMatrix(r, c)));
-        Widen(grid, c, Widest(advances, sums, [&](size_t i) { return grid->TextMatrix(first + int(i), c); }));
+            sums.push_back(advances.sum(grid->TextRef(r, c)));
+        Widen(grid, c, Widest(advances, sums, [&](size_t i) { return grid->TextRef(first + int(i), c); }));
     }
 }
 
@@ -220,9 +220,9 @@ void FillWidths::seeRow(int row)
 {
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
-        const QString text = grid_->TextMatrix(row, firstCol_ + int(i));
+        const QString& text = grid_->TextRef(row, firstCol_ + int(i));
         // A text like the one above it cannot make the column wider.
-        if (!column.rows.empty() && grid_->TextMatrix(column.rows.back(), firstCol_ + int(i)) == text)
+        if (!column.rows.empty() && grid_->TextRef(column.rows.back(), firstCol_ + int(i)) == text)
             continue;
         column.sums.push_back(advances_->sum(text));
         column.rows.push_back(row);
@@ -235,7 +235,7 @@ void FillWidths::apply()
         const Column& column = columns_[i];
         const int col = firstCol_ + int(i);
         Widen(grid_, col, Widest(*advances_, column.sums, [&](size_t k) {
-                  return column.rows.empty() ? column.texts[k] : grid_->TextMatrix(column.rows[k], col);
+                  return column.rows.empty() ? column.texts[k] : grid_->TextRef(column.rows[k], col);
               }));
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/core/Errors.h"
+#include "platform/core/PlainHash.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
@@ -371,26 +372,31 @@ void frm供应商设置::refillSupplierList()
     // is not held twice. A text like the one above it (a date, a remark), and the text of a
     // category already met, is kept once and shared.
     std::vector<QVector<QString>> rows;
-    QHash<QString, std::pair<QString, QString>> categories;  // code -> name, shown text
+    struct Category {
+        QString code, name, shown;
+    };
+    QHash<PlainKey, Category> categories;
+    const Category* last = nullptr;
     const auto take = [&](const Db::Row& r) {
         QVector<QString> t(SupplierTexts);
         t[1] = r.text(0);
         t[2] = r.text(1);
-        const QString code = r.text(2), name = r.text(3);
-        auto& [knownName, shownText] = categories[code];
-        if (shownText.isEmpty() || knownName != name) {
-            knownName = name;
-            shownText = code % QLatin1Char(' ') % name;
+        // Most rows name a category met before: found without making its texts again.
+        if (!last || !r.textIs(2, last->code) || !r.textIs(3, last->name)) {
+            const QString code = r.text(2);
+            Category& c = categories[PlainKey{code}];
+            if (c.shown.isEmpty() || !r.textIs(3, c.name)) {
+                c.code = code;
+                c.name = r.text(3);
+                c.shown = code % QLatin1Char(' ') % c.name;
+            }
+            last = &c;
         }
-        t[3] = shownText;
-        for (int c = 4; c <= 7; ++c)
-            t[c] = r.text(c);
-        if (!rows.empty()) {
-            const QVector<QString>& above = rows.back();
-            for (int c = 4; c <= 6; ++c)
-                if (!t[c].isEmpty() && t[c] == above[c])
-                    t[c] = above[c];
-        }
+        t[3] = last->shown;
+        t[7] = r.text(7);
+        const QVector<QString>* above = rows.empty() ? nullptr : &rows.back();
+        for (int c = 4; c <= 6; ++c)
+            t[c] = above && !(*above)[c].isEmpty() && r.textIs(c, (*above)[c]) ? (*above)[c] : r.text(c);
         rows.push_back(std::move(t));
     };
     if (Check1->isChecked())

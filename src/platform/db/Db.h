@@ -119,6 +119,8 @@ public:
     // The column as TextOf shows it; a text still on the statement is read straight into
     // the string, without the value the row would otherwise keep.
     QString text(int i) const;
+    // Whether text(i) would equal s, found without making the string.
+    bool textIs(int i, QStringView s) const;
 
     struct Columns {
         QStringList names;

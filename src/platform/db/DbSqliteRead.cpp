@@ -47,6 +47,23 @@ QString Row::text(int i) const
     return TextOf(value(i));
 }
 
+bool Row::textIs(int i, QStringView s) const
+{
+    if (live_ && i >= 0 && i < values_.size() && !(read_ >> i & 1)) {
+        auto* st = static_cast<sqlite3_stmt*>(live_);
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_TEXT:
+            return QAnyStringView::equal(
+                QUtf8StringView(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)), s);
+        case SQLITE_NULL:
+            return s.isEmpty();
+        default:
+            break;
+        }
+    }
+    return text(i) == s;
+}
+
 void Row::readAll() const
 {
     if (!live_)

@@ -68,6 +68,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(lines_.size()); }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+    size_t lineCount() const { return lines_.size(); }
     Qt::ItemFlags flags(const QModelIndex& idx) const override
     {
         return idx.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
@@ -466,6 +467,12 @@ QString FlexGrid::TextMatrix(int row, int col) const
 {
     checkCell(row, col);
     return model_->text(row, col);
+}
+
+const QString& FlexGrid::TextRef(int row, int col) const
+{
+    static const QString none;
+    return row >= 0 && col >= 0 && size_t(row) < model_->lineCount() ? model_->text(row, col) : none;
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)

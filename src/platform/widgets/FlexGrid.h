@@ -41,6 +41,9 @@ public:
     void setFixedCols(int n);
 
     QString TextMatrix(int row, int col) const;
+    // The cell's text as the grid holds it, without a copy: for walks over every row of a
+    // large grid. Empty outside the grid.
+    const QString& TextRef(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
     // A row's texts from column 0 on, set at once (texts beyond the last column dropped):
     // a fill of many rows writes each row once rather than cell by cell.

@@ -165,7 +165,17 @@ TEST_P(DbLayer, RowsCarryTheDriversValues)
         const QVector<Db::Row> rows = Db::Query(sql, params);
         QVector<Db::Row> kept;
         int seen = 0;
+        // What a column's text is compared with: itself, a longer or shorter text, blank.
+        const auto textIsAsText = [&](const Db::Row& r, int row) {
+            for (int c = 0; c < 6; ++c) {
+                const QString shown = Db::TextOf(driver.value(row).value(c));
+                for (const QString& s : {shown, shown + "甲", shown.chopped(qMin<qsizetype>(1, shown.size())), QString(), QString("")})
+                    EXPECT_EQ(r.textIs(c, s), shown == s) << row << "," << c << "," << s.toStdString();
+            }
+        };
         Db::Each(sql, params, [&](const Db::Row& r) {
+            // Compared before anything is read, while the statement stands on the row.
+            textIsAsText(r, seen);
             // Read while the statement stands on the row, last column first, one twice.
             for (int c = 5; c >= 0; --c)
                 EXPECT_EQ(r.value(c), driver.value(seen).value(c)) << seen << "," << c;
@@ -180,6 +190,10 @@ TEST_P(DbLayer, RowsCarryTheDriversValues)
         ASSERT_EQ(driver.size(), 2);
         ASSERT_EQ(rows.size(), 2);
         ASSERT_EQ(kept.size(), 2);
+        for (int r = 0; r < 2; ++r) {
+            textIsAsText(rows[r], r);
+            textIsAsText(kept[r], r);
+        }
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 6; ++c) {
                 for (const Db::Row& row : {rows[r], kept[r]}) {
