@@ -147,9 +147,6 @@ void DepartmentTree::setTag(Node* node, const QString& tag)
         node->setData(0, TagRole, tag);
 }
 
-// Rows in statement order. A department returned twice (two latest links on one date)
-// is kept once, at its first place, under the least non-empty parent code, so the
-// choice does not depend on the order in which the database returns the ties.
 namespace {
 // SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
 QString FoldedCode(const QString& code)
@@ -199,10 +196,10 @@ void DepartmentTree::readPlainly()
     rows_.clear();
     Db::Each(ActiveDepartments + options_.sortClause, {}, [&](const Db::Row& r) {
         DepartmentTreeRow row;
-        row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
+        row.code = rowText(r, 0);
         if (row.code.isEmpty())
             return;
-        row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
+        row.name = rowText(r, 1);
         if (options_.stripLineBreaks)
             row.name.remove(QStringLiteral("\r\n"));
         rows_.append(std::move(row));
@@ -210,7 +207,7 @@ void DepartmentTree::readPlainly()
     indexCodes();
     // The links match as SQLite's NOCASE does. A code without capitals is its own key in
     // rowOf_; the others are found by their folded code here.
-    QHash<DepartmentCodeKey, int> capitalised;
+    QHash<PlainKey, int> capitalised;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const QString folded = FoldedCode(rows_[i].code);
         if (folded.size() && !folded.isSharedWith(rows_[i].code))
@@ -235,7 +232,7 @@ void DepartmentTree::readPlainly()
         const int order = latest[i].isNull() ? 1 : CompareAsUtf8(date, latest[i]);
         if (order > 0) {
             latest[i] = date.isNull() ? QStringLiteral("") : date;
-            parent = r.value(1).isNull() ? QString() : r.value(1).toString();
+            parent = rowText(r, 1);
         } else if (order == 0 && !r.value(1).isNull()) {
             const QString other = r.value(1).toString();
             if (!other.isEmpty() && (parent.isEmpty() || other < parent))
@@ -251,6 +248,9 @@ bool DepartmentTree::readsPlainly() const
            Db::DbConnection().dialect() == Db::Dialect::SQLite;
 }
 
+// Rows in statement order. A department returned twice (two latest links on one date)
+// is kept once, at its first place, under the least non-empty parent code, so the
+// choice does not depend on the order in which the database returns the ties.
 QVector<DepartmentTreeRow> DepartmentTree::readRows() const
 {
     QVector<DepartmentTreeRow> out;
@@ -258,11 +258,11 @@ QVector<DepartmentTreeRow> DepartmentTree::readRows() const
     // twice is folded by indexCodes, once the number of rows is known.
     Db::Each(Statement(), {}, [&](const Db::Row& r) {
         DepartmentTreeRow row;
-        row.code = r.value(0).isNull() ? QString() : r.value(0).toString();
+        row.code = rowText(r, 0);
         if (row.code.isEmpty())
             return;  // nothing to key it by
-        row.name = r.value(1).isNull() ? QString() : r.value(1).toString();
-        row.parentCode = r.value(2).isNull() ? QString() : r.value(2).toString();
+        row.name = rowText(r, 1);
+        row.parentCode = rowText(r, 2);
         if (options_.stripLineBreaks)
             row.name.remove(QStringLiteral("\r\n"));
         out.append(std::move(row));
@@ -303,7 +303,7 @@ void DepartmentTree::linkChildren()
     firstChild_.fill(-1, kept);
     nextChild_.fill(-1, kept);
     QVector<int> lastChild(kept, -1);
-    QHash<DepartmentCodeKey, int> lastUnlisted;
+    QHash<PlainKey, int> lastUnlisted;
     unlistedFirstChild_.clear();
     for (int i = 0; i < int(kept); ++i) {
         const QString& parentCode = rows_[i].parentCode;
@@ -335,9 +335,9 @@ struct ReadTree {
     bool stripLineBreaks = false;
     QByteArray stamp;
     QVector<DepartmentTreeRow> rows;
-    QHash<DepartmentCodeKey, int> rowOf;
+    QHash<PlainKey, int> rowOf;
     QVector<int> firstChild, nextChild;
-    QHash<DepartmentCodeKey, int> unlistedFirstChild;
+    QHash<PlainKey, int> unlistedFirstChild;
 };
 std::vector<ReadTree>& readTrees()
 {

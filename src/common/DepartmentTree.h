@@ -56,10 +56,6 @@
 
 class QListWidget;
 
-// A department code as a hash key, hashed plainly (a large company's tree looks codes up
-// hundreds of thousands of times).
-using DepartmentCodeKey = PlainKey;
-
 struct DepartmentTreeRow {
     QString code;        // 职能部门编号
     QString name;        // 职能部门名称
@@ -232,9 +228,9 @@ private:
     Options options_;
     QVector<DepartmentTreeRow> rows_;
     int firstChildOf(const QString& code) const;  // its first child's row, -1 when none
-    QHash<DepartmentCodeKey, int> rowOf_;           // department code -> its row
+    QHash<PlainKey, int> rowOf_;                    // department code -> its row
     QVector<int> firstChild_, nextChild_;           // by row: first child, next sibling; -1 none
-    QHash<DepartmentCodeKey, int> unlistedFirstChild_;  // a parent code that is no row -> first child
+    QHash<PlainKey, int> unlistedFirstChild_;  // a parent code that is no row -> first child
     QVector<DepartmentPostEntry> postEntries_;
     // AllOnExpand: the posts as read; for each department whose post nodes wait for its
     // first expand, its first row (plus one), and each row's next row of the same

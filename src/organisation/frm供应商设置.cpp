@@ -373,24 +373,24 @@ void frm供应商设置::refillSupplierList()
     // category already met, is kept once and shared.
     std::vector<QVector<QString>> rows;
     struct Category {
-        QString code, name, shown;
+        QString name, shown;
     };
-    QHash<PlainKey, Category> categories;
-    const Category* last = nullptr;
+    QHash<PlainKey, Category> categories;  // by code
+    QHash<PlainKey, Category>::iterator last = categories.end();
     const auto take = [&](const Db::Row& r) {
         QVector<QString> t(SupplierTexts);
         t[1] = r.text(0);
         t[2] = r.text(1);
         // Most rows name a category met before: found without making its texts again.
-        if (!last || !r.textIs(2, last->code) || !r.textIs(3, last->name)) {
+        if (last == categories.end() || !r.textIs(2, last.key().text) || !r.textIs(3, last->name)) {
             const QString code = r.text(2);
-            Category& c = categories[PlainKey{code}];
-            if (c.shown.isEmpty() || !r.textIs(3, c.name)) {
-                c.code = code;
-                c.name = r.text(3);
-                c.shown = code % QLatin1Char(' ') % c.name;
+            last = categories.find(PlainKey{code});
+            if (last == categories.end())
+                last = categories.insert(PlainKey{code}, {});
+            if (last->shown.isEmpty() || !r.textIs(3, last->name)) {
+                last->name = r.text(3);
+                last->shown = code % QLatin1Char(' ') % last->name;
             }
-            last = &c;
         }
         t[3] = last->shown;
         t[7] = r.text(7);

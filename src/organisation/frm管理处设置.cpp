@@ -289,9 +289,9 @@ void frm管理处设置::BMSZCL()
         wanted.insert(Db::Text(office, QStringLiteral("对应部门代号")).trimmed());
     if (!Guard([&] {
             Db::Each(QStringLiteral("Select 职能部门编号, 职能部门名称 From 职能部门new"), {}, [&](const Db::Row& d) {
-                const QString code = Db::TextOf(d.value(0));
+                const QString code = d.text(0);
                 if (wanted.contains(code) && !names.contains(code))
-                    names.insert(code, Db::TextOf(d.value(1)));
+                    names.insert(code, d.text(1));
             });
         }))
         names.clear();

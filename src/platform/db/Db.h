@@ -134,6 +134,8 @@ private:
     // A row handed out while its statement stands on it reads a column when first asked
     // for it; a copy takes every column first, so it outlives the statement.
     void readLive(int i) const;
+    // The statement a live row stands on while column i is still unread there; null otherwise.
+    void* unread(int i) const;
     void readAll() const;
     std::shared_ptr<const Columns> columns_;
     mutable QVector<QVariant> values_;

@@ -31,10 +31,14 @@ void Row::readLive(int i) const
     read_ |= quint64(1) << i;
 }
 
+void* Row::unread(int i) const
+{
+    return live_ && i >= 0 && i < values_.size() && !(read_ >> i & 1) ? live_ : nullptr;
+}
+
 QString Row::text(int i) const
 {
-    if (live_ && i >= 0 && i < values_.size() && !(read_ >> i & 1)) {
-        auto* st = static_cast<sqlite3_stmt*>(live_);
+    if (auto* st = static_cast<sqlite3_stmt*>(unread(i))) {
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_TEXT:
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
@@ -49,8 +53,7 @@ QString Row::text(int i) const
 
 bool Row::textIs(int i, QStringView s) const
 {
-    if (live_ && i >= 0 && i < values_.size() && !(read_ >> i & 1)) {
-        auto* st = static_cast<sqlite3_stmt*>(live_);
+    if (auto* st = static_cast<sqlite3_stmt*>(unread(i))) {
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_TEXT:
             return QAnyStringView::equal(
