@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev
       tdsodbc libsqliteodbc libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libgtest-dev
       ccache python3 python3-openpyxl libxlsxwriter-dev fonts-noto-cjk unrtf qt6-translations-l10n
-      xvfb openbox x11-utils xdotool
+      lld xvfb openbox x11-utils xdotool
       fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon dbus-bin)
 missing=()
 for p in "${pkgs[@]}"; do
@@ -45,6 +45,6 @@ fi
 # The T-SQL grammar (tools/tsql), as its lock file names it; again only when the lock changed.
 tsql="$(cd "$(dirname "$0")/../tools/tsql" && pwd)"
 if ! cmp -s "$tsql/package-lock.json" "$tsql/node_modules/.installed-lock" 2>/dev/null; then
-  (cd "$tsql" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  (cd "$tsql" && NPM_CONFIG_UPDATE_NOTIFIER=false npm ci --no-audit --no-fund --no-update-notifier --loglevel=error >/dev/null)
   cp "$tsql/package-lock.json" "$tsql/node_modules/.installed-lock"
 fi

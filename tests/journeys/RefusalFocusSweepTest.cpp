@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/dialogs/Messages.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QDir>

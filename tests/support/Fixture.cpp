@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Connection.h"
 #include "shell/ProgramEnd.h"
+#include "TestPaths.h"
 
 #include <QAbstractButton>
 #include <QFile>
