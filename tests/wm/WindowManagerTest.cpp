@@ -46,7 +46,9 @@ public:
                     refuse(modal, "was still open 10 s after its keys");
                 return;
             }
-            if (x11::ActiveWindow() == modal->winId()) {
+            // Active for the window manager, and the keys go there: the window manager sets the
+            // first before the X server moves the second.
+            if (x11::ActiveWindow() == modal->winId() && x11::FocusWindow() == modal->winId()) {
                 answered_.start();
                 answer(modal);
             } else if (shown_.elapsed() > 20000) {
@@ -73,8 +75,7 @@ private:
     {
         refused_ = true;
         ADD_FAILURE() << what_ << " " << why << " (the active window 0x" << std::hex << x11::ActiveWindow()
-                      << ", the X focus " << x11::Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toStdString()
-                      << " (decimal), " << what_ << " 0x" << modal->winId() << std::dec << ")";
+                      << ", the X focus 0x" << x11::FocusWindow() << ", " << what_ << " 0x" << modal->winId() << std::dec << ")";
         if (auto* d = qobject_cast<QDialog*>(modal))
             d->reject();
     }
