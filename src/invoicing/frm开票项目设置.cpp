@@ -29,7 +29,7 @@
 
 namespace {
 constexpr int SubjectCol = 3, CodeCol = 4, NameCol = 5, RateCol = 6, IdCol = 7;
-constexpr int CodeRole = Qt::UserRole, NameRole = Qt::UserRole + 1;
+constexpr int CodeRole = Qt::UserRole, NameRole = Qt::UserRole + 1, EndedRole = Qt::UserRole + 2;
 
 QFrame* MakePanel(QWidget* parent, const QString& name, double left, double top, double width, double height)
 {
@@ -104,7 +104,9 @@ frm开票项目设置::frm开票项目设置()
     editor_->setCodeCells([](int, int col) { return col == CodeCol || col == RateCol; });
     editor_->setCellRefusal([](int, int col) { return col == CodeCol ? CodeDigitsOnly : RateRange.refusal; });
     // Typing opens the cells typed in; the subject comes from its tree.
-    editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
+    editor_->setTypingOpens([this](int, int col) {
+        return !loadedOffice_.isEmpty() && (col == CodeCol || col == NameCol || col == RateCol);
+    });
 
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
@@ -302,12 +304,16 @@ void frm开票项目设置::Form_Load()
     MSFlexGrid1->setColWidth(IdCol, 0);
 
     Combo1->clear();
-    for (const Db::Row& r : Db::Query(QStringLiteral("Select GYD_DH, GYD_Name  From 设置管理处"))) {
+    // Ended offices are not offered, unless rows are stored for them: those stay in reach.
+    for (const Db::Row& r : Db::Query(QStringLiteral("Select GYD_DH, GYD_Name, 终止日期  From 设置管理处"
+                                                     " Where 终止日期 Is Null"
+                                                     " Or GYD_DH In (Select 管理处 From 税控盘收费项目设置)"))) {
         const QString code = Db::Text(r, QStringLiteral("GYD_DH"));
         const QString name = Db::Text(r, QStringLiteral("GYD_Name"));
         Combo1->addItem(CodeNameText(code, name));
         Combo1->setItemData(Combo1->count() - 1, code, CodeRole);
         Combo1->setItemData(Combo1->count() - 1, name, NameRole);
+        Combo1->setItemData(Combo1->count() - 1, !Db::IsNull(r, QStringLiteral("终止日期")), EndedRole);
     }
     Combo1->setCurrentIndex(-1);
 
@@ -389,6 +395,7 @@ void frm开票项目设置::LoadOfficeItems()
         for (QLineEdit* box : Text2)
             box->clear();
     loadedOffice_ = code;
+    MSFlexGrid1->updateInputMethod();
 
     MSFlexGrid1->setUpdatesEnabled(false);
     QHash<QString, int> lineOf;
@@ -430,7 +437,8 @@ void frm开票项目设置::LoadOfficeItems()
     QStringList texts;
     QVariantList codes;
     for (int i = 0; i < Combo1->count(); ++i) {
-        if (i == Combo1->currentIndex())
+        // An ended office takes no one's rows.
+        if (i == Combo1->currentIndex() || Combo1->itemData(i, EndedRole).toBool())
             continue;
         texts << Combo1->itemText(i);
         codes << Combo1->itemData(i, CodeRole);
@@ -458,7 +466,9 @@ void frm开票项目设置::OpenCellEditor()
     hidePicker();
     Picture4->hide();
     Picture5->hide();
-    if (dataRows() <= 0)
+    // The cells hold an office's rows: with none read there is nothing to edit them for,
+    // and 保存 would have no office to store them under.
+    if (dataRows() <= 0 || loadedOffice_.isEmpty())
         return;
     const int row = MSFlexGrid1->Row(), col = MSFlexGrid1->Col();
     // Moving by the keys chooses the row; only a press opens a cell.

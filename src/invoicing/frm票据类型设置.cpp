@@ -221,6 +221,7 @@ void frm票据类型设置::enterAddMode(bool allowCancel)
     Command1->setText(CancelAddCaption);
     Command1->setEnabled(allowCancel);
     Text1->setReadOnly(false);
+    Frame1->setEnabled(true);
 }
 
 void frm票据类型设置::leaveAddMode()
@@ -295,6 +296,7 @@ void frm票据类型设置::ShowBillType()
     highlightLine(line);
     leaveAddMode();
     Command3->setEnabled(true);
+    Frame1->setEnabled(true);
 }
 
 void frm票据类型设置::showNumbers(int line)
@@ -313,11 +315,13 @@ void frm票据类型设置::Command1_Click()
         Command2->setEnabled(true);
         Text1->setFocus();
     } else {
-        // No bill type is highlighted: the boxes show none.
+        // No bill type is highlighted: the boxes show none, and take nothing that no save
+        // could store.
         leaveAddMode();
         showNothing();
         Command3->setEnabled(false);
         Command2->setEnabled(false);
+        Frame1->setEnabled(false);
     }
 }
 

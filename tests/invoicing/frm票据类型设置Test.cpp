@@ -470,6 +470,10 @@ TEST_F(BillTypeTest, ANewBillTypeStartsBlankAndItsCancelShowsNothing)
         EXPECT_FALSE(w->Check1->isChecked());
         EXPECT_FALSE(w->Check4->isChecked());
         EXPECT_EQ(w->Combo1->currentText(), "");
+        // With no bill type shown, no box takes what no save could store.
+        for (QWidget* box : std::initializer_list<QWidget*>{w->Text1, w->Text2, w->Text3, w->Text4, w->Text5, w->Text6,
+                                                            w->Text7, w->Check1, w->Check4, w->Combo1})
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
     }
     // A bill type typed after 新增 is stored without what was shown before.
     ClickCell(w->MSFlexGrid1, 2, 1);
