@@ -29,7 +29,7 @@
 
 namespace {
 constexpr int SubjectCol = 3, CodeCol = 4, NameCol = 5, RateCol = 6, IdCol = 7;
-constexpr int CodeRole = Qt::UserRole, NameRole = Qt::UserRole + 1, EndedRole = Qt::UserRole + 2;
+constexpr int CodeRole = Qt::UserRole, NameRole = Qt::UserRole + 1;
 
 QFrame* MakePanel(QWidget* parent, const QString& name, double left, double top, double width, double height)
 {
@@ -304,16 +304,12 @@ void frm开票项目设置::Form_Load()
     MSFlexGrid1->setColWidth(IdCol, 0);
 
     Combo1->clear();
-    // Ended offices are not offered, unless rows are stored for them: those stay in reach.
-    for (const Db::Row& r : Db::Query(QStringLiteral("Select GYD_DH, GYD_Name, 终止日期  From 设置管理处"
-                                                     " Where 终止日期 Is Null"
-                                                     " Or GYD_DH In (Select 管理处 From 税控盘收费项目设置)"))) {
+    for (const Db::Row& r : Db::Query(QStringLiteral("Select GYD_DH, GYD_Name  From 设置管理处"))) {
         const QString code = Db::Text(r, QStringLiteral("GYD_DH"));
         const QString name = Db::Text(r, QStringLiteral("GYD_Name"));
         Combo1->addItem(CodeNameText(code, name));
         Combo1->setItemData(Combo1->count() - 1, code, CodeRole);
         Combo1->setItemData(Combo1->count() - 1, name, NameRole);
-        Combo1->setItemData(Combo1->count() - 1, !Db::IsNull(r, QStringLiteral("终止日期")), EndedRole);
     }
     Combo1->setCurrentIndex(-1);
 
@@ -437,8 +433,7 @@ void frm开票项目设置::LoadOfficeItems()
     QStringList texts;
     QVariantList codes;
     for (int i = 0; i < Combo1->count(); ++i) {
-        // An ended office takes no one's rows.
-        if (i == Combo1->currentIndex() || Combo1->itemData(i, EndedRole).toBool())
+        if (i == Combo1->currentIndex())
             continue;
         texts << Combo1->itemText(i);
         codes << Combo1->itemData(i, CodeRole);

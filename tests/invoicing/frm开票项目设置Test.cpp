@@ -94,7 +94,7 @@ TEST_F(InvoicingItemsTest, LoadsActiveItemsWithDefaultSubjectsAndAnOfficesStored
     EXPECT_EQ(w->Caption(), "开票项目设置");
     EXPECT_EQ(w->MSFlexGrid1->Cols(), 8);
     EXPECT_EQ(w->MSFlexGrid1->ColWidth(7), 0);
-    EXPECT_EQ(w->Combo1->count(), 3);  // not the ended office
+    EXPECT_EQ(w->Combo1->count(), 4);  // the ended office too
     EXPECT_EQ(w->Combo1->currentIndex(), -1);
     EXPECT_FALSE(w->Command1->isEnabled());
     EXPECT_FALSE(w->Label2[0]->isEnabled());
@@ -112,36 +112,12 @@ TEST_F(InvoicingItemsTest, LoadsActiveItemsWithDefaultSubjectsAndAnOfficesStored
     EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "", "3040502", "停车服务", "9", "2"}));
     EXPECT_TRUE(w->Command1->isEnabled());
     EXPECT_TRUE(w->Label2[0]->isEnabled());
-    EXPECT_EQ(ListTexts(w->List1), QStringList({"02 金桂园", "03 滨江 花园"}));
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"02 金桂园", "03 滨江 花园", "04 旧城"}));
 
     // Another office: every item's own subject comes back before its rows are read.
     choose(w, "02");
     EXPECT_EQ(line(w, 1), QStringList({"1 物业管理费", "物业费", "22210102 销项税额", "", "", "", ""}));
     EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "600101 物业管理费收入", "2", "停车", "3", "4"}));
-}
-
-// An ended office is not offered: neither to choose nor to copy rows to. One that still
-// has rows stored stays in the list, so its rows can be seen and corrected.
-TEST_F(InvoicingItemsTest, EndedOfficesAreOfferedOnlyForTheRowsStoredForThem)
-{
-    Window* w = open(kFixture + "insert into 设置管理处 (GYD_DH, GYD_Name, 终止日期) values ('05', '老街', '2023-06-30 00:00:00');"
-                                "insert into 税控盘收费项目设置 (ID, 管理处, DH, 应税科目, SKDH, SKXM, 税率) values"
-                                " (6, '05', '1', null, '55', '老街物业', 5);");
-    QStringList offered;
-    for (int i = 0; i < w->Combo1->count(); ++i)
-        offered << w->Combo1->itemText(i);
-    offered.sort();
-    EXPECT_EQ(offered, QStringList({"01 翠湖苑", "02 金桂园", "03 滨江 花园", "05 老街"}));
-
-    choose(w, "01");
-    EXPECT_EQ(ListTexts(w->List1), QStringList({"02 金桂园", "03 滨江 花园"}));
-    choose(w, "05");
-    EXPECT_EQ(line(w, 1), QStringList({"1 物业管理费", "物业费", "22210102 销项税额", "55", "老街物业", "5", "6"}));
-    EXPECT_EQ(ListTexts(w->List1).size(), 3);
-    EXPECT_FALSE(ListTexts(w->List1).contains("05 老街"));
-    typeDevice(w, 1, "56", "老街物业", "6");
-    Click(w->Command1);
-    EXPECT_EQ(stored("05"), QStringList({"1 22210102 56 老街物业 6"}));
 }
 
 // The cells hold the rows of the office chosen: before one is chosen no cell opens, by a
@@ -486,11 +462,11 @@ TEST_F(InvoicingItemsTest, ApplyReplacesTheRowsOfEveryMarkedOffice)
 
 TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
 {
-    Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.管理处 = '03'"
+    Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.管理处 = '04'"
                                 " begin select raise(abort, 'refused'); end;");
     choose(w, "01");
     Click(w->Label2[0]);
-    Click(w->Check1);  // 02 and 03
+    Click(w->Check1);  // 02, 03 and 04
     Click(w->Command4);
     EXPECT_TRUE(msgs->last().startsWith("错误号：")) << msgs->last().toStdString();
     EXPECT_FALSE(msgs->texts().contains("应用到其他项目完成！"));
@@ -559,7 +535,7 @@ TEST_F(InvoicingItemsTest, SavingAndApplyingManyRowsTakesAboutTheStatementsOfFew
     EXPECT_EQ(stored("02").size(), lines);
     EXPECT_EQ(stored("02"), stored("M10001"));
     const int toManyOffices = apply("03", {});
-    EXPECT_EQ(count("税控盘收费项目设置"), 2 * 1202 + 2);  // 03 keeps its own two, every other office in force two more
+    EXPECT_EQ(count("税控盘收费项目设置"), 2 * 1203 + 2);  // 03 keeps its own two, every other office two more
     EXPECT_EQ(stored("M11200"), stored("03"));
     EXPECT_LE(toManyOffices, fewApplied + 6);
     EXPECT_LE(manyItems, fewApplied + 6);
