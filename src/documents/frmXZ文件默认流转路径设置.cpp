@@ -15,8 +15,10 @@
 #include "shell/ModuleProcedures.h"
 #include "shell/WindowHost.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <utility>
 
@@ -146,6 +148,37 @@ void frmXZ文件默认流转路径设置::showEvent(QShowEvent* e)
     Form::showEvent(e);
     if (first)
         Guarded([&] { Activate(); });
+}
+
+void frmXZ文件默认流转路径设置::keyPressEvent(QKeyEvent* e)
+{
+    // Esc that a control takes itself (the open tree, a composition) never reaches here.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        Unload();
+        return;
+    }
+    Form::keyPressEvent(e);
+}
+
+void frmXZ文件默认流转路径设置::Form_Unload()
+{
+    // The keys go back to the control that opened the window, in its window made active
+    // again, once this sub-window has gone.
+    QPointer<QWidget> opener = opener_;
+    if (!opener)
+        return;
+    QTimer::singleShot(0, opener, [opener] {
+        if (!opener || !opener->isVisible() || !opener->isEnabled())
+            return;
+        for (QWidget* w = opener; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (QMdiArea* area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
+                break;
+            }
+        opener->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void frmXZ文件默认流转路径设置::Activate()
@@ -385,6 +418,15 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         Refuse(Text1, NoSuchRecord(Record::Post, QStringLiteral("岗位"), post), vb::vbInformation, ProgramTitle());
         return;
     }
+    // A step's post is one of its department's posts, however the two boxes were filled.
+    const QVector<Db::Row> names = Db::Query(QStringLiteral(
+        "SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称 FROM 岗位信息new"
+        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+        " WHERE 岗位信息new.岗位代号 = ? AND 职能部门new.职能部门编号 = ?"), {post, department});
+    if (names.isEmpty()) {
+        Refuse(Text1, QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, ProgramTitle());
+        return;
+    }
     // Another step of the path holding the same post, by its code.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (rowId(r) != editedId && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
@@ -426,6 +468,9 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         row = MSFlexGrid2->Rows() - 1;
         MSFlexGrid2->setRow(row);
     }
+    // The row and the boxes show the step as a fresh read shows it: codes with their names.
+    Text13->setText(CodeNameText(department, Db::Text(names.first(), QStringLiteral("职能部门名称"))));
+    Text1->setText(CodeNameText(post, Db::Text(names.first(), QStringLiteral("岗位名称"))));
     fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
     shownId_ = id;
     WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
@@ -451,8 +496,9 @@ void frmXZ文件默认流转路径设置::Command8_Click()
     // or not, with the delete in one transaction.
     if (Steps.DeleteAndCloseGap(id, QStringLiteral("文件编号 = ?"), {number()}) == 0)
         Inform(QStringLiteral("该流转环节已被删除！"));
-    // Nothing is chosen after a delete.
+    // Nothing is chosen after a delete, and the keys go on in the list the step left.
     shownId_ = 0;
+    MSFlexGrid2->setFocus(Qt::OtherFocusReason);
     Text13->clear();
     Text1->clear();
     Text14->clear();

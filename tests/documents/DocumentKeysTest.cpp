@@ -1,0 +1,75 @@
+// The document windows by keys alone, in the main window as a user meets them: keys go
+// only to the focused widget, and every message box is shown for real and answered by keys.
+#include "support/DemoFixture.h"
+#include "support/Keyboard.h"
+
+#include "app/MDIForm1.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+class DocumentKeys : public DemoTest {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        MDIForm1* m = MDIForm1::instance();
+        m->resize(1400, 1000);
+        m->show();
+        QApplication::setActiveWindow(m);
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        m->setFocus();
+    }
+};
+
+// The focus is inside the window of this objectName.
+Keyboard& InWindow(Keyboard& k, const QString& window)
+{
+    return k.waitFor(window, [window] {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w->objectName() == window)
+                return true;
+        return false;
+    });
+}
+
+// 文件类型及名称设置 from the menu, type 01 and its document n (XZ001 …) chosen by keys.
+Keyboard& ToDocument(Keyboard& k, int n)
+{
+    k.menu(QStringLiteral("文件类型及名称设置"));
+    return InWindow(k, QStringLiteral("FrmXZ文件类型及名称设置"))
+        .tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down, n);
+}
+
+// The routing window of XZ001, from the hub's 流程设置.
+Keyboard& ToRoute(Keyboard& k)
+{
+    ToDocument(k, 1).tabTo("Command7").press(Qt::Key_Space);
+    return InWindow(k, QStringLiteral("frmXZ文件默认流转路径设置"));
+}
+
+}  // namespace
+
+// A step deleted leaves the keys on the list it left, with no step chosen: another Space
+// deletes nothing. Esc closes the window, as 关闭 does, and the keys go back to 流程设置.
+TEST_F(DocumentKeys, TheRoutingWindowAfterADeleteAndOnClosing)
+{
+    Keyboard k;
+    ToRoute(k)
+        .tabTo("MSFlexGrid2").press(Qt::Key_Down)
+        .tabTo("Command8").press(Qt::Key_Space)
+        .expectMessage("确定要删除流转环节").press(Qt::Key_Y)
+        .expectFocus("MSFlexGrid2")
+        .press(Qt::Key_Escape);
+    InWindow(k, QStringLiteral("FrmXZ文件类型及名称设置")).expectFocus("Command7")
+        .press(Qt::Key_Space);
+    InWindow(k, QStringLiteral("frmXZ文件默认流转路径设置")).tabTo("Command1").press(Qt::Key_Space);
+    InWindow(k, QStringLiteral("FrmXZ文件类型及名称设置")).expectFocus("Command7");
+    ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
+    EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001'"), 2);
+}
