@@ -1190,8 +1190,9 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     writeAttachmentRow(row, id, title, type);
     MSFlexGrid3->setRow(row);
     // The saved template is the one chosen: the pane leaves its add mode, so a second
-    // 上传 replaces it instead of storing it twice.
+    // 上传 replaces it instead of storing it twice; the keys go on in its list.
     ShowAttachmentTemplate();
+    MSFlexGrid3->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmXZ文件类型及名称设置::attachmentGone()
@@ -1246,4 +1247,6 @@ void FrmXZ文件类型及名称设置::DeleteAttachmentTemplate()
     Text5->clear();
     Text6->clear();
     Command14->setEnabled(false);
+    // 删除 is disabled now: the keys go on in the list the template left.
+    MSFlexGrid3->setFocus(Qt::OtherFocusReason);
 }

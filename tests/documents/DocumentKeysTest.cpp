@@ -4,8 +4,11 @@
 #include "support/Keyboard.h"
 
 #include "app/MDIForm1.h"
+#include "documents/FrmXZ文件类型及名称设置.h"
+#include "shell/WindowHost.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 using namespace testsupport;
@@ -72,4 +75,44 @@ TEST_F(DocumentKeys, TheRoutingWindowAfterADeleteAndOnClosing)
     InWindow(k, QStringLiteral("FrmXZ文件类型及名称设置")).expectFocus("Command7");
     ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
     EXPECT_EQ(count("XZ文件默认流转路径设置", "文件编号 = 'XZ001'"), 2);
+}
+
+// The attachment pane: after a delete the keys go on in its list; after a save the saved
+// template is the chosen one and the keys are on its list, never on 退出.
+TEST_F(DocumentKeys, TheAttachmentPaneAfterADeleteAndASave)
+{
+    QFile file(tempPath("范文.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("范文");
+    file.close();
+    Keyboard k;
+    ToDocument(k, 1)
+        .tabTo("MSFlexGrid3").press(Qt::Key_Down)
+        .tabTo("Command9").press(Qt::Key_Space)
+        .expectFocus("MSFlexGrid3")
+        .tabTo("Command11").press(Qt::Key_Space).expectFocus("Text6").type("新范文")
+        .tabTo("Combo1").press(Qt::Key_Down)
+        .tabTo("Text5").type(file.fileName())
+        .tabTo("Command10").press(Qt::Key_Space)
+        .expectFocus("MSFlexGrid3");
+    ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
+    EXPECT_EQ(count("XZ文件附件模板", "文件编号 = 'XZ001'"), 1);
+    auto* hub = static_cast<FrmXZ文件类型及名称设置*>(OpenInstance(FrmXZ文件类型及名称设置::ClassName()));
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->ChosenAttachmentId(), scalar("select ID from XZ文件附件模板 where 模板标题 = '新范文'").toLongLong());
+    EXPECT_EQ(hub->Text6->text(), "新范文");
+}
+
+// 文件紧急程度及处理时限设置: the question answered by keys, the keys then on the list.
+TEST_F(DocumentKeys, TheUrgencyLevelsAfterADelete)
+{
+    Keyboard k;
+    k.menu(QStringLiteral("文件紧急程度及处理时限设置"));
+    InWindow(k, QStringLiteral("frm文件紧急程度及处理时限设置"))
+        .tabTo("MSFlexGrid1").press(Qt::Key_Down, 4)
+        .tabTo("Command5").press(Qt::Key_Space)
+        .expectMessage("是否要删除").press(Qt::Key_Y)
+        .expectFocus("MSFlexGrid1");
+    ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
+    EXPECT_EQ(count("XZ紧急程度"), 3);
 }
