@@ -9,6 +9,7 @@
 #include "app/WindowTable.h"
 #include "shell/WindowHost.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -196,9 +197,21 @@ TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
     ASSERT_TRUE(w->Text3->isEnabled());
     EXPECT_FALSE(w->Text5->isEnabled());
     Type(w->Text3, "");
+    // Whole yuan: a letter or a point typed is told, with the message its paste gets.
+    const QString wholeYuan = "面值只能是0到99999999之间的整数（元）";
+    msgs->clear();
     TypeKeys(w->Text3, "2a.5");
     EXPECT_EQ(w->Text3->text(), "25");
     EXPECT_EQ(w->Text5->text(), "25");
+    EXPECT_EQ(msgs->texts(), QStringList({wholeYuan, wholeYuan}));
+    msgs->clear();
+    QApplication::clipboard()->setText("12.5");
+    w->Text3->selectAll();
+    QTest::keyClick(w->Text3, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text3->text(), "25");
+    EXPECT_EQ(msgs->texts(), QStringList({wholeYuan}));
+    msgs->clear();
+    w->Text3->end(false);
     QTest::keyClick(w->Text3, Qt::Key_Backspace);
     EXPECT_EQ(w->Text3->text(), "2");
     EXPECT_EQ(w->Text5->text(), "2");
