@@ -341,6 +341,7 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         if (TreeView::Checked(n) && departments_.IsPostNode(n))
             chosen.append(n);
     QVector<qint64> ids;
+    QStringList postTexts;
     try {
         // However many posts are ticked: a batch of rows to a statement, and their IDs read
         // back by the path's unique post key inside the same transaction.
@@ -352,12 +353,25 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         }
         Db::Transaction t;
         Db::InsertRows(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"), rows);
+        // With the posts' names, so the new rows show what a fresh read shows (a post node's
+        // text carries its holder too).
         QHash<QString, qint64> idOf;
-        Db::EachIn(QStringLiteral("SELECT ID, 岗位编号 FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 IN (%1)"), posts,
-                   [&](const Db::Row& r) { idOf.insert(Db::Text(r, QStringLiteral("岗位编号")).toCaseFolded(), r.value(0).toLongLong()); },
+        QHash<QString, QString> nameOf;
+        Db::EachIn(QStringLiteral("SELECT XZ文件默认流转路径设置.ID, XZ文件默认流转路径设置.岗位编号, 岗位信息new.岗位名称"
+                                  " FROM XZ文件默认流转路径设置"
+                                  " LEFT JOIN 岗位信息new ON 岗位信息new.岗位代号 = XZ文件默认流转路径设置.岗位编号"
+                                  " WHERE 文件编号 = ? AND XZ文件默认流转路径设置.岗位编号 IN (%1)"),
+                   posts,
+                   [&](const Db::Row& r) {
+                       const QString key = Db::Text(r, QStringLiteral("岗位编号")).toCaseFolded();
+                       idOf.insert(key, r.value(0).toLongLong());
+                       nameOf.insert(key, Db::Text(r, QStringLiteral("岗位名称")));
+                   },
                    {number()});
-        for (const QVariant& post : std::as_const(posts))
+        for (const QVariant& post : std::as_const(posts)) {
             ids.append(idOf.value(post.toString().toCaseFolded()));
+            postTexts.append(CodeNameText(post.toString(), nameOf.value(post.toString().toCaseFolded())));
+        }
         t.commit();
     } catch (const AppError& e) {
         // A ticked post the path already holds, listed or stored meanwhile: nothing is
@@ -374,7 +388,7 @@ void frmXZ文件默认流转路径设置::Command6_Click()
     for (int i = 0; i < chosen.size(); ++i) {
         MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
         const int r = MSFlexGrid2->Rows() - 1;
-        fillRow(r, chosen[i]->parent()->text(0), chosen[i]->text(0), 0, false, ids[i]);
+        fillRow(r, chosen[i]->parent()->text(0), postTexts[i], 0, false, ids[i]);
         WidenColumnsToRow(MSFlexGrid2, r, 0, 2, this);
     }
     TreeView1->hide();

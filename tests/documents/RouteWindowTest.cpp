@@ -282,6 +282,9 @@ TEST_F(RouteWindow, ASingleLevelPathTakesTheTickedPostsOnLevelZero)
     EXPECT_EQ(w->Command6->text(), "新增");
     EXPECT_EQ(w->Command9->text(), "保存");
     EXPECT_EQ(stored("XZ002"), QStringList({"21/0/1", "11/0/0", "31/0/0", "32/0/0"}));
+    // The new rows show the posts as a fresh read does, without their holders.
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2).mid(2), QStringList({"31 财务部经理", "32 会计"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1).mid(2), QStringList({"3 财务部", "3 财务部"}));
     // An edited step of a single-level path stays on level 0.
     ClickCell(w->MSFlexGrid2, 1, 1);
     w->Text14->setText("1");
