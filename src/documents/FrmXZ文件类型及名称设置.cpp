@@ -692,6 +692,8 @@ void FrmXZ文件类型及名称设置::NewDocumentName()
     // there, and keep it.
     if (shownNameId_ > 0)
         clearNamePart();
+    else
+        Text3->clear();
     Text3->setReadOnly(false);
     Frame2->setEnabled(true);
     Frame3->setEnabled(true);

@@ -58,8 +58,8 @@ Keyboard& ToRoute(Keyboard& k)
 
 }  // namespace
 
-// A step deleted leaves the keys on the list it left, with no step chosen: another Space
-// deletes nothing. Esc closes the window, as 关闭 does, and the keys go back to 流程设置.
+// A step deleted leaves the keys on the list it left, with no step chosen. Esc closes the
+// window (once its picker is closed), as 关闭 does, and the keys go back to 流程设置.
 TEST_F(DocumentKeys, TheRoutingWindowAfterADeleteAndOnClosing)
 {
     Keyboard k;
@@ -68,6 +68,8 @@ TEST_F(DocumentKeys, TheRoutingWindowAfterADeleteAndOnClosing)
         .tabTo("Command8").press(Qt::Key_Space)
         .expectMessage("确定要删除流转环节").press(Qt::Key_Y)
         .expectFocus("MSFlexGrid2")
+        // Esc in the open picker closes the picker alone.
+        .tabTo("Text13").press(Qt::Key_F4).expectFocus("TreeView1").press(Qt::Key_Escape).expectFocus("Text13")
         .press(Qt::Key_Escape);
     InWindow(k, QStringLiteral("FrmXZ文件类型及名称设置")).expectFocus("Command7")
         .press(Qt::Key_Space);
