@@ -118,3 +118,25 @@ TEST_F(DocumentKeys, TheUrgencyLevelsAfterADelete)
     ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
     EXPECT_EQ(count("XZ紧急程度"), 3);
 }
+
+// The hub's modal children of XZ003 close by Esc and give the keys back to the button
+// that opened them.
+TEST_F(DocumentKeys, TheHubsChildWindowsGiveTheKeysBackToTheirButtons)
+{
+    const struct {
+        const char* button;
+        const char* window;
+    } children[] = {
+        {"Command12", "frm用印设置"},
+        {"Command13", "frmXZ文件模板设置"},
+        {"Command15", "frm文件类型的使用部门"},
+    };
+    Keyboard k;
+    ToDocument(k, 3);
+    for (const auto& c : children) {
+        k.tabTo(c.button).press(Qt::Key_Space);
+        InWindow(k, QString::fromUtf8(c.window)).press(Qt::Key_Escape);
+        InWindow(k, QStringLiteral("FrmXZ文件类型及名称设置")).expectFocus(c.button);
+    }
+    ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
+}
