@@ -157,10 +157,19 @@ frm票据类型设置::frm票据类型设置()
         if (Check1->isChecked())
             Text5->setText(text);
     });
-    // Digits only; a full-width digit is the digit the user means.
-    OnKeyPress(Text3, [](int key) {
-        const int k = key == 8 ? key : HalfWidth(QChar(char16_t(key))).unicode();
-        return (k >= '0' && k <= '9') || k == 8 ? k : 0;
+    // Digits only; a full-width digit is the digit the user means. Anything else typed (a
+    // point above all, which would make 12.5 into 125) is told as its paste is told; Enter
+    // types nothing here.
+    OnKeyPress(Text3, [this](int key) {
+        if (key == 8)
+            return key;
+        if (key == 13)
+            return 0;
+        const int k = HalfWidth(QChar(char16_t(key))).unicode();
+        if (k >= '0' && k <= '9')
+            return k;
+        MsgBox(RefusalOf(Text3));
+        return 0;
     });
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { ShowBillType(); }); });
