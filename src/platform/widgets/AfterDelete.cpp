@@ -34,7 +34,9 @@ void KeysToListAfterDelete(QAbstractButton* button, QWidget* list)
             return;
         const bool fewer = RecordsIn(target) < *before;
         *before = -1;
-        if (fewer && target->isVisible() && target->isEnabled() && target->window()->isActiveWindow())
+        // Also while the window waits for the activation back from the message boxes (a
+        // window manager gives it after the delete is over): it then comes back to the list.
+        if (fewer && target->isVisible() && target->isEnabled())
             target->setFocus(Qt::OtherFocusReason);
     });
 }
