@@ -721,6 +721,12 @@ QVector<Refusal> RefusalsOfMenuWindows()
                  .press(Qt::Key_Return);
          },
          "差旅费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
+        {"会计科目类别设置 a name an ended category holds", "会计科目类别设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").type("通讯费").press(Qt::Key_Return).expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3)
+                 .press(Qt::Key_Return);
+         },
+         "通讯费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
         // 管理项目设置: a new office without its department or type.
         {"管理项目设置 no department", "管理项目设置",
          [](Keyboard& k) {
