@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ccache.sh
 if [ ! -f build/build.ninja ] || [ ! -f build/CMakeCache.txt ]; then
-  echo "Configuring build/ (the first build takes a few minutes) ..."
+  echo "Configuring build/ (the first build takes minutes: about 2 on eight idle cores, 15 on two busy ones) ..."
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 fi
 set +e
