@@ -4,6 +4,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
+#include "common/StepPost.h"
 #include "common/StepRows.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -301,7 +302,7 @@ void frm合同会签路径详细设置::SaveStep()
         Db::Transaction t;
         // The post is the department's as stored now: another administrator may have moved
         // it since the list was read.
-        if (!Db::Exists(QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 = ?"), {post, department})) {
+        if (!PostOfDepartment(post, department)) {
             refused = NotItsPost;
             // Also a step the list does not show (its post ended) or another writer stored meanwhile.
         } else if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
