@@ -1,6 +1,7 @@
 #include "contracts/frm合同事务处理人设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/StepPost.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
 #include "platform/widgets/ListBox.h"
@@ -26,6 +27,7 @@ const QColor Teal(52, 135, 113);
 const QString PostPrefix = QStringLiteral("*G*");
 const QString Has = QStringLiteral("有");
 const QString HandlerGone = QStringLiteral("该合同事务处理人已被删除，未作修改！");
+const QString PostMoved = QStringLiteral("该岗位已不属于所选部门，未保存合同事务处理人！");
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
@@ -416,6 +418,13 @@ qint64 frm合同事务处理人设置::新增()
         MsgBox(QStringLiteral("该岗位已被删除，未保存合同事务处理人！"));
         return 0;
     }
+    // The post stays the department's as stored now: one moved elsewhere meanwhile would
+    // make a handler of a post its department does not hold.
+    if (!PostOfDepartment(post, department)) {
+        t.commit();
+        RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
+        return 0;
+    }
     const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 合同事务处理人 (部门, 岗位, 起草, 查看, 开始日期) VALUES (?, ?, ?, ?, ?)"),
                                  {department, post, MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1,
                                   MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, Db::DateValue(QDate::currentDate())},
@@ -431,12 +440,23 @@ void frm合同事务处理人设置::保存()
         RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("合同事务处理人不能空"));
         return;
     }
+    const QString department = CodeOf(MSFlexGrid1->TextMatrix(row, 1));
+    const QString post = CodeOf(MSFlexGrid1->TextMatrix(row, 2));
+    std::optional<Db::Transaction> t(std::in_place);
+    if (!PostOfDepartment(post, department)) {
+        t.reset();
+        RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
+        return;
+    }
     const int changed = Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),
-                                 {CodeOf(MSFlexGrid1->TextMatrix(row, 1)), CodeOf(MSFlexGrid1->TextMatrix(row, 2)),
-                                  MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1,
-                                  MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
-    if (changed == 0)
+                                 {department, post, MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1,
+                                  MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+    if (changed == 0) {
+        t.reset();
         gone();
+        return;
+    }
+    t->commit();
 }
 
 void frm合同事务处理人设置::gone()
