@@ -146,6 +146,8 @@ TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
     ClickCell(w->MSFlexGrid1, 1, 6);
     EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(row(w, 1).mid(5), QStringList({"保存", "终止", "设置", "设置"}));
+    // Saved, the row reads as the list reads it: a vacant post's holder is "无".
+    EXPECT_EQ(row(w, 1).mid(0, 5), QStringList({"3 财务部", "33 出纳", "无", "有", ""}));
     ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
     // The saved handler stays the chosen row; the new row waits below it.
     EXPECT_EQ(w->MSFlexGrid1->Row(), 1);
@@ -153,6 +155,13 @@ TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
     ClickCell(w->MSFlexGrid1, 2, 3);
     pickPost(w, "3", "33");
     ClickCell(w->MSFlexGrid1, 2, 6);
+    // Picked again for a saved handler, and saved: the same.
+    ClickCell(w->MSFlexGrid1, 1, 3);
+    pickPost(w, "3", "33");
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), "无人");
+    ClickCell(w->MSFlexGrid1, 1, 6);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), "无");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     const auto r = rows("select 部门, 岗位, 起草, 查看, 开始日期 from 合同事务处理人 order by ID");
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].value(0).toString(), "3");
