@@ -22,4 +22,5 @@ if [ ! -f "$db" ]; then
 fi
 scripts/demo-settings.sh "${demo[@]}" "$db"
 export QUILLON_APP_PATH="$PWD/assets"
+. scripts/runtime-dir.sh
 exec build/Quillon "$@"

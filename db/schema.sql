@@ -301,7 +301,9 @@ CREATE TABLE IF NOT EXISTS 科目类别 (
     税额科目  TEXT COLLATE NOCASE,
     终止      INTEGER DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS IX_科目类别_类别 ON 科目类别 (类别);
+-- The name is the category's key (subjects, links and reimbursement paths hold it):
+-- one category per name, ended or not.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_科目类别_类别 ON 科目类别 (类别);
 
 ------------------------------------------------------------------------
 -- Contract settings and the using departments of document names

@@ -1149,6 +1149,22 @@ BEGIN
 END
 GO
 
+-- One expense category per name, ended or not: subjects, links and reimbursement paths
+-- know a category by its name alone.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_科目类别_类别' AND object_id = OBJECT_ID(N'[科目类别]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [科目类别] WHERE [类别] IS NOT NULL GROUP BY [类别] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_科目类别_类别 not created: rows of [科目类别] share [类别]; the clashing rows follow.';
+        SELECT t.* FROM [科目类别] t
+        INNER JOIN (SELECT [类别] FROM [科目类别] WHERE [类别] IS NOT NULL GROUP BY [类别] HAVING COUNT(*) > 1) d ON t.[类别] = d.[类别]
+        ORDER BY t.[类别];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_科目类别_类别] ON [科目类别] ([类别]) WHERE [类别] IS NOT NULL;
+END
+GO
+
 -- One house nature per code.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_FWXZK_DH' AND object_id = OBJECT_ID(N'[FWXZK]'))
 BEGIN

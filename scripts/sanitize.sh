@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=build-asan
 . scripts/ccache.sh
+. scripts/runtime-dir.sh
 if [ ! -f "$build/build.ninja" ] || [ ! -f "$build/CMakeCache.txt" ]; then
   echo "Configuring $build/ ..."
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON "${launcher[@]}" >/dev/null
@@ -37,15 +38,11 @@ export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppres
 
 cd "$build"
 set +e
-ctest --output-on-failure -j"$(nproc)" "$@" >"$reports/ctest.log" 2>&1
+# As ./test.sh does: a program that failed runs once more; a sanitizer's report counts
+# whatever the rerun says.
+"$root/scripts/run-ctest.sh" "$@" >"$reports/ctest.log" 2>&1
 status=$?
-if [ "$status" -ne 0 ]; then
-  # As ./test.sh does: a program that failed runs once more (the keyboard journeys race the
-  # event loop on a loaded machine); a sanitizer's report counts whatever the rerun says.
-  echo "Failed on the first run, run once more:" $(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null)
-  ctest --output-on-failure -j"$(nproc)" --rerun-failed >>"$reports/ctest.log" 2>&1
-  status=$?
-fi
+grep -E '^(Failed on the first run|INTERMITTENT|  tests that|    [A-Za-z0-9_]+: )' "$reports/ctest.log" || true
 set -e
 finished=$(date +%s)
 grep -E '^[0-9]+% tests passed|^Total Test time|\*\*\*|Failed|Passed|Timeout' "$reports/ctest.log" | grep -v '^ *[0-9]*/[0-9]* Test' || true

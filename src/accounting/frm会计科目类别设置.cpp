@@ -36,6 +36,15 @@ const QString kDelete = QStringLiteral("删除");
 
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
 
+// The text without its trailing blanks.
+QString TrimEnd(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
 void Done(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
 }  // namespace
@@ -243,14 +252,17 @@ void frm会计科目类别设置::保存类别()
 {
     const int row = MSFlexGrid1->Row();
     const int col = MSFlexGrid1->Col();
-    const QString name = MSFlexGrid1->TextMatrix(row, 1);
+    // The name is the category's key: stored without trailing blanks, which SQL Server
+    // ignores when it compares, so "差旅费 " is the same category on either database.
+    const QString name = TrimEnd(MSFlexGrid1->TextMatrix(row, 1));
     if (name.trimmed().isEmpty()) {
         RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("请输入类别"));
         return;
     }
+    const QString duplicate = name + QStringLiteral("有重复，请输入新的类别");
     for (int r = 1; r < MSFlexGrid1->Rows() - 1; ++r)
-        if (r != row && MSFlexGrid1->TextMatrix(r, 1) == name) {
-            RefuseAtCell(MSFlexGrid1, row, 1, name + QStringLiteral("有重复，请输入新的类别"));
+        if (r != row && TrimEnd(MSFlexGrid1->TextMatrix(r, 1)) == name) {
+            RefuseAtCell(MSFlexGrid1, row, 1, duplicate);
             return;
         }
     const QString taxCell = MSFlexGrid1->TextMatrix(row, 2);
@@ -264,48 +276,56 @@ void frm会计科目类别设置::保存类别()
     const QString taxShown = CodeNameText(
         taxCode, taxCode.isEmpty() ? QString()
                                    : Db::Scalar(QStringLiteral("Select 科目名称 From 财务科目 Where 科目代号 =?"), {taxCode}).toString());
-    // A category in use of that name stored by another user since the listing is a duplicate too.
+    // Every stored category of that name is a duplicate, ended or not, listed or not: its
+    // links, subjects and paths know it by the name alone. Also one another user stored
+    // since the listing; one stored after this check is refused by the unique key.
     auto takenElsewhere = [&] {
-        return Db::Exists(QStringLiteral("Select ID From 科目类别") + Db::LockHint() +
-                              QStringLiteral(" Where 类别 =? And 终止 =0 And ID <>?"),
+        return Db::Exists(QStringLiteral("Select ID From 科目类别") + Db::LockHint() + QStringLiteral(" Where 类别 =? And ID <>?"),
                           {name, id});
     };
-    if (id == 0) {
+    bool taken = false, gone = false;
+    qint64 newId = 0;
+    try {
         Db::Transaction t;
-        if (takenElsewhere()) {
-            t.commit();
-            RefuseAtCell(MSFlexGrid1, row, 1, name + QStringLiteral("有重复，请输入新的类别"));
-            return;
+        if (id == 0) {
+            taken = takenElsewhere();
+            // The new row's own identity, not the first row that has its name.
+            if (!taken)
+                newId = Db::Insert(QStringLiteral("Insert Into 科目类别(类别, 税额科目) Values(?, ?)"), {name, tax}, QStringLiteral("ID"));
+        } else {
+            // A new name goes to the category's links, its subjects and the reimbursement
+            // paths of its type too, all or nothing.
+            const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
+            taken = old.isValid() && takenElsewhere();
+            if (!taken) {
+                gone = Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id}) == 0;
+                if (!gone && !old.isNull())
+                    AfterRecode(Record::ExpenseCategory, old, name);
+            }
         }
-        // The new row's own identity, not the first row that has its name.
-        const qint64 newId = Db::Insert(QStringLiteral("Insert Into 科目类别(类别, 税额科目) Values(?, ?)"), {name, tax}, QStringLiteral("ID"));
         t.commit();
+    } catch (const AppError& e) {
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        taken = true;
+    }
+    if (taken) {
+        RefuseAtCell(MSFlexGrid1, row, 1, duplicate);
+        return;
+    }
+    if (gone)
+        return categoryGone();
+    // The row shows the name as stored.
+    MSFlexGrid1->setTextMatrix(row, 1, name);
+    MSFlexGrid1->setTextMatrix(row, 2, taxShown);
+    if (id == 0) {
         MSFlexGrid1->setRowData(row, newId);
         markSaved(row, false);
         appendBlankCategory(false);
         // The saved category stays the chosen row; the blank one waits for 新增's keys.
         categoryEditor->hide();
         MSFlexGrid1->setCurrentCell(row, col);
-    } else {
-        // A new name goes to the category's links, its subjects and the reimbursement
-        // paths of its type too, all or nothing. Those rows know their category only by
-        // name: while another category carries the old name they may be its, and stay.
-        Db::Transaction t;
-        const QVariant old = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
-        if (old.isValid() && takenElsewhere()) {
-            t.commit();
-            RefuseAtCell(MSFlexGrid1, row, 1, name + QStringLiteral("有重复，请输入新的类别"));
-            return;
-        }
-        if (Db::Exec(QStringLiteral("Update 科目类别 Set 类别 =?, 税额科目 =? Where ID =?"), {name, tax, id}) == 0) {
-            t.commit();
-            return categoryGone();
-        }
-        if (old.isValid() && !old.isNull())
-            AfterRecode(Record::ExpenseCategory, old, name);
-        t.commit();
     }
-    MSFlexGrid1->setTextMatrix(row, 2, taxShown);
     Done(QStringLiteral("已保存！"));
 }
 
@@ -345,6 +365,8 @@ void frm会计科目类别设置::Command2_Click(int row)
     // The subject goes to the row whose button was pressed, while that row exists.
     const QPersistentModelIndex target(MSFlexGrid1->model()->index(row, 0));
     auto* picker = frm会计科目浏览::Open();
+    // The picker opens on the row's tax subject.
+    picker->PreFill(MSFlexGrid1->TextMatrix(row, 2).trimmed());
     picker->SetCaller(frm会计科目浏览::CategoryTax, this, [this, target](const QString& code, const QString& name) {
         if (target.isValid())
             MSFlexGrid1->setTextMatrix(target.row(), 2, code + QLatin1Char(' ') + name);
@@ -508,9 +530,10 @@ void frm会计科目类别设置::保存对应()
     MSFlexGrid2->setTextMatrix(row, 3, kDelete);
     MSFlexGrid2->setCellForeColor(row, 3, kRed);
     appendBlankLink(false);
-    // The saved link stays the chosen row; the blank one waits for the keys.
+    // The saved link stays the chosen row, on its code: its 删除 cell would take the next
+    // Enter as a delete. The blank row waits for the keys.
     subjectEditor->hide();
-    MSFlexGrid2->setCurrentCell(row, 3);
+    MSFlexGrid2->setCurrentCell(row, 1);
 }
 
 void frm会计科目类别设置::Command1_Click(int row)
@@ -518,6 +541,9 @@ void frm会计科目类别设置::Command1_Click(int row)
     // The subject goes to the link row that was current when the picker was opened.
     const QPersistentModelIndex target(MSFlexGrid2->model()->index(row, 0));
     auto* picker = frm会计科目浏览::Open();
+    // The picker opens on the row's subject, the one its code cell names.
+    const QString code = MSFlexGrid2->TextMatrix(row, 1);
+    picker->PreFill(code.isEmpty() ? QString() : code + QLatin1Char(' ') + MSFlexGrid2->TextMatrix(row, 2));
     picker->SetCaller(frm会计科目浏览::CategorySubjects, this, [this, target](const QString& code, const QString& name) {
         if (!target.isValid())
             return;

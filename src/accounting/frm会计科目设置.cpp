@@ -721,7 +721,12 @@ void frm会计科目设置::Command4_Click()
         Refuse(Text3[0], QStringLiteral("对应费用类别不能为空,请设置对应费用类别!"), vb::vbInformation, SystemTitle);
         return;
     }
-    const QString category = Text3[0]->text();
+    // A new name is the category's key: kept without trailing blanks, which SQL Server
+    // ignores when it compares. A listed name is stored as it is.
+    QString category = Text3[0]->text();
+    if (Command3->text() == QStringLiteral("取消新增"))
+        while (!category.isEmpty() && category.back().isSpace())
+            category.chop(1);
     const QString taxCode = CodeOf(Text3[1]->text().trimmed());
     const QVariant tax = taxCode.isEmpty() ? Db::Null() : QVariant(taxCode);
     const bool linkSubject = category != Text3Tag;
@@ -734,7 +739,7 @@ void frm会计科目设置::Command4_Click()
     };
     if (Command3->text() == QStringLiteral("取消新增")) {
         bool taken = false, linked = false;
-        {
+        try {
             Db::Transaction t;
             taken = Db::Exists(QStringLiteral("Select * From 科目类别") + Db::LockHint() + QStringLiteral(" Where 类别 =?"),
                                {category});
@@ -744,6 +749,11 @@ void frm会计科目设置::Command4_Click()
                 if (linked)
                     t.commit();
             }
+        } catch (const AppError& e) {
+            // Stored at another console after the check: the unique key refuses it.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            taken = true;
         }
         if (taken) {
             Refuse(Text3[0], QStringLiteral("新增的费用类别名称已存在,请核对!"), vb::vbInformation, SystemTitle);
@@ -751,6 +761,7 @@ void frm会计科目设置::Command4_Click()
         }
         Command3->setText(QStringLiteral("新增类别"));
         Text3[0]->setReadOnly(true);
+        Text3[0]->setText(category);
         if (!linked)
             return subjectGone(subject);
         LoadCategoryList();

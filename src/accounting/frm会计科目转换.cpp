@@ -381,6 +381,8 @@ void frm会计科目转换::Command4_Click() { Unload(); }
 void frm会计科目转换::Command5_Click()
 {
     auto* picker = frm会计科目浏览::Open();
+    // The picker opens on the subject the box holds.
+    picker->PreFill(Text3->text());
     picker->SetCaller(frm会计科目浏览::InvoiceConversion, this,
                       [this](const QString& code, const QString& name) { Text3->setText(code + QLatin1Char(' ') + name); });
     picker->ShowModeless();

@@ -392,6 +392,9 @@ void frm收款年月性质对应科目设置::Command4_Click() { Unload(); }
 void frm收款年月性质对应科目设置::Command5_Click()
 {
     auto* picker = frm会计科目浏览::Open();
+    // The picker opens on the subject the boxes hold.
+    const QString code = Text1[0]->text().trimmed();
+    picker->PreFill(code.isEmpty() ? QString() : code + QLatin1Char(' ') + Text1[1]->text());
     picker->SetCaller(frm会计科目浏览::PeriodNature, this, [this](const QString& code, const QString& name) {
         Text1[0]->setText(code);
         Text1[1]->setText(name);

@@ -102,6 +102,25 @@ void frm会计科目浏览::PreFill(const QString& subjectText)
     // A name may hold blanks: all that follows the code is the name.
     Text1[0]->setText(CodeOf(subjectText));
     Text1[1]->setText(NameOf(subjectText));
+    // A picker open already highlights the caller's subject now, as a new one does when
+    // it is first shown: never another caller's choice beside these boxes.
+    if (isLoaded() && isVisible())
+        GuardPicker([&] { highlightBoxCode(); });
+}
+
+void frm会计科目浏览::highlightBoxCode()
+{
+    const QString code = Text1[0]->text();
+    Node* n = code.isEmpty() ? nullptr : SubjectTree::NodeOfCode(TreeView1, code);
+    if (!n) {
+        TreeView1->clearSelection();
+        TreeView1->setCurrentItem(nullptr);
+        return;
+    }
+    for (Node* up = n->parent(); up; up = up->parent())
+        TreeView1->ExpandNode(up);
+    TreeView1->setSelectedItem(n);
+    TreeView1->scrollToItem(n);
 }
 
 void frm会计科目浏览::ShowModally()
@@ -147,15 +166,8 @@ void frm会计科目浏览::Form_Activate()
         return;
     firstActivation_ = false;
     GuardPicker([&] {
-        const QString code = Text1[0]->text();
-        if (code.isEmpty())
-            return;
-        if (Node* n = SubjectTree::NodeOfCode(TreeView1, code)) {
-            for (Node* up = n->parent(); up; up = up->parent())
-                TreeView1->ExpandNode(up);
-            TreeView1->setSelectedItem(n);
-            TreeView1->scrollToItem(n);
-        }
+        if (!Text1[0]->text().isEmpty())
+            highlightBoxCode();
     });
 }
 

@@ -47,7 +47,8 @@ public:
     // Sets the mode and where the choice of that mode goes.
     void SetCaller(const QString& mode, QObject* caller, Handover handover);
     // The first and second blank-separated pieces of a subject text into the boxes
-    // (both empty for empty text; the name empty when there is no blank).
+    // (both empty for empty text; the name empty when there is no blank); the tree opens
+    // on that subject (on none for empty text), at once when the picker is open already.
     void PreFill(const QString& subjectText);
     // Modal: returns when the picker is closed.
     void ShowModally();
@@ -74,6 +75,8 @@ protected:
 
 private:
     void fillBoxes(const Node* node);
+    // Selects and shows the node of the code box's subject; none when it names none.
+    void highlightBoxCode();
 
     struct Receiver {
         QPointer<QObject> caller;

@@ -14,18 +14,22 @@
 
 namespace DocumentHubChildren {
 
-bool OpenRouteWindow(QWidget*, const RouteWindowHandOver& handOver)
+bool OpenRouteWindow(QWidget* hub, const RouteWindowHandOver& handOver)
 {
     using Window = frmXZ文件默认流转路径设置;
+    // The hub's control that opened it (流程设置, or the routing choice) gets the keys back.
+    QWidget* opener = hub ? hub->focusWidget() : nullptr;
     if (auto* open = static_cast<Window*>(OpenInstance(Window::ClassName()))) {
         // An open window takes the new name and reads it again.
+        open->setOpener(opener);
         open->HandOver(handOver);
         open->Activate();
         open->BringToFront();
         return true;
     }
-    ShowForm(Window::ClassName(), Placement::Child, [&handOver] {
+    ShowForm(Window::ClassName(), Placement::Child, [&handOver, opener] {
         auto* window = new Window;
+        window->setOpener(opener);
         window->HandOver(handOver);
         return window;
     });

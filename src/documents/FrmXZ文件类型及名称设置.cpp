@@ -30,11 +30,11 @@ constexpr int TypeIdCol = 3;
 constexpr int NameNumberCol = 1, NameNameCol = 2, NameKindCol = 3, NameRoutingCol = 4, NameApprovalCol = 5, NameIdCol = 6;
 constexpr int AttNumberCol = 1, AttTitleCol = 2, AttTypeCol = 3, AttIdCol = 4;
 
-// The serial number of a document number has at most ten digits.
+// The serial number of a document number has one to ten digits.
 constexpr int SerialDigitsMax = 10;
 QString SerialDigitsRefusal()
 {
-    return QStringLiteral("流水号位数只能输入数字，最多10位，几个数字就是几位流水号（如000000为6位）");
+    return QStringLiteral("流水号位数只能输入1到10个数字，几个数字就是几位流水号（如000000为6位）");
 }
 
 const QString TypeFormat = QStringLiteral("^序  |<类型编号       |<文件类型                 |");
@@ -166,11 +166,13 @@ FrmXZ文件类型及名称设置::FrmXZ文件类型及名称设置()
     Label1[5] = LabelAt(Frame1[1], QStringLiteral("Label1(5)"), QStringLiteral("流水号位数"), 5340, 4260, 1000);
     Text8 = Box(Frame1[1], "Text8", 6360, 4200, 1200);
     Text8->setText(QStringLiteral("000000"));
-    // The serial number's digits, one character each ("000000": six): digits only, at most ten.
+    // The serial number's digits, one character each ("000000": six): digits only, at most
+    // ten; a key beyond the tenth is refused as a paste of eleven is, never cut silently.
     Text8->setMaxLength(SerialDigitsMax);
-    AddTextRule(Text8, [](QChar ch) {
+    AddTextRule(Text8, [this](QChar ch) {
         ch = HalfWidth(ch);
-        if (ch.isDigit() && ch.unicode() < 0x80)
+        const int after = int(Text8->text().size() - Text8->selectedText().size()) + 1;
+        if (ch.isDigit() && ch.unicode() < 0x80 && after <= SerialDigitsMax)
             return ch;
         MsgBox(SerialDigitsRefusal());
         return QChar();
@@ -686,8 +688,12 @@ void FrmXZ文件类型及名称设置::NewDocumentName()
     for (QPushButton* b : {Command4, Command7, Command12, Command13})
         b->setEnabled(false);
     // A new name starts from the defaults, not from the ticks and number rule of the name
-    // shown before.
-    clearNamePart();
+    // shown before; with none shown the boxes hold the defaults or what the user typed
+    // there, and keep it.
+    if (shownNameId_ > 0)
+        clearNamePart();
+    else
+        Text3->clear();
     Text3->setReadOnly(false);
     Frame2->setEnabled(true);
     Frame3->setEnabled(true);
@@ -702,7 +708,14 @@ void FrmXZ文件类型及名称设置::NewDocumentName()
 
 void FrmXZ文件类型及名称设置::SaveDocumentName()
 {
-    if (!IsDigits(Text8->text()) && !Text8->text().isEmpty()) {
+    // Neither a new name nor a chosen one: the number box is locked, so say what to do and
+    // leave the keys on 新增, which keeps what was typed.
+    if (!newNameMode() && rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0) {
+        Refuse(Command6, QStringLiteral("请先按“新增”新增文件名称，或在列表中选择要修改的文件名称！"));
+        return;
+    }
+    // A rule has a serial number of one to ten digits.
+    if (Text8->text().isEmpty() || !IsDigits(Text8->text()) || Text8->text().size() > SerialDigitsMax) {
         Refuse(Text8, SerialDigitsRefusal());
         return;
     }
@@ -1190,8 +1203,9 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
     writeAttachmentRow(row, id, title, type);
     MSFlexGrid3->setRow(row);
     // The saved template is the one chosen: the pane leaves its add mode, so a second
-    // 上传 replaces it instead of storing it twice.
+    // 上传 replaces it instead of storing it twice; the keys go on in its list.
     ShowAttachmentTemplate();
+    MSFlexGrid3->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmXZ文件类型及名称设置::attachmentGone()
@@ -1246,4 +1260,6 @@ void FrmXZ文件类型及名称设置::DeleteAttachmentTemplate()
     Text5->clear();
     Text6->clear();
     Command14->setEnabled(false);
+    // 删除 is disabled now: the keys go on in the list the template left.
+    MSFlexGrid3->setFocus(Qt::OtherFocusReason);
 }

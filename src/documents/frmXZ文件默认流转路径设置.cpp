@@ -15,8 +15,10 @@
 #include "shell/ModuleProcedures.h"
 #include "shell/WindowHost.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <utility>
 
@@ -146,6 +148,37 @@ void frmXZ文件默认流转路径设置::showEvent(QShowEvent* e)
     Form::showEvent(e);
     if (first)
         Guarded([&] { Activate(); });
+}
+
+void frmXZ文件默认流转路径设置::keyPressEvent(QKeyEvent* e)
+{
+    // Esc that a control takes itself (the open tree, a composition) never reaches here.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        Unload();
+        return;
+    }
+    Form::keyPressEvent(e);
+}
+
+void frmXZ文件默认流转路径设置::Form_Unload()
+{
+    // The keys go back to the control that opened the window, in its window made active
+    // again, once this sub-window has gone.
+    QPointer<QWidget> opener = opener_;
+    if (!opener)
+        return;
+    QTimer::singleShot(0, opener, [opener] {
+        if (!opener || !opener->isVisible() || !opener->isEnabled())
+            return;
+        for (QWidget* w = opener; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (QMdiArea* area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
+                break;
+            }
+        opener->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void frmXZ文件默认流转路径设置::Activate()
@@ -308,6 +341,7 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         if (TreeView::Checked(n) && departments_.IsPostNode(n))
             chosen.append(n);
     QVector<qint64> ids;
+    QStringList postTexts;
     try {
         // However many posts are ticked: a batch of rows to a statement, and their IDs read
         // back by the path's unique post key inside the same transaction.
@@ -319,12 +353,25 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         }
         Db::Transaction t;
         Db::InsertRows(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"), rows);
+        // With the posts' names, so the new rows show what a fresh read shows (a post node's
+        // text carries its holder too).
         QHash<QString, qint64> idOf;
-        Db::EachIn(QStringLiteral("SELECT ID, 岗位编号 FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 IN (%1)"), posts,
-                   [&](const Db::Row& r) { idOf.insert(Db::Text(r, QStringLiteral("岗位编号")).toCaseFolded(), r.value(0).toLongLong()); },
+        QHash<QString, QString> nameOf;
+        Db::EachIn(QStringLiteral("SELECT XZ文件默认流转路径设置.ID, XZ文件默认流转路径设置.岗位编号, 岗位信息new.岗位名称"
+                                  " FROM XZ文件默认流转路径设置"
+                                  " LEFT JOIN 岗位信息new ON 岗位信息new.岗位代号 = XZ文件默认流转路径设置.岗位编号"
+                                  " WHERE 文件编号 = ? AND XZ文件默认流转路径设置.岗位编号 IN (%1)"),
+                   posts,
+                   [&](const Db::Row& r) {
+                       const QString key = Db::Text(r, QStringLiteral("岗位编号")).toCaseFolded();
+                       idOf.insert(key, r.value(0).toLongLong());
+                       nameOf.insert(key, Db::Text(r, QStringLiteral("岗位名称")));
+                   },
                    {number()});
-        for (const QVariant& post : std::as_const(posts))
+        for (const QVariant& post : std::as_const(posts)) {
             ids.append(idOf.value(post.toString().toCaseFolded()));
+            postTexts.append(CodeNameText(post.toString(), nameOf.value(post.toString().toCaseFolded())));
+        }
         t.commit();
     } catch (const AppError& e) {
         // A ticked post the path already holds, listed or stored meanwhile: nothing is
@@ -341,7 +388,7 @@ void frmXZ文件默认流转路径设置::Command6_Click()
     for (int i = 0; i < chosen.size(); ++i) {
         MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
         const int r = MSFlexGrid2->Rows() - 1;
-        fillRow(r, chosen[i]->parent()->text(0), chosen[i]->text(0), 0, false, ids[i]);
+        fillRow(r, chosen[i]->parent()->text(0), postTexts[i], 0, false, ids[i]);
         WidenColumnsToRow(MSFlexGrid2, r, 0, 2, this);
     }
     TreeView1->hide();
@@ -385,6 +432,15 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         Refuse(Text1, NoSuchRecord(Record::Post, QStringLiteral("岗位"), post), vb::vbInformation, ProgramTitle());
         return;
     }
+    // A step's post is one of its department's posts, however the two boxes were filled.
+    const QVector<Db::Row> names = Db::Query(QStringLiteral(
+        "SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称 FROM 岗位信息new"
+        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+        " WHERE 岗位信息new.岗位代号 = ? AND 职能部门new.职能部门编号 = ?"), {post, department});
+    if (names.isEmpty()) {
+        Refuse(Text1, QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, ProgramTitle());
+        return;
+    }
     // Another step of the path holding the same post, by its code.
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
         if (rowId(r) != editedId && CodeOf(MSFlexGrid2->TextMatrix(r, 2)) == post) {
@@ -426,6 +482,9 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         row = MSFlexGrid2->Rows() - 1;
         MSFlexGrid2->setRow(row);
     }
+    // The row and the boxes show the step as a fresh read shows it: codes with their names.
+    Text13->setText(CodeNameText(department, Db::Text(names.first(), QStringLiteral("职能部门名称"))));
+    Text1->setText(CodeNameText(post, Db::Text(names.first(), QStringLiteral("岗位名称"))));
     fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
     shownId_ = id;
     WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
@@ -451,8 +510,9 @@ void frmXZ文件默认流转路径设置::Command8_Click()
     // or not, with the delete in one transaction.
     if (Steps.DeleteAndCloseGap(id, QStringLiteral("文件编号 = ?"), {number()}) == 0)
         Inform(QStringLiteral("该流转环节已被删除！"));
-    // Nothing is chosen after a delete.
+    // Nothing is chosen after a delete, and the keys go on in the list the step left.
     shownId_ = 0;
+    MSFlexGrid2->setFocus(Qt::OtherFocusReason);
     Text13->clear();
     Text1->clear();
     Text14->clear();

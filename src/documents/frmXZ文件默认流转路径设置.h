@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <array>
 
@@ -38,6 +39,8 @@ public:
 
     // The hub's hand-over; an open window takes the new document name and reads it.
     void HandOver(const RouteWindowHandOver& h);
+    // The control that opened the window (流程设置): the keys go back to it when it closes.
+    void setOpener(QWidget* opener) { opener_ = opener; }
 
     void Form_Load() override;
     void Activate();
@@ -54,6 +57,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Esc closes the window, as 关闭 does.
+    void keyPressEvent(QKeyEvent* e) override;
+    void Form_Unload() override;
 
 private:
     QString number() const { return property("Tag").toString(); }
@@ -74,4 +80,5 @@ private:
     qint64 shownId_ = 0;
     DepartmentTree departments_;
     QWidget* previous_ = nullptr;  // the sub-window active before
+    QPointer<QWidget> opener_;
 };

@@ -572,13 +572,12 @@ bool frm印章设置::checked()
     };
     if (Text2->text().isEmpty())
         return refuse(QStringLiteral("请输入印章名称"), Text2);
-    const auto height = ParseNumber(Text3->text());
-    if (!height || *height <= 0)
+    // No number at all is asked for; a number outside the range is told the range.
+    if (!ParseNumber(Text3->text()))
         return refuse(QStringLiteral("请输入印章高度，单位厘米"), Text3);
     if (!BoxNumber(Text3))
         return refuse(RefusalOf(Text3), Text3);
-    const auto width = ParseNumber(Text4->text());
-    if (!width || *width <= 0)
+    if (!ParseNumber(Text4->text()))
         return refuse(QStringLiteral("请输入印章宽度，单位厘米"), Text4);
     if (!BoxNumber(Text4))
         return refuse(RefusalOf(Text4), Text4);

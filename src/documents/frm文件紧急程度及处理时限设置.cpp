@@ -331,12 +331,22 @@ bool frm文件紧急程度及处理时限设置::editorKey(QKeyEvent* k)
     }
     if (col != LimitCol || !TypesCharacter(k) || k->key() == Qt::Key_Backspace)
         return false;
-    // The limit takes digits and one point.
-    const QChar c = k->text().at(0);
-    if (c.isDigit() && c.unicode() < 128)
-        return false;
-    if (c == QLatin1Char('.') && !Text1->text().contains(QLatin1Char('.')))
-        return false;
+    // The limit takes digits and one point, full-width ones (and 。) as the user means them.
+    // Anything else typed is told as the save tells it, never dropped silently: a second
+    // point swallowed would make 1.2.5 into 1.25.
+    const QChar typed = k->text().at(0);
+    const QChar c = HalfWidth(typed);
+    QString rest = Text1->text();
+    if (Text1->hasSelectedText())
+        rest.remove(Text1->selectionStart(), Text1->selectedText().size());
+    const bool digit = c.isDigit() && c.unicode() < 128;
+    if (digit || (c == QLatin1Char('.') && !rest.contains(QLatin1Char('.')))) {
+        if (c == typed)
+            return false;
+        Text1->insert(QString(c));
+        return true;
+    }
+    MsgBox(QStringLiteral("处理时限必须是数字"));
     return true;
 }
 

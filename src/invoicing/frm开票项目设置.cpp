@@ -104,7 +104,9 @@ frm开票项目设置::frm开票项目设置()
     editor_->setCodeCells([](int, int col) { return col == CodeCol || col == RateCol; });
     editor_->setCellRefusal([](int, int col) { return col == CodeCol ? CodeDigitsOnly : RateRange.refusal; });
     // Typing opens the cells typed in; the subject comes from its tree.
-    editor_->setTypingOpens([](int, int col) { return col == CodeCol || col == NameCol || col == RateCol; });
+    editor_->setTypingOpens([this](int, int col) {
+        return !loadedOffice_.isEmpty() && (col == CodeCol || col == NameCol || col == RateCol);
+    });
 
     Command1 = MakeButton(this, QStringLiteral("Command1"), QStringLiteral("保存"), 10080, 7440);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("退出"), 11400, 7440);
@@ -389,6 +391,7 @@ void frm开票项目设置::LoadOfficeItems()
         for (QLineEdit* box : Text2)
             box->clear();
     loadedOffice_ = code;
+    MSFlexGrid1->updateInputMethod();
 
     MSFlexGrid1->setUpdatesEnabled(false);
     QHash<QString, int> lineOf;
@@ -458,7 +461,9 @@ void frm开票项目设置::OpenCellEditor()
     hidePicker();
     Picture4->hide();
     Picture5->hide();
-    if (dataRows() <= 0)
+    // The cells hold an office's rows: with none read there is nothing to edit them for,
+    // and 保存 would have no office to store them under.
+    if (dataRows() <= 0 || loadedOffice_.isEmpty())
         return;
     const int row = MSFlexGrid1->Row(), col = MSFlexGrid1->Col();
     // Moving by the keys chooses the row; only a press opens a cell.

@@ -157,10 +157,19 @@ frm票据类型设置::frm票据类型设置()
         if (Check1->isChecked())
             Text5->setText(text);
     });
-    // Digits only; a full-width digit is the digit the user means.
-    OnKeyPress(Text3, [](int key) {
-        const int k = key == 8 ? key : HalfWidth(QChar(char16_t(key))).unicode();
-        return (k >= '0' && k <= '9') || k == 8 ? k : 0;
+    // Digits only; a full-width digit is the digit the user means. Anything else typed (a
+    // point above all, which would make 12.5 into 125) is told as its paste is told; Enter
+    // types nothing here.
+    OnKeyPress(Text3, [this](int key) {
+        if (key == 8)
+            return key;
+        if (key == 13)
+            return 0;
+        const int k = HalfWidth(QChar(char16_t(key))).unicode();
+        if (k >= '0' && k <= '9')
+            return k;
+        MsgBox(RefusalOf(Text3));
+        return 0;
     });
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { ShowBillType(); }); });
@@ -221,6 +230,7 @@ void frm票据类型设置::enterAddMode(bool allowCancel)
     Command1->setText(CancelAddCaption);
     Command1->setEnabled(allowCancel);
     Text1->setReadOnly(false);
+    Frame1->setEnabled(true);
 }
 
 void frm票据类型设置::leaveAddMode()
@@ -295,6 +305,7 @@ void frm票据类型设置::ShowBillType()
     highlightLine(line);
     leaveAddMode();
     Command3->setEnabled(true);
+    Frame1->setEnabled(true);
 }
 
 void frm票据类型设置::showNumbers(int line)
@@ -313,11 +324,13 @@ void frm票据类型设置::Command1_Click()
         Command2->setEnabled(true);
         Text1->setFocus();
     } else {
-        // No bill type is highlighted: the boxes show none.
+        // No bill type is highlighted: the boxes show none, and take nothing that no save
+        // could store.
         leaveAddMode();
         showNothing();
         Command3->setEnabled(false);
         Command2->setEnabled(false);
+        Frame1->setEnabled(false);
     }
 }
 

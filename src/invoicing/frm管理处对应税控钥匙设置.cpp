@@ -111,6 +111,9 @@ void frm管理处对应税控钥匙设置::setOfficeChosen(bool chosen)
 {
     Command1->setEnabled(chosen);
     Command3->setEnabled(chosen);
+    // The key's boxes belong to the office shown: with none they take nothing.
+    Text1[2]->setEnabled(chosen);
+    Text1[3]->setEnabled(chosen);
 }
 
 void frm管理处对应税控钥匙设置::LoadOffices()

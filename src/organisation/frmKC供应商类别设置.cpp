@@ -65,6 +65,10 @@ frmKC供应商类别设置::frmKC供应商类别设置()
     nameEditor = new GridCellEditor(MSFlexGrid1, Text2);
     // Typing opens the code or the name; a flag changes only when pressed.
     codeEditor->setTypingOpens([](int, int col) { return col == 1; });
+    // A code comes into its cell whole or not at all, by any road: a paste or a commit
+    // that holds a blank inside leaves the cell as it was.
+    codeEditor->setCodeCells([](int, int col) { return col == 1; });
+    codeEditor->setCellRefusal([this](int, int) { return RefusalOf(Text1); });
     nameEditor->setTypingOpens([](int, int col) { return col == 2; });
     // Enter in the code box moves to the name of the same row; in the name box, to the flags.
     codeEditor->setKeyRule([this](QKeyEvent* k) {
@@ -197,9 +201,19 @@ void frmKC供应商类别设置::Command2_Click()
         RefuseAtCell(g, row, 1, CodeTaken);
         return true;
     };
+    // The save reads the code as its box does: a code with a blank inside is refused, not
+    // stored in part.
+    auto codeRefused = [this, g](int row) {
+        if (ReadValue(ValueKind::Code, g->TextMatrix(row, 1)))
+            return false;
+        RefuseAtCell(g, row, 1, RefusalOf(Text1));
+        return true;
+    };
     if (addMode()) {
         // The unsaved row is always the last one.
         const int row = g->Rows() - 1;
+        if (codeRefused(row))
+            return;
         // Full-width forms are the code the user means; the cell shows what is stored.
         const QString code = TrimCode(g->TextMatrix(row, 1));
         g->setTextMatrix(row, 1, code);
@@ -229,6 +243,8 @@ void frmKC供应商类别设置::Command2_Click()
         return;
     // A code the cell still shows as stored stays as it is (another program may have written it).
     const QString stored = Db::Scalar(QStringLiteral("SELECT 供方类别编号 FROM 供方类别 WHERE ID = ?"), {id}).toString();
+    if (g->TextMatrix(row, 1) != stored && codeRefused(row))
+        return;
     const QString code = CodeToSave(g->TextMatrix(row, 1), stored);
     g->setTextMatrix(row, 1, code);
     if (codeTaken(row, code, id))

@@ -182,7 +182,6 @@ frm管理处设置::frm管理处设置()
     OnPickerClosed(TreeView1, [this] { setPickerOpen(false); });
     shown.attach(Grid6, [this] {
         ClearOfficeBoxes();
-        Combo1->setCurrentIndex(-1);
         shownOfficeId = 0;
         shownOfficeCode.clear();
         setFlagsEnabled(false);
@@ -240,6 +239,11 @@ void frm管理处设置::ClearOfficeBoxes()
 {
     for (int i = 0; i < int(Text9.size()); ++i)
         setBoxText(i, QString());
+    // The type and the flags are the office's too: with none shown they show none, as
+    // when the window opens, so no office after it starts from them.
+    Combo1->setCurrentIndex(-1);
+    Check2->setChecked(false);
+    Check1->setCheckState(Qt::PartiallyChecked);
 }
 
 QString frm管理处设置::DepartmentNameByCode(const QString& code)
@@ -411,15 +415,11 @@ void frm管理处设置::Command1_Click()
     if (!addMode()) {
         Command1->setText(QStringLiteral("取消"));
         ClearOfficeBoxes();
-        Combo1->setCurrentIndex(-1);
         // The flags belong to a saved office; none is shown while a new one is typed.
         officeBeforeAdd = shownOfficeId;
         shownOfficeId = 0;
         shownOfficeCode.clear();
         setFlagsEnabled(false);
-        // As when the window opens: no switch and no lock state of the office shown before.
-        Check2->setChecked(false);
-        Check1->setCheckState(Qt::PartiallyChecked);
         // No row is shown while a new office is typed.
         clearListChoice();
         auto* code = static_cast<QLineEdit*>(Text9[0]);
@@ -435,7 +435,6 @@ void frm管理处设置::Command1_Click()
         } else {
             // No office to go back to: the boxes show none, not the cancelled one.
             ClearOfficeBoxes();
-            Combo1->setCurrentIndex(-1);
         }
     }
 }

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -37,6 +38,7 @@ const QString NotAdding = QStringLiteral("新增");
 const QString Hint = QStringLiteral("提示");
 const QString GroupGone = QStringLiteral("该组策略已不存在，未作修改");
 const QString ModuleGone = QStringLiteral("该模块或菜单项已被删除！");
+const QString NoGroupChosen = QStringLiteral("请先选择组策略");
 
 // The group is still stored: its rights and posts are written only then.
 bool GroupStored(const QString& code)
@@ -470,6 +472,8 @@ void frmRole::selectGroupRow(int row)
 void frmRole::Command1_Click()
 {
     if (!adding()) {
+        // A new group starts blank: no rights, no posts. What is ticked and listed now is
+        // stored with it by 确定.
         Command1->setText(Adding);
         Text1->setEnabled(true);
         Text1->clear();
@@ -479,6 +483,7 @@ void frmRole::Command1_Click()
         Text4->clear();
         untickAll(TreeView1);
         untickAll(TreeView2);
+        List3->clear();
         return;
     }
     Command1->setText(NotAdding);
@@ -487,11 +492,13 @@ void frmRole::Command1_Click()
         selectGroupRow(List1->currentRow());
         return;
     }
-    // No group was shown before: the cancelled entry goes and the boxes show none.
+    // No group was shown before: the cancelled entry goes and the form shows none.
     Text1->clear();
     Text2->clear();
     Text3->clear();
     Text4->clear();
+    untickAll(TreeView1);
+    List3->clear();
 }
 
 void frmRole::SaveGroup()
@@ -528,10 +535,22 @@ void frmRole::SaveGroup()
         Command1->setText(NotAdding);
         if (changed == 0)
             return groupGone();
-        // The list and the boxes show the group as stored, as a click on it shows it.
+        // The list and the boxes show the group as stored, as a click on it shows it. The
+        // posts listed stay as the user left them: they are stored by their own 保存.
         if (QListWidgetItem* item = chosenItem())
             item->setText(code + QLatin1Char(' ') + name);
+        QList<QListWidgetItem*> posts;
+        for (int i = 0; i < List3->count(); ++i)
+            posts << List3->item(i)->clone();
+        const QVariant shownBefore = shownGroup_;
         selectGroupRow(List1->currentRow());
+        if (chosenItem() && shownGroup_ == shownBefore) {
+            List3->clear();
+            for (QListWidgetItem* p : posts)
+                List3->addItem(p);
+        } else {
+            qDeleteAll(posts);
+        }
         information(QStringLiteral("修改成功"));
         return;
     }
@@ -542,11 +561,38 @@ void frmRole::SaveGroup()
         return Refuse(QStringLiteral("编号已存在,不能重复！"), Text1);
     if (GroupNameTaken(code, name))
         return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
+    // What the form shows goes in with the group: the rights ticked on the tree and the
+    // posts listed, all or nothing.
+    QVector<Db::Params> rights;
+    QSet<QPair<QString, QString>> ticked;
+    for (int i = 0; i < moduleNodes_.size(); ++i) {
+        const ModuleNodeRecord& r = moduleRecords_[i];
+        if (TreeView::Checked(moduleNodes_[i]) && !ticked.contains({r.program, r.name})) {
+            ticked.insert({r.program, r.name});
+            rights.append({code, r.name, r.program, 1, StampOperator(), StampText()});
+        }
+    }
+    QVector<Db::Params> links;
+    QSet<QString> posts;
+    for (int i = 0; i < List3->count(); ++i) {
+        const QString post = CodeOf(List3->item(i)->text());
+        if (!posts.contains(post)) {
+            posts.insert(post);
+            links.append({code, post, 1});
+        }
+    }
     qint64 id = 0;
     try {
+        Db::Transaction t;
         id = Db::Insert(QStringLiteral("insert into [Group] (GroupID, GroupName, Memo, CzyDH, Updatedate, FileLevel) "
                                        "values (?, ?, ?, ?, ?, ?)"),
                         {code, name, memo, StampOperator(), StampText(), fileLevel}, QStringLiteral("UniqueID"));
+        // Rows an earlier group of this code left behind are not this group's.
+        Db::Exec(QStringLiteral("DELETE FROM GroupPrivilege WHERE GroupID = ?"), {code});
+        Db::Exec(QStringLiteral("DELETE FROM 岗位权限设置 WHERE 组代号 = ?"), {code});
+        Db::InsertRows(QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Memo, Popedom, czydh, updatedate)"), rights);
+        Db::InsertRows(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权)"), links);
+        t.commit();
     } catch (const Db::Error& e) {
         // Stored at another console between the check and the insert.
         if (!Db::IsDuplicateKey(e))
@@ -772,9 +818,15 @@ void frmRole::removeModuleNode(Node* node)
 
 void frmRole::TreeView1_NodeCheck(Node* node)
 {
-    // A tick belongs to a stored group: none while a new one is being typed in.
-    if (!groupSelected() || adding())
+    // While a new group is typed in, the ticks wait for its 确定.
+    if (adding())
         return;
+    // A tick is a right of the group shown: with none there is nowhere to store it.
+    if (!groupSelected()) {
+        TreeView1->setChecked(node, !TreeView::Checked(node));
+        information(NoGroupChosen);
+        return;
+    }
     const ModuleNodeRecord* r = ModuleRecord(node);
     if (!r)
         return;
@@ -988,6 +1040,9 @@ void frmRole::Command5_Click()
     Node* node = TreeView2->SelectedItem();
     if (!node || DepartmentTree::Picture(node) != 2 || !node->parent())
         return;
+    // The list is the posts of the group shown, or of the one being added.
+    if (!groupSelected() && !adding())
+        return information(NoGroupChosen);
     const QString key = TreeView::Key(node);
     for (int i = 0; i < List3->count(); ++i) {
         const QString text = List3->item(i)->text();
@@ -1013,8 +1068,11 @@ void frmRole::Command6_Click()
 
 void frmRole::Command7_Click()
 {
+    // A new group's posts go in with it, by 确定.
+    if (adding())
+        return information(QStringLiteral("请先按“确定”保存新增的组策略"));
     if (!groupSelected())
-        return information(QStringLiteral("请先选择组策略"));
+        return information(NoGroupChosen);
     const QString group = selectedGroupId();
     bool gone = false;
     Guard(

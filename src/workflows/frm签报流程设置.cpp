@@ -19,12 +19,35 @@
 #include "shell/ModuleProcedures.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <optional>
 
 namespace {
 constexpr int IdCol = 5;
+
+// A control that serves one command is usable exactly while the command is.
+class FollowsEnabled : public QObject {
+public:
+    FollowsEnabled(QWidget* command, QWidget* follower) : QObject(follower), command_(command), follower_(follower)
+    {
+        follower->setEnabled(command->isEnabled());
+        command->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == command_ && e->type() == QEvent::EnabledChange)
+            follower_->setEnabled(command_->isEnabled());
+        return false;
+    }
+
+private:
+    QWidget* command_;
+    QWidget* follower_;
+};
 
 const QString FlowColumns =
     QStringLiteral("SELECT ID, 流程代号, 流程名称, 签报类别, 部门类别, 设置日期, 终止日期");
@@ -133,6 +156,9 @@ frm签报流程设置::frm签报流程设置()
     blue.setColor(QPalette::WindowText, Qt::blue);
     Label5->setPalette(blue);
     DTPicker2 = DatePicker(Frame1, "DTPicker2", 8760, 6600, 1935);
+    // The termination date is the shown flow's, written by 终止 alone: with no flow shown to
+    // end, it takes no date that would be dropped.
+    new FollowsEnabled(Command8, DTPicker2);
 
     Label6 = LabelAt(this, "Label6", QStringLiteral("签报类型"), 120, 7260, 855);
     Combo1 = Placed(new QComboBox(this), "Combo1", 1020, 7215, 2535, 330);

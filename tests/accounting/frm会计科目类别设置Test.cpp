@@ -88,7 +88,9 @@ TEST_F(Categories, OpensWithTheCategoriesInUseAndTheEditorOnTheBlankRow)
     EXPECT_EQ(w->categoryEditor->row(), -1);
 }
 
-TEST_F(Categories, SaveRefusesEmptyAndListedDuplicateNames)
+// The name is the category's key: a name any stored category holds, ended and not listed
+// included, is refused; trailing blanks make no other name.
+TEST_F(Categories, SaveRefusesEmptyNamesAndEveryStoredNameListedOrNot)
 {
     auto* w = open();
     struct Case {
@@ -97,8 +99,9 @@ TEST_F(Categories, SaveRefusesEmptyAndListedDuplicateNames)
     const Case cases[] = {
         {"   ", "请输入类别"},
         {"差旅费", "差旅费有重复，请输入新的类别"},
-        {"通讯费", "已保存！"},  // terminated and not listed: not compared
-        {"差旅费 ", "已保存！"},
+        {"通讯费", "通讯费有重复，请输入新的类别"},  // ended, not listed
+        {"差旅费 ", "差旅费有重复，请输入新的类别"},
+        {"会议费 ", "已保存！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -109,14 +112,63 @@ TEST_F(Categories, SaveRefusesEmptyAndListedDuplicateNames)
         ClickCell(w->MSFlexGrid1, blank, 4);
         EXPECT_EQ(msgs->texts(), QStringList({c.message}));
     }
-    EXPECT_EQ(count("科目类别", "类别 = '通讯费'"), 2);
-    EXPECT_EQ(count("科目类别"), 7);
+    EXPECT_EQ(count("科目类别", "类别 = '通讯费'"), 1);
+    EXPECT_EQ(count("科目类别", "类别 = '会议费'"), 1);
+    EXPECT_EQ(count("科目类别"), 6);
+    // The row shows the name as stored.
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Rows() - 2, 1), "会议费");
+}
+
+// Ended and no longer listed, 业务招待费 still holds its name: a rename onto it or a new
+// 通讯费 (ended in the demo) would hand its subjects, links and paths to another category.
+TEST_F(Categories, ANameOfAnEndedCategoryIsRefusedOnAddAndRename)
+{
+    auto* w = open();
+    msgs->answer(vb::vbYes);
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "业务招待费"), 5);
+    ASSERT_EQ(msgs->last(), "已终止！");
+    w->Check1->click();
+    w->Check1->click();
+    ASSERT_EQ(GridRowOf(w->MSFlexGrid1, 1, "业务招待费"), -1);
+
+    msgs->clear();
+    const int travel = GridRowOf(w->MSFlexGrid1, 1, "差旅费");
+    ClickCell(w->MSFlexGrid1, travel, 1);
+    Type(w->Text1, "业务招待费");
+    ClickCell(w->MSFlexGrid1, travel, 4);
+    const int blank = w->MSFlexGrid1->Rows() - 1;
+    ClickCell(w->MSFlexGrid1, blank, 1);
+    Type(w->Text1, "通讯费");
+    ClickCell(w->MSFlexGrid1, blank, 4);
+    EXPECT_EQ(msgs->texts(), QStringList({"业务招待费有重复，请输入新的类别", "通讯费有重复，请输入新的类别"}));
+    EXPECT_EQ(count("科目类别", "类别 = '差旅费'"), 1);
+    EXPECT_EQ(count("科目类别", "类别 = '业务招待费'"), 1);
+    EXPECT_EQ(count("科目类别", "类别 = '通讯费'"), 1);
+    EXPECT_EQ(count("科目类别对应科目", "类别 = '差旅费'"), 2);
+    EXPECT_EQ(count("财务科目", "科目代号 = '660201' and 费用类别 = '差旅费'"), 1);
+    EXPECT_EQ(count("财务科目", "科目代号 = '660203' and 费用类别 = '业务招待费'"), 1);
+    EXPECT_EQ(count("财务科目", "科目代号 = '660205' and 费用类别 = '通讯费'"), 1);
+    EXPECT_EQ(count("报销审批路径设置", "报销类别 = '差旅费'"), 2);
+    EXPECT_EQ(count("报销审批路径设置", "报销类别 = '业务招待费'"), 0);
+
+    // A name stored after the check is refused by the unique key, in the window's words.
+    for (const int row : {blank, travel}) {
+        SCOPED_TRACE(row);
+        msgs->clear();
+        ClickCell(w->MSFlexGrid1, row, 1);
+        Type(w->Text1, "会议费");
+        BeforeStatement hook(row == blank ? "Insert Into 科目类别" : "Update 科目类别",
+                             [&] { exec("insert into 科目类别 (类别, 终止) values ('会议费', 1)"); });
+        ClickCell(w->MSFlexGrid1, row, 4);
+        EXPECT_TRUE(hook.fired());
+        EXPECT_EQ(msgs->texts(), QStringList({"会议费有重复，请输入新的类别"}));
+        EXPECT_EQ(count("科目类别", "类别 = '会议费'"), 0);
+    }
+    EXPECT_EQ(count("科目类别对应科目", "类别 = '差旅费'"), 2);
 }
 
 TEST_F(Categories, TerminateAndEnableAskAndActOnTheRowsCategory)
 {
-    // Another category of the same name, not listed: it is not touched.
-    exec("insert into 科目类别 (类别, 终止) values ('维修费', 1)");
     auto* w = open();
     const int r = GridRowOf(w->MSFlexGrid1, 1, "维修费");
     msgs->answer(vb::vbNo);
@@ -131,7 +183,6 @@ TEST_F(Categories, TerminateAndEnableAskAndActOnTheRowsCategory)
     ClickCell(w->MSFlexGrid1, r, 5);
     EXPECT_EQ(msgs->texts().mid(1), QStringList({"确认要终止维修费用这个类别?", "已终止！"}));
     EXPECT_EQ(scalar("select 终止 from 科目类别 where ID = 4").toInt(), 1);
-    EXPECT_EQ(count("科目类别", "类别 = '维修费' and 终止 = 1"), 2);
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 5), "启用");
     EXPECT_EQ(w->MSFlexGrid1->CellForeColor(r, 5), QColor(0, 255, 0));
 
@@ -139,7 +190,6 @@ TEST_F(Categories, TerminateAndEnableAskAndActOnTheRowsCategory)
     ClickCell(w->MSFlexGrid1, r, 5);
     EXPECT_EQ(msgs->texts(), QStringList({"确认要再次启用维修费用这个类别?", "已启用！"}));
     EXPECT_EQ(scalar("select 终止 from 科目类别 where ID = 4").toInt(), 0);
-    EXPECT_EQ(count("科目类别", "类别 = '维修费' and 终止 = 1"), 1);
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 5), "终止");
 
     // Terminated rows stay until the next listing; ticking the box lists them.
@@ -177,26 +227,6 @@ TEST_F(Categories, RenameCarriesLinksSubjectsAndPathsAlongOrNothing)
     ClickCell(w->MSFlexGrid1, r, 3);
     EXPECT_EQ(w->Label1->text(), "【差旅交通费】 对应科目设置");
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"660201", "660301", ""}));
-}
-
-TEST_F(Categories, RenameLeavesRowsOfAnotherCategoryOfTheSameName)
-{
-    // Demo: 通讯费 is terminated (not listed) and names subject 660205; a second 通讯费 is added.
-    auto* w = open();
-    const int r = w->MSFlexGrid1->Rows() - 1;
-    ClickCell(w->MSFlexGrid1, r, 1);
-    Type(w->Text1, "通讯费");
-    ClickCell(w->MSFlexGrid1, r, 4);
-    ASSERT_EQ(count("科目类别", "类别 = '通讯费'"), 2);
-    msgs->clear();
-    ClickCell(w->MSFlexGrid1, r, 1);
-    Type(w->Text1, "通讯");
-    ClickCell(w->MSFlexGrid1, r, 4);
-    EXPECT_EQ(msgs->texts(), QStringList({"已保存！"}));
-    EXPECT_EQ(count("科目类别", "类别 = '通讯'"), 1);
-    EXPECT_EQ(count("科目类别", "类别 = '通讯费' and 终止 = 1"), 1);
-    EXPECT_EQ(count("财务科目", "科目代号 = '660205' and 费用类别 = '通讯费'"), 1);
-    EXPECT_EQ(count("报销审批路径设置", "报销类别 = '通讯'"), 0);
 }
 
 TEST_F(Categories, TaxButtonPicksIntoTheRowItWasPressedOn)
@@ -310,6 +340,64 @@ TEST_F(Categories, ALinkAnotherWriterStoredMeanwhileIsNotAddedTwice)
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->last().endsWith("已经存在")) << msgs->last().toStdString();
     EXPECT_EQ(count("科目类别对应科目", "类别 = '办公费' and 科目代号 = '100201'"), 1);
+}
+
+// By keys: a link saved from its 保存 cell leaves the keys on the saved row, not on its
+// 删除 cell, so the next Enter deletes nothing.
+TEST_F(Categories, AfterALinkIsSavedTheNextEnterDeletesNothing)
+{
+    auto* w = open();
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "办公费"), 3);
+    const int blank = w->MSFlexGrid2->Rows() - 1;
+    ClickCell(w->MSFlexGrid2, blank, 1);
+    Click(w->Command1);
+    pick("100201");
+    Activate(w);
+    w->MSFlexGrid2->setFocus();
+    w->MSFlexGrid2->setCurrentCell(blank, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(count("科目类别对应科目", "类别 = '办公费' and 科目代号 = '100201'"), 1);
+    EXPECT_EQ(w->MSFlexGrid2->Row(), blank);
+    EXPECT_NE(w->MSFlexGrid2->Col(), 3);
+    EXPECT_TRUE(w->MSFlexGrid2->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("科目类别对应科目", "类别 = '办公费' and 科目代号 = '100201'"), 1);
+}
+
+// F4 in a subject cell opens the picker on the subject the cell holds (on none when it
+// holds none), whether the picker is opened anew or is open already for another row.
+TEST_F(Categories, F4OpensThePickerOnTheCellsSubject)
+{
+    auto* w = open();
+    auto chosen = [] {
+        auto* p = frm会计科目浏览::Instance();
+        Node* n = p ? p->TreeView1->SelectedItem() : nullptr;
+        return n && n->isSelected() ? TreeView::Key(n) : QString();
+    };
+    auto f4 = [](FlexGrid* g, int row, int col) {
+        g->setFocus();
+        g->setCurrentCell(row, col);
+        QTest::keyClick(g, Qt::Key_F4);
+    };
+    f4(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "差旅费"), 2);
+    EXPECT_EQ(chosen(), "$22210101");
+    f4(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "业务招待费"), 2);
+    EXPECT_EQ(chosen(), "");
+    EXPECT_EQ(frm会计科目浏览::Instance()->Text1[0]->text(), "");
+    frm会计科目浏览::Instance()->Unload();
+
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "办公费"), 3);
+    const int blank = w->MSFlexGrid2->Rows() - 1;
+    ClickCell(w->MSFlexGrid2, blank, 1);
+    Click(w->Command1);
+    pick("100202");
+    f4(w->MSFlexGrid2, blank, 2);
+    EXPECT_EQ(chosen(), "$100202");
+    // 选择 at once hands the same subject back.
+    Click(frm会计科目浏览::Instance()->Command1);
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(blank, 1), "100202");
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(blank, 2), "建设银行");
 }
 
 TEST_F(Categories, PanelAddsAndDeletesLinksOfItsCategory)

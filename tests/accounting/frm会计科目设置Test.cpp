@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/Keyboard.h"
 #include "support/OtherAdmin.h"
 #include "support/SaveInput.h"
 
@@ -780,6 +781,29 @@ TEST_F(ChartTest, ThePanelNeitherStoresANameTwiceNorLinksAGoneSubject)
     EXPECT_EQ(msgs->texts(), QStringList({"你确定要删除科目【差旅费】的对应费用类别吗?", "科目代号为660201的科目已被删除!"}));
 }
 
+// A new category's name is its key: a name an ended category holds, the same with a
+// trailing blank, or one stored after the check (refused by the unique key) gets the
+// panel's own message, and nothing is stored.
+TEST_F(ChartTest, ThePanelRefusesEveryStoredNameOfANewCategory)
+{
+    loadDemo();
+    Window* w = open();
+    click(w, "660302");
+    Click(w->Command3);
+    Type(w->Text3[0], "通讯费 ");
+    Click(w->Command4);
+    Type(w->Text3[0], "会议费");
+    {
+        BeforeStatement hook("insert into 科目类别", [&] { exec("insert into 科目类别 (类别, 终止) values ('会议费', 1)"); });
+        Click(w->Command4);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList({"新增的费用类别名称已存在,请核对!", "新增的费用类别名称已存在,请核对!"}));
+    EXPECT_EQ(count("科目类别", "类别 like '通讯费%'"), 1);
+    EXPECT_EQ(count("科目类别", "类别 = '会议费'"), 0);
+    EXPECT_EQ(stored("660302", "费用类别"), "<null>");
+}
+
 // While a child is being added, the keys walk the tree to the parent wanted: each node
 // reached becomes the parent, as a click makes it, and the focus stays in the tree.
 TEST_F(ChartTest, KeysChoosingAParentKeepTheFocusInTheTree)
@@ -802,4 +826,21 @@ TEST_F(ChartTest, KeysChoosingAParentKeepTheFocusInTheTree)
     // A click still takes the user to the code box.
     click(w, "6602");
     EXPECT_TRUE(w->Text1[0]->hasFocus());
+}
+
+// After 删除科目 the keys go on in the tree the subject left, never on 退出: also when the
+// window gets the activation back from the message boxes only after the delete is over, as
+// under a window manager.
+TEST_F(ChartTest, AfterADeleteTheKeysAreOnTheTree)
+{
+    smallChart();
+    Window* w = open();
+    Activate(w);
+    click(w, "660202");
+    w->comDel->setFocus();
+    msgs->whileNextShown([] { QApplication::setActiveWindow(nullptr); });
+    QTest::keyClick(w->comDel, Qt::Key_Space);
+    EXPECT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660202的信息？", "删除成功!"}));
+    Activate(w);
+    EXPECT_EQ(ControlName(QApplication::focusWidget()).toStdString(), "TreeView1");
 }

@@ -261,6 +261,13 @@ TEST_F(ConversionTest, ThePickerWritesTheChosenSubjectIntoTheSubjectBoxInAnyMode
 {
     loadDemo();
     Window* w = open();
+    // It opens on the subject the box holds.
+    select(w, 0);
+    ASSERT_EQ(w->Text3->text(), "600101 物业管理费收入");
+    Click(w->Command5);
+    ASSERT_TRUE(frm会计科目浏览::Instance());
+    EXPECT_EQ(TreeView::Key(frm会计科目浏览::Instance()->TreeView1->SelectedItem()), "$600101");
+    Click(frm会计科目浏览::Instance()->Command2);
     Click(w->Command1);  // add mode
     Click(w->Command5);
     auto* picker = frm会计科目浏览::Instance();

@@ -361,6 +361,7 @@ TEST_F(PeriodMappingTest, ThePickerFillsBothBoxesAndCancelWritesNothing)
         auto* picker = dynamic_cast<frm会计科目浏览*>(p);
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->Tag, "年月性质");
+        EXPECT_EQ(picker->TreeView1->SelectedItem(), nullptr);
         ClickNode(picker->TreeView1, picker->TreeView1->NodeByKey("$2203"));
         Click(picker->Command1);
     });
@@ -369,6 +370,8 @@ TEST_F(PeriodMappingTest, ThePickerFillsBothBoxesAndCancelWritesNothing)
     EXPECT_EQ(w->Text1[1]->text(), "预收账款");
     modal->then([](QWidget* p) {
         auto* picker = dynamic_cast<frm会计科目浏览*>(p);
+        // It opens on the subject the boxes hold.
+        EXPECT_EQ(TreeView::Key(picker->TreeView1->SelectedItem()), "$2203");
         ClickNode(picker->TreeView1, picker->TreeView1->NodeByKey("$600102"));
         Click(picker->Command2);
     });

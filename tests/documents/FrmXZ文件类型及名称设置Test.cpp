@@ -7,6 +7,7 @@
 #include "platform/program/Shell.h"
 #include "app/WindowTable.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 
@@ -429,18 +430,25 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     EXPECT_TRUE(w->Text3->isReadOnly());
     EXPECT_TRUE(w->Command13->isEnabled());
 
-    // Changed: 公告 to 均不是, the digits box emptied, a new name gets a rule row of its own.
+    // Changed: 公告 to 均不是, a new name gets a rule row of its own; a rule needs a
+    // serial number, so an emptied digits box is refused.
     Click(w->Option2[2]);
     Type(w->Text4, "采购请示单");
     Type(w->Text8, "");
+    msgs->clear();
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"流水号位数只能输入1到10个数字，几个数字就是几位流水号（如000000为6位）"}));
+    EXPECT_EQ(w->focusWidget(), w->Text8);
+    EXPECT_EQ(count("编码规则", "编号='XZ009'"), 1);
+    Type(w->Text8, "0000000000");
     Click(w->Command5);
     const Db::Row changed = rows("select * from XZ文件名称 where 文件编号='XZ009'").first();
     EXPECT_EQ(Db::Int(changed, "是否公告"), 0);
     EXPECT_EQ(Db::Int(changed, "是否通知"), 0);
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(4, 3), "");
     EXPECT_EQ(count("编码规则", "编号='XZ009'"), 2);
-    EXPECT_EQ(scalar("select 流水号位数 from 编码规则 where 名称='采购请示单'").toInt(), 0);
-    EXPECT_EQ(w->Text8->text(), "");
+    EXPECT_EQ(scalar("select 流水号位数 from 编码规则 where 名称='采购请示单'").toInt(), 10);
+    EXPECT_EQ(w->Text8->text(), "0000000000");
     EXPECT_TRUE(w->Option2[2]->isChecked());
 
     // Deleted: its rules go with it, so a later name under the number starts afresh.
@@ -905,4 +913,60 @@ TEST_F(DocumentHubTest, RoutingKindsAreBoundNotWrittenIntoTheStatement)
     EXPECT_EQ(routing("XZ001"), "多级");
     EXPECT_EQ(steps("XZ001"), QStringList({"21:1", "31:2", "11:3"}));
     EXPECT_EQ(statements.filter("'单级'").size() + statements.filter("'多级'").size(), 0) << statements.join("\n").toStdString();
+}
+
+// The digits box holds one to ten digits by every road: a key beyond the tenth is refused
+// with the message a paste of eleven gets, and nothing is cut silently.
+TEST_F(DocumentHubTest, TheSerialDigitsHoldTheirRangeOnEveryRoad)
+{
+    loadDemo();
+    auto* w = open();
+    Activate(w);
+    chooseType(w, "01");
+    chooseName(w, "XZ001");
+    ASSERT_EQ(w->Text8->text(), "000");
+    w->Text8->setFocus();
+    w->Text8->end(false);
+    msgs->clear();
+    TypeKeys(w->Text8, "00000000");
+    EXPECT_EQ(w->Text8->text(), "0000000000");
+    EXPECT_EQ(msgs->texts(), QStringList({"流水号位数只能输入1到10个数字，几个数字就是几位流水号（如000000为6位）"}));
+    msgs->clear();
+    QApplication::clipboard()->setText(QString(11, QLatin1Char('0')));
+    w->Text8->selectAll();
+    QTest::keyClick(w->Text8, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text8->text(), "0000000000");
+    EXPECT_EQ(msgs->texts(), QStringList({"流水号位数只能输入1到10个数字，几个数字就是几位流水号（如000000为6位）"}));
+    Click(w->Command5);
+    EXPECT_EQ(scalar("select 流水号位数 from 编码规则 where 编号='XZ001'").toInt(), 10);
+}
+
+// With a type shown and no name chosen the number box is locked: 确定 says to press 新增
+// (or choose a name) and leaves the keys on 新增, which keeps what was typed for the new name.
+TEST_F(DocumentHubTest, ASaveWithNoNameChosenLeadsToANewNameKeepingWhatWasTyped)
+{
+    loadDemo();
+    auto* w = open();
+    Activate(w);
+    chooseType(w, "01");
+    ASSERT_TRUE(w->Text3->isReadOnly());
+    Type(w->Text4, "采购请示");
+    Click(w->Option2[0]);
+    Type(w->Text7, "华庭采");
+    const int names = count("XZ文件名称");
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList({"请先按“新增”新增文件名称，或在列表中选择要修改的文件名称！"}));
+    EXPECT_EQ(w->focusWidget(), w->Command6);
+    EXPECT_EQ(count("XZ文件名称"), names);
+    Click(w->Command6);
+    EXPECT_FALSE(w->Text3->isReadOnly());
+    EXPECT_EQ(w->Text4->text(), "采购请示");
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+    EXPECT_EQ(w->Text7->text(), "华庭采");
+    Type(w->Text3, "XZ009");
+    msgs->clear();
+    Click(w->Command5);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("select 文件名称 || 是否公告 from XZ文件名称 where 文件编号 = 'XZ009'").toString(), "采购请示1");
+    EXPECT_EQ(scalar("select 文头 from 编码规则 where 编号 = 'XZ009'").toString(), "华庭采");
 }

@@ -282,6 +282,9 @@ TEST_F(RouteWindow, ASingleLevelPathTakesTheTickedPostsOnLevelZero)
     EXPECT_EQ(w->Command6->text(), "新增");
     EXPECT_EQ(w->Command9->text(), "保存");
     EXPECT_EQ(stored("XZ002"), QStringList({"21/0/1", "11/0/0", "31/0/0", "32/0/0"}));
+    // The new rows show the posts as a fresh read does, without their holders.
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2).mid(2), QStringList({"31 财务部经理", "32 会计"}));
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1).mid(2), QStringList({"3 财务部", "3 财务部"}));
     // An edited step of a single-level path stays on level 0.
     ClickCell(w->MSFlexGrid2, 1, 1);
     w->Text14->setText("1");
@@ -463,6 +466,9 @@ TEST_F(RouteWindow, TypedCodesMustNameADepartmentAndAPost)
         {"测试", "32", "部门“测试”不是部门，请重新确定部门"},
         {"3", "99", "岗位“99”不是岗位，请重新确定岗位"},
         {"3 财务部", "测试 会计", "岗位“测试”不是岗位，请重新确定岗位"},
+        // A post of another department: 32 is 财务部's 会计.
+        {"2", "32", "所选岗位不属于所选部门，请重新选择！"},
+        {"2 综合管理部", "32 会计", "所选岗位不属于所选部门，请重新选择！"},
     };
     Click(w->Command6);
     for (const auto& c : cases) {
@@ -474,6 +480,14 @@ TEST_F(RouteWindow, TypedCodesMustNameADepartmentAndAPost)
         EXPECT_EQ(msgs->texts(), QStringList({c.message}));
         EXPECT_EQ(stored("XZ001"), before);
     }
+    EXPECT_EQ(w->focusWidget(), w->Text1);
+    // A post picked on the tree, its department then retyped.
+    msgs->clear();
+    pick(w, "3", "32");
+    Type(w->Text13, "2");
+    Click(w->Command9);
+    EXPECT_EQ(msgs->texts(), QStringList({"所选岗位不属于所选部门，请重新选择！"}));
+    EXPECT_EQ(stored("XZ001"), before);
     msgs->clear();
     w->Text13->setFocus();
     w->Text13->clear();
@@ -485,5 +499,11 @@ TEST_F(RouteWindow, TypedCodesMustNameADepartmentAndAPost)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(stored("XZ001"), before + QStringList({"32/4/0"}));
     EXPECT_EQ(scalar("select 部门编号 from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' and 岗位编号 = '32'").toString(), "3");
+    // The new row and the boxes show the codes with their names, as a fresh read does.
+    const int last = w->MSFlexGrid2->Rows() - 1;
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(last, 1), "3 财务部");
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(last, 2), "32 会计");
+    EXPECT_EQ(w->Text13->text(), "3 财务部");
+    EXPECT_EQ(w->Text1->text(), "32 会计");
     w->Unload();
 }

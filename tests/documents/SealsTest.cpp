@@ -143,8 +143,11 @@ TEST_F(Seals, AnAddIsCheckedInOrderAndStoresThePicturesBytes)
     };
     const std::vector<Case> cases = {
         {"", "4", "4", false, false, false, "请输入印章名称"},
-        {"新章", "0", "4", false, false, false, "请输入印章高度，单位厘米"},
-        {"新章", "-2", "4", false, false, false, "请输入印章高度，单位厘米"},
+        {"新章", "", "4", false, false, false, "请输入印章高度，单位厘米"},
+        // A number outside the range is told the range, not asked for as if missing.
+        {"新章", "0", "4", false, false, false, "印章高度只能是0.1到30之间的厘米数，最多两位小数"},
+        {"新章", "-1", "4", false, false, false, "印章高度只能是0.1到30之间的厘米数，最多两位小数"},
+        {"新章", "4", "-1", false, false, false, "印章宽度只能是0.1到30之间的厘米数，最多两位小数"},
         {"新章", "4", "四", false, false, false, "请输入印章宽度，单位厘米"},
         {"新章", "4", "inf", false, false, false, "请输入印章宽度，单位厘米"},
         {"新章", "4", "4", false, false, false, "请选择印章的管理部门"},

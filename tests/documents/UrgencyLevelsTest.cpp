@@ -374,6 +374,37 @@ TEST_F(UrgencyLevels, ALimitIsCheckedAtTheSaveAsItsKeysWouldCheckIt)
     w->Unload();
 }
 
+// The limit's keys take digits and one point, full-width ones as meant; any other key is
+// told, not dropped silently (a second point swallowed would store 1.25 for 1.2.5).
+TEST_F(UrgencyLevels, ALimitsKeysAreTakenAsMeantOrTold)
+{
+    auto* w = open();
+    Activate(w);
+    struct Case {
+        QString keys, shown;
+        int told;
+    };
+    const QList<Case> cases = {
+        {"1.2.5", "1.25", 1},
+        {"１２．５", "12.5", 0},
+        {"8。5", "8.5", 0},
+        {"7h", "7", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        ClickCell(w->MSFlexGrid1, 2, 2);
+        ASSERT_TRUE(w->Text1->isVisible());
+        w->Text1->setFocus();
+        w->Text1->selectAll();
+        w->Text1->del();
+        msgs->clear();
+        TypeKeys(w->Text1, c.keys);
+        EXPECT_EQ(w->Text1->text(), c.shown);
+        EXPECT_EQ(msgs->texts(), QStringList(c.told, "处理时限必须是数字"));
+    }
+    w->Unload();
+}
+
 namespace {
 class AuxiliaryOptions : public DbTest {
 protected:

@@ -2,6 +2,8 @@
 // under tests/wm/under-openbox.sh starts them): the program's look as main() sets it, the X11
 // platform, Qt's fcitx module, no user settings.
 #include "im/RealInputMethod.h"
+#include "support/CaseWatchdog.h"
+#include "support/MemoryTemp.h"
 #include "shell/AppSetup.h"
 
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "run under tests/wm/under-openbox.sh tests/im/with-fcitx.sh (X, openbox and fcitx5)\n");
         return 1;
     }
+    testsupport::TemporaryFilesInMemory();
     QTemporaryDir settings;
     qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
     realim::RecordingApplication app(argc, argv);
@@ -22,5 +25,6 @@ int main(int argc, char** argv)
     // A caret that does not blink: a box's picture is the same from one moment to the next.
     QApplication::setCursorFlashTime(0);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::CaseWatchdog::InstallFromEnvironment();
     return RUN_ALL_TESTS();
 }

@@ -120,6 +120,26 @@ TEST_F(InvoicingItemsTest, LoadsActiveItemsWithDefaultSubjectsAndAnOfficesStored
     EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "600101 物业管理费收入", "2", "停车", "3", "4"}));
 }
 
+// The cells hold the rows of the office chosen: before one is chosen no cell opens, by a
+// click or by typing, so nothing is shown that 保存 could not store.
+TEST_F(InvoicingItemsTest, NoCellTakesAnEditBeforeAnOfficeIsChosen)
+{
+    Window* w = open();
+    ClickCell(w->MSFlexGrid1, 1, 4);
+    EXPECT_FALSE(w->Text1->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, w->MSFlexGrid1);
+    QTest::keyClicks(focus, "12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w->Text1->isVisible());
+    EXPECT_EQ(line(w, 1), QStringList({"1 物业管理费", "物业费", "22210102 销项税额", "", "", "", ""}));
+    EXPECT_FALSE(w->MSFlexGrid1->testAttribute(Qt::WA_InputMethodEnabled));
+
+    choose(w, "03");
+    ClickCell(w->MSFlexGrid1, 1, 4);
+    EXPECT_TRUE(w->Text1->isVisible());
+}
+
 TEST_F(InvoicingItemsTest, TheCellEditorMovesRightPrefillsTheNameAndFiltersKeys)
 {
     Window* w = open();
@@ -452,6 +472,7 @@ TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
     EXPECT_FALSE(msgs->texts().contains("应用到其他项目完成！"));
     EXPECT_EQ(stored("02"), QStringList({"2 600101 2 停车 3", "9 - 9 旧 1"}));
     EXPECT_TRUE(stored("03").isEmpty());
+    exec("drop trigger boom");
 
     // A source office without rows changes nothing and still completes.
     choose(w, "03");

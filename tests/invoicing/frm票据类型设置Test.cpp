@@ -1,12 +1,17 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/Keyboard.h"
 #include "support/SaveInput.h"
 
 #include "invoicing/frm票据类型设置.h"
+#include "app/MDIForm1.h"
 #include "app/WindowTable.h"
+#include "shell/WindowHost.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using namespace testsupport;
 
@@ -192,9 +197,21 @@ TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
     ASSERT_TRUE(w->Text3->isEnabled());
     EXPECT_FALSE(w->Text5->isEnabled());
     Type(w->Text3, "");
+    // Whole yuan: a letter or a point typed is told, with the message its paste gets.
+    const QString wholeYuan = "面值只能是0到99999999之间的整数（元）";
+    msgs->clear();
     TypeKeys(w->Text3, "2a.5");
     EXPECT_EQ(w->Text3->text(), "25");
     EXPECT_EQ(w->Text5->text(), "25");
+    EXPECT_EQ(msgs->texts(), QStringList({wholeYuan, wholeYuan}));
+    msgs->clear();
+    QApplication::clipboard()->setText("12.5");
+    w->Text3->selectAll();
+    QTest::keyClick(w->Text3, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text3->text(), "25");
+    EXPECT_EQ(msgs->texts(), QStringList({wholeYuan}));
+    msgs->clear();
+    w->Text3->end(false);
     QTest::keyClick(w->Text3, Qt::Key_Backspace);
     EXPECT_EQ(w->Text3->text(), "2");
     EXPECT_EQ(w->Text5->text(), "2");
@@ -470,6 +487,10 @@ TEST_F(BillTypeTest, ANewBillTypeStartsBlankAndItsCancelShowsNothing)
         EXPECT_FALSE(w->Check1->isChecked());
         EXPECT_FALSE(w->Check4->isChecked());
         EXPECT_EQ(w->Combo1->currentText(), "");
+        // With no bill type shown, no box takes what no save could store.
+        for (QWidget* box : std::initializer_list<QWidget*>{w->Text1, w->Text2, w->Text3, w->Text4, w->Text5, w->Text6,
+                                                            w->Text7, w->Check1, w->Check4, w->Combo1})
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
     }
     // A bill type typed after 新增 is stored without what was shown before.
     ClickCell(w->MSFlexGrid1, 2, 1);
@@ -481,4 +502,45 @@ TEST_F(BillTypeTest, ANewBillTypeStartsBlankAndItsCancelShowsNothing)
     EXPECT_EQ(r[0].value(0).toInt(), 0);
     EXPECT_EQ(r[0].value(1).toInt(), 0);
     EXPECT_EQ(Db::Text(r[0], "类别"), "发票");
+}
+
+namespace {
+class BillTypeKeys : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        MDIForm1* m = MDIForm1::instance();
+        m->resize(1400, 1000);
+        m->show();
+        QApplication::setActiveWindow(m);
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        m->setFocus();
+    }
+    void TearDown() override
+    {
+        if (MDIForm1::exists())
+            delete MDIForm1::instance();
+        DbTest::TearDown();
+    }
+};
+}  // namespace
+
+// By keys alone, the question shown for real: after a delete the keys go on in the list,
+// so the next Space does not delete the bill type shown after it.
+TEST_F(BillTypeKeys, AfterADeleteTheKeysGoOnInTheList)
+{
+    Keyboard k;
+    k.menu("票据类型设置").waitFor("the window", [] {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window() == MDIForm1::instance() && OpenInstance("frm票据类型设置");
+    });
+    k.tabTo("MSFlexGrid1").press(Qt::Key_Down)
+        .tabTo("Command3").press(Qt::Key_Space)
+        .expectMessage("是否确认要删除FP02?").press(Qt::Key_Y)
+        .expectFocus("MSFlexGrid1");
+    ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
+    EXPECT_EQ(count("票据类型"), 2);
 }

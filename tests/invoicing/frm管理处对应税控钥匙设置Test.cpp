@@ -180,6 +180,9 @@ TEST_F(OfficeKeyTest, DeletingAnOfficeWithoutKeySaysSoAndNoOfficeMeansNoButtons)
     EXPECT_EQ(w->List1->count(), 0);
     EXPECT_FALSE(w->Command1->isEnabled());
     EXPECT_FALSE(w->Command3->isEnabled());
+    // Nor do the key's boxes take what no save could store.
+    EXPECT_FALSE(w->Text1[2]->isEnabled());
+    EXPECT_FALSE(w->Text1[3]->isEnabled());
 }
 
 TEST_F(OfficeKeyTest, AFailedListIsReportedWithTheErrorCodeWording)

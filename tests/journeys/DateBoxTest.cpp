@@ -58,29 +58,6 @@ std::function<QString()> HoldsDate(const QString& box, const QString& date)
 
 }  // namespace
 
-// Every date box a window of the menu shows when it opens: "2015-6-18" typed whole (the
-// year moves on by itself, the "-" after it must not pass over the month) is read right,
-// and Tab then leaves the box.
-TEST_F(DateBoxes, EveryDateBoxReadsATypedDateAndTabLeavesIt)
-{
-    QStringList checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList boxes = ControlsShownBy(b.command, [](QWidget* c) {
-            return qobject_cast<QDateTimeEdit*>(c) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
-        });
-        for (const QString& box : boxes) {
-            SCOPED_TRACE((b.command + "/" + box).toStdString());
-            Keyboard k;
-            OpenByMenu(k, b.command).tabTo(box).type("2015-6-18").press(Qt::Key_Tab)
-                .check("the date", HoldsDate(box, QStringLiteral("2015-06-18"))).check("Tab left the box", LeftTheBox(box));
-            EXPECT_TRUE(k.run()) << k.failure().toStdString();
-            CloseEveryWindow();
-            checked << b.command + "/" + box;
-        }
-    }
-    EXPECT_TRUE(checked.contains(QStringLiteral("签报流程设置/DTPicker2"))) << checked.join(", ").toStdString();
-}
-
 namespace {
 struct Typing {
     const char* name;
@@ -265,6 +242,9 @@ QVector<Place> DateBoxPlaces()
         // 新增 of 减免签报 opens the flow editor.
         {QStringLiteral("签报流程设置/DTPicker1"),
          [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command7").press(Qt::Key_Space).expectFocus("Text1"); }},
+        // 减免签报's QB001: the date it ends is the shown flow's.
+        {QStringLiteral("签报流程设置/DTPicker2"),
+         [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Home).check("QB001 shown", Shows("Text1", "QB001")); }},
         // GF001's company details.
         {QStringLiteral("供应商设置/DTPicker1"),
          [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space); }},
@@ -300,6 +280,25 @@ Keyboard& Reach(Keyboard& k, const Place& p)
     return k.tabTo(p.box);
 }
 }  // namespace
+
+// Every date box of every window of the menu, reached as a user reaches it: "2015-6-18"
+// typed whole (the year moves on by itself, the "-" after it must not pass over the month)
+// is read right, and Tab then leaves the box.
+TEST_F(DateBoxes, EveryDateBoxReadsATypedDateAndTabLeavesIt)
+{
+    QStringList checked;
+    for (const Place& p : DateBoxPlaces()) {
+        const QString& box = p.box;
+        SCOPED_TRACE((p.command + "/" + box).toStdString());
+        Keyboard k;
+        Reach(k, p).type("2015-6-18").press(Qt::Key_Tab)
+            .check("the date", HoldsDate(box, QStringLiteral("2015-06-18"))).check("Tab left the box", LeftTheBox(box));
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseEveryWindow();
+        checked << p.command + "/" + box;
+    }
+    EXPECT_TRUE(checked.contains(QStringLiteral("签报流程设置/DTPicker2"))) << checked.join(", ").toStdString();
+}
 
 // Every date box the menu's windows show: each form of a date, typed, pasted, dropped or
 // committed, over each part and over the whole box, is shown as meant; a date that does

@@ -10,6 +10,7 @@
 #include "app/MDIForm1.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/Form.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Choosing a record is one gesture whatever does it. In every grid, list and tree of every
 // window of the menu, a right or middle press on a row either changes nothing or shows
 // that row as a left click shows it: the highlight and the boxes never part, and 删除
-// then acts on the row shown. And 新增 starts from the same blank form whichever record
-// was shown before it.
+// then acts on the row shown; in a drop-down list it chooses nothing. And 新增 starts from
+// the same blank form whichever record was shown before it.
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
@@ -288,5 +289,60 @@ TEST_F(GestureSweep, NewStartsFromTheSameFormWhicheverRecordWasShown)
         }
     }
     for (const char* must : {"合同类型设置/Command2", "文件类型及名称设置/Command6"})
+        EXPECT_TRUE(checked.contains(QString::fromUtf8(must))) << must << " not pressed: " << checked.join(", ").toStdString();
+}
+
+// A drop-down list is a list: in every drop-down box of every window of the menu, a right
+// or middle press on another entry of its open list chooses nothing, so the box and all
+// the window shows stay as they were.
+TEST_F(GestureSweep, OtherButtonsChooseNothingFromADropDownList)
+{
+    QStringList checked;
+    for (const WindowBinding& b : WindowTable()) {
+        SCOPED_TRACE(b.command.toStdString());
+        QPointer<Form> form = OpenShowingRecords(b.command);
+        if (!form) {
+            CloseEveryWindow();
+            continue;
+        }
+        QStringList names;
+        for (QComboBox* c : form->findChildren<QComboBox*>())
+            if (c->isVisible() && c->isEnabled() && c->count() > 1 && !c->objectName().isEmpty())
+                names << c->objectName();
+        for (const QString& name : names) {
+            QPointer<QComboBox> c = form ? form->findChild<QComboBox*>(name) : nullptr;
+            if (!c)
+                break;
+            const QString where = b.command + "/" + name;
+            msgs->clear();
+            const QStringList shown = ShownValues(form, true);
+            const int index = c->currentIndex();
+            const QString text = c->currentText();
+            const int other = index == 1 ? 0 : 1;
+            c->showPopup();
+            QAbstractItemView* view = c->view();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window())) << where.toStdString();
+            // Past the time in which a list just opened ignores a release.
+            QTest::qWait(QApplication::doubleClickInterval() + 20);
+            view->scrollTo(c->model()->index(other, c->modelColumn(), c->rootModelIndex()));
+            const QPoint at = view->visualRect(c->model()->index(other, c->modelColumn(), c->rootModelIndex())).center();
+            for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+                if (c && view->isVisible())
+                    QTest::mouseClick(view->viewport(), button, {}, at);
+            if (c)
+                c->hidePopup();
+            QApplication::processEvents();
+            ASSERT_TRUE(c && form) << where.toStdString() << " closed by a press in its list";
+            EXPECT_TRUE(c->currentIndex() == index && c->currentText() == text)
+                << where.toStdString() << ": a right or middle press chose \"" << c->currentText().toStdString()
+                << "\" over \"" << text.toStdString() << "\"";
+            const QStringList after = ShownValues(form, true);
+            EXPECT_TRUE(after == shown) << where.toStdString() << " showed {" << Diff(shown, after).toStdString() << "} for {"
+                                        << Diff(after, shown).toStdString() << "}";
+            checked << where;
+        }
+        CloseEveryWindow();
+    }
+    for (const char* must : {"增票开票项目设置/Combo1", "签报流程设置/Combo1"})
         EXPECT_TRUE(checked.contains(QString::fromUtf8(must))) << must << " not pressed: " << checked.join(", ").toStdString();
 }

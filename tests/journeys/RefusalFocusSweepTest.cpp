@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/dialogs/Messages.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -689,6 +690,13 @@ QVector<Refusal> RefusalsOfMenuWindows()
          "该文件类型", "Text1"},
         {"文件类型及名称设置 a name without its number", "文件类型及名称设置", NewDocumentName("", "测试文件"), "请输入文件编号", "Text3"},
         {"文件类型及名称设置 a name without its name", "文件类型及名称设置", DocumentName("Text4", ""), "请输入文件名称", "Text4"},
+        {"文件类型及名称设置 a rule without its serial digits", "文件类型及名称设置", DocumentName("Text8", ""),
+         "流水号位数只能输入1到10个数字", "Text8"},
+        {"文件类型及名称设置 a name saved with none chosen", "文件类型及名称设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Text4").type("测试文件").tabTo("Command5").press(Qt::Key_Space);
+         },
+         "请先按“新增”新增文件名称，或在列表中选择要修改的文件名称！", "Command6"},
         {"文件类型及名称设置 a name with a number taken", "文件类型及名称设置", NewDocumentName("XZ001", "测试文件"),
          "XZ001编号已经存在，请输入新的文件编号", "Text3"},
         {"供应商设置 a service saved with none chosen", "供应商设置",
@@ -713,6 +721,12 @@ QVector<Refusal> RefusalsOfMenuWindows()
                  .press(Qt::Key_Return);
          },
          "差旅费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
+        {"会计科目类别设置 a name an ended category holds", "会计科目类别设置",
+         [](Keyboard& k) {
+             k.expectFocus("Text1").type("通讯费").press(Qt::Key_Return).expectFocus("MSFlexGrid1").press(Qt::Key_Right, 3)
+                 .press(Qt::Key_Return);
+         },
+         "通讯费有重复，请输入新的类别", "MSFlexGrid1", {}, OnColumn(1)},
         // 管理项目设置: a new office without its department or type.
         {"管理项目设置 no department", "管理项目设置",
          [](Keyboard& k) {

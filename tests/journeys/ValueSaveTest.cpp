@@ -388,7 +388,8 @@ TEST_F(ValueSave, EveryNumberBoxRefusesANumberOutsideItsRange)
 
 // Numbers and identifiers no one meant, by every road: twenty 9s of copies, a tax rate of
 // 200 %, an identifier with Chinese in it, letters for a serial number's digits, "12.5" committed, pasted or dropped into whole yuan
-// (its keys drop the point, as they always did).
+// (its keys refuse the point with the same message as it is typed, and take the digits after
+// it: BillTypeTest.FaceValueRulesAndItsKeyFilter).
 TEST_F(ValueSave, NumbersAndIdentifiersNoOneMeantAreNotStored)
 {
     struct Case {
@@ -400,7 +401,7 @@ TEST_F(ValueSave, NumbersAndIdentifiersNoOneMeantAreNotStored)
         QString save;
         QString rows;
         QString never;  // what the rows must never come to hold
-        bool keysDropPoints = false;  // its keys drop a point as they always did
+        bool keysDropPoints = false;  // its keys refuse a point as it comes, then take what follows
     };
     const Case cases[] = {
         {"twenty 9s copies", "票据类型设置", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }, "Text4",

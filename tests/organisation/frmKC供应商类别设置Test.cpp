@@ -1,11 +1,14 @@
 #include "support/Fixture.h"
 #include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
 #include "support/OtherAdmin.h"
 
 #include "organisation/frmKC供应商类别设置.h"
+#include "platform/input/ColumnLimit.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QClipboard>
 #include <QPointer>
 
 using namespace testsupport;
@@ -152,6 +155,49 @@ TEST_F(SupplierCategories, TypedCodesAreReadAsMeantAndStoredOnesKept)
     EXPECT_EQ(stored(), (QStringList{"01|建材|1|0", "０２|清洁|0|1", "03|五金|0|0"}));
 }
 
+// A code that comes in one piece with a blank inside (a paste, an input method's commit)
+// is refused whole: the cell keeps what it had, and nothing of it is stored.
+TEST_F(SupplierCategories, ACodeWithABlankInsideIsRefusedWholeByEveryRoad)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        const std::function<void()> roads[] = {
+            [&] {
+                QApplication::clipboard()->setText("0 3");
+                QTest::keyClick(d->Text1, Qt::Key_V, Qt::ControlModifier);
+            },
+            [&] { ComposeInto(d->Text1, "0 3"); },
+        };
+        for (const int r : {1, 2}) {
+            for (const auto& road : roads) {
+                SCOPED_TRACE(r);
+                if (r == 2 && g->Rows() == 2)
+                    Click(d->Command1);  // a new row
+                ClickCell(g, r, 1);
+                d->Text1->end(false);
+                const QString before = g->TextMatrix(r, 1);
+                msgs->clear();
+                road();
+                QApplication::processEvents();
+                EXPECT_EQ(msgs->texts(), QStringList{"代号中间不能有空格，请重新输入"});
+                EXPECT_EQ(g->TextMatrix(r, 1), before);
+                EXPECT_EQ(d->Text1->text(), before);
+            }
+        }
+        // 确定 stores what the cells kept, and a code typed afterwards.
+        msgs->clear();
+        ClickCell(g, 2, 1);
+        TypeKeys(d->Text1, "03");
+        Click(d->Command2);
+        ClickCell(g, 1, 2);
+        Click(d->Command2);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        Click(d->Command3);
+    });
+    EXPECT_EQ(stored(), (QStringList{"01|建材|1|0", "03||0|0"}));
+}
+
 TEST_F(SupplierCategories, ANewRowIsDroppedByAClickElsewhereOrByCancel)
 {
     loadDemo();
@@ -270,7 +316,8 @@ TEST_F(SupplierCategories, BoxesTakeNoMoreThanTheirColumnsHold)
         ClickCell(d->MSFlexGrid1, 1, 2);
         ExpectBoxHoldsColumn(d->Text2, "供方类别", "类别名称");
         // What the boxes hold is what the grid holds.
-        EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1).size(), 50);
+        EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 1), d->Text1->text());
+        EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 2).size(), ColumnWidth("供方类别", "类别名称"));
         Click(d->Command3);
     });
 }

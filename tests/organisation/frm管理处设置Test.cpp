@@ -587,6 +587,8 @@ TEST_F(Offices, AnOfficeAddedAfterTheLastDeleteTakesTheEmptyRow)
 TEST_F(Offices, DeleteRemovesTheShownOfficeAndLeavesNothingHighlighted)
 {
     exec("delete from 设置管理处 where GYD_DH not in ('01', '02', '03')");
+    // The office deleted has a project type and the interface switch on.
+    exec("update 设置管理处 set 商用物业 = 2, 接口调用 = 1 where GYD_DH = '02'");
     unname();
     auto* w = open();
     FlexGrid* g = w->Grid6;
@@ -594,11 +596,19 @@ TEST_F(Offices, DeleteRemovesTheShownOfficeAndLeavesNothingHighlighted)
     ClickCell(g, 1, 1);
     QTest::keyClick(g, Qt::Key_Down);
     ASSERT_EQ(w->BoxText(0), "02");
+    ASSERT_EQ(w->Combo1->currentIndex(), 2);
+    ASSERT_TRUE(w->Check2->isChecked());
     Click(w->Command3D22);
     EXPECT_EQ(msgs->last(), "确信要删除02管理处?");
     EXPECT_EQ(GridColumn(g, 1), (QStringList{"01", "03"}));
     EXPECT_EQ(HighlightedRow(g), -1);
+    ASSERT_EQ(w->Combo1->count(), 3);
+    // Nothing of the deleted office is left: not its type, not its flags.
     EXPECT_EQ(w->BoxText(0), "");
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(w->Combo1->currentText(), "");
+    EXPECT_FALSE(w->Check2->isChecked());
+    EXPECT_EQ(w->Check1->checkState(), Qt::PartiallyChecked);
 
     // Nothing shown: nothing deleted.
     msgs->clear();

@@ -628,16 +628,108 @@ TEST_F(Role, TicksWriteTheRightAtOnceAndReadBack)
     EXPECT_FALSE(ticked().contains("会计科目设置"));
 }
 
-TEST_F(Role, TicksWithoutAStoredGroupWriteNothing)
+// A tick or a post belongs to a group: with none chosen (on opening, after a delete) it is
+// refused and the form stays as it was; while a new group is typed in, what is ticked and
+// listed goes in with the group by 确定, all or nothing, and 新增 starts from none.
+TEST_F(Role, TicksAndPostsAreStoredWithTheirGroupOrRefused)
 {
     openDemo();
-    const int before = count("GroupPrivilege");
-    tick("印章设置", true);  // no group selected
+    const auto listCashier = [&] {
+        clickNode(w->TreeView2, w->TreeView2->NodeByKey("$3"));
+        w->TreeView2->setSelectedItem(w->TreeView2->NodeByKey("G33"));
+        Click(w->Command5);
+    };
+    for (const char* state : {"opened", "after a delete"}) {
+        SCOPED_TRACE(state);
+        if (QString(state) == "after a delete") {
+            select("G03");
+            Click(w->Command3);  // Yes
+            ASSERT_EQ(count("[Group]", "GroupID='G03'"), 0);
+        }
+        const int rights = count("GroupPrivilege");
+        msgs->clear();
+        tick("印章设置", true);
+        EXPECT_FALSE(ticked().contains("印章设置"));
+        EXPECT_EQ(msgs->texts(), QStringList{"请先选择组策略"});
+        msgs->clear();
+        listCashier();
+        EXPECT_EQ(w->List3->count(), 0);
+        EXPECT_EQ(msgs->texts(), QStringList{"请先选择组策略"});
+        EXPECT_EQ(count("GroupPrivilege"), rights);
+        // Ticks of a new group that is cancelled go with it.
+        Click(w->Command1);
+        tick("印章设置", true);
+        Click(w->Command1);  // 取消
+        EXPECT_TRUE(ticked().isEmpty());
+        EXPECT_EQ(count("GroupPrivilege"), rights);
+    }
+
+    // Rows an earlier group of the code left behind are not the new group's.
+    exec("INSERT INTO GroupPrivilege (GroupID, FormName, Memo, Popedom) VALUES ('G09', '会计科目设置', 'Quillon', 1)");
+    exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G09', '31', 1)");
+    // A failed add leaves nothing of the group; the form keeps what was made.
+    exec("CREATE TRIGGER refuse_links BEFORE INSERT ON 岗位权限设置 WHEN new.岗位代号 = '33'"
+         " BEGIN SELECT raise(abort, 'refused'); END");
     select("G02");
-    Click(w->Command1);      // adding a new group
+    ASSERT_FALSE(ticked().isEmpty());
+    ASSERT_GT(w->List3->count(), 0);
+    Click(w->Command1);
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(w->List3->count(), 0);
     tick("印章设置", true);
-    EXPECT_EQ(count("GroupPrivilege"), before);
-    EXPECT_TRUE(msgs->shown().isEmpty());
+    tick("Quillon", true);
+    listCashier();
+    ASSERT_EQ(w->List3->count(), 1);
+    msgs->clear();
+    Click(w->Command7);  // the posts' own 保存 waits for the group
+    EXPECT_EQ(msgs->texts(), QStringList{"请先按“确定”保存新增的组策略"});
+    Type(w->Text1, "G09");
+    Type(w->Text2, "新组");
+    Type(w->Text4, "1");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->shown().size(), 1);
+    EXPECT_EQ(count("[Group]", "GroupID='G09'"), 0);
+    EXPECT_EQ(count("GroupPrivilege", "GroupID='G09'"), 1);
+    EXPECT_EQ(w->Command1->text(), "取消");
+    EXPECT_EQ(w->List3->count(), 1);
+
+    exec("DROP TRIGGER refuse_links");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    QStringList rights;
+    for (const auto& r : rows("SELECT FormName, Memo, Popedom FROM GroupPrivilege WHERE GroupID='G09' ORDER BY FormName"))
+        rights << Db::Text(r, "Memo") + "/" + Db::Text(r, "FormName") + "=" + Db::Text(r, "Popedom");
+    EXPECT_EQ(rights, QStringList({"Quillon/Quillon=1", "Quillon/印章设置=1"}));
+    QStringList posts;
+    for (const auto& r : rows("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号='G09'"))
+        posts << Db::Text(r, "岗位代号");
+    EXPECT_EQ(posts, QStringList{"33"});
+    // The new group shows what was stored.
+    QStringList shown = ticked();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"Quillon", "印章设置"}));
+    EXPECT_EQ(w->List3->count(), 1);
+}
+
+// 确定 on a group's boxes keeps the posts listed and not yet saved: they have their own 保存.
+TEST_F(Role, ModifyingAGroupKeepsThePostsListedButNotYetSaved)
+{
+    openDemo();
+    select("G02");
+    const int listed = w->List3->count();
+    clickNode(w->TreeView2, w->TreeView2->NodeByKey("$3"));
+    w->TreeView2->setSelectedItem(w->TreeView2->NodeByKey("G33"));
+    Click(w->Command5);
+    ASSERT_EQ(w->List3->count(), listed + 1);
+    Type(w->Text2, "财务组");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->last(), "修改成功");
+    EXPECT_EQ(w->List3->count(), listed + 1);
+    Click(w->Command7);
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), listed + 1);
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02' AND 岗位代号='33'"), 1);
 }
 
 TEST_F(Role, ChoosingAGroupWhileAddingEndsTheAdding)
@@ -1104,7 +1196,8 @@ TEST_F(Role, ACodeStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
 {
     openDemo();
     OtherAdmin other(dbPath());
-    BeforeStatement hook("insert into [Group]",
+    // Between the code's check and the write, which takes the group with its rights and posts.
+    BeforeStatement hook("where GroupName=?",
                          [&] { other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G07', '别处', 1)"); });
     addGroup("G07", "稽核二组");
     EXPECT_TRUE(hook.fired());

@@ -35,6 +35,7 @@ struct Box {
     bool digitMessage;    // the shared digit filter says "只能输入数字" on a refused character
     bool backtabReturns;  // Shift+Tab from the next control comes back (a grid editor closes on leaving)
     bool whole = false;   // a box of a code or a number: a paste is taken whole or refused whole, said once
+    bool keyTold = false;  // a refused key is told with the box's own message, once a key
 };
 
 }  // namespace
@@ -55,7 +56,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
                  Click(w->Check1);
              return w->Text3;
          },
-         false, true, true},
+         false, true, true, true},
         {"会计科目设置 code after 新增下级科目",
          [] {
              auto* w = OpenForm<frm会计科目设置>();
@@ -114,7 +115,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
              ClickCell(w->MSFlexGrid1, 2, 2);
              return w->Text1;
          },
-         false, false, true},
+         false, false, true, true},
     };
     QClipboard* clip = QApplication::clipboard();
     for (const Box& b : boxes) {
@@ -152,8 +153,9 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         clip->setText("z3");
         key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text(), b.whole ? "12" : "123");
+        const int told = b.keyTold ? 1 : 0;  // the x typed
         if (b.whole)
-            EXPECT_EQ(msgs->texts().size(), 1);
+            EXPECT_EQ(msgs->texts().size(), 1 + told);
         else
             EXPECT_EQ(msgs->texts(), QStringList(2 * refusals, "只能输入数字"));
         // 粘贴 from the box's context menu is judged as the keys' paste is.
@@ -179,7 +181,7 @@ TEST_F(KeyFilters, RefuseOnlyCharactersAndLetNavigationAndEditingKeysPass)
         key(Qt::Key_Delete);
         TypeKeys(box, "123");
         if (b.whole)
-            EXPECT_EQ(msgs->texts().size(), 2);
+            EXPECT_EQ(msgs->texts().size(), 2 + told);
         else
             EXPECT_EQ(msgs->texts(), QStringList(3 * refusals, "只能输入数字"));
 

@@ -34,6 +34,7 @@
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm签报流程设置.h"
+#include "TestPaths.h"
 
 #include <QPlainTextEdit>
 #include <QTextStream>

@@ -10,6 +10,7 @@
 #include "platform/widgets/FrameStyle.h"
 #include "shell/frmToExcel.h"
 #include "shell/WindowHost.h"
+#include "TestPaths.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

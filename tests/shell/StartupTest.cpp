@@ -5,6 +5,7 @@
 #include "shell/Connection.h"
 #include "app/MDIForm1.h"
 #include "app/frmLogin.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>

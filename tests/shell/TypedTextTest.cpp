@@ -164,10 +164,11 @@ protected:
              billColumn("T25", "类别"), QString(kindWidth, QChar(0x7968)), {}, {}},
             {"票据类型设置 用途", billTypes(false), "Text6", QString(noteWidth + 3, QChar(0x7528)), billSave("T26"),
              billColumn("T26", "说明"), QString(noteWidth, QChar(0x7528)), {}, {}},
-            // 面值 takes digits; full-width digits are the digits meant, the rest left out by
-            // keys; a commit with the rest in it is refused whole.
+            // 面值 takes digits; full-width digits are the digits meant, the rest refused by
+            // keys with the range, a key at a time; a commit with the rest in it is refused whole.
             {"票据类型设置 面值", billTypes(true), "Text3", QString::fromUtf8("１2元"), billSave("T27"),
-             billColumn("T27", "面值"), "12", {}, {"面值只能是0到99999999之间的整数（元）", "请输入面值"}, true, "<none>"},
+             billColumn("T27", "面值"), "12", {"面值只能是0到99999999之间的整数（元）"},
+             {"面值只能是0到99999999之间的整数（元）", "请输入面值"}, true, "<none>"},
             // 时间长度: digits only, "只能输入数字" for the rest.
             {"紧急程度时间段设置 时间长度", [] {
                  MDIForm1::instance()->show();
@@ -194,15 +195,15 @@ protected:
              "Text1", QString::fromUtf8("０7号"), [](Form*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
              [](Form* f) { return static_cast<frm开票项目设置*>(f)->MSFlexGrid1->TextMatrix(1, 4); }, "07", {},
              {"税控盘对应项目编号只能是数字"}, true, ""},
-            // 处理时限: digits and one point.
+            // 处理时限: digits and one point, full-width ones as meant; any other key is told.
             {"文件紧急程度及处理时限设置 处理时限", [] {
                  auto* w = OpenWindow<frm文件紧急程度及处理时限设置>();
                  ClickCell(w->MSFlexGrid1, 2, 2);
                  return static_cast<Form*>(w);
              },
              "Text1", QString::fromUtf8("２．5.天"), nullptr,
-             [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->MSFlexGrid1->TextMatrix(2, 2); }, "2.5", {},
-             {"处理时限只能是0到9999之间的小时数，最多两位小数"}, true, ""},
+             [](Form* f) { return static_cast<frm文件紧急程度及处理时限设置*>(f)->MSFlexGrid1->TextMatrix(2, 2); }, "2.5",
+             {"处理时限必须是数字", "处理时限必须是数字"}, {"处理时限必须是数字"}, true, ""},
             // The type list takes typing (an input method's too) only in new-type mode.
             {"专项权限设置 专项权限", [] {
                  auto* w = OpenWindow<frm专项权限设置>(Placement::Separate);

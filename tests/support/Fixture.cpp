@@ -3,10 +3,12 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Connection.h"
 #include "shell/ProgramEnd.h"
+#include "TestPaths.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QPlainTextEdit>
 #include <QSqlDriver>
@@ -105,19 +107,43 @@ void ExecBatch(const QString& sql)
     }
 }
 
+namespace {
+
+// The schema is built once a program, into a file each test then copies: the same file a
+// fresh build gives, without its 170 statements before every test.
+QString EmptySchemaFile(std::string& error)
+{
+    static QTemporaryDir dir;
+    static QString path;
+    static std::string failed;
+    if (path.isEmpty() && failed.empty()) {
+        const QString file = dir.filePath(QStringLiteral("schema.db"));
+        sqlite3* h = nullptr;
+        char* err = nullptr;
+        int rc = sqlite3_open(file.toUtf8().constData(), &h);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(h, ReadDbFile(QStringLiteral("schema.sql")).toUtf8().constData(), nullptr, nullptr, &err);
+        failed = rc == SQLITE_OK ? std::string() : err ? std::string(err) : std::string("cannot build ") + file.toStdString();
+        sqlite3_free(err);
+        sqlite3_close(h);
+        if (failed.empty())
+            path = file;
+    }
+    error = failed;
+    return path;
+}
+
+}  // namespace
+
 void DbTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
     {
         // A fresh file from the schema.
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &h), SQLITE_OK);
-        char* err = nullptr;
-        int rc = sqlite3_exec(h, ReadDbFile(QStringLiteral("schema.sql")).toUtf8().constData(), nullptr, nullptr, &err);
-        std::string e = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(h);
-        ASSERT_EQ(rc, SQLITE_OK) << e;
+        std::string error;
+        const QString schema = EmptySchemaFile(error);
+        ASSERT_FALSE(schema.isEmpty()) << error;
+        ASSERT_TRUE(QFile::copy(schema, dbPath())) << dbPath().toStdString();
     }
     programEnds = 0;
     SetEndProgramHandler([this] { ++programEnds; });

@@ -3,6 +3,8 @@
 // Reads workbooks back with openpyxl (Debian's python3-openpyxl), a reader we
 // did not write. xlsx_dump.py beside this file does the reading.
 
+#include "TestPaths.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,6 +3,7 @@
 #include "platform/dialogs/Messages.h"
 #include "shell/Connection.h"
 #include "support/StatementCheck.h"
+#include "TestPaths.h"
 
 #include <dlfcn.h>
 #include <stdexcept>

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/program/Application.h"
+#include "support/MemoryTemp.h"
 #include "support/StatementCheck.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never read or write the user's real settings.
+    testsupport::TemporaryFilesInMemory();
     QTemporaryDir settings;
     qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
     Application app(argc, argv);

@@ -63,6 +63,12 @@ TEST_F(Calendars, EveryCalendarOpensInsideTheScreen)
             continue;
         }
         maximise(f);
+        if (b.command == QStringLiteral("签报流程设置")) {
+            // The date a flow ends takes a date while a flow is shown: 减免签报's QB001.
+            Keyboard k;
+            k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Home);
+            EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        }
         for (DateBox* box : f->findChildren<DateBox*>()) {
             if (!box->isVisible() || !box->isEnabled())
                 continue;

@@ -13,13 +13,79 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <functional>
 
 using namespace testsupport;
 
 namespace {
 
 class WindowManager : public WmTest {};
+
+// Answers a modal window once the window manager has given it the keys, as a user waits
+// for it. The modal window runs its own event loop, which holds the case until it closes:
+// one the window manager never makes active, or one still open after its keys (they went
+// to another window), is refused after a bound and the case fails, naming what it waited
+// for and where the keys were.
+class AnswerWhenActive {
+public:
+    AnswerWhenActive(const char* what, std::function<void(QWidget*)> answer) : what_(what)
+    {
+        timer_.setInterval(100);
+        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || refused_)
+                return;
+            if (!shown_.isValid())
+                shown_.start();
+            if (answered_.isValid()) {
+                if (answered_.elapsed() > 10000)
+                    refuse(modal, "was still open 10 s after its keys");
+                return;
+            }
+            // Active for the window manager, and the keys go there: the window manager sets the
+            // first before the X server moves the second.
+            if (x11::ActiveWindow() == modal->winId() && x11::FocusWindow() == modal->winId()) {
+                answered_.start();
+                answer(modal);
+            } else if (shown_.elapsed() > 20000) {
+                refuse(modal, "was shown for 20 s and never became the active window");
+            }
+        });
+        timer_.start();
+    }
+
+    // Whether it opened, was answered and closed within the bounds; the failure says which not.
+    ::testing::AssertionResult waitUntilClosed()
+    {
+        const bool closed =
+            QTest::qWaitFor([&] { return (answered_.isValid() || refused_) && !QApplication::activeModalWidget(); }, 40000);
+        timer_.stop();
+        if (closed && !refused_)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited for " << what_ << " to open, take the keys and close: "
+                                             << (refused_ ? "refused (above)" : !shown_.isValid() ? "it never opened" : "it did not close");
+    }
+
+private:
+    void refuse(QWidget* modal, const char* why)
+    {
+        refused_ = true;
+        ADD_FAILURE() << what_ << " " << why << " (the active window 0x" << std::hex << x11::ActiveWindow()
+                      << ", the X focus 0x" << x11::FocusWindow() << ", " << what_ << " 0x" << modal->winId() << std::dec << ")";
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+    }
+
+    const char* what_;
+    QTimer timer_;
+    QElapsedTimer shown_;
+    QElapsedTimer answered_;
+    bool refused_ = false;
+};
 
 }  // namespace
 
@@ -144,22 +210,14 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
     excel->findChild<QPushButton*>(QStringLiteral("Command2"))->setFocus();
 
     // Enter for the message once the window manager has given it the keys.
-    bool answered = false;
     QString message;
-    QTimer answer;
-    answer.setInterval(100);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!answered && box && x11::ActiveWindow() == box->winId()) {
-            answered = true;
+    AnswerWhenActive answer("the message box", [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
             message = box->text();
-            x11::Keys({QStringLiteral("Return")});
-        }
+        x11::Keys({QStringLiteral("Return")});
     });
-    answer.start();
     x11::Keys({QStringLiteral("space")});  // 确定
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000));
-    answer.stop();
+    ASSERT_TRUE(answer.waitUntilClosed());
     EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Excel失败"))) << message.toStdString();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
@@ -206,14 +264,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
         SCOPED_TRACE(byName ? "a name and Enter" : "Esc");
         browse->setFocus();
         // The keys for the dialog once the window manager has given it the keys.
-        bool answered = false;
-        QTimer answer;
-        answer.setInterval(100);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (answered || !dialog || x11::ActiveWindow() != dialog->winId())
-                return;
-            answered = true;
+        AnswerWhenActive answer("the file dialog", [&](QWidget*) {
             if (byName) {
                 if (auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
                     name->setText(dir.filePath(QStringLiteral("offices.xlsx")));
@@ -222,10 +273,8 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
                 x11::Keys({QStringLiteral("Escape")});
             }
         });
-        answer.start();
         x11::Keys({QStringLiteral("space")});  // …
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 15000));
-        answer.stop();
+        ASSERT_TRUE(answer.waitUntilClosed());
         EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
         QTest::qWait(300);  // whatever the window manager does after the dialog has gone
         EXPECT_EQ(x11::ActiveWindow(), excel->winId());

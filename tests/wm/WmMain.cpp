@@ -1,6 +1,8 @@
 // The window-manager tests run on a real X display under openbox (tests/wm/under-openbox.sh
 // starts both): the program's look as main() sets it, the X11 platform, no user settings.
 #include "platform/program/Application.h"
+#include "support/CaseWatchdog.h"
+#include "support/MemoryTemp.h"
 #include "shell/AppSetup.h"
 
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "run under tests/wm/under-openbox.sh (an X display with openbox)\n");
         return 1;
     }
+    testsupport::TemporaryFilesInMemory();
     QTemporaryDir settings;
     qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
     Application app(argc, argv);
@@ -19,5 +22,6 @@ int main(int argc, char** argv)
     // Tests open and close windows without ever running the program's event loop.
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::CaseWatchdog::InstallFromEnvironment();
     return RUN_ALL_TESTS();
 }

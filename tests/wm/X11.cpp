@@ -45,6 +45,11 @@ unsigned long WindowOf(unsigned long window, const QString& property)
 QList<unsigned long> Stacking() { return WindowList(0, QStringLiteral("_NET_CLIENT_LIST_STACKING")); }
 unsigned long ActiveWindow() { return WindowOf(0, QStringLiteral("_NET_ACTIVE_WINDOW")); }
 
+unsigned long FocusWindow()
+{
+    return Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULong();
+}
+
 QRect FrameOnScreen(unsigned long window)
 {
     const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});

@@ -19,6 +19,8 @@ unsigned long WindowOf(unsigned long window, const QString& property);
 // The window manager's stacking of its clients, bottom first.
 QList<unsigned long> Stacking();
 unsigned long ActiveWindow();
+// The window that has the X server's keyboard focus (0 for none): where keys go now.
+unsigned long FocusWindow();
 // Where a client window is on the screen with its frame, from _NET_FRAME_EXTENTS.
 QRect FrameOnScreen(unsigned long window);
 // A left click at a point of the screen.

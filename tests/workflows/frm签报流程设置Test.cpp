@@ -451,6 +451,26 @@ TEST_F(SignoffFlowTest, ASaveOrTerminationOfAFlowRemovedElsewhereSaysSo)
     EXPECT_EQ(count("签报流程", "终止日期 is not null"), 1);
 }
 
+// The termination date is the shown flow's, written by 终止 alone: while no flow is shown
+// (a type just chosen, a new flow being entered, after 终止) it takes no date.
+TEST_F(SignoffFlowTest, TheTerminationDateTakesADateOnlyWhileAFlowIsShown)
+{
+    loadDemo();
+    auto* w = open();
+    EXPECT_FALSE(w->DTPicker2->isEnabled());
+    chooseType(w, "减免签报");
+    EXPECT_FALSE(w->DTPicker2->isEnabled());
+    clickRow(w, 1);
+    EXPECT_TRUE(w->DTPicker2->isEnabled());
+    Click(w->Command7);  // 新增
+    EXPECT_FALSE(w->DTPicker2->isEnabled());
+    Click(w->Command7);  // 取消: the flow again
+    EXPECT_TRUE(w->DTPicker2->isEnabled());
+    Click(w->Command8);  // 终止, Yes
+    EXPECT_EQ(count("签报流程", "终止日期 is not null and 流程代号 = 'QB001'"), 1);
+    EXPECT_FALSE(w->DTPicker2->isEnabled());
+}
+
 TEST_F(SignoffFlowTest, TerminateAsksThenWritesTheDateAndKeepsTheSteps)
 {
     loadDemo();

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -22,11 +23,19 @@ public:
             line->installEventFilter(this);
         popup_ = combo->view()->parentWidget();
         popup_->installEventFilter(this);
+        // Installed after the list's own filter, so it sees the presses first.
+        rows_ = combo->view()->viewport();
+        rows_->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // Only the left button chooses an entry of the list, as in every list and grid: a
+        // right or middle press neither moves the highlight nor takes the entry.
+        if (watched == rows_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                                 e->type() == QEvent::MouseButtonDblClick))
+            return static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton;
         if (watched == popup_ && e->type() == QEvent::Show) {
             highlightValue();
             return false;
@@ -89,6 +98,7 @@ private:
 
     QComboBox* combo_;
     QObject* popup_ = nullptr;
+    QObject* rows_ = nullptr;
 };
 
 constexpr const char* kComboRules = "comboListRules";

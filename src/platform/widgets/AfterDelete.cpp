@@ -34,7 +34,9 @@ void KeysToListAfterDelete(QAbstractButton* button, QWidget* list)
             return;
         const bool fewer = RecordsIn(target) < *before;
         *before = -1;
-        if (fewer && target->isVisible() && target->isEnabled() && target->window()->isActiveWindow())
+        // The window may not be active again yet (the delete's question has only just
+        // closed): the list is then the control its window gives the keys on activation.
+        if (fewer && target->isVisible() && target->isEnabled())
             target->setFocus(Qt::OtherFocusReason);
     });
 }

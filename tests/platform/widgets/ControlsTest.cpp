@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 
 #include "platform/core/Errors.h"
+#include "platform/input/Input.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Form.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/Twips.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -289,6 +291,53 @@ TEST(ChoosingTest, OnlyTheLeftButtonChoosesAndADragShowsWhereItEnds)
     if (l.currentRow() != 0) {
         ASSERT_EQ(listClicks.count(), 1);
         EXPECT_EQ(listClicks.first().first().value<QListWidgetItem*>(), l.currentItem());
+    }
+}
+
+// A drop-down list is a list: a right or middle press on an entry neither chooses it nor
+// moves the highlight, in a box that takes typing or not; the left button and Enter do.
+TEST(ChoosingTest, OnlyTheLeftButtonOrEnterChoosesFromADropDownList)
+{
+    QWidget host;
+    auto* plain = new QComboBox(&host);
+    auto* editable = new QComboBox(&host);
+    MakeEditableCombo(editable);
+    editable->move(0, 40);
+    host.resize(300, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (QComboBox* c : {plain, editable}) {
+        SCOPED_TRACE(c->isEditable() ? "editable" : "plain");
+        c->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")});
+        c->setCurrentIndex(0);
+        QSignalSpy chosen(c, &QComboBox::activated);
+        QAbstractItemView* v = c->view();
+        const auto at = [&](int row) { return v->visualRect(c->model()->index(row, 0)).center(); };
+        c->showPopup();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v->window()));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex highlighted = v->currentIndex();
+        for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+            SCOPED_TRACE(int(b));
+            QTest::mouseClick(v->viewport(), b, {}, at(2));
+            QTest::mouseDClick(v->viewport(), b, {}, at(3));
+            EXPECT_EQ(c->currentIndex(), 0);
+            EXPECT_EQ(v->currentIndex(), highlighted);
+            EXPECT_EQ(chosen.count(), 0);
+        }
+        if (!v->isVisible())
+            c->showPopup();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at(2));
+        EXPECT_EQ(c->currentIndex(), 2);
+        EXPECT_EQ(chosen.count(), 1);
+
+        c->showPopup();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v->window()));
+        QTest::keyClick(v, Qt::Key_Down);
+        QTest::keyClick(v, Qt::Key_Return);
+        EXPECT_EQ(c->currentIndex(), 3);
+        EXPECT_EQ(chosen.count(), 2);
     }
 }
 

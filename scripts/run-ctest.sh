@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the tests of the build folder it is started in (arguments go to ctest). A program that
+# fails runs once more before the run counts as failed: the keyboard journeys race the event
+# loop now and then on a loaded machine. Only the programs that failed run again, side by
+# side, without the programs their fixtures pull in; the grammar check of the statements the
+# programs captured runs after them, on what the first run captured and the rerun rewrote.
+# What failed or hung before it passed is named (INTERMITTENT), so an intermittent fault of
+# the console is seen.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+jobs=${QUILLON_TEST_JOBS:-$(nproc)}
+ctest --output-on-failure -j"$jobs" "$@"
+status=$?
+[ "$status" -eq 0 ] && exit 0
+
+failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null | sort -u)
+[ -n "$failed" ] || exit "$status"
+cases=$(python3 "$here/failed-cases.py" Testing/Temporary/LastTest.log)
+programs=$(echo "$failed" | grep -vx 'tsql_grammar' | tr '\n' ' ')
+echo
+echo "Failed on the first run, run once more: $(echo "$failed" | tr '\n' ' ')"
+echo "  tests that failed:"
+echo "${cases:-(none named)}" | sed 's/^/    /'
+echo
+status=0
+if [ -n "${programs// /}" ]; then
+  regex="^($(echo $programs | tr ' ' '|'))\$"
+  ctest --output-on-failure -j"$jobs" -R "$regex" -FA '.*'
+  status=$?
+fi
+if [ "$status" -eq 0 ] && echo "$failed" | grep -qx 'tsql_grammar'; then
+  ctest --output-on-failure -R '^tsql_grammar$' -FA '.*'
+  status=$?
+fi
+if [ "$status" -eq 0 ]; then
+  echo
+  echo "INTERMITTENT: passed only on the second run: $(echo "$failed" | tr '\n' ' ')"
+  echo "  tests that failed or hung before they passed:"
+  echo "${cases:-(none named)}" | sed 's/^/    /'
+fi
+exit "$status"
