@@ -6,10 +6,12 @@
 #include "platform/core/Errors.h"
 #include "platform/input/FocusRing.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/DropDown.h"
 #include "platform/widgets/Twips.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QRegion>
 #include <QSet>
 #include <QStyle>
 
@@ -17,15 +19,18 @@ namespace {
 constexpr double InnerWidth = 6420;
 constexpr double InnerHeight = 5505;
 
-ClickLabel* labelButton(QWidget* parent, int index, const QString& caption, double left, double width)
+// A caption over the tree that acts as a button; left is in the window, the panel at
+// (panelLeft, panelTop) holds it.
+ClickLabel* labelButton(QWidget* panel, int index, const QString& caption, double left, double width, double panelLeft,
+                        double panelTop)
 {
-    auto* l = new ClickLabel(caption, parent);
-    twips::Placed(l, QStringLiteral("Label3(%1)").arg(index), left, 60, width, 255);
+    auto* l = new ClickLabel(caption, panel);
+    twips::Placed(l, QStringLiteral("Label3(%1)").arg(index), left - panelLeft, 60 - panelTop, width, 255);
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
     l->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: #008080; }"));
     l->setCursor(Qt::PointingHandCursor);
-    l->hide();
+    ShowFocusRing(l);
     return l;
 }
 
@@ -98,22 +103,37 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     MSFlexGrid1->addCellButton(Command5);
     ShowFocusRing(Command5);
 
-    if (config_.picker == Picker::ContractTypes)
-        TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 90, 360, 5625, 5085);
-    else
-        TreeView1 = twips::Placed(new TreeView(this), QStringLiteral("TreeView1"), 30, 360, 5685, 5085);
-    TreeView1->hide();
-    SetDropDown(TreeView1, DropDown::TakesOnDouble);
-
-    if (config_.picker == Picker::ContractTypes) {
-        Label3 = {labelButton(this, 0, QStringLiteral("确定"), 1650, 825),
-                  labelButton(this, 1, QStringLiteral("取消"), 2550, 825),
-                  labelButton(this, 2, QStringLiteral("全部付款"), 3570, 885),
-                  labelButton(this, 3, QStringLiteral("全部收款"), 4500, 885),
-                  labelButton(this, 4, QStringLiteral("全部其他"), 5430, 885)};
+    // The tree and the captions over it open and close as one panel: the captions are
+    // Tab stops in the order they stand (left to right above the tree), the panel opens
+    // with the keys in the tree, and Esc closes it.
+    const bool types = config_.picker == Picker::ContractTypes;
+    const double treeLeft = types ? 90 : 30, treeWidth = types ? 5625 : 5685;
+    const double panelRight = types ? 5430 + 885 : treeLeft + treeWidth;
+    Picture1 = twips::Placed(new QWidget(this), QStringLiteral("Picture1"), treeLeft, 60, panelRight - treeLeft, 360 + 5085 - 60);
+    if (types) {
+        Label3 = {labelButton(Picture1, 0, QStringLiteral("确定"), 1650, 825, treeLeft, 60),
+                  labelButton(Picture1, 1, QStringLiteral("取消"), 2550, 825, treeLeft, 60),
+                  labelButton(Picture1, 2, QStringLiteral("全部付款"), 3570, 885, treeLeft, 60),
+                  labelButton(Picture1, 3, QStringLiteral("全部收款"), 4500, 885, treeLeft, 60),
+                  labelButton(Picture1, 4, QStringLiteral("全部其他"), 5430, 885, treeLeft, 60)};
     } else {
-        Label3 = {labelButton(this, 0, QStringLiteral("确定"), 3930, 825),
-                  labelButton(this, 1, QStringLiteral("取消"), 4830, 825)};
+        Label3 = {labelButton(Picture1, 0, QStringLiteral("确定"), 3930, 825, treeLeft, 60),
+                  labelButton(Picture1, 1, QStringLiteral("取消"), 4830, 825, treeLeft, 60)};
+    }
+    TreeView1 = twips::Placed(new TreeView(Picture1), QStringLiteral("TreeView1"), 0, 360 - 60, treeWidth, 5085);
+    // Only the tree and the captions are the panel's: the rest of its rectangle (beside the
+    // captions, right of the tree) leaves the grid and its ▼ beneath to the mouse.
+    QRegion shape(TreeView1->geometry());
+    for (ClickLabel* l : std::as_const(Label3))
+        shape += l->geometry();
+    Picture1->setMask(shape);
+    for (int i = 0; i + 1 < Label3.size(); ++i)
+        QWidget::setTabOrder(Label3[i], Label3[i + 1]);
+    QWidget::setTabOrder(Label3.last(), TreeView1);
+    Picture1->hide();
+    SetDropDownPanel(Picture1, [this] { setPickerVisible(false); }, TreeView1);
+
+    if (!types) {
         DepartmentTree::Options o;
         o.sortClause = DepartmentTree::SortByLengthThenCode;
         o.departmentPicture = 2;
@@ -144,10 +164,9 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
     connect(MSFlexGrid1, &FlexGrid::Click, this, guarded([this] { MSFlexGrid1_Click(); }));
     for (int i = 0; i < Label3.size(); ++i)
         Label3[i]->onClick = guarded([this, i] { Label3_Click(i); });
-    // Esc or Tab closing the tree takes its captions along.
-    HiddenWith(TreeView1, QList<QWidget*>(Label3.begin(), Label3.end()));
     // A double-click or Enter on a node takes it as 确定 does.
     connect(TreeView1, &TreeView::NodeDblClick, this, guarded([this] { Label3_Click(0); }));
+    OnTakeKey(TreeView1, guarded([this] { Label3_Click(0); }));
 }
 
 void DepartmentScopeWindow::report(const AppError& e) { ReportError(e, ErrorWording::NumberDescription); }
@@ -257,17 +276,13 @@ void DepartmentScopeWindow::rowRemoved(int row)
 
 void DepartmentScopeWindow::setPickerVisible(bool on)
 {
-    TreeView1->setVisible(on);
-    TreeView1->raise();
-    for (ClickLabel* l : Label3) {
-        l->setVisible(on);
-        l->raise();
-    }
+    Picture1->setVisible(on);
+    Picture1->raise();
 }
 
 void DepartmentScopeWindow::Command5_Click()
 {
-    const bool open = !TreeView1->isVisible();
+    const bool open = Picture1->isHidden();
     // The tree writes into the row it was opened for, whatever is current later.
     if (open)
         pickerRow_ = MSFlexGrid1->currentRow();
@@ -390,6 +405,8 @@ void DepartmentScopeWindow::Command2_Click()
         try {
             Reload();
             chooseRow(savedCode);
+            // The keys go on in the list, on the row saved.
+            keysToList();
         } catch (...) {
             // The rows are stored but could not be read back: rows still marked as unsaved
             // would be added a second time by the next 保存, and a 删除 of one would only
@@ -458,7 +475,15 @@ void DepartmentScopeWindow::Command3_Click()
         MSFlexGrid1->setCurrentCell(-1, -1);
     }
     rowRemoved(r);
+    // The keys stay in the list the row left, never on what follows a disabled 删除 (关闭).
+    keysToList();
     Command3->setEnabled(false);
+}
+
+void DepartmentScopeWindow::keysToList()
+{
+    if (isActiveWindow() && MSFlexGrid1->isVisible())
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 bool DepartmentScopeWindow::无重复(const QString& text) const
@@ -524,6 +549,8 @@ void DepartmentScopeWindow::wholeCategory(const QString& categoryKey)
         MSFlexGrid1->setTextMatrix(target, 1, node->text(0));
         MSFlexGrid1->setRow(target);
     }
+    // The ▼ that opened the tree goes: the keys go on in the list the rows were put in.
+    keysToList();
     Command5->hide();
     setPickerVisible(false);
 }

@@ -55,6 +55,7 @@ public:
     QPushButton* Command3;  // 删除
     QPushButton* Command4;  // 关闭
     QPushButton* Command5;  // opens and closes the picker tree
+    QWidget* Picture1;      // the picker: the tree and the captions over it, shown together
     TreeView* TreeView1;
     QVector<ClickLabel*> Label3;  // 确定, 取消 (and the whole-category fills)
 
@@ -94,6 +95,8 @@ private:
     // Reads the owner's rows anew and appends the rows added since, not yet saved.
     void reloadKeepingNewRows();
     void chooseRow(const QString& code);
+    // The grid takes the keys (after a save, a delete, a fill), in the active window.
+    void keysToList();
 
     // The text each saved row showed when it was read, by ID: a save writes only the
     // rows the user changed.

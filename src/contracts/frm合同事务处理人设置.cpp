@@ -1,6 +1,7 @@
 #include "contracts/frm合同事务处理人设置.h"
 
 #include "common/CodeNameText.h"
+#include "common/StepPost.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
 #include "platform/widgets/ListBox.h"
@@ -26,6 +27,13 @@ const QColor Teal(52, 135, 113);
 const QString PostPrefix = QStringLiteral("*G*");
 const QString Has = QStringLiteral("有");
 const QString HandlerGone = QStringLiteral("该合同事务处理人已被删除，未作修改！");
+// The handlers as the list reads them.
+const QString HandlerRows = QStringLiteral(
+    "SELECT H.ID, H.部门, H.岗位, H.起草, H.查看, H.开始日期, H.终止日期, 职能部门New.职能部门名称, 岗位信息New.岗位名称, 员工档案.姓名, 员工档案.工号 "
+    " From 合同事务处理人 as H Inner Join 职能部门New On H.部门 = 职能部门New.职能部门编号"
+    " Inner Join 岗位信息New On H.岗位 = 岗位信息New.岗位代号"
+    " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号");
+const QString PostMoved = QStringLiteral("该岗位已不属于所选部门，未保存合同事务处理人！");
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
@@ -181,11 +189,7 @@ int frm合同事务处理人设置::newRowReady()
 void frm合同事务处理人设置::列表(bool showEnded)
 {
     editor_->hide();
-    QString sql = QStringLiteral(
-        "SELECT H.ID, H.部门, H.岗位, H.起草, H.查看, H.开始日期, H.终止日期, 职能部门New.职能部门名称, 岗位信息New.岗位名称, 员工档案.姓名, 员工档案.工号 "
-        " From 合同事务处理人 as H Inner Join 职能部门New On H.部门 = 职能部门New.职能部门编号"
-        " Inner Join 岗位信息New On H.岗位 = 岗位信息New.岗位代号"
-        " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号");
+    QString sql = HandlerRows;
     if (!showEnded)
         sql += QStringLiteral(" Where H.终止日期 Is Null ");
     sql += QStringLiteral(" Order By H.部门");
@@ -197,14 +201,7 @@ void frm合同事务处理人设置::列表(bool showEnded)
         const Db::Row& h = rows[i];
         const int r = i + 1;
         MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid1->setTextMatrix(r, 1, CodeNameText(Db::Text(h, QStringLiteral("部门")), Db::Text(h, QStringLiteral("职能部门名称"))));
-        MSFlexGrid1->setTextMatrix(r, 2, CodeNameText(Db::Text(h, QStringLiteral("岗位")), Db::Text(h, QStringLiteral("岗位名称"))));
-        MSFlexGrid1->setTextMatrix(r, 3, Db::IsNull(h, QStringLiteral("工号"))
-                                             ? QStringLiteral("无")
-                                             : CodeNameText(Db::Text(h, QStringLiteral("工号")), Db::Text(h, QStringLiteral("姓名"))));
-        MSFlexGrid1->setTextMatrix(r, 4, Db::Int(h, QStringLiteral("起草")) != 0 ? Has : QString());
-        MSFlexGrid1->setTextMatrix(r, 5, Db::Int(h, QStringLiteral("查看")) != 0 ? Has : QString());
-        MSFlexGrid1->setTextMatrix(r, IdCol, Db::Text(h, QStringLiteral("ID")));
+        writeHandler(r, h);
         if (Db::IsNull(h, QStringLiteral("终止日期")))
             setActive(r);
         else
@@ -212,6 +209,30 @@ void frm合同事务处理人设置::列表(bool showEnded)
     }
     MSFlexGrid1->setUpdatesEnabled(true);
     newRowReady();
+}
+
+void frm合同事务处理人设置::writeHandler(int r, const Db::Row& h)
+{
+    MSFlexGrid1->setTextMatrix(r, 1, CodeNameText(Db::Text(h, QStringLiteral("部门")), Db::Text(h, QStringLiteral("职能部门名称"))));
+    MSFlexGrid1->setTextMatrix(r, 2, CodeNameText(Db::Text(h, QStringLiteral("岗位")), Db::Text(h, QStringLiteral("岗位名称"))));
+    MSFlexGrid1->setTextMatrix(r, 3, Db::IsNull(h, QStringLiteral("工号"))
+                                         ? QStringLiteral("无")
+                                         : CodeNameText(Db::Text(h, QStringLiteral("工号")), Db::Text(h, QStringLiteral("姓名"))));
+    MSFlexGrid1->setTextMatrix(r, 4, Db::Int(h, QStringLiteral("起草")) != 0 ? Has : QString());
+    MSFlexGrid1->setTextMatrix(r, 5, Db::Int(h, QStringLiteral("查看")) != 0 ? Has : QString());
+    MSFlexGrid1->setTextMatrix(r, IdCol, Db::Text(h, QStringLiteral("ID")));
+}
+
+void frm合同事务处理人设置::showStored(int r)
+{
+    // As the list read afresh shows it (a vacant post's holder reads "无", not the tree's
+    // "无人"); a failed read leaves the row as picked, stored all the same.
+    try {
+        const QVector<Db::Row> h = Db::Query(HandlerRows + QStringLiteral(" Where H.ID = ?"), {MSFlexGrid1->TextMatrix(r, IdCol).toLongLong()});
+        if (!h.isEmpty())
+            writeHandler(r, h.first());
+    } catch (const AppError&) {
+    }
 }
 
 void frm合同事务处理人设置::MSFlexGrid1_Click()
@@ -234,6 +255,7 @@ void frm合同事务处理人设置::MSFlexGrid1_Click()
                 保存();
             } else if (const qint64 id = 新增(); id != 0) {
                 MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
+                showStored(row);
                 setActive(row);
                 newRowReady();
                 // The saved holder stays the chosen row, the keys on its 保存; the blank row
@@ -416,6 +438,13 @@ qint64 frm合同事务处理人设置::新增()
         MsgBox(QStringLiteral("该岗位已被删除，未保存合同事务处理人！"));
         return 0;
     }
+    // The post stays the department's as stored now: one moved elsewhere meanwhile would
+    // make a handler of a post its department does not hold.
+    if (!PostOfDepartment(post, department)) {
+        t.commit();
+        RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
+        return 0;
+    }
     const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 合同事务处理人 (部门, 岗位, 起草, 查看, 开始日期) VALUES (?, ?, ?, ?, ?)"),
                                  {department, post, MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1,
                                   MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, Db::DateValue(QDate::currentDate())},
@@ -431,12 +460,24 @@ void frm合同事务处理人设置::保存()
         RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("合同事务处理人不能空"));
         return;
     }
+    const QString department = CodeOf(MSFlexGrid1->TextMatrix(row, 1));
+    const QString post = CodeOf(MSFlexGrid1->TextMatrix(row, 2));
+    std::optional<Db::Transaction> t(std::in_place);
+    if (!PostOfDepartment(post, department)) {
+        t.reset();
+        RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
+        return;
+    }
     const int changed = Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),
-                                 {CodeOf(MSFlexGrid1->TextMatrix(row, 1)), CodeOf(MSFlexGrid1->TextMatrix(row, 2)),
-                                  MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1,
-                                  MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
-    if (changed == 0)
+                                 {department, post, MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1,
+                                  MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+    if (changed == 0) {
+        t.reset();
         gone();
+        return;
+    }
+    t->commit();
+    showStored(row);
 }
 
 void frm合同事务处理人设置::gone()

@@ -3,6 +3,7 @@
 // view flags, edited in the grid; ended and restored, never deleted. Each active handler
 // opens the departments it covers and the contract types granted to it.
 #include "common/DepartmentTree.h"
+#include "platform/db/Db.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/GridCellEditor.h"
@@ -37,6 +38,10 @@ public:
     void 列表(bool showEnded);
     qint64 新增();
     void 保存();
+    // The handler of row r (cells 1 to 5 and its ID) as read.
+    void writeHandler(int r, const Db::Row& h);
+    // Row r, just saved, read back as the list shows it.
+    void showStored(int r);
     bool 终止();
     bool 恢复();
     QString 属性条件() const;

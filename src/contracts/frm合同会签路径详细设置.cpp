@@ -4,6 +4,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
+#include "common/StepPost.h"
 #include "common/StepRows.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -23,6 +24,7 @@ const StepNumbering Steps(QStringLiteral("合同类型流转路径设置"), QStr
 const QString StepGone = QStringLiteral("该会签环节已被删除！");
 const QString PathGone = QStringLiteral("该会签路径已被删除，没有保存任何修改！");
 const QString PostTaken = QStringLiteral("此岗位信息已存在！");
+const QString NotItsPost = QStringLiteral("所选岗位不属于所选部门，请重新选择！");
 
 void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
 // The window reports a failure by its description alone, titled with the program's name.
@@ -273,10 +275,16 @@ void frm合同会签路径详细设置::SaveStep()
         Refuse(MSFlexGrid2, QStringLiteral("请先在列表中选择要修改的会签环节！"), vb::vbInformation, ProgramTitle());
         return;
     }
-    // A typed post must be one of the department's posts (or the step's own, ended since):
-    // any other code would be stored for a step the list can never show.
-    if (Combo5->findData(post) < 0 && (editedRow < 0 || CodeOf(MSFlexGrid2->TextMatrix(editedRow, 2)) != post)) {
-        Refuse(Combo5, QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
+    const QString department = CodeOf(Text13->text());
+    // A typed post must be one of the department's posts (or the step's own, ended since, in
+    // its own department): any other code would be stored for a step the list can never
+    // show, and a post of another department would make a step no department holds.
+    const bool ownPost = editedRow >= 0 && CodeOf(MSFlexGrid2->TextMatrix(editedRow, 2)) == post &&
+                         CodeOf(MSFlexGrid2->TextMatrix(editedRow, 1)) == department;
+    if (Combo5->findData(post) < 0 && !ownPost) {
+        const bool elsewhere = Db::Exists(QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 <> ?"),
+                                          {post, department});
+        Refuse(Combo5, elsewhere ? NotItsPost : QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // A post that another step of the path holds is refused; the edited step is left out.
@@ -285,7 +293,6 @@ void frm合同会签路径详细设置::SaveStep()
             Refuse(Combo5, PostTaken, vb::vbInformation, ProgramTitle());
             return;
         }
-    const QString department = CodeOf(Text13->text());
     const int decision = Check2->isChecked() ? 1 : 0;
     qint64 id = shownId_;
     qint64 step = 0;
@@ -293,8 +300,12 @@ void frm合同会签路径详细设置::SaveStep()
     QString refused;
     try {
         Db::Transaction t;
-        // Also a step the list does not show (its post ended) or another writer stored meanwhile.
-        if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
+        // The post is the department's as stored now: another administrator may have moved
+        // it since the list was read.
+        if (!PostOfDepartment(post, department)) {
+            refused = NotItsPost;
+            // Also a step the list does not show (its post ended) or another writer stored meanwhile.
+        } else if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
                        {pathCode(), post, adding ? 0 : shownId_})) {
             refused = PostTaken;
         } else if (adding) {
@@ -332,28 +343,43 @@ void frm合同会签路径详细设置::SaveStep()
     }
     if (!refused.isEmpty()) {
         // What the user entered stays in the boxes, except for a step that is gone.
-        Refuse(refused == PostTaken ? Combo5 : nullptr, refused, vb::vbInformation, ProgramTitle());
+        Refuse(refused == PostTaken || refused == NotItsPost ? Combo5 : nullptr, refused, vb::vbInformation, ProgramTitle());
         if (refused == StepGone)
             LoadSteps();
         return;
     }
-    int row = editedRow;
-    if (adding) {
-        MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
-        row = steps();
-        MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
-    }
     shownId_ = id;
-    MSFlexGrid2->setTextMatrix(row, 1, Text13->text());
-    MSFlexGrid2->setTextMatrix(row, 2, Combo5->currentText());
-    MSFlexGrid2->setTextMatrix(row, 3, decision ? QStringLiteral("有") : QStringLiteral("无"));
-    MSFlexGrid2->setTextMatrix(row, 4, QString::number(step));
-    MSFlexGrid2->setTextMatrix(row, IdCol, QString::number(id));
-    WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
-    MSFlexGrid2->setColWidth(IdCol, 0);
-    selectRow(row);
-    Text14->setText(QString::number(step));
-    Command6->setText(QStringLiteral("新增"));
+    // The list and the boxes show what was stored as a fresh read shows it (a post typed as
+    // its bare code reads back with its name and holder), the saved step chosen.
+    try {
+        LoadSteps();
+    } catch (const AppError&) {
+        // Stored all the same: the row shows what the boxes held.
+        int row = editedRow;
+        if (adding) {
+            MSFlexGrid2->setRows(MSFlexGrid2->Rows() + 1);
+            row = steps();
+            MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
+        }
+        MSFlexGrid2->setTextMatrix(row, 1, Text13->text());
+        MSFlexGrid2->setTextMatrix(row, 2, Combo5->currentText());
+        MSFlexGrid2->setTextMatrix(row, 3, decision ? QStringLiteral("有") : QStringLiteral("无"));
+        MSFlexGrid2->setTextMatrix(row, 4, QString::number(step));
+        MSFlexGrid2->setTextMatrix(row, IdCol, QString::number(id));
+        WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
+        MSFlexGrid2->setColWidth(IdCol, 0);
+    }
+    if (const int row = MSFlexGrid2->RowWithId(IdCol, id); row > 0) {
+        MSFlexGrid2->setRow(row);
+        ShowStep();
+    }
+    keysToList();
+}
+
+void frm合同会签路径详细设置::keysToList()
+{
+    if (isActiveWindow() && MSFlexGrid2->isVisible())
+        MSFlexGrid2->setFocus(Qt::OtherFocusReason);
 }
 
 void frm合同会签路径详细设置::MoveStep(int index)
@@ -472,6 +498,9 @@ void frm合同会签路径详细设置::DeleteStep()
     const bool deleted = Steps.DeleteAndCloseGap(id, QStringLiteral("路径编号 = ?"), {pathCode().trimmed()}) > 0;
     if (!deleted)
         Inform(StepGone);
+    // The keys go on in the list the step left: left on 删除, the next Space would delete
+    // the step shown after it.
+    keysToList();
     // Read again, so the editors never hold the deleted step.
     try {
         LoadSteps();

@@ -65,6 +65,8 @@ private:
     int shownRow() const;
     void selectRow(int row);
     void fillEditors(int row);
+    // The grid takes the keys (after a save or a delete), in the active window.
+    void keysToList();
     // The post chosen in the post box: its code, from the list item or the typed text.
     QString chosenPost() const;
     // Rows first and first + 1 trade places, the positions keeping their numbers, when the

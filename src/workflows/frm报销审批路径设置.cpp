@@ -9,6 +9,7 @@
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
 #include "common/StepNumbering.h"
+#include "common/StepPost.h"
 #include "platform/widgets/AfterDelete.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
@@ -34,6 +35,7 @@
 namespace {
 const QString kNew = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
+const QString kNotItsPost = QStringLiteral("所选岗位不属于所选部门,请重新选择!");
 const QColor kLightBand(249, 249, 249);
 constexpr int kPathIdCol = 10;
 constexpr int kStepIdCol = 5;
@@ -933,13 +935,18 @@ void frm报销审批路径设置::comSSave_Click()
 
         const QString post = cobGW->currentText();
         const QString postCode = CodeOf(post);
+        const QString department = CodeOf(Text2->text());
+        // A step's post is one of its department's: a step shown with its own post, moved
+        // to another department since, is not stored so.
+        if (!PostOfDepartment(postCode, department))
+            return Refuse(kNotItsPost, cobGW);
         if (Db::Exists(QStringLiteral("select * from 岗位信息new where 岗位代号=? and 终止日期 is not null"), {postCode}) &&
             MsgBox(QStringLiteral("岗位 ") + post + QStringLiteral(" 已终止,是否仍要保存?"), vb::vbYesNo | vb::vbInformation) == vb::vbNo)
             return;
 
         const QVariant pathId = laSP_ID->text().toLongLong();
         const QVariant level = Text3->text().isEmpty() ? Db::Null() : QVariant(Text3->text());
-        const QVariantList values = {pathId, number, level, CodeOf(Text2->text()), postCode,
+        const QVariantList values = {pathId, number, level, department, postCode,
                                      Db::DateValue(QDate::currentDate()), Remark(QString()), StampOperator(), stepStamp()};
         int target = row;
         if (adding) {
@@ -956,6 +963,11 @@ void frm报销审批路径设置::comSSave_Click()
                     reloadPaths();
                     return;
                 }
+                // Moved to another department while the question was open.
+                if (!PostOfDepartment(postCode, department)) {
+                    t.reset();
+                    return Refuse(kNotItsPost, cobGW);
+                }
                 stepId = Db::Insert(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 层次, 部门代号, 岗位代号, 起始日期, "
                                                    "备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                     values, QStringLiteral("ID"));
@@ -968,13 +980,20 @@ void frm报销审批路径设置::comSSave_Click()
         } else {
             QVariantList params = values;
             params << stepId;
+            std::optional<Db::Transaction> t(std::in_place);
+            if (!PostOfDepartment(postCode, department)) {
+                t.reset();
+                return Refuse(kNotItsPost, cobGW);
+            }
             if (Db::Exec(QStringLiteral("update 报销审批路径 set 报销审批ID=?, 审批环节序号=?, 层次=?, 部门代号=?, 岗位代号=?, 起始日期=?, "
                                         "备注=?, CzyDH=?, Updatedate=? where ID=? and 终止日期 is null"),
                          params) == 0) {
+                t.reset();
                 Info(QStringLiteral("该审批环节已被删除,请重新查询!"));
                 LoadPathSteps();
                 return;
             }
+            t->commit();
         }
         MSFlexGrid2->setTextMatrix(target, 0, QString::number(target));
         MSFlexGrid2->setTextMatrix(target, 1, QString::number(number));

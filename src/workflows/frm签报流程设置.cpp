@@ -1,5 +1,6 @@
 #include "workflows/frm签报流程设置.h"
 
+#include "common/StepPost.h"
 #include "common/CodeNameText.h"
 #include "common/References.h"
 #include "common/ShownRecord.h"
@@ -682,6 +683,13 @@ void frm签报流程设置::Command1_Click()
             flowGone(QStringLiteral("该签报流程已被删除，未能添加流转节点"));
             return;
         }
+        // The post is the department's as stored now, not as the list read it: another
+        // administrator may have moved it since.
+        if (!PostOfDepartment(e.postCode, e.departmentCode)) {
+            transaction.reset();
+            Refuse(List1, QStringLiteral("所选岗位已不属于该部门，未能添加流转节点"));
+            return;
+        }
         e.order = qint16(Steps().NextNumber(QStringLiteral("流程代号=?"), {shownFlowCode_}));
         id = Db::Insert(
             QStringLiteral("INSERT INTO 签报流程设置 (流程代号, 签报类型名称, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, ?, ?)"),
@@ -689,7 +697,8 @@ void frm签报流程设置::Command1_Click()
         transaction->commit();
     }
     e.id = qint32(id);
-    auto* item = new QListWidgetItem(List1->item(chosen)->text());
+    // Shown as a fresh read of the flow shows it.
+    auto* item = new QListWidgetItem(stepText(e));
     item->setData(Qt::UserRole, e.id);
     List2->addItem(item);
     stepEntries_.append(e);

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
+#include "support/Keyboard.h"
 #include "support/OtherAdmin.h"
 
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
@@ -25,6 +27,14 @@ struct Instance {
     QString ownerGone;     // what 保存 then says
     QString removeItem;    // another console deletes the picked item (parameter: its code)
 };
+
+// Tab from the focus until it reaches the control, as the user does.
+bool TabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        PressKey(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
 
 void PrintTo(const Instance& i, std::ostream* os) { *os << i.name; }
 
@@ -132,5 +142,92 @@ TEST_P(ContractScopes, RowsAreSavedOnlyWhileTheOwnerIsStillThere)
     EXPECT_EQ(count(GetParam().table), 0);
 }
 
+// The keys go on where the user is: a save by Space leaves the saved row chosen and the keys
+// in the list; a delete by Space leaves them in the list the row left, where the next Enter
+// or Space deletes nothing more and closes nothing.
+TEST_P(ContractScopes, AfterASaveOrADeleteByKeysTheKeysAreInTheList)
+{
+    inWindow([&](DepartmentScopeWindow* w) {
+        const QString picked = pickFirst(w);
+        ASSERT_FALSE(picked.isEmpty());
+        ASSERT_TRUE(TabTo(w->Command2));
+        PressKey(Qt::Key_Space);
+        ASSERT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1) << ControlName(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), 1);
+        EXPECT_TRUE(w->Command3->isEnabled());
+        ASSERT_EQ(count(GetParam().table), 1);
+
+        ASSERT_TRUE(TabTo(w->Command3));
+        PressKey(Qt::Key_Space);  // yes
+        EXPECT_EQ(count(GetParam().table), 0);
+        EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1) << ControlName(QApplication::focusWidget()).toStdString();
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Space);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" | ").toStdString();
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Instances, ContractScopes, ::testing::ValuesIn(Instances()),
                          [](const ::testing::TestParamInfo<Instance>& info) { return std::to_string(info.index); });
+
+namespace {
+class ContractTypesOfAHandler : public DbTest {};
+}  // namespace
+
+// The captions over the tree of contract types are Tab stops in the order they stand, after
+// which the tree comes again; Space or Enter on a whole-category caption fills the list as a
+// click does, and the keys go on in the list.
+TEST_F(ContractTypesOfAHandler, TheWholeCategoryCaptionsWorkByKeys)
+{
+    loadDemo();
+    exec("delete from 合同事务处理人合同类型授权");
+    auto* w = new frm合同事务处理人对应合同类型设置;
+    w->setHeading("标题", "1");
+    inModal<DepartmentScopeWindow>(w, [&](DepartmentScopeWindow* shown) {
+        Activate(shown);
+        ASSERT_TRUE(TabTo(w->Command1));
+        PressKey(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(w->Command5));
+        PressKey(Qt::Key_Space);
+        ASSERT_EQ(QApplication::focusWidget(), w->TreeView1);
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            PressKey(Qt::Key_Tab);
+            order << ControlName(QApplication::focusWidget());
+        }
+        EXPECT_EQ(order, QStringList({"Label3(0)", "Label3(1)", "Label3(2)", "Label3(3)", "Label3(4)", "TreeView1"}));
+        struct Case {
+            int label;
+            Qt::Key key;
+            QStringList rows;
+        };
+        const Case cases[] = {
+            {2, Qt::Key_Space, {"01 设备维保合同", "02 保洁外包合同"}},
+            {3, Qt::Key_Return, {"01 设备维保合同", "02 保洁外包合同", "03 商铺租赁合同", "04 停车场经营合同"}},
+            {4, Qt::Key_Space, {"01 设备维保合同", "02 保洁外包合同", "03 商铺租赁合同", "04 停车场经营合同", "05 合作框架协议"}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            if (!w->TreeView1->isVisible()) {
+                ASSERT_TRUE(TabTo(w->Command1));
+                PressKey(Qt::Key_Space);
+                ASSERT_TRUE(TabTo(w->Command5));
+                PressKey(Qt::Key_Space);
+            }
+            ASSERT_TRUE(TabTo(w->Label3[c.label]));
+            PressKey(c.key);
+            EXPECT_FALSE(w->TreeView1->isVisible());
+            EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), c.rows);
+            EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1) << ControlName(QApplication::focusWidget()).toStdString();
+        }
+        ASSERT_TRUE(TabTo(w->Command2));
+        PressKey(Qt::Key_Space);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    });
+    QStringList stored;
+    for (const Db::Row& r : rows("select 合同类型 from 合同事务处理人合同类型授权 where 处理人ID = 1 order by 合同类型"))
+        stored << r.value(0).toString();
+    EXPECT_EQ(stored, QStringList({"01", "02", "03", "04", "05"}));
+}

@@ -89,19 +89,48 @@ TEST_F(AffairHandlers, OpensFromTheMenuWithTheNewRowReady)
 }
 
 // A post deleted at another console after it was picked gets no handler: the list would
-// never show it, and a later post with that code would inherit it.
-TEST_F(AffairHandlers, APostDeletedElsewhereAfterThePickGetsNoHandler)
+// never show it, and a later post with that code would inherit it. Nor does one moved to
+// another department: the handler's post is one of its department's.
+TEST_F(AffairHandlers, APostDeletedOrMovedElsewhereAfterThePickGetsNoHandler)
 {
+    struct Case {
+        const char* post;
+        const char* elsewhere;
+        QString said;
+    };
+    const Case cases[] = {
+        {"33", "delete from 岗位信息New where 岗位代号 = '33'", "该岗位已被删除，未保存合同事务处理人！"},
+        {"32", "update 岗位信息New set 职能部门代号 = '2' where 岗位代号 = '32'", "该岗位已不属于所选部门，未保存合同事务处理人！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        auto* w = open();
+        pickPost(w, "3", c.post);
+        OtherAdmin other(dbPath());
+        EXPECT_EQ(other.exec(c.elsewhere), 1);
+        msgs->clear();
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        EXPECT_EQ(msgs->texts(), QStringList({c.said}));
+        EXPECT_EQ(count("合同事务处理人"), 0);
+        // The row stays unsaved, with no further row after it.
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 7), "");
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+        w->Unload();
+    }
+}
+
+// A saved handler whose post moved to another department since is not saved so: the post is
+// picked again first.
+TEST_F(AffairHandlers, AHandlerWhosePostMovedElsewhereIsNotSavedSo)
+{
+    handler("3", "32");
     auto* w = open();
-    pickPost(w, "3", "33");
-    OtherAdmin other(dbPath());
-    EXPECT_EQ(other.exec("delete from 岗位信息New where 岗位代号 = '33'"), 1);
+    OtherAdmin(dbPath()).exec("update 岗位信息New set 职能部门代号 = '2' where 岗位代号 = '32'");
+    ClickCell(w->MSFlexGrid1, 1, 4);
+    key(w->Text1, Qt::Key_Up);
     ClickCell(w->MSFlexGrid1, 1, 6);
-    EXPECT_EQ(msgs->texts(), QStringList({"该岗位已被删除，未保存合同事务处理人！"}));
-    EXPECT_EQ(count("合同事务处理人"), 0);
-    // The row stays unsaved, with no further row after it.
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 7), "");
-    EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(msgs->texts(), QStringList({"该岗位已不属于所选部门，未保存合同事务处理人！"}));
+    EXPECT_EQ(scalar("select 起草 from 合同事务处理人 where 岗位 = '32'").toInt(), 1);
     w->Unload();
 }
 
@@ -117,6 +146,8 @@ TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
     ClickCell(w->MSFlexGrid1, 1, 6);
     EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(row(w, 1).mid(5), QStringList({"保存", "终止", "设置", "设置"}));
+    // Saved, the row reads as the list reads it: a vacant post's holder is "无".
+    EXPECT_EQ(row(w, 1).mid(0, 5), QStringList({"3 财务部", "33 出纳", "无", "有", ""}));
     ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
     // The saved handler stays the chosen row; the new row waits below it.
     EXPECT_EQ(w->MSFlexGrid1->Row(), 1);
@@ -124,6 +155,13 @@ TEST_F(AffairHandlers, APickedPostIsInsertedWithItsFlagsAndANewRowFollows)
     ClickCell(w->MSFlexGrid1, 2, 3);
     pickPost(w, "3", "33");
     ClickCell(w->MSFlexGrid1, 2, 6);
+    // Picked again for a saved handler, and saved: the same.
+    ClickCell(w->MSFlexGrid1, 1, 3);
+    pickPost(w, "3", "33");
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), "无人");
+    ClickCell(w->MSFlexGrid1, 1, 6);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), "无");
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     const auto r = rows("select 部门, 岗位, 起草, 查看, 开始日期 from 合同事务处理人 order by ID");
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].value(0).toString(), "3");

@@ -1,11 +1,15 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
+#include "support/Keyboard.h"
 #include "support/OtherAdmin.h"
 
 #include "common/CodeNameText.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
 #include "platform/dialogs/Dialogs.h"
+
+#include <QClipboard>
 
 #include <functional>
 
@@ -48,6 +52,22 @@ protected:
         auto* w = new frm合同会签路径详细设置;
         w->setPath("编辑“" + path + " 路径”的详细路径", path, single);
         inModal(w, body);
+    }
+    // Picks a department on the tree.
+    static void pickDepartment(frm合同会签路径详细设置* w, const QString& department)
+    {
+        Click(w->Command10);
+        Node* n = w->TreeView1->NodeByKey("$" + department);
+        ASSERT_NE(n, nullptr);
+        w->TreeView1->setSelectedItem(n);
+        DblClickNode(w->TreeView1, n);
+    }
+    // Tab from the focus until it reaches the control, as the user does.
+    static bool TabTo(QWidget* target)
+    {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+            PressKey(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
     }
     // Picks a department on the tree and a post from the list.
     static void choose(frm合同会签路径详细设置* w, const QString& department, const QString& post)
@@ -500,4 +520,107 @@ TEST_F(PathSteps, ASaveOrMoveRefusedForABusyDatabaseKeepsTheEntryAndWorksOnceFre
         EXPECT_EQ(msgs->shown().size(), 1);
     });
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/3", "3/33/0/2"}));
+}
+
+// After a save the list and the boxes show the step as a fresh read shows it, whatever form
+// the post was typed in (its bare code, full-width digits); the saved step is chosen.
+TEST_F(PathSteps, AfterASaveTheStepShowsAsStored)
+{
+    step("P-0001", "3", "31", 1);
+    QStringList saved;
+    QString box;
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Click(w->Command6);
+        pickDepartment(w, "12");
+        Type(w->Combo5->lineEdit(), "121");
+        Click(w->Command9);
+        // The first step, its post typed in full-width digits.
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        Type(w->Combo5->lineEdit(), "３２");
+        Click(w->Command9);
+        ASSERT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        saved = grid(w);
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), 1);
+        box = w->Combo5->currentText();
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/32/0/1", "12/121/0/2"}));
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        EXPECT_EQ(saved, grid(w));
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        EXPECT_EQ(box, w->Combo5->currentText());
+    });
+}
+
+// A step's post is one of its department's posts, by every road: typed or pasted after the
+// department changed, or picked from a list another administrator changed since. Refused
+// with the keys in the post box, nothing stored.
+TEST_F(PathSteps, APostOfAnotherDepartmentIsRefused)
+{
+    struct Case {
+        const char* road;
+        std::function<void(frm合同会签路径详细设置*)> enter;
+    };
+    const Case cases[] = {
+        {"the step's own post typed after its department changed",
+         [](frm合同会签路径详细设置* w) {
+             ClickCell(w->MSFlexGrid2, 1, 1);
+             pickDepartment(w, "2");
+             Type(w->Combo5->lineEdit(), "31");
+         }},
+        {"a post of another department pasted",
+         [](frm合同会签路径详细设置* w) {
+             Click(w->Command6);
+             pickDepartment(w, "2");
+             QApplication::clipboard()->setText("32 会计 [王芳]");
+             w->Combo5->lineEdit()->setFocus();
+             PressKey(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"a post picked, then moved to another department elsewhere",
+         [this](frm合同会签路径详细设置* w) {
+             Click(w->Command6);
+             choose(w, "3", "32");
+             OtherAdmin(dbPath()).exec("update 岗位信息new set 职能部门代号 = '2' where 岗位代号 = '32'");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        step("P-0001", "3", "31", 1);
+        inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+            Activate(w);
+            c.enter(w);
+            msgs->clear();
+            Click(w->Command9);
+            EXPECT_EQ(msgs->texts(), QStringList({"所选岗位不属于所选部门，请重新选择！"}));
+            EXPECT_EQ(ControlName(QApplication::focusWidget()), "Combo5");
+        });
+        EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1"}));
+        exec("delete from 合同类型流转路径设置");
+        exec("update 岗位信息new set 职能部门代号 = '3' where 岗位代号 = '32'");
+    }
+}
+
+// After a save or a delete by keys the keys go on in the list; after the delete the next
+// Space or Enter deletes nothing more.
+TEST_F(PathSteps, AfterASaveOrADeleteByKeysTheKeysAreInTheList)
+{
+    step("P-0001", "3", "31", 1);
+    step("P-0001", "3", "32", 2);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        Activate(w);
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        ASSERT_TRUE(TabTo(w->Check2));
+        PressKey(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(w->Command9));
+        PressKey(Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid2) << ControlName(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), 1);
+
+        ASSERT_TRUE(TabTo(w->Command8));
+        PressKey(Qt::Key_Space);  // yes
+        EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid2) << ControlName(QApplication::focusWidget()).toStdString();
+        PressKey(Qt::Key_Space);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(msgs->shown().size(), 1) << msgs->texts().join(" | ").toStdString();
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"3/32/0/1"}));
 }

@@ -1,6 +1,7 @@
 // The three approval step windows with another administrator at another console: the
 // same cases, one table of windows each.
 #include "support/Fixture.h"
+#include "support/Keyboard.h"
 #include "support/OtherAdmin.h"
 
 #include "workflows/frm奖金类审批流程设置.h"
@@ -189,6 +190,84 @@ TEST_F(StepWindowsTwoConsoles, NoStepIsAddedToAFlowDeletedElsewhere)
         w.addStep();
         EXPECT_EQ(msgs->texts(), QStringList({w.flowGone}));
         EXPECT_EQ(count(w.table, w.stepsOfFlow), 0);
+    }
+}
+
+// A step's post is one of its department's, also when another console moved the post to
+// another department after the window listed it: the save is refused with the keys in the
+// post's box, and nothing of the flow's steps changes.
+TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStoredForAStep)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> open;    // the window, a step of department 3 entered
+        std::function<void()> save;
+        QString table, stepsOfFlow;
+        QString refusal;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"报销审批路径设置, a new step",
+         [this] {
+             bx = OpenWindow<frm报销审批路径设置>();
+             ClickCell(bx->MSFlexGrid1, 1);
+             Click(bx->comSAdd);
+             Click(bx->Command1);
+             emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
+             bx->cobGW->setCurrentIndex(bx->cobGW->findText("32 会计[李娜]"));
+         },
+         [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "所选岗位不属于所选部门,请重新选择!", "cobGW"},
+        {"报销审批路径设置, the step shown with its own post",
+         [this] {
+             bx = OpenWindow<frm报销审批路径设置>();
+             ClickCell(bx->MSFlexGrid1, 1);
+             ClickCell(bx->MSFlexGrid2, 2);
+             Type(bx->Text3, "改");
+         },
+         [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "所选岗位不属于所选部门,请重新选择!", "cobGW"},
+        {"签报流程设置",
+         [this] {
+             qb = OpenWindow<frm签报流程设置>();
+             const int i = qb->Combo1->findText("减免签报");
+             qb->Combo1->setCurrentIndex(i);
+             emit qb->Combo1->activated(i);
+             ClickCell(qb->MSFlexGrid1, 1);
+             ClickNode(qb->TreeView1, "$3");
+             qb->List1->setCurrentRow(1);
+         },
+         [this] { Click(qb->Command1); }, "签报流程设置", "流程代号 = 'QB001'", "所选岗位已不属于该部门，未能添加流转节点", "List1"},
+        {"奖金类审批流程设置",
+         [this] {
+             jl = OpenWindow<frm奖金类审批流程设置>();
+             ClickCell(jl->MSFlexGrid1, 1, 2);
+             Click(jl->Command6);
+             Type(jl->Text1[0], "3 财务部");
+             Type(jl->Text1[1], "32 会计[李娜]");
+         },
+         [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000001'", "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+    };
+    auto stored = [this](const Case& c) {
+        QStringList out;
+        for (const Db::Row& r : rows("select * from " + c.table + " where " + c.stepsOfFlow + " order by ID")) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.text(i);
+            out << cells.join('|');
+        }
+        return out;
+    };
+    OtherAdmin other(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        other.exec("update 岗位信息new set 职能部门代号 = '2' where 职能部门代号 = '3'");
+        const QStringList before = stored(c);
+        msgs->clear();
+        c.save();
+        EXPECT_EQ(msgs->texts(), QStringList({c.refusal}));
+        EXPECT_EQ(ControlName(QApplication::focusWidget()), c.box);
+        EXPECT_EQ(stored(c), before);
+        other.exec("update 岗位信息new set 职能部门代号 = '3' where 岗位代号 in ('31', '32', '33')");
     }
 }
 

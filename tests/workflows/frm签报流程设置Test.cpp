@@ -635,7 +635,8 @@ TEST_F(SignoffFlowTest, AddingAStepNumbersItAfterTheHighestStoredStep)
     EXPECT_EQ(storedSteps("QB001"), QStringList({"71:1", "51:2", "31:3", "11:4", "99:6", "33:7", "33:8"}));
     EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001' and 岗位编号 = '33' and 部门编号 = '3' and 签报类型名称 = '减免签报'"), 2);
     ASSERT_EQ(w->List2->count(), 6);
-    EXPECT_EQ(w->List2->item(5)->text(), "财务部 出纳 ");
+    // As a fresh read of the flow shows it (no blank where the vacant post has no holder).
+    EXPECT_EQ(w->List2->item(5)->text(), "财务部 出纳");
     EXPECT_EQ(w->List2->item(5)->data(Qt::UserRole).toInt(),
               scalar("select ID from 签报流程设置 where 流程代号 = 'QB001' and 顺序 = 8").toInt());
     EXPECT_EQ(w->stepEntries()[5].order, 8);
