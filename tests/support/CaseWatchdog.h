@@ -20,15 +20,7 @@ public:
     {
         thread_ = std::thread([this] { watch(); });
     }
-    ~CaseWatchdog() override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
+    ~CaseWatchdog() override { stop(); }
 
     // Installs one for the program when QUILLON_CASE_LIMIT asks for it (gtest owns it then).
     static void InstallFromEnvironment()
@@ -52,8 +44,22 @@ public:
         name_.clear();
         changed_.notify_all();
     }
+    // Gone before the program ends: the leak checker that runs at exit stops every thread
+    // still there, and one fewer is one fewer for it to trip on.
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { stop(); }
 
 private:
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
     void watch()
     {
         std::unique_lock<std::mutex> lock(mutex_);
