@@ -49,6 +49,25 @@ grep -E '^[0-9]+% tests passed|^Total Test time|\*\*\*|Failed|Passed|Timeout' "$
 echo "Built in $((built - start)) s, tests ran in $((finished - built)) s."
 
 found=$(find "$reports" -name 'asan.*' -o -name 'ubsan.*' | sort)
+# Now and then LeakSanitizer's own tracer crashes while it stops the threads at exit ("Tracer
+# caught signal 11"): that says nothing of the program, whose run then fails and runs again.
+# Such a file is named and not counted, unless it holds a report as well.
+checker_failures=""
+for f in $found; do
+  if grep -q 'LeakSanitizer has encountered a fatal error' "$f" &&
+     ! grep -qE 'ERROR: AddressSanitizer|ERROR: LeakSanitizer: detected|runtime error:|SUMMARY:' "$f"; then
+    checker_failures="$checker_failures $f"
+  fi
+done
+if [ -n "$checker_failures" ]; then
+  echo
+  echo "The leak checker itself failed (no report of the program; it ran again):"
+  for f in $checker_failures; do
+    echo "== $f"
+    head -n 4 "$f"
+  done
+  found=$(for f in $found; do case " $checker_failures " in *" $f "*) ;; *) echo "$f" ;; esac; done)
+fi
 if [ -n "$found" ]; then
   echo
   echo "SANITIZER REPORTS ($(echo "$found" | wc -l)):"
