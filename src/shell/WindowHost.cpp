@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 QPointer<QMdiArea>& areaSlot()
@@ -134,14 +135,22 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() != QEvent::Resize)
+            return false;
+        // A frame the user resizes within the area is left as the user made it.
+        formResized_ = formResized_ || watched == form_;
         // Once the resize is over: a window sizing itself as it loads fits as it ends up.
-        if (e->type() == QEvent::Resize && !due_) {
+        if (!due_) {
             due_ = true;
             QTimer::singleShot(0, this, [this] {
                 due_ = false;
-                if (area_ && sub_ && form_)
+                const bool form = std::exchange(formResized_, false);
+                if (!area_ || !sub_ || !form_)
+                    return;
+                const QSize room = area_->viewport()->size();
+                if (form || sub_->width() > room.width() || sub_->height() > room.height())
                     FitInArea(area_, sub_);
             });
         }
@@ -153,6 +162,7 @@ private:
     QPointer<QMdiSubWindow> sub_;
     QPointer<Form> form_;
     bool due_ = false;
+    bool formResized_ = false;
 };
 
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub)

@@ -307,3 +307,46 @@ TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
     if (!screens.isEmpty())
         x11::Screenshot(screens + "/login.png");
 }
+
+// The main window made smaller fits its child windows to what is left (their content
+// scrolls); made larger again, a window has its own size back and scrolls no more.
+TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QMdiArea* area = m->mdiArea();
+    m->RunCommand(QStringLiteral("合同类型设置"));
+    Form* f = openedBy(QStringLiteral("合同类型设置"));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+    const QSize own = f->size();
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+    ASSERT_TRUE(sub);
+
+    m->showNormal();
+    const QSize small(own.width() * 3 / 4, own.height() * 3 / 4 + (m->height() - area->viewport()->height()));
+    m->resize(small);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
+    QTest::qWait(100);
+    const QRect room = area->viewport()->rect();
+    EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
+    QScrollArea* scroller = ScrollerOf(f);
+    ASSERT_TRUE(scroller) << "the window larger than the area does not scroll";
+    EXPECT_EQ(f->size(), own);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+
+    m->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() > room.height(); }));
+    QTest::qWait(100);
+    const QSize natural = own + (sub->size() - sub->contentsRect().size());
+    EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
+    // Where the screen has room for the whole window.
+    if (area->viewport()->width() >= natural.width() && area->viewport()->height() >= natural.height()) {
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(sub->size(), natural);
+    }
+    f->setProperty("closingWithoutQuestions", true);
+    f->frame()->close();
+    settle();
+}
