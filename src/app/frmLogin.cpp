@@ -22,6 +22,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 const QString kSwitch = QStringLiteral("切换");
 
@@ -339,15 +341,17 @@ void frmLogin::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.drawPixmap(0, 0, QPixmap(QStringLiteral(":/pictures/login.png")));
     // The borderless boxes sit on a thin frame so they read as fields; the box with the
-    // focus on a strong one, not only by its caret.
+    // focus on a strong one, not only by its caret. The frame is laid in whole screen
+    // pixels around the pixels the box covers, so no scaling lets the box paint over it.
+    const qreal s = devicePixelRatioF();
+    p.scale(1 / s, 1 / s);
+    const int line = qMax(1, qRound(s));
     for (QLineEdit* e : {TxtUser, txtPassword})
         if (e->isVisible() && (e == TxtUser || !List1->isVisible())) {
-            if (e->hasFocus()) {
-                p.setPen(QPen(QColor(0x1b, 0x4a, 0x86), 2));
-                p.drawRect(e->geometry().adjusted(-1, -1, 1, 1));
-            } else {
-                p.setPen(QColor(0x9d, 0xb3, 0xd0));
-                p.drawRect(e->geometry().adjusted(-1, -1, 0, 0));
-            }
+            const QRect g = e->geometry();
+            const QRect covered(QPoint(int(std::floor(g.left() * s)), int(std::floor(g.top() * s))),
+                                QPoint(int(std::ceil((g.right() + 1) * s)) - 1, int(std::ceil((g.bottom() + 1) * s)) - 1));
+            const int t = e->hasFocus() ? 2 * line : line;
+            p.fillRect(covered.adjusted(-t, -t, t, t), e->hasFocus() ? QColor(0x1b, 0x4a, 0x86) : QColor(0x9d, 0xb3, 0xd0));
         }
 }

@@ -8,8 +8,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 QPointer<QMdiArea>& areaSlot()
@@ -32,8 +34,11 @@ Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags)
         hints |= buttons;  // what a plain window has by default
     return hints | Qt::CustomizeWindowHint | Qt::Dialog;
 }
+void FitInArea(QMdiArea* area, QMdiSubWindow* sub);
+
 // The content of a child window larger than the main window's area: it scrolls inside
-// a frame fitted to the area. Closing the frame closes the window it holds, so the
+// a frame fitted to the area, as any scroll area does (the scroll bars tell where it is,
+// the window opens at its top). Closing the frame closes the window it holds, so the
 // window's own questions on closing still come.
 class FittedContent : public QScrollArea {
 public:
@@ -43,14 +48,40 @@ public:
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);
         setWidgetResizable(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setWindowTitle(form->windowTitle());
         setWidget(form);
         form->installEventFilter(this);
-        // The control that takes the focus is scrolled into view, however it got it.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && form_ && form_->isAncestorOf(now))
-                ensureWidgetVisible(now, 8, 8);
+        // A control that takes the focus out of sight, however it got it, is scrolled
+        // into view. The focus coming back from outside the window to the control that
+        // had it (a click on a scroll bar activates the window, which gives the focus back
+        // to its control) leaves the window where the user scrolled it.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!now || !form_ || !form_->isAncestorOf(now))
+                return;
+            const bool back = now == had_ && !(old && form_->isAncestorOf(old));
+            had_ = now;
+            if (!back)
+                bringIntoView(now);
         });
+    }
+
+    void bringIntoView(QWidget* w)
+    {
+        const QRect shown(-form_->pos(), viewport()->size());
+        const QRect at(w->mapTo(form_, QPoint(0, 0)), w->size());
+        const bool fits = at.width() <= shown.width() && at.height() <= shown.height();
+        if (fits ? shown.contains(at) : shown.intersects(at))
+            return;
+        const int xMargin = qBound(0, (shown.width() - at.width()) / 2, 8);
+        const int yMargin = qBound(0, (shown.height() - at.height()) / 2, 8);
+        ensureWidgetVisible(w, xMargin, yMargin);
+    }
+    void toStart()
+    {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     }
 
 protected:
@@ -79,19 +110,71 @@ protected:
 
 private:
     QPointer<QWidget> form_;
+    QPointer<QWidget> had_;
 };
 
-// A child window larger than the main window's area would put its borders and its
-// close button out of sight: its frame is fitted to the area and its content scrolls.
+Form* FormOf(QMdiSubWindow* sub)
+{
+    if (auto* f = qobject_cast<Form*>(sub->widget()))
+        return f;
+    if (auto* content = dynamic_cast<FittedContent*>(sub->widget()))
+        return qobject_cast<Form*>(content->widget());
+    return nullptr;
+}
+
+// Fits a child window to the main window's area whenever either changes size: one that
+// fits has its own size; one larger than the area has its frame fitted to the area and
+// its content scrolls (it would otherwise put its borders, its commands and its close
+// button out of sight).
+class AreaFitter : public QObject {
+public:
+    AreaFitter(QMdiArea* area, QMdiSubWindow* sub, Form* form) : QObject(sub), area_(area), sub_(sub), form_(form)
+    {
+        form->installEventFilter(this);
+        sub->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Resize)
+            return false;
+        // A frame the user resizes within the area is left as the user made it.
+        formResized_ = formResized_ || watched == form_;
+        // Once the resize is over: a window sizing itself as it loads fits as it ends up.
+        if (!due_) {
+            due_ = true;
+            QTimer::singleShot(0, this, [this] {
+                due_ = false;
+                const bool form = std::exchange(formResized_, false);
+                if (!area_ || !sub_ || !form_)
+                    return;
+                const QSize room = area_->viewport()->size();
+                if (form || sub_->width() > room.width() || sub_->height() > room.height())
+                    FitInArea(area_, sub_);
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiArea> area_;
+    QPointer<QMdiSubWindow> sub_;
+    QPointer<Form> form_;
+    bool due_ = false;
+    bool formResized_ = false;
+};
+
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
 {
-    auto* f = qobject_cast<Form*>(sub->widget());
+    Form* f = FormOf(sub);
     if (!area || !f || !area->isVisible() || sub->isMaximized() || sub->isMinimized())
         return;
+    auto* content = dynamic_cast<FittedContent*>(sub->widget());
     const QSize room = area->viewport()->size();
     const QSize border = sub->size() - sub->contentsRect().size();
     QSize need = f->size() + border;
-    if (room.isEmpty() || (need.width() <= room.width() && need.height() <= room.height()))
+    if (room.isEmpty())
         return;
     // A scroll bar takes room from the other direction.
     const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
@@ -106,18 +189,23 @@ void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
             need.rwidth() += bar;
         }
     }
+    if (!content && !across && !down)
+        return;
     const QSize fitted = need.boundedTo(room);
+    if (sub->size() == fitted)
+        return;
     const bool fixed = sub->minimumSize() == sub->maximumSize();
-    auto* content = new FittedContent(f);
-    sub->setWidget(content);
-    sub->setWindowTitle(f->windowTitle());
+    if (!content) {
+        content = new FittedContent(f);
+        sub->setWidget(content);
+        sub->setWindowTitle(f->windowTitle());
+    }
     if (fixed)
         sub->setFixedSize(fitted);
     else
         sub->resize(fitted);
-    content->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    content->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     content->show();
+    KeepInsideArea(area);
 }
 QMap<QString, QPointer<Form>>& instances()
 {
@@ -159,6 +247,22 @@ void SetMdiArea(QMdiArea* area)
     // maximised one neither maximises it nor restores the other.
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow*) { KeepInsideArea(area); });
+    // The main window maximised, restored or resized: every child window fits again.
+    class AreaResize : public QObject {
+    public:
+        explicit AreaResize(QMdiArea* a) : QObject(a), area_(a) { a->viewport()->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                for (QMdiSubWindow* sub : area_->subWindowList())
+                    FitInArea(area_, sub);
+            return false;
+        }
+
+    private:
+        QMdiArea* area_;
+    };
+    new AreaResize(area);
 }
 QMdiArea* MdiArea() { return areaSlot(); }
 
@@ -238,6 +342,7 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
         QObject::connect(f, &QObject::destroyed, sub, [sub] { sub->close(); });
         sub->show();
         FitInArea(area, sub);
+        new AreaFitter(area, sub, f);
     } else {
         // A separate window belongs to the main window: it stays above it and is
         // minimised with it, so it cannot be lost behind it. A window manager learns
@@ -253,6 +358,10 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     }
     f->BringToFront();
     FocusInside(f, *chosen);
+    // A window that scrolls opens at its top, whichever control has the keys.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->frame()))
+        if (auto* content = dynamic_cast<FittedContent*>(sub->widget()))
+            content->toStart();
     KeepInsideArea(area);
     return f;
 }

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -72,6 +75,25 @@ void ClickAt(QPoint screen)
                                     QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// mousemove --sync waits for the pointer to move, which it does not when it is there
+// already: these moves are not waited for, the X server keeps the order.
+void ClickAgainAt(QPoint screen)
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void DragFromTo(QPoint from, QPoint to)
+{
+    const QPoint half = (from + to) / 2;
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+         QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousemove"),
+         QString::number(half.x()), QString::number(half.y()), QStringLiteral("sleep"), QStringLiteral("0.05"),
+         QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("sleep"),
+         QStringLiteral("0.05"), QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 void Keys(const QStringList& keys)
 {
     Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
@@ -87,7 +109,11 @@ bool Screenshot(const QString& file)
     QDir().mkpath(QFileInfo(file).absolutePath());
     QProcess p;
     p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    return p.waitForFinished(20000) && p.exitCode() == 0;
+    if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    // Without ImageMagick, the root window as this program's X connection reads it.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(file);
 }
 
 }  // namespace x11

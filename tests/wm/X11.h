@@ -25,6 +25,10 @@ unsigned long FocusWindow();
 QRect FrameOnScreen(unsigned long window);
 // A left click at a point of the screen.
 void ClickAt(QPoint screen);
+// A left click at a point of the screen, the pointer there already or not.
+void ClickAgainAt(QPoint screen);
+// The left button pressed at from, the mouse moved to to, and let go there.
+void DragFromTo(QPoint from, QPoint to);
 // Keys through the X server to the window that has them, as xdotool names them
 // ("Return", "space", "Escape", "ctrl+a").
 void Keys(const QStringList& keys);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -234,6 +235,31 @@ private:
 };
 }  // namespace
 
+// Draws a grid's fixed rows (or columns) over the cells scrolled under them. The mouse
+// goes through to the grid, which knows the fixed cell under it.
+class FlexGridFrozenStrip : public QWidget {
+public:
+    FlexGridFrozenStrip(FlexGrid* grid, bool rows) : QWidget(grid), grid_(grid), rows_(rows)
+    {
+        setObjectName(rows ? QStringLiteral("fixedRows") : QStringLiteral("fixedCols"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        grid_->paintFrozen(p, rows_);
+    }
+
+private:
+    FlexGrid* grid_;
+    bool rows_;
+};
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
 {
     setModel(model_);
@@ -256,6 +282,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     setRowCount(2);
     setColumnCount(2);
     ensureVectors();
+    frozenCols_ = new FlexGridFrozenStrip(this, false);
+    frozenRows_ = new FlexGridFrozenStrip(this, true);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
         emit currentCellChanged(now.row(), now.column(), before.row(), before.column());
     });
@@ -323,6 +351,9 @@ void FlexGrid::setFixedRows(int n)
     fixedRows_ = qMax(0, n);
     if (rowCount() < fixedRows_)
         setRows(fixedRows_);
+    fixedTextsChanged_ = true;
+    cellsChanged();
+    placeFrozen();
     viewport()->update();
 }
 
@@ -331,6 +362,9 @@ void FlexGrid::setFixedCols(int n)
     fixedCols_ = qMax(0, n);
     if (columnCount() < fixedCols_)
         setCols(fixedCols_);
+    fixedTextsChanged_ = true;
+    cellsChanged();
+    placeFrozen();
     viewport()->update();
 }
 
@@ -435,6 +469,8 @@ void FlexGrid::cellsChanged()
     repaintDue_ = true;
     QTimer::singleShot(0, this, [this] {
         repaintDue_ = false;
+        if (fixedTextsChanged_)
+            fitFixedColumns();
         viewport()->update();
     });
 }
@@ -479,6 +515,8 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
     model_->setText(row, col, text);
+    if (col < fixedCols_ && row >= fixedRows_)
+        fixedTextsChanged_ = true;
     cellsChanged();
     mergesChanged();
 }
@@ -487,6 +525,8 @@ void FlexGrid::setRowTexts(int row, QVector<QString> texts)
 {
     checkCell(row, 0);
     model_->setTexts(row, std::move(texts));
+    if (fixedCols_ > 0 && row >= fixedRows_)
+        fixedTextsChanged_ = true;
     cellsChanged();
     mergesChanged();
 }
@@ -733,7 +773,8 @@ int FlexGrid::ColSel() const
     return ranges.isEmpty() ? Col() : ranges.first().rightColumn();
 }
 
-int FlexGrid::TopRow() const { return qMax(fixedRows_, rowAt(0)); }
+// The first row shown below the fixed ones.
+int FlexGrid::TopRow() const { return qMax(fixedRows_, rowAt(frozenHeight())); }
 void FlexGrid::setTopRow(int row)
 {
     if (row >= 0 && row < rowCount())
@@ -1203,4 +1244,195 @@ int RefuseAtCell(FlexGrid* grid, int row, int col, const QString& text, int styl
         FocusAtFault(grid);
     }
     return answer;
+}
+
+int FlexGrid::frozenHeight() const
+{
+    int h = 0;
+    for (int r = 0; r < fixedRows_ && r < rowCount(); ++r)
+        h += rowHeight(r);
+    return h;
+}
+
+int FlexGrid::frozenWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < fixedCols_ && c < columnCount(); ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+QModelIndex FlexGrid::indexAt(const QPoint& p) const
+{
+    // Over the fixed rows and columns the point is on them, not on the cells scrolled
+    // under them: a click on a heading chooses no record.
+    QPoint at = p;
+    if (p.y() >= 0 && p.y() < frozenHeight())
+        at.ry() -= verticalOffset();
+    if (p.x() >= 0 && p.x() < frozenWidth())
+        at.rx() -= horizontalOffset();
+    return QTableView::indexAt(at);
+}
+
+QRect FlexGrid::visualRect(const QModelIndex& idx) const
+{
+    QRect r = QTableView::visualRect(idx);
+    if (!idx.isValid() || r.isEmpty())
+        return r;
+    if (idx.row() < fixedRows_)
+        r.translate(0, verticalOffset());
+    if (idx.column() < fixedCols_)
+        r.translate(horizontalOffset(), 0);
+    return r;
+}
+
+void FlexGrid::scrollTo(const QModelIndex& idx, ScrollHint hint)
+{
+    QTableView::scrollTo(idx, hint);
+    if (!idx.isValid())
+        return;
+    // A cell brought into view at the top or left edge would be under the fixed rows or
+    // columns: the grid scrolls on until it is below and beside them.
+    auto uncover = [](QScrollBar* bar, bool perItem, int covered, const std::function<int()>& start) {
+        for (int guard = 0; guard < 64; ++guard) {
+            const int at = start();
+            if (at >= covered || bar->value() <= bar->minimum())
+                return;
+            bar->setValue(bar->value() - (perItem ? 1 : covered - at));
+        }
+    };
+    if (idx.row() >= fixedRows_ && fixedRows_ > 0)
+        uncover(verticalScrollBar(), verticalScrollMode() == ScrollPerItem, frozenHeight(),
+                [&] { return QTableView::visualRect(idx).top(); });
+    if (idx.column() >= fixedCols_ && fixedCols_ > 0)
+        uncover(horizontalScrollBar(), horizontalScrollMode() == ScrollPerItem, frozenWidth(),
+                [&] { return QTableView::visualRect(idx).left(); });
+}
+
+void FlexGrid::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    // What changed under the fixed rows and columns shows on them too.
+    if (frozenRows_ && frozenRows_->isVisible())
+        frozenRows_->update();
+    if (frozenCols_ && frozenCols_->isVisible())
+        frozenCols_->update();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozen();
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeFrozen();
+}
+
+void FlexGrid::placeFrozen()
+{
+    if (!frozenRows_ || !frozenCols_)
+        return;
+    const QRect port = viewport()->geometry();
+    const int h = qMin(frozenHeight(), port.height());
+    const int w = qMin(frozenWidth(), port.width());
+    // Drawn only while something is scrolled under them; otherwise the grid's own
+    // drawing is what they would show.
+    const bool rows = fixedRows_ > 0 && h > 0 && (verticalOffset() > 0 || (w > 0 && horizontalOffset() > 0));
+    const bool cols = fixedCols_ > 0 && w > 0 && horizontalOffset() > 0;
+    frozenCols_->setGeometry(port.x(), port.y(), w, port.height());
+    frozenRows_->setGeometry(port.x(), port.y(), port.width(), h);
+    frozenCols_->setVisible(cols);
+    frozenRows_->setVisible(rows);
+    frozenCols_->raise();
+    frozenRows_->raise();
+    if (cols)
+        frozenCols_->update();
+    if (rows)
+        frozenRows_->update();
+}
+
+void FlexGrid::paintFrozen(QPainter& p, bool rows) const
+{
+    const QWidget* strip = rows ? static_cast<const QWidget*>(frozenRows_) : frozenCols_;
+    p.fillRect(strip->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
+    const int h = frozenHeight();
+    const int w = frozenWidth();
+    QStyleOptionViewItem base;
+    const_cast<FlexGrid*>(this)->initViewItemOption(&base);
+    const bool lines = showGrid();
+    const QColor lineColour =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &base, this)));
+    QVector<QRect> drawn;
+    auto paintCell = [&](int r, int c) {
+        if (isRowHidden(r) || !columnShown(c))
+            return;
+        const QModelIndex idx = model_->index(r, c);
+        const QRect rect = visualRect(idx);
+        if (rect.isEmpty() || drawn.contains(rect))
+            return;
+        drawn.append(rect);
+        // A scrolled cell never shows over the fixed ones beside or above it.
+        QRect clip = strip->rect();
+        if (rows && c >= fixedCols_)
+            clip.setLeft(w);
+        if (!rows && r >= fixedRows_)
+            clip.setTop(h);
+        p.save();
+        p.setClipRect(clip);
+        QStyleOptionViewItem opt = base;
+        opt.rect = rect;
+        itemDelegateForIndex(idx)->paint(&p, opt, idx);
+        // The cell's rectangle leaves out its grid lines, at its right and bottom.
+        if (lines) {
+            p.setPen(QPen(lineColour, 0, gridStyle()));
+            p.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
+            p.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
+        }
+        p.restore();
+    };
+    if (rows) {
+        for (int r = 0; r < fixedRows_ && r < rowCount(); ++r) {
+            for (int c = fixedCols_; c < columnCount(); ++c)
+                paintCell(r, c);
+            for (int c = 0; c < fixedCols_ && c < columnCount(); ++c)
+                paintCell(r, c);
+        }
+        return;
+    }
+    const int first = rowAt(h) < 0 ? rowCount() : rowAt(h);
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = rowCount() - 1;
+    for (int c = 0; c < fixedCols_ && c < columnCount(); ++c) {
+        for (int r = first; r <= last; ++r)
+            if (r >= fixedRows_)
+                paintCell(r, c);
+        for (int r = 0; r < fixedRows_ && r < rowCount(); ++r)
+            paintCell(r, c);
+    }
+}
+
+void FlexGrid::fitFixedColumns()
+{
+    fixedTextsChanged_ = false;
+    const QFont& f = font();
+    Measure& m = measureFor(f);
+    for (int c = 0; c < fixedCols_ && c < columnCount(); ++c) {
+        if (!columnShown(c))
+            continue;
+        // Row numbers grow with the rows: the column takes the widest, as the grid's
+        // font draws it, with the margin a heading gets.
+        int widest = 0;
+        for (int r = fixedRows_; r < rowCount(); ++r) {
+            const QString& t = model_->text(r, c);
+            if (!t.isEmpty())
+                widest = qMax(widest, WidthBound(m, f, QStringView(t).trimmed()));
+        }
+        const int need = widest > 0 ? widest + 8 : 0;
+        if (need > columnWidth(c))
+            setColumnWidth(c, need);
+    }
 }

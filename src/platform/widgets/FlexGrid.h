@@ -15,8 +15,10 @@
 #include <source_location>
 
 class QAbstractButton;
+class QPainter;
 
 class FlexGridModel;
+class FlexGridFrozenStrip;
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -211,6 +213,13 @@ public:
     void scrollToItem(const CellRef& cell, ScrollHint hint = EnsureVisible);
     QRect visualItemRect(const CellRef& cell) const;
 
+    // The fixed rows and columns stay where they are while the others scroll: a point
+    // over them is their cell, a fixed cell's rectangle is where it is drawn, and a cell
+    // scrolled into view is never left under them.
+    QModelIndex indexAt(const QPoint& p) const override;
+    QRect visualRect(const QModelIndex& idx) const override;
+    void scrollTo(const QModelIndex& idx, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void Click();
     void DblClick();
@@ -234,8 +243,23 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent* e) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class FlexGridFrozenStrip;
+    // What the fixed rows take of the grid's height and the fixed columns of its width.
+    int frozenHeight() const;
+    int frozenWidth() const;
+    // Lays the strips that draw the fixed rows and columns over the scrolled cells.
+    void placeFrozen();
+    void paintFrozen(QPainter& p, bool rows) const;
+    // Widens a fixed column to its widest text (row numbers growing with the rows).
+    void fitFixedColumns();
+    FlexGridFrozenStrip* frozenRows_ = nullptr;
+    FlexGridFrozenStrip* frozenCols_ = nullptr;
+    bool fixedTextsChanged_ = false;
     bool inRange(int row, int col) const;
     bool columnShown(int col) const;
     // The column the keys land on when col is hidden or has no width; -1 for none.

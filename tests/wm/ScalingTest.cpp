@@ -1,0 +1,352 @@
+// The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN):
+// every window of the menu opens inside the main window's area (a separate one on the
+// screen), at its top; where it is larger than the area it scrolls as a scroll area
+// does, its scroll bars telling where it is; every command and status bar can be
+// brought into view by the scroll bars and by Tab, whole. The login shows its boxes and
+// its post list whole. QUILLON_SCREENS=folder keeps a picture of each window.
+#include "wm/Session.h"
+
+#include <cmath>
+
+#include "app/WindowTable.h"
+#include "platform/widgets/StatusBar.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+using namespace testsupport;
+
+namespace {
+
+class Scaling : public WmTest {};
+
+// Where w is in global coordinates.
+QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+std::string Describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// Inside, but for a pixel the scaling may round a window's size up by (an odd number of
+// screen pixels at twice the size gives half a pixel more).
+bool Within(const QRect& outer, const QRect& inner) { return outer.adjusted(-1, -1, 1, 1).contains(inner); }
+
+// Shown whole, or, for a control wider or higher than what the window shows (a status
+// bar across a window that scrolls sideways), whole in the other direction and filling
+// what is shown of it.
+bool Shown(const QRect& visible, const QRect& w)
+{
+    const QRect v = visible.adjusted(-1, -1, 1, 1);
+    const bool across = w.width() > visible.width() ? w.left() <= v.left() + 1 && w.right() >= v.right() - 1
+                                                      : w.left() >= v.left() && w.right() <= v.right();
+    const bool down = w.height() > visible.height() ? w.top() <= v.top() + 1 && w.bottom() >= v.bottom() - 1
+                                                     : w.top() >= v.top() && w.bottom() <= v.bottom();
+    return across && down;
+}
+
+// The scroll area a child window's content scrolls in, if it has one.
+QScrollArea* ScrollerOf(Form* f)
+{
+    for (QWidget* p = f->parentWidget(); p && p != f->frame(); p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            return area;
+    return nullptr;
+}
+
+// The part of the window the user sees: its scroll area's viewport, or the window itself,
+// within the main window's area (and the screen).
+QRect Visible(Form* f, QScrollArea* scroller, QMdiArea* area)
+{
+    QRect r = scroller ? OnScreen(scroller->viewport()) : OnScreen(f);
+    if (area)
+        r &= OnScreen(area->viewport());
+    return r & QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, 1, 1);
+}
+
+// The commands and status bars of what the window shows now (its tab page open).
+QList<QWidget*> MustShow(Form* f)
+{
+    QList<QWidget*> out;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->isVisible() && b->window() == f->window())
+            out.append(b);
+    for (StatusBar* s : f->findChildren<StatusBar*>())
+        if (s->isVisible())
+            out.append(s);
+    return out;
+}
+
+QString Name(const QWidget* w)
+{
+    if (auto* b = qobject_cast<const QPushButton*>(w); b && !b->text().isEmpty())
+        return w->objectName() + " " + b->text();
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// A point of the screen in the X server's pixels.
+QPoint Device(QPoint logical)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
+}
+
+// Where a part of a scroll bar is drawn, on the screen in the X server's pixels.
+QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
+{
+    struct Open : QScrollBar {
+        using QScrollBar::initStyleOption;
+    };
+    QStyleOptionSlider opt;
+    static_cast<Open*>(bar)->initStyleOption(&opt);
+    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    return Device(bar->mapToGlobal(r.center()));
+}
+
+// The last command the Tab chain reaches in the window, and the stop before it.
+QPair<QWidget*, QWidget*> LastTabStop(Form* f)
+{
+    QList<QWidget*> stops;
+    QWidget* w = f;
+    for (int guard = 0; guard < 2000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == f)
+            break;
+        if (f->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            !stops.contains(w))
+            stops.append(w);
+    }
+    for (int i = int(stops.size()) - 1; i > 0; --i)
+        if (qobject_cast<QPushButton*>(stops[i]))
+            return {stops[i], stops[i - 1]};
+    return {nullptr, nullptr};
+}
+
+}  // namespace
+
+TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QMdiArea* area = m->mdiArea();
+    const QRect room = area->viewport()->rect();
+    EXPECT_TRUE(Within(screen, OnScreen(area->viewport()))) << Describe(OnScreen(area->viewport()));
+    const QString screens = qEnvironmentVariable("QUILLON_SCREENS");
+    for (const WindowBinding& b : WindowTable()) {
+        SCOPED_TRACE(b.command.toStdString());
+        m->RunCommand(b.command);
+        Form* f = openedBy(b.command);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+        QTest::qWait(50);
+        QScrollArea* scroller = nullptr;
+        if (b.placement == Placement::Separate) {
+            EXPECT_TRUE(Within(screen, OnScreen(f))) << Describe(OnScreen(f));
+        } else {
+            auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+            ASSERT_TRUE(sub);
+            // The whole frame, borders and title bar, inside the area; the area itself
+            // never scrolls.
+            EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+            scroller = ScrollerOf(f);
+        }
+        if (!screens.isEmpty())
+            x11::Screenshot(screens + "/" + b.command + ".png");
+
+        if (scroller) {
+            QScrollBar* down = scroller->verticalScrollBar();
+            QScrollBar* across = scroller->horizontalScrollBar();
+            // Opens at its top left, its scroll bars saying so.
+            EXPECT_EQ(down->value(), down->minimum());
+            EXPECT_EQ(across->value(), across->minimum());
+            EXPECT_EQ(f->pos(), QPoint(0, 0)) << "shown scrolled while the scroll bars are at their start";
+            // By the mouse: the arrow clicked to the end, a click on the track, the thumb
+            // dragged to the end and back. The content follows the thumb all the way.
+            if (down->maximum() > 0) {
+                auto follows = [&] {
+                    QTest::qWait(40);
+                    return -f->y() == down->value();
+                };
+                for (int i = 0; i < 40 && down->value() < down->maximum(); ++i) {
+                    x11::ClickAgainAt(PartOf(down, QStyle::SC_ScrollBarAddLine));
+                    EXPECT_TRUE(follows()) << "after " << i + 1 << " clicks on the arrow: " << down->value() << " and " << f->y();
+                }
+                EXPECT_EQ(down->value(), down->maximum()) << "the arrow does not reach the end";
+                if (!screens.isEmpty())
+                    x11::Screenshot(screens + "/" + b.command + " (scrolled to the end).png");
+                x11::ClickAgainAt(PartOf(down, QStyle::SC_ScrollBarSubPage));
+                EXPECT_TRUE(follows());
+                EXPECT_LT(down->value(), down->maximum()) << "a click on the track does not scroll";
+                x11::DragFromTo(PartOf(down, QStyle::SC_ScrollBarSlider), PartOf(down, QStyle::SC_ScrollBarAddLine));
+                EXPECT_TRUE(follows());
+                EXPECT_EQ(down->value(), down->maximum()) << "the thumb dragged to the bottom does not reach the end";
+                x11::DragFromTo(PartOf(down, QStyle::SC_ScrollBarSlider), PartOf(down, QStyle::SC_ScrollBarSubLine));
+                EXPECT_TRUE(follows());
+                EXPECT_EQ(down->value(), down->minimum()) << "the thumb dragged to the top does not reach the start";
+            }
+            // A scroll bar moved moves the content as far, and back.
+            for (QScrollBar* bar : {down, across}) {
+                if (bar->maximum() <= bar->minimum())
+                    continue;
+                bar->setValue(bar->maximum());
+                QApplication::processEvents();
+                EXPECT_EQ(bar == down ? -f->y() : -f->x(), bar->maximum()) << "the thumb does not follow the content";
+                const QRect shown = OnScreen(scroller->viewport());
+                if (bar == down)
+                    EXPECT_EQ(OnScreen(f).bottom(), shown.bottom()) << "the end of the window is not at the bottom";
+                else
+                    EXPECT_EQ(OnScreen(f).right(), shown.right()) << "the end of the window is not at the right";
+                bar->setValue(bar->minimum());
+                QApplication::processEvents();
+                EXPECT_EQ(f->pos(), QPoint(0, 0));
+            }
+        }
+
+        // Every command and status bar is in view, or is brought into view by the scroll
+        // bars, whole.
+        for (QWidget* w : MustShow(f)) {
+            SCOPED_TRACE(Name(w).toStdString());
+            QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
+            if (!Shown(visible, OnScreen(w)) && scroller) {
+                const QRect inForm(w->mapTo(f, QPoint(0, 0)), w->size());
+                QScrollBar* down = scroller->verticalScrollBar();
+                QScrollBar* across = scroller->horizontalScrollBar();
+                const QSize view = scroller->viewport()->size();
+                if (inForm.bottom() >= view.height() + down->value() || inForm.top() < down->value())
+                    down->setValue(inForm.bottom() - view.height() + 1);
+                if (inForm.right() >= view.width() + across->value() || inForm.left() < across->value())
+                    across->setValue(inForm.width() > view.width() ? inForm.left() : inForm.right() - view.width() + 1);
+                QApplication::processEvents();
+                visible = Visible(f, scroller, area);
+            }
+            EXPECT_TRUE(Shown(visible, OnScreen(w))) << Describe(OnScreen(w)) << " outside " << Describe(visible);
+            if (scroller) {
+                scroller->verticalScrollBar()->setValue(0);
+                scroller->horizontalScrollBar()->setValue(0);
+                QApplication::processEvents();
+            }
+        }
+
+        // Tab onto the last command brings it into view.
+        const auto [last, before] = LastTabStop(f);
+        if (last && before) {
+            SCOPED_TRACE(Name(last).toStdString());
+            before->setFocus(Qt::TabFocusReason);
+            if (scroller) {
+                scroller->verticalScrollBar()->setValue(0);
+                scroller->horizontalScrollBar()->setValue(0);
+            }
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == before) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(QApplication::focusWidget(), last);
+                const QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
+                EXPECT_TRUE(Within(visible, OnScreen(last))) << Describe(OnScreen(last)) << " outside " << Describe(visible);
+            }
+        }
+
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
+        settle();
+        QApplication::processEvents();
+    }
+}
+
+// The login's boxes are drawn whole (their bottom border too) and its post list, for a
+// user with several posts, ends inside the window.
+TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
+{
+    QPointer<frmLogin> login = start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    const QRect inside = login->rect();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(OnScreen(login)));
+    QTest::qWait(100);
+    const QImage shot = login->grab().toImage();
+    const qreal s = shot.devicePixelRatio();
+    for (QLineEdit* box : {login->TxtUser, login->txtPassword}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QRect g = box->geometry();
+        EXPECT_TRUE(inside.contains(g.adjusted(-2, -2, 2, 2)));
+        // The first pixel outside each edge is the frame's, darker than the picture under it.
+        const QPoint centre = g.center();
+        const int x = int(centre.x() * s), y = int(centre.y() * s);
+        const QList<QPair<const char*, QPoint>> edges = {
+            {"top", QPoint(x, int(std::floor(g.top() * s)) - 1)},
+            {"bottom", QPoint(x, int(std::ceil((g.bottom() + 1) * s)))},
+            {"left", QPoint(int(std::floor(g.left() * s)) - 1, y)},
+            {"right", QPoint(int(std::ceil((g.right() + 1) * s)), y)},
+        };
+        for (const auto& [edge, at] : edges)
+            EXPECT_LT(qGray(shot.pixel(at)), 200) << edge << " border missing at " << at.x() << "," << at.y();
+    }
+    Type(login->TxtUser, QStringLiteral("1001"));
+    Type(login->txtPassword, QStringLiteral("1234"));
+    Click(login->cmdOK);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login && login->List1->isVisible(); }));
+    QListWidget* posts = login->List1;
+    EXPECT_TRUE(inside.contains(posts->geometry())) << Describe(posts->geometry()) << " in " << Describe(inside);
+    for (int i = 0; i < posts->count(); ++i) {
+        const QRect item = posts->visualItemRect(posts->item(i));
+        EXPECT_TRUE(posts->viewport()->rect().contains(item)) << "post " << i << " " << Describe(item);
+    }
+    QString screens = qEnvironmentVariable("QUILLON_SCREENS");
+    QTest::qWait(100);
+    if (!screens.isEmpty())
+        x11::Screenshot(screens + "/login.png");
+}
+
+// The main window made smaller fits its child windows to what is left (their content
+// scrolls); made larger again, a window has its own size back and scrolls no more.
+TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QMdiArea* area = m->mdiArea();
+    m->RunCommand(QStringLiteral("合同类型设置"));
+    Form* f = openedBy(QStringLiteral("合同类型设置"));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+    const QSize own = f->size();
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+    ASSERT_TRUE(sub);
+
+    m->showNormal();
+    const QSize small(own.width() * 3 / 4, own.height() * 3 / 4 + (m->height() - area->viewport()->height()));
+    m->resize(small);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
+    QTest::qWait(100);
+    const QRect room = area->viewport()->rect();
+    EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
+    QScrollArea* scroller = ScrollerOf(f);
+    ASSERT_TRUE(scroller) << "the window larger than the area does not scroll";
+    EXPECT_EQ(f->size(), own);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+
+    m->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() > room.height(); }));
+    QTest::qWait(100);
+    const QSize natural = own + (sub->size() - sub->contentsRect().size());
+    EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
+    // Where the screen has room for the whole window.
+    if (area->viewport()->width() >= natural.width() && area->viewport()->height() >= natural.height()) {
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(sub->size(), natural);
+    }
+    f->setProperty("closingWithoutQuestions", true);
+    f->frame()->close();
+    settle();
+}
