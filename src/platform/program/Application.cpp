@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -31,6 +33,18 @@ void ApplyKeyboardRules(QWidget* widget)
 }
 
 // Sees every widget as it is first polished, before it is shown.
+// The open list of a combo box, or a part of it.
+bool InDropDownList(QObject* o)
+{
+    for (; o && o->isWidgetType(); o = o->parent())
+        if (auto* view = qobject_cast<QAbstractItemView*>(o)) {
+            QObject* container = view->parent();
+            return container && qobject_cast<QComboBox*>(container->parent()) &&
+                   static_cast<QWidget*>(container)->isWindow();
+        }
+    return false;
+}
+
 class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
@@ -38,6 +52,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // An open drop-down list is a list: only the left button chooses in it, as in
+        // every list and grid (Qt's popup takes the release of any button).
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+             e->type() == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton && InDropDownList(watched))
+            return true;
         if (e->type() == QEvent::Polish && watched->isWidgetType())
             ApplyKeyboardRules(static_cast<QWidget*>(watched));
         // Every control shows plainly that it has the keys.
