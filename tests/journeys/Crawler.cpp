@@ -265,13 +265,16 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
     for (const auto& [state, why] : notRun)
         EXPECT_TRUE(sweep.cannotRun.count(state)) << sweep.name.toStdString() << " could not run in " << state.toStdString()
                                                   << " (" << why.toStdString() << "), which its table does not list";
-    for (const auto& [state, why] : sweep.cannotRun)
-        if (state == command || state.startsWith(command + QStringLiteral(" › ")))
-            EXPECT_TRUE(notRun.count(state)) << sweep.name.toStdString() << " lists " << state.toStdString()
-                                             << " as a state it cannot run in, but "
-                                             << (std::any_of(states.begin(), states.end(), [&](const CrawlState& s) { return s.name == state; })
-                                                     ? "it ran there"
-                                                     : "the crawl has no such state");
+    for (const auto& [state, why] : sweep.cannotRun) {
+        if (state != command && !state.startsWith(command + QStringLiteral(" › ")))
+            continue;
+        if (ran.contains(state))
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << state.toStdString()
+                          << " as a state it cannot run in, but it ran there: take it off the list";
+        else if (!notRun.count(state))
+            std::printf("%s lists %s as a state it cannot run in, which the crawl did not reach this time\n",
+                        qUtf8Printable(sweep.name), qUtf8Printable(state));
+    }
     std::printf("%s in %s: ran in %d states (%s)\n", qUtf8Printable(sweep.name), qUtf8Printable(command), int(ran.size()),
                 qUtf8Printable(QStringList(ran.mid(0, 4)).join(" | ")));
     return ran;

@@ -709,6 +709,10 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
         k.check("the record saved, clicked again", [=, button = s.button] {
             auto* form = qobject_cast<Form*>(StateWindow());
             QWidget* save = ButtonIn(button);
+            if (save && !save->isVisible()) {
+                *cannot = QStringLiteral("-");  // a picker's 确定: it puts a value in a box and saves no record
+                return QString();
+            }
             QPointer<QWidget> list = form && save ? RecordList(form, save) : nullptr;
             if (!form || !list) {
                 *cannot = QStringLiteral("no list of records beside 保存");
