@@ -3,6 +3,7 @@
 // and changes nothing it covered: the current row and cell of every grid, the ticks, the
 // boxes' texts. Every panel, picker and opened window of the menu's windows, by keys sent
 // only to the focused widget.
+#include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
@@ -218,3 +219,43 @@ TEST_F(Closing, EverySeparateWindowClosesWithEsc)
                 swept.contains(QStringLiteral("管理处对应税控钥匙设置")))
         << swept.join(", ").toStdString();
 }
+
+// Every window a button or a cell opens (as the crawl meets them) closes with Esc pressed
+// where the keys are when it opens, and the keys go on in the window below: on a control
+// the user can use, not on a button that closes that window or deletes.
+static void EveryOpenedWindowClosesWithEscBackInTheWindowBelow(const QString& command)
+{
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("EscCloses");
+    sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
+        auto window = std::make_shared<QPointer<QWidget>>();
+        k.check("the window opened", [window] {
+            *window = StateWindow();
+            return QString();
+        });
+        k.press(Qt::Key_Escape);
+        auto turns = std::make_shared<int>(0);
+        k.waitFor("Esc handled", [turns] { return ++*turns > 8; });
+        k.check("closed, the keys in the window below", [window, faults] {
+            if (*window && (*window)->isVisible()) {
+                *faults << "Esc did not close " + (*window)->objectName();
+                return QString();
+            }
+            QWidget* f = QApplication::focusWidget();
+            if (!f || !WindowOf(f))
+                *faults << "the keys are in no window (on " + ControlName(f) + ")";
+            else if (!f->isEnabled())
+                *faults << "the focus is on " + ControlName(f) + ", which is disabled";
+            else if (ClosesTheWindow(f))
+                *faults << "the focus is on " + ControlName(f) + ": the next Enter closes the window below";
+            else if (auto* b = qobject_cast<QAbstractButton*>(f); b && IsDeleteButton(b))
+                *faults << "the focus is on " + ControlName(f) + ": the next Enter deletes";
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
+}
+static const bool registeredEveryOpenedWindowClosesWithEscBackInTheWindowBelow =
+    RegisterCrawlSweep("EveryOpenedWindowClosesWithEscBackInTheWindowBelow", EveryOpenedWindowClosesWithEscBackInTheWindowBelow);
+

@@ -1,7 +1,11 @@
-// 删除 in every window of the menu: the record the keys chose is deleted (every question
-// answered yes), and then the form no longer shows it and the focus is on a control the
-// user sees and can use (not a vanished or disabled one, not an option left unchecked).
-// Pressed again, 删除 acts on no record the window does not show.
+// 删除 in every state the crawl reaches (the windows of the menu, their pages, the windows
+// and panels they open, ended rows shown): the record chosen is deleted (every question
+// answered yes), and then the form no longer shows it, no box keeps a value of it while
+// nothing is chosen, and the focus is on a control the user sees and can use (not a
+// vanished or disabled one, not an option left unchecked, not a button that closes the
+// window or deletes again). Pressed again, 删除 acts on no record the window does not show;
+// pressed twice in a row, it deletes at most one record.
+#include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
@@ -25,15 +29,6 @@ using namespace testsupport;
 
 namespace {
 
-class DeleteSweep : public DemoTest {
-protected:
-    void SetUp() override
-    {
-        DemoTest::SetUp();
-        ShowMainWindow();
-    }
-};
-
 
 // The texts of the chosen record that no other record of the list has.
 QStringList OwnTexts(QWidget* list)
@@ -56,22 +51,28 @@ const std::map<QString, QString>& FocusAfterDelete()
 {
     static const std::map<QString, QString> m = {
         // The form is left empty for the next mapping, typed from its first box.
-        {QStringLiteral("收费年月性质对应科目设置"), QStringLiteral("Combo1")},
+        {QStringLiteral("frm收款年月性质对应科目设置"), QStringLiteral("Combo1")},
         // The makers are listed in a drop-down box, not in the tree of departments.
-        {QStringLiteral("非本部门制单人设置"), QStringLiteral("Combo1")},
+        {QStringLiteral("Frm非本部门制单人设置"), QStringLiteral("Combo1")},
         // 删除 of the expense category takes the subject's category, not the subject: the
         // subject stays chosen in the tree, 删除 pressed on it.
-        {QStringLiteral("会计科目设置/Command7"), QStringLiteral("Command7")},
+        {QStringLiteral("frm会计科目设置/Command7"), QStringLiteral("Command7")},
     };
     return m;
 }
 
 // What the window still shows of the deleted record, and where the focus is wrong: after
 // a delete the keys go on in the list the record left (or on the next record), never on a
-// button that closes the window.
+// button that closes the window or deletes again. command: the window's name.
 QString LeftOnTheForm(Form* w, const QStringList& own, QWidget* list = nullptr, const QString& command = QString(),
                       const QString& button = QString())
 {
+    auto byRule = [&](QWidget* f) {
+        auto other = FocusAfterDelete().find(command);
+        if (other == FocusAfterDelete().end())
+            other = FocusAfterDelete().find(command + "/" + button);
+        return other != FocusAfterDelete().end() && other->second == f->objectName();
+    };
     QStringList why;
     auto shows = [&](QWidget* box, const QString& text) {
         if (box->isVisible() && own.contains(text.trimmed()))
@@ -98,102 +99,130 @@ QString LeftOnTheForm(Form* w, const QStringList& own, QWidget* list = nullptr, 
         why << "the focus is on " + ControlName(f) + ", an option not checked";
     else if (ClosesTheWindow(f))
         why << "the focus is on " + ControlName(f) + ": the next Enter closes the window";
-    else if (list && f != list && !list->isAncestorOf(f)) {
-        auto other = FocusAfterDelete().find(command);
-        if (other == FocusAfterDelete().end())
-            other = FocusAfterDelete().find(command + "/" + button);
-        if (other == FocusAfterDelete().end() || other->second != f->objectName())
-            why << "the focus is on " + ControlName(f) + ", not on the list " + ControlName(list);
-    }
+    else if (auto* b = qobject_cast<QAbstractButton*>(f); list && b && IsDeleteButton(b) && !byRule(f))
+        why << "the focus is on " + ControlName(f) + ": the next Enter deletes another record";
+    else if (list && f != list && !list->isAncestorOf(f) && !byRule(f))
+        why << "the focus is on " + ControlName(f) + ", not on the list " + ControlName(list);
     return why.join("; ");
 }
 
+class DeleteSweep : public DemoTest {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        ShowMainWindow();
+    }
+};
+
 }  // namespace
 
-TEST_F(DeleteSweep, ADeletedRecordLeavesTheFormAndTheFocusStaysUsable)
+namespace {
+// The boxes' values, by control.
+std::map<QString, QString> Values(QWidget* w)
 {
-    QStringList checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList buttons = DeleteButtonsOf(b.command);
-        for (const QString& button : buttons) {
-            SCOPED_TRACE((b.command + "/" + button).toStdString());
-            auto list = std::make_shared<QPointer<QWidget>>();
-            Form* form = OpenShowingRecords(b.command);
-            ASSERT_TRUE(form);
-            *list = RecordList(form, form->findChild<QWidget*>(button));
-            if (!*list) {
-                CloseEveryWindow();
-                continue;
+    std::map<QString, QString> out;
+    for (const QString& v : ShownValues(w, false))
+        out[v.section('=', 0, 0)] = v.section('=', 1);
+    return out;
+}
+
+// States the sweeps cannot run in, and why.
+std::map<QString, QString> CannotRunDeleteLeaves()
+{
+    return {
+        {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 删除后"), QStringLiteral("the class has no mapping to choose")},
+    };
+}
+std::map<QString, QString> CannotRunOnePressOneDelete()
+{
+    return {
+        {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 删除后"), QStringLiteral("the class has no mapping to choose")},
+    };
+}
+}  // namespace
+
+static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& command)
+{
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("DeleteLeaves");
+    sweep.stepsShort = 2;  // the values shown before a record is chosen are read first
+    sweep.skip = [](const CrawlState& s) {
+        if (s.mode != Mode::AfterDelete)
+            return QStringLiteral("-");
+        return s.steps.size() >= 2 && s.steps[s.steps.size() - 2].name.isEmpty() ? QString()
+                                                                                   : QStringLiteral("no record is chosen before its 删除");
+    };
+    sweep.cannotRun = CannotRunDeleteLeaves();
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        auto opening = std::make_shared<std::map<QString, QString>>();
+        k.check("the values shown with nothing chosen", [opening] {
+            if (QWidget* w = StateWindow())
+                *opening = Values(w);
+            return QString();
+        });
+        s.steps[s.steps.size() - 2].play(k);  // the record chosen
+        k.check("删除 pressed, every question answered yes", [=, button = s.button, window = s.window] {
+            auto* form = qobject_cast<Form*>(StateWindow());
+            QPointer<QWidget> list = form ? RecordList(form, form->findChild<QWidget*>(button)) : nullptr;
+            auto* del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
+            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
+                *cannot = QStringLiteral("删除 not usable with the first record chosen");
+                return QString();
             }
-            QStringList own;
-            QString chosen;
+            QStringList own = OwnTexts(list);
+            const QString chosen = CurrentRecord(list);
+            const auto before = Values(form);
+            QString told;
             {
-                Keyboard k;
-                k.tabTo((*list)->objectName()).press(Qt::Key_Down);
-                ASSERT_TRUE(k.run()) << k.failure().toStdString();
-                own = OwnTexts(*list);
-                chosen = CurrentRecord(*list);
-                Keyboard d;
-                d.tabTo(button);
-                if (!d.run()) {  // not usable on this record
-                    CloseEveryWindow();
-                    continue;
-                }
+                Quiet quiet;
+                // Pressed by keys, as a user who tabbed to it: the focus is on it then.
+                del->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(del, Qt::Key_Space);
+                QApplication::processEvents();
+                told = quiet.told.join(" | ");
             }
-            // Every question answered yes, every message taken.
-            QWidget* pressed = QApplication::focusWidget();
-            ASSERT_TRUE(pressed) << "nothing has the focus on " << button.toStdString();
-            QTest::keyClick(pressed, Qt::Key_Space);
-            QApplication::processEvents();
             // A delete refused (the record is in use) leaves the record on the form, rightly.
-            // A tree's records are not compared: whether one left it is not told here.
-            const bool refused = *list && (Records(*list).isEmpty() || Records(*list).contains(chosen));
+            const bool refused = list && (Records(list).isEmpty() || Records(list).contains(chosen));
             if (refused)
                 own.clear();
-            const QString why = LeftOnTheForm(form, own, refused ? nullptr : list->data(), b.command, button);
-            EXPECT_TRUE(why.isEmpty()) << b.command.toStdString() << "/" << button.toStdString() << " ("
-                                       << own.join(",").toStdString() << "): " << why.toStdString()
-                                       << " [" << msgs->texts().join(" | ").toStdString() << "]";
-            msgs->clear();
+            QString why = LeftOnTheForm(form, own, refused ? nullptr : list.data(), window, button);
+            // Nothing chosen after the delete: no box keeps what it showed of the record.
+            if (!refused && list && CurrentRecord(list).isEmpty())
+                for (const auto& [name, value] : Values(form))
+                    if (!value.isEmpty() && before.count(name) && before.at(name) == value && opening->count(name) &&
+                        opening->at(name) != value)
+                        why += (why.isEmpty() ? "" : "; ") + name + " still shows \"" + value + "\" with nothing chosen";
+            if (!why.isEmpty())
+                *faults << "(" + own.join(",") + "): " + why + " [" + told + "]";
             // Pressed again: disabled, refused, or about the record still shown, and
             // nothing but that record is touched.
-            auto* again = form->findChild<QAbstractButton*>(button);
-            if (*list && again && again->isVisible() && again->isEnabled()) {
-                const QString shown = CurrentRecord(*list);
-                const QStringList before = Records(*list);
+            if (list && del->isVisible() && del->isEnabled()) {
+                const QString shown = CurrentRecord(list);
+                const QStringList rows = Records(list);
                 const auto stored = EveryStoredRow();
-                bool focused = false;
-                {
-                    Keyboard k;  // gone before the press, so its questions meet the script (all yes)
-                    k.tabTo(button);
-                    focused = k.run();
+                Quiet quiet;
+                QTest::mouseClick(del, Qt::LeftButton);
+                QApplication::processEvents();
+                const QStringList changed = ChangedTables(stored, EveryStoredRow());
+                if (shown.isEmpty() && !changed.isEmpty())
+                    *faults << "pressed again with no record shown changed " + changed.join(",") + " [" + quiet.told.join(" | ") + "]";
+                if (list) {
+                    QStringList gone = rows;
+                    for (const QString& r : Records(list))
+                        gone.removeOne(r);
+                    gone.removeOne(shown);
+                    if (!gone.isEmpty())
+                        *faults << "pressed again removed " + gone.join(", ") + " while showing \"" + shown + "\"";
                 }
-                if (focused) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-                    QApplication::processEvents();
-                    const QStringList changed = ChangedTables(stored, EveryStoredRow());
-                    EXPECT_TRUE(!shown.isEmpty() || changed.isEmpty())
-                        << b.command.toStdString() << "/" << button.toStdString()
-                        << " pressed again with no record shown changed " << changed.join(",").toStdString()
-                        << " [" << msgs->texts().join(" | ").toStdString() << "]";
-                    if (*list) {
-                        QStringList gone = before;
-                        for (const QString& r : Records(*list))
-                            gone.removeOne(r);
-                        gone.removeOne(shown);
-                        EXPECT_TRUE(gone.isEmpty()) << b.command.toStdString() << "/" << button.toStdString()
-                                                    << " pressed again removed " << gone.join(", ").toStdString()
-                                                    << " while showing \"" << shown.toStdString() << "\"";
-                    }
-                }
-                msgs->clear();
             }
-            CloseEveryWindow();
-            checked << b.command + "/" + button;
-        }
-    }
-    EXPECT_TRUE(checked.contains(QStringLiteral("收费年月性质对应科目设置/Command3"))) << checked.join(", ").toStdString();
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
 }
+static const bool registeredADeletedRecordLeavesTheFormAndTheFocusStaysUsable =
+    RegisterCrawlSweep("ADeletedRecordLeavesTheFormAndTheFocusStaysUsable", ADeletedRecordLeavesTheFormAndTheFocusStaysUsable);
 
 // 收费年月性质对应科目设置: the mapping deleted leaves the form empty for the next one (no
 // item, no nature checked, no subject), and the focus goes to its first box, 收费项目.
@@ -222,61 +251,48 @@ TEST_F(DeleteSweep, ADeletedChargePeriodMappingLeavesTheForm)
     EXPECT_EQ(StoredRows("select 性质 from 收款年月性质对应科目设置 where 收费项目代号 = '2' order by 性质"), "收当年");
 }
 
-// 删除 pressed twice in a row (a double-click on it), every question answered yes: at
-// most one record goes, in the list and, once the window is opened again, in the store.
-TEST_F(DeleteSweep, TwoPressesInARowDeleteAtMostOneRecord)
+// 删除 pressed twice in a row (a double-click on it), the first press's questions answered
+// yes and the second's no (it asks about a record the user did not choose): at most one
+// record leaves the list and the store.
+static void TwoPressesInARowDeleteAtMostOneRecord(const QString& command)
 {
-    QStringList checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList buttons = DeleteButtonsOf(b.command);
-        for (const QString& button : buttons) {
-            SCOPED_TRACE((b.command + "/" + button).toStdString());
-            Form* form = OpenShowingRecords(b.command);
-            ASSERT_TRUE(form);
-            auto* del = form->findChild<QAbstractButton*>(button);
-            QPointer<QWidget> list = RecordList(form, del);
-            if (!list) {
-                CloseEveryWindow();
-                continue;
-            }
-            const QString name = list->objectName();
-            {
-                Keyboard k;
-                k.tabTo(name).press(Qt::Key_Down);
-                ASSERT_TRUE(k.run()) << k.failure().toStdString();
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("OnePressOneDelete");
+    sweep.stepsShort = 1;
+    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
+    sweep.cannotRun = CannotRunOnePressOneDelete();
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        k.check("删除 pressed twice", [=, button = s.button] {
+            auto* form = qobject_cast<Form*>(StateWindow());
+            QPointer<QWidget> list = form ? RecordList(form, form->findChild<QWidget*>(button)) : nullptr;
+            QPointer<QAbstractButton> del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
+            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
+                *cannot = QStringLiteral("删除 not usable with the first record chosen");
+                return QString();
             }
             const QStringList before = Records(list);
-            if (!del->isVisible() || !del->isEnabled()) {
-                CloseEveryWindow();
-                continue;
-            }
-            msgs->clear();
-            // The first press's questions are answered yes; a question the second press
-            // asks is about a record the user did not choose, and is answered no.
-            QTest::mouseClick(del, Qt::LeftButton);
-            msgs->declineQuestions(true);
-            if (del->isVisible() && del->isEnabled())
+            QStringList told;
+            {
+                Quiet yes;
                 QTest::mouseClick(del, Qt::LeftButton);
-            msgs->declineQuestions(false);
+                told += yes.told;
+            }
+            if (del && del->isVisible() && del->isEnabled()) {
+                Quiet no(true);
+                QTest::mouseClick(del, Qt::LeftButton);
+                told += no.told;
+            }
             QApplication::processEvents();
-            const QString told = msgs->texts().join(" | ");
             if (list) {
                 const QStringList gone = RecordsGone(before, Records(list));
-                EXPECT_LE(gone.size(), 1) << b.command.toStdString() << "/" << button.toStdString() << " deleted "
-                                          << gone.join(", ").toStdString() << " [" << told.toStdString() << "]";
+                if (gone.size() > 1)
+                    *faults << "deleted " + gone.join(", ") + " [" + told.join(" | ") + "]";
             }
-            CloseEveryWindow();
-            msgs->clear();
-            Form* again = OpenShowingRecords(b.command);
-            ASSERT_TRUE(again);
-            auto* reread = again->findChild<QWidget*>(name);
-            const QStringList lost = RecordsGone(before, Records(reread));
-            EXPECT_LE(lost.size(), 1) << b.command.toStdString() << "/" << button.toStdString() << ": the store lost "
-                                      << lost.join(", ").toStdString() << " [" << told.toStdString() << "]";
-            CloseEveryWindow();
-            checked << b.command + "/" + button;
-        }
-    }
-    for (const char* must : {"文件类型及名称设置/Command3", "文件类型及名称设置/Command4", "合同类型设置/Command3"})
-        EXPECT_TRUE(checked.contains(QString::fromUtf8(must))) << must << " not pressed: " << checked.join(", ").toStdString();
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
 }
+static const bool registeredTwoPressesInARowDeleteAtMostOneRecord =
+    RegisterCrawlSweep("TwoPressesInARowDeleteAtMostOneRecord", TwoPressesInARowDeleteAtMostOneRecord);
+

@@ -2,6 +2,7 @@
 // another window opens by a button or a cell, the control with the focus shows it, and
 // the first key pressed acts on it at once (a grid or list moves, a box takes the letter,
 // a check box or button answers). Keys go only to the focused widget.
+#include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
@@ -46,25 +47,6 @@ private:
     QString before_;
 };
 
-// A window another window opens: the menu command of the opener, the keys that open it
-// from there and the window's name.
-struct Opened {
-    const char* name;
-    const char* command;
-    std::function<void(Keyboard&)> keys;
-    const char* window;
-};
-
-void PrintTo(const Opened& c, std::ostream* os) { *os << c.name; }
-
-// Keys for a cell of the grid MSFlexGrid1: the first row, then → to column col, Enter.
-std::function<void(Keyboard&)> CellOfFirstRow(int col)
-{
-    return [col](Keyboard& k) {
-        k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Right, col - 1).press(Qt::Key_Return);
-    };
-}
-
 void ToPathWindow(Keyboard& k)
 {
     k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier)  // 01, which has a path
@@ -74,52 +56,6 @@ void ToPathWindow(Keyboard& k)
             return f && f->objectName() == QStringLiteral("frm合同审批会签路径");
         });
 }
-
-// The name on row `row` of 行政公文 (the third, XZ003, is not common).
-void ToDocumentName(Keyboard& k, int row = 1)
-{
-    k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("MSFlexGrid2").press(Qt::Key_Down, row);
-}
-
-const QVector<Opened> kOpened = {
-    {"合同审批（会签）路径", "合同类型设置", ToPathWindow, "frm合同审批会签路径"},
-    {"合同类型使用部门", "合同类型设置",
-     [](Keyboard& k) {
-         k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)  // 02, not common
-             .tabTo("Command11").press(Qt::Key_Space);
-     },
-     "frm合同类型使用部门"},
-    {"会计科目浏览 of 合同类型设置", "合同类型设置",
-     [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).tabTo("Command5").press(Qt::Key_Space); },
-     "frm会计科目浏览"},
-    {"合同会签路径覆盖范围设置", "合同类型设置", [](Keyboard& k) { ToPathWindow(k); CellOfFirstRow(8)(k); },
-     "frm合同会签路径覆盖范围设置"},
-    {"合同会签路径详细设置", "合同类型设置", [](Keyboard& k) { ToPathWindow(k); CellOfFirstRow(9)(k); },
-     "frm合同会签路径详细设置"},
-    {"用印设置 of a path", "合同类型设置", [](Keyboard& k) { ToPathWindow(k); CellOfFirstRow(10)(k); }, "frm用印设置"},
-    {"合同事务处理人覆盖部门设置", "合同事务处理人设置", CellOfFirstRow(8), "frm合同事务处理人覆盖部门设置"},
-    {"合同事务处理人对应合同类型设置", "合同事务处理人设置", CellOfFirstRow(9), "frm合同事务处理人对应合同类型设置"},
-    {"XZ文件默认流转路径设置", "文件类型及名称设置",
-     [](Keyboard& k) { ToDocumentName(k); k.tabTo("Command7").press(Qt::Key_Space); }, "frmXZ文件默认流转路径设置"},
-    {"文件类型的使用部门", "文件类型及名称设置",
-     [](Keyboard& k) { ToDocumentName(k, 3); k.tabTo("Command15").press(Qt::Key_Space); }, "frm文件类型的使用部门"},
-    {"用印设置 of a document name", "文件类型及名称设置",
-     [](Keyboard& k) { ToDocumentName(k); k.tabTo("Command12").press(Qt::Key_Space); }, "frm用印设置"},
-    {"XZ文件模板设置", "文件类型及名称设置",
-     [](Keyboard& k) { ToDocumentName(k); k.tabTo("Command13").press(Qt::Key_Space); }, "frmXZ文件模板设置"},
-    {"KC供应商类别设置", "供应商设置", [](Keyboard& k) { k.tabTo("Command14").press(Qt::Key_Space); },
-     "frmKC供应商类别设置"},
-    {"会计科目浏览 of 收费年月性质对应科目设置", "收费年月性质对应科目设置",
-     [](Keyboard& k) { k.tabTo("Command5").press(Qt::Key_Space); }, "frm会计科目浏览"},
-    {"会计科目浏览 of 会计科目类别设置's panel", "会计科目类别设置",
-     [](Keyboard& k) {
-         k.press(Qt::Key_Escape).tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Right, 2)
-             .press(Qt::Key_Return).tabTo("Command1").press(Qt::Key_Space);
-     },
-     "frm会计科目浏览"},
-    {"ToExcel of 管理项目设置", "管理项目设置", [](Keyboard& k) { k.tabTo("Command3D8").press(Qt::Key_Space); },
-     "frmToExcel"},
-};
 
 // The control that draws the focus of w: w, or the control w is the focus proxy of (an
 // editable combo box's line edit).
@@ -267,7 +203,6 @@ void FirstKeyActs(Keyboard& k)
         });
 }
 
-class OpenedWindows : public FirstKey, public ::testing::WithParamInterface<Opened> {};
 
 }  // namespace
 
@@ -285,26 +220,22 @@ TEST_F(FirstKey, EveryWindowOfTheMenuTakesTheFirstKey)
     }
 }
 
-// Every window another window opens, reached by keys from its opener.
-TEST_P(OpenedWindows, TakesTheFirstKey)
+// Every window another window opens by a button or a cell, as the crawl meets them.
+static void TakesTheFirstKey(const QString& command)
 {
-    const Opened& c = GetParam();
-    const QString window = QString::fromUtf8(c.window);
-    Keyboard k;
-    OpenByMenu(k, QString::fromUtf8(c.command));
-    c.keys(k);
-    k.waitFor(window, [window] {
-        Form* f = WindowOf(QApplication::focusWidget());
-        return f && f->objectName() == window;
-    });
-    FirstKeyActs(k);
-    CloseModalWindows(k);
-    EXPECT_TRUE(k.run()) << k.failure().toStdString();
-    CloseEveryWindow();
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("FirstKey");
+    sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList>, std::shared_ptr<QString>) { FirstKeyActs(k); };
+    // The program's own look: whether a control shows the focus is a matter of style.
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(new FrameStyle);
+    RunSweep(sweep, command);
+    QApplication::setStyle(QStyleFactory::create(before));
 }
+static const bool registeredTakesTheFirstKey =
+    RegisterCrawlSweep("TakesTheFirstKey", TakesTheFirstKey);
 
-INSTANTIATE_TEST_SUITE_P(EveryOpenedWindow, OpenedWindows, ::testing::ValuesIn(kOpened),
-                         [](const ::testing::TestParamInfo<Opened>& info) { return "W" + std::to_string(info.index); });
 
 // The path window opens on its grid, on the new row's 保存: the first Home, End or arrow
 // moves the current cell, as every later one does.

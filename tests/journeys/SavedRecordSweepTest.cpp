@@ -4,6 +4,7 @@
 // rows, current row, captions, ticks and enabled commands and frames. The values are typed
 // in forms other than the stored ones (full-width digits, trailing blanks, a subject name
 // the chart does not give that code), so a window that shows the typed text fails.
+#include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/SweepScenes.h"
@@ -600,3 +601,238 @@ TEST_F(SavedListSweep, TheSavedRowIsChosen)
         CloseEveryWindow();
     }
 }
+
+namespace {
+// The place of the list's current row among the rows a press reaches; -1 for none.
+int CurrentRow(QWidget* list)
+{
+    if (auto* g = qobject_cast<FlexGrid*>(list))
+        return g->currentIndex().isValid() && g->currentIndex().row() >= g->FixedRows() ? g->currentIndex().row() - g->FixedRows() : -1;
+    if (auto* l = qobject_cast<QListWidget*>(list))
+        return l->currentRow();
+    if (auto* t = qobject_cast<TreeView*>(list))
+        return t->currentItem() ? int(ShownNodes(t).indexOf(t->currentItem())) : -1;
+    return -1;
+}
+
+QWidget* ButtonIn(const QString& name)
+{
+    QWidget* w = StateWindow();
+    return w ? w->findChild<QWidget*>(name) : nullptr;
+}
+
+// States the sweeps cannot run in, and why.
+std::map<QString, QString> CannotRunKeysAfterSave()
+{
+    return {
+    };
+}
+std::map<QString, QString> CannotRunShownAsStored()
+{
+    const QString one = QStringLiteral("one record in its list: no other row to click before it");
+    const QString none = QStringLiteral("no list of records beside 保存: a window of one record");
+    const QString unchosen = QStringLiteral("the save leaves no record chosen: the page saves the supplier shown");
+    return {
+        {QStringLiteral("供应商设置 › 供应商单位基本信息 › 确定后"), unchosen},
+        {QStringLiteral("供应商设置 › 对应部门 › 确定后"), unchosen},
+        {QStringLiteral("供应商设置 › 提供服务内容 › 确定后"), unchosen},
+        {QStringLiteral("供应商设置 › 显示终止 ✓ › 确定后"), one},
+        {QStringLiteral("开票服务器及纳税人设置 › 保存后"), none},
+        {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 确定后"), QStringLiteral("the class has no mapping to save")},
+        {QStringLiteral("文件类型及名称设置 › 文件模板设置 › 保存模板后"), none},
+        {QStringLiteral("签报流程设置 › Combo1=减免签报 › 存盘后"), one},
+        {QStringLiteral("管理项目设置 › 输出至Excel › 确定后"), QStringLiteral("the export window lists columns, not records")},
+        {QStringLiteral("组策略 › 保存后"), QStringLiteral("保存 of the posts: the group's one post list")},
+        {QStringLiteral("组策略 › 确定后"), QStringLiteral("确定 with a group shown saves it and leaves the list unchosen")},
+    };
+}
+std::map<QString, QString> CannotRunTicks()
+{
+    return {
+    };
+}
+}  // namespace
+
+// After 保存 (确定, 存盘) in every state the crawl reaches, the keys stay in the form: on a
+// control the user sees and can use, never on a button that closes the window or deletes.
+static void TheKeysAfterASaveStayInTheForm(const QString& command)
+{
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("KeysAfterSave");
+    sweep.stepsShort = 1;
+    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
+    sweep.cannotRun = CannotRunKeysAfterSave();
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        k.check("保存 pressed", [=, button = s.button] {
+            QPointer<QWidget> form = StateWindow();
+            auto* save = qobject_cast<QAbstractButton*>(ButtonIn(button));
+            if (!save || !save->isVisible() || !save->isEnabled()) {
+                *cannot = QStringLiteral("保存 not usable");
+                return QString();
+            }
+            Quiet quiet;
+            // Pressed by keys, as a user who tabbed to it: the focus is on it then.
+            save->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(save, Qt::Key_Space);
+            QApplication::processEvents();
+            if (!form || !form->isVisible())
+                return QString();  // a 确定 that takes what was chosen and closes
+            QWidget* f = QApplication::focusWidget();
+            QString why;
+            if (!f || (f != form && !form->isAncestorOf(f)))
+                why = "the focus left the window (on " + ControlName(f) + ")";
+            else if (!f->isEnabled())
+                why = "the focus is on " + ControlName(f) + ", which is disabled";
+            else if (ClosesTheWindow(f))
+                why = "the focus is on " + ControlName(f) + ": the next Enter closes the window";
+            else if (auto* b = qobject_cast<QAbstractButton*>(f); b && IsDeleteButton(b))
+                why = "the focus is on " + ControlName(f) + ": the next Enter deletes the record saved";
+            if (!why.isEmpty())
+                *faults << why + " [" + quiet.told.join(" | ") + "]";
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
+}
+static const bool registeredTheKeysAfterASaveStayInTheForm =
+    RegisterCrawlSweep("TheKeysAfterASaveStayInTheForm", TheKeysAfterASaveStayInTheForm);
+
+// After 保存 of the record chosen, the window shows it as a click on it shows it: the
+// saved record chosen, the same boxes, rows, ticks and enabled commands.
+static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
+{
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("ShownAsStored");
+    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
+    sweep.cannotRun = CannotRunShownAsStored();
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        k.check("the record saved, clicked again", [=, button = s.button] {
+            auto* form = qobject_cast<Form*>(StateWindow());
+            QWidget* save = ButtonIn(button);
+            if (save && !save->isVisible()) {
+                *cannot = QStringLiteral("-");  // a picker's 确定: it puts a value in a box and saves no record
+                return QString();
+            }
+            QPointer<QWidget> list = form && save ? RecordList(form, save) : nullptr;
+            if (!form || !list) {
+                *cannot = QStringLiteral("no list of records beside 保存");
+                return QString();
+            }
+            const int row = CurrentRow(list);
+            if (row < 0) {
+                *cannot = QStringLiteral("no record chosen after the save");
+                return QString();
+            }
+            if (RowCount(list) < 2) {
+                *cannot = QStringLiteral("one record in its list");
+                return QString();
+            }
+            const QStringList saved = State(form);
+            Quiet quiet;
+            // By keys: a click on a row may open its cell's box, which is not the record.
+            list->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(list, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+            if (list)
+                QTest::keyClick(list, row == 0 ? Qt::Key_Up : Qt::Key_Down);
+            QApplication::processEvents();
+            if (!list)
+                return QString();
+            const QString diff = Differences(saved, State(form));
+            if (!diff.isEmpty())
+                *faults << diff + " [" + quiet.told.join(" | ") + "]";
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
+}
+static const bool registeredTheSavedRecordShowsAsAClickOnItShowsIt =
+    RegisterCrawlSweep("TheSavedRecordShowsAsAClickOnItShowsIt", TheSavedRecordShowsAsAClickOnItShowsIt);
+
+// A tick in a tree of ticks (a group's rights) shows only what is stored: with nothing
+// stored chosen it takes none, or it is stored; in 新增 it is stored with the record.
+static void ATickShowsOnlyWhatIsStored(const QString& command)
+{
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("TicksStored");
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::AfterSave || s.mode == Mode::AfterRefusal ? QStringLiteral("-") : QString();
+    };
+    sweep.cannotRun = CannotRunTicks();
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        k.check("a tick given", [=, mode = s.mode, button = s.button] {
+            *cannot = QStringLiteral("-");
+            auto* form = qobject_cast<Form*>(StateWindow());
+            TreeView* tree = nullptr;
+            for (TreeView* t : form ? form->findChildren<TreeView*>() : QList<TreeView*>())
+                if (t->isVisible() && t->isEnabled() && t->Checkboxes() && t->topLevelItemCount() > 0) {
+                    tree = t;
+                    break;
+                }
+            if (!tree)
+                return QString();
+            for (QWidget* v : RecordViews(form)) {
+                // The focus alone makes a list's entry current; chosen is current and selected.
+                auto* l = qobject_cast<QListWidget*>(v);
+                const bool chosen = l ? l->currentItem() && l->currentItem()->isSelected() : !CurrentRecord(v).isEmpty();
+                if (v != tree && chosen && mode != Mode::New)
+                    return QString();  // a record chosen: its ticks are its own
+            }
+            cannot->clear();
+            Node* node = ShownNodes(tree).value(0);
+            const QString key = TreeView::Key(node);
+            const Qt::CheckState was = node->checkState(0);
+            const auto stored = EveryStoredRow();
+            Quiet quiet;
+            tree->setFocus(Qt::OtherFocusReason);
+            tree->setCurrentItem(node);
+            QTest::keyClick(tree, Qt::Key_Space);
+            QApplication::processEvents();
+            const bool shows = node->checkState(0) != was;
+            const bool written = !ChangedTables(stored, EveryStoredRow()).isEmpty();
+            if (!shows || written)
+                return QString();
+            if (mode != Mode::New) {
+                *faults << ControlName(tree) + ": the tick on \"" + node->text(0) + "\" shows with nothing chosen, and nothing is stored";
+                return QString();
+            }
+            // 新增: the record typed in (every empty box takes 99) and saved, the tick with it.
+            auto* add = form->findChild<QWidget*>(button);
+            for (QLineEdit* e : form->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->text().isEmpty() && !qobject_cast<QComboBox*>(e->parentWidget())) {
+                    e->setFocus(Qt::OtherFocusReason);
+                    QTest::keyClicks(e, QStringLiteral("99"));
+                }
+            QAbstractButton* save = nullptr;
+            for (QAbstractButton* b : add && add->parentWidget() ? add->parentWidget()->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+                if (b->isVisible() && b->isEnabled() && (IsButtonFor(b, QStringLiteral("确定")) || IsButtonFor(b, QStringLiteral("保存")))) {
+                    save = b;
+                    break;
+                }
+            if (!save) {
+                *cannot = QStringLiteral("no 保存 beside 新增");
+                return QString();
+            }
+            QTest::mouseClick(save, Qt::LeftButton);
+            QApplication::processEvents();
+            QWidget* list = RecordList(form, add);
+            const int row = list ? CurrentRow(list) : -1;
+            if (!list || row < 0 || RowCount(list) < 2)
+                return QString();  // refused: nothing stored, the tick with it
+            PressRow(list, row == 0 ? 1 : 0, Qt::LeftButton);
+            PressRow(list, row, Qt::LeftButton);
+            QApplication::processEvents();
+            Node* again = nullptr;
+            for (Node* n : tree->AllNodes())
+                if (TreeView::Key(n) == key)
+                    again = n;
+            if (!again || again->checkState(0) == was)
+                *faults << ControlName(tree) + ": the tick on \"" + node->text(0) + "\" given in 新增 was not stored with the record [" +
+                               quiet.told.join(" | ") + "]";
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
+}
+static const bool registeredATickShowsOnlyWhatIsStored =
+    RegisterCrawlSweep("ATickShowsOnlyWhatIsStored", ATickShowsOnlyWhatIsStored);
+

@@ -154,6 +154,58 @@ QWidget* RecordList(Form* w, QWidget* button)
     return best;
 }
 
+QList<QTreeWidgetItem*> ShownNodes(TreeView* t)
+{
+    QList<QTreeWidgetItem*> out;
+    for (QTreeWidgetItem* it = t->topLevelItem(0); it; it = t->itemBelow(it))
+        out << it;
+    return out;
+}
+
+int RowCount(QWidget* view)
+{
+    if (auto* g = qobject_cast<FlexGrid*>(view))
+        return g->Rows() - g->FixedRows();
+    if (auto* l = qobject_cast<QListWidget*>(view))
+        return l->count();
+    if (auto* t = qobject_cast<TreeView*>(view))
+        return int(ShownNodes(t).size());
+    return 0;
+}
+
+bool PressRow(QWidget* view, int row, Qt::MouseButton button)
+{
+    QRect rect;
+    QWidget* port = nullptr;
+    if (auto* g = qobject_cast<FlexGrid*>(view)) {
+        int col = g->FixedCols();
+        while (col < g->Cols() && (g->isColumnHidden(col) || g->columnWidth(col) <= 2))
+            ++col;
+        if (col >= g->Cols())
+            return false;
+        const QModelIndex at = g->model()->index(row + g->FixedRows(), col);
+        g->scrollTo(at);
+        rect = g->visualRect(at);
+        port = g->viewport();
+    } else if (auto* l = qobject_cast<QListWidget*>(view)) {
+        l->scrollToItem(l->item(row));
+        rect = l->visualItemRect(l->item(row));
+        port = l->viewport();
+    } else if (auto* t = qobject_cast<TreeView*>(view)) {
+        QTreeWidgetItem* it = ShownNodes(t).value(row);
+        if (!it)
+            return false;
+        t->scrollToItem(it);
+        rect = t->visualItemRect(it);
+        port = t->viewport();
+    }
+    if (!port || rect.isEmpty())
+        return false;
+    QTest::mouseClick(port, button, Qt::NoModifier, rect.center());
+    QApplication::processEvents();
+    return true;
+}
+
 QStringList Records(QWidget* list)
 {
     QStringList out;
@@ -267,16 +319,22 @@ QStringList DeleteButtonsOf(const QString& command)
     return ButtonsOf(command, QStringLiteral("删除"));
 }
 
-Form* OpenShowingRecords(const QString& command)
+std::function<void(Keyboard&)> ShowRecordsKeys(const QString& command)
 {
     static const std::map<QString, std::function<void(Keyboard&)>> choose = {
         {QStringLiteral("收费年月性质对应科目设置"), [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); }},
         {QStringLiteral("文件类型及名称设置"), [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); }},
     };
+    auto p = choose.find(command);
+    return p != choose.end() ? p->second : std::function<void(Keyboard&)>();
+}
+
+Form* OpenShowingRecords(const QString& command)
+{
     Keyboard k;
     OpenByMenu(k, command);
-    if (auto p = choose.find(command); p != choose.end())
-        p->second(k);
+    if (auto keys = ShowRecordsKeys(command))
+        keys(k);
     if (!k.run()) {
         ADD_FAILURE() << command.toStdString() << ": " << k.failure().toStdString();
         return nullptr;

@@ -14,6 +14,8 @@
 class Form;
 class QAbstractButton;
 class QWidget;
+class QTreeWidgetItem;
+class TreeView;
 
 namespace testsupport {
 
@@ -54,6 +56,9 @@ QStringList DeleteButtonsOf(const QString& command);
 // something is chosen (a month's nature, a document type), chooses the first; the window,
 // or null with the failure added.
 Form* OpenShowingRecords(const QString& command);
+// The keys that choose what a window's records show under (empty for a window that
+// lists them on opening).
+std::function<void(Keyboard&)> ShowRecordsKeys(const QString& command);
 
 // The list of records the button acts on: of the grids, lists and trees with records, the
 // one nearest to it (sharing the innermost frame), the first in Tab order among equals.
@@ -61,6 +66,14 @@ QWidget* RecordList(Form* w, QWidget* button);
 
 // Every grid, list and tree of the window that shows records, in Tab order.
 QList<QWidget*> RecordViews(Form* w);
+
+// The rows a press can reach, in the order shown: a grid's data rows, a list's items, a
+// tree's nodes as far as they are open; and how many there are.
+QList<QTreeWidgetItem*> ShownNodes(TreeView* t);
+int RowCount(QWidget* view);
+// Presses the mouse button on the row (0 = the first data row), at its first column shown;
+// false when the row cannot be pressed.
+bool PressRow(QWidget* view, int row, Qt::MouseButton button);
 
 // The texts of every record of a grid or list, one joined text per record (columns by '|').
 QStringList Records(QWidget* list);
