@@ -5,6 +5,7 @@
 #include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
+#include "TestPaths.h"
 
 #include <QDirIterator>
 #include <QFile>
