@@ -1,10 +1,17 @@
 #include "support/Fixture.h"
+#include "support/FailingReads.h"
+#include "support/ShellFixture.h"
 
+#include "app/WindowTable.h"
 #include "common/DepartmentTree.h"
 #include "platform/core/Errors.h"
+#include "shell/WindowHost.h"
 #include "support/OtherAdmin.h"
 
 #include <QListWidget>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace testsupport;
 
@@ -647,3 +654,195 @@ TEST_F(DepartmentTreeTest, ALaterLoadShowsEveryChangeSinceTheLastRead)
     TreeView tree;
     EXPECT_THROW(DepartmentTree(&tree, {}).InitDepartmentTree(), AppError);
 }
+
+namespace {
+// The console as a user has it: logged in, the main window shown. Each statement a
+// command runs notes the pointer then and whether the main window was painted since the
+// command was chosen.
+class CommandPointer : public ShellTest {
+public:
+    struct Seen {
+        QString sql;
+        int cursor;  // the override cursor's shape, -1 for none
+        bool painted;
+        bool menuOpen;
+    };
+
+protected:
+    MDIForm1* loggedIn()
+    {
+        auto w = start();
+        logIn(w, SuperUserName(), SuperUserPassword());
+        settle();
+        return mainWindow();
+    }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main = loggedIn();
+        ASSERT_TRUE(main);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        qApp->installEventFilter(&paints);
+        Db::SetStatementHook([this](const QString& sql) {
+            const QCursor* c = QApplication::overrideCursor();
+            seen.push_back({sql, c ? int(c->shape()) : -1, paints.count > 0, QApplication::activePopupWidget() != nullptr});
+        });
+    }
+    void TearDown() override
+    {
+        Db::SetStatementHook({});
+        qApp->removeEventFilter(&paints);
+        CloseChildWindows();
+        settle();
+        ShellTest::TearDown();
+    }
+    void watch()
+    {
+        // A change of the departments, so the tree is read again rather than reused.
+        exec("UPDATE 职能部门new SET 序号 = 序号");
+        seen.clear();
+        paints.count = 0;
+    }
+    // The statements seen that read the departments.
+    QVector<Seen> departmentReads() const
+    {
+        QVector<Seen> out;
+        for (const Seen& s : seen)
+            if (s.sql.contains("职能部门new"))
+                out << s;
+        return out;
+    }
+    // Paint events of the main window and what it holds, the menus left out.
+    struct Paints : QObject {
+        QWidget* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType() && !qobject_cast<QMenu*>(o) && window &&
+                static_cast<QWidget*>(o)->window() == window)
+                ++count;
+            return false;
+        }
+    } paints;
+    MDIForm1* main = nullptr;
+    QVector<Seen> seen;
+};
+
+static QStringList shapes(const QVector<CommandPointer::Seen>& seen)
+{
+    QStringList out;
+    for (const auto& s : seen)
+        out << QString::number(s.cursor);
+    return out;
+}
+}  // namespace
+
+// Every command that opens a window runs its statements under the busy pointer, whatever
+// pointer its window was designed with, and leaves none behind.
+TEST_F(CommandPointer, EveryOpeningRunsUnderTheBusyPointer)
+{
+    paints.window = main;
+    for (const WindowBinding& b : WindowTable()) {
+        if (b.command == "押金项目设置")
+            continue;  // the main window's own pointer, not the screen's
+        QAction* item = main->MenuItem(b.command);
+        ASSERT_TRUE(item) << b.command.toStdString();
+        watch();
+        item->trigger();
+        settle();
+        for (const Seen& s : seen)
+            EXPECT_EQ(s.cursor, int(Qt::WaitCursor)) << b.command.toStdString() << ": " << s.sql.toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << b.command.toStdString();
+        CloseChildWindows();
+        settle();
+    }
+}
+
+// Chosen in its menu, a tree window's command closes the menu and paints the main window
+// before the tree is read; the tree is read under the busy pointer.
+TEST_F(CommandPointer, TheMenuIsGoneAndTheWindowPaintedBeforeTheTreeIsRead)
+{
+    paints.window = main;
+    for (const char* command : {"合同事务处理人设置", "奖金类审批流程设置", "文件紧急程度及处理时限设置", "授权处理项目设置"}) {
+        SCOPED_TRACE(command);
+        QAction* item = main->MenuItem(command);
+        ASSERT_TRUE(item);
+        QMenu* menu = nullptr;
+        for (QObject* o : item->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o))
+                menu = m;
+        ASSERT_TRUE(menu);
+        main->menuBar()->setActiveAction(menu->menuAction());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        watch();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        settle();
+        const QVector<Seen> reads = departmentReads();
+        ASSERT_FALSE(reads.isEmpty());
+        EXPECT_FALSE(reads.first().menuOpen);
+        EXPECT_TRUE(reads.first().painted);
+        EXPECT_EQ(shapes(reads), QStringList(reads.size(), QString::number(int(Qt::WaitCursor))));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        CloseChildWindows();
+        settle();
+    }
+}
+
+// The supplier window builds its departments when their page is first chosen: the page is
+// painted first and the tree read under the busy pointer.
+TEST_F(CommandPointer, TheSupplierDepartmentsPageIsPaintedFirst)
+{
+    main->MenuItem("供应商设置")->trigger();
+    settle();
+    Form* w = OpenInstance("frm供应商设置");
+    ASSERT_TRUE(w);
+    auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+    ASSERT_TRUE(tabs);
+    paints.window = w->window();
+    watch();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    const QVector<Seen> reads = departmentReads();
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_TRUE(reads.first().painted);
+    EXPECT_EQ(shapes(reads), QStringList(reads.size(), QString::number(int(Qt::WaitCursor))));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// An opening whose reads fail: its message shows the arrow, and the pointer is back to
+// normal after it, on either database.
+class FailedOpeningPointer : public CommandPointer, public ::testing::WithParamInterface<Server> {};
+
+TEST_P(FailedOpeningPointer, NoBusyPointerIsLeftBehind)
+{
+    FailingReads failing(GetParam(), dbPath());
+    ASSERT_TRUE(failing.open());
+    if (GetParam() == Server::SqlServer) {
+        // The console's connection as the server has it.
+        delete MDIForm1::instance();
+        pointSettingsAtStandIn();
+        main = loggedIn();
+        ASSERT_TRUE(main);
+    }
+    for (const char* command : {"合同事务处理人设置", "奖金类审批流程设置", "文件紧急程度及处理时限设置"}) {
+        SCOPED_TRACE(command);
+        msgs->clear();
+        QStringList pointers;
+        msgs->whileNextShown([&] {
+            const QCursor* c = QApplication::overrideCursor();
+            pointers << (c ? QString::number(int(c->shape())) : "none");
+        });
+        failing.start("职能部门new");
+        main->MenuItem(command)->trigger();
+        settle();
+        failing.stop();
+        EXPECT_FALSE(msgs->shown().isEmpty());
+        EXPECT_EQ(pointers, QStringList({QString::number(int(Qt::ArrowCursor))}));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        CloseChildWindows();
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServers, FailedOpeningPointer, ::testing::Values(Server::SQLite, Server::SqlServer),
+                         [](const auto& info) { return info.param == Server::SQLite ? "SQLite" : "SqlServer"; });
