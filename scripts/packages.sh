@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev
       tdsodbc libsqliteodbc libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libgtest-dev
       ccache python3 python3-openpyxl libxlsxwriter-dev fonts-noto-cjk unrtf qt6-translations-l10n
-      xvfb openbox x11-utils xdotool
+      xvfb openbox x11-utils xdotool stress
       fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon dbus-bin)
 missing=()
 for p in "${pkgs[@]}"; do

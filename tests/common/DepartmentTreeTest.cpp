@@ -9,6 +9,9 @@
 #include "support/OtherAdmin.h"
 
 #include <QListWidget>
+#include <QTest>
+
+#include <functional>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -653,6 +656,152 @@ TEST_F(DepartmentTreeTest, ALaterLoadShowsEveryChangeSinceTheLastRead)
     exec("DROP TABLE 上级部门new");
     TreeView tree;
     EXPECT_THROW(DepartmentTree(&tree, {}).InitDepartmentTree(), AppError);
+}
+
+// Every node as shown: key, text, picture, check box.
+static QStringList Looks(TreeView& tree)
+{
+    QStringList out = Shape(tree);
+    const QList<Node*> nodes = tree.AllNodes();
+    for (int i = 0; i < nodes.size(); ++i)
+        out[i] += QString("|%1|%2|%3")
+                      .arg(TreeView::NodeText(nodes[i]))
+                      .arg(DepartmentTree::Picture(nodes[i]))
+                      .arg(nodes[i]->data(0, Qt::CheckStateRole).toInt());
+    return out;
+}
+
+// A tree built as it is seen starts with its roots and ends, once every node is asked
+// for, as the tree built whole: same nodes, order, texts, pictures and boxes, in both
+// trees of a pair, whatever the options.
+TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
+{
+    exec("DELETE FROM 职能部门类别");
+    exec("DELETE FROM 岗位类别");
+    loadDemo();
+    dept("90", "孤儿");  // under a parent that is no department: never shown
+    link("90", "99", QDate(2015, 1, 1));
+    dept("91", "环甲");  // a cycle: never shown
+    dept("92", "环乙");
+    link("91", "92", QDate(2015, 1, 1));
+    link("92", "91", QDate(2015, 1, 1));
+    struct Case {
+        const char* name;
+        std::function<void(Options&)> set;
+    } cases[] = {
+        {"defaults", [](Options&) {}},
+        {"boxes and child pictures", [](Options& o) { o.checkboxes = true; o.childPicture = 2; }},
+        {"display order, own statement", [](Options& o) { o.statement = DepartmentTree::OpenParentLinkStatement(DepartmentTree::SortByDisplayPosition); }},
+        {"first expanded", [](Options& o) { o.expandFirstFrom = 2; o.posts = DepartmentTree::PostNodes::None; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeView whole, twinWhole, seen, twinSeen;
+        Options o;
+        c.set(o);
+        o.twin = &twinWhole;
+        DepartmentTree wholeTree(&whole, o);
+        wholeTree.InitDepartmentTree();
+        o.twin = &twinSeen;
+        o.buildAsShown = true;
+        DepartmentTree seenTree(&seen, o);
+        seenTree.InitDepartmentTree();
+
+        // The roots, and the first root's children where it opens; the count is the whole tree's.
+        QStringList built;
+        for (Node* n : seen.BuiltNodes())
+            built << TreeView::Key(n);
+        EXPECT_EQ(built, o.expandFirstFrom ? QStringList({"$1", "$2", "$3", "$4", "$5"}) : QStringList({"$1"}));
+        EXPECT_EQ(seen.Count(), whole.Count());
+        EXPECT_EQ(twinSeen.Count(), twinWhole.Count());
+        EXPECT_EQ(TreeView::Key(seen.SelectedItem()), TreeView::Key(whole.SelectedItem()));
+        EXPECT_TRUE(seen.HasKey("$13"));
+        EXPECT_FALSE(seen.HasKey("$14"));  // no way to a root
+        EXPECT_FALSE(seen.HasKey("$90"));
+        EXPECT_EQ(seen.NodeByKey("$91"), nullptr);
+
+        EXPECT_EQ(Looks(seen), Looks(whole));
+        EXPECT_EQ(Looks(twinSeen), Looks(twinWhole));
+        EXPECT_EQ(seenTree.rows().size(), wholeTree.rows().size());
+    }
+}
+
+// The nodes come as the user reaches them: → on a closed department opens it with its
+// children, a node asked for by key is built with those above it (its siblings in their
+// place), and the posts of a department come after its child departments.
+TEST_F(DepartmentTreeTest, NodesAreBuiltWhenOpenedOrAskedFor)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "三部");
+    link("3", "1", QDate(2015, 1, 1));
+    dept("4", "四部");
+    link("4", "2", QDate(2015, 1, 1));
+    dept("5", "五部");
+    link("5", "4", QDate(2015, 1, 1));
+    dept("6", "六部");
+    link("6", "2", QDate(2015, 1, 1));
+    post("21", "二部经理", "2");
+    post("41", "四部经理", "4");
+    post("51", "五部经理", "5");
+
+    QWidget window;
+    auto* tree = new TreeView(&window);
+    Options o;
+    o.buildAsShown = true;
+    DepartmentTree departments(tree, o);
+    departments.InitDepartmentTree();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tree->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_EQ(tree->Count(), 6);
+    EXPECT_EQ(tree->BuiltNodes().size(), 1);
+    tree->setCurrentItem(tree->BuiltNodeByKey("$1"));
+    EXPECT_EQ(tree->BuiltNodeByKey("$1")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(tree->BuiltNodeByKey("$1")->isExpanded());
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$1")), QStringList({"$2|2 二部", "$3|3 三部"}));
+    EXPECT_EQ(tree->BuiltNodeByKey("$4"), nullptr);
+
+    // Asked for by key: five's way down is built, four's brothers in their place.
+    Node* five = tree->NodeByKey("$5");
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$2")), QStringList({"$4|4 四部", "$6|6 六部"}));
+    EXPECT_EQ(five->parent(), tree->BuiltNodeByKey("$4"));
+
+    // A click lists two's posts after its departments; four's waiting children come before
+    // its posts too, which its click lists before it is ever opened.
+    EXPECT_TRUE(departments.NodeClick(tree->BuiltNodeByKey("$2")));
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$2")), QStringList({"$4|4 四部", "$6|6 六部", "G21|二部经理 "}));
+    EXPECT_TRUE(departments.NodeClick(tree->BuiltNodeByKey("$4")));
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$4")), QStringList({"$5|5 五部", "G41|四部经理 "}));
+
+    // Posts read with the tree and made on expand: a post asked for builds its way.
+    TreeView expandTree;
+    Options e;
+    e.buildAsShown = true;
+    e.posts = DepartmentTree::PostNodes::AllOnExpand;
+    e.postText = DepartmentTree::PostText::CodeName;
+    DepartmentTree onExpand(&expandTree, e);
+    QObject::connect(&expandTree, &QTreeWidget::itemExpanded, [&](Node* n) { onExpand.NodeExpand(n); });
+    onExpand.InitDepartmentTree();
+    Node* post = onExpand.PostNode("G41");
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(Children(expandTree.BuiltNodeByKey("$4")), QStringList({"$5|5 五部", "G41|41 四部经理"}));
+    // Five has posts and no departments: it shows it can be opened, and opening shows them.
+    Node* fiveToo = expandTree.BuiltNodeByKey("$5");
+    EXPECT_EQ(fiveToo->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    fiveToo->setExpanded(true);
+    EXPECT_EQ(Children(fiveToo), QStringList({"G51|51 五部经理"}));
+    // Two was never opened: its post still waits.
+    EXPECT_EQ(Shape(expandTree), QStringList({"$1", "  $2", "    $4", "      $5", "        G51", "      G41", "    $6", "  $3"}));
+    // Cleared, the tree holds nothing of the rows it read.
+    expandTree.ClearNodes();
+    EXPECT_EQ(expandTree.Count(), 0);
+    EXPECT_EQ(expandTree.NodeByKey("$5"), nullptr);
 }
 
 namespace {

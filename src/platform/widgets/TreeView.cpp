@@ -95,9 +95,12 @@ QString TreeView::Key(const Node* node) { return node ? node->data(0, KeyRole).t
 
 Node* TreeView::NodeByKey(const QString& key) const
 {
-    if (Node* node = keys_.value({key}, nullptr))
-        return node;
-    return source_ && !key.isEmpty() ? source_->BuildNode(key) : nullptr;
+    Node* node = keys_.value({key}, nullptr);
+    if (!node && source_ && !key.isEmpty())
+        node = source_->BuildNode(key);
+    // A node asked for comes with its children, as a caller walking them expects.
+    BuildWaitingChildren(node);
+    return node;
 }
 
 void TreeView::MarkWaiting(Node* node)
@@ -125,6 +128,19 @@ void TreeView::buildAll() const
     std::vector<Node*> stack;
     for (int i = topLevelItemCount() - 1; i >= 0; --i)
         stack.push_back(topLevelItem(i));
+    buildFrom(stack);
+}
+
+void TreeView::BuildBelow(Node* node) const
+{
+    if (!node || !source_ || source_->Waiting() == 0)
+        return;
+    std::vector<Node*> stack{node};
+    buildFrom(stack);
+}
+
+void TreeView::buildFrom(std::vector<Node*>& stack) const
+{
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();

@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <vector>
+
 using Node = QTreeWidgetItem;
 
 // The nodes of a tree not built yet: a large tree builds a node's children when the node
@@ -44,7 +46,7 @@ public:
     // Throws AppError 35602 for a key already in the tree.
     Node* CreateNode(const QString& key, const QString& text, const QIcon& image = QIcon());
     void AddTopLevelNodes(const QList<Node*>& nodes);
-    // The node of a key, built first where it waits in the tree's source.
+    // The node of a key, built first where it waits in the tree's source, with its children.
     Node* NodeByKey(const QString& key) const;
     // The node of a key among the nodes built; nothing is built.
     Node* BuiltNodeByKey(const QString& key) const { return keys_.value({key}, nullptr); }
@@ -85,6 +87,8 @@ public:
     static bool IsWaiting(const Node* node);
     // The children of node that wait, built now (nothing when none wait).
     void BuildWaitingChildren(Node* node) const;
+    // Every node below node that waits, built now.
+    void BuildBelow(Node* node) const;
 
     // TakesOnClick: NodeClick takes a node, so moving by keys raises none (NodeReached
     // instead, and for → on a node too, before it opens) and Enter raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
@@ -117,6 +121,7 @@ protected:
 private:
     void forget(Node* node);
     void buildAll() const;
+    void buildFrom(std::vector<Node*>& stack) const;
     QHash<PlainKey, Node*> keys_;  // keys of a large tree are hashed plainly
     NodeSource* source_ = nullptr;
     int unkeyed_ = 0;
