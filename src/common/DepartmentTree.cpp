@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,11 @@ public:
         return r >= 0 && owner.reachable_[r] && !built[r];
     }
     int Waiting() const override { return owner.reachableCount_ - builtCount; }
+    void BuildingMany(const std::function<void()>& build) override
+    {
+        const BusyPointer busy;
+        build();
+    }
 
     DepartmentTree& owner;
     QPointer<TreeView> tree;

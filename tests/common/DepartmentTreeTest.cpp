@@ -5,6 +5,7 @@
 #include "app/WindowTable.h"
 #include "common/DepartmentTree.h"
 #include "platform/core/Errors.h"
+#include "platform/program/Shell.h"
 #include "shell/WindowHost.h"
 #include "support/OtherAdmin.h"
 
@@ -720,7 +721,13 @@ TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
         EXPECT_FALSE(seen.HasKey("$90"));
         EXPECT_EQ(seen.NodeByKey("$91"), nullptr);
 
-        EXPECT_EQ(Looks(seen), Looks(whole));
+        // Building what waits all at once shows the busy pointer.
+        QStringList pointer;
+        SetBusyPointerObserver([&](bool up) { pointer << (up ? "up" : "down"); });
+        const QStringList looks = Looks(seen);
+        SetBusyPointerObserver({});
+        EXPECT_EQ(pointer, QStringList({"up", "down"}));
+        EXPECT_EQ(looks, Looks(whole));
         EXPECT_EQ(Looks(twinSeen), Looks(twinWhole));
         EXPECT_EQ(seenTree.rows().size(), wholeTree.rows().size());
     }

@@ -141,13 +141,15 @@ void TreeView::BuildBelow(Node* node) const
 
 void TreeView::buildFrom(std::vector<Node*>& stack) const
 {
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        BuildWaitingChildren(n);
-        for (int i = n->childCount() - 1; i >= 0; --i)
-            stack.push_back(n->child(i));
-    }
+    source_->BuildingMany([&] {
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            BuildWaitingChildren(n);
+            for (int i = n->childCount() - 1; i >= 0; --i)
+                stack.push_back(n->child(i));
+        }
+    });
 }
 
 Node* TreeView::Add(const QString& relative, int relationship, const QString& key, const QString& text,

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <functional>
 #include <vector>
 
 using Node = QTreeWidgetItem;
@@ -26,6 +27,9 @@ public:
     virtual Node* BuildNode(const QString& key) = 0;
     virtual bool Waits(const QString& key) const = 0;
     virtual int Waiting() const = 0;
+    // Runs build, which builds many nodes at once (a whole tree, a whole subtree): a source
+    // may show the user that it takes a while.
+    virtual void BuildingMany(const std::function<void()>& build) { build(); }
 };
 
 class TreeView : public QTreeWidget {
