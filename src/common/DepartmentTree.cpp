@@ -643,6 +643,9 @@ void DepartmentTree::loadAsShown()
             ++w->builtCount;
         }
         w->tree->setNodeSource(w);
+        // The roots shown hold their children; the children's own wait for their expand.
+        for (Node* root : std::as_const(roots))
+            w->tree->BuildWaitingChildren(root);
     }
 }
 

@@ -708,11 +708,12 @@ TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
         DepartmentTree seenTree(&seen, o);
         seenTree.InitDepartmentTree();
 
-        // The roots, and the first root's children where it opens; the count is the whole tree's.
+        // The roots with their children, and theirs where the first root opens; the count
+        // is the whole tree's.
         QStringList built;
         for (Node* n : seen.BuiltNodes())
             built << TreeView::Key(n);
-        EXPECT_EQ(built, o.expandFirstFrom ? QStringList({"$1", "$2", "$3", "$4", "$5"}) : QStringList({"$1"}));
+        EXPECT_EQ(built, o.expandFirstFrom ? Shape(whole).replaceInStrings(" ", "") : QStringList({"$1", "$2", "$3", "$4", "$5"}));
         EXPECT_EQ(seen.Count(), whole.Count());
         EXPECT_EQ(twinSeen.Count(), twinWhole.Count());
         EXPECT_EQ(TreeView::Key(seen.SelectedItem()), TreeView::Key(whole.SelectedItem()));
@@ -722,11 +723,12 @@ TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
         EXPECT_EQ(seen.NodeByKey("$91"), nullptr);
 
         // Building what waits all at once shows the busy pointer.
+        const bool waits = seen.Count() > seen.BuiltNodes().size();
         QStringList pointer;
         SetBusyPointerObserver([&](bool up) { pointer << (up ? "up" : "down"); });
         const QStringList looks = Looks(seen);
         SetBusyPointerObserver({});
-        EXPECT_EQ(pointer, QStringList({"up", "down"}));
+        EXPECT_EQ(pointer, waits ? QStringList({"up", "down"}) : QStringList());
         EXPECT_EQ(looks, Looks(whole));
         EXPECT_EQ(Looks(twinSeen), Looks(twinWhole));
         EXPECT_EQ(seenTree.rows().size(), wholeTree.rows().size());
@@ -765,13 +767,15 @@ TEST_F(DepartmentTreeTest, NodesAreBuiltWhenOpenedOrAskedFor)
     tree->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), tree);
     EXPECT_EQ(tree->Count(), 6);
-    EXPECT_EQ(tree->BuiltNodes().size(), 1);
+    EXPECT_EQ(tree->BuiltNodes().size(), 3);
     tree->setCurrentItem(tree->BuiltNodeByKey("$1"));
-    EXPECT_EQ(tree->BuiltNodeByKey("$1")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(tree->BuiltNodeByKey("$2")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_TRUE(tree->BuiltNodeByKey("$1")->isExpanded());
     EXPECT_EQ(Children(tree->BuiltNodeByKey("$1")), QStringList({"$2|2 二部", "$3|3 三部"}));
-    EXPECT_EQ(tree->BuiltNodeByKey("$4"), nullptr);
+    // The nodes now shown hold their children; those wait for their own expand.
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$2")), QStringList({"$4|4 四部", "$6|6 六部"}));
+    EXPECT_EQ(tree->BuiltNodeByKey("$5"), nullptr);
 
     // Asked for by key: five's way down is built, four's brothers in their place.
     Node* five = tree->NodeByKey("$5");

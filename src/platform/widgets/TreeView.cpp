@@ -70,8 +70,13 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
         if (it)
             emit NodeClick(it);
     });
-    // Before anyone else hears of the expand, the children are there.
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { BuildWaitingChildren(it); });
+    // Before anyone else hears of the expand, the children are there, each with its own
+    // children: a node shown holds what it holds, as in a tree built whole.
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
+        BuildWaitingChildren(it);
+        for (int i = 0; i < it->childCount(); ++i)
+            BuildWaitingChildren(it->child(i));
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
         if (it)
             emit NodeDblClick(it);
