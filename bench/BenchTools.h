@@ -2,7 +2,7 @@
 // Measuring helpers the benchmarks share: the median of runs, the statements a
 // connection ran (as the connection saw them, values included), the same statements
 // run bare through the sqlite3 C API in this process (the floor), and the peak
-// resident memory.
+// resident memory and the resident memory now.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +120,18 @@ inline long peakKiB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// The process's resident memory now, in MB (/proc/self/statm: pages in total, resident, ...).
+inline double residentMb()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long total = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &total, &resident);
+    std::fclose(f);
+    return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
 }
 
 }  // namespace bench

@@ -11,7 +11,8 @@
 //     (--delay-us, 500 µs unless told), with the statements it sent.
 //
 //   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages] [--empty]
-//                 [--path sqlite|driver|both] [--delay-us N] [--no-first]
+//                 [--path sqlite|driver|both] [--delay-us N] [--no-first] [--busy]
+//                 [--company FILE]
 //   bench_windows --generate FILE DEPARTMENTS       (a company kept, for a profiler)
 //   bench_windows --child FILE --only COMMAND [--path sqlite|driver] [--no-actions]
 //                                                    (one first opening; its actions unless told)
@@ -20,6 +21,16 @@
 // program started again on the same company, its main window shown, then the command): a
 // user opens a window once, and that first opening, with nothing of the process warm, is
 // the one felt. It is its own figure beside the best of the runs. --no-first leaves it out.
+// Beside it, the process's resident memory once that window is closed again. --busy
+// opens each command a second time so, in a fresh process, beside four processes that
+// keep the processor busy (stress --cpu 4, started here, bounded in time and stopped when
+// the openings are done): the console on a machine others are using.
+//
+// Memory: the main window's process reports its resident memory (/proc/self/statm) once
+// its main window shows, after every window of the table was opened and closed, and over
+// ten open/close cycles of the three windows that took most memory while open; a window
+// that is still there after it closed is named. --company FILE measures a company
+// generated before (--generate) instead of generating one (its size the one number given).
 //
 // --empty also opens each window on a company with no rows at all (on SQLite), and sets
 // the time beyond that empty window against the largest size's statements.
@@ -57,8 +68,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QPointer>
 #include <sqlite3.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -295,6 +310,10 @@ struct Probe {
     QStringList messages;
     double bareMs = 0;
     bool missed = false;  // the window or control to act on was not there
+    // Openings: resident memory (MB) once the window is closed again, and what the window
+    // took while open (the growth from before it opened).
+    std::vector<double> closedMb;
+    double openGrowthMb = 0;
 };
 
 // The path the console's reads and writes take: SQLite's own interface, or Qt SQL over
@@ -324,6 +343,12 @@ bool withFirst = true;
 bool withActions = true;
 // A fresh process measuring one command's first opening (--child FILE): no bare replays.
 QString childFile;
+// First openings once more beside four busy processes (--busy).
+bool withBusy = false;
+// A company generated before (--company FILE).
+QString companyFile;
+// Windows still there after they were closed (a window not freed), by label.
+QStringList notFreed;
 
 void begin(const QString& label)
 {
@@ -727,6 +752,7 @@ QString only;
 
 void openAndAct(const QString& label, const std::function<Form*()>& open, const Actions& actions)
 {
+    const double before = bench::residentMb();
     begin(label + QStringLiteral(" open"));
     Form* w = open();
     // Activated as the shell activates a window: the focus goes to its first control, as
@@ -734,13 +760,29 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
     if (w)
         w->activateWindow();
     end();
+    Probe& opening = (*probes)[label + QStringLiteral(" open")];
+    opening.openGrowthMb = std::max(opening.openGrowthMb, bench::residentMb() - before);
+    const QPointer<Form> window(w);
     if (w && actions && withActions)
         actions(w);
     if (w)
         w->Unload();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+    // What the window held goes with it: a window still there after it closed keeps it.
+    if (window && !window->isVisible() && !notFreed.contains(label))
+        notFreed << label;
+    opening.closedMb.push_back(bench::residentMb());
 }
+
+// Memory of the main window's process on one path: shown, after every window opened and
+// closed, and over ten open/close cycles of the three windows that took most while open.
+struct Memory {
+    double shownMb = 0, everyWindowMb = 0;
+    QStringList heaviest;
+    std::vector<double> cycleMb;  // after each cycle of the three
+};
+std::map<QString, Memory> memory;  // by path
 
 // Opens the company on the path; false when it cannot be opened.
 bool openCompany(Path on, const QString& file)
@@ -776,6 +818,9 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     main->show();
     main->activateWindow();
     QApplication::processEvents();
+    Memory& mem = memory[on == Path::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("driver")];
+    mem = {};
+    mem.shownMb = bench::residentMb();
 
     SetMessageHandler([](const ShownMessage& m) {
         if (!running.isEmpty())
@@ -796,6 +841,30 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
         for (const Extra& e : extras())
             if (only.isEmpty() || e.label == only)
                 openAndAct(e.label, e.open, e.actions);
+        if (r == 0)
+            mem.everyWindowMb = bench::residentMb();
+    }
+    if (childFile.isEmpty()) {
+        // The three commands whose windows took most while open, opened and closed ten times.
+        std::vector<std::pair<double, const WindowBinding*>> grown;
+        for (const WindowBinding& b : WindowTable())
+            if (const auto p = out.find(b.command + QStringLiteral(" open")); p != out.end())
+                grown.push_back({p->second.openGrowthMb, &b});
+        std::sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        grown.resize(std::min<size_t>(grown.size(), 3));
+        for (const auto& g : grown)
+            mem.heaviest << g.second->command;
+        std::map<QString, Probe> cycles;
+        probes = &cycles;
+        const bool acting = withActions;
+        withActions = false;
+        for (int c = 0; c < 10 && !grown.empty(); ++c) {
+            for (const auto& g : grown)
+                openAndAct(g.second->command, g.second->open, {});
+            mem.cycleMb.push_back(bench::residentMb());
+        }
+        withActions = acting;
+        probes = &out;
     }
     SetMessageHandler({});
     SetModalHandler([](QWidget* w) { w->close(); });
@@ -817,11 +886,46 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
 struct First {
     double ms = 0;
     double bareMs = 0;  // on SQLite, that run's statements run bare
+    double closedMb = -1;  // resident memory once the window closed again
 };
 struct Figures {
     std::map<QString, Probe> sqlite, driver;
-    // Each label's first run in a fresh process (at the largest size).
-    std::map<QString, First> firstSqlite, firstDriver;
+    // Each label's first run in a fresh process (at the largest size), quiet and busy.
+    std::map<QString, First> firstSqlite, firstDriver, busySqlite, busyDriver;
+};
+
+// Four processes that keep the processor busy while they last (stress --cpu 4), bounded
+// in time should this program be stopped first, and stopped with their workers.
+class Busy {
+public:
+    Busy()
+    {
+        stress_.setProgram(QStringLiteral("stress"));
+        stress_.setArguments({QStringLiteral("--cpu"), QStringLiteral("4"), QStringLiteral("--timeout"), QStringLiteral("3600")});
+        stress_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        stress_.setStandardOutputFile(QProcess::nullDevice());
+        // A group of its own: stopping the group stops the workers too.
+        stress_.setChildProcessModifier([] { setpgid(0, 0); });
+        stress_.start();
+        if (!stress_.waitForStarted(5000)) {
+            std::fprintf(stderr, "--busy: stress could not be started (Debian package stress)\n");
+            std::exit(1);
+        }
+        QThread::msleep(500);  // its workers running
+    }
+    ~Busy()
+    {
+        const qint64 pid = stress_.processId();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGTERM);
+        if (!stress_.waitForFinished(5000) && pid > 0) {
+            ::kill(-pid_t(pid), SIGKILL);
+            stress_.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess stress_;
 };
 
 QString delayArg() { return QString::number(delayUs); }
@@ -851,8 +955,8 @@ std::map<QString, First> firstOpenings(Path on, const QString& file)
         }
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
-            if (parts.size() >= 5 && parts[0] == "first")
-                out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble()};
+            if (parts.size() >= 6 && parts[0] == "first")
+                out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble(), parts[5].toDouble()};
         }
     }
     return out;
@@ -865,8 +969,17 @@ Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver, boo
     const QString copy = dir.filePath(QStringLiteral("company-driver.db"));
     QElapsedTimer t;
     t.start();
-    generate(file, departments);
-    std::printf("generated %d departments in %.0f ms\n", departments, double(t.elapsed()));
+    if (!companyFile.isEmpty()) {
+        // The actions change the company: they work on a copy of the one kept.
+        if (!QFile::copy(companyFile, file)) {
+            std::fprintf(stderr, "cannot copy %s\n", companyFile.toUtf8().constData());
+            std::exit(1);
+        }
+        std::printf("copied the company of %d departments in %.0f ms\n", departments, double(t.elapsed()));
+    } else {
+        generate(file, departments);
+        std::printf("generated %d departments in %.0f ms\n", departments, double(t.elapsed()));
+    }
     if (onDriver && !QFile::copy(file, copy)) {
         std::fprintf(stderr, "cannot copy the company\n");
         std::exit(1);
@@ -877,6 +990,13 @@ Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver, boo
         f.firstSqlite = firstOpenings(Path::Sqlite, file);
     if (first && onDriver)
         f.firstDriver = firstOpenings(Path::Driver, copy);
+    if (first && withBusy) {
+        const Busy busy;
+        if (onSqlite)
+            f.busySqlite = firstOpenings(Path::Sqlite, file);
+        if (onDriver)
+            f.busyDriver = firstOpenings(Path::Driver, copy);
+    }
     if (onSqlite)
         f.sqlite = measure(Path::Sqlite, file, runs);
     if (onDriver)
@@ -921,6 +1041,10 @@ int main(int argc, char** argv)
             withFirst = false;
         else if (QByteArray(argv[i]) == "--no-actions")
             withActions = false;
+        else if (QByteArray(argv[i]) == "--busy")
+            withBusy = true;
+        else if (QByteArray(argv[i]) == "--company" && i + 1 < argc)
+            companyFile = QString::fromLocal8Bit(argv[++i]);
         else if (QByteArray(argv[i]) == "--child" && i + 1 < argc)
             childFile = QString::fromLocal8Bit(argv[++i]);
         else if (QByteArray(argv[i]) == "--generate" && i + 2 < argc) {
@@ -951,8 +1075,8 @@ int main(int argc, char** argv)
         const std::map<QString, Probe> fig = measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 1);
         for (const QString& label : labels)
             if (const Probe* p = found(fig, label))
-                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front(),
-                            p->bareMs);
+                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front(),
+                            p->bareMs, p->closedMb.empty() ? -1.0 : p->closedMb.front());
         standIn.reset();
         return 0;
     }
@@ -974,7 +1098,8 @@ int main(int argc, char** argv)
                 "driver = through Qt SQL, ODBC and the stand-in driver with %d µs per round trip: ms, and the statements\n"
                 "it sent (the time of their round trips, ms);\n"
                 "first ms = the first run in a fresh process that opened the command alone (at the largest size); first statements =\n"
-                "that run's statements run bare in that process (best of 3), × = first ms ÷ first statements\n\n",
+                "that run's statements run bare in that process (best of 3), × = first ms ÷ first statements; MB closed = that\n"
+                "process's resident memory once the window closed again; busy = the same first run beside stress --cpu 4\n\n",
                 runs, delayUs);
     std::printf("| window / action |");
     for (int n : sizes) {
@@ -985,9 +1110,13 @@ int main(int argc, char** argv)
     }
     if (withFirst) {
         if (onSqlite)
-            std::printf(" first ms %d | first statements | first × |", sizes.last());
+            std::printf(" first ms %d | first statements | first × | MB closed |", sizes.last());
         if (onDriver)
-            std::printf(" driver first ms %d |", sizes.last());
+            std::printf(" driver first ms %d | driver MB closed |", sizes.last());
+        if (withBusy && onSqlite)
+            std::printf(" busy first ms |");
+        if (withBusy && onDriver)
+            std::printf(" busy driver first ms |");
     }
     std::printf(" same count at every size | goal |");
     if (withEmpty)
@@ -1000,7 +1129,8 @@ int main(int argc, char** argv)
             std::printf("---:|---:|");
     }
     if (withFirst)
-        std::printf("%s%s", onSqlite ? "---:|---:|---:|" : "", onDriver ? "---:|" : "");
+        std::printf("%s%s%s%s", onSqlite ? "---:|---:|---:|---:|" : "", onDriver ? "---:|---:|" : "",
+                    withBusy && onSqlite ? "---:|" : "", withBusy && onDriver ? "---:|" : "");
     std::printf("---|---|");
     if (withEmpty)
         std::printf("---:|---:|");
@@ -1043,27 +1173,33 @@ int main(int argc, char** argv)
         // The first opening in a fresh process, at the largest size, against the same goals.
         if (withFirst)
             for (const auto& [on, first, goal] : {std::tuple(onSqlite, &figures.last().firstSqlite, 1000.0),
-                                                  std::tuple(onDriver, &figures.last().firstDriver, 2000.0)}) {
+                                                  std::tuple(onDriver, &figures.last().firstDriver, 2000.0),
+                                                  std::tuple(onSqlite && withBusy, &figures.last().busySqlite, 1000.0),
+                                                  std::tuple(onDriver && withBusy, &figures.last().busyDriver, 2000.0)}) {
                 if (!on)
                     continue;
                 const bool sqliteSide = first == &figures.last().firstSqlite;
+                const bool busySide = first == &figures.last().busySqlite || first == &figures.last().busyDriver;
                 const auto it = first->find(label);
                 if (it == first->end()) {
-                    std::printf(sqliteSide ? " — | — | — |" : " — |");
+                    std::printf(sqliteSide ? " — | — | — | — |" : busySide ? " — |" : " — | — |");
                     continue;
                 }
                 const First& f = it->second;
                 fast = fast && f.ms <= goal;
                 if (f.ms > goal)
-                    slowFirst << QStringLiteral("%1 (%2: %3 ms)")
-                                     .arg(label, sqliteSide ? QStringLiteral("SQLite") : QStringLiteral("driver"))
+                    slowFirst << QStringLiteral("%1 (%2%3: %4 ms)")
+                                     .arg(label, goal < 2000 ? QStringLiteral("SQLite") : QStringLiteral("driver"),
+                                          busySide ? QStringLiteral(", busy") : QString())
                                      .arg(f.ms, 0, 'f', 1);
-                if (!sqliteSide)
+                if (busySide)
                     std::printf(" %.1f |", f.ms);
+                else if (!sqliteSide)
+                    std::printf(" %.1f | %.0f |", f.ms, f.closedMb);
                 else if (f.bareMs >= 1)
-                    std::printf(" %.1f | %.1f | %.1f |", f.ms, f.bareMs, f.ms / f.bareMs);
+                    std::printf(" %.1f | %.1f | %.1f | %.0f |", f.ms, f.bareMs, f.ms / f.bareMs, f.closedMb);
                 else
-                    std::printf(" %.1f | %.2f | — |", f.ms, f.bareMs);
+                    std::printf(" %.1f | %.2f | — | %.0f |", f.ms, f.bareMs, f.closedMb);
             }
         // The statement counts of each path at every size.
         QStringList counts;
@@ -1141,6 +1277,18 @@ int main(int argc, char** argv)
     if (withEmpty)
         std::printf("%d of %d openings with 1 ms of statements or more take within 3× their statements beyond the empty window\n",
                     withinBeyondEmpty, judgedBeyondEmpty);
+    // Memory at the largest size, on each path.
+    for (const auto& [name, m] : memory) {
+        std::printf("memory (%s, %d departments): main window shown %.0f MB; every window opened and closed %.0f MB",
+                    name.toUtf8().constData(), sizes.last(), m.shownMb, m.everyWindowMb);
+        if (!m.cycleMb.empty())
+            std::printf("; ten open/close cycles of %s: after the first %.0f MB, after the tenth %.0f MB (%+.1f MB)",
+                        m.heaviest.join(QStringLiteral(", ")).toUtf8().constData(), m.cycleMb.front(), m.cycleMb.back(),
+                        m.cycleMb.back() - m.cycleMb.front());
+        std::printf("\n");
+    }
+    if (!notFreed.isEmpty())
+        std::printf("windows still there after they closed: %s\n", notFreed.join(QStringLiteral(", ")).toUtf8().constData());
     for (const QString& label : labels)
         [&] {
             for (const Figures& fig : figures)

@@ -6,6 +6,8 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6
       ccache python3 python3-openpyxl libxlsxwriter-dev fonts-noto-cjk unrtf qt6-translations-l10n
       lld xvfb openbox x11-utils xdotool
       fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon dbus-bin)
+# The processes that keep the machine busy for bench_windows --busy.
+pkgs+=(stress)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

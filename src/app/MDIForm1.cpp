@@ -223,6 +223,7 @@ void MDIForm1::openWindow(const QString& command)
     Form* opened = nullptr;
     if (usesMainWindowPointer(command)) {
         setCursor(Qt::WaitCursor);
+        PaintNow(this);
         struct Restore {
             MDIForm1* w;
             // unsetCursor leaves a top-level window marked as having a cursor of its own.
@@ -233,10 +234,10 @@ void MDIForm1::openWindow(const QString& command)
             }
         } restore{this};
         opened = binding->open();
-    } else if (binding->busyPointer) {
-        BusyPointer busy;
-        opened = binding->open();
     } else {
+        // Whatever its designed pointer, a window may take more than a moment to open on a
+        // large company: the pointer says so, and the menu is gone before the work starts.
+        BusyPointer busy(this);
         opened = binding->open();
     }
     // The command a window was opened by decides whether it outlives a switch of user.

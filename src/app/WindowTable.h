@@ -8,7 +8,8 @@
 struct WindowBinding {
     QString command;                 // the menu command's name
     Placement placement;             // child of the main window or separate
-    bool busyPointer;                // hourglass while the window opens
+    bool busyPointer;                // hourglass while the window opens, as designed (the main
+                                     // window shows it for every opening now)
     std::function<Form*()> open;     // shows the window (or brings it forward)
 };
 

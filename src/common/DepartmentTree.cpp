@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "platform/core/Errors.h"
+#include "platform/program/Shell.h"
 #include "platform/widgets/Form.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,40 @@ const QString DepartmentTree::SortByLengthThenCode =
 const QString DepartmentTree::SortByCode = QStringLiteral(" order by 职能部门new.职能部门编号");
 const QString DepartmentTree::SortBySequence = QStringLiteral(" order by 职能部门new.序号");
 const QString DepartmentTree::SortByDisplayPosition = QStringLiteral(" order by 显示协调位置");
+
+class DepartmentTree::WaitingNodes : public NodeSource {
+public:
+    WaitingNodes(DepartmentTree& owner, TreeView* tree, qsizetype rows) : owner(owner), tree(tree), built(rows, 0) {}
+    void BuildChildren(Node* node) override { owner.buildChildren(*this, node); }
+    Node* BuildNode(const QString& key) override { return owner.buildNode(*this, key); }
+    bool Waits(const QString& key) const override
+    {
+        const int r = owner.rowOfKey(key);
+        return r >= 0 && owner.reachable_[r] && !built[r];
+    }
+    int Waiting() const override { return owner.reachableCount_ - builtCount; }
+    void BuildingMany(const std::function<void()>& build) override
+    {
+        const BusyPointer busy;
+        build();
+    }
+
+    DepartmentTree& owner;
+    QPointer<TreeView> tree;
+    std::vector<char> built;  // by row: its node made in this tree
+    int builtCount = 0;
+};
+
+DepartmentTree::DepartmentTree() = default;
+
+DepartmentTree::DepartmentTree(TreeView* tree, Options options) { attach(tree, std::move(options)); }
+
+DepartmentTree::~DepartmentTree()
+{
+    for (WaitingNodes* w : {waiting_.get(), twinWaiting_.get()})
+        if (w && w->tree && w->tree->nodeSource() == w)
+            w->tree->setNodeSource(nullptr);
+}
 
 void DepartmentTree::attach(TreeView* tree, Options options)
 {
@@ -493,11 +529,141 @@ void DepartmentTree::buildRoot(const DepartmentTreeRow& row, QList<Node*>& roots
     });
 }
 
+bool DepartmentTree::buildsAsShown() const { return options_.buildAsShown && options_.posts != PostNodes::AllAtOnce; }
+
+int DepartmentTree::rowOfKey(const QString& key) const
+{
+    if (!key.startsWith(options_.departmentKeyPrefix))
+        return -1;
+    return rowOf_.value({key.mid(options_.departmentKeyPrefix.size())}, -1);
+}
+
+Node* DepartmentTree::makeNode(TreeView* tree, int row, bool root, bool mainTree)
+{
+    const DepartmentTreeRow& r = rows_.at(row);
+    const int picture = (!root && options_.childPicture) ? options_.childPicture : options_.departmentPicture;
+    Node* node = tree->CreateNode(options_.departmentKeyPrefix + r.code, CodeNameText(r.code, r.name), Image(picture));
+    node->setData(0, PictureRole, picture);  // the icon came with the node
+    if (firstChild_.at(row) >= 0)
+        TreeView::MarkWaiting(node);
+    else if (mainTree && !firstWaiting_.isEmpty() && firstWaiting_.contains({r.code}))
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return node;
+}
+
+void DepartmentTree::buildChildren(WaitingNodes& waiting, Node* node)
+{
+    const int row = rowOfKey(TreeView::Key(node));
+    if (row < 0 || !waiting.tree)
+        return;
+    const bool mainTree = &waiting == waiting_.get();
+    QList<Node*> children;
+    // What was made is placed even when a later node fails.
+    struct Place {
+        Node* parent;
+        QList<Node*>& nodes;
+        ~Place() { parent->addChildren(nodes); }
+    } place{node, children};
+    for (int c = firstChild_.at(row); c >= 0; c = nextChild_.at(c)) {
+        if (waiting.built[c])
+            continue;
+        try {
+            children.append(makeNode(waiting.tree, c, false, mainTree));
+        } catch (const AppError&) {
+            if (options_.onError != OnError::SkipSubtree)
+                throw;
+            continue;  // its subtree is abandoned
+        }
+        waiting.built[c] = 1;
+        ++waiting.builtCount;
+    }
+}
+
+Node* DepartmentTree::buildNode(WaitingNodes& waiting, const QString& key)
+{
+    int row = rowOfKey(key);
+    if (row < 0 || !reachable_[row] || waiting.built[row] || !waiting.tree)
+        return nullptr;
+    // Up to the nearest department built, then its children down the way back.
+    std::vector<int> way;
+    while (row >= 0 && !waiting.built[row]) {
+        way.push_back(row);
+        row = rowOf_.value({rows_.at(row).parentCode}, -1);
+    }
+    if (row < 0)
+        return nullptr;
+    Node* node = waiting.tree->BuiltNodeByKey(options_.departmentKeyPrefix + rows_.at(row).code);
+    for (auto it = way.rbegin(); node && it != way.rend(); ++it) {
+        waiting.tree->BuildWaitingChildren(node);
+        node = waiting.tree->BuiltNodeByKey(options_.departmentKeyPrefix + rows_.at(*it).code);
+    }
+    return node;
+}
+
+void DepartmentTree::loadAsShown()
+{
+    // Which rows hang under a root: those are the nodes that wait.
+    reachable_.assign(rows_.size(), 0);
+    reachableCount_ = 0;
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (!rows_[i].parentCode.isEmpty())
+            continue;
+        reachable_[i] = 1;
+        ++reachableCount_;
+        walkBelow(rows_, firstChild_, nextChild_, firstChild_[i], 0, [this](const DepartmentTreeRow& row, int) {
+            reachable_[rowOf_.value({row.code})] = 1;
+            ++reachableCount_;
+            return 0;
+        });
+    }
+    waiting_ = std::make_unique<WaitingNodes>(*this, tree_, rows_.size());
+    if (options_.twin)
+        twinWaiting_ = std::make_unique<WaitingNodes>(*this, options_.twin, rows_.size());
+    const bool skipping = options_.onError == OnError::SkipSubtree;
+    for (WaitingNodes* w : {waiting_.get(), twinWaiting_.get()}) {
+        if (!w)
+            continue;
+        QList<Node*> roots;
+        struct Place {
+            TreeView* tree;
+            QList<Node*>& nodes;
+            ~Place() { tree->AddTopLevelNodes(nodes); }
+        } place{w->tree, roots};
+        for (int i = 0; i < int(rows_.size()); ++i) {
+            if (!rows_[i].parentCode.isEmpty())
+                continue;
+            try {
+                roots.append(makeNode(w->tree, i, true, w == waiting_.get()));
+            } catch (const AppError&) {
+                if (!skipping)
+                    throw;
+                continue;
+            }
+            w->built[i] = 1;
+            ++w->builtCount;
+        }
+        w->tree->setNodeSource(w);
+        // The roots shown hold their children; the children's own wait for their expand.
+        for (Node* root : std::as_const(roots))
+            w->tree->BuildWaitingChildren(root);
+    }
+}
+
 void DepartmentTree::LoadDepartmentTree()
 {
     if (!tree_)
         return;
+    // A large company takes a while: the window is painted first (its frame, the page
+    // chosen) and the pointer says the console is at work until the tree is there.
+    const BusyPointer busy(tree_);
     const bool skipping = options_.onError == OnError::SkipSubtree;
+    for (WaitingNodes* w : {waiting_.get(), twinWaiting_.get()})
+        if (w && w->tree && w->tree->nodeSource() == w)
+            w->tree->setNodeSource(nullptr);
+    waiting_.reset();
+    twinWaiting_.reset();
+    reachable_.clear();
+    reachableCount_ = 0;
     rows_.clear();
     rowOf_.clear();
     firstChild_.clear();
@@ -518,6 +684,15 @@ void DepartmentTree::LoadDepartmentTree()
         }
     } else {
         loadRows();
+    }
+    if (buildsAsShown()) {
+        if (options_.posts == PostNodes::AllOnExpand &&
+            std::any_of(rows_.cbegin(), rows_.cend(), [](const DepartmentTreeRow& r) { return r.parentCode.isEmpty(); }))
+            AddAllPosts();
+        loadAsShown();
+        if (options_.expandFirstFrom > 0 && tree_->Count() >= options_.expandFirstFrom && tree_->topLevelItemCount() > 0)
+            tree_->topLevelItem(0)->setExpanded(true);
+        return;
     }
     // The nodes are built apart from the tree and placed in one pass at the end (and on
     // a failure, with what was built so far), so the tree is not told of every node.
@@ -604,6 +779,8 @@ QString DepartmentTree::postText(const QString& code, const QString& name, const
 
 Node* DepartmentTree::AddPostNode(Node* department, const QString& key, const QString& text)
 {
+    // The child departments come before the posts, as in a tree built whole.
+    tree_->BuildWaitingChildren(department);
     const QIcon icon = Image(options_.postPicture);
     Node* node = tree_->Add(department, TreeView::tvwChild, key, text, icon);
     node->setData(0, PictureRole, options_.postPicture);  // the icon came with the node
@@ -759,6 +936,7 @@ bool DepartmentTree::NodeExpand(Node* node)
 {
     if (!tree_ || !IsDepartmentNode(node))
         return false;
+    tree_->BuildWaitingChildren(node);
     const auto it = firstWaiting_.find({DepartmentCode(node)});
     if (it == firstWaiting_.end())
         return false;
@@ -799,6 +977,17 @@ Node* DepartmentTree::PostNode(const QString& key)
 Node* DepartmentTree::NodeOfDepartment(const QString& code) const
 {
     return tree_ ? tree_->NodeByKey(options_.departmentKeyPrefix + code) : nullptr;
+}
+
+Node* DepartmentTree::DepartmentNodeOfText(TreeView* tree, const QString& text) const
+{
+    if (!tree)
+        return nullptr;
+    for (const DepartmentTreeRow& row : rows_)
+        if (text.startsWith(row.code) && CodeNameText(row.code, row.name) == text)
+            if (Node* node = tree->NodeByKey(options_.departmentKeyPrefix + row.code))
+                return node;
+    return nullptr;
 }
 
 QString DepartmentTree::DepartmentCode(const Node* node) const

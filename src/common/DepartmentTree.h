@@ -54,6 +54,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 class QListWidget;
 
 struct DepartmentTreeRow {
@@ -137,12 +140,21 @@ public:
         QString departmentKeyPrefix = QStringLiteral("$");
         QString postKeyPrefix = QStringLiteral("G");
 
+        // The roots are built at the load, the rest as it is seen: a node's children on its
+        // first expand, a node asked for by key (NodeByKey, NodeOfDepartment, PostNode) with
+        // those above it, every node for the tree's AllNodes. The rows read stay in rows().
+        // Not with AllAtOnce posts, which hang under every department at the load.
+        bool buildAsShown = false;
+
         TreeView* twin = nullptr;  // filled with the same department nodes in the same pass
         QList<QIcon> images;       // picture n is images[n - 1]; empty: the built-in pair
     };
 
-    DepartmentTree() = default;
-    DepartmentTree(TreeView* tree, Options options) { attach(tree, std::move(options)); }
+    DepartmentTree();
+    DepartmentTree(TreeView* tree, Options options);
+    ~DepartmentTree();
+    DepartmentTree(const DepartmentTree&) = delete;
+    DepartmentTree& operator=(const DepartmentTree&) = delete;
     void attach(TreeView* tree, Options options);
 
     TreeView* tree() const { return tree_; }
@@ -189,6 +201,9 @@ public:
 
     // The node a department code stands for, or nullptr.
     Node* NodeOfDepartment(const QString& code) const;
+    // The department node of tree (the tree or its twin) showing text, built where it
+    // waits; the first in the rows' order, or nullptr.
+    Node* DepartmentNodeOfText(TreeView* tree, const QString& text) const;
     // The department code of a department node (its key less the prefix) and its name.
     QString DepartmentCode(const Node* node) const;
     static QString DepartmentName(const Node* node);
@@ -205,6 +220,17 @@ public:
     static void setTag(Node* node, const QString& tag);
 
 private:
+    class WaitingNodes;  // the nodes of one tree that wait (buildAsShown)
+    bool buildsAsShown() const;
+    void loadAsShown();
+    Node* makeNode(TreeView* tree, int row, bool root, bool mainTree);
+    void buildChildren(WaitingNodes& waiting, Node* node);
+    Node* buildNode(WaitingNodes& waiting, const QString& key);
+    int rowOfKey(const QString& key) const;
+    std::unique_ptr<WaitingNodes> waiting_, twinWaiting_;
+    std::vector<char> reachable_;  // by row: under a root, so shown once built
+    int reachableCount_ = 0;
+
     QVector<DepartmentTreeRow> readRows() const;
     void readPlainly();
     bool readsPlainly() const;

@@ -102,6 +102,7 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     o.postPicture = 2;
     o.posts = DepartmentTree::PostNodes::None;
     o.selectFirst = false;
+    o.buildAsShown = true;
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });

@@ -143,6 +143,7 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     o.posts = DepartmentTree::PostNodes::AllOnExpand;
     o.postText = DepartmentTree::PostText::CodeName;
     o.images = {department, post};
+    o.buildAsShown = true;
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });
@@ -361,7 +362,7 @@ void frm文件紧急程度及处理时限设置::Command7_Click()
 {
     Picture1->show();
     Picture1->raise();
-    for (Node* n : TreeView1->AllNodes())
+    for (Node* n : TreeView1->BuiltNodes())
         TreeView1->setChecked(n, false);
     const int row = editor_->buttonRow() >= 0 ? editor_->buttonRow() : MSFlexGrid1->Row();
     if (MSFlexGrid1->TextMatrix(row, PostsCol).isEmpty())
@@ -374,7 +375,7 @@ void frm文件紧急程度及处理时限设置::Command7_Click()
 void frm文件紧急程度及处理时限设置::Command1_Click()
 {
     QVector<Node*> ticked;
-    for (Node* n : TreeView1->AllNodes())
+    for (Node* n : TreeView1->BuiltNodes())
         if (TreeView::Checked(n) && departments_.IsPostNode(n))
             ticked.append(n);
     // In the order the posts were added to the tree: by post code.

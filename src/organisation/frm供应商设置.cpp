@@ -273,6 +273,7 @@ frm供应商设置::frm供应商设置()
     tree.posts = DepartmentTree::PostNodes::None;
     tree.checkboxes = true;
     tree.departmentPicture = 1;
+    tree.buildAsShown = true;
     departments.attach(TreeView1, tree);
 
     // Each box takes no more than its column holds.
@@ -453,7 +454,7 @@ void frm供应商设置::ClearSupplierInputs()
     pendingTicks.clear();
     Quietly([&] {
         if (departmentsBuilt)
-            for (Node* n : TreeView1->AllNodes())
+            for (Node* n : TreeView1->BuiltNodes())
                 TreeView1->setChecked(n, false);
     });
     // Nothing shown: no supplier for 确定 and 终止 to act on.
@@ -608,6 +609,7 @@ void frm供应商设置::CascadeCheckState(Node* node)
     if (!node)
         return;
     const bool on = TreeView::Checked(node);
+    TreeView1->BuildBelow(node);
     // Depth first, without a recursion per level: deep trees stay safe.
     QVector<Node*> pending;
     for (int i = node->childCount() - 1; i >= 0; --i)
@@ -1009,7 +1011,8 @@ void frm供应商设置::Command12_Click()
         return;
     // The ticks saved are those the tree shows.
     showDepartments();
-    const QList<Node*> nodes = TreeView1->AllNodes();
+    // A ticked department is built: the rest wait unticked.
+    const QList<Node*> nodes = TreeView1->BuiltNodes();
     // All the supplier's departments are replaced, or none.
     Db::Transaction t;
     if (!supplierStored()) {

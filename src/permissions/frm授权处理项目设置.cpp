@@ -153,6 +153,7 @@ frm授权处理项目设置::frm授权处理项目设置()
     tree.posts = DepartmentTree::PostNodes::None;
     tree.onError = DepartmentTree::OnError::SkipSubtree;
     tree.expandFirstFrom = 2;
+    tree.buildAsShown = true;
     departments.attach(TreeView1, tree);
 
     connect(Command4, &QPushButton::clicked, this, [this] { Guard([&] { Command4_Click(); }); });
@@ -222,7 +223,7 @@ void frm授权处理项目设置::Command4_Click()
 
 void frm授权处理项目设置::TreeView1_NodeClick(Node* node)
 {
-    for (Node* n : TreeView1->AllNodes())
+    for (Node* n : TreeView1->BuiltNodes())
         n->setBackground(0, QBrush());
     if (!node)
         return;

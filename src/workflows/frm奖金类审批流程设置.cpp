@@ -180,6 +180,7 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     trees.checkboxes = true;
     trees.twin = TreeView1;
     trees.images = ImageList1;
+    trees.buildAsShown = true;
     departments_.attach(TreeView2, trees);
 
     // The department panel and the notice over it take the keys while shown; Esc is 关闭
@@ -354,7 +355,7 @@ void frm奖金类审批流程设置::Command4_Click()
     Command2->setEnabled(false);
     Command6->setEnabled(false);
     setMoveButtons(false);
-    for (Node* n : TreeView2->AllNodes())
+    for (Node* n : TreeView2->BuiltNodes())
         TreeView2->setChecked(n, false);
     panelMode_ = NewFlowMode;
 }
@@ -365,8 +366,7 @@ void frm奖金类审批流程设置::Command7_Click()
         return;
     Picture1->show();
     Picture1->raise();
-    const QList<Node*> nodes = TreeView2->AllNodes();
-    for (Node* n : nodes)
+    for (Node* n : TreeView2->BuiltNodes())
         TreeView2->setChecked(n, false);
     TreeView2->viewport()->update();
     panelMode_ = selectedFlow_;
@@ -374,13 +374,9 @@ void frm奖金类审批流程设置::Command7_Click()
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         if (g->TextMatrix(r, FlowCodeCol) != panelMode_)
             continue;
-        const QString department = g->TextMatrix(r, FlowDeptCol);
-        for (Node* n : nodes) {
-            if (TreeView::NodeText(n) == department) {
-                TreeView2->setChecked(n, true);
-                TreeView2->scrollToItem(n);
-                break;
-            }
+        if (Node* n = departments_.DepartmentNodeOfText(TreeView2, g->TextMatrix(r, FlowDeptCol))) {
+            TreeView2->setChecked(n, true);
+            TreeView2->scrollToItem(n);
         }
     }
     TreeView2->show();
@@ -422,18 +418,19 @@ void frm奖金类审批流程设置::TreeView2_NodeCheck(Node* node)
     const QString department = TreeView::NodeText(node);
     const QString holder = storedHolder(department);
     if (!holder.isEmpty())
-        showNotice(int(TreeView2->AllNodes().indexOf(node)), department, holder);
+        showNotice(int(TreeView2->BuiltNodes().indexOf(node)), department, holder);
 }
 
 void frm奖金类审批流程设置::Command12_Click()
 {
-    TreeView2->setChecked(TreeView2->AllNodes().value(noticeNode_, nullptr), false);
+    TreeView2->setChecked(TreeView2->BuiltNodes().value(noticeNode_, nullptr), false);
     Picture2->hide();
 }
 
 void frm奖金类审批流程设置::Command9_Click()
 {
-    const QList<Node*> nodes = TreeView2->AllNodes();
+    // A ticked department is built: the rest wait unticked.
+    const QList<Node*> nodes = TreeView2->BuiltNodes();
     QString list;
     for (Node* n : nodes)
         if (TreeView::Checked(n))
@@ -661,11 +658,8 @@ void frm奖金类审批流程设置::Command11_Click(int index)
     if (box->text().isEmpty())
         return;
     if (index == 0) {
-        for (Node* n : TreeView1->AllNodes())
-            if (TreeView::NodeText(n) == box->text()) {
-                TreeView1->setSelectedItem(n);
-                break;
-            }
+        if (Node* n = departments_.DepartmentNodeOfText(TreeView1, box->text()))
+            TreeView1->setSelectedItem(n);
     } else {
         const auto found = List1->findItems(box->text(), Qt::MatchExactly);
         if (!found.isEmpty())

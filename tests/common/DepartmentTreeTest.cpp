@@ -1,10 +1,21 @@
 #include "support/Fixture.h"
+#include "support/FailingReads.h"
+#include "support/ShellFixture.h"
 
+#include "app/WindowTable.h"
 #include "common/DepartmentTree.h"
 #include "platform/core/Errors.h"
+#include "platform/program/Shell.h"
+#include "shell/WindowHost.h"
 #include "support/OtherAdmin.h"
 
 #include <QListWidget>
+#include <QTest>
+
+#include <functional>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace testsupport;
 
@@ -647,3 +658,351 @@ TEST_F(DepartmentTreeTest, ALaterLoadShowsEveryChangeSinceTheLastRead)
     TreeView tree;
     EXPECT_THROW(DepartmentTree(&tree, {}).InitDepartmentTree(), AppError);
 }
+
+// Every node as shown: key, text, picture, check box.
+static QStringList Looks(TreeView& tree)
+{
+    QStringList out = Shape(tree);
+    const QList<Node*> nodes = tree.AllNodes();
+    for (int i = 0; i < nodes.size(); ++i)
+        out[i] += QString("|%1|%2|%3")
+                      .arg(TreeView::NodeText(nodes[i]))
+                      .arg(DepartmentTree::Picture(nodes[i]))
+                      .arg(nodes[i]->data(0, Qt::CheckStateRole).toInt());
+    return out;
+}
+
+// A tree built as it is seen starts with its roots and ends, once every node is asked
+// for, as the tree built whole: same nodes, order, texts, pictures and boxes, in both
+// trees of a pair, whatever the options.
+TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
+{
+    exec("DELETE FROM 职能部门类别");
+    exec("DELETE FROM 岗位类别");
+    loadDemo();
+    dept("90", "孤儿");  // under a parent that is no department: never shown
+    link("90", "99", QDate(2015, 1, 1));
+    dept("91", "环甲");  // a cycle: never shown
+    dept("92", "环乙");
+    link("91", "92", QDate(2015, 1, 1));
+    link("92", "91", QDate(2015, 1, 1));
+    struct Case {
+        const char* name;
+        std::function<void(Options&)> set;
+    } cases[] = {
+        {"defaults", [](Options&) {}},
+        {"boxes and child pictures", [](Options& o) { o.checkboxes = true; o.childPicture = 2; }},
+        {"display order, own statement", [](Options& o) { o.statement = DepartmentTree::OpenParentLinkStatement(DepartmentTree::SortByDisplayPosition); }},
+        {"first expanded", [](Options& o) { o.expandFirstFrom = 2; o.posts = DepartmentTree::PostNodes::None; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeView whole, twinWhole, seen, twinSeen;
+        Options o;
+        c.set(o);
+        o.twin = &twinWhole;
+        DepartmentTree wholeTree(&whole, o);
+        wholeTree.InitDepartmentTree();
+        o.twin = &twinSeen;
+        o.buildAsShown = true;
+        DepartmentTree seenTree(&seen, o);
+        seenTree.InitDepartmentTree();
+
+        // The roots with their children, and theirs where the first root opens; the count
+        // is the whole tree's.
+        QStringList built;
+        for (Node* n : seen.BuiltNodes())
+            built << TreeView::Key(n);
+        EXPECT_EQ(built, o.expandFirstFrom ? Shape(whole).replaceInStrings(" ", "") : QStringList({"$1", "$2", "$3", "$4", "$5"}));
+        EXPECT_EQ(seen.Count(), whole.Count());
+        EXPECT_EQ(twinSeen.Count(), twinWhole.Count());
+        EXPECT_EQ(TreeView::Key(seen.SelectedItem()), TreeView::Key(whole.SelectedItem()));
+        EXPECT_TRUE(seen.HasKey("$13"));
+        EXPECT_FALSE(seen.HasKey("$14"));  // no way to a root
+        EXPECT_FALSE(seen.HasKey("$90"));
+        EXPECT_EQ(seen.NodeByKey("$91"), nullptr);
+
+        // Building what waits all at once shows the busy pointer.
+        const bool waits = seen.Count() > seen.BuiltNodes().size();
+        QStringList pointer;
+        SetBusyPointerObserver([&](bool up) { pointer << (up ? "up" : "down"); });
+        const QStringList looks = Looks(seen);
+        SetBusyPointerObserver({});
+        EXPECT_EQ(pointer, waits ? QStringList({"up", "down"}) : QStringList());
+        EXPECT_EQ(looks, Looks(whole));
+        EXPECT_EQ(Looks(twinSeen), Looks(twinWhole));
+        EXPECT_EQ(seenTree.rows().size(), wholeTree.rows().size());
+    }
+}
+
+// The nodes come as the user reaches them: → on a closed department opens it with its
+// children, a node asked for by key is built with those above it (its siblings in their
+// place), and the posts of a department come after its child departments.
+TEST_F(DepartmentTreeTest, NodesAreBuiltWhenOpenedOrAskedFor)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    link("2", "1", QDate(2015, 1, 1));
+    dept("3", "三部");
+    link("3", "1", QDate(2015, 1, 1));
+    dept("4", "四部");
+    link("4", "2", QDate(2015, 1, 1));
+    dept("5", "五部");
+    link("5", "4", QDate(2015, 1, 1));
+    dept("6", "六部");
+    link("6", "2", QDate(2015, 1, 1));
+    post("21", "二部经理", "2");
+    post("41", "四部经理", "4");
+    post("51", "五部经理", "5");
+
+    QWidget window;
+    auto* tree = new TreeView(&window);
+    Options o;
+    o.buildAsShown = true;
+    DepartmentTree departments(tree, o);
+    departments.InitDepartmentTree();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tree->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_EQ(tree->Count(), 6);
+    EXPECT_EQ(tree->BuiltNodes().size(), 3);
+    tree->setCurrentItem(tree->BuiltNodeByKey("$1"));
+    EXPECT_EQ(tree->BuiltNodeByKey("$2")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(tree->BuiltNodeByKey("$1")->isExpanded());
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$1")), QStringList({"$2|2 二部", "$3|3 三部"}));
+    // The nodes now shown hold their children; those wait for their own expand.
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$2")), QStringList({"$4|4 四部", "$6|6 六部"}));
+    EXPECT_EQ(tree->BuiltNodeByKey("$5"), nullptr);
+
+    // Asked for by key: five's way down is built, four's brothers in their place.
+    Node* five = tree->NodeByKey("$5");
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$2")), QStringList({"$4|4 四部", "$6|6 六部"}));
+    EXPECT_EQ(five->parent(), tree->BuiltNodeByKey("$4"));
+
+    // A click lists two's posts after its departments; four's waiting children come before
+    // its posts too, which its click lists before it is ever opened.
+    EXPECT_TRUE(departments.NodeClick(tree->BuiltNodeByKey("$2")));
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$2")), QStringList({"$4|4 四部", "$6|6 六部", "G21|二部经理 "}));
+    EXPECT_TRUE(departments.NodeClick(tree->BuiltNodeByKey("$4")));
+    EXPECT_EQ(Children(tree->BuiltNodeByKey("$4")), QStringList({"$5|5 五部", "G41|四部经理 "}));
+
+    // Posts read with the tree and made on expand: a post asked for builds its way.
+    TreeView expandTree;
+    Options e;
+    e.buildAsShown = true;
+    e.posts = DepartmentTree::PostNodes::AllOnExpand;
+    e.postText = DepartmentTree::PostText::CodeName;
+    DepartmentTree onExpand(&expandTree, e);
+    QObject::connect(&expandTree, &QTreeWidget::itemExpanded, [&](Node* n) { onExpand.NodeExpand(n); });
+    onExpand.InitDepartmentTree();
+    Node* post = onExpand.PostNode("G41");
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(Children(expandTree.BuiltNodeByKey("$4")), QStringList({"$5|5 五部", "G41|41 四部经理"}));
+    // Five has posts and no departments: it shows it can be opened, and opening shows them.
+    Node* fiveToo = expandTree.BuiltNodeByKey("$5");
+    EXPECT_EQ(fiveToo->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    fiveToo->setExpanded(true);
+    EXPECT_EQ(Children(fiveToo), QStringList({"G51|51 五部经理"}));
+    // Two was never opened: its post still waits.
+    EXPECT_EQ(Shape(expandTree), QStringList({"$1", "  $2", "    $4", "      $5", "        G51", "      G41", "    $6", "  $3"}));
+    // Cleared, the tree holds nothing of the rows it read.
+    expandTree.ClearNodes();
+    EXPECT_EQ(expandTree.Count(), 0);
+    EXPECT_EQ(expandTree.NodeByKey("$5"), nullptr);
+}
+
+namespace {
+// The console as a user has it: logged in, the main window shown. Each statement a
+// command runs notes the pointer then and whether the main window was painted since the
+// command was chosen.
+class CommandPointer : public ShellTest {
+public:
+    struct Seen {
+        QString sql;
+        int cursor;  // the override cursor's shape, -1 for none
+        bool painted;
+        bool menuOpen;
+    };
+
+protected:
+    MDIForm1* loggedIn()
+    {
+        auto w = start();
+        logIn(w, SuperUserName(), SuperUserPassword());
+        settle();
+        return mainWindow();
+    }
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main = loggedIn();
+        ASSERT_TRUE(main);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        qApp->installEventFilter(&paints);
+        Db::SetStatementHook([this](const QString& sql) {
+            const QCursor* c = QApplication::overrideCursor();
+            seen.push_back({sql, c ? int(c->shape()) : -1, paints.count > 0, QApplication::activePopupWidget() != nullptr});
+        });
+    }
+    void TearDown() override
+    {
+        Db::SetStatementHook({});
+        qApp->removeEventFilter(&paints);
+        CloseChildWindows();
+        settle();
+        ShellTest::TearDown();
+    }
+    void watch()
+    {
+        // A change of the departments, so the tree is read again rather than reused.
+        exec("UPDATE 职能部门new SET 序号 = 序号");
+        seen.clear();
+        paints.count = 0;
+    }
+    // The statements seen that read the departments.
+    QVector<Seen> departmentReads() const
+    {
+        QVector<Seen> out;
+        for (const Seen& s : seen)
+            if (s.sql.contains("职能部门new"))
+                out << s;
+        return out;
+    }
+    // Paint events of the main window and what it holds, the menus left out.
+    struct Paints : QObject {
+        QWidget* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType() && !qobject_cast<QMenu*>(o) && window &&
+                static_cast<QWidget*>(o)->window() == window)
+                ++count;
+            return false;
+        }
+    } paints;
+    MDIForm1* main = nullptr;
+    QVector<Seen> seen;
+};
+
+static QStringList shapes(const QVector<CommandPointer::Seen>& seen)
+{
+    QStringList out;
+    for (const auto& s : seen)
+        out << QString::number(s.cursor);
+    return out;
+}
+}  // namespace
+
+// Every command that opens a window runs its statements under the busy pointer, whatever
+// pointer its window was designed with, and leaves none behind.
+TEST_F(CommandPointer, EveryOpeningRunsUnderTheBusyPointer)
+{
+    paints.window = main;
+    for (const WindowBinding& b : WindowTable()) {
+        if (b.command == "押金项目设置")
+            continue;  // the main window's own pointer, not the screen's
+        QAction* item = main->MenuItem(b.command);
+        ASSERT_TRUE(item) << b.command.toStdString();
+        watch();
+        item->trigger();
+        settle();
+        for (const Seen& s : seen)
+            EXPECT_EQ(s.cursor, int(Qt::WaitCursor)) << b.command.toStdString() << ": " << s.sql.toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << b.command.toStdString();
+        CloseChildWindows();
+        settle();
+    }
+}
+
+// Chosen in its menu, a tree window's command closes the menu and paints the main window
+// before the tree is read; the tree is read under the busy pointer.
+TEST_F(CommandPointer, TheMenuIsGoneAndTheWindowPaintedBeforeTheTreeIsRead)
+{
+    paints.window = main;
+    for (const char* command : {"合同事务处理人设置", "奖金类审批流程设置", "文件紧急程度及处理时限设置", "授权处理项目设置"}) {
+        SCOPED_TRACE(command);
+        QAction* item = main->MenuItem(command);
+        ASSERT_TRUE(item);
+        QMenu* menu = nullptr;
+        for (QObject* o : item->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o))
+                menu = m;
+        ASSERT_TRUE(menu);
+        main->menuBar()->setActiveAction(menu->menuAction());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        watch();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        settle();
+        const QVector<Seen> reads = departmentReads();
+        ASSERT_FALSE(reads.isEmpty());
+        EXPECT_FALSE(reads.first().menuOpen);
+        EXPECT_TRUE(reads.first().painted);
+        EXPECT_EQ(shapes(reads), QStringList(reads.size(), QString::number(int(Qt::WaitCursor))));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        CloseChildWindows();
+        settle();
+    }
+}
+
+// The supplier window builds its departments when their page is first chosen: the page is
+// painted first and the tree read under the busy pointer.
+TEST_F(CommandPointer, TheSupplierDepartmentsPageIsPaintedFirst)
+{
+    main->MenuItem("供应商设置")->trigger();
+    settle();
+    Form* w = OpenInstance("frm供应商设置");
+    ASSERT_TRUE(w);
+    auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+    ASSERT_TRUE(tabs);
+    paints.window = w->window();
+    watch();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    const QVector<Seen> reads = departmentReads();
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_TRUE(reads.first().painted);
+    EXPECT_EQ(shapes(reads), QStringList(reads.size(), QString::number(int(Qt::WaitCursor))));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// An opening whose reads fail: its message shows the arrow, and the pointer is back to
+// normal after it, on either database.
+class FailedOpeningPointer : public CommandPointer, public ::testing::WithParamInterface<Server> {};
+
+TEST_P(FailedOpeningPointer, NoBusyPointerIsLeftBehind)
+{
+    FailingReads failing(GetParam(), dbPath());
+    ASSERT_TRUE(failing.open());
+    if (GetParam() == Server::SqlServer) {
+        // The console's connection as the server has it.
+        delete MDIForm1::instance();
+        pointSettingsAtStandIn();
+        main = loggedIn();
+        ASSERT_TRUE(main);
+    }
+    for (const char* command : {"合同事务处理人设置", "奖金类审批流程设置", "文件紧急程度及处理时限设置"}) {
+        SCOPED_TRACE(command);
+        msgs->clear();
+        QStringList pointers;
+        msgs->whileNextShown([&] {
+            const QCursor* c = QApplication::overrideCursor();
+            pointers << (c ? QString::number(int(c->shape())) : "none");
+        });
+        failing.start("职能部门new");
+        main->MenuItem(command)->trigger();
+        settle();
+        failing.stop();
+        EXPECT_FALSE(msgs->shown().isEmpty());
+        EXPECT_EQ(pointers, QStringList({QString::number(int(Qt::ArrowCursor))}));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        CloseChildWindows();
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServers, FailedOpeningPointer, ::testing::Values(Server::SQLite, Server::SqlServer),
+                         [](const auto& info) { return info.param == Server::SQLite ? "SQLite" : "SqlServer"; });

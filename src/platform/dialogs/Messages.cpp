@@ -105,6 +105,21 @@ int MsgBox(const QString& text, int style, const QString& title)
 {
     ShownMessage m{text, title.isEmpty() ? ProgramTitle() : title, style};
     const KeptFocus kept;
+    // A message shown while the busy pointer is up (a window whose opening failed) waits
+    // for the user: the arrow for as long as it shows, the busy pointer back after it.
+    struct Arrow {
+        const bool busy = QApplication::overrideCursor() != nullptr;
+        Arrow()
+        {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+        ~Arrow()
+        {
+            if (busy)
+                QApplication::restoreOverrideCursor();
+        }
+    } arrow;
     const int answer = handlerSlot() ? handlerSlot()(m) : ShowMessageBox(m);
     kept.giveBack();
     return answer;

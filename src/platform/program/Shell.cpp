@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 QString& appPathSlot()
@@ -66,6 +67,8 @@ BusyPointer::BusyPointer()
         busyObserverSlot()(true);
 }
 
+BusyPointer::BusyPointer(QWidget* paintFirst) : BusyPointer() { PaintNow(paintFirst); }
+
 BusyPointer::~BusyPointer()
 {
     QApplication::restoreOverrideCursor();
@@ -74,5 +77,18 @@ BusyPointer::~BusyPointer()
 }
 
 void SetBusyPointerObserver(std::function<void(bool shown)> observer) { busyObserverSlot() = std::move(observer); }
+
+void PaintNow(QWidget* w)
+{
+    // A menu whose command was chosen is hidden already; one left open (a command run by
+    // its shortcut while a menu shows) goes too, or it would stay drawn over the work.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    if (w && w->window()->isVisible())
+        w->window()->repaint();
+}
 
 void Beep(int, int) { QApplication::beep(); }

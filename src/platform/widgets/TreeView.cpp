@@ -8,11 +8,14 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 101;
 // The check state last seen, so that a change of text, picture or data is no tick.
 constexpr int SeenCheckRole = Qt::UserRole + 102;
+// True while the node's children wait in the tree's source.
+constexpr int WaitingRole = Qt::UserRole + 103;
 
 // A node keeps its few values beside the text (key, picture, check box, the window's own
 // data) in itself: an item of its own would keep them in lists it grows one value at a
@@ -67,6 +70,13 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
         if (it)
             emit NodeClick(it);
     });
+    // Before anyone else hears of the expand, the children are there, each with its own
+    // children: a node shown holds what it holds, as in a tree built whole.
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
+        BuildWaitingChildren(it);
+        for (int i = 0; i < it->childCount(); ++i)
+            BuildWaitingChildren(it->child(i));
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
         if (it)
             emit NodeDblClick(it);
@@ -88,7 +98,64 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 
 QString TreeView::Key(const Node* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
 
-Node* TreeView::NodeByKey(const QString& key) const { return keys_.value({key}, nullptr); }
+Node* TreeView::NodeByKey(const QString& key) const
+{
+    Node* node = keys_.value({key}, nullptr);
+    if (!node && source_ && !key.isEmpty())
+        node = source_->BuildNode(key);
+    // A node asked for comes with its children, as a caller walking them expects.
+    BuildWaitingChildren(node);
+    return node;
+}
+
+void TreeView::MarkWaiting(Node* node)
+{
+    node->setData(0, WaitingRole, true);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+bool TreeView::IsWaiting(const Node* node) { return node && node->data(0, WaitingRole).toBool(); }
+
+void TreeView::BuildWaitingChildren(Node* node) const
+{
+    if (!IsWaiting(node))
+        return;
+    node->setData(0, WaitingRole, QVariant());
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (source_)
+        source_->BuildChildren(node);
+}
+
+void TreeView::buildAll() const
+{
+    if (!source_ || source_->Waiting() == 0)
+        return;
+    std::vector<Node*> stack;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        stack.push_back(topLevelItem(i));
+    buildFrom(stack);
+}
+
+void TreeView::BuildBelow(Node* node) const
+{
+    if (!node || !source_ || source_->Waiting() == 0)
+        return;
+    std::vector<Node*> stack{node};
+    buildFrom(stack);
+}
+
+void TreeView::buildFrom(std::vector<Node*>& stack) const
+{
+    source_->BuildingMany([&] {
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            BuildWaitingChildren(n);
+            for (int i = n->childCount() - 1; i >= 0; --i)
+                stack.push_back(n->child(i));
+        }
+    });
+}
 
 Node* TreeView::Add(const QString& relative, int relationship, const QString& key, const QString& text,
                     const QIcon& image)
@@ -205,6 +272,7 @@ void TreeView::Remove(Node* node)
 
 void TreeView::ClearNodes()
 {
+    source_ = nullptr;
     keys_.clear();
     unkeyed_ = 0;
     clear();
@@ -223,7 +291,8 @@ void TreeView::setCheckboxes(bool on)
 {
     checkboxes_ = on;
     ++quiet_;
-    for (Node* n : AllNodes()) {
+    // A node built later takes the boxes as it is made.
+    for (Node* n : BuiltNodes()) {
         if (on) {
             n->setFlags(n->flags() | Qt::ItemIsUserCheckable);
             if (n->data(0, Qt::CheckStateRole).isNull())
@@ -250,14 +319,25 @@ void TreeView::setChecked(Node* node, bool checked)
 
 QList<Node*> TreeView::AllNodes() const
 {
+    buildAll();
+    return BuiltNodes();
+}
+
+QList<Node*> TreeView::BuiltNodes() const
+{
+    // Without recursion: a long chain of nodes cannot exhaust the stack.
     QList<Node*> out;
-    std::function<void(Node*)> walk = [&](Node* n) {
+    out.reserve(keys_.size() + unkeyed_);
+    std::vector<Node*> stack;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        stack.push_back(topLevelItem(i));
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
         out.append(n);
-        for (int i = 0; i < n->childCount(); ++i)
-            walk(n->child(i));
-    };
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        walk(topLevelItem(i));
+        for (int i = n->childCount() - 1; i >= 0; --i)
+            stack.push_back(n->child(i));
+    }
     return out;
 }
 

@@ -11,7 +11,26 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <functional>
+#include <vector>
+
 using Node = QTreeWidgetItem;
+
+// The nodes of a tree not built yet: a large tree builds a node's children when the node
+// is first expanded or one of them is asked for, not all at once. The tree asks its source.
+class NodeSource {
+public:
+    virtual ~NodeSource() = default;
+    // Builds the children of a node marked as waiting for them (TreeView::MarkWaiting).
+    virtual void BuildChildren(Node* node) = 0;
+    // Builds the node of a key that waits, with what waits above it; nullptr when none does.
+    virtual Node* BuildNode(const QString& key) = 0;
+    virtual bool Waits(const QString& key) const = 0;
+    virtual int Waiting() const = 0;
+    // Runs build, which builds many nodes at once (a whole tree, a whole subtree): a source
+    // may show the user that it takes a while.
+    virtual void BuildingMany(const std::function<void()>& build) { build(); }
+};
 
 class TreeView : public QTreeWidget {
     Q_OBJECT
@@ -31,14 +50,17 @@ public:
     // Throws AppError 35602 for a key already in the tree.
     Node* CreateNode(const QString& key, const QString& text, const QIcon& image = QIcon());
     void AddTopLevelNodes(const QList<Node*>& nodes);
+    // The node of a key, built first where it waits in the tree's source, with its children.
     Node* NodeByKey(const QString& key) const;
-    bool HasKey(const QString& key) const { return keys_.contains({key}); }
+    // The node of a key among the nodes built; nothing is built.
+    Node* BuiltNodeByKey(const QString& key) const { return keys_.value({key}, nullptr); }
+    bool HasKey(const QString& key) const { return keys_.contains({key}) || (source_ && source_->Waits(key)); }
     // Room for n more keyed nodes, before a large fill.
     void ReserveKeys(qsizetype n) { keys_.reserve(keys_.size() + n); }
     static QString Key(const Node* node);
     static QString NodeText(const Node* node) { return node ? node->text(0) : QString(); }
     void setNodeText(Node* node, const QString& text) { node->setText(0, text); }
-    int Count() const { return int(keys_.size()) + unkeyed_; }
+    int Count() const { return int(keys_.size()) + unkeyed_ + (source_ ? source_->Waiting() : 0); }
     void Remove(Node* node);
     void ClearNodes();
 
@@ -54,8 +76,23 @@ public:
     // Expands or collapses a node; many in a row lay the tree out once.
     void ExpandNode(Node* node, bool expand = true);
 
-    // Visits every node depth-first in display order.
+    // Visits every node depth-first in display order, all that wait built first.
     QList<Node*> AllNodes() const;
+    // The nodes built, depth-first in display order (a tick, a colour or a text set by the
+    // window is on one of them: a node that waits has none).
+    QList<Node*> BuiltNodes() const;
+
+    // Building as the tree is seen: the source builds what waits; a node whose children
+    // wait shows it can be opened and has them built on its first expand. Cleared with
+    // the nodes. The source is not owned.
+    void setNodeSource(NodeSource* source) { source_ = source; }
+    NodeSource* nodeSource() const { return source_; }
+    static void MarkWaiting(Node* node);
+    static bool IsWaiting(const Node* node);
+    // The children of node that wait, built now (nothing when none wait).
+    void BuildWaitingChildren(Node* node) const;
+    // Every node below node that waits, built now.
+    void BuildBelow(Node* node) const;
 
     // TakesOnClick: NodeClick takes a node, so moving by keys raises none (NodeReached
     // instead, and for → on a node too, before it opens) and Enter raises it. TakesOnDouble: NodeClick only shows, the keys raise it as in any tree,
@@ -87,7 +124,10 @@ protected:
 
 private:
     void forget(Node* node);
+    void buildAll() const;
+    void buildFrom(std::vector<Node*>& stack) const;
     QHash<PlainKey, Node*> keys_;  // keys of a large tree are hashed plainly
+    NodeSource* source_ = nullptr;
     int unkeyed_ = 0;
     bool checkboxes_ = false;
     int quiet_ = 0;
