@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/AfterDelete.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
 #include "shell/Connection.h"
@@ -175,6 +176,8 @@ frm管理处设置::frm管理处设置()
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(Command3D20, &QPushButton::clicked, this, [this] { GuardProc(QStringLiteral("Command3d20_Click"), [&] { Command3D20_Click(); }); });
     connect(Command3D22, &QPushButton::clicked, this, [this] { GuardProc(QStringLiteral("Command3d22_Click"), [&] { Command3D22_Click(); }); });
+    // After a delete the keys go on in the list the office left, never on 删除 again.
+    KeysToListAfterDelete(Command3D22, Grid6);
     connect(Command3D8, &QPushButton::clicked, this, [this] { Guard([&] { Command3D8_Click(); }, ErrorWording::NumberSpaceText); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guard([&] { Command5_Click(); }); });
     connect(TreeView1, &TreeView::NodeDblClick, this, [this] { Guard([&] { TreeView1_DblClick(); }); });

@@ -132,19 +132,6 @@ private:
 const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
-        // Being mended in the windows now.
-        QStringLiteral("DeleteLeaves @ 合同类型设置 › 合同类型的使用部门 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 合同类型设置 › 合同审批（会签）路径 › 查看已终止的路径 ✓ › 合同会签路径覆盖范围设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 合同类型设置 › 合同审批（会签）路径 › 查看已终止的路径 ✓ › 合同会签路径详细设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 合同事务处理人设置 › 显示已终止处理人 ✓ › 合同事务处理人覆盖部门设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 合同事务处理人设置 › 显示已终止处理人 ✓ › 合同事务处理人对应合同类型设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 文件类型及名称设置 › 文件附件设置·删除后"),
-        QStringLiteral("DeleteLeaves @ 文件类型及名称设置 › 文件默认流转路径设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 文件类型及名称设置 › 文件类型的使用部门 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 管理项目设置 › 删除后"),
-        QStringLiteral("EscCloses @ 文件类型及名称设置 › 文件默认流转路径设置"),
-        QStringLiteral("EscCloses @ 文件类型及名称设置 › 文件编号 › 文件默认流转路径设置"),
-        QStringLiteral("TicksStored @ 组策略 › 新增"),
         // Found by these sweeps, for the lead to judge.
         QStringLiteral("DeleteLeaves @ 收费项目设置 › 删除后"),
         QStringLiteral("DeleteLeaves @ 押金项目设置 › 删除后"),

@@ -189,8 +189,9 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
             QString why = LeftOnTheForm(form, own, refused ? nullptr : list.data(), window, button);
             // Nothing chosen after the delete: no box keeps what it showed of the record.
             if (!refused && list && CurrentRecord(list).isEmpty())
+                // (A tick off is what a blank form shows.)
                 for (const auto& [name, value] : Values(form))
-                    if (!value.isEmpty() && before.count(name) && before.at(name) == value && opening->count(name) &&
+                    if (!value.isEmpty() && value != QStringLiteral("off") && before.count(name) && before.at(name) == value && opening->count(name) &&
                         opening->at(name) != value)
                         why += (why.isEmpty() ? "" : "; ") + name + " still shows \"" + value + "\" with nothing chosen";
             if (!why.isEmpty())
