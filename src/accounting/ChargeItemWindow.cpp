@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/widgets/Values.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/AfterDelete.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/RadioGroup.h"
 #include "shell/ModuleProcedures.h"
@@ -161,6 +162,8 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // After a delete the keys go on in the list the item left.
+    KeysToListAfterDelete(Command2, Grid1);
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Guard([&] { Command4_Click(); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { Guard([&] { Command5_Click(); }); });

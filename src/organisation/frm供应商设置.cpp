@@ -339,6 +339,8 @@ int frm供应商设置::RowOfId(FlexGrid* grid, qint64 id)
 
 void frm供应商设置::Form_Load()
 {
+    // No supplier shown yet: no departments to tick for one.
+    TreeView1->setEnabled(false);
     Guarded([&] {
         CenterInMdi(this);
         获取供方类别();
@@ -457,9 +459,10 @@ void frm供应商设置::ClearSupplierInputs()
             for (Node* n : TreeView1->BuiltNodes())
                 TreeView1->setChecked(n, false);
     });
-    // Nothing shown: no supplier for 确定 and 终止 to act on.
+    // Nothing shown: no supplier for 确定 and 终止 to act on, nor departments to tick for one.
     loadedSupplierId = 0;
     loadedSupplierEnd.clear();
+    TreeView1->setEnabled(false);
 }
 
 void frm供应商设置::LoadSelectedSupplier()
@@ -490,6 +493,7 @@ void frm供应商设置::showSupplier()
         Text5->setPlainText(g->TextMatrix(row, 6));
         loadedSupplierId = id;
         loadedSupplierEnd = g->TextMatrix(row, 5);
+        TreeView1->setEnabled(true);
         Guarded([&] { SelectComboItem(Combo1, g->TextMatrix(row, 3).trimmed()); });
 
         LoadCompanyDetails();
@@ -763,6 +767,7 @@ void frm供应商设置::Command3_Click()
     Text4->setText(period->end.toString());
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
+    TreeView1->setEnabled(true);
     // The supplier stands once written: when its code cannot be read back, the pages show the
     // code written (a stored one is never changed here) and the add is over all the same.
     QString stored;

@@ -623,7 +623,7 @@ void frmRole::Command3_Click()
     if (TreeView1->Count() == 0)
         return information(QStringLiteral("没有可供删除的物品类别"));
     if (!groupSelected())
-        return information(QStringLiteral("请先选择要删除的组策略"));
+        return Refuse(QStringLiteral("请先选择要删除的组策略"), List1);
     if (MsgBox(QStringLiteral("是否需要删除组策略：") + Text2->text(), vb::vbYesNo | vb::vbQuestion, Hint) == vb::vbNo)
         return;
 

@@ -132,15 +132,10 @@ private:
 const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
-        // Found by these sweeps, for the lead to judge.
-        QStringLiteral("DeleteLeaves @ 收费项目设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 押金项目设置 › 删除后"),
-        QStringLiteral("DeleteLeaves @ 组策略 › 删除后"),
+        // Found by these sweeps and not mended yet: each prints what it found on every run.
         QStringLiteral("ShownAsStored @ 奖金类审批流程设置 › 保存后"),
         QStringLiteral("ShownAsStored @ 票据类型设置 › 确定后"),
         QStringLiteral("ShownAsStored @ 供应商类别设置 › 确定后"),
-        QStringLiteral("TicksStored @ 供应商设置 › 对应部门"),
-        QStringLiteral("TicksStored @ 供应商设置 › 提供服务内容 › 下一步"),
     };
     return known;
 }
