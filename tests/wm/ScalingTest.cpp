@@ -103,11 +103,21 @@ QPoint Device(QPoint logical)
 // Where a part of a scroll bar is drawn, on the screen in the X server's pixels.
 QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
 {
-    struct Open : QScrollBar {
-        using QScrollBar::initStyleOption;
-    };
+    // The options the scroll bar draws itself with (its own filling of them is protected).
     QStyleOptionSlider opt;
-    static_cast<Open*>(bar)->initStyleOption(&opt);
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_None;
+    opt.activeSubControls = QStyle::SC_None;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
     const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
     return Device(bar->mapToGlobal(r.center()));
 }
