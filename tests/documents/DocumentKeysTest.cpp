@@ -15,20 +15,7 @@ using namespace testsupport;
 
 namespace {
 
-class DocumentKeys : public DemoTest {
-protected:
-    void SetUp() override
-    {
-        DemoTest::SetUp();
-        MDIForm1* m = MDIForm1::instance();
-        m->resize(1400, 1000);
-        m->show();
-        QApplication::setActiveWindow(m);
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        m->setFocus();
-    }
-};
+class DocumentKeys : public MainWindowTest {};
 
 // The focus is inside the window of this objectName.
 Keyboard& InWindow(Keyboard& k, const QString& window)

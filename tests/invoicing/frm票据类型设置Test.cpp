@@ -1,4 +1,4 @@
-#include "support/Fixture.h"
+#include "support/DemoFixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 #include "support/Keyboard.h"
@@ -505,27 +505,7 @@ TEST_F(BillTypeTest, ANewBillTypeStartsBlankAndItsCancelShowsNothing)
 }
 
 namespace {
-class BillTypeKeys : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-        MDIForm1* m = MDIForm1::instance();
-        m->resize(1400, 1000);
-        m->show();
-        QApplication::setActiveWindow(m);
-        m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        m->setFocus();
-    }
-    void TearDown() override
-    {
-        if (MDIForm1::exists())
-            delete MDIForm1::instance();
-        DbTest::TearDown();
-    }
-};
+class BillTypeKeys : public MainWindowTest {};
 }  // namespace
 
 // By keys alone, the question shown for real: after a delete the keys go on in the list,

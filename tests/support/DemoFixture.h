@@ -21,4 +21,21 @@ protected:
     }
 };
 
+// The demo company with the main window shown and active, as a user has it before the
+// menu's first command: keys sent by the tests reach it.
+class MainWindowTest : public DemoTest {
+protected:
+    void SetUp() override
+    {
+        DemoTest::SetUp();
+        MDIForm1* m = MDIForm1::instance();
+        m->resize(1400, 1000);
+        m->show();
+        QApplication::setActiveWindow(m);
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        m->setFocus();
+    }
+};
+
 }  // namespace testsupport
