@@ -402,9 +402,9 @@ QHash<QString, QString> frm奖金类审批流程设置::storedHolders() const
     return holders;
 }
 
-void frm奖金类审批流程设置::showNotice(int nodeIndex, const QString& department, const QString& flow)
+void frm奖金类审批流程设置::showNotice(const Node* node, const QString& department, const QString& flow)
 {
-    noticeNode_ = nodeIndex;
+    noticeNode_ = node ? TreeView::Key(node) : QString();
     Label1[8]->setText(department + QStringLiteral("已经在") + flow + QStringLiteral("提交部门之中，不能重复"));
     Picture2->show();
     Picture2->raise();
@@ -418,12 +418,14 @@ void frm奖金类审批流程设置::TreeView2_NodeCheck(Node* node)
     const QString department = TreeView::NodeText(node);
     const QString holder = storedHolder(department);
     if (!holder.isEmpty())
-        showNotice(int(TreeView2->BuiltNodes().indexOf(node)), department, holder);
+        showNotice(node, department, holder);
 }
 
 void frm奖金类审批流程设置::Command12_Click()
 {
-    TreeView2->setChecked(TreeView2->BuiltNodes().value(noticeNode_, nullptr), false);
+    // By its key: nodes built since the notice (an expand) do not move it to another.
+    if (Node* n = TreeView2->BuiltNodeByKey(noticeNode_))
+        TreeView2->setChecked(n, false);
     Picture2->hide();
 }
 
@@ -450,7 +452,7 @@ void frm奖金类审批流程设置::Command9_Click()
                 continue;
             const QString holder = holders.value(TreeView::NodeText(nodes[i]));
             if (!holder.isEmpty()) {
-                showNotice(i, TreeView::NodeText(nodes[i]), holder);
+                showNotice(nodes[i], TreeView::NodeText(nodes[i]), holder);
                 return;
             }
         }

@@ -103,7 +103,7 @@ private:
     void selectStepRow(int row);
     void selectWholeRow(FlexGrid* grid, int row);
     int stepRowOfId(const QString& id) const;
-    void showNotice(int nodeIndex, const QString& department, const QString& flow);
+    void showNotice(const Node* node, const QString& department, const QString& flow);
     // The first other flow that holds the department, as stored; empty when none.
     QString storedHolder(const QString& department) const;
     // Every department another stored flow holds, with the first flow that holds it.
@@ -116,7 +116,7 @@ private:
 
     DepartmentTree departments_;
     QString panelMode_;     // tag of the department panel
-    int noticeNode_ = -1;   // tag of the notice: index of the refused node
+    QString noticeNode_;    // tag of the notice: key of the refused node
     QString selectedFlow_;
     QString stepBeforeNew_;  // ID of the step shown when 新增 was pressed
 };
