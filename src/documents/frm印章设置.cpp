@@ -170,6 +170,7 @@ frm印章设置::frm印章设置()
     o.departmentPicture = 1;
     o.posts = DepartmentTree::PostNodes::None;
     o.selectFirst = false;
+    o.buildAsShown = true;
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid1_Click(); }); });

@@ -281,6 +281,7 @@ frmRole::frmRole()
     DepartmentTree::Options tree;
     tree.posts = DepartmentTree::PostNodes::OnClick;
     tree.images = {departmentPicture, postPicture};
+    tree.buildAsShown = true;
     departments.attach(TreeView2, tree);
 
     const QString exe = ProgramTitle();
@@ -409,7 +410,8 @@ void frmRole::untickAll(TreeView* tree)
 {
     if (!tree->Checkboxes())
         return;
-    for (Node* n : tree->AllNodes())
+    // A node that waits to be built has no tick.
+    for (Node* n : tree->BuiltNodes())
         tree->setChecked(n, false);
 }
 
