@@ -2,6 +2,7 @@
 #include "support/Fixture.h"
 #include "support/ColumnBoxes.h"
 #include "support/OtherAdmin.h"
+#include "support/Gestures.h"
 
 #include <QScrollBar>
 
@@ -1007,6 +1008,39 @@ TEST_F(Role, AddingPostsFromTheTree)
     // Nothing written before 保存.
     EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 2);
     EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
+// The department tree is built as it opens: a department first built when its parent
+// opened lists its posts on its click, after the departments under it, and they are
+// saved for the group as any others.
+TEST_F(Role, PostsOfDepartmentsBuiltAsTheTreeOpensAreAddedAndSaved)
+{
+    openDemo();
+    select("G02");
+    TreeView* tree = w->TreeView2;
+    ASSERT_EQ(tree->BuiltNodeByKey("$11"), nullptr);  // 维修班 waits under 工程部
+    Node* works = tree->BuiltNodeByKey("$4");
+    ASSERT_NE(works, nullptr);
+    ClickNode(tree, works);
+    QStringList children;
+    for (int i = 0; i < works->childCount(); ++i)
+        children << works->child(i)->text(0);
+    EXPECT_EQ(children, QStringList({"11 维修班", "12 绿化保洁班", "工程部经理 刘洋"}));
+
+    Node* repairs = tree->BuiltNodeByKey("$11");
+    ASSERT_NE(repairs, nullptr);
+    ClickNode(tree, repairs);
+    doubleClickNode(tree, tree->BuiltNodeByKey("G111"));
+    doubleClickNode(tree, tree->BuiltNodeByKey("G41"));
+    EXPECT_EQ(entries().mid(entries().size() - 2),
+              QStringList({pad("111 维修班班长", 30) + pad("11 维修班", 50) + "·周杰",
+                           pad("41 工程部经理", 30) + pad("4 工程部", 50) + "·刘洋"}));
+    Click(w->Command7);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    QStringList posts;
+    for (const auto& r : rows("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号='G02' ORDER BY 岗位代号"))
+        posts << Db::Text(r, "岗位代号");
+    EXPECT_EQ(posts, (QStringList{"111", "131", "32", "41"}));
 }
 
 TEST_F(Role, PostNameWithABlankSplitsAtTheFirstBlank)
