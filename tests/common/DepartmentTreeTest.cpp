@@ -711,6 +711,16 @@ TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
              o.clearFirst = false;
              o.selectFirst = false;
          }},
+        {"by sequence, post names on click", [](Options& o) {
+             o.sortClause = DepartmentTree::SortBySequence;
+             o.postQuery = DepartmentTree::PostQuery::CategoriesNoHolder;
+             o.postText = DepartmentTree::PostText::Name;
+         }},
+        {"display order, none chosen", [](Options& o) {
+             o.sortClause = DepartmentTree::SortByDisplayPosition;
+             o.posts = DepartmentTree::PostNodes::None;
+             o.selectFirst = false;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
