@@ -615,6 +615,32 @@ int CurrentRow(QWidget* list)
     return -1;
 }
 
+// The list whose record a save stores: the list nearest to the button, unless that list
+// stands beside the button's pane while another as near, with a record chosen, stands
+// above or below it (a window of two panes, a flow's grid left and its steps' right).
+QWidget* SavedRecordList(Form* form, QWidget* save)
+{
+    QWidget* nearest = RecordList(form, save);
+    if (!nearest)
+        return nullptr;
+    auto frame = [save](QWidget* v) {
+        while (v && !v->isAncestorOf(save))
+            v = v->parentWidget();
+        return v;
+    };
+    const int x = save->mapTo(form, save->rect().center()).x();
+    auto over = [form, x](QWidget* v) {
+        const QRect r(v->mapTo(form, QPoint()), v->size());
+        return r.left() <= x && x <= r.right();
+    };
+    if (over(nearest))
+        return nearest;
+    for (QWidget* v : RecordViews(form))
+        if (v != nearest && frame(v) == frame(nearest) && over(v) && CurrentRow(v) >= 0)
+            return v;
+    return nearest;
+}
+
 QWidget* ButtonIn(const QString& name)
 {
     QWidget* w = StateWindow();
@@ -643,7 +669,6 @@ std::map<QString, QString> CannotRunShownAsStored()
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 存盘后"), one},
         {QStringLiteral("管理项目设置 › 输出至Excel › 确定后"), QStringLiteral("the export window lists columns, not records")},
         {QStringLiteral("组策略 › 保存后"), QStringLiteral("保存 of the posts: the group's one post list")},
-        {QStringLiteral("组策略 › 确定后"), QStringLiteral("确定 with a group shown saves it and leaves the list unchosen")},
     };
 }
 std::map<QString, QString> CannotRunTicks()
@@ -713,7 +738,7 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
                 *cannot = QStringLiteral("-");  // a picker's 确定: it puts a value in a box and saves no record
                 return QString();
             }
-            QPointer<QWidget> list = form && save ? RecordList(form, save) : nullptr;
+            QPointer<QWidget> list = form && save ? SavedRecordList(form, save) : nullptr;
             if (!form || !list) {
                 *cannot = QStringLiteral("no list of records beside 保存");
                 return QString();
@@ -759,7 +784,7 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
     };
     sweep.cannotRun = CannotRunTicks();
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        k.check("a tick given", [=, mode = s.mode, button = s.button] {
+        k.check("a tick given", [=, mode = s.mode, button = s.button, list = s.list] {
             *cannot = QStringLiteral("-");
             auto* form = qobject_cast<Form*>(StateWindow());
             TreeView* tree = nullptr;
@@ -771,10 +796,14 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
             if (!tree)
                 return QString();
             for (QWidget* v : RecordViews(form)) {
+                // A tree beside the ticks (departments, posts) is a picker: its highlighted
+                // node is where a pick starts, not a record the ticks belong to.
+                if (v == tree || (qobject_cast<TreeView*>(v) && v->objectName() != list))
+                    continue;
                 // The focus alone makes a list's entry current; chosen is current and selected.
                 auto* l = qobject_cast<QListWidget*>(v);
                 const bool chosen = l ? l->currentItem() && l->currentItem()->isSelected() : !CurrentRecord(v).isEmpty();
-                if (v != tree && chosen && mode != Mode::New)
+                if (chosen && mode != Mode::New)
                     return QString();  // a record chosen: its ticks are its own
             }
             cannot->clear();
