@@ -85,7 +85,10 @@ QVector<SaveCase> Cases()
              Retype(k, "Text5", QStringLiteral("５００ "));
              k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command2").press(Qt::Key_Space);
          },
-         "MSFlexGrid1", "SJ03"},
+         "MSFlexGrid1", "SJ03",
+         // Through FP02, a fixed-denomination line: on opening both face-value boxes stay
+         // enabled until the tick first changes, and the line shown then is not fixed.
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_End, Qt::ControlModifier); }},
         {"票据类型设置 changed", "票据类型设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // FP02
