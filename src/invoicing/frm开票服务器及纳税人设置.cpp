@@ -117,7 +117,7 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
         QStringLiteral("纳税单位银行及账号不能为空！"),
     };
     // The address, the port and the taxpayer's number are read as the user means them
-    // (full-width forms half-width, 。 a point); the names are kept as typed.
+    // (full-width forms half-width, 。 a point); the names lose their outer blanks only.
     const std::optional<ValueKind> kinds[6] = {ValueKind::Address, ValueKind::Number, ValueKind::Identifier,
                                                std::nullopt, std::nullopt, std::nullopt};
     const QString unreadable[6] = {QStringLiteral("税控服务器域名(IP)不是有效的域名或IP地址！"), QString(),
@@ -159,9 +159,8 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
                      values);
         t.commit();
     }
-    // The address, the port and the taxpayer's number show as stored (half-width, trimmed);
-    // the other boxes keep their text as typed.
-    for (int i : {0, 1, 2})
+    // Every box shows what was stored (half-width, without outer blanks), not what was typed.
+    for (int i = 0; i < 6; ++i)
         Text1[i]->setText(values[i].toString());
     MsgBox(QStringLiteral("开票服务器及纳税人信息已保存！"), vb::vbInformation, Title);
 }
