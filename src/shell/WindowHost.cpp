@@ -165,11 +165,34 @@ private:
     bool formResized_ = false;
 };
 
+// A maximised window fills the area and lays itself out for it, down to the least size
+// it can be laid out in (its minimum size); in an area smaller than that its content
+// scrolls, laid out for the larger of the two.
+void FitMaximised(QMdiArea* area, QMdiSubWindow* sub, Form* f)
+{
+    if (dynamic_cast<FittedContent*>(sub->widget()))
+        return;
+    const QSize room = area->viewport()->size() - (sub->size() - sub->contentsRect().size());
+    if (room.isEmpty() || (f->minimumWidth() <= room.width() && f->minimumHeight() <= room.height()))
+        return;
+    auto* content = new FittedContent(f);
+    content->setWidgetResizable(true);
+    sub->setWidget(content);
+    sub->setWindowTitle(f->windowTitle());
+    content->show();
+    // The form's minimum size no longer holds the frame larger than the area.
+    sub->setGeometry(area->viewport()->rect());
+}
+
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
 {
     Form* f = FormOf(sub);
-    if (!area || !f || !area->isVisible() || sub->isMaximized() || sub->isMinimized())
+    if (!area || !f || !area->isVisible() || sub->isMinimized())
         return;
+    if (sub->isMaximized()) {
+        FitMaximised(area, sub, f);
+        return;
+    }
     auto* content = dynamic_cast<FittedContent*>(sub->widget());
     const QSize room = area->viewport()->size();
     const QSize border = sub->size() - sub->contentsRect().size();

@@ -122,6 +122,27 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
     return Device(bar->mapToGlobal(r.center()));
 }
 
+// The controls cut by the edge of what holds them (the window, a frame, a panel); what a
+// grid, list or scroll area scrolls inside itself is its own.
+QStringList CutControls(QWidget* holder)
+{
+    QStringList cut;
+    if (qobject_cast<QAbstractScrollArea*>(holder))
+        return cut;
+    for (QObject* o : holder->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        if (!holder->rect().contains(w->geometry()))
+            cut << QStringLiteral("%1 (%2 in %3's %4×%5)")
+                       .arg(Name(w), QString::fromStdString(Describe(w->geometry())), Name(holder))
+                       .arg(holder->width())
+                       .arg(holder->height());
+        cut += CutControls(w);
+    }
+    return cut;
+}
+
 // The last command the Tab chain reaches in the window, and the stop before it.
 QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 {
@@ -161,7 +182,8 @@ TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
         QTest::qWait(50);
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            EXPECT_TRUE(Within(screen, OnScreen(f))) << Describe(OnScreen(f));
+            // Its title bar and borders too.
+            EXPECT_TRUE(Within(screen, f->frameGeometry())) << Describe(f->frameGeometry());
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
             ASSERT_TRUE(sub);
@@ -174,6 +196,9 @@ TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
         }
         if (!screens.isEmpty())
             x11::Screenshot(screens + "/" + b.command + ".png");
+        // Laid out for the room it has, nothing cut.
+        const QStringList cut = CutControls(f);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 
         if (scroller) {
             QScrollBar* down = scroller->verticalScrollBar();
@@ -333,8 +358,12 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
     ASSERT_TRUE(sub);
 
+    // Smaller than the window and than the area maximised (on a small screen the window
+    // is larger than the area from the start).
+    const QSize maximised = area->viewport()->size();
     m->showNormal();
-    const QSize small(own.width() * 3 / 4, own.height() * 3 / 4 + (m->height() - area->viewport()->height()));
+    const QSize small(qMin(own.width(), maximised.width()) * 3 / 4,
+                      qMin(own.height(), maximised.height()) * 3 / 4 + (m->height() - area->viewport()->height()));
     m->resize(small);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
     QTest::qWait(100);
