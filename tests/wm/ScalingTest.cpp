@@ -343,8 +343,9 @@ TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
         x11::Screenshot(screens + "/login.png");
 }
 
-// The main window made smaller fits its child windows to what is left (their content
-// scrolls); made larger again, a window has its own size back and scrolls no more.
+// The main window made smaller fits its child windows to what is left (their grids give
+// up rows, then their content scrolls); made larger again, a window has its own size
+// back and scrolls no more.
 TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
 {
     MDIForm1* m = loggedIn();
@@ -359,11 +360,11 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     ASSERT_TRUE(sub);
 
     // Smaller than the window and than the area maximised (on a small screen the window
-    // is larger than the area from the start).
+    // is larger than the area from the start), too small for what its grid can give.
     const QSize maximised = area->viewport()->size();
     m->showNormal();
     const QSize small(qMin(own.width(), maximised.width()) * 3 / 4,
-                      qMin(own.height(), maximised.height()) * 3 / 4 + (m->height() - area->viewport()->height()));
+                      qMin(own.height(), maximised.height()) / 2 + (m->height() - area->viewport()->height()));
     m->resize(small);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
     QTest::qWait(100);
@@ -371,7 +372,12 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
     QScrollArea* scroller = ScrollerOf(f);
     ASSERT_TRUE(scroller) << "the window larger than the area does not scroll";
-    EXPECT_EQ(f->size(), own);
+    // Its grid gave up rows first, what lies below it moved up with nothing cut; then its
+    // content scrolls.
+    EXPECT_EQ(f->width(), own.width());
+    EXPECT_LT(f->height(), own.height());
+    const QStringList cut = CutControls(f);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 
     m->showMaximized();
