@@ -375,7 +375,10 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     // Its grid gave up rows first, what lies below it moved up with nothing cut; then its
     // content scrolls.
     EXPECT_EQ(f->width(), own.width());
-    EXPECT_LT(f->height(), own.height());
+    EXPECT_LE(f->height(), own.height());
+    const QWidget* grid = f->findChild<QWidget*>(QStringLiteral("MSFlexGrid1"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->height(), grid->property(kGivesUpHeight).toInt()) << "scrolls before its grid gave up its rows";
     const QStringList cut = CutControls(f);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
