@@ -1,8 +1,9 @@
 // The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN):
 // every window of the menu opens inside the main window's area (a separate one on the
-// screen), at its top; where it is larger than the area it scrolls as a scroll area
-// does, its scroll bars telling where it is; every command and status bar can be
-// brought into view by the scroll bars and by Tab, whole. The login shows its boxes and
+// screen, title bar and all), at its top; where it is larger than the area it scrolls as
+// a scroll area does, its scroll bars telling where it is; no control is cut by what
+// holds it; every command and status bar can be brought into view by the scroll bars
+// and by Tab, whole. The login shows its boxes and
 // its post list whole. QUILLON_SCREENS=folder keeps a picture of each window.
 #include "wm/Session.h"
 
