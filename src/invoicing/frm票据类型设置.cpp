@@ -87,6 +87,7 @@ frm票据类型设置::frm票据类型设置()
     setTwipsSize(11400, 7860);
 
     MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 60, 11175, 3495);
+    MSFlexGrid1->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     MSFlexGrid1->setFormatString(QStringLiteral(
         "<序 |<类型代号   |<类型                                 |^定额票据|>面值 |>每本份数|>最大金额|<种类  |<用途"
         "                           |>行数|^无编号|"));
