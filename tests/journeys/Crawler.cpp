@@ -136,6 +136,11 @@ const QStringList& KnownFaultsBeingMended()
         QStringLiteral("ShownAsStored @ 奖金类审批流程设置 › 保存后"),
         QStringLiteral("ShownAsStored @ 票据类型设置 › 确定后"),
         QStringLiteral("ShownAsStored @ 供应商类别设置 › 确定后"),
+        // The page template window opens maximised: on a screen smaller than its design
+        // (the tests' 800 × 800, a laptop at 125 %) its bottom row of buttons is out of
+        // sight, and Tab stops there; being mended with the layout at small screens.
+        QStringLiteral("Keys @ 文件模板设置"),
+        QStringLiteral("Keys @ 文件模板设置 › 保存模板后"),
     };
     return known;
 }

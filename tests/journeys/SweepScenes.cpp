@@ -113,21 +113,4 @@ bool PlayScene(Keyboard& k)
     return k.run() || k.failure().startsWith(QLatin1String("the journey ended with"));
 }
 
-Keyboard& WalkTabStops(Keyboard& k, const Scene& s, std::function<void(QWidget*)> at)
-{
-    auto window = std::make_shared<QPointer<QWidget>>();
-    ShowScene(k, s).check("the scene's window", [window] {
-        *window = WindowOf(QApplication::focusWidget());
-        return *window ? QString() : QStringLiteral("the focus is outside the window");
-    });
-    auto stop = [window, at] {
-        QWidget* f = QApplication::focusWidget();
-        at(*window && (*window)->isAncestorOf(f) ? f : nullptr);
-        return QString();
-    };
-    for (int i = 0; i < 70; ++i)
-        k.check("a stop", stop).press(Qt::Key_Tab);
-    return k.check("a stop", stop);
-}
-
 }  // namespace testsupport

@@ -30,8 +30,4 @@ Keyboard& AnswerMessages(Keyboard& k);
 // scene (CloseEveryWindow).
 bool PlayScene(Keyboard& k);
 
-// Shows the scene, then presses Tab round its window (about twice), handing each stop the
-// focus reaches to at before the next Tab: the control, or null for one outside the window.
-Keyboard& WalkTabStops(Keyboard& k, const Scene& s, std::function<void(QWidget*)> at);
-
 }  // namespace testsupport
