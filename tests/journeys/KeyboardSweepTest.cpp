@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -633,7 +634,10 @@ static void TheKeysInEveryState(const QString& command)
             return QString();
         });
     };
+    QElapsedTimer clock;
+    clock.start();
     RunSweep(sweep, command);
+    std::printf("Keys in %s took %.1f s\n", qUtf8Printable(command), clock.elapsed() / 1000.0);
     SetFileDialogHandler({});
     SetFontDialogHandler({});
     QApplication::setStyle(QStyleFactory::create(styleBefore));
