@@ -17,6 +17,7 @@
 
 #include "app/MDIForm1.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/DropDown.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/FrameStyle.h"
 
@@ -373,6 +374,8 @@ void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 // What one walk round a state finds.
 struct Walk {
     QPointer<QWidget> window;
+    // The panel shown as a picker that had the focus: Tab goes round its own controls.
+    QPointer<QWidget> panel;
     int count = 0;
     QList<QPointer<QWidget>> forth, back;
     QString hidden;
@@ -425,6 +428,9 @@ bool WalkRound(Walk& w, QString& why)
         why = "the focus is not in the window but on " + ControlName(f);
         return false;
     }
+    for (QWidget* p = f->parentWidget(); p && p != w.window && !w.panel; p = p->parentWidget())
+        if (IsPicker(p) && !qobject_cast<QAbstractItemView*>(p))
+            w.panel = p;
     // Enough presses for a round and more: a stop may have parts Tab visits one by one.
     w.count = StopsIn(w.window) * 3 / 2 + 4;
     w.last = f;
@@ -456,6 +462,8 @@ QString ChainFault(const Walk& w, bool ownOrder)
     for (QWidget* c : round)
         if (!w.window || !w.window->isAncestorOf(c))
             return "Tab left the window for " + ControlName(c);
+        else if (w.panel && !w.panel->isAncestorOf(c))
+            return "Tab left the panel " + ControlName(w.panel) + " for " + ControlName(c);
     if (!w.hidden.isEmpty())
         return "Tab stops on a control the user cannot see, " + w.hidden;
     if (!ownOrder)
@@ -539,8 +547,11 @@ void PressEach(const Walk& w, const QStringList& stops, QStringList& idle)
             }
             Key(Qt::Key_Tab);
         }
-        if (!found)
+        if (!found) {
+            if (qEnvironmentVariableIsSet("QUILLON_SWEEP_TRACE"))
+                qInfo("not met again: %s", qUtf8Printable(stop));
             continue;  // gone with what an earlier key did: judged in the states that show it
+        }
         QWidget* f = QApplication::focusWidget();
         const QString kind = QString::fromLatin1(f->metaObject()->className());
         if (qEnvironmentVariableIsSet("QUILLON_SWEEP_TRACE"))
@@ -629,7 +640,8 @@ static void TheKeysInEveryState(const QString& command)
                 *faults << "by keys: " + stop + " takes the focus but does nothing by keys";
             Q_UNUSED(cannot);
             if (qEnvironmentVariableIsSet("QUILLON_SWEEP_LIST"))
-                qInfo("%s: %d stops round, %d marks, pressed %s", qUtf8Printable(s.name), int(w.forth.size()), int(w.marks.size()),
+                qInfo("%s: %d stops round%s, %d marks, pressed %s", qUtf8Printable(s.name), int(w.forth.size()),
+                      qUtf8Printable(w.panel ? " in the panel " + ControlName(w.panel) : QString()), int(w.marks.size()),
                       qUtf8Printable((w.pressable + w.closers).join(' ')));
             return QString();
         });
