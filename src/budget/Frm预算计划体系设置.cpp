@@ -66,6 +66,7 @@ Frm预算计划体系设置::Frm预算计划体系设置()
     tree.posts = DepartmentTree::PostNodes::None;
     tree.clearFirst = true;
     tree.selectFirst = false;
+    tree.buildAsShown = true;
     departments.attach(TreeView1, tree);
 
     wireSystemsTab();

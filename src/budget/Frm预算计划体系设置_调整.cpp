@@ -453,14 +453,10 @@ void Frm预算计划体系设置::Command22_Click()
         return;
     TreeView1->raise();
     const QString text = Text8[1]->text();
-    if (!text.trimmed().isEmpty()) {
-        for (Node* n : TreeView1->AllNodes()) {
-            if (n->text(0) == text) {
-                TreeView1->setSelectedItem(n);
-                break;
-            }
-        }
-    }
+    // The step's department is built where it still waits.
+    if (!text.trimmed().isEmpty())
+        if (Node* n = departments.DepartmentNodeOfText(TreeView1, text))
+            TreeView1->setSelectedItem(n);
     TreeView1->setFocus();
 }
 

@@ -140,6 +140,7 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
         o.posts = DepartmentTree::PostNodes::None;
         o.clearFirst = false;
         o.selectFirst = false;
+        o.buildAsShown = true;
         departments_.attach(TreeView1, o);
     }
 
@@ -532,9 +533,11 @@ void DepartmentScopeWindow::合同类型列表()
 void DepartmentScopeWindow::wholeCategory(const QString& categoryKey)
 {
     bool first = true;
-    for (Node* node : TreeView1->AllNodes()) {
-        if (!TreeView::Key(node).startsWith(QStringLiteral("LX")) || !node->parent() ||
-            TreeView::Key(node->parent()) != categoryKey || !无重复(node->text(0)))
+    // The category's own types, in the tree's order.
+    Node* category = TreeView1->BuiltNodeByKey(categoryKey);
+    for (int i = 0; category && i < category->childCount(); ++i) {
+        Node* node = category->child(i);
+        if (!TreeView::Key(node).startsWith(QStringLiteral("LX")) || !无重复(node->text(0)))
             continue;
         const int last = MSFlexGrid1->Rows() - 1;
         int target;

@@ -104,6 +104,7 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     o.departmentPicture = 1;
     o.posts = DepartmentTree::PostNodes::None;
     o.selectFirst = false;
+    o.buildAsShown = true;
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { ShowStep(); }); });

@@ -85,6 +85,7 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     o.postPicture = 2;
     o.posts = DepartmentTree::PostNodes::None;
     o.selectFirst = false;
+    o.buildAsShown = true;
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid2_Click(); }); });
@@ -329,15 +330,17 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         Command9->setText(QStringLiteral("取消"));
         TreeView1->setCheckboxes(true);
         Command8->setEnabled(false);
-        for (Node* n : TreeView1->AllNodes())
+        // A node that waits to be built has no tick.
+        for (Node* n : TreeView1->BuiltNodes())
             TreeView1->setChecked(n, false);
         TreeView1->show();
         TreeView1->raise();
         return;
     }
     // The ticked posts become steps of the one level, numbered 0, in one transaction.
+    // A post node is built by its department's click: the nodes that wait hold no post.
     QVector<Node*> chosen;
-    for (Node* n : TreeView1->AllNodes())
+    for (Node* n : TreeView1->BuiltNodes())
         if (TreeView::Checked(n) && departments_.IsPostNode(n))
             chosen.append(n);
     QVector<qint64> ids;
@@ -609,6 +612,7 @@ void frmXZ文件默认流转路径设置::TreeView1_NodeClick(Node* node)
 void frmXZ文件默认流转路径设置::TreeView1_NodeCheck(Node* node)
 {
     const bool on = TreeView::Checked(node);
+    TreeView1->BuildWaitingChildren(node);
     for (int i = 0; i < node->childCount(); ++i)
         TreeView1->setChecked(node->child(i), on);
 }

@@ -75,6 +75,7 @@ frm紧急程度时间段设置::frm紧急程度时间段设置()
         o.posts = DepartmentTree::PostNodes::OnClick;
         o.postQuery = DepartmentTree::PostQuery::PostsOnly;
         o.postText = DepartmentTree::PostText::CodeName;
+        o.buildAsShown = true;
         return o;
     }());
     TreeView2 = departments.tree();

@@ -60,6 +60,7 @@ frm管理处设置::frm管理处设置()
     Frame1 = twips::Placed(new QGroupBox(this), QStringLiteral("Frame1"), 120, 60, 11560, 7680);
 
     Grid6 = twips::Placed(new FlexGrid(Frame1), QStringLiteral("Grid6"), 120, 240, 11320, 3000);
+    Grid6->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     Grid6->setRows(1);
     Grid6->setFixedRows(1);
     Grid6->setFixedCols(1);
@@ -171,6 +172,7 @@ frm管理处设置::frm管理处设置()
     tree.posts = DepartmentTree::PostNodes::None;
     tree.departmentPicture = 1;
     tree.selectFirst = false;
+    tree.buildAsShown = true;
     departments.attach(TreeView1, tree);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
@@ -739,14 +741,11 @@ void frm管理处设置::Command5_Click()
     TreeView1->move(at);
     setPickerOpen(true);
     TreeView1->raise();
-    const QString text = BoxText(6);
-    for (Node* n : TreeView1->AllNodes()) {
-        if (TreeView::NodeText(n) == text) {
-            TreeView1->setSelectedItem(n);
-            TreeView1->scrollToItem(n);
-            TreeView1->setFocus();
-            break;
-        }
+    // The department of the box is built where it still waits, and shown.
+    if (Node* n = departments.DepartmentNodeOfText(TreeView1, BoxText(6))) {
+        TreeView1->setSelectedItem(n);
+        TreeView1->scrollToItem(n);
+        TreeView1->setFocus();
     }
 }
 

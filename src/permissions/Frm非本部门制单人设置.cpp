@@ -91,6 +91,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     // Only an unloaded department node loads posts; a post node's click changes nothing.
     tree.clickRule = DepartmentTree::ClickRule::DepartmentPictureAndEmptyTag;
     tree.images = {departmentPicture, postPicture};
+    tree.buildAsShown = true;
     departments.attach(TreeView1, tree);
 
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });

@@ -109,6 +109,7 @@ frm专项权限设置::frm专项权限设置()
     tree.sortClause = DepartmentTree::SortByLengthThenCode;
     tree.departmentPicture = 2;
     tree.posts = DepartmentTree::PostNodes::None;
+    tree.buildAsShown = true;
     departments.attach(TreeView1, tree);
 
     Command2->setEnabled(false);
@@ -331,9 +332,11 @@ void frm专项权限设置::placeCellButton()
 
 Node* frm专项权限设置::revealDepartment(const QString& code)
 {
-    const QString key = QStringLiteral("$") + code;
-    for (Node* node : TreeView1->AllNodes()) {
-        if (TreeView::Key(node) == key) {
+    // The department's node is built where it waits; the nodes before it are collapsed, and
+    // only a node built can be open.
+    Node* found = TreeView1->NodeByKey(QStringLiteral("$") + code);
+    for (Node* node : TreeView1->BuiltNodes()) {
+        if (node == found) {
             TreeView1->setSelectedItem(node);
             for (Node* up = node->parent(); up; up = up->parent())
                 TreeView1->ExpandNode(up);

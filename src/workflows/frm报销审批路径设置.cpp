@@ -255,7 +255,9 @@ frm报销审批路径设置::frm报销审批路径设置()
     LimitToColumn(Text4, QStringLiteral("报销审批路径设置"), QStringLiteral("层次"));
     LimitToColumn(Text3, QStringLiteral("报销审批路径"), QStringLiteral("层次"));
 
-    departments.attach(TreeView1, {});
+    DepartmentTree::Options tree;
+    tree.buildAsShown = true;
+    departments.attach(TreeView1, tree);
 
     shownPath.attach(MSFlexGrid1, [this] {
         for (QLineEdit* box : Text1)

@@ -186,6 +186,7 @@ frm签报流程设置::frm签报流程设置()
         o.selectFirst = false;
         o.posts = DepartmentTree::PostNodes::IntoList;
         o.postList = List1;
+        o.buildAsShown = true;
         return o;
     }());
 

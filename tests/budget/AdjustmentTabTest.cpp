@@ -247,6 +247,31 @@ TEST_F(AdjustmentTest, AStepWhoseDepartmentIsNotInTheTreeOffersNoPosts)
     EXPECT_EQ(w->Combo16->count(), 0);
 }
 
+// The tree is built as it is seen: a step's department three levels down waits unbuilt
+// until the step is shown, which offers its posts and opens the picker on it.
+TEST_F(AdjustmentTest, AStepOnADepartmentNotYetBuiltShowsItAndItsPosts)
+{
+    batch("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '一号楼', '04', 15, 15);"
+          "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '7', '2015-01-01 00:00:00');"
+          "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 起始日期) VALUES ('151', '一号楼管家', '15', '03', '2015-01-01 00:00:00');"
+          "INSERT INTO 预算调整审批路径 (审批路径编号, 审批序号, 部门编号, 岗位编号) VALUES ('TZ01', 2, '15', '151');");
+    openOnPaths();
+    ASSERT_EQ(w->TreeView1->BuiltNodeByKey("$15"), nullptr);
+    clickRow(w->MSFlexGrid5, 2);
+    EXPECT_EQ(w->Text8[1]->text(), "15 一号楼");
+    EXPECT_EQ(items(w->Combo16), QStringList({"151 一号楼管家"}));
+    EXPECT_EQ(w->Combo16->currentIndex(), 0);
+    Click(w->Command22);
+    ASSERT_TRUE(w->TreeView1->isVisible());
+    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$15");
+    // Another department picked on the tree, then the step again: the picker follows.
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$12"));
+    EXPECT_EQ(w->Text8[1]->text(), "12 绿化保洁班");
+    clickRow(w->MSFlexGrid5, 2);
+    Click(w->Command22);
+    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$15");
+}
+
 TEST_F(AdjustmentTest, TheCategoriesWindowIsModalAndTheListIsReadAgainAfterIt)
 {
     openOnPaths();

@@ -360,6 +360,38 @@ TEST_P(ScopeWindows, ConfirmWithNoNodeChosenRefusesAndTheSaveWritesNothing)
     EXPECT_TRUE(stored().isEmpty());
 }
 
+// The picker's tree is built as it is seen: a department three levels down waits
+// unbuilt until the keys open its parents, and is then taken and stored as any other.
+TEST_P(ScopeWindows, ADepartmentReachedByOpeningItsParentsIsTakenAndStored)
+{
+    const Instance& p = GetParam();
+    batch("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '一号楼', '04', 15, 15);"
+          "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '7', '2015-01-01 00:00:00');");
+    inWindow([&](DepartmentScopeWindow* w) {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        TreeView* t = w->TreeView1;
+        ASSERT_EQ(t->BuiltNodeByKey("$7"), nullptr);
+        ASSERT_EQ(t->BuiltNodeByKey("$15"), nullptr);
+        Click(w->Command1);
+        Click(w->Command5);
+        ClickNode(t, t->BuiltNodeByKey("$5"));
+        ASSERT_EQ(QApplication::focusWidget(), t);
+        // → opens 物业服务事业部, ↓ reaches its first office, → opens it, ↓ its building.
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_EQ(TreeView::Key(t->SelectedItem()), "$15");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(t->isVisible());
+        EXPECT_EQ(gridTexts(w), QStringList({"|15 一号楼"}));
+        Click(w->Command2);
+        EXPECT_EQ(gridTexts(w), QStringList({"1|15 一号楼"}));
+        EXPECT_TRUE(msgs->shown().isEmpty());
+    });
+    EXPECT_EQ(stored(), QStringList({p.owner + ":15"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Instances, ScopeWindows, ::testing::ValuesIn(Instances()),
                          [](const auto& info) { return std::string("i") + std::to_string(info.index); });
 

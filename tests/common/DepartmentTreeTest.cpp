@@ -694,6 +694,33 @@ TEST_F(DepartmentTreeTest, BuiltAsSeenEndsAsTheTreeBuiltWhole)
         {"boxes and child pictures", [](Options& o) { o.checkboxes = true; o.childPicture = 2; }},
         {"display order, own statement", [](Options& o) { o.statement = DepartmentTree::OpenParentLinkStatement(DepartmentTree::SortByDisplayPosition); }},
         {"first expanded", [](Options& o) { o.expandFirstFrom = 2; o.posts = DepartmentTree::PostNodes::None; }},
+        {"by code, none chosen", [](Options& o) {
+             o.sortClause = DepartmentTree::SortByCode;
+             o.posts = DepartmentTree::PostNodes::None;
+             o.selectFirst = false;
+         }},
+        {"picture 2, not cleared, none chosen", [](Options& o) {
+             o.departmentPicture = 2;
+             o.posts = DepartmentTree::PostNodes::None;
+             o.clearFirst = false;
+             o.selectFirst = false;
+         }},
+        {"display order, posts into a list", [](Options& o) {
+             o.sortClause = DepartmentTree::SortByDisplayPosition;
+             o.posts = DepartmentTree::PostNodes::IntoList;
+             o.clearFirst = false;
+             o.selectFirst = false;
+         }},
+        {"by sequence, post names on click", [](Options& o) {
+             o.sortClause = DepartmentTree::SortBySequence;
+             o.postQuery = DepartmentTree::PostQuery::CategoriesNoHolder;
+             o.postText = DepartmentTree::PostText::Name;
+         }},
+        {"display order, none chosen", [](Options& o) {
+             o.sortClause = DepartmentTree::SortByDisplayPosition;
+             o.posts = DepartmentTree::PostNodes::None;
+             o.selectFirst = false;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

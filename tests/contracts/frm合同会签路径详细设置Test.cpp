@@ -126,6 +126,43 @@ TEST_F(PathSteps, StepsOfASequentialPathAreNumberedOnAndShowTheirHolders)
     });
 }
 
+// The tree is built as it is seen: a department three levels down waits unbuilt until
+// the keys open its parents, then Enter takes it with its posts, and the step stores it.
+TEST_F(PathSteps, ADepartmentBuiltWhenItsParentsOpenIsTakenByTheKeys)
+{
+    batch("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '一号楼', '04', 15, 15);"
+          "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '7', '2015-01-01 00:00:00');"
+          "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 起始日期) VALUES ('151', '一号楼管家', '15', '03', '1013', '2015-01-01 00:00:00');");
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        TreeView* t = w->TreeView1;
+        ASSERT_EQ(t->BuiltNodeByKey("$7"), nullptr);
+        ASSERT_EQ(t->BuiltNodeByKey("$15"), nullptr);
+        Click(w->Command10);
+        ASSERT_TRUE(t->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), t);
+        // The first department, opened; down its children to 物业服务事业部, opened; its
+        // first office, opened; the office's building.
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Right);
+        for (int i = 0; i < 8 && TreeView::Key(t->SelectedItem()) != "$5"; ++i)
+            PressKey(Qt::Key_Down);
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+            PressKey(key);
+        ASSERT_EQ(TreeView::Key(t->SelectedItem()), "$15");
+        PressKey(Qt::Key_Return);
+        EXPECT_FALSE(t->isVisible());
+        EXPECT_EQ(w->Text13->text(), "15 一号楼");
+        ASSERT_EQ(w->Combo5->count(), 1);
+        w->Combo5->setCurrentIndex(0);
+        Click(w->Command9);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    });
+    EXPECT_EQ(stored("P-0001"), QStringList({"15/151/0/1"}));
+}
+
 TEST_F(PathSteps, ASingleLevelPathStoresOneForItsFirstStepAndZeroAfter)
 {
     inWindow("S-0001", true, [&](frm合同会签路径详细设置* w) {

@@ -330,6 +330,45 @@ TEST_F(RouteWindow, ManyTickedPostsAreAddedInAboutTheStatementsOfFew)
     w->Unload();
 }
 
+// The tree is built as it opens: the ticked posts of a department first built when its
+// parent opened are added in the tree's order, a department's posts after the departments
+// under it; a tick reaches the children of its node only.
+TEST_F(RouteWindow, TickedPostsOfDepartmentsBuiltAsTheTreeOpensAreAddedInTheTreesOrder)
+{
+    batch("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '维修一组', '04', 15, 15);"
+          "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '11', '2015-01-01 00:00:00');"
+          "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 起始日期) VALUES ('151', '维修工', '15', '03', '2015-01-01 00:00:00');");
+    auto* w = open("XZ002", true);
+    TreeView* tree = w->TreeView1;
+    ASSERT_EQ(tree->BuiltNodeByKey("$15"), nullptr);  // 维修一组 waits under 维修班
+    Click(w->Command6);
+    ASSERT_TRUE(tree->isVisible());
+    ClickExpander(tree, tree->BuiltNodeByKey("$11"));
+    Node* team = tree->BuiltNodeByKey("$15");
+    ASSERT_NE(team, nullptr);
+    ClickNode(tree, team);  // its posts appear
+    team->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(TreeView::Checked(tree->BuiltNodeByKey("G151")));
+    Node* repairs = tree->BuiltNodeByKey("$11");
+    ClickNode(tree, repairs);
+    ASSERT_EQ(repairs->childCount(), 2);
+    EXPECT_EQ(TreeView::Key(repairs->child(1)), "G111");
+    repairs->setCheckState(0, Qt::Checked);
+    for (const char* key : {"$15", "G151", "G111"})
+        EXPECT_TRUE(TreeView::Checked(tree->BuiltNodeByKey(key))) << key;
+    EXPECT_FALSE(TreeView::Checked(tree->BuiltNodeByKey("$4")));
+
+    Click(w->Command6);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored("XZ002"), QStringList({"21/0/1", "11/0/0", "151/0/0", "111/0/0"}));
+    // The next choice starts with no tick anywhere.
+    Click(w->Command6);
+    for (Node* n : tree->BuiltNodes())
+        EXPECT_FALSE(TreeView::Checked(n)) << TreeView::Key(n).toStdString();
+    Click(w->Command9);
+    w->Unload();
+}
+
 TEST_F(RouteWindow, SaveBeforeAddingOrChoosingSaysWhatToDo)
 {
     auto* w = open("XZ001", false);

@@ -241,6 +241,32 @@ TEST_F(Seals, ThePickersConfirmNeedsAChosenDepartment)
     w->Unload();
 }
 
+// The picker's tree is built as it opens: by the keys alone, a department first built when
+// its parent opened is taken with its posts.
+TEST_F(Seals, ADepartmentBuiltAsThePickersTreeOpensIsTakenByKeys)
+{
+    auto* w = openRegister();
+    Activate(w);
+    TreeView* tree = w->TreeView1;
+    ASSERT_EQ(tree->BuiltNodeByKey("$11"), nullptr);  // 维修班 waits under 工程部
+    Click(w->Command5);  // a new seal
+    Click(w->Command1);
+    ASSERT_TRUE(tree->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    // 工程部 is the third department under the company on screen, 维修班 its first.
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+        key(k);
+    ASSERT_EQ(TreeView::Key(tree->currentItem()), "$11");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_EQ(w->Text5->text(), "11 维修班");
+    Click(w->Command2);
+    EXPECT_EQ(w->List1->count(), 1);
+    w->Unload();
+}
+
 TEST_F(Seals, APictureThatCannotBeReadAddsNoSeal)
 {
     auto* w = openRegister();

@@ -94,6 +94,37 @@ TEST_F(TimeBandsTest, PostsArePickedFromTheTreeAndStoredByCode)
     EXPECT_EQ(bands(), QStringList({"紧急:4:NULL", "一般:24:32"}));
 }
 
+// The tree is built as it opens: by the keys alone, a department first built when its
+// parent opened shows its posts, and Enter takes one.
+TEST_F(TimeBandsTest, APostOfADepartmentBuiltAsTheTreeOpensIsTakenByKeys)
+{
+    loadDemo();
+    Window* w = open();
+    ASSERT_TRUE(w);
+    Activate(w);
+    TreeView* tree = w->TreeView2;
+    ASSERT_EQ(tree->BuiltNodeByKey("$11"), nullptr);  // 维修班 waits under 工程部
+    Click(w->Command4);
+    ASSERT_TRUE(tree->isVisible());
+    tree->setFocus(Qt::OtherFocusReason);
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    ASSERT_EQ(TreeView::Key(tree->currentItem()), "$1");
+    // 工程部 is the third department under the company (by 序号), 维修班 its first.
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+        key(k);
+    ASSERT_EQ(TreeView::Key(tree->currentItem()), "$11");
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    ASSERT_EQ(TreeView::Key(tree->currentItem()), "G111");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_EQ(w->Text4->text(), "111 维修班班长");
+    Click(w->Command1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(bands().last(), "一般:24:111");
+}
+
 TEST_F(TimeBandsTest, HoursMustBeWholeNumbersAndBothBandsAreWrittenTogether)
 {
     loadDemo();

@@ -139,9 +139,6 @@ const QStringList& KnownFaultsBeingMended()
         // sight, and Tab stops there; being mended with the layout at small screens.
         QStringLiteral("Keys @ 文件模板设置"),
         QStringLiteral("Keys @ 文件模板设置 › 保存模板后"),
-        QStringLiteral("ShownAsStored @ 奖金类审批流程设置 › 保存后"),
-        QStringLiteral("ShownAsStored @ 票据类型设置 › 确定后"),
-        QStringLiteral("ShownAsStored @ 供应商类别设置 › 确定后"),
     };
     return known;
 }
@@ -705,8 +702,11 @@ private:
                     });
                 }
             });
+            // A command usable before any choice keeps the list it stands by: it is not
+            // one of this list's because a choice here leaves it usable.
             for (ButtonSeen& b : seen->buttons)
-                if (auto at = enabledAt->find(b.name); at != enabledAt->end() && !found.contains(b.name)) {
+                if (auto at = enabledAt->find(b.name);
+                    at != enabledAt->end() && !found.contains(b.name) && !(b.enabled && !b.list.isEmpty())) {
                     found.insert(b.name);
                     b.enabled = true;
                     b.list = list;

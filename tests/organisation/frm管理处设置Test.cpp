@@ -418,6 +418,31 @@ TEST_F(Offices, PickerOpensOnTheOfficesDepartmentAndFillsTheBox)
     EXPECT_EQ(w->Grid6->TextMatrix(1, 4), "绿化保洁班");
 }
 
+// The picker's tree is built as it is seen: the office's department, two levels down,
+// waits unbuilt until the picker opens on it, then stands chosen and in view.
+TEST_F(Offices, ThePickerOpensOnADepartmentNotYetBuilt)
+{
+    auto* w = open();
+    TreeView* t = w->TreeView1;
+    ASSERT_EQ(w->BoxText(6), "7 翠湖苑管理处");
+    ASSERT_EQ(t->BuiltNodeByKey("$7"), nullptr);
+
+    Click(w->Command5);
+    ASSERT_TRUE(t->isVisible());
+    Node* chosen = t->SelectedItem();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(TreeView::Key(chosen), "$7");
+    EXPECT_TRUE(chosen->parent()->isExpanded());
+    EXPECT_TRUE(t->visualItemRect(chosen).intersects(t->viewport()->rect()));
+    EXPECT_EQ(QApplication::focusWidget(), t);
+    // Taken as it is: the box and the office keep the department.
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(w->BoxText(6), "7 翠湖苑管理处");
+    Click(w->Command3D20);
+    EXPECT_EQ(office("对应部门代号", "01").toString(), "7");
+}
+
 // The department picker by keys alone: reached by Tab after its box, or F4 / Alt+↓ in
 // the box; it opens with the focus inside, Enter takes, Esc closes, the focus comes back.
 TEST_F(Offices, ThePickerOpensByKeysAndGivesTheFocusBack)

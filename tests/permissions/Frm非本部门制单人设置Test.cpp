@@ -172,6 +172,31 @@ TEST_F(CrossDepartmentMakers, DepartmentsOfAMaker)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
+// The tree is built as it opens: a department first built when its parent opened gives its
+// post as a maker and is stored as a department of one; its posts come after the
+// departments under it.
+TEST_F(CrossDepartmentMakers, DepartmentsBuiltAsTheTreeOpensGiveMakersAndAreGiven)
+{
+    loadDemo();
+    auto* w = open();
+    TreeView* tree = w->TreeView1;
+    ASSERT_EQ(tree->BuiltNodeByKey("$11"), nullptr);  // 维修班 waits under 工程部
+    Node* works = tree->BuiltNodeByKey("$4");
+    ASSERT_NE(works, nullptr);
+    ClickNode(tree, works);
+    EXPECT_EQ(children(works), QStringList({"$11 11 维修班", "$12 12 绿化保洁班", "G41 工程部经理"}));
+
+    ClickNode(tree, tree->BuiltNodeByKey("$11"));
+    ClickNode(tree, tree->BuiltNodeByKey("G111"));
+    Click(w->Command3);
+    EXPECT_EQ(flag("111"), 1);
+    EXPECT_EQ(w->Combo1->currentText(), "11 维修班-维修班班长");
+    ClickNode(tree, tree->BuiltNodeByKey("$12"));
+    Click(w->Command1);
+    EXPECT_EQ(count("报销部门设置", "岗位编号 = '111' and 部门编号 = '12'"), 1);
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"12 绿化保洁班"}));
+}
+
 TEST_F(CrossDepartmentMakers, MakingAndRemovingAMakerKeepsPostCodesAsText)
 {
     loadDemo();

@@ -357,6 +357,46 @@ TEST_F(SpecialPermissions, DepartmentButtonShowsTheRowsDepartment)
     EXPECT_FALSE(w->TreeView1->isVisible());
 }
 
+// The tree builds a department's node when it is first shown: a row's department that no
+// one has opened yet is still found by its key, and the tree opens the way to it, closing
+// the departments before it and leaving those after it as they were.
+TEST_F(SpecialPermissions, ARowsDepartmentIsFoundBeforeTheTreeHasShownIt)
+{
+    loadDemo();
+    auto* w = open();
+    TreeView* tree = w->TreeView1;
+    chooseType(w, "工程维修审批");
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(1, frm专项权限设置::colDeptCode), "11");
+    ASSERT_EQ(tree->BuiltNodeByKey("$11"), nullptr);  // 维修班 waits under 工程部
+
+    // The post list first: the department's posts, the row's own chosen.
+    openPostList(w, 1);
+    ASSERT_TRUE(w->List1->isVisible());
+    EXPECT_EQ(ListTexts(w->List1), QStringList({"111 维修班班长[周杰]"}));
+    ASSERT_NE(w->List1->currentItem(), nullptr);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+
+    // Open two departments by hand, one before the row's department and one after it.
+    ClickCell(w->MSFlexGrid1, 1, frm专项权限设置::colDept);
+    Click(w->Command5);
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_EQ(TreeView::Key(tree->SelectedItem()), "$11");
+    ClickExpander(tree, tree->BuiltNodeByKey("$3"));
+    ClickExpander(tree, tree->BuiltNodeByKey("$5"));
+    ASSERT_TRUE(tree->BuiltNodeByKey("$3")->isExpanded());
+    Click(w->Command5);
+    EXPECT_FALSE(tree->isVisible());
+
+    Click(w->Command5);
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(TreeView::Key(tree->SelectedItem()), "$11");
+    EXPECT_TRUE(tree->BuiltNodeByKey("$1")->isExpanded());
+    EXPECT_TRUE(tree->BuiltNodeByKey("$4")->isExpanded());
+    EXPECT_FALSE(tree->BuiltNodeByKey("$3")->isExpanded());
+    EXPECT_TRUE(tree->BuiltNodeByKey("$5")->isExpanded());
+}
+
 TEST_F(SpecialPermissions, ChangingASavedRowsDepartmentUpdatesTheSameRow)
 {
     loadDemo();

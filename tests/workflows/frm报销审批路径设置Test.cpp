@@ -551,6 +551,42 @@ TEST_F(PathWindowTest, ChoosingAStepAndPickingADepartmentFromTheTree)
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
+// The tree is built as it is seen: a department three levels down waits unbuilt until
+// the keys open its parents, then Enter takes it with its posts, and the step stores it.
+TEST_F(PathWindowTest, ADepartmentBuiltWhenItsParentsOpenIsTakenByTheKeys)
+{
+    batch(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '一号楼', '04', 15, 15);"
+                         "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '7', '2015-01-01 00:00:00');"
+                         "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 起始日期) VALUES ('151', '一号楼管家', '15', '03', '1013', '2015-01-01 00:00:00');"));
+    open();
+    TreeView* t = w->TreeView1;
+    ASSERT_EQ(t->BuiltNodeByKey(QStringLiteral("$7")), nullptr);
+    ASSERT_EQ(t->BuiltNodeByKey(QStringLiteral("$15")), nullptr);
+    Click(w->comSAdd);
+    Type(w->Text3, QStringLiteral("楼栋审批"));
+    Click(w->Command1);
+    ASSERT_TRUE(t->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    // The first department, opened; down its children to 物业服务事业部, opened; its first
+    // office, opened; the office's building.
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    for (int i = 0; i < 8 && TreeView::Key(t->SelectedItem()) != QStringLiteral("$5"); ++i)
+        press(Qt::Key_Down);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+        press(key);
+    ASSERT_EQ(TreeView::Key(t->SelectedItem()), QStringLiteral("$15"));
+    EXPECT_TRUE(t->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("15 一号楼"));
+    EXPECT_EQ(w->cobGW->currentText(), QStringLiteral("151 一号楼管家[马超]"));
+    Click(w->comSSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("报销审批ID=2 and 岗位代号='151' and 层次='楼栋审批'")), 1);
+}
+
 TEST_F(PathWindowTest, SavingStepsNewAndChanged)
 {
     steps({{1, "3", "31"}, {2, "3", "32"}});

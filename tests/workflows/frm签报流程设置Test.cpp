@@ -656,6 +656,33 @@ TEST_F(SignoffFlowTest, AddingAStepNumbersItAfterTheHighestStoredStep)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
+// The tree is built as it is seen: a department three levels down waits unbuilt until
+// its parents are opened, then lists its posts and gives a step like any other.
+TEST_F(SignoffFlowTest, ADepartmentBuiltWhenItsParentsOpenGivesAStep)
+{
+    loadDemo();
+    batch("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '一号楼', '04', 15, 15);"
+          "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '7', '2015-01-01 00:00:00');"
+          "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 起始日期) VALUES ('151', '一号楼管家', '15', '03', '2015-01-01 00:00:00');");
+    auto* w = OpenWindow<Window>();
+    TreeView* t = w->TreeView1;
+    ASSERT_EQ(t->BuiltNodeByKey("$7"), nullptr);
+    ASSERT_EQ(t->BuiltNodeByKey("$15"), nullptr);
+    chooseFlow(w, "减免签报", "QB001");
+    clickNode(w, "$5");
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    // → opens 物业服务事业部, ↓ reaches its first office, → opens it, ↓ its building.
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    ASSERT_EQ(TreeView::Key(t->SelectedItem()), "$15");
+    EXPECT_EQ(items(w->List1), QStringList({"一号楼 一号楼管家 "}));
+    w->List1->setCurrentRow(0);
+    Click(w->Command1);
+    EXPECT_EQ(storedSteps("QB001"), QStringList({"71:1", "51:2", "31:3", "11:4", "151:5"}));
+    EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001' and 岗位编号 = '151' and 部门编号 = '15'"), 1);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
 TEST_F(SignoffFlowTest, RemovingAStepClosesTheGapFromItsStoredNumber)
 {
     loadDemo();
