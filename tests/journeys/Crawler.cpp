@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -133,6 +134,11 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
+        // The page template window opens maximised: on a screen smaller than its design
+        // (the tests' 800 × 800, a laptop at 125 %) its bottom row of buttons is out of
+        // sight, and Tab stops there; being mended with the layout at small screens.
+        QStringLiteral("Keys @ 文件模板设置"),
+        QStringLiteral("Keys @ 文件模板设置 › 保存模板后"),
     };
     return known;
 }
@@ -473,6 +479,16 @@ CrawlStep CellStep(const QString& grid, int col, const QString& header)
 {
     return {header, [=](Keyboard& k) {
                 Gesture(k, "Enter on the cell " + header, [=](QWidget* w) { return OpenCell(w, grid, col); });
+                Settle(k);
+                AnswerMessages(k);
+            }};
+}
+
+// F4 in the box with the focus: its picker.
+CrawlStep F4Step()
+{
+    return {QStringLiteral("F4"), [](Keyboard& k) {
+                k.press(Qt::Key_F4);
                 Settle(k);
                 AnswerMessages(k);
             }};
@@ -996,6 +1012,7 @@ private:
     {
         auto windows = std::make_shared<std::map<int, QPair<QString, QString>>>();
         auto panels = std::make_shared<std::map<int, QString>>();
+        auto pickers = std::make_shared<std::map<int, QString>>();  // shown by F4 in the cell's box
         play(s, [&](Keyboard& k) {
             for (const auto& [col, header] : cols) {
                 auto before = std::make_shared<QList<QPointer<Form>>>();
@@ -1025,6 +1042,26 @@ private:
                                 (*panels)[col] = p->objectName();
                                 break;
                             }
+                    return QString();
+                });
+                // A box the cell opened for typing shows its picker on F4, as any box does.
+                Gesture(k, "F4 in the box the cell " + header + " opened", [windows, panels, shown, col = col](QWidget* w) {
+                    QWidget* f = QApplication::focusWidget();
+                    if (windows->count(col) || panels->count(col) || !f || !w->isAncestorOf(f) ||
+                        !(qobject_cast<QLineEdit*>(f) || qobject_cast<QComboBox*>(f)))
+                        return QString();
+                    QTest::keyClick(f, Qt::Key_F4);
+                    return QString();
+                });
+                Settle(k);
+                k.check("what F4 opened", [panels, pickers, home, shown, col = col] {
+                    if (panels->count(col) || !*home || StateWindow() != *home)
+                        return QString();
+                    for (QWidget* p : ShownPanels(*home))
+                        if (!shown->contains(p)) {
+                            (*pickers)[col] = p->objectName();
+                            break;
+                        }
                     return QString();
                 });
                 // Back in the state's window, with no cell, box or window left open.
@@ -1072,6 +1109,19 @@ private:
                 if (c.first == col)
                     header = c.second;
             CrawlState c = child(s, header.isEmpty() ? panel : header, {ChooseStep(grid), CellStep(grid, col, header)});
+            c.openedBy = grid;
+            c.depth = s.depth + 1;
+            const QString name = panel;
+            explore(c, [name](QWidget* w) { return Find(w, name); }, false, false);
+        }
+        for (const auto& [col, panel] : *pickers) {
+            if (windows->count(col) || s.depth >= 3)
+                continue;
+            QString header;
+            for (const auto& c : cols)
+                if (c.first == col)
+                    header = c.second;
+            CrawlState c = child(s, header + QStringLiteral("·F4"), {ChooseStep(grid), CellStep(grid, col, header), F4Step()});
             c.openedBy = grid;
             c.depth = s.depth + 1;
             const QString name = panel;
