@@ -10,7 +10,7 @@
 //     FreeTDS does, over a copy of the same company), each execution waiting a round trip
 //     (--delay-us, 500 µs unless told), with the statements it sent.
 //
-//   bench_windows [departments ...] [--runs N] [--only COMMAND] [--messages] [--empty]
+//   bench_windows [departments ...] [--runs N] [--only COMMAND[,COMMAND...]] [--messages] [--empty]
 //                 [--path sqlite|driver|both] [--delay-us N] [--no-first] [--busy]
 //                 [--company FILE]
 //   bench_windows --generate FILE DEPARTMENTS       (a company kept, for a profiler)
@@ -747,7 +747,7 @@ const QList<Extra>& extras()
     return list;
 }
 
-// One command alone (--only), for a profiler.
+// Some commands alone (--only, a comma between commands), for a profiler.
 QString only;
 
 void openAndAct(const QString& label, const std::function<Form*()>& open, const Actions& actions)
@@ -833,7 +833,7 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     SetModalHandler(onModal);
     for (int r = 0; r < runs; ++r) {
         for (const WindowBinding& b : WindowTable()) {
-            if (!only.isEmpty() && b.command != only)
+            if (!only.isEmpty() && !only.split(QLatin1Char(',')).contains(b.command))
                 continue;
             const auto a = kActions.find(b.command);
             openAndAct(b.command, b.open, a == kActions.end() ? Actions() : a->second);
@@ -941,7 +941,7 @@ std::map<QString, First> firstOpenings(Path on, const QString& file)
         commands << e.label;
     std::map<QString, First> out;
     for (const QString& command : commands) {
-        if (!only.isEmpty() && command != only)
+        if (!only.isEmpty() && !only.split(QLatin1Char(',')).contains(command))
             continue;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

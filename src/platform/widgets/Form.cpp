@@ -6,15 +6,38 @@
 #include "platform/widgets/Twips.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QShortcut>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 Form::Form(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+// A window of 100,000 departments leaves the heap full of small free blocks: once it is
+// gone they are merged and the pages given back, so the windows opened later allocate
+// as fast as in a fresh process and the console's size falls again.
+Form::~Form()
+{
+#if defined(__GLIBC__)
+    static bool trimPending = false;
+    if (!trimPending && QCoreApplication::instance() && !QCoreApplication::closingDown()) {
+        trimPending = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            trimPending = false;
+            malloc_trim(0);
+        });
+    }
+#endif
 }
 
 void Form::Load()

@@ -24,6 +24,7 @@ class Form : public QWidget {
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
 
     // Runs Form_Load once, guarded.
     void Load();
