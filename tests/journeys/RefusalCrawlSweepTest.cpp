@@ -240,11 +240,15 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
                 // the save reads before the others): then no emptied box is the fault.
                 const auto rows = EveryStoredRow();
                 Quiet quiet;
+                ForgetRefusalsReached();
                 PressByKeys(save);
                 if (!window || !window->isVisible())
                     return QString();
-                if (!quiet.told.isEmpty() && ChangedTables(rows, EveryStoredRow()).isEmpty()) {
+                const QStringList changed = ChangedTables(rows, EveryStoredRow());
+                if (!RefusalsReached().isEmpty() || (!quiet.told.isEmpty() && changed.isEmpty())) {
                     const QString told = quiet.told.join(" | ");
+                    if (!changed.isEmpty())
+                        *faults << "saved as shown: the refused save wrote to " + changed.join(", ") + " [" + told + "]";
                     QString why = WhereTheKeysAre(window);
                     if (why.isEmpty())
                         why = OnAnotherButton(QApplication::focusWidget(), save, told);
@@ -263,12 +267,17 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
                 Retype(box, QString());
                 if (!box->text().isEmpty())
                     continue;  // a box that keeps a value of its own
+                ForgetRefusalsReached();
                 PressByKeys(save);
                 if (!window || !window->isVisible())
                     break;  // a 确定 that takes what was chosen and closes
                 const QStringList changed = ChangedTables(rows, EveryStoredRow());
-                if (!changed.isEmpty() || quiet.told.isEmpty()) {
-                    // Taken empty (or not acted on): typed back as it was.
+                const bool refused = !RefusalsReached().isEmpty() || (!quiet.told.isEmpty() && changed.isEmpty());
+                if (refused && !changed.isEmpty())
+                    *faults << ControlName(box) + " emptied: the refused save wrote to " + changed.join(", ") + " [" +
+                                   quiet.told.join(" | ") + "]";
+                if (!refused) {
+                    // Taken empty (or not acted on): typed back as it was, and saved so.
                     if (box && box->isVisible() && box->isEnabled() && box->text().isEmpty()) {
                         Retype(box, was);
                         if (!changed.isEmpty() && save && save->isEnabled())
