@@ -54,6 +54,7 @@ ChargeItemWindow::ChargeItemWindow(const ChargeItemKind& kind) : kind_(kind)
     const double inner = kind.width - 240;
 
     Grid1 = Placed(new FlexGrid(this), QStringLiteral("Grid1"), 60, 60, inner, 3900);
+    Grid1->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     Grid1->setFixedRows(1);
     Grid1->setFixedCols(0);
     Grid1->setFormatString(QStringLiteral("<序  |<项目代号|<项目名称             |<显示名称               |<收费项目类别|"

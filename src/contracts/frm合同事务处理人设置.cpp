@@ -56,6 +56,7 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     setFixedSize(twips::toPx(15150), twips::toPx(8925));
 
     MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 90, 90, 14955, 7995);
+    MSFlexGrid1->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     MSFlexGrid1->setCols(Cols);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);

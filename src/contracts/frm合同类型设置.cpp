@@ -40,6 +40,7 @@ frm合同类型设置::frm合同类型设置()
     setFixedSize(twips::toPx(9075), twips::toPx(8250));
 
     MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 60, 8955, 5295);
+    MSFlexGrid1->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     MSFlexGrid1->setCols(8);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);

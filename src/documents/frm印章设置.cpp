@@ -164,6 +164,10 @@ frm印章设置::frm印章设置()
     Picture5->hide();
 
     StatusBar1 = twips::Named(new StatusBar(this), QStringLiteral("StatusBar1"));
+    // The least room the layout works in: the query bar whole, a few rows of the grid
+    // above the panel, the seal's picture a third of the panel. In a smaller area the
+    // window's content scrolls.
+    setMinimumSize(twips::toPx(9960 + 3000 + 120), twips::toPx(540 + 1200 + 45 + 4125) + StatusBar1->sizeHint().height());
 
     DepartmentTree::Options o;
     o.sortClause = DepartmentTree::SortByDisplayPosition;

@@ -16,6 +16,41 @@ const QString Title = QStringLiteral("系统提示");
 const char* const Columns[6] = {"开票服务器域名", "服务器端口号", "纳税人识别号", "纳税人名称", "纳税人地址电话", "纳税人银行账号"};
 
 void Fails(const std::function<void()>& body) { Guard(body, ErrorWording::CodeDescriptionOneLine); }
+
+// Where the rows go, in twips: the outer height of the window, the frames' tops and
+// heights, the tops of the labels and of the boxes in their frames, the buttons' top.
+struct Layout {
+    double height;
+    double frameTop[2], frameHeight[2];
+    double labelTop[6], boxTop[6];
+    double buttonTop;
+};
+// As drawn, with the frames and buttons clear of the right and bottom edges.
+constexpr Layout Drawn = {6810, {120, 1980}, {1740, 3780}, {360, 1020, 360, 1080, 1800, 2520},
+                          {630, 1290, 630, 1350, 2070, 2790}, 5940};
+// The same rows closer together, for a screen too short for the window as drawn (twice
+// the size on a 1366×768 screen): each label just above its box, the frames and buttons
+// close below the last box.
+constexpr Layout Close = {5640, {60, 1770}, {1650, 2940}, {330, 975, 330, 975, 1620, 2265},
+                          {600, 1245, 600, 1245, 1890, 2535}, 4800};
+
+void LayOut(frm开票服务器及纳税人设置* w, const Layout& l)
+{
+    w->setTwipsSize(7020, l.height);
+    twips::place(w->Frame1, 120, l.frameTop[0], 6660, l.frameHeight[0]);
+    twips::place(w->Frame2, 120, l.frameTop[1], 6660, l.frameHeight[1]);
+    const double boxWidth[6] = {6180, 2000, 6180, 6180, 6180, 6180};
+    const double labelWidth[6] = {2400, 2400, 1800, 1800, 3000, 3000};
+    for (int i = 0; i < 6; ++i) {
+        twips::place(w->Label1[i], 240, l.labelTop[i], labelWidth[i], 255);
+        twips::place(w->Text1[i], 240, l.boxTop[i], boxWidth[i], 315);
+    }
+    // The red hints beside the captions of the taxpayer's number and name.
+    twips::place(w->Label1[6], 2100, l.labelTop[2], 3000, 255);
+    twips::place(w->Label1[7], 2100, l.labelTop[3], 3000, 255);
+    twips::place(w->Command1, 120, l.buttonTop, 1095, 375);
+    twips::place(w->Command2, 5685, l.buttonTop, 1095, 375);
+}
 }  // namespace
 
 frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
@@ -23,11 +58,9 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
     setObjectName(ClassName());
     setCaption(QStringLiteral("开票服务器及纳税人设置"));
     setFixedBorder();
-    setTwipsSize(7020, 6810);  // the frames and buttons clear of the right and bottom edges
-
     const QString darkRed = QStringLiteral("QGroupBox { color: #800000; }");
-    Frame1 = twips::Placed(new QGroupBox(QStringLiteral("开票服务器信息"), this), QStringLiteral("Frame1"), 120, 120, 6660, 1740);
-    Frame2 = twips::Placed(new QGroupBox(QStringLiteral("纳税人开票信息"), this), QStringLiteral("Frame2"), 120, 1980, 6660, 3780);
+    Frame1 = twips::Named(new QGroupBox(QStringLiteral("开票服务器信息"), this), QStringLiteral("Frame1"));
+    Frame2 = twips::Named(new QGroupBox(QStringLiteral("纳税人开票信息"), this), QStringLiteral("Frame2"));
     Frame1->setStyleSheet(darkRed);
     Frame2->setStyleSheet(darkRed);
 
@@ -42,22 +75,11 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
         QWidget* parent = i < 2 ? Frame1 : Frame2;
         Text1[i] = twips::Named(new QLineEdit(parent), QStringLiteral("Text1(%1)").arg(i));
     }
-    // Server frame
-    twips::place(Label1[0], 240, 360, 2400, 255);
-    twips::place(Text1[0], 240, 630, 6180, 315);
-    twips::place(Label1[1], 240, 1020, 2400, 255);
-    twips::place(Text1[1], 240, 1290, 2000, 315);
-    // Taxpayer frame
-    twips::place(Label1[2], 240, 360, 1800, 255);
-    twips::place(Label1[6], 2100, 360, 3000, 255);
-    twips::place(Text1[2], 240, 630, 6180, 315);
-    twips::place(Label1[3], 240, 1080, 1800, 255);
-    twips::place(Label1[7], 2100, 1080, 3000, 255);
-    twips::place(Text1[3], 240, 1350, 6180, 315);
-    twips::place(Label1[4], 240, 1800, 3000, 255);
-    twips::place(Text1[4], 240, 2070, 6180, 315);
-    twips::place(Label1[5], 240, 2520, 3000, 255);
-    twips::place(Text1[5], 240, 2790, 6180, 315);
+    Command1 = twips::Named(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"));
+    Command2 = twips::Named(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    LayOut(this, screen && screen->availableGeometry().height() < twips::toPx(Drawn.height) ? Close : Drawn);
+
     for (int i : {6, 7})
         Label1[i]->setStyleSheet(QStringLiteral("color: red"));
     Text1[2]->setMaxLength(20);
@@ -70,9 +92,6 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
     TakesValue(Text1[0], ValueKind::Address);
     TakesNumber(Text1[1], {1, 65535, 0, QStringLiteral("税控服务器端口号必须是1到65535之间的整数！")});
     TakesValue(Text1[2], ValueKind::Identifier, QStringLiteral("纳税单位识别号只能是字母和数字，不能有空格！"));
-
-    Command1 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command1"), 120, 5940, 1095, 375);
-    Command2 = twips::Placed(new QPushButton(QStringLiteral("关闭"), this), QStringLiteral("Command2"), 5685, 5940, 1095, 375);
 
     for (int i = 1; i < 6; ++i)
         setTabOrder(Text1[i - 1], Text1[i]);
@@ -117,7 +136,7 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
         QStringLiteral("纳税单位银行及账号不能为空！"),
     };
     // The address, the port and the taxpayer's number are read as the user means them
-    // (full-width forms half-width, 。 a point); the names are kept as typed.
+    // (full-width forms half-width, 。 a point); the names lose their outer blanks only.
     const std::optional<ValueKind> kinds[6] = {ValueKind::Address, ValueKind::Number, ValueKind::Identifier,
                                                std::nullopt, std::nullopt, std::nullopt};
     const QString unreadable[6] = {QStringLiteral("税控服务器域名(IP)不是有效的域名或IP地址！"), QString(),
@@ -159,9 +178,8 @@ void frm开票服务器及纳税人设置::SaveInvoiceServer()
                      values);
         t.commit();
     }
-    // The address, the port and the taxpayer's number show as stored (half-width, trimmed);
-    // the other boxes keep their text as typed.
-    for (int i : {0, 1, 2})
+    // Every box shows what was stored (half-width, without outer blanks), not what was typed.
+    for (int i = 0; i < 6; ++i)
         Text1[i]->setText(values[i].toString());
     MsgBox(QStringLiteral("开票服务器及纳税人信息已保存！"), vb::vbInformation, Title);
 }

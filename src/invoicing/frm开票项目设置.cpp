@@ -93,6 +93,7 @@ frm开票项目设置::frm开票项目设置()
     Label2[0]->installEventFilter(this);
 
     MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 120, 600, 12420, 6720);
+    MSFlexGrid1->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     MSFlexGrid1->setFormatString(QStringLiteral("序  |<收费项目                   |<显示名称                    |<应税科目                  "
                                                 "|<税控盘对应项目编号            |<税控盘对应项目名称 |>税率（%）|"));
     Text1 = twips::Named(new QLineEdit(this), QStringLiteral("Text1"));

@@ -87,6 +87,7 @@ frm票据类型设置::frm票据类型设置()
     setTwipsSize(11400, 7860);
 
     MSFlexGrid1 = twips::Placed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"), 60, 60, 11175, 3495);
+    MSFlexGrid1->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     MSFlexGrid1->setFormatString(QStringLiteral(
         "<序 |<类型代号   |<类型                                 |^定额票据|>面值 |>每本份数|>最大金额|<种类  |<用途"
         "                           |>行数|^无编号|"));
@@ -149,10 +150,7 @@ frm票据类型设置::frm票据类型设置()
     KeepTabOrder(this);
 
     // Face value: a fixed-denomination bill has a face value and its maximum amount equals it.
-    connect(Check1, &QCheckBox::toggled, this, [this](bool fixed) {
-        Text3->setEnabled(fixed);
-        Text5->setEnabled(!fixed);
-    });
+    connect(Check1, &QCheckBox::toggled, this, [this](bool fixed) { faceValueRule(fixed); });
     connect(Text3, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (Check1->isChecked())
             Text5->setText(text);
@@ -418,7 +416,7 @@ void frm票据类型设置::SaveBillType()
         fillLine(line, id, code, values);
         Command1->setEnabled(true);
         // The new bill type is the chosen one, shown as stored, as a click on its line shows it.
-        ShowSaved(MSFlexGrid1, line, [this] { ShowBillType(); });
+        showSaved(line);
         return;
     }
 
@@ -438,7 +436,23 @@ void frm票据类型设置::SaveBillType()
         return;
     }
     fillLine(line, id, MSFlexGrid1->TextMatrix(line, CodeCol), values);
-    ShowSaved(MSFlexGrid1, line, [this] { ShowBillType(); });
+    showSaved(line);
+}
+
+void frm票据类型设置::faceValueRule(bool fixed)
+{
+    Text3->setEnabled(fixed);
+    Text5->setEnabled(!fixed);
+}
+
+void frm票据类型设置::showSaved(int line)
+{
+    // A click on the saved line shows the face value and the maximum as its tick has them,
+    // even where the tick kept its state (both boxes stay enabled only until it first changes).
+    ShowSaved(MSFlexGrid1, line, [this] {
+        ShowBillType();
+        faceValueRule(Check1->isChecked());
+    });
 }
 
 void frm票据类型设置::DeleteBillType()

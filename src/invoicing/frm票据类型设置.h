@@ -51,6 +51,10 @@ private:
     void enterAddMode(bool allowCancel);
     // Empties every box: what the window shows while no bill type is highlighted.
     void showNothing();
+    // Face value: enabled for a fixed-denomination bill, whose maximum amount follows it.
+    void faceValueRule(bool fixed);
+    // Chooses the line just saved and shows it as a click on it shows it.
+    void showSaved(int line);
     // The number boxes as the line shows the stored bill type.
     void showNumbers(int line);
     void leaveAddMode();

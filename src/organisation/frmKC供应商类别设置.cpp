@@ -233,6 +233,7 @@ void frmKC供应商类别设置::Command2_Click()
         }
         g->setTextMatrix(row, IdCol, QString::number(id));
         Command1->setText(QStringLiteral("新增"));
+        showStored();
         return;
     }
     const int row = g->Row();
@@ -271,6 +272,17 @@ void frmKC供应商类别设置::Command2_Click()
         RefuseAtCell(g, row, 1, StillNamedMessage(QStringLiteral("该供应商类别"), out.places, QStringLiteral("修改代号")));
         return;
     }
-    if (out.rows == 0)
+    if (out.rows == 0) {
         MsgBox(QStringLiteral("该供应商类别已被删除，未作修改！"));
+        return;
+    }
+    showStored();
+}
+
+void frmKC供应商类别设置::showStored()
+{
+    // The saved row shows what was stored: a box left open over it would still hold the
+    // text as typed (a full-width code, a trailing blank), so the boxes close.
+    codeEditor->hide();
+    nameEditor->hide();
 }

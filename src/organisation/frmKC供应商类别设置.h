@@ -30,6 +30,8 @@ private:
     bool addMode() const;
     // Takes the unsaved row away and returns to browse mode.
     void dropNewRow();
+    // After a save: the boxes over the saved row close, so it shows as stored.
+    void showStored();
 
     GridCellEditor* codeEditor;
     GridCellEditor* nameEditor;

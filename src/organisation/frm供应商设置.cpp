@@ -99,6 +99,17 @@ QVariant TrimmedOrNull(const QString& text)
     const QString t = text.trimmed();
     return t.isEmpty() ? Db::Null() : QVariant(t);
 }
+// After a save a box shows what was stored: the text without its outer blanks.
+void ShowTrimmed(QLineEdit* box)
+{
+    if (box->text() != box->text().trimmed())
+        box->setText(box->text().trimmed());
+}
+void ShowTrimmed(QPlainTextEdit* box)
+{
+    if (box->toPlainText() != box->toPlainText().trimmed())
+        box->setPlainText(box->toPlainText().trimmed());
+}
 
 // "#.00": two decimals, no digit before the point below 1.
 QString TwoDecimals(double v)
@@ -762,9 +773,11 @@ void frm供应商设置::Command3_Click()
         g->setTextMatrix(row, 6, remark.isNull() ? QString() : remark.toString());
         WidenColumnsToRow(g, row, adding ? 1 : 2, 6, this);
     }
-    // The boxes show the dates as stored, whatever form was typed.
+    // The boxes show the dates as stored, whatever form was typed, and the texts as stored.
     Text3->setText(start);
     Text4->setText(period->end.toString());
+    ShowTrimmed(Text2);
+    ShowTrimmed(Text5);
     loadedSupplierId = id;
     loadedSupplierEnd = period->end.toString();
     TreeView1->setEnabled(true);
@@ -871,8 +884,14 @@ void frm供应商设置::Command5_Click()
     }
     t.commit();
     Text6->setProperty("tag", QStringLiteral("修改"));
-    // The capital as stored, as the page shows a loaded supplier's (full-width digits half-width).
+    // The capital as stored, as the page shows a loaded supplier's (full-width digits half-width),
+    // and the texts as stored.
     Text12->setText(capital.isNull() ? QString() : TwoDecimals(capital.toDouble()));
+    for (QLineEdit* box : {Text8, Text9, Text10, Text11, Text13, Text14, Text15, Text16, Text17, Text18, Text19, Text20})
+        ShowTrimmed(box);
+    ShowTrimmed(Text21);
+    if (Combo2->isEditable() && Combo2->currentText() != Combo2->currentText().trimmed())
+        Combo2->setEditText(Combo2->currentText().trimmed());
 }
 
 void frm供应商设置::MSFlexGrid2_Click()
@@ -984,6 +1003,8 @@ void frm供应商设置::Command9_Click()
     }
     Text25->setText(start);
     Text26->setText(period->end.toString());
+    ShowTrimmed(Text24);
+    ShowTrimmed(Text27);
     if (serviceAddMode())
         Command10->setText(QStringLiteral("新增"));
 }

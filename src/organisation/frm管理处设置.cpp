@@ -60,6 +60,7 @@ frm管理处设置::frm管理处设置()
     Frame1 = twips::Placed(new QGroupBox(this), QStringLiteral("Frame1"), 120, 60, 11560, 7680);
 
     Grid6 = twips::Placed(new FlexGrid(Frame1), QStringLiteral("Grid6"), 120, 240, 11320, 3000);
+    Grid6->setProperty(kGivesUpHeight, twips::toPx(1800));  // rows given up before the window scrolls
     Grid6->setRows(1);
     Grid6->setFixedRows(1);
     Grid6->setFixedCols(1);

@@ -48,6 +48,10 @@ bool GroupStored(const QString& code)
 // &H80D8FD
 const QColor ProgramBackColor(0xFD, 0xD8, 0x80);
 
+// The department tree and the post list below it as drawn, in twips.
+constexpr double TreeView2Height = 3800;
+constexpr double List3Height = 4300;
+
 // The three fields of a List3 entry, kept beside its text so the list can draw them as
 // aligned columns (the blank filling counts Latin letters as wide as Chinese ones).
 constexpr int PostFieldRole = Qt::UserRole + 11;
@@ -258,12 +262,12 @@ frmRole::frmRole()
     TreeView2 = new TreeView(Frame2);
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
     TreeView2->setExpandsOnDoubleClick(false);
-    twips::place(TreeView2, 120, 560, 4560, 3800);
+    twips::place(TreeView2, 120, 560, 4560, TreeView2Height);
     List3 = new ListBox(Frame2);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setItemDelegate(new PostEntryDelegate(List3));
     List3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    twips::place(List3, 120, 4375, 4560, 4300);
+    twips::place(List3, 120, 4375, 4560, List3Height);
     Picture2 = new QFrame(Frame2);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     twips::place(Picture2, 120, 8695, 4560, 480);
@@ -277,6 +281,10 @@ frmRole::frmRole()
     StatusBar2 = new StatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setPanels({600, 2400, 600, 2400, 1400, 0});
+    // The least room the layout below works in: two rows of groups over the group editor,
+    // the rights tree 100 pixels wide between the two columns. In a smaller area the
+    // window's content scrolls.
+    setMinimumSize(twips::toPx(3700 + 1500 + 4800), twips::toPx(240 + 600 + 3020 + 40 + 40) + StatusBar2->sizeHint().height());
 
     DepartmentTree::Options tree;
     tree.posts = DepartmentTree::PostNodes::OnClick;
@@ -379,6 +387,11 @@ void frmRole::Form_Resize()
     setTwWidth(TreeView1, ScaleWidth() - twWidth(Frame1) - twWidth(Frame2));
     setTwLeft(Frame2, twLeft(TreeView1) + twWidth(TreeView1));
     setTwHeight(Frame2, twHeight(Frame1));
+    // A frame too short for the department tree as drawn (a small screen, a large
+    // scaling): the tree gives up height with the post list, in the proportion the two
+    // are drawn with, so the name box and its buttons stay inside the frame.
+    const double sharedByBoth = twHeight(Frame2) - twTop(TreeView2) - 15 - 20 - twHeight(Picture2) - 30;
+    setTwHeight(TreeView2, qMin(TreeView2Height, qMax(0.0, sharedByBoth) * TreeView2Height / (TreeView2Height + List3Height)));
     setTwTop(List3, twTop(TreeView2) + twHeight(TreeView2) + 15);
     setTwHeight(List3, twHeight(Frame2) - twTop(List3) - twHeight(Picture2) - 50);
     setTwTop(Picture2, twTop(List3) + twHeight(List3) + 20);

@@ -165,19 +165,104 @@ private:
     bool formResized_ = false;
 };
 
+// A maximised window fills the area and lays itself out for it, down to the least size
+// it can be laid out in (its minimum size); in an area smaller than that its content
+// scrolls, laid out for the larger of the two.
+void FitMaximised(QMdiArea* area, QMdiSubWindow* sub, Form* f)
+{
+    if (dynamic_cast<FittedContent*>(sub->widget()))
+        return;
+    const QSize room = area->viewport()->size() - (sub->size() - sub->contentsRect().size());
+    if (room.isEmpty() || (f->minimumWidth() <= room.width() && f->minimumHeight() <= room.height()))
+        return;
+    auto* content = new FittedContent(f);
+    content->setWidgetResizable(true);
+    sub->setWidget(content);
+    sub->setWindowTitle(f->windowTitle());
+    content->show();
+    // The form's minimum size no longer holds the frame larger than the area.
+    sub->setGeometry(area->viewport()->rect());
+}
+
+// Gives up to `over` pixels of the window's height from the control it names for that
+// (a negative `over` gives back what room allows), down to the control's least height:
+// the control shrinks, whatever lies below it in each of its holders moves up, and each
+// holder shrinks with it. It gives nothing where a control beside it reaches further down
+// than it (that control would be cut). Returns the change of the window's height.
+int GiveUpHeight(Form* f, int over)
+{
+    QWidget* giver = nullptr;
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->property(kGivesUpHeight).isValid()) {
+            giver = w;
+            break;
+        }
+    if (!giver || over == 0)
+        return 0;
+    const char* given = "heightGiven";
+    const int before = giver->property(given).toInt();
+    int change = qBound(-before, over, qMax(0, giver->height() - giver->property(kGivesUpHeight).toInt()));
+    // What lies below each of the holders, from the control up to the window.
+    QList<QPair<QWidget*, QList<QWidget*>>> levels;
+    for (QWidget* w = giver; w && w != f; w = w->parentWidget()) {
+        const int end = w->y() + w->height();
+        QList<QWidget*> below;
+        for (QObject* o : w->parentWidget()->children()) {
+            auto* s = qobject_cast<QWidget*>(o);
+            if (!s || s == w || s->isWindow())
+                continue;
+            if (s->y() >= end - 2)
+                below.append(s);
+            else if (change > 0)  // a panel shown later too
+                change = qMin(change, qMax(0, end - (s->y() + s->height())));
+        }
+        levels.append({w, below});
+    }
+    if (change == 0)
+        return 0;
+    for (const auto& [w, below] : levels) {
+        for (QWidget* s : below)
+            s->move(s->x(), s->y() - change);
+        w->resize(w->width(), w->height() - change);
+    }
+    giver->setProperty(given, before + change);
+    return change;
+}
+
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
 {
     Form* f = FormOf(sub);
-    if (!area || !f || !area->isVisible() || sub->isMaximized() || sub->isMinimized())
+    if (!area || !f || !area->isVisible() || sub->isMinimized())
         return;
+    if (sub->isMaximized()) {
+        FitMaximised(area, sub, f);
+        return;
+    }
     auto* content = dynamic_cast<FittedContent*>(sub->widget());
     const QSize room = area->viewport()->size();
     const QSize border = sub->size() - sub->contentsRect().size();
-    QSize need = f->size() + border;
     if (room.isEmpty())
         return;
     // A scroll bar takes room from the other direction.
     const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+    // Lays itself out to fit, as far as its controls allow, before it scrolls; and takes
+    // its height back as the room grows.
+    const int wider = f->width() + border.width() > room.width() ? bar : 0;
+    QSize own = f->size();
+    if (const int change = GiveUpHeight(f, own.height() + border.height() + wider - room.height())) {
+        own.rheight() -= change;
+        if (f->minimumHeight() == f->maximumHeight()) {
+            f->setFixedHeight(own.height());  // a window of a fixed size keeps it fixed
+        } else {
+            f->setMinimumHeight(qMin(f->minimumHeight(), own.height()));
+            f->resize(own);
+        }
+        if (!content && sub->minimumSize() == sub->maximumSize())
+            sub->setFixedSize(own + border);
+        else if (!content)
+            sub->resize(own + border);
+    }
+    QSize need = own + border;
     bool across = false, down = false;
     for (int pass = 0; pass < 2; ++pass) {
         if (!across && need.width() > room.width()) {

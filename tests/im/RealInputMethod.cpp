@@ -230,14 +230,25 @@ bool ClickOn(QWidget* w, QPoint local)
 
 bool ClickOnBackground(QWidget* w)
 {
-    const QRect r = w->rect().adjusted(4, 4, -4, -4);
-    for (int y = r.bottom(); y >= r.top(); y -= 16)
-        for (int x = r.right(); x >= r.left(); x -= 16) {
-            const QPoint global = w->mapToGlobal(QPoint(x, y));
-            if (QApplication::widgetAt(global) == w && !UnderCandidates(global))
-                return ClickOn(w, QPoint(x, y));
-        }
-    fprintf(stderr, "no free spot on %s\n", qPrintable(w->objectName()));
+    // A window just moved or shown may not be where the window manager puts it yet, and the
+    // candidate window may still be closing: look again for a while before giving up.
+    QPoint spot(-1, -1);
+    QTest::qWaitFor([w, &spot] {
+        const QRect r = w->rect().adjusted(4, 4, -4, -4);
+        for (int y = r.bottom(); y >= r.top(); y -= 16)
+            for (int x = r.right(); x >= r.left(); x -= 16) {
+                const QPoint global = w->mapToGlobal(QPoint(x, y));
+                if (QApplication::widgetAt(global) == w && !UnderCandidates(global)) {
+                    spot = QPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }, kWait);
+    if (spot.x() >= 0)
+        return ClickOn(w, spot);
+    fprintf(stderr, "no free spot on %s at %d,%d %dx%d\n", qPrintable(w->objectName()), w->mapToGlobal(QPoint()).x(),
+            w->mapToGlobal(QPoint()).y(), w->width(), w->height());
     return false;
 }
 

@@ -45,13 +45,15 @@ TEST_F(InvoiceServerTest, FirstSaveAddsTheRowAndLaterSavesOverwriteIt)
     EXPECT_EQ(w->Text1[2]->maxLength(), 20);
 
     fillAll(w);
+    Type(w->Text1[3], "华庭'物业 ");
     Click(w->Command1);
     EXPECT_EQ(msgs->texts(), QStringList({"开票服务器及纳税人信息已保存！"}));
     EXPECT_EQ(msgs->shown().first().icon(), int(vb::vbInformation));
     EXPECT_EQ(msgs->shown().first().title, "系统提示");
     EXPECT_EQ(stored(), QStringList({"tax.example.com", "8080", "91330100MA2X0001", "华庭'物业", "文三路100号", "工行 1202"}));
-    // The address shows as stored.
-    EXPECT_EQ(w->Text1[0]->text(), "tax.example.com");
+    // Every box shows what was stored, not what was typed.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w->Text1[i]->text(), stored()[i]) << i;
 
     Type(w->Text1[1], "9090");
     Click(w->Command1);

@@ -223,6 +223,34 @@ TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
     EXPECT_EQ(Db::Text(r, "最大额"), "2");
 }
 
+// After a save the saved line shows as a click on it shows it: the face value follows the
+// tick even where the tick kept its state from the window's opening (both boxes enabled).
+TEST_F(BillTypeTest, AfterASaveTheFaceValueFollowsTheSavedLinesTick)
+{
+    Window* w = open(kFour);
+    Activate(w);
+    ASSERT_TRUE(w->Text3->isEnabled());  // A1, not fixed, shown on opening
+    Type(w->Text2, "甲改");
+    Click(w->Command2);
+    EXPECT_EQ(scalar("select 票据类型 from 票据类型 where 票据类型代号 = 'A1'").toString(), "甲改");
+    EXPECT_FALSE(w->Text3->isEnabled());
+    EXPECT_TRUE(w->Text5->isEnabled());
+
+    // A new bill type, not fixed, from a window just opened.
+    w->Unload();
+    w = open();
+    Activate(w);
+    Click(w->Command1);
+    fill(w, "C9", "丙");
+    ASSERT_FALSE(w->Check1->isChecked());
+    Click(w->Command2);
+    EXPECT_EQ(codes().last(), "C9");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Row(), 1), "C9");
+    EXPECT_FALSE(w->Text3->isEnabled());
+    EXPECT_TRUE(w->Text5->isEnabled());
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
 // The face value takes digits only: what reached it some other way than a key is held to
 // that at the save; full-width forms are the code and number the user means.
 TEST_F(BillTypeTest, TheSaveChecksWhatReachedTheBoxesAsTheirKeysWould)

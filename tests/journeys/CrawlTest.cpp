@@ -87,7 +87,11 @@ class CrawlSweepsOf : public Crawled, public ::testing::WithParamInterface<int> 
 TEST_P(CrawlSweepsOf, EverySweepInEveryStateOfTheWindow)
 {
     ASSERT_FALSE(CrawlSweeps().empty());
+    // QUILLON_CRAWL_SWEEPS=name,name runs those sweeps alone (while working on one).
+    const QStringList only = qEnvironmentVariable("QUILLON_CRAWL_SWEEPS").split(',', Qt::SkipEmptyParts);
     for (const auto& [name, run] : CrawlSweeps()) {
+        if (!only.isEmpty() && !only.contains(QString::fromStdString(name)))
+            continue;
         SCOPED_TRACE(name);
         run(MenuCommand(GetParam()));
         CloseEveryWindow();

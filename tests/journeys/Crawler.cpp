@@ -133,9 +133,6 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
-        QStringLiteral("ShownAsStored @ 奖金类审批流程设置 › 保存后"),
-        QStringLiteral("ShownAsStored @ 票据类型设置 › 确定后"),
-        QStringLiteral("ShownAsStored @ 供应商类别设置 › 确定后"),
     };
     return known;
 }
@@ -689,8 +686,11 @@ private:
                     });
                 }
             });
+            // A command usable before any choice keeps the list it stands by: it is not
+            // one of this list's because a choice here leaves it usable.
             for (ButtonSeen& b : seen->buttons)
-                if (auto at = enabledAt->find(b.name); at != enabledAt->end() && !found.contains(b.name)) {
+                if (auto at = enabledAt->find(b.name);
+                    at != enabledAt->end() && !found.contains(b.name) && !(b.enabled && !b.list.isEmpty())) {
                     found.insert(b.name);
                     b.enabled = true;
                     b.list = list;

@@ -1,13 +1,17 @@
-// The database out of reach under the open console: its file deleted (every write fails),
-// or held by another program's exclusive lock (every read fails too). Every command of
-// every window of the menu, pressed with a record shown, says so in Chinese through its
-// window's own report, lets no error out of its handler, and writes nothing.
+// The database out of reach under the open console: held by another program's exclusive
+// lock (every read fails too), then its file deleted (every write fails). Every command of
+// every state the crawl reaches (each window of the menu, its pages and panels, 新增, the
+// windows its buttons and cells open, after a delete, a save or a refusal), pressed with
+// the first record chosen, says so in Chinese, lets no error out of its handler, and
+// writes nothing.
+#include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 #include "support/FailingReads.h"
 
-#include "app/WindowTable.h"
+#include "platform/db/Db.h"
 #include "platform/program/Application.h"
+#include "platform/widgets/ClickLabel.h"
 #include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
@@ -17,134 +21,134 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <map>
-
 using namespace testsupport;
 
 namespace {
 
-enum class Outage { FileGone, Locked };
-
-class DatabaseGoneSweep : public DemoTest, public ::testing::WithParamInterface<std::tuple<QString, Outage>> {
-protected:
-    void SetUp() override
-    {
-        DemoTest::SetUp();
-        ShowMainWindow();
+// The commands the window shows now: its buttons (not those that only close it) and its
+// labels that act when clicked, by name.
+QList<QPointer<QWidget>> Commands(QWidget* window)
+{
+    QList<QPointer<QWidget>> out;
+    QStringList names;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->isEnabled() || c->objectName().isEmpty() || names.contains(c->objectName()))
+            continue;
+        auto* b = qobject_cast<QAbstractButton*>(c);
+        auto* label = dynamic_cast<ClickLabel*>(c);
+        if ((b && !b->isCheckable() && !ClosesTheWindow(b)) || (label && label->onClick)) {
+            names << c->objectName();
+            out << c;
+        }
     }
-};
-
-// Windows whose commands wait for a choice in a list first.
-const std::map<QString, std::function<void(Keyboard&)>>& Prepare()
-{
-    static const std::map<QString, std::function<void(Keyboard&)>> m = {
-        {QStringLiteral("签报流程设置"), [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); }},
-        {QStringLiteral("增票开票项目设置"), [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); }},
-    };
-    return m;
-}
-
-// The categories window has no command buttons: its commands are cells of its grids,
-// whose failures its own tests drive.
-const QStringList& CellCommands()
-{
-    static const QStringList names = {QStringLiteral("会计科目类别设置")};
-    return names;
-}
-
-QStringList Commands()
-{
-    QStringList out;
-    for (const WindowBinding& b : WindowTable())
-        if (!CellCommands().contains(b.command))
-            out << b.command;
     return out;
+}
+
+// Where the state shows no record, the first record of the window's first list chosen
+// (while the database is in reach), so the commands that need one act.
+void ChooseFirstRecord(QWidget* window, Mode mode)
+{
+    auto* form = qobject_cast<Form*>(window);
+    if (!form || (mode != Mode::Shown && mode != Mode::AfterDelete))
+        return;  // 新增 and a refusal keep their boxes; a save shows the saved record
+    const QList<QWidget*> views = RecordViews(form);
+    if (views.isEmpty() || !CurrentRecord(views.first()).isEmpty())
+        return;
+    Quiet quiet;
+    NoDialogs none(window);
+    PressRow(views.first(), 0, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Presses the command: what it said must be Chinese, and no error may leave its handler.
+void Press(QWidget* window, QWidget* c, const QString& outage, QStringList& faults)
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    Quiet quiet;
+    NoDialogs none(window);
+    const int escapedBefore = Application::EscapedErrors();
+    const QString name = c->objectName();
+    QTest::mouseClick(c, Qt::LeftButton);
+    QApplication::processEvents();
+    if (Application::EscapedErrors() != escapedBefore)
+        faults << outage + ": " + name + " let an error out of its handler [" + quiet.told.join(" | ") + "]";
+    for (const QString& text : quiet.told)
+        if (!text.contains(chinese))
+            faults << outage + ": " + name + " said \"" + text + "\"";
+    if (QWidget* p = QApplication::activePopupWidget())
+        p->close();
 }
 
 }  // namespace
 
-TEST_P(DatabaseGoneSweep, EveryCommandSaysSoInChineseAndWritesNothing)
+static void EveryCommandSaysSoInChineseAndWritesNothing(const QString& command)
 {
-    const QString command = std::get<0>(GetParam());
-    const Outage outage = std::get<1>(GetParam());
-    auto open = [&] {
-        Keyboard k;
-        OpenByMenu(k, command);
-        if (auto p = Prepare().find(command); p != Prepare().end())
-            p->second(k);
-        EXPECT_TRUE(k.run()) << k.failure().toStdString();
-        return QPointer<Form>(WindowOf(QApplication::focusWidget()));
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("DatabaseGone");
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        const Mode mode = s.mode;
+        k.check("the database out of reach, every command pressed", [faults, cannot, mode] {
+            QPointer<QWidget> window = StateWindow();
+            if (!window)
+                return QStringLiteral("no window has the focus");
+            const auto stored = EveryStoredRow();
+            const QString path = Db::DbConnection().database().databaseName();
+            // Each command from the state, a record chosen where none is shown: first with
+            // the database locked by another program, which lets go after the press.
+            QStringList names, pressed;
+            for (const QPointer<QWidget>& c : Commands(window))
+                names << c->objectName();
+            auto find = [&window](const QString& name) -> QWidget* {
+                if (!window || !window->isVisible())
+                    return nullptr;
+                for (const QPointer<QWidget>& c : Commands(window))
+                    if (c && c->objectName() == name)
+                        return c;
+                return nullptr;
+            };
+            for (const QString& name : names) {
+                if (!window || !window->isVisible())
+                    break;
+                ChooseFirstRecord(window, mode);
+                QWidget* c = find(name);
+                if (!c)
+                    continue;
+                FailingReads locked(Server::SQLite, path);
+                if (!locked.open())
+                    return QStringLiteral("the database cannot be locked");
+                locked.start(QString());
+                Db::SetBusyTimeout(20);  // every read fails alike, sooner
+                Press(window, c, QStringLiteral("locked"), *faults);
+                pressed << name;
+            }
+            // Then with its file deleted: reads go on through the open connection, every
+            // write fails.
+            if (window && window->isVisible() && !QFile::remove(path))
+                return QStringLiteral("the database file cannot be deleted");
+            for (const QString& name : names) {
+                if (!window || !window->isVisible())
+                    break;
+                ChooseFirstRecord(window, mode);
+                if (QWidget* c = find(name)) {
+                    Press(window, c, QStringLiteral("gone"), *faults);
+                    pressed << name;
+                }
+            }
+            if (pressed.isEmpty())
+                *cannot = QStringLiteral("-");  // a state with no command to press
+            // Read through the connection, which still holds the deleted file.
+            QStringList changed;
+            try {
+                changed = ChangedTables(stored, EveryStoredRow());
+            } catch (const std::exception&) {
+                changed << "(the store cannot be read)";
+            }
+            if (!changed.isEmpty())
+                *faults << "wrote to " + changed.join(", ") + " after pressing " + pressed.join(", ");
+            return QString();
+        });
     };
-    auto usable = [](Form* f) {
-        for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->isEnabled() && !b->isCheckable() && !ClosesTheWindow(b))
-                return true;
-        return false;
-    };
-    QPointer<Form> form = open();
-    ASSERT_TRUE(form);
-    // A record shown, so the commands that need one act; unless the row opens a panel
-    // that holds every command back, then none.
-    if (const QList<QWidget*> views = RecordViews(form); !views.isEmpty()) {
-        Keyboard k;
-        k.tabTo(views.first()->objectName()).press(Qt::Key_Down);
-        ASSERT_TRUE(k.run()) << k.failure().toStdString();
-        if (!usable(form)) {
-            CloseEveryWindow();
-            form = open();
-            ASSERT_TRUE(form);
-        }
-    }
-    const auto stored = EveryStoredRow();
-    std::unique_ptr<FailingReads> locked;
-    if (outage == Outage::FileGone) {
-        ASSERT_TRUE(QFile::remove(dbPath()));
-    } else {
-        locked = std::make_unique<FailingReads>(Server::SQLite, dbPath());
-        ASSERT_TRUE(locked->open());
-        locked->start(QString());
-    }
-    const int escapedBefore = Application::EscapedErrors();
-    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
-    QStringList names;
-    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if (!b->isCheckable() && !b->objectName().isEmpty() && !ClosesTheWindow(b))
-            names << b->objectName();
-    QStringList pressed;
-    for (const QString& name : names) {
-        if (!form)
-            break;
-        auto* b = form->findChild<QAbstractButton*>(name);
-        if (!b || !b->isVisible() || !b->isEnabled())
-            continue;
-        msgs->clear();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
-        pressed << name;
-        EXPECT_EQ(Application::EscapedErrors(), escapedBefore) << command.toStdString() << "/" << name.toStdString()
-                                                               << " let an error out of its handler ["
-                                                               << msgs->texts().join(" | ").toStdString() << "]";
-        for (const QString& text : msgs->texts())
-            EXPECT_TRUE(text.contains(chinese)) << command.toStdString() << "/" << name.toStdString() << " said \""
-                                                << text.toStdString() << "\"";
-    }
-    EXPECT_FALSE(pressed.isEmpty() && form) << command.toStdString() << ": no command pressed of "
-                                            << names.join(", ").toStdString();
-    // Read through the connection, which still holds the deleted file.
-    locked.reset();
-    QStringList changed;
-    try {
-        changed = ChangedTables(stored, EveryStoredRow());
-    } catch (const std::exception&) {
-        changed << "(the store cannot be read)";
-    }
-    EXPECT_TRUE(changed.isEmpty()) << command.toStdString() << " wrote to " << changed.join(", ").toStdString()
-                                   << " after pressing " << pressed.join(", ").toStdString();
-    CloseEveryWindow();
+    RunSweep(sweep, command);
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryWindow, DatabaseGoneSweep,
-                         ::testing::Combine(::testing::ValuesIn(Commands()), ::testing::Values(Outage::FileGone, Outage::Locked)),
-                         [](const auto& info) {
-                             return (std::get<1>(info.param) == Outage::FileGone ? "gone" : "locked") + std::to_string(info.index);
-                         });
+static const bool registeredEveryCommandSaysSoInChineseAndWritesNothing =
+    RegisterCrawlSweep("EveryCommandSaysSoInChineseAndWritesNothing", EveryCommandSaysSoInChineseAndWritesNothing);

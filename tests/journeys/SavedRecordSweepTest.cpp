@@ -10,6 +10,7 @@
 #include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
+#include "common/DepartmentScopeWindow.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 #include "support/Gestures.h"
@@ -17,11 +18,13 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -82,7 +85,10 @@ QVector<SaveCase> Cases()
              Retype(k, "Text5", QStringLiteral("５００ "));
              k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command2").press(Qt::Key_Space);
          },
-         "MSFlexGrid1", "SJ03"},
+         "MSFlexGrid1", "SJ03",
+         // Through FP02, a fixed-denomination line: on opening both face-value boxes stay
+         // enabled until the tick first changes, and the line shown then is not fixed.
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_End, Qt::ControlModifier); }},
         {"票据类型设置 changed", "票据类型设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // FP02
@@ -615,10 +621,131 @@ int CurrentRow(QWidget* list)
     return -1;
 }
 
+// The list whose record a save stores: the list nearest to the button, unless that list
+// stands beside the button's pane while another as near, with a record chosen, stands
+// above or below it (a window of two panes, a flow's grid left and its steps' right).
+QWidget* SavedRecordList(Form* form, QWidget* save)
+{
+    QWidget* nearest = RecordList(form, save);
+    if (!nearest)
+        return nullptr;
+    auto frame = [save](QWidget* v) {
+        while (v && !v->isAncestorOf(save))
+            v = v->parentWidget();
+        return v;
+    };
+    const int x = save->mapTo(form, save->rect().center()).x();
+    auto over = [form, x](QWidget* v) {
+        const QRect r(v->mapTo(form, QPoint()), v->size());
+        return r.left() <= x && x <= r.right();
+    };
+    if (over(nearest))
+        return nearest;
+    for (QWidget* v : RecordViews(form))
+        if (v != nearest && frame(v) == frame(nearest) && over(v) && CurrentRow(v) >= 0)
+            return v;
+    return nearest;
+}
+
 QWidget* ButtonIn(const QString& name)
 {
     QWidget* w = StateWindow();
     return w ? w->findChild<QWidget*>(name) : nullptr;
+}
+
+// Where the keys are after a save: empty when on a control the user sees and can use in
+// the form; else why not.
+QString KeysAfterSave(QWidget* form)
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f || (f != form && !form->isAncestorOf(f)))
+        return "the focus left the window (on " + ControlName(f) + ")";
+    if (!f->isEnabled())
+        return "the focus is on " + ControlName(f) + ", which is disabled";
+    if (ClosesTheWindow(f))
+        return "the focus is on " + ControlName(f) + ": the next Enter closes the window";
+    if (auto* b = qobject_cast<QAbstractButton*>(f); b && IsDeleteButton(b))
+        return "the focus is on " + ControlName(f) + ": the next Enter deletes the record saved";
+    return QString();
+}
+
+bool IsHan(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
+// The record shown changed as a user may change it without harm, by keys: its name (the
+// longest box holding Chinese text) given two more characters, one a trailing blank; or,
+// where it has none, a tick of the record (not one that changes what a list shows); or, in
+// a window of departments (or contract types) for an owner, one more row picked on its tree.
+// Returns the box changed (for the text typed), or what was changed; empty for nothing.
+struct Change {
+    QString what;
+    QPointer<QLineEdit> box;
+    QString typed;
+};
+Change ChangeHarmlessly(Form* form)
+{
+    QLineEdit* name = nullptr;
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal &&
+            !InsideAView(e, form) && IsHan(e->text()) && (!name || e->text().size() > name->text().size()))
+            name = e;
+    if (name) {
+        const QString was = name->text();
+        name->setFocus(Qt::TabFocusReason);
+        name->end(false);
+        TypeKeys(name, QStringLiteral("改 "));
+        if (name->text() == was)
+            return {};
+        return {ControlName(name) + " typed \"" + name->text() + "\"", name, name->text()};
+    }
+    auto counts = [form] {
+        QList<int> out;
+        for (QWidget* v : RecordViews(form))
+            out << RowCount(v);
+        return out;
+    };
+    for (QCheckBox* tick : form->findChildren<QCheckBox*>()) {
+        if (!tick->isVisible() || !tick->isEnabled() || InsideAView(tick, form))
+            continue;
+        const QList<int> before = counts();
+        const bool was = tick->isChecked();
+        tick->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tick, Qt::Key_Space);
+        QApplication::processEvents();
+        if (tick->isChecked() == was)
+            continue;
+        if (counts() == before)
+            return {ControlName(tick) + (was ? " unticked" : " ticked"), nullptr, QString()};
+        QTest::keyClick(tick, Qt::Key_Space);  // a filter of the list, not of the record
+        QApplication::processEvents();
+    }
+    if (auto* scope = dynamic_cast<DepartmentScopeWindow*>(form)) {
+        QStringList listed;
+        for (int r = 1; r < scope->MSFlexGrid1->Rows(); ++r)
+            listed << scope->MSFlexGrid1->TextMatrix(r, 1);
+        scope->Command1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(scope->Command1, Qt::Key_Space);
+        if (!scope->Command5->isVisible())
+            return {};
+        scope->Command5->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(scope->Command5, Qt::Key_Space);
+        TreeView* tree = scope->TreeView1;
+        if (!tree->isVisible())
+            return {};
+        for (Node* n : tree->AllNodes())
+            if (n->childCount() == 0 && !listed.contains(n->text(0))) {
+                for (Node* p = n->parent(); p; p = p->parent())
+                    p->setExpanded(true);
+                tree->setFocus(Qt::TabFocusReason);
+                tree->setCurrentItem(n);
+                QTest::keyClick(tree, Qt::Key_Return);
+                QApplication::processEvents();
+                return {"the row " + n->text(0) + " picked", nullptr, QString()};
+            }
+    }
+    return {};
 }
 
 // States the sweeps cannot run in, and why.
@@ -643,7 +770,6 @@ std::map<QString, QString> CannotRunShownAsStored()
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 存盘后"), one},
         {QStringLiteral("管理项目设置 › 输出至Excel › 确定后"), QStringLiteral("the export window lists columns, not records")},
         {QStringLiteral("组策略 › 保存后"), QStringLiteral("保存 of the posts: the group's one post list")},
-        {QStringLiteral("组策略 › 确定后"), QStringLiteral("确定 with a group shown saves it and leaves the list unchosen")},
     };
 }
 std::map<QString, QString> CannotRunTicks()
@@ -677,18 +803,60 @@ static void TheKeysAfterASaveStayInTheForm(const QString& command)
             QApplication::processEvents();
             if (!form || !form->isVisible())
                 return QString();  // a 确定 that takes what was chosen and closes
-            QWidget* f = QApplication::focusWidget();
-            QString why;
-            if (!f || (f != form && !form->isAncestorOf(f)))
-                why = "the focus left the window (on " + ControlName(f) + ")";
-            else if (!f->isEnabled())
-                why = "the focus is on " + ControlName(f) + ", which is disabled";
-            else if (ClosesTheWindow(f))
-                why = "the focus is on " + ControlName(f) + ": the next Enter closes the window";
-            else if (auto* b = qobject_cast<QAbstractButton*>(f); b && IsDeleteButton(b))
-                why = "the focus is on " + ControlName(f) + ": the next Enter deletes the record saved";
-            if (!why.isEmpty())
+            if (const QString why = KeysAfterSave(form); !why.isEmpty())
                 *faults << why + " [" + quiet.told.join(" | ") + "]";
+            return QString();
+        });
+        // Saved once more with a change: the keys stay in the form as well, and the window
+        // shows what was stored, as a click on the saved record shows it.
+        k.check("保存 pressed after a change", [=, button = s.button] {
+            QPointer<Form> form = qobject_cast<Form*>(StateWindow());
+            auto* save = qobject_cast<QAbstractButton*>(ButtonIn(button));
+            if (!cannot->isEmpty() || !form || !form->isVisible() || !save || !save->isVisible() || !save->isEnabled())
+                return QString();
+            const auto before = EveryStoredRow();
+            Quiet quiet;
+            const Change change = ChangeHarmlessly(form);
+            QWidget* modal = QApplication::activeModalWidget();
+            if (change.what.isEmpty() || !form || !save->isVisible() || !save->isEnabled() ||
+                (modal && modal != form && !modal->isAncestorOf(form)))
+                return QString();
+            quiet.told.clear();
+            save->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(save, Qt::Key_Space);
+            QApplication::processEvents();
+            if (!form || !form->isVisible())
+                return QString();
+            const QString at = " (" + change.what + ") [" + quiet.told.join(" | ") + "]";
+            if (const QString why = KeysAfterSave(form); !why.isEmpty())
+                *faults << "after a save with a change, " + why + at;
+            const auto after = EveryStoredRow();
+            const QStringList changed = ChangedTables(before, after);
+            if (changed.isEmpty())
+                return QString();  // refused or nothing to store: other sweeps see to that
+            // A box showing the text as typed (its trailing blank) where no stored value is that text.
+            if (change.box && change.box->isVisible() && change.box->text() == change.typed) {
+                bool found = false;
+                for (const QString& table : changed)
+                    for (const QString& row : QString::fromStdString(after.at(table)).split(QStringLiteral("; ")))
+                        found = found || row.split('|').contains(change.typed);
+                if (!found)
+                    *faults << ControlName(change.box) + " shows \"" + change.typed + "\" as typed, which is not what was stored" + at;
+            }
+            QPointer<QWidget> list = SavedRecordList(form, save);
+            const int row = list ? CurrentRow(list) : -1;
+            if (!list || row < 0 || RowCount(list) < 2)
+                return QString();
+            const QStringList saved = State(form);
+            list->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(list, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+            if (list)
+                QTest::keyClick(list, row == 0 ? Qt::Key_Up : Qt::Key_Down);
+            QApplication::processEvents();
+            if (!list || !form)
+                return QString();
+            if (const QString diff = Differences(saved, State(form)); !diff.isEmpty())
+                *faults << "after a save with a change, " + diff + at;
             return QString();
         });
     };
@@ -713,7 +881,7 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
                 *cannot = QStringLiteral("-");  // a picker's 确定: it puts a value in a box and saves no record
                 return QString();
             }
-            QPointer<QWidget> list = form && save ? RecordList(form, save) : nullptr;
+            QPointer<QWidget> list = form && save ? SavedRecordList(form, save) : nullptr;
             if (!form || !list) {
                 *cannot = QStringLiteral("no list of records beside 保存");
                 return QString();
@@ -759,7 +927,7 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
     };
     sweep.cannotRun = CannotRunTicks();
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        k.check("a tick given", [=, mode = s.mode, button = s.button] {
+        k.check("a tick given", [=, mode = s.mode, button = s.button, list = s.list] {
             *cannot = QStringLiteral("-");
             auto* form = qobject_cast<Form*>(StateWindow());
             TreeView* tree = nullptr;
@@ -771,10 +939,14 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
             if (!tree)
                 return QString();
             for (QWidget* v : RecordViews(form)) {
+                // A tree beside the ticks (departments, posts) is a picker: its highlighted
+                // node is where a pick starts, not a record the ticks belong to.
+                if (v == tree || (qobject_cast<TreeView*>(v) && v->objectName() != list))
+                    continue;
                 // The focus alone makes a list's entry current; chosen is current and selected.
                 auto* l = qobject_cast<QListWidget*>(v);
                 const bool chosen = l ? l->currentItem() && l->currentItem()->isSelected() : !CurrentRecord(v).isEmpty();
-                if (v != tree && chosen && mode != Mode::New)
+                if (chosen && mode != Mode::New)
                     return QString();  // a record chosen: its ticks are its own
             }
             cannot->clear();

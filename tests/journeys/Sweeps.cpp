@@ -6,6 +6,7 @@
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/TreeView.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +342,26 @@ Form* OpenShowingRecords(const QString& command)
         return nullptr;
     }
     return WindowOf(QApplication::focusWidget());
+}
+
+NoDialogs::NoDialogs(QWidget* window)
+{
+    SetFileDialogHandler([](const FileDialogRequest&) { return QString(); });
+    SetFontDialogHandler([](const FontChoice& start) { return start; });
+    auto* timer = new QTimer;
+    closer_.reset(timer);
+    QObject::connect(timer, &QTimer::timeout, [keep = QPointer<QWidget>(window)] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m != keep && !(keep && m->isAncestorOf(keep)) && !qobject_cast<Form*>(m) && !m->findChild<Form*>())
+            m->close();
+    });
+    timer->start(50);
+}
+
+NoDialogs::~NoDialogs()
+{
+    SetFileDialogHandler({});
+    SetFontDialogHandler({});
 }
 
 }  // namespace testsupport

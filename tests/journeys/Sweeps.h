@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class Form;
@@ -96,5 +97,19 @@ QStringList ChangedTables(const std::map<QString, std::string>& before, const st
 // (name=value), outside its grids, lists and trees; a view's highlight is added for each
 // view when highlights is true.
 QStringList ShownValues(QWidget* w, bool highlights);
+
+// While it lives, file and font dialogs are cancelled and any other window shown modally
+// over the window (not by the console's own modal call, which Quiet answers) closes as soon
+// as it shows: a check that presses commands in one step is never held by one.
+class NoDialogs {
+public:
+    explicit NoDialogs(QWidget* window);
+    ~NoDialogs();
+    NoDialogs(const NoDialogs&) = delete;
+    NoDialogs& operator=(const NoDialogs&) = delete;
+
+private:
+    std::unique_ptr<QObject> closer_;
+};
 
 }  // namespace testsupport

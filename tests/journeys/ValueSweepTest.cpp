@@ -1,19 +1,20 @@
-// Values stored as meant: every box of every window of the menu (each page and panel)
-// that takes a code, an identifier, a number, an address, a URL or a date reads what comes
-// by every road (keys, an input method's commit, Ctrl+V, the context menu's 粘贴, a drop)
-// as the user meant it: full-width forms half-width, 。 a point. Names stay as typed. An
-// identifier takes letters and digits only and a code no blank inside, by every road; a
-// number box reads its range (NumberBoxes.h) and no other number, and text that comes in
-// one piece is taken whole or refused whole.
+// Values stored as meant: every box of every state the crawl reaches (each window of the
+// menu, its pages and panels, 新增, the windows its buttons and cells open) that takes a
+// code, an identifier, a number, an address, a URL or a date reads what comes by every road
+// (keys, an input method's commit, Ctrl+V, the context menu's 粘贴, a drop) as the user
+// meant it: full-width forms half-width, 。 a point. Names stay as typed. An identifier
+// takes letters and digits only and a code no blank inside, by every road; a number box
+// reads its range (NumberBoxes.h) and no other number, and text that comes in one piece is
+// taken whole or refused whole. A grid cell that opens a box for typing is held to the same.
+#include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
 #include "journeys/NumberBoxes.h"
-#include "journeys/SweepScenes.h"
 #include "journeys/Sweeps.h"
 
 #include "support/Roads.h"
 
-#include "app/WindowTable.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Values.h"
 
@@ -21,7 +22,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPointer>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -62,7 +64,8 @@ Sample SampleOf(Kind k, const NumberBox* range = nullptr)
     return {};
 }
 
-// Every box a user types into, window by window (the menu command) and by its name.
+// Every box a user types into, by its window (the menu command for the menu's own window,
+// the window's name for a window it opens) and by its name.
 const QHash<QString, Kind>& KnownBoxes()
 {
     static const QHash<QString, Kind> boxes = {
@@ -131,6 +134,13 @@ const QHash<QString, Kind>& KnownBoxes()
         {"收费方式设置/Text1(3)", Kind::Name},
         {"收费年月性质对应科目设置/Text1(1)", Kind::Name},
         {"房屋性质设置/Text7(1)", Kind::Name},
+        {"签报流程设置/Text2", Kind::Name},
+        {"frmXZ文件模板设置/Text8", Kind::Name},  // a font's name
+        {"frmToExcel/Text1(0)", Kind::Name},      // a file's name
+        {"frmToExcel/Text1(1)", Kind::Name},
+        {"frmToExcel/Text1(2)", Kind::Name},
+        // A new 专项's name: on opening the box only lists the 专项 stored.
+        {"专项权限设置/Combo1@新增", Kind::Name},
         // Code
         {"授权处理项目设置/Text1", Kind::CodeName},
         {"奖金类审批流程设置/Text1(0)", Kind::CodeName},
@@ -157,6 +167,10 @@ const QHash<QString, Kind>& KnownBoxes()
         {"会计科目转换/Text1", Kind::Code},
         {"文件类型及名称设置/Text3", Kind::Code},
         {"管理项目设置/Text9(0)", Kind::Code},
+        {"frmKC供应商类别设置/Text1", Kind::Code},
+        {"frmXZ文件默认流转路径设置/Text13", Kind::CodeName},
+        {"frmXZ文件默认流转路径设置/Text1", Kind::CodeName},
+        {"frm合同会签路径详细设置/Combo5", Kind::CodeName},
         // Number
         {"报销审批路径设置/Text1(2)", Kind::Number},
         {"报销审批路径设置/Text1(3)", Kind::Number},
@@ -169,6 +183,7 @@ const QHash<QString, Kind>& KnownBoxes()
         {"收费项目设置/Text1(3)", Kind::Number},
         {"押金项目设置/Text1(3)", Kind::Number},
         {"收费方式设置/Text1(1)", Kind::Number},
+        {"frmXZ文件模板设置/Text9", Kind::Number},
         // Digits of a code
         {"报销审批路径设置/txtLinkNumber", Kind::Number},
         {"会计科目设置/Text1(0)", Kind::DigitCode},
@@ -190,7 +205,22 @@ const QHash<QString, Kind>& KnownBoxes()
     return boxes;
 }
 
-// The boxes the scene's window shows that take typing: line boxes and editable combo
+// The range of a number box: the menu's windows' (NumberBoxes.h, whose saves ValueSaveTest
+// drives), or of a box in a window they open.
+const NumberBox* RangeOf(const QString& key)
+{
+    static const QVector<NumberBox> opened = {
+        {QStringLiteral("frmXZ文件模板设置/Text9"), 1, 72, 1},  // 字号, points
+    };
+    if (const NumberBox* b = FindNumberBox(key))
+        return b;
+    for (const NumberBox& b : opened)
+        if (b.key == key)
+            return &b;
+    return nullptr;
+}
+
+// The boxes the window shows that take typing: line boxes and editable combo
 // boxes, enabled and not read-only (a date box is a control of its own).
 QList<QWidget*> TypedBoxes(QWidget* window)
 {
@@ -213,15 +243,6 @@ QList<QWidget*> TypedBoxes(QWidget* window)
     }
     return out;
 }
-
-class ValueSweep : public DemoTest {
-protected:
-    void SetUp() override
-    {
-        DemoTest::SetUp();
-        ShowMainWindow();
-    }
-};
 
 // Gives the box text by the road, from empty; returns why the road could not, and counts
 // the messages the box said on the way (told once a commit or a drop is over).
@@ -254,7 +275,7 @@ struct Breaking {
 
 // The rules of a box's kind, by every road: an identifier takes letters and digits only, a
 // code no blank inside; a number box reads its range and no other number.
-void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const NumberBox* range)
+void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const NumberBox* range, QStringList& faults)
 {
     QVector<Breaking> breaking;
     if (kind == Kind::Identifier)
@@ -268,7 +289,7 @@ void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const Numbe
     QLineEdit* line = LineBox(box);
     for (const Breaking& b : breaking)
         for (Road road : AllRoads) {
-            SCOPED_TRACE((key + " given " + b.text + " by " + RoadName(road)).toStdString());
+            const QString at = key + " given " + b.text + " by " + RoadName(road);
             int told = 0;
             const QString why = EnterInto(box, road, b.text, &told);
             if (road == Road::InputMethod && !why.isEmpty())
@@ -276,183 +297,270 @@ void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const Numbe
             if (road == Road::Keys) {
                 // A number's point is its save's to refuse, as the window says.
                 if (kind != Kind::Number) {
-                    EXPECT_EQ(line->text().toStdString(), b.byKeys.toStdString());
-                    EXPECT_GE(told, 1) << "the refused key was not said";
+                    if (line->text() != b.byKeys)
+                        faults << at + " holds \"" + line->text() + "\", not \"" + b.byKeys + "\"";
+                    if (told < 1)
+                        faults << at + ": the refused key was not said";
                 }
                 continue;
             }
-            EXPECT_EQ(line->text().toStdString(), "") << "taken in part";
-            EXPECT_EQ(told, 1) << "the refusal was not said once";
+            if (!line->text().isEmpty())
+                faults << at + " was taken in part: \"" + line->text() + "\"";
+            if (told != 1)
+                faults << at + QStringLiteral(": the refusal was said %1 times, not once").arg(told);
         }
     if (kind != Kind::Number)
         return;
     // The range, read by the box as its save reads it.
-    const auto shown = [range](double v, int decimals) { return QString::number(v, 'f', decimals); };
+    const auto shown = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
     const double step = std::pow(10.0, -range->decimals);
     const QString inside[] = {shown(range->min, range->decimals), shown(range->max, range->decimals)};
     const QString outside[] = {shown(range->min - step, range->decimals), shown(range->max + step, range->decimals),
                                shown(range->min + step / 10, range->decimals + 1), QString(20, QLatin1Char('9'))};
     for (const QString& v : inside) {
         EnterInto(box, Road::Keys, v, nullptr);
-        EXPECT_TRUE(ReadBox(box).has_value() && BoxNumber(box).has_value()) << key.toStdString() << " refuses " << v.toStdString();
+        if (!ReadBox(box).has_value() || !BoxNumber(box).has_value())
+            faults << key + " refuses " + v;
     }
     for (const QString& v : outside) {
         EnterInto(box, Road::Keys, v, nullptr);
-        if (line->text() == v)
-            EXPECT_FALSE(ReadBox(box).has_value() || BoxNumber(box).has_value()) << key.toStdString() << " takes " << v.toStdString();
+        if (line->text() == v && (ReadBox(box).has_value() || BoxNumber(box).has_value()))
+            faults << key + " takes " + v;
     }
     const std::optional<NumberRange> declared = NumberRangeOf(box);
-    EXPECT_TRUE(declared && !RefusalOf(box).isEmpty()) << key.toStdString() << " has no range or no message";
+    if (!declared || RefusalOf(box).isEmpty())
+        faults << key + " has no range or no message";
 }
 
-// The boxes of the window that has the focus, each given its kind's sample by every road.
-void TryEveryRoad(const QString& command, QStringList& unknown, QStringList& checked)
+// The box's kind's sample by every road, then the kind's rules.
+void TryTheRoads(QWidget* box, const QString& key, Kind kind, const NumberBox* range, QStringList& faults)
 {
-    QWidget* window = QApplication::activeModalWidget();
-    if (!window)
-        window = WindowOf(QApplication::focusWidget());
-    if (!window) {
-        ADD_FAILURE() << command.toStdString() << ": no window has the focus";
-        return;
+    const Sample sample = SampleOf(kind, range);
+    QLineEdit* line = LineBox(box);
+    for (Road road : AllRoads) {
+        const QString why = EnterInto(box, road, sample.typed, nullptr);
+        // A box that takes no input method is given nothing by one.
+        if (road == Road::InputMethod && !why.isEmpty())
+            continue;
+        if (line->text() != sample.meant)
+            faults << key + " by " + RoadName(road) + " holds \"" + line->text() + "\", not \"" + sample.meant + "\"" +
+                          (why.isEmpty() ? QString() : ": " + why);
     }
+    if (kind != Kind::Shut)
+        HoldToTheKindsRule(box, key, kind, range, faults);
+}
+
+// The boxes of the window, each given its kind's sample by every road; a box the table
+// does not know is a fault.
+void TryEveryBox(QWidget* window, const QString& prefix, Mode mode, QStringList& faults, QStringList& checked)
+{
     for (QWidget* box : TypedBoxes(window)) {
-        const QString key = command + "/" + box->objectName();
+        QString key = prefix + "/" + box->objectName();
+        // A box that takes another kind of value in a mode is named with it.
+        if (const QString inMode = key + "@" + ModeName(mode); mode != Mode::Shown && KnownBoxes().contains(inMode))
+            key = inMode;
         const Kind kind = KnownBoxes().value(key, Kind::Shut);
-        const NumberBox* range = FindNumberBox(key);
+        const NumberBox* range = RangeOf(key);
         if (!KnownBoxes().contains(key) || (kind == Kind::Number && !range)) {
-            if (!unknown.contains(key))
-                unknown << key;
+            faults << "a box the sweep does not know: " + key;
             continue;
         }
-        const Sample sample = SampleOf(kind, range);
         QLineEdit* line = LineBox(box);
         const QString had = line->text();
-        for (Road road : AllRoads) {
-            const QString why = EnterInto(box, road, sample.typed, nullptr);
-            // A box that takes no input method is given nothing by one.
-            if (road == Road::InputMethod && !why.isEmpty())
-                continue;
-            EXPECT_EQ(line->text().toStdString(), sample.meant.toStdString())
-                << key.toStdString() << " by " << RoadName(road) << (why.isEmpty() ? "" : ": ")
-                << why.toStdString();
-        }
-        if (kind != Kind::Shut)
-            HoldToTheKindsRule(box, key, kind, range);
+        TryTheRoads(box, key, kind, range, faults);
         line->setText(had);
         checked << key;
     }
 }
 
-}  // namespace
-
-TEST_F(ValueSweep, EveryBoxReadsEveryRoadAsMeant)
+// The grid cells that open a box for typing, by their window, grid and column heading.
+const QHash<QString, Kind>& KnownCells()
 {
-    QStringList unknown, checked;
-    for (const Scene& s : SweepScenes()) {
-        SCOPED_TRACE(s.name.toStdString());
-        Keyboard k;
-        ShowScene(k, s).check("every box by every road", [&] {
-            TryEveryRoad(s.command, unknown, checked);
-            return QString();
-        });
-        CloseModalWindows(k);
-        EXPECT_TRUE(PlayScene(k)) << s.name.toStdString() << ": " << k.failure().toStdString();
-        CloseEveryWindow();
-    }
-    EXPECT_TRUE(unknown.isEmpty()) << "boxes the sweep does not know: " << unknown.join(", ").toStdString();
-    for (const char* reached : {"押金项目设置/Text2", "收费方式设置/Text1(1)", "文件类型及名称设置/Text8", "票据类型设置/Text4"})
-        EXPECT_TRUE(checked.contains(QString::fromUtf8(reached))) << reached << " not reached: " << checked.join(", ").toStdString();
+    static const QHash<QString, Kind> cells = {
+        {"增票开票项目设置/MSFlexGrid1/税控盘对应项目编号", Kind::DigitCode},
+        {"增票开票项目设置/MSFlexGrid1/税率（%）", Kind::Number},
+        {"增票开票项目设置/MSFlexGrid1/税控盘对应项目名称", Kind::Name},
+        {"文件紧急程度及处理时限设置/MSFlexGrid1/处理时限(小时)", Kind::Number},
+        {"frmKC供应商类别设置/MSFlexGrid1/代号", Kind::Code},
+        {"frmKC供应商类别设置/MSFlexGrid1/类别", Kind::Name},
+        {"frm合同审批会签路径/MSFlexGrid1/审批（会签）路径名称", Kind::Name},
+        {"frm合同审批会签路径/MSFlexGrid1/相关说明", Kind::Name},
+    };
+    return cells;
 }
 
-// The boxes a new record opens: every 新增 button of every window pressed by keys, then
-// every box it leaves open to typing, by every road.
-TEST_F(ValueSweep, EveryBoxOfANewRecordReadsEveryRoadAsMeant)
+// Every settings window shown, wherever it lives.
+QList<QPointer<Form>> ShownForms()
 {
-    QStringList unknown, checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList adds = ControlsShownBy(b.command, [](QWidget* c) {
-            auto* button = qobject_cast<QPushButton*>(c);
-            return button && button->isEnabled() && button->text() == QStringLiteral("新增");
-        });
-        for (const QString& add : adds) {
-            SCOPED_TRACE((b.command + " " + add).toStdString());
-            Keyboard k;
-            OpenByMenu(k, b.command).tabTo(add).press(Qt::Key_Space);
-            AnswerMessages(k).check("every box by every road", [&] {
-                TryEveryRoad(b.command, unknown, checked);
-                return QString();
-            });
-            CloseModalWindows(k);
-            EXPECT_TRUE(PlayScene(k)) << b.command.toStdString() << ": " << k.failure().toStdString();
-            CloseEveryWindow();
+    QList<QPointer<Form>> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QList<Form*> forms = top->findChildren<Form*>();
+        if (auto* f = qobject_cast<Form*>(top))
+            forms << f;
+        for (Form* f : forms)
+            if (f->isVisible() && f->objectName() != QLatin1String("MDIForm1"))
+                out << f;
+    }
+    return out;
+}
+
+// Esc until the cell, panel, picker or window the cell opened is gone and the keys are
+// back in window, which shows the boxes it showed before.
+void BackFromTheCell(QWidget* window, const QList<QPointer<Form>>& formsBefore, const QSet<QWidget*>& shownBefore)
+{
+    for (int turn = 0; turn < 12; ++turn) {
+        QApplication::processEvents();
+        if (QWidget* p = QApplication::activePopupWidget()) {
+            p->close();
+            continue;
+        }
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m != window && !m->isAncestorOf(window)) {
+            m->close();
+            continue;
+        }
+        bool unloaded = false;
+        for (const QPointer<Form>& f : ShownForms())
+            if (f && f != window && !f->isAncestorOf(window) && !formsBefore.contains(f)) {
+                f->Unload();
+                unloaded = true;
+            }
+        if (unloaded)
+            continue;
+        bool open = false;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (c->isVisible() && (c->focusPolicy() & Qt::TabFocus) && !shownBefore.contains(c)) {
+                open = true;
+                break;
+            }
+        if (!open)
+            return;
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f && window->isAncestorOf(f) ? f : window, Qt::Key_Escape);
+    }
+}
+
+// Every column of every grid the window shows, opened by Enter on its first record: a cell
+// that opens a box for typing reads every road as its column means; text in one piece that
+// holds a character its keys refuse is refused whole, said once. A cell the table does not
+// know is a fault.
+void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, QStringList& checked)
+{
+    Quiet quiet;
+    NoDialogs none(window);
+    QList<QPointer<FlexGrid>> grids;
+    for (FlexGrid* g : window->findChildren<FlexGrid*>())
+        if (g->isVisible() && g->isEnabled() && g->Rows() > g->FixedRows() && !g->objectName().isEmpty())
+            grids << g;
+    const QList<QPointer<Form>> formsBefore = ShownForms();
+    QSet<QWidget*> shownBefore;
+    for (QWidget* c : window->findChildren<QWidget*>())
+        if (c->isVisible())
+            shownBefore << c;
+    for (const QPointer<FlexGrid>& g : grids) {
+        for (int col = g ? g->FixedCols() : 0; g && col < g->Cols(); ++col) {
+            if (!window->isVisible() || !g->isVisible() || g->Rows() <= g->FixedRows())
+                break;
+            if (g->isColumnHidden(col) || g->columnWidth(col) <= 2)
+                continue;
+            const QString header = g->FixedRows() > 0 ? g->TextMatrix(0, col).trimmed() : QString::number(col);
+            g->setFocus(Qt::OtherFocusReason);
+            if (QApplication::focusWidget() != g)
+                break;
+            g->setCurrentIndex(g->model()->index(g->FixedRows(), col));
+            QTest::keyClick(g, Qt::Key_Return);
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            QWidget* f = QApplication::focusWidget();
+            auto* line = qobject_cast<QLineEdit*>(f);
+            if (line && !line->isReadOnly() && line->isEnabled() && window->isAncestorOf(line) && !shownBefore.contains(line) &&
+                !qobject_cast<QComboBox*>(line->parentWidget())) {
+                const QString key = prefix + "/" + g->objectName() + "/" + header;
+                if (!KnownCells().contains(key)) {
+                    faults << "a cell the sweep does not know: " + key;
+                } else {
+                    const Kind kind = KnownCells().value(key);
+                    const Sample sample = SampleOf(kind);
+                    for (Road road : AllRoads) {
+                        const QString why = EnterInto(line, road, sample.typed, nullptr);
+                        if (line->text() != sample.meant)
+                            faults << key + " by " + RoadName(road) + " holds \"" + line->text() + "\", not \"" +
+                                          sample.meant + "\"" + (why.isEmpty() ? QString() : ": " + why);
+                    }
+                    // A code takes no blank inside; digits and numbers no letter.
+                    const QString breaking = kind == Kind::Code ? QStringLiteral("1　7") : QStringLiteral("1２x。5");
+                    if (kind != Kind::Name)
+                        for (Road road : AllRoads) {
+                            if (road == Road::Keys)
+                                continue;  // a refused key is dropped, as the window's keys always were
+                            int told = 0;
+                            EnterInto(line, road, breaking, &told);
+                            if (!line->text().isEmpty())
+                                faults << key + " took text in part by " + RoadName(road) + ": \"" + line->text() + "\"";
+                            if (told != 1)
+                                faults << key + QStringLiteral(" said the refusal %1 times by %2").arg(told).arg(RoadName(road));
+                        }
+                    checked << key;
+                }
+            }
+            BackFromTheCell(window, formsBefore, shownBefore);
         }
     }
-    EXPECT_TRUE(unknown.isEmpty()) << "boxes the sweep does not know: " << unknown.join(", ").toStdString();
-    EXPECT_TRUE(checked.contains("票据类型设置/Text1")) << checked.join(", ").toStdString();
 }
 
-// The grid cells that take a code or a number, each opened by its keys: the cell's box
-// reads every road as its column means; text in one piece that holds a character its keys
-// refuse is refused whole, with the cell's message.
-TEST_F(ValueSweep, EveryCodeOrNumberCellReadsEveryRoadAsMeant)
+// The window's boxes are named by the menu command in the menu's own window, by the
+// window's name in a window it opens.
+QString PrefixOf(const CrawlState& s)
 {
-    struct Cell {
-        const char* name;
-        QString command;
-        std::function<void(Keyboard&)> open;  // leaves the focus in the cell's box
-        Kind kind;
+    const QVector<CrawlState>& states = CrawlStates(s.command);
+    return !states.isEmpty() && s.window == states.first().window ? s.command : s.window;
+}
+
+// Boxes and cells the sweep must reach in a menu window's states, so a crawl that stops
+// short of them is seen.
+const std::map<QString, QStringList>& MustReach()
+{
+    static const std::map<QString, QStringList> m = {
+        {"押金项目设置", {"押金项目设置/Text2"}},
+        {"收费方式设置", {"收费方式设置/Text1(1)"}},
+        {"文件类型及名称设置", {"文件类型及名称设置/Text8"}},
+        {"票据类型设置", {"票据类型设置/Text1", "票据类型设置/Text4"}},
+        {"增票开票项目设置",
+         {"增票开票项目设置/MSFlexGrid1/税控盘对应项目编号", "增票开票项目设置/MSFlexGrid1/税率（%）",
+          "增票开票项目设置/MSFlexGrid1/税控盘对应项目名称"}},
+        {"文件紧急程度及处理时限设置", {"文件紧急程度及处理时限设置/MSFlexGrid1/处理时限(小时)"}},
     };
-    auto invoicingCell = [](int right) {
-        return [right](Keyboard& k) {
-            k.tabTo("Combo1").press(Qt::Key_Down).tabTo("MSFlexGrid1").press(Qt::Key_Down, 2)
-                .press(Qt::Key_Right, right).press(Qt::Key_Return).expectFocus("Text1");
-        };
+    return m;
+}
+
+}  // namespace
+
+// Every box and every code or number cell of every state of the window (its pages and
+// panels, 新增, the windows its buttons and cells open) reads every road as meant.
+static void EveryBoxAndCellReadsEveryRoadAsMeant(const QString& command)
+{
+    auto checked = std::make_shared<QStringList>();
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("ValuesAsMeant");
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::Shown || s.mode == Mode::New ? QString() : QStringLiteral("-");
     };
-    const Cell cells[] = {
-        {"增票开票项目设置 税控项目代号", "增票开票项目设置", invoicingCell(3), Kind::DigitCode},
-        {"增票开票项目设置 税率", "增票开票项目设置", invoicingCell(5), Kind::Number},
-        {"增票开票项目设置 税控项目名称", "增票开票项目设置", invoicingCell(4), Kind::Name},
-        {"文件紧急程度及处理时限设置 处理时限", "文件紧急程度及处理时限设置",
-         [](Keyboard& k) {
-             k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Return).expectFocus("Text1");
-         },
-         Kind::Number},
-    };
-    for (const Cell& c : cells) {
-        SCOPED_TRACE(c.name);
-        const Sample sample = SampleOf(c.kind);
-        Keyboard k;
-        OpenByMenu(k, c.command);
-        c.open(k);
-        k.check("the cell by every road", [&] {
-            const MessageHandler before = SetMessageHandler([](const ShownMessage&) { return int(vb::vbOK); });
-            QWidget* box = QApplication::focusWidget();
-            QLineEdit* line = LineBox(box);
-            for (Road road : AllRoads) {
-                box->setFocus(Qt::MouseFocusReason);
-                QApplication::processEvents();
-                line->selectAll();
-                line->del();
-                const QString why = Enter(road, sample.typed);
-                EXPECT_EQ(line->text().toStdString(), sample.meant.toStdString())
-                    << c.name << " by " << RoadName(road) << (why.isEmpty() ? "" : ": ") << why.toStdString();
-            }
-            if (c.kind != Kind::Name)
-                for (Road road : AllRoads) {
-                    if (road == Road::Keys)
-                        continue;  // a refused key is dropped, as the window's keys always were
-                    int told = 0;
-                    EnterInto(box, road, QStringLiteral("1２x。5"), &told);
-                    EXPECT_EQ(line->text().toStdString(), "") << c.name << " took text in part by " << RoadName(road);
-                    EXPECT_EQ(told, 1) << c.name << " did not say the refusal by " << RoadName(road);
-                }
-            // Esc throws the edit away.
-            QTest::keyClick(box, Qt::Key_Escape);
-            SetMessageHandler(before);
+    sweep.body = [checked](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
+        const QString prefix = PrefixOf(s);
+        const Mode mode = s.mode;
+        k.check("every box and cell by every road", [checked, faults, prefix, mode] {
+            QWidget* window = StateWindow();
+            if (!window)
+                return QStringLiteral("no window has the focus");
+            TryEveryBox(window, prefix, mode, *faults, *checked);
+            TryEveryCell(window, prefix, *faults, *checked);
             return QString();
         });
-        CloseModalWindows(k);
-        EXPECT_TRUE(PlayScene(k)) << c.name << ": " << k.failure().toStdString();
-        CloseEveryWindow();
-    }
+    };
+    RunSweep(sweep, command);
+    if (auto must = MustReach().find(command); must != MustReach().end())
+        for (const QString& key : must->second)
+            EXPECT_TRUE(checked->contains(key)) << key.toStdString() << " not reached: " << checked->join(", ").toStdString();
 }
+static const bool registeredEveryBoxAndCellReadsEveryRoadAsMeant =
+    RegisterCrawlSweep("EveryBoxAndCellReadsEveryRoadAsMeant", EveryBoxAndCellReadsEveryRoadAsMeant);

@@ -144,6 +144,9 @@ TEST_F(SupplierCategories, TypedCodesAreReadAsMeantAndStoredOnesKept)
         Type(d->Text1, "０３　");
         Click(d->Command2);
         EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        // The saved row shows the code as stored, with no box over it holding it as typed.
+        EXPECT_EQ(g->TextMatrix(r, 1), "03");
+        EXPECT_FALSE(d->Text1->isVisible()) << d->Text1->text().toStdString();
         const int stored = GridRowOf(g, 1, "０２");
         ASSERT_GT(stored, 0);
         ClickCell(g, stored, 2);

@@ -265,10 +265,11 @@ TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
     EXPECT_EQ(w->Text1->text(), "");
     load(w, "GF001");
     ASSERT_EQ(HighlightedRow(w->MSFlexGrid1), 1);
-    Type(w->Text2, "恒达电梯");
+    Type(w->Text2, "恒达电梯 ");
     Type(w->Text4, Day(1));
     Click(w->Command3);
     EXPECT_EQ(supplier("供应商名称", "GF001").toString(), "恒达电梯");
+    EXPECT_EQ(w->Text2->text(), "恒达电梯");  // as stored, not as typed
     EXPECT_EQ(supplier("供应商名称", "GF003").toString(), "万家五金建材商行");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 2), "恒达电梯");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 2), "万家五金建材商行");
@@ -401,6 +402,9 @@ TEST_F(Suppliers, CompanyDetailsAreAddedOnceThenChanged)
     EXPECT_EQ(Db::Text(details[0], "英文名称"), "");
     EXPECT_EQ(Db::Text(details[0], "注册日期"), "2001-02-03");
     EXPECT_EQ(Db::Text(details[0], "企业类型"), "外商独资(欧美)");
+    // The page shows what was stored, not what was typed.
+    EXPECT_EQ(w->Text8->text(), "清源水务");
+    EXPECT_EQ(w->Text9->text(), "");
 
     // The capital must be a number.
     for (const char* bad : {"12abc", "abc", "inf"}) {
@@ -461,6 +465,7 @@ TEST_F(Suppliers, ServicesChangeOnlyTheRowTheUserChose)
     Click(w->Command9);
     EXPECT_EQ(scalar("select 服务内容 from 供方服务内容信息 where ID = ?", {g->TextMatrix(1, 7)}).toString(), "客梯及扶梯维保");
     EXPECT_EQ(scalar("select 服务内容 from 供方服务内容信息 where ID = ?", {g->TextMatrix(2, 7)}).toString(), "货梯改造");
+    EXPECT_EQ(w->Text24->text(), "客梯及扶梯维保");  // as stored, not as typed
     Click(w->Command8);
     EXPECT_EQ(scalar("select 结束日期 from 供方服务内容信息 where ID = ?", {g->TextMatrix(1, 7)}).toString(), Day(0));
     EXPECT_EQ(g->TextMatrix(1, 5), Day(0));

@@ -228,17 +228,31 @@ TEST_F(Role, ResizeFollowsTheLayoutRules)
     EXPECT_NEAR(w->List3->y(), w->TreeView2->y() + w->TreeView2->height() + 1, 1);
     EXPECT_NEAR(w->Picture2->y(), w->List3->y() + w->List3->height() + 1, 1);
 
-    // Too small for the lists: the steps that cannot be done are skipped, nothing is reported.
-    const int listHeight = w->List1->height();
-    const int treeWidth = w->TreeView1->width();
+    // Too short for the department tree as drawn (a small screen, a large scaling): the tree
+    // gives up height with the post list; the name box and its buttons stay in the frame.
+    const int drawnTree = w->TreeView2->height();
+    w->resize(1200, 330);
+    QApplication::processEvents();
+    EXPECT_LT(w->TreeView2->height(), drawnTree);
+    EXPECT_GT(w->List3->height(), w->TreeView2->height() / 2);
+    EXPECT_TRUE(w->Frame2->rect().contains(w->Picture2->geometry()));
+    EXPECT_NEAR(w->Picture2->y(), w->List3->y() + w->List3->height() + 1, 1);
+
+    // Smaller than the layout works in: the window keeps the least size it is laid out in
+    // (in the main window its content scrolls), every list keeps rows, nothing is cut and
+    // nothing is reported.
     w->resize(200, 150);
     QApplication::processEvents();
-    EXPECT_EQ(w->List1->height(), listHeight);    // would be below zero: kept
-    EXPECT_EQ(w->TreeView1->width(), treeWidth);  // the same
-    // The steps after a skipped one still run.
-    EXPECT_EQ(w->Picture1->y(), w->List1->y() + w->List1->height());
-    EXPECT_EQ(w->Frame2->x(), w->TreeView1->x() + w->TreeView1->width());
-    EXPECT_EQ(w->Frame2->height(), w->Frame1->height());
+    EXPECT_EQ(w->size(), w->minimumSize());
+    for (QWidget* list : {static_cast<QWidget*>(w->List1), static_cast<QWidget*>(w->TreeView1),
+                          static_cast<QWidget*>(w->TreeView2), static_cast<QWidget*>(w->List3)})
+        EXPECT_GE(list->height(), 36) << list->objectName().toStdString();
+    EXPECT_GE(w->TreeView1->width(), 100);
+    EXPECT_TRUE(w->Frame1->rect().contains(w->Picture1->geometry()));
+    EXPECT_TRUE(w->Frame2->rect().contains(w->Picture2->geometry()));
+    for (QWidget* part : {static_cast<QWidget*>(w->Frame1), static_cast<QWidget*>(w->TreeView1),
+                          static_cast<QWidget*>(w->Frame2)})
+        EXPECT_TRUE(w->rect().contains(part->geometry())) << part->objectName().toStdString();
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 

@@ -9,6 +9,8 @@
 
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -247,6 +249,60 @@ TEST_F(MainWindow, AMaximisedChildMaximisesNoOtherAndEveryWindowStaysInside)
     auto* status = form->findChild<QStatusBar*>("StatusBar1");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->geometry().bottom(), form->rect().bottom());
+}
+
+// A maximised window fills the area and lays itself out for it; in an area smaller than
+// it can be laid out in (the main window made small, a large scaling) its content scrolls
+// instead of being cut, the area itself still, and made large again the window fills the
+// area once more, no scroll bar left.
+TEST_F(MainWindow, AMaximisedWindowScrollsInAnAreaTooSmallForItAndFillsItAgain)
+{
+    MDIForm1* m = loggedIn(SuperUserName(), SuperUserPassword());
+    m->resize(1400, 900);
+    m->show();
+    QApplication::processEvents();
+    QMdiArea* area = m->mdiArea();
+    const auto scrollerOf = [](Form* f) -> QScrollArea* {
+        for (QWidget* p = f->parentWidget(); p && p != f->frame(); p = p->parentWidget())
+            if (auto* scroller = qobject_cast<QScrollArea*>(p))
+                return scroller;
+        return nullptr;
+    };
+    const std::pair<QString, QString> windows[] = {{"组策略", "frmRole"}, {"印章设置", "frm印章设置"}};
+    for (const auto& [command, name] : windows) {
+        SCOPED_TRACE(command.toStdString());
+        trigger(command);
+        Form* f = OpenInstance(name);
+        ASSERT_TRUE(f);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
+        ASSERT_TRUE(sub);
+        QApplication::processEvents();
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(scrollerOf(f), nullptr) << "scrolls in an area it fits";
+
+        m->resize(560, 330);
+        QApplication::processEvents();
+        QScrollArea* scroller = scrollerOf(f);
+        ASSERT_TRUE(scroller) << "cut instead of scrolling";
+        EXPECT_EQ(sub->geometry(), area->viewport()->rect());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        EXPECT_EQ(f->size(), f->minimumSize().expandedTo(scroller->viewport()->size()));
+        // Its far corner within the scroll bars' reach.
+        EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), f->width() - scroller->viewport()->width());
+        EXPECT_EQ(scroller->verticalScrollBar()->maximum(), f->height() - scroller->viewport()->height());
+        EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+
+        m->resize(1400, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(sub->geometry(), area->viewport()->rect());
+        EXPECT_EQ(f->size(), scroller->viewport()->size());
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
+        settle();
+    }
 }
 
 // Under any locale the windows show today's date in one form.

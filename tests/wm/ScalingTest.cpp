@@ -1,8 +1,9 @@
 // The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN):
 // every window of the menu opens inside the main window's area (a separate one on the
-// screen), at its top; where it is larger than the area it scrolls as a scroll area
-// does, its scroll bars telling where it is; every command and status bar can be
-// brought into view by the scroll bars and by Tab, whole. The login shows its boxes and
+// screen, title bar and all), at its top; where it is larger than the area it scrolls as
+// a scroll area does, its scroll bars telling where it is; no control is cut by what
+// holds it; every command and status bar can be brought into view by the scroll bars
+// and by Tab, whole. The login shows its boxes and
 // its post list whole. QUILLON_SCREENS=folder keeps a picture of each window.
 #include "wm/Session.h"
 
@@ -122,6 +123,27 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
     return Device(bar->mapToGlobal(r.center()));
 }
 
+// The controls cut by the edge of what holds them (the window, a frame, a panel); what a
+// grid, list or scroll area scrolls inside itself is its own.
+QStringList CutControls(QWidget* holder)
+{
+    QStringList cut;
+    if (qobject_cast<QAbstractScrollArea*>(holder))
+        return cut;
+    for (QObject* o : holder->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        if (!holder->rect().contains(w->geometry()))
+            cut << QStringLiteral("%1 (%2 in %3's %4×%5)")
+                       .arg(Name(w), QString::fromStdString(Describe(w->geometry())), Name(holder))
+                       .arg(holder->width())
+                       .arg(holder->height());
+        cut += CutControls(w);
+    }
+    return cut;
+}
+
 // The last command the Tab chain reaches in the window, and the stop before it.
 QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 {
@@ -161,7 +183,8 @@ TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
         QTest::qWait(50);
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            EXPECT_TRUE(Within(screen, OnScreen(f))) << Describe(OnScreen(f));
+            // Its title bar and borders too.
+            EXPECT_TRUE(Within(screen, f->frameGeometry())) << Describe(f->frameGeometry());
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
             ASSERT_TRUE(sub);
@@ -174,6 +197,9 @@ TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
         }
         if (!screens.isEmpty())
             x11::Screenshot(screens + "/" + b.command + ".png");
+        // Laid out for the room it has, nothing cut.
+        const QStringList cut = CutControls(f);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 
         if (scroller) {
             QScrollBar* down = scroller->verticalScrollBar();
@@ -318,8 +344,9 @@ TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
         x11::Screenshot(screens + "/login.png");
 }
 
-// The main window made smaller fits its child windows to what is left (their content
-// scrolls); made larger again, a window has its own size back and scrolls no more.
+// The main window made smaller fits its child windows to what is left (their grids give
+// up rows, then their content scrolls); made larger again, a window has its own size
+// back and scrolls no more.
 TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
 {
     MDIForm1* m = loggedIn();
@@ -333,8 +360,12 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
     ASSERT_TRUE(sub);
 
+    // Smaller than the window and than the area maximised (on a small screen the window
+    // is larger than the area from the start), too small for what its grid can give.
+    const QSize maximised = area->viewport()->size();
     m->showNormal();
-    const QSize small(own.width() * 3 / 4, own.height() * 3 / 4 + (m->height() - area->viewport()->height()));
+    const QSize small(qMin(own.width(), maximised.width()) * 3 / 4,
+                      qMin(own.height(), maximised.height()) / 2 + (m->height() - area->viewport()->height()));
     m->resize(small);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
     QTest::qWait(100);
@@ -342,7 +373,15 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
     QScrollArea* scroller = ScrollerOf(f);
     ASSERT_TRUE(scroller) << "the window larger than the area does not scroll";
-    EXPECT_EQ(f->size(), own);
+    // Its grid gave up rows first, what lies below it moved up with nothing cut; then its
+    // content scrolls.
+    EXPECT_EQ(f->width(), own.width());
+    EXPECT_LE(f->height(), own.height());
+    const QWidget* grid = f->findChild<QWidget*>(QStringLiteral("MSFlexGrid1"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->height(), grid->property(kGivesUpHeight).toInt()) << "scrolls before its grid gave up its rows";
+    const QStringList cut = CutControls(f);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 
     m->showMaximized();

@@ -82,6 +82,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             Guard([&] { ArrangeTabChain(static_cast<QWidget*>(receiver)); });
     }
+    // Esc in an open drop-down list closes the list alone. The list closes as it is offered
+    // the key ahead of the shortcuts but leaves the key unclaimed, so a window's own Esc
+    // (a modal window's 取消) would close the window under it too: the key is taken here.
+    if (event->type() == QEvent::ShortcutOverride && activePopupWidget() &&
+        static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+        event->accept();
     bool handled = false;
     if (!Guard([&] {
             handled = drags_.deliver(receiver, event, [&] {

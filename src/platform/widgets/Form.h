@@ -15,6 +15,10 @@ public:                    \
 // The property that marks the scrolling content of a sub-window fitted to the main
 // window's area; the form inside it is framed by that sub-window.
 inline constexpr const char* kFittedContent = "fittedContent";
+// The property of the control (a grid, a list) that gives up height, down to the least
+// height the property holds in pixels, when its child window is taller than the main
+// window's area: what is below it moves up, and the window scrolls only past that.
+inline constexpr const char* kGivesUpHeight = "givesUpHeight";
 
 class Form : public QWidget {
     Q_OBJECT
