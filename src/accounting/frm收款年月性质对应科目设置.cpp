@@ -279,7 +279,7 @@ QString frm收款年月性质对应科目设置::chosenNature() const
 void frm收款年月性质对应科目设置::Command2_Click()
 {
     if (Text1[0]->text().isEmpty() || Text1[1]->text().isEmpty()) {
-        Refuse(Text1[0], QStringLiteral("请确定对应财务科目"));
+        Refuse(Text1[0]->text().isEmpty() ? Text1[0] : Text1[1], QStringLiteral("请确定对应财务科目"));
         return;
     }
     if (Combo1->currentIndex() < 0) {

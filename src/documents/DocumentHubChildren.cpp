@@ -7,10 +7,37 @@
 #include "shell/WindowHost.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 // Each opener applies the hand-over to its window and shows it; the hub re-reads
 // nothing afterwards.
+
+namespace {
+// A window that opens maximised fills the main window's area, as a maximised child window
+// does: maximised on the screen it would be taller than that area and cover the main
+// window's menu. Its frame goes inside the area too, once the frame is known.
+void FillMainWindowArea(QWidget* window)
+{
+    QMdiArea* area = MdiArea();
+    if (!area || !area->isVisible()) {
+        window->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    QWidget* room = area->viewport();
+    const QRect r(room->mapToGlobal(QPoint(0, 0)), room->size());
+    window->setGeometry(r);
+    QTimer::singleShot(0, window, [window = QPointer<QWidget>(window), r] {
+        if (!window || !window->windowHandle())
+            return;
+        const QMargins m = window->windowHandle()->frameMargins();
+        if (!m.isNull())
+            window->setGeometry(r.marginsRemoved(m));
+    });
+}
+}  // namespace
 
 namespace DocumentHubChildren {
 
@@ -58,7 +85,7 @@ bool OpenPageTemplateWindow(QWidget*, const PageTemplateHandOver& handOver)
     QPointer<frmXZ文件模板设置> window = new frmXZ文件模板设置;  // deletes itself when closed
     window->Tag = QString::number(handOver.nameId);
     window->Label1->setText(handOver.heading);
-    window->setWindowState(Qt::WindowMaximized);
+    FillMainWindowArea(window);
     ShowModal(window);
     return true;
 }

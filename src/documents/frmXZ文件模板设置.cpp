@@ -24,6 +24,8 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 using twips::Placed;
 
@@ -262,8 +264,12 @@ void frmXZ文件模板设置::Form_Resize()
     twips::place(Picture2, left, top, pw, ph);
     twips::place(Picture3, left, top, pw, qMax(0.0, h - top));
     const double buttonsTop = h - 510;
-    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5})
-        b->move(b->x(), twips::toPx(buttonsTop));
+    // The row of buttons keeps its right margin in a window narrower than designed.
+    const double shift = qMin(0.0, w - 15780 + 120);
+    const std::pair<QPushButton*, double> row[] = {
+        {Command5, 8400}, {Command2, 9960}, {Command4, 11280}, {Command1, 12600}, {Command3, 13920}};
+    for (const auto& [b, designedLeft] : row)
+        b->move(twips::toPx(qMax(2100.0, designedLeft + shift)), twips::toPx(buttonsTop));
     Check1->move(Check1->x(), twips::toPx(buttonsTop + (405 - 180) / 2.0));
     Label1->move(qMax(0, (width() - Label1->width()) / 2), Label1->y());
     twips::place(Text3, 60, 420, qMax(0.0, pw - 60 - 45), qMax(0.0, ph - 420 - 45));

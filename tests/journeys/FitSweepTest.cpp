@@ -1,7 +1,9 @@
 // Every window of the menu fits a 1024×768 screen: shown in the main window as it is
 // maximised there, no window is wider or taller than the main window's area, nothing
 // scrolls, and no control is cut at the edge of the window or of the frame holding it,
-// on every tab page and panel. And every status bar shows the user, not a placeholder.
+// on every tab page and panel, and in every state the crawl reaches (each page, panel and
+// window a button or a cell opens). And every status bar shows the user, not a placeholder.
+#include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
@@ -11,18 +13,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "shell/CurrentUser.h"
 
-#include "common/frm会计科目浏览.h"
-#include "common/frm文件类型的使用部门.h"
-#include "contracts/frm合同事务处理人对应合同类型设置.h"
-#include "contracts/frm合同事务处理人覆盖部门设置.h"
-#include "contracts/frm合同会签路径覆盖范围设置.h"
-#include "contracts/frm合同会签路径详细设置.h"
-#include "contracts/frm合同审批会签路径.h"
-#include "contracts/frm合同类型使用部门.h"
-#include "documents/frmXZ文件默认流转路径设置.h"
-#include "documents/frm用印设置.h"
 #include "documents/frm紧急程度时间段设置.h"
-#include "shell/frmToExcel.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -157,36 +148,49 @@ TEST_F(FitSweep, EveryWindowAndPageFitsTheMainWindowsAreaAt1024x768)
     EXPECT_TRUE(checked.contains(QStringLiteral("报销审批路径设置"))) << checked.join(", ").toStdString();
 }
 
-// The windows the menu's windows open (pickers, the export window, the modal windows of
-// a record), shown over the main window as their callers show them.
-TEST_F(FitSweep, EveryWindowAWindowOpensFitsToo)
+// Every state the crawl reaches (each page, each panel and window a button or a cell
+// opens, as the user opens them) fits the main window's area as it is maximised.
+static void EveryPagePanelAndWindowOpenedFits(const QString& command)
 {
-    const std::vector<std::pair<const char*, std::function<Form*()>>> windows = {
-        {"会计科目浏览", [] { return new frm会计科目浏览; }},
-        {"文件类型的使用部门", [] { return new frm文件类型的使用部门; }},
-        {"合同类型使用部门", [] { return new frm合同类型使用部门; }},
-        {"合同事务处理人对应合同类型设置", [] { return new frm合同事务处理人对应合同类型设置; }},
-        {"合同事务处理人覆盖部门设置", [] { return new frm合同事务处理人覆盖部门设置; }},
-        {"合同会签路径覆盖范围设置", [] { return new frm合同会签路径覆盖范围设置; }},
-        {"合同会签路径详细设置", [] { return new frm合同会签路径详细设置; }},
-        {"合同审批会签路径", [] { return new frm合同审批会签路径; }},
-        {"XZ文件默认流转路径设置", [] { return new frmXZ文件默认流转路径设置; }},
-        {"用印设置", [] { return new frm用印设置; }},
-        {"紧急程度时间段设置", [] { return new frm紧急程度时间段设置; }},
-        {"ToExcel", [] { return new frmToExcel; }},
+    MDIForm1* main = MDIForm1::instance();
+    const QSize was = main->size();
+    main->resize(kMaximised);
+    QApplication::processEvents();
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("Fits");
+    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        k.check("the window fits", [faults, cannot] {
+            auto* f = qobject_cast<Form*>(StateWindow());
+            if (!f) {
+                *cannot = QStringLiteral("-");
+                return QString();
+            }
+            if (const QString why = DoesNotFit(f); !why.isEmpty())
+                *faults << f->objectName() + ": " + why;
+            return QString();
+        });
     };
-    for (const auto& [name, make] : windows) {
-        SCOPED_TRACE(name);
-        Form* f = make();
-        f->setParent(MDIForm1::instance(), Qt::Dialog);
-        f->show();
-        QApplication::processEvents();
-        const QString why = DoesNotFit(f);
-        EXPECT_TRUE(why.isEmpty()) << name << ": " << why.toStdString();
-        f->setProperty("closingWithoutQuestions", true);
-        f->Unload();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    RunSweep(sweep, command);
+    main->resize(was);
+    QApplication::processEvents();
+}
+static const bool registeredEveryPagePanelAndWindowOpenedFits =
+    RegisterCrawlSweep("EveryPagePanelAndWindowOpenedFits", EveryPagePanelAndWindowOpenedFits);
+
+// The window no state of the crawl reaches (the main window's procedure shows it), shown
+// over the main window as that procedure shows it.
+TEST_F(FitSweep, TheWindowNoCommandOpensFitsToo)
+{
+    Form* f = new frm紧急程度时间段设置;
+    f->setParent(MDIForm1::instance(), Qt::Dialog);
+    f->show();
+    QApplication::processEvents();
+    const QString why = DoesNotFit(f);
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    f->setProperty("closingWithoutQuestions", true);
+    f->Unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Where a status bar names the department and the post, the panel after each name shows
