@@ -134,11 +134,6 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
-        // The page template window opens maximised: on a screen smaller than its design
-        // (the tests' 800 × 800, a laptop at 125 %) its bottom row of buttons is out of
-        // sight, and Tab stops there; being mended with the layout at small screens.
-        QStringLiteral("Keys @ 文件模板设置"),
-        QStringLiteral("Keys @ 文件模板设置 › 保存模板后"),
     };
     return known;
 }
