@@ -87,7 +87,11 @@ class CrawlSweepsOf : public Crawled, public ::testing::WithParamInterface<int> 
 TEST_P(CrawlSweepsOf, EverySweepInEveryStateOfTheWindow)
 {
     ASSERT_FALSE(CrawlSweeps().empty());
+    // QUILLON_CRAWL_SWEEP=name runs that sweep alone (while mending what it finds).
+    const QString only = qEnvironmentVariable("QUILLON_CRAWL_SWEEP");
     for (const auto& [name, run] : CrawlSweeps()) {
+        if (!only.isEmpty() && QString::fromStdString(name) != only)
+            continue;
         SCOPED_TRACE(name);
         run(MenuCommand(GetParam()));
         CloseEveryWindow();

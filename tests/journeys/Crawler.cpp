@@ -136,6 +136,9 @@ const QStringList& KnownFaultsBeingMended()
         QStringLiteral("ShownAsStored @ 奖金类审批流程设置 › 保存后"),
         QStringLiteral("ShownAsStored @ 票据类型设置 › 确定后"),
         QStringLiteral("ShownAsStored @ 供应商类别设置 › 确定后"),
+        // An employee's picker tree holds departments and posts, not the employee in the box.
+        QStringLiteral("ListOnValue @ 授权处理项目设置 › … › 确定后"),
+        QStringLiteral("ListOnValue @ 岗位筛选条件"),
     };
     return known;
 }

@@ -153,6 +153,43 @@ int RowShowing(const QListWidget* list, const QString& value)
     return -1;
 }
 
+// The node of the tree that shows value: the same text, else the same code; the nodes
+// built are looked at first, the rest of a tree built as it is seen only when needed.
+Node* NodeShowing(const TreeView* tree, const QString& value)
+{
+    if (value.isEmpty())
+        return nullptr;
+    const QString code = value.section(QLatin1Char(' '), 0, 0);
+    auto find = [&](const QList<Node*>& nodes) -> Node* {
+        for (Node* n : nodes)
+            if (n->text(0).trimmed() == value)
+                return n;
+        for (Node* n : nodes)
+            if (n->text(0).trimmed().section(QLatin1Char(' '), 0, 0) == code)
+                return n;
+        return nullptr;
+    };
+    if (Node* n = find(tree->BuiltNodes()))
+        return n;
+    return tree->nodeSource() ? find(tree->AllNodes()) : nullptr;
+}
+
+// A list or tree opened as a picker opens on the value of the box it was opened from,
+// not on whatever entry was current before.
+void ShowOpenerValue(QWidget* picker, QWidget* opener)
+{
+    const QString value = OpenerValue(opener);
+    if (auto* list = qobject_cast<ListBox*>(picker)) {
+        if (const int row = RowShowing(list, value); row >= 0) {
+            list->setCurrentRowQuietly(row);
+            list->scrollToItem(list->item(row));
+        }
+    } else if (auto* tree = qobject_cast<TreeView*>(picker)) {
+        if (Node* n = NodeShowing(tree, value))
+            tree->ReachNode(n);
+    }
+}
+
 // The control a picker shown now was opened from: the focus, or, while the window waits
 // for its activation back (a message box just answered, under a window manager), the
 // control the window's focus will return to.
@@ -341,8 +378,11 @@ private:
             return;
         QWidget* first = data_->first && data_->first->isVisible() && data_->first->isEnabled() ? data_->first.data()
                                                                                                 : FirstStopIn(panel_);
-        if (first)
+        if (first) {
             first->setFocus(Qt::OtherFocusReason);
+            // A panel led by its list or tree opens on the value of the box, as a list does.
+            ShowOpenerValue(first, data_->opener);
+        }
     }
 
     void hidden()
@@ -398,12 +438,7 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
     if (visible) {
         opener_ = OpenerOf(control);
         base(true);
-        // The list opens on the value the box holds, not on whatever entry was current.
-        if (auto* list = qobject_cast<ListBox*>(control))
-            if (const int row = RowShowing(list, OpenerValue(opener_)); row >= 0) {
-                list->setCurrentRowQuietly(row);
-                list->scrollToItem(list->item(row));
-            }
+        ShowOpenerValue(control, opener_);
         // Shown in a window on screen, the picker is where the keys go next.
         if (control->window()->isVisible())
             control->setFocus(Qt::OtherFocusReason);
