@@ -124,12 +124,14 @@ constexpr const char* kValueBox = "pickerValueBox";
 
 // The value of the box a picker was opened from: the box itself, or the box its button
 // serves; empty for none.
-QString OpenerValue(QWidget* opener)
+QString OpenerValue(QWidget* opener, bool named = false)
 {
     if (!opener)
         return {};
     if (auto* box = qobject_cast<QWidget*>(opener->property(kValueBox).value<QObject*>()))
         opener = box;
+    else if (named)
+        return {};
     if (auto* edit = qobject_cast<QLineEdit*>(opener))
         return edit->text().trimmed();
     if (auto* combo = qobject_cast<QComboBox*>(opener))
@@ -171,21 +173,23 @@ Node* NodeShowing(const TreeView* tree, const QString& value)
     };
     if (Node* n = find(tree->BuiltNodes()))
         return n;
-    return tree->nodeSource() ? find(tree->AllNodes()) : nullptr;
+    // A large tree is not built whole for it: a value deep in it is left to the keys.
+    constexpr int kBuildAtMost = 2000;
+    return tree->nodeSource() && tree->Count() <= kBuildAtMost ? find(tree->AllNodes()) : nullptr;
 }
 
 // A list or tree opened as a picker opens on the value of the box it was opened from,
 // not on whatever entry was current before.
 void ShowOpenerValue(QWidget* picker, QWidget* opener)
 {
-    const QString value = OpenerValue(opener);
     if (auto* list = qobject_cast<ListBox*>(picker)) {
-        if (const int row = RowShowing(list, value); row >= 0) {
+        if (const int row = RowShowing(list, OpenerValue(opener)); row >= 0) {
             list->setCurrentRowQuietly(row);
             list->scrollToItem(list->item(row));
         }
     } else if (auto* tree = qobject_cast<TreeView*>(picker)) {
-        if (Node* n = NodeShowing(tree, value))
+        // Only a box that names the tree its picker: a tree shown from elsewhere keeps its node.
+        if (Node* n = NodeShowing(tree, OpenerValue(opener, /*named*/ true)))
             tree->ReachNode(n);
     }
 }
@@ -460,7 +464,11 @@ bool DropDownFocus::Claims(const QEvent* e)
            (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
 
-void SetPickerValueBox(QWidget* opener, QWidget* box) { opener->setProperty(kValueBox, QVariant::fromValue<QObject*>(box)); }
+void SetPickerValueBox(QWidget* opener, QWidget* box)
+{
+    opener->setProperty(kValueBox, QVariant::fromValue<QObject*>(box));
+    box->setProperty(kValueBox, QVariant::fromValue<QObject*>(box));  // opened by its own keys
+}
 
 qsizetype RegisteredPickers() { return Pickers().size(); }
 
