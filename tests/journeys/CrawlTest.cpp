@@ -87,10 +87,10 @@ class CrawlSweepsOf : public Crawled, public ::testing::WithParamInterface<int> 
 TEST_P(CrawlSweepsOf, EverySweepInEveryStateOfTheWindow)
 {
     ASSERT_FALSE(CrawlSweeps().empty());
-    // QUILLON_CRAWL_SWEEP=name runs that sweep alone (while mending what it finds).
-    const QString only = qEnvironmentVariable("QUILLON_CRAWL_SWEEP");
+    // QUILLON_CRAWL_SWEEP=name,name runs those sweeps alone (while mending what they find).
+    const QStringList only = qEnvironmentVariable("QUILLON_CRAWL_SWEEP").split(',', Qt::SkipEmptyParts);
     for (const auto& [name, run] : CrawlSweeps()) {
-        if (!only.isEmpty() && QString::fromStdString(name) != only)
+        if (!only.isEmpty() && !only.contains(QString::fromStdString(name)))
             continue;
         SCOPED_TRACE(name);
         run(MenuCommand(GetParam()));

@@ -4,6 +4,7 @@
 #include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
+#include "journeys/PickerSweeps.h"
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 using namespace testsupport;
+using namespace testsupport::pickers;
 
 namespace {
 
@@ -61,102 +63,6 @@ std::function<QString()> ListOn(const QString& box, std::shared_ptr<QString> tex
 // it. A drop-down box on its first entry is moved to the next by ↓ first, so that opening
 // on the first entry proves nothing by chance.
 namespace {
-
-// The picker the focus is in after a key: a list or tree shown as a drop-down, alone or in
-// a panel; null when the key opened none.
-QAbstractItemView* OpenPicker(QWidget* box)
-{
-    QWidget* f = QApplication::focusWidget();
-    if (!f || f == box)
-        return nullptr;
-    for (QWidget* w = f; w; w = w->parentWidget())
-        if (IsPicker(w)) {
-            if (auto* v = qobject_cast<QAbstractItemView*>(f))
-                return v;
-            return w->findChild<QAbstractItemView*>();
-        }
-    return nullptr;
-}
-
-// What the picker highlights: the current entry's or node's text.
-QString Highlighted(QAbstractItemView* v)
-{
-    if (auto* tree = qobject_cast<QTreeWidget*>(v))
-        return tree->currentItem() ? tree->currentItem()->text(0).trimmed() : QString();
-    return v->currentIndex().data().toString().trimmed();
-}
-
-// The entry shows the value: the same text, or the same code (the text before a blank).
-bool SameEntry(const QString& at, const QString& value)
-{
-    return at == value || (!at.isEmpty() && at.section(' ', 0, 0) == value.section(' ', 0, 0));
-}
-
-void Settle(int turns = 3)
-{
-    for (int i = 0; i < turns; ++i)
-        QApplication::processEvents();
-}
-
-// Waits (up to a second) for what a key started to show: a popup opening or closing and
-// the focus coming back go through the window system's activation.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 100; ++i) {
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return done();
-}
-
-bool FocusIn(QWidget* c)
-{
-    QWidget* f = QApplication::focusWidget();
-    return c && f && (f == c || c->isAncestorOf(f)) && !QApplication::activePopupWidget();
-}
-
-// Puts the focus on c (as a click does), and waits until it is there.
-bool Focus(QWidget* c)
-{
-    if (!c)
-        return false;
-    if (QWidget* w = c->window(); w && !w->isActiveWindow())
-        w->activateWindow();
-    c->setFocus(Qt::OtherFocusReason);
-    return WaitUntil([c] { return FocusIn(c); });
-}
-
-void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* to = Keyboard::KeyTarget();
-    if (!to)
-        return;
-    QTest::keyClick(to, key, mods);
-    Settle();
-}
-
-// The controls of the state to try: inside the open panel or picker where one shows
-// (what it covers takes no keys), else the whole window; none inside a grid's cell.
-template <class T>
-QList<QPointer<T>> Controls(QWidget* window)
-{
-    QWidget* scope = window;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisible() && IsPicker(w) && !qobject_cast<QAbstractItemView*>(w))
-            scope = w;
-    QList<QPointer<T>> out;
-    for (T* c : scope->findChildren<T*>()) {
-        if (!c->isVisible() || !c->isEnabled() || c->objectName().isEmpty() || c->objectName().startsWith("qt_"))
-            continue;
-        bool inView = false;
-        for (QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
-            inView = inView || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p);
-        if (!inView)
-            out << c;
-    }
-    return out;
-}
 
 const std::pair<Qt::Key, Qt::KeyboardModifiers> kOpeners[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
 QString OpenerName(Qt::Key key) { return key == Qt::Key_F4 ? QStringLiteral("F4") : QStringLiteral("Alt+↓"); }
@@ -223,7 +129,7 @@ void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int&
             if (!Focus(e))
                 break;
             Key(key, mods);
-            WaitUntil([e] { return !FocusIn(e); });
+            QTest::qWait(10);  // a picker opens at once: a box without one is not waited on
             QAbstractItemView* v = OpenPicker(e);
             if (!v) {
                 // A key that opens no picker here opens none by the other either; a window
@@ -258,8 +164,9 @@ static void ListsOpenOnTheValue(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("ListOnValue");
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        // Named as a key: a list or picker that opens a window runs its loop while this plays.
-        k.check("key (F4 and Alt+↓ in every box)", [faults, cannot] {
+        // Not a key step: what the keys open runs no loop of its own here (Quiet), and the
+        // journey must not play on while the boxes are tried.
+        k.check("F4 and Alt+↓ in every box", [faults, cannot] {
             QWidget* window = StateWindow();
             if (!window) {
                 *cannot = QStringLiteral("no window to try the boxes in");
