@@ -158,7 +158,7 @@ void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int&
 
 static void ListsOpenOnTheValue(const QString& command)
 {
-    CrawlStates(command);
+    CrawlStates(command);  // found once for every sweep: not this one's time
     QElapsedTimer took;
     took.start();
     CrawlSweep sweep;
