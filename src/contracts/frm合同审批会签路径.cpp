@@ -2,6 +2,7 @@
 
 #include "contracts/frm合同会签路径覆盖范围设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
+#include "common/PickerKeys.h"
 #include "documents/frm用印设置.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListFill.h"
@@ -31,6 +32,24 @@ const QColor SetText(13, 142, 139);
 const QColor SetBack(0, 255, 255);
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
+
+// F4 and Alt+↓ on a cell whose press opens a picker open it, as Enter does; elsewhere the
+// grid has them.
+class PickerCellKeys : public QObject {
+public:
+    PickerCellKeys(QWidget* grid, std::function<bool()> open) : QObject(grid), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && OpensPicker(static_cast<QKeyEvent*>(e)) && open_())
+            return true;
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<bool()> open_;
+};
 
 // An empty cell is stored as the empty text, not as Null.
 QVariant Text(const QString& cell) { return cell.isNull() ? QVariant(QStringLiteral("")) : QVariant(cell); }
@@ -116,6 +135,13 @@ frm合同审批会签路径::frm合同审批会签路径()
     connect(Command1, &QPushButton::clicked, this, [this] { ClosePanel(); });
     SetDropDownPanel(Picture1, [this] { ClosePanel(); }, List1);
     OnTakeKey(List1, [this] { Command2->click(); });
+    MSFlexGrid1->installEventFilter(new PickerCellKeys(MSFlexGrid1, [this] {
+        const int row = MSFlexGrid1->Row();
+        if (MSFlexGrid1->Col() != 11 || row < 1 || MSFlexGrid1->TextMatrix(row, 11).isEmpty() || editor_->editing())
+            return false;
+        Guarded([&] { openDocumentPanel(row); });
+        return true;
+    }));
 }
 
 void frm合同审批会签路径::setContractType(const QString& caption, const QString& code)

@@ -523,6 +523,8 @@ void frm印章设置::Command10_Click()
     }
     if (Picture4->property("Tag").toString() == QStringLiteral("Text10")) {
         Text10->setText(node->text(0));
+    } else if (node->text(0) == Text5->text()) {
+        // The picker opens on the department in the box: taking it again keeps its post.
     } else {
         // Read first: the department shown and its posts listed are one.
         const QVector<Db::Row> posts = postsOf(departments_.DepartmentCode(node));

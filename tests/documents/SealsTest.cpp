@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QTest>
 
 using namespace testsupport;
 
@@ -264,6 +265,32 @@ TEST_F(Seals, ADepartmentBuiltAsThePickersTreeOpensIsTakenByKeys)
     EXPECT_EQ(w->Text5->text(), "11 维修班");
     Click(w->Command2);
     EXPECT_EQ(w->List1->count(), 1);
+    w->Unload();
+}
+
+// The department picker opens on the seal's department (F4 in its box); Enter there takes
+// it again and keeps the seal's post and holder, Esc keeps everything.
+TEST_F(Seals, ThePickerOpensOnTheSealsDepartmentAndRetakingItKeepsThePost)
+{
+    auto* w = openRegister();
+    Activate(w);
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    const QString department = w->Text5->text(), post = w->Text6->text(), holder = w->Text7->text();
+    ASSERT_FALSE(department.isEmpty());
+    ASSERT_FALSE(post.isEmpty());
+    for (Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
+        w->Text5->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        ASSERT_EQ(QApplication::focusWidget(), w->TreeView1);
+        ASSERT_NE(w->TreeView1->currentItem(), nullptr);
+        EXPECT_EQ(w->TreeView1->currentItem()->text(0), department);
+        QTest::keyClick(QApplication::focusWidget(), closing);
+        EXPECT_FALSE(w->Picture4->isVisible());
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(w->Text5->text(), department);
+        EXPECT_EQ(w->Text6->text(), post);
+        EXPECT_EQ(w->Text7->text(), holder);
+    }
     w->Unload();
 }
 

@@ -2,7 +2,10 @@
 // choice): the keys are back on the control that opened it, in its window, the active
 // one, even when the window manager activated the window behind as the dialog went away
 // (the scripted dialog does that). The places come from the sources: a dialog opened
-// anywhere and not reached here fails the sweep.
+// anywhere and not reached here fails the sweep. Kept by hand, not over the crawl: the
+// crawl finds windows and panels, and a file or font dialog is neither (the platform's
+// own, answered by the handler while the crawl presses), so no state of the crawl is in
+// one; the sources are what tell where dialogs open.
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"

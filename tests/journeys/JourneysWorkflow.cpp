@@ -81,7 +81,7 @@ QVector<Journey> WorkflowJourneys()
                  .tabTo("MSFlexGrid2").press(Qt::Key_Down).expectFocus("MSFlexGrid2")
                  .check("step 2 shown", Shows("txtLinkNumber", "2"))
                  .tabTo("Command1").press(Qt::Key_Space).expectFocus("TreeView1")
-                 .press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 3).check("on 4", OnNode("$4"))
+                 .check("on the step's own 3", OnNode("$3")).press(Qt::Key_Down).check("on 4", OnNode("$4"))
                  .press(Qt::Key_Return).expectFocus("Command1").check("4 taken", Shows("Text2", "4 工程部"))
                  .tabTo("comSSave").press(Qt::Key_Space)
                  // A fourth step 5 物业服务事业部 复核, moved up one.

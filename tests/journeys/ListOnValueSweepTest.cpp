@@ -1,19 +1,26 @@
 // A list opened by the keys (F4, Alt+↓) opens on the value its box holds: every drop-down
-// box of every window of the menu, and the list pickers beside a box. Esc leaves the
-// value as it was. Keys go only to the focused widget.
+// box, and every list or tree picker beside a box, in every state the crawl reaches. Esc
+// leaves the value as it was. Keys go only to the focused widget.
+#include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
+#include "journeys/PickerSweeps.h"
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
+#include "platform/widgets/DropDown.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace testsupport;
+using namespace testsupport::pickers;
 
 namespace {
 
@@ -51,69 +58,142 @@ std::function<QString()> ListOn(const QString& box, std::shared_ptr<QString> tex
 
 }  // namespace
 
-// Every drop-down box: a value other than the first chosen by keys (typed, in a box that
-// takes typing), then F4 and Alt+↓ open the list on it, and Esc keeps it.
-TEST_F(ListOnValue, EveryDropDownBoxOpensOnItsValue)
+// Every drop-down box and every box with a list or tree beside it (opened by F4), in every
+// state of the crawl: F4 and Alt+↓ open the list on the value the box holds, and Esc keeps
+// it. A drop-down box on its first entry is moved to the next by ↓ first, so that opening
+// on the first entry proves nothing by chance.
+namespace {
+
+const std::pair<Qt::Key, Qt::KeyboardModifiers> kOpeners[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+QString OpenerName(Qt::Key key) { return key == Qt::Key_F4 ? QStringLiteral("F4") : QStringLiteral("Alt+↓"); }
+
+void DropDownBoxesOpenOnTheirValue(QWidget* window, QStringList& faults, int& tried)
 {
-    QStringList checked;
-    for (const WindowBinding& b : WindowTable()) {
-        const QStringList boxes = ControlsShownBy(b.command, [](QWidget* c) {
-            auto* combo = qobject_cast<QComboBox*>(c);
-            return combo && combo->isEnabled() && combo->count() > 1 && !combo->objectName().isEmpty();
-        });
-        for (const QString& box : boxes) {
-            SCOPED_TRACE((b.command + "/" + box).toStdString());
-            auto value = std::make_shared<QString>();
-            Keyboard k;
-            OpenByMenu(k, b.command).tabTo(box);
-            // Another entry: the last one typed over the text of a box that takes typing,
-            // else ↓ twice (choosing may send the focus on: Tab comes back).
-            for (int i = 0; i < 2; ++i)
-                k.check("key ↓, or the last entry typed", [] {
-                    QComboBox* c = FocusedCombo();
-                    QWidget* f = QApplication::focusWidget();
-                    if (!c)
-                        return QStringLiteral("no drop-down box has the focus");
-                    const QString last = c->itemText(c->count() - 1);
-                    if (c->isEditable() && c->currentText() != last) {
-                        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-                        for (const QChar ch : last) {
-                            QTest::sendKeyEvent(QTest::Press, f, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-                            QTest::sendKeyEvent(QTest::Release, f, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-                        }
-                    }
-                    if (c->currentText() != last)
-                        QTest::keyClick(f, Qt::Key_Down);
-                    return QString();
-                }).tabTo(box);
-            k.check("the value", [value] {
-                QComboBox* c = FocusedCombo();
-                *value = c->currentText();
-                return c->findText(*value) > 0 ? QString() : "the box shows \"" + *value + "\", not an entry past the first";
-            });
-            for (auto [key, mods, name] : {std::tuple{Qt::Key_F4, Qt::NoModifier, "F4"},
-                                          std::tuple{Qt::Key_Down, Qt::AltModifier, "Alt+↓"}}) {
-                k.press(key, mods).waitFor(QStringLiteral("%1 opened the list").arg(name),
-                                           [] { return QApplication::activePopupWidget() != nullptr; })
-                    .check(name, ListOn(box, value))
-                    .press(Qt::Key_Escape)
-                    .waitFor("the list closed", [] { return QApplication::activePopupWidget() == nullptr; })
-                    .check("Esc kept the value", [value] {
-                        QComboBox* c = FocusedCombo();
-                        return c && c->currentText() == *value ? QString() : QStringLiteral("the value changed");
-                    });
+    for (const QPointer<QComboBox>& c : Controls<QComboBox>(window)) {
+        if (!c || !c->isVisible() || !c->isEnabled() || c->count() < 2)
+            continue;
+        if (!Focus(c))
+            continue;
+        if (c->currentIndex() <= 0)
+            Key(Qt::Key_Down);  // choosing may send the focus on: it is put back
+        if (!c || !c->isVisible() || !c->isEnabled() || StateWindow() != window)
+            return;  // the choice changed the window: the next state shows it
+        if (!Focus(c))
+            continue;
+        const QString value = c->currentText();
+        for (const auto& [key, mods] : kOpeners) {
+            ++tried;
+            const QString box = ControlName(c) + " (" + OpenerName(key) + ")";
+            if (!Focus(c)) {
+                faults << box + ": the focus did not come back to the box (on " + ControlName(QApplication::focusWidget()) + ")";
+                return;
             }
-            EXPECT_TRUE(k.run()) << k.failure().toStdString();
-            CloseEveryWindow();
-            checked << b.command + "/" + box;
+            Key(key, mods);
+            if (!WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }) && Focus(c)) {
+                // Offscreen, a popup now and then closes as it opens, the activation gone for
+                // a moment: the key is pressed once more before the box is judged.
+                Key(key, mods);
+                WaitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+            }
+            QWidget* popup = QApplication::activePopupWidget();
+            auto* view = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+            if (!view) {
+                faults << box + " opened no list (the focus on " + ControlName(QApplication::focusWidget()) + ")";
+                continue;
+            }
+            const QString at = view->currentIndex().data().toString();
+            if (at != value)
+                faults << box + "'s list highlights \"" + at + "\", not its value \"" + value + "\"";
+            Key(Qt::Key_Escape);
+            if (!WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }))
+                QApplication::activePopupWidget()->close();
+            if (!c || c->currentText() != value) {
+                faults << box + ": Esc changed the value";
+                return;
+            }
         }
     }
-    EXPECT_GE(checked.size(), 5) << checked.join(", ").toStdString();
 }
 
-// The lists beside a box (its … button, F4, Alt+↓) open on the box's value, not on the
-// entry that happened to be current: 会计科目设置's 对应费用类别 of 660201 (差旅费) and
-// 印章设置's post of a seal. Esc leaves the value as it was.
+void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int& tried)
+{
+    for (const QPointer<QLineEdit>& e : Controls<QLineEdit>(window)) {
+        if (!e || !e->isVisible() || !e->isEnabled())
+            continue;
+        const QString value = e->text().trimmed();
+        if (value.isEmpty())
+            continue;
+        for (const auto& [key, mods] : kOpeners) {
+            if (!e || !e->isVisible() || StateWindow() != window)
+                return;
+            if (!Focus(e))
+                break;
+            Key(key, mods);
+            QTest::qWait(10);  // a picker opens at once: a box without one is not waited on
+            QAbstractItemView* v = OpenPicker(e);
+            if (!v) {
+                // A key that opens no picker here opens none by the other either; a window
+                // it opened (a browser of its own) is closed again.
+                if (QWidget* m = QApplication::activeModalWidget(); m && m != window->window())
+                    m->close();
+                Settle();
+                break;
+            }
+            ++tried;
+            const QString at = Highlighted(v);
+            if (!SameEntry(at, value))
+                faults << ControlName(e) + " (" + OpenerName(key) + "): the picker highlights \"" + at + "\", not the value \"" +
+                              value + "\"";
+            Key(Qt::Key_Escape);
+            WaitUntil([e] { return FocusIn(e); });
+            if (e && e->text().trimmed() != value) {
+                faults << ControlName(e) + ": Esc changed the value to \"" + e->text() + "\"";
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+static void ListsOpenOnTheValue(const QString& command)
+{
+    CrawlStates(command);  // found once for every sweep: not this one's time
+    QElapsedTimer took;
+    took.start();
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("ListOnValue");
+    sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        // Not a key step: what the keys open runs no loop of its own here (Quiet), and the
+        // journey must not play on while the boxes are tried.
+        k.check("F4 and Alt+↓ in every box", [faults, cannot] {
+            QWidget* window = StateWindow();
+            if (!window) {
+                *cannot = QStringLiteral("no window to try the boxes in");
+                return QString();
+            }
+            Quiet quiet;  // what a choice asks is answered; a window a key opens closes at once
+            int tried = 0;
+            QPointer<QWidget> w = window;
+            DropDownBoxesOpenOnTheirValue(window, *faults, tried);
+            if (w && StateWindow() == w)
+                BoxesOpenTheirPickerOnTheirValue(window, *faults, tried);
+            if (!faults->isEmpty() && !quiet.told.isEmpty())
+                *faults << "messages: " + quiet.told.join(" / ");
+            if (tried == 0)
+                *cannot = QStringLiteral("-");  // no box with a list in this state
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
+    std::printf("ListOnValue in %s took %lld ms\n", qUtf8Printable(command), took.elapsed());
+}
+static const bool registeredListsOpenOnTheValue = RegisterCrawlSweep("ListsOpenOnTheValue", ListsOpenOnTheValue);
+
+// The list beside a box (its … button, F4, Alt+↓) opens on the box's value, not on the
+// entry that happened to be current: 会计科目设置's 对应费用类别 of 660201 (差旅费). Kept by
+// hand: the crawl chooses a window's first subject, which has no expense class, so its
+// states never show the box with a value. Esc leaves the value as it was.
 TEST_F(ListOnValue, TheListBesideABoxOpensOnItsValue)
 {
     struct Case {
@@ -130,7 +210,6 @@ TEST_F(ListOnValue, TheListBesideABoxOpensOnItsValue)
              PauseBeforeSearch(k).type("660201").check("差旅费 shown", Shows("Text3(0)", "差旅费"));
          },
          "Text3(0)"},
-        {"印章设置 岗位 of 公司公章", "印章设置", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2); }, "Text6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,12 @@
 // The trees of the pickers: the arrows show a node as a click on it shows it (the list or
 // grid beside it, the posts under it, its colour), without taking it, and no key in the
-// tree moves the window beneath. Every picker that opens a tree, opened by keys; the
-// click is a real one on the same node in a window opened afresh.
+// tree moves the window beneath. Every picker tree the crawl opens (by a button, a box or
+// a cell), in every state it opens in; the click is a real one on the same node, in the
+// state reached afresh.
+#include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
+#include "journeys/PickerSweeps.h"
 #include "journeys/Sweeps.h"
 #include "support/Gestures.h"
 
@@ -11,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -25,55 +29,6 @@ protected:
         DemoTest::SetUp();
         ShowMainWindow();
     }
-};
-
-// A picker with a tree: the menu command and the keys that open it.
-struct TreePicker {
-    const char* name;
-    const char* command;
-    std::function<void(Keyboard&)> open;
-};
-
-void PrintTo(const TreePicker& c, std::ostream* os) { *os << c.name; }
-
-std::function<void(Keyboard&)> F4In(const char* box, std::function<void(Keyboard&)> prepare = {})
-{
-    return [box, prepare](Keyboard& k) {
-        if (prepare)
-            prepare(k);
-        k.tabTo(box).press(Qt::Key_F4);
-    };
-}
-
-std::function<void(Keyboard&)> Press(const char* button, std::function<void(Keyboard&)> prepare = {})
-{
-    return [button, prepare](Keyboard& k) {
-        if (prepare)
-            prepare(k);
-        k.tabTo(button).press(Qt::Key_Space);
-    };
-}
-
-const QVector<TreePicker> kTreePickers = {
-    {"授权处理项目设置 选择员工", "授权处理项目设置", F4In("Text1")},
-    {"合同事务处理人设置 holder", "合同事务处理人设置", Press("Command1")},
-    {"印章设置 查询条件的管理部门", "印章设置", F4In("Text10")},
-    {"印章设置 department of a seal", "印章设置",
-     Press("Command1", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2); })},
-    {"奖金类审批流程设置 部门", "奖金类审批流程设置", F4In("Text1(0)")},
-    {"收费方式设置 对应科目", "收费方式设置",
-     F4In("Text1(2)", [](Keyboard& k) { k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 3).tabTo("Check1").press(Qt::Key_Space); })},
-    {"会计科目设置 对应税额科目", "会计科目设置", F4In("Text3(1)", [](Keyboard& k) { k.tabTo("TreeView1").press(Qt::Key_Down); })},
-    {"收费项目设置 对应科目", "收费项目设置", F4In("Text2")},
-    {"押金项目设置 对应科目", "押金项目设置", F4In("Text2")},
-    {"合同类型设置 对应科目 (the subject browser)", "合同类型设置",
-     F4In("Text3", [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier); })},
-    {"文件紧急程度及处理时限设置 岗位", "文件紧急程度及处理时限设置",
-     [](Keyboard& k) {
-         k.tabTo("MSFlexGrid1").press(Qt::Key_Down).press(Qt::Key_Right, 2).press(Qt::Key_Return).press(Qt::Key_F4);
-     }},
-    {"报销审批路径设置 部门 of a step", "报销审批路径设置",
-     Press("Command1", [](Keyboard& k) { k.tabTo("MSFlexGrid2").press(Qt::Key_Down); })},
 };
 
 TreeView* FocusedTree() { return qobject_cast<TreeView*>(QApplication::focusWidget()); }
@@ -117,75 +72,94 @@ QString Scrolled(QWidget* w)
     return out.join(',');
 }
 
-class TreePickers : public PickerTrees, public ::testing::WithParamInterface<TreePicker> {};
-
 }  // namespace
 
-TEST_P(TreePickers, TheArrowsShowANodeAsAClickDoes)
+// In every state where a picker's tree has the keys (a panel or tree a button, a box or a
+// cell opened): Home ↓ ↓ reach a node without taking it, → and ← stay in the tree, and a
+// click on that node in the state reached afresh shows what the keys showed.
+static void TheArrowsShowANodeAsAClickDoes(const QString& command)
 {
-    const TreePicker& c = GetParam();
-    auto key = std::make_shared<QString>();
-    auto byKeys = std::make_shared<QString>();
-    auto scroll = std::make_shared<QString>();
-    {
-        Keyboard k;
-        OpenByMenu(k, QString::fromUtf8(c.command));
-        c.open(k);
-        k.waitFor("a picker tree has the focus", [] { return FocusedTree() != nullptr; })
-            .press(Qt::Key_Home).press(Qt::Key_Down).press(Qt::Key_Down)
-            .check("the keys took nothing", [] {
-                TreeView* t = FocusedTree();
-                return t && t->isVisible() ? QString() : QStringLiteral("the tree closed: the keys took the node");
-            })
-            .check("what the node shows", [key, byKeys, scroll] {
-                TreeView* t = FocusedTree();
-                if (!t->currentItem())
-                    return QStringLiteral("no node is highlighted");
-                *key = TreeView::Key(t->currentItem());
-                *byKeys = Shown(t, t->currentItem());
-                *scroll = Scrolled(t);
-                return QString();
-            });
-        // → on every node down to the last, and ← back: the tree keeps the keys.
-        for (int i = 0; i < 3; ++i)
-            k.press(Qt::Key_Right).press(Qt::Key_Right).press(Qt::Key_Left).press(Qt::Key_Down);
-        k.check("nothing beneath moved", [scroll] {
+    CrawlStates(command);  // found once for every sweep: not this one's time
+    QElapsedTimer took;
+    took.start();
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("PickerTree");
+    sweep.skip = [](const CrawlState& s) {
+        return !s.openedBy.isEmpty() && !s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-");
+    };
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        auto key = std::make_shared<QString>();
+        auto byKeys = std::make_shared<QString>();
+        // Not a key step: nothing runs a loop of its own here (Quiet), so the journey waits for it.
+        k.check("the arrows in the picker tree", [faults, cannot, key, byKeys] {
             TreeView* t = FocusedTree();
-            if (!t)
-                return QStringLiteral("the tree lost the focus");
-            return Scrolled(t) == *scroll ? QString() : "the window beneath scrolled: " + *scroll + " → " + Scrolled(t);
+            if (!t || !t->isVisible()) {
+                *cannot = QStringLiteral("-");  // a panel without a tree
+                return QString();
+            }
+            Quiet quiet;
+            for (Qt::Key arrow : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down})
+                pickers::Key(arrow);
+            t = FocusedTree();
+            if (!t || !t->isVisible()) {
+                *faults << QStringLiteral("the tree closed: the keys took the node");
+                return QString();
+            }
+            if (!t->currentItem()) {
+                *cannot = QStringLiteral("the tree has no node to reach");
+                return QString();
+            }
+            *key = TreeView::Key(t->currentItem());
+            *byKeys = Shown(t, t->currentItem());
+            const QString scroll = Scrolled(t);
+            // → on every node down to the last, and ← back: the tree keeps the keys.
+            for (int i = 0; i < 3; ++i)
+                for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down})
+                    pickers::Key(arrow);
+            if (!FocusedTree())
+                *faults << "the tree lost the focus to " + ControlName(QApplication::focusWidget());
+            else if (Scrolled(FocusedTree()) != scroll)
+                *faults << "the window beneath scrolled: " + scroll + " → " + Scrolled(FocusedTree());
+            if (key->isEmpty())
+                *cannot = QStringLiteral("the node has no key to find it again by");
+            return QString();
         });
         CloseModalWindows(k);
-        ASSERT_TRUE(k.run()) << k.failure().toStdString();
-        CloseEveryWindow();
-    }
-    ASSERT_FALSE(key->isEmpty()) << "the node has no key to find it again by";
-    Keyboard k;
-    OpenByMenu(k, QString::fromUtf8(c.command));
-    c.open(k);
-    auto byClick = std::make_shared<QString>();
-    k.waitFor("a picker tree has the focus", [] { return FocusedTree() != nullptr; })
-        .check("the same node clicked", [key, byClick] {
+        k.check("the state afresh", [] {
+            CloseEveryWindow();
+            return QString();
+        });
+        Reach(k, s);
+        k.check("a click on the same node", [faults, cannot, key, byKeys] {
+            if (!cannot->isEmpty() || key->isEmpty())
+                return QString();
             TreeView* t = FocusedTree();
+            if (!t)
+                return QStringLiteral("the picker's tree does not have the keys afresh");
             Node* n = t->NodeByKey(*key);
-            if (!n)
-                return "no node " + *key;
+            if (!n) {
+                *faults << "no node " + *key + " afresh";
+                return QString();
+            }
+            Quiet quiet;
             for (Node* p = n->parent(); p; p = p->parent())
                 p->setExpanded(true);
             ClickNode(t, n);
+            pickers::Settle();
             // A click that takes the node closes the tree: then there is nothing shown to compare.
-            *byClick = t->isVisible() ? Shown(t, n) : QString();
+            if (t->isVisible()) {
+                const QString byClick = Shown(t, n);
+                if (byClick != *byKeys)
+                    *faults << "node " + *key + " by the keys shows\n" + *byKeys + "\nby a click\n" + byClick;
+            }
             return QString();
         });
-    CloseModalWindows(k);
-    ASSERT_TRUE(k.run()) << k.failure().toStdString();
-    CloseEveryWindow();
-    if (!byClick->isEmpty())
-        EXPECT_EQ(byKeys->toStdString(), byClick->toStdString()) << "node " << key->toStdString();
+    };
+    RunSweep(sweep, command);
+    std::printf("PickerTree in %s took %lld ms\n", qUtf8Printable(command), took.elapsed());
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryPickerTree, TreePickers, ::testing::ValuesIn(kTreePickers),
-                         [](const ::testing::TestParamInfo<TreePicker>& info) { return "T" + std::to_string(info.index); });
+static const bool registeredTheArrowsShowANodeAsAClickDoes =
+    RegisterCrawlSweep("TheArrowsShowANodeAsAClickDoes", TheArrowsShowANodeAsAClickDoes);
 
 // 授权处理项目设置's employee picker: ↓ ↓ to 综合管理部 lists its staff beside the tree
 // (综合管理部经理 1014 and 信息系统管理员 1001); nothing is taken, the box stays empty.

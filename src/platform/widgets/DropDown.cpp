@@ -124,12 +124,14 @@ constexpr const char* kValueBox = "pickerValueBox";
 
 // The value of the box a picker was opened from: the box itself, or the box its button
 // serves; empty for none.
-QString OpenerValue(QWidget* opener)
+QString OpenerValue(QWidget* opener, bool named = false)
 {
     if (!opener)
         return {};
     if (auto* box = qobject_cast<QWidget*>(opener->property(kValueBox).value<QObject*>()))
         opener = box;
+    else if (named)
+        return {};
     if (auto* edit = qobject_cast<QLineEdit*>(opener))
         return edit->text().trimmed();
     if (auto* combo = qobject_cast<QComboBox*>(opener))
@@ -151,6 +153,45 @@ int RowShowing(const QListWidget* list, const QString& value)
         if (list->item(i)->text().trimmed().section(QLatin1Char(' '), 0, 0) == code)
             return i;
     return -1;
+}
+
+// The node of the tree that shows value: the same text, else the same code; the nodes
+// built are looked at first, the rest of a tree built as it is seen only when needed.
+Node* NodeShowing(const TreeView* tree, const QString& value)
+{
+    if (value.isEmpty())
+        return nullptr;
+    const QString code = value.section(QLatin1Char(' '), 0, 0);
+    auto find = [&](const QList<Node*>& nodes) -> Node* {
+        for (Node* n : nodes)
+            if (n->text(0).trimmed() == value)
+                return n;
+        for (Node* n : nodes)
+            if (n->text(0).trimmed().section(QLatin1Char(' '), 0, 0) == code)
+                return n;
+        return nullptr;
+    };
+    if (Node* n = find(tree->BuiltNodes()))
+        return n;
+    // A large tree is not built whole for it: a value deep in it is left to the keys.
+    constexpr int kBuildAtMost = 2000;
+    return tree->nodeSource() && tree->Count() <= kBuildAtMost ? find(tree->AllNodes()) : nullptr;
+}
+
+// A list or tree opened as a picker opens on the value of the box it was opened from,
+// not on whatever entry was current before.
+void ShowOpenerValue(QWidget* picker, QWidget* opener)
+{
+    if (auto* list = qobject_cast<ListBox*>(picker)) {
+        if (const int row = RowShowing(list, OpenerValue(opener)); row >= 0) {
+            list->setCurrentRowQuietly(row);
+            list->scrollToItem(list->item(row));
+        }
+    } else if (auto* tree = qobject_cast<TreeView*>(picker)) {
+        // Only a box that names the tree its picker: a tree shown from elsewhere keeps its node.
+        if (Node* n = NodeShowing(tree, OpenerValue(opener, /*named*/ true)))
+            tree->ReachNode(n);
+    }
 }
 
 // The control a picker shown now was opened from: the focus, or, while the window waits
@@ -341,8 +382,11 @@ private:
             return;
         QWidget* first = data_->first && data_->first->isVisible() && data_->first->isEnabled() ? data_->first.data()
                                                                                                 : FirstStopIn(panel_);
-        if (first)
+        if (first) {
             first->setFocus(Qt::OtherFocusReason);
+            // A panel led by its list or tree opens on the value of the box, as a list does.
+            ShowOpenerValue(first, data_->opener);
+        }
     }
 
     void hidden()
@@ -398,12 +442,7 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
     if (visible) {
         opener_ = OpenerOf(control);
         base(true);
-        // The list opens on the value the box holds, not on whatever entry was current.
-        if (auto* list = qobject_cast<ListBox*>(control))
-            if (const int row = RowShowing(list, OpenerValue(opener_)); row >= 0) {
-                list->setCurrentRowQuietly(row);
-                list->scrollToItem(list->item(row));
-            }
+        ShowOpenerValue(control, opener_);
         // Shown in a window on screen, the picker is where the keys go next.
         if (control->window()->isVisible())
             control->setFocus(Qt::OtherFocusReason);
@@ -425,7 +464,11 @@ bool DropDownFocus::Claims(const QEvent* e)
            (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
 
-void SetPickerValueBox(QWidget* opener, QWidget* box) { opener->setProperty(kValueBox, QVariant::fromValue<QObject*>(box)); }
+void SetPickerValueBox(QWidget* opener, QWidget* box)
+{
+    opener->setProperty(kValueBox, QVariant::fromValue<QObject*>(box));
+    box->setProperty(kValueBox, QVariant::fromValue<QObject*>(box));  // opened by its own keys
+}
 
 qsizetype RegisteredPickers() { return Pickers().size(); }
 

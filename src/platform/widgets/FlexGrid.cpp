@@ -1047,10 +1047,13 @@ bool FlexGrid::OpenCellPicker()
     if (cellButtons_.isEmpty())
         return false;
     QAbstractButton* b = cellButton();
-    // The button comes with the cell: pressed as a click on the cell shows it.
+    // The button comes with the cell: pressed as a click on the cell shows it. The window
+    // may take the press to another cell of the row (department, post and holder chosen
+    // from the holder's cell): its button is the one.
     QPointer<FlexGrid> self(this);
     const QPersistentModelIndex pressed = currentIndex();
-    if (!b && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click)) && PressCell() && self && currentIndex() == pressed)
+    if (!b && isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click)) && PressCell() && self &&
+        currentIndex().row() == pressed.row())
         b = cellButton();
     if (!b)
         return false;

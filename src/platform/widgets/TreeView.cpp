@@ -287,6 +287,25 @@ void TreeView::setSelectedItem(Node* node)
     --quiet_;
 }
 
+void TreeView::ReachNode(Node* node)
+{
+    if (!node)
+        return;
+    for (Node* p = node->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    setSelectedItem(node);
+    if (dropDown_ == DropDown::TakesOnClick) {
+        emit NodeReached(node);
+        return;
+    }
+    clickByKeys_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{clickByKeys_};
+    emit NodeClick(node);
+}
+
 void TreeView::setCheckboxes(bool on)
 {
     checkboxes_ = on;

@@ -67,6 +67,9 @@ public:
     Node* SelectedItem() const { return currentItem(); }
     // Selects a node without raising NodeClick.
     void setSelectedItem(Node* node);
+    // Highlights a node as the keys reach it (its branch opened): shown as the keys show a
+    // node, nothing taken.
+    void ReachNode(Node* node);
 
     bool Checkboxes() const { return checkboxes_; }
     void setCheckboxes(bool on);
