@@ -233,7 +233,7 @@ bool ClickOnBackground(QWidget* w)
     // A window just moved or shown may not be where the window manager puts it yet, and the
     // candidate window may still be closing: look again for a while before giving up.
     QPoint spot(-1, -1);
-    QTest::qWaitFor([w, &spot] {
+    const bool found = QTest::qWaitFor([w, &spot] {
         const QRect r = w->rect().adjusted(4, 4, -4, -4);
         for (int y = r.bottom(); y >= r.top(); y -= 16)
             for (int x = r.right(); x >= r.left(); x -= 16) {
@@ -245,7 +245,7 @@ bool ClickOnBackground(QWidget* w)
             }
         return false;
     }, kWait);
-    if (spot.x() >= 0)
+    if (found)
         return ClickOn(w, spot);
     fprintf(stderr, "no free spot on %s at %d,%d %dx%d\n", qPrintable(w->objectName()), w->mapToGlobal(QPoint()).x(),
             w->mapToGlobal(QPoint()).y(), w->width(), w->height());

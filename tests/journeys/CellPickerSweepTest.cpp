@@ -264,9 +264,6 @@ INSTANTIATE_TEST_SUITE_P(EveryGridCellWithAPicker, Opens, ::testing::ValuesIn(kP
 // picker, F4 and Alt+↓ on the cell open that picker, and Alt+↓ in the box too.
 static void CellPickersOpenByEnterF4AndAltDown(const QString& command)
 {
-    CrawlStates(command);  // found once for every sweep: not this one's time
-    QElapsedTimer took;
-    took.start();
     CrawlSweep sweep;
     sweep.name = QStringLiteral("CellPicker");
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
@@ -287,7 +284,6 @@ static void CellPickersOpenByEnterF4AndAltDown(const QString& command)
         });
     };
     RunSweep(sweep, command);
-    std::printf("CellPicker in %s took %lld ms\n", qUtf8Printable(command), took.elapsed());
 }
 static const bool registeredCellPickersOpenByEnterF4AndAltDown =
     RegisterCrawlSweep("CellPickersOpenByEnterF4AndAltDown", CellPickersOpenByEnterF4AndAltDown);

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -195,7 +196,9 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
 {
     QStringList ran;
     std::map<QString, QString> notRun;
-    const QVector<CrawlState> states = CrawlStates(command);
+    const QVector<CrawlState> states = CrawlStates(command);  // found once for every sweep: not this one's time
+    QElapsedTimer took;
+    took.start();
     // Each state from the test's rows: what one state deleted or saved is not missed in the next.
     CrawlCopy copy;
     for (const CrawlState& s : states) {
@@ -258,8 +261,8 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
             std::printf("%s lists %s as a state it cannot run in, which the crawl did not reach this time\n",
                         qUtf8Printable(sweep.name), qUtf8Printable(state));
     }
-    std::printf("%s in %s: ran in %d states (%s)\n", qUtf8Printable(sweep.name), qUtf8Printable(command), int(ran.size()),
-                qUtf8Printable(QStringList(ran.mid(0, 4)).join(" | ")));
+    std::printf("%s in %s: ran in %d states in %lld ms (%s)\n", qUtf8Printable(sweep.name), qUtf8Printable(command),
+                int(ran.size()), took.elapsed(), qUtf8Printable(QStringList(ran.mid(0, 4)).join(" | ")));
     return ran;
 }
 
@@ -1099,13 +1102,16 @@ private:
                 });
             }
         });
+        auto headerOf = [&cols](int col) {
+            for (const auto& c : cols)
+                if (c.first == col)
+                    return c.second;
+            return QString();
+        };
         for (const auto& [col, panel] : *panels) {
             if (windows->count(col) || s.depth >= 3)
                 continue;
-            QString header;
-            for (const auto& c : cols)
-                if (c.first == col)
-                    header = c.second;
+            const QString header = headerOf(col);
             CrawlState c = child(s, header.isEmpty() ? panel : header, {ChooseStep(grid), CellStep(grid, col, header)});
             c.openedBy = grid;
             c.depth = s.depth + 1;
@@ -1115,10 +1121,7 @@ private:
         for (const auto& [col, panel] : *pickers) {
             if (windows->count(col) || s.depth >= 3)
                 continue;
-            QString header;
-            for (const auto& c : cols)
-                if (c.first == col)
-                    header = c.second;
+            const QString header = headerOf(col);
             CrawlState c = child(s, header + QStringLiteral("·F4"), {ChooseStep(grid), CellStep(grid, col, header), F4Step()});
             c.openedBy = grid;
             c.depth = s.depth + 1;
@@ -1126,10 +1129,7 @@ private:
             explore(c, [name](QWidget* w) { return Find(w, name); }, false, false);
         }
         for (const auto& [col, window] : *windows) {
-            QString header;
-            for (const auto& c : cols)
-                if (c.first == col)
-                    header = c.second;
+            const QString header = headerOf(col);
             QVector<CrawlStep> steps{ChooseStep(grid), CellStep(grid, col, header)};
             CrawlState c = child(s, window.second.isEmpty() ? header : window.second, steps);
             c.opened = true;

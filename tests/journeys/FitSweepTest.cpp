@@ -3,6 +3,7 @@
 // scrolls, and no control is cut at the edge of the window or of the frame holding it,
 // on every tab page and panel, and in every state the crawl reaches (each page, panel and
 // window a button or a cell opens). And every status bar shows the user, not a placeholder.
+#include "support/Layout.h"
 #include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
@@ -47,32 +48,6 @@ QString Name(const QWidget* w)
     if (name.isEmpty())
         name = QString::fromLatin1(w->metaObject()->className());
     return name;
-}
-
-// The controls cut by the edge of what holds them (the window, a frame, a page); what a
-// grid or list scrolls inside itself is its own.
-QStringList CutControls(QWidget* holder)
-{
-    QStringList cut;
-    if (qobject_cast<QAbstractScrollArea*>(holder))
-        return cut;
-    for (QObject* o : holder->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || !w->isVisible())
-            continue;
-        if (!holder->rect().contains(w->geometry()))
-            cut << QStringLiteral("%1 (%2,%3 %4×%5 in %6's %7×%8)")
-                       .arg(Name(w))
-                       .arg(w->x())
-                       .arg(w->y())
-                       .arg(w->width())
-                       .arg(w->height())
-                       .arg(Name(holder))
-                       .arg(holder->width())
-                       .arg(holder->height());
-        cut += CutControls(w);
-    }
-    return cut;
 }
 
 // Why the window does not fit the main window's area; empty when it does.

@@ -158,9 +158,6 @@ void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int&
 
 static void ListsOpenOnTheValue(const QString& command)
 {
-    CrawlStates(command);  // found once for every sweep: not this one's time
-    QElapsedTimer took;
-    took.start();
     CrawlSweep sweep;
     sweep.name = QStringLiteral("ListOnValue");
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
@@ -186,7 +183,6 @@ static void ListsOpenOnTheValue(const QString& command)
         });
     };
     RunSweep(sweep, command);
-    std::printf("ListOnValue in %s took %lld ms\n", qUtf8Printable(command), took.elapsed());
 }
 static const bool registeredListsOpenOnTheValue = RegisterCrawlSweep("ListsOpenOnTheValue", ListsOpenOnTheValue);
 

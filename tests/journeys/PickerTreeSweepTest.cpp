@@ -79,9 +79,6 @@ QString Scrolled(QWidget* w)
 // click on that node in the state reached afresh shows what the keys showed.
 static void TheArrowsShowANodeAsAClickDoes(const QString& command)
 {
-    CrawlStates(command);  // found once for every sweep: not this one's time
-    QElapsedTimer took;
-    took.start();
     CrawlSweep sweep;
     sweep.name = QStringLiteral("PickerTree");
     sweep.skip = [](const CrawlState& s) {
@@ -156,7 +153,6 @@ static void TheArrowsShowANodeAsAClickDoes(const QString& command)
         });
     };
     RunSweep(sweep, command);
-    std::printf("PickerTree in %s took %lld ms\n", qUtf8Printable(command), took.elapsed());
 }
 static const bool registeredTheArrowsShowANodeAsAClickDoes =
     RegisterCrawlSweep("TheArrowsShowANodeAsAClickDoes", TheArrowsShowANodeAsAClickDoes);

@@ -5,6 +5,7 @@
 // holds it; every command and status bar can be brought into view by the scroll bars
 // and by Tab, whole. The login shows its boxes and
 // its post list whole. QUILLON_SCREENS=folder keeps a picture of each window.
+#include "support/Layout.h"
 #include "wm/Session.h"
 
 #include <cmath>
@@ -121,27 +122,6 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
         opt.state |= QStyle::State_Horizontal;
     const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
     return Device(bar->mapToGlobal(r.center()));
-}
-
-// The controls cut by the edge of what holds them (the window, a frame, a panel); what a
-// grid, list or scroll area scrolls inside itself is its own.
-QStringList CutControls(QWidget* holder)
-{
-    QStringList cut;
-    if (qobject_cast<QAbstractScrollArea*>(holder))
-        return cut;
-    for (QObject* o : holder->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || !w->isVisible())
-            continue;
-        if (!holder->rect().contains(w->geometry()))
-            cut << QStringLiteral("%1 (%2 in %3's %4×%5)")
-                       .arg(Name(w), QString::fromStdString(Describe(w->geometry())), Name(holder))
-                       .arg(holder->width())
-                       .arg(holder->height());
-        cut += CutControls(w);
-    }
-    return cut;
 }
 
 // The last command the Tab chain reaches in the window, and the stop before it.
