@@ -134,9 +134,6 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
-        // An employee's picker tree holds departments and posts, not the employee in the box.
-        QStringLiteral("ListOnValue @ 授权处理项目设置 › … › 确定后"),
-        QStringLiteral("ListOnValue @ 岗位筛选条件"),
     };
     return known;
 }
