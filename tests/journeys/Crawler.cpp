@@ -872,12 +872,18 @@ private:
                     }
                 QWidget* w = StateWindow();
                 *windowLeft = !w || w != *home;
-                if (w && !*windowLeft)
+                if (w && !*windowLeft) {
+                    // The panel itself, not one of the lists it shows with it, and the same
+                    // one on every run: the set's order is no guide.
+                    QList<QWidget*> shown;
                     for (QWidget* p : ShownPanels(w))
-                        if (!panelsBefore->contains(p)) {
+                        if (!panelsBefore->contains(p))
+                            shown << p;
+                    for (QWidget* p : shown)
+                        if (std::none_of(shown.begin(), shown.end(), [p](QWidget* o) { return o != p && o->isAncestorOf(p); }) &&
+                            (panel->isEmpty() || p->objectName() < *panel))
                             *panel = p->objectName();
-                            break;
-                        }
+                }
                 return QString();
             });
         }, &why);
