@@ -332,6 +332,34 @@ void frm合同事务处理人设置::Command1_Click()
     TreeView1->move(TreeView1->x(), twips::toPx(top));
     TreeView1->setVisible(!TreeView1->isVisible());
     TreeView1->raise();
+    if (TreeView1->isVisible())
+        showRowHolder();
+}
+
+void frm合同事务处理人设置::showRowHolder()
+{
+    const int row = editor_->row();
+    if (row < 1)
+        return;
+    const QString department = CodeOf(MSFlexGrid1->TextMatrix(row, 1));
+    const QString post = CodeOf(MSFlexGrid1->TextMatrix(row, 2));
+    Node* at = department.isEmpty() ? nullptr : TreeView1->NodeByKey(QStringLiteral("$") + department);
+    if (!at)
+        return;
+    // His post among the department's, listed as a click lists them; with no kinds of post
+    // chosen the department alone is shown, rather than ask for them at every opening.
+    if (!post.isEmpty() && !属性条件().isEmpty()) {
+        listPosts(at);
+        for (int i = 0; i < at->childCount(); ++i) {
+            Node* n = at->child(i);
+            if (TreeView::Key(n).startsWith(PostPrefix) && CodeOf(n->text(0)) == post) {
+                at = n;
+                break;
+            }
+        }
+    }
+    // As the arrow keys reach it: highlighted and in sight, nothing taken until Enter.
+    TreeView1->ReachNode(at);
 }
 
 void frm合同事务处理人设置::TreeView1_NodeClick(Node* node)

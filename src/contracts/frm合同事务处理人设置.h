@@ -49,6 +49,9 @@ public:
 
     void MSFlexGrid1_Click();
     void Command1_Click();
+    // The tree just opened shows the holder of the row being edited: his post under its
+    // department (the department alone where the post is not listed). Nothing is taken.
+    void showRowHolder();
     void TreeView1_NodeClick(Node* node);
     // Lists the department's posts under it unless the current filter already did.
     void listPosts(Node* department);

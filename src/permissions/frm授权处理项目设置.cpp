@@ -219,6 +219,53 @@ void frm授权处理项目设置::Command4_Click()
     Picture1->raise();
     if (!Picture1->isVisible())
         setGrantCommandsEnabled(true);
+    else
+        showBoxEmployee();
+}
+
+void frm授权处理项目设置::showBoxEmployee()
+{
+    const QString staffNumber = CodeOf(TrimCode(Text1->text()));
+    if (staffNumber.isEmpty())
+        return;
+    // His departments: the one he was taken from first, then that of his main post.
+    QStringList departments;
+    try {
+        QString main;
+        for (const Db::Row& r : Db::Query(QStringLiteral("SELECT 岗位信息new.职能部门代号, 岗位信息new.岗位代号, 员工档案.岗位编号"
+                                                         " FROM 岗位信息new LEFT JOIN 员工档案 ON 员工档案.工号 = 岗位信息new.工号"
+                                                         " WHERE 岗位信息new.工号 = ?"
+                                                         " ORDER BY len(岗位信息new.职能部门代号), 岗位信息new.职能部门代号"),
+                                          {staffNumber})) {
+            departments << Db::Text(r, QStringLiteral("职能部门代号"));
+            if (Db::Text(r, QStringLiteral("岗位代号")) == Db::Text(r, QStringLiteral("岗位编号")))
+                main = departments.last();
+        }
+        if (!main.isEmpty())
+            departments.prepend(main);
+    } catch (const AppError&) {
+        return;  // the panel opens as it stood: the employee is then looked for by hand
+    }
+    if (staffNumber == chosenStaffNumber && !takenFrom_.isEmpty())
+        departments.prepend(takenFrom_);
+    for (const QString& code : departments) {
+        Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code);
+        if (!node)
+            continue;
+        // As the arrow keys reach it: highlighted, its staff listed beside; nothing taken.
+        TreeView1->ReachNode(node);
+        for (int row = 1; row < MSFlexGrid1->Rows(); ++row) {
+            if (MSFlexGrid1->TextMatrix(row, 1) != staffNumber)
+                continue;
+            MSFlexGrid1->setCurrentCell(row, 1);
+            MSFlexGrid1->selectRow(row);
+            MSFlexGrid1->scrollTo(MSFlexGrid1->currentIndex());
+            // The keys go where he is: Enter keeps him.
+            MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        return;
+    }
 }
 
 void frm授权处理项目设置::TreeView1_NodeClick(Node* node)
@@ -324,6 +371,7 @@ bool frm授权处理项目设置::takeEmployee(FlexGrid* grid)
     // The grants are read first: a failed read leaves the employee shown before with his own.
     LoadGrantedOffices(grid->TextMatrix(row, 1));
     chosenStaffNumber = grid->TextMatrix(row, 1);
+    takenFrom_ = grid == MSFlexGrid1 ? staffShownFor_ : QString();
     Text1->setText(chosenStaffNumber + QLatin1Char(' ') + grid->TextMatrix(row, 2));
     setGrantCommandsEnabled(true);
     return true;

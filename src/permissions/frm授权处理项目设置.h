@@ -55,6 +55,9 @@ private:
     bool AddOfficeGrant(const QString& staffNumber, const QString& officeCode);
 
     void Command4_Click();
+    // The panel just opened shows the employee in the box: his department, and his row
+    // among its staff with the keys on it. Nothing is taken.
+    void showBoxEmployee();
     void TreeView1_NodeClick(Node* node);
     void TreeView1_DblClick();
     void Command5_Click();
@@ -78,4 +81,6 @@ private:
     DepartmentTree departments;
     // The staff number taken from the panel or the search; the only one commands act on.
     QString chosenStaffNumber;
+    // The department whose staff he was taken from; empty when found by the search.
+    QString takenFrom_;
 };

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
 #include "support/OtherAdmin.h"
 
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
@@ -207,6 +208,53 @@ TEST_F(AffairHandlers, KeysInThePostTreeMoveTheHighlightAndOnlyEnterTakesAPost)
     EXPECT_TRUE(post->text(0).startsWith(row(w, 1)[1]));
     EXPECT_EQ(w->Text1->text(), row(w, 1)[2]);
     EXPECT_EQ(count("合同事务处理人"), 0);
+    w->Unload();
+}
+
+// F4 (or Alt+↓) in a row's holder box opens the tree on the row's post, under its
+// department, highlighted as the arrows highlight it: Enter takes it again (the row as it
+// was), Esc leaves it. A vacant post is found by its code; with no kinds of post chosen
+// the department alone is shown, nothing asked.
+TEST_F(AffairHandlers, TheTreeOpensOnTheRowsPost)
+{
+    handler("2", "22");  // 1001 张伟, the second of 综合管理部's posts
+    handler("3", "33");  // vacant
+    auto* w = open();
+    Activate(w);
+    struct Case {
+        int row;
+        const char* node;  // the text the highlighted node begins with
+        Qt::Key take;
+    };
+    for (const Case& c : {Case{1, "22 信息系统管理员[1001 张伟]", Qt::Key_Return}, Case{2, "33 出纳[无人]", Qt::Key_Escape}}) {
+        SCOPED_TRACE(c.row);
+        const QStringList before = row(w, c.row);
+        for (auto [key, mods] : {std::pair{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}}) {
+            ClickCell(w->MSFlexGrid1, c.row, 3);
+            ASSERT_EQ(QApplication::focusWidget(), w->Text1);
+            PressKey(key, mods);
+            ASSERT_TRUE(w->TreeView1->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), w->TreeView1);
+            Node* at = w->TreeView1->currentItem();
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(at->text(0), QString::fromUtf8(c.node));
+            EXPECT_EQ(at->parent()->text(0), before[0]);
+            EXPECT_TRUE(at->parent()->isExpanded());
+            EXPECT_EQ(row(w, c.row), before);  // shown, not taken
+            PressKey(c.take);
+            EXPECT_FALSE(w->TreeView1->isVisible());
+            EXPECT_EQ(row(w, c.row).mid(0, 3), before.mid(0, 3));
+            EXPECT_EQ(w->Text1->text(), before[2]);
+        }
+    }
+    w->List1->clearSelection();
+    ClickCell(w->MSFlexGrid1, 1, 3);
+    PressKey(Qt::Key_F4);
+    ASSERT_TRUE(w->TreeView1->isVisible());
+    EXPECT_EQ(TreeView::Key(w->TreeView1->currentItem()), "$2");
+    EXPECT_FALSE(w->List1->isVisible());
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("合同事务处理人"), 2);
     w->Unload();
 }
 

@@ -135,9 +135,6 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
-        // An employee's picker tree holds departments and posts, not the employee in the box.
-        QStringLiteral("ListOnValue @ 授权处理项目设置 › … › 确定后"),
-        QStringLiteral("ListOnValue @ 岗位筛选条件"),
     };
     return known;
 }
@@ -878,12 +875,18 @@ private:
                     }
                 QWidget* w = StateWindow();
                 *windowLeft = !w || w != *home;
-                if (w && !*windowLeft)
+                if (w && !*windowLeft) {
+                    // The panel itself, not one of the lists it shows with it, and the same
+                    // one on every run: the set's order is no guide.
+                    QList<QWidget*> shown;
                     for (QWidget* p : ShownPanels(w))
-                        if (!panelsBefore->contains(p)) {
+                        if (!panelsBefore->contains(p))
+                            shown << p;
+                    for (QWidget* p : shown)
+                        if (std::none_of(shown.begin(), shown.end(), [p](QWidget* o) { return o != p && o->isAncestorOf(p); }) &&
+                            (panel->isEmpty() || p->objectName() < *panel))
                             *panel = p->objectName();
-                            break;
-                        }
+                }
                 return QString();
             });
         }, &why);

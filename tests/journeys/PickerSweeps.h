@@ -43,10 +43,12 @@ inline QString Highlighted(QAbstractItemView* v)
     return v->currentIndex().data().toString().trimmed();
 }
 
-// The entry shows the value: the same text, or the same code (the text before a blank).
+// The entry shows the value: the same text, or the same code (the text before a blank),
+// or it names the value in brackets (a post and its holder).
 inline bool SameEntry(const QString& at, const QString& value)
 {
-    return at == value || (!at.isEmpty() && at.section(' ', 0, 0) == value.section(' ', 0, 0));
+    return at == value || (!at.isEmpty() && at.section(' ', 0, 0) == value.section(' ', 0, 0)) ||
+           (!value.isEmpty() && at.endsWith('[' + value + ']'));
 }
 
 inline void Settle(int turns = 3)

@@ -1,7 +1,9 @@
 #include "support/Fixture.h"
 #include "support/OtherAdmin.h"
 #include "support/Gestures.h"
+#include "support/InputMethod.h"
 
+#include "common/CodeNameText.h"
 #include "permissions/frm授权处理项目设置.h"
 #include "platform/widgets/Twips.h"
 #include "app/MDIForm1.h"
@@ -406,4 +408,67 @@ TEST_F(OfficeRights, TheCandidatesAreThoseOfTheDepartmentWhoseStaffShow)
     Click(w->Command1);
     EXPECT_EQ(grants("1004"), QStringList({"01", "02", "05"}));
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+// F4 (or Alt+↓) in the box opens the panel on the employee the box holds: his department
+// highlighted in the tree, his row among its staff, the keys on it; Enter keeps him, and
+// Esc leaves him. One with posts in two departments (1001: 2 and 13) is shown where he was
+// taken from, else where his main post is; a box that names no employee opens the panel
+// as it stands.
+TEST_F(OfficeRights, ThePanelOpensOnTheEmployeeInTheBox)
+{
+    loadDemo();
+    struct Case {
+        const char* department;  // where he is taken from
+        int row;
+        const char* employee;
+    };
+    for (const Case& c : {Case{"$7", 2, "1008 吴芳"}, Case{"$13", 1, "1001 张伟"}, Case{"$1", 1, "1009 郑浩"}}) {
+        SCOPED_TRACE(c.employee);
+        auto* w = open();
+        chooseEmployee(w, c.department, c.row);
+        ASSERT_EQ(w->Text1->text(), QString::fromUtf8(c.employee));
+        // Elsewhere meanwhile: the tree's highlight and the staff shown are another's.
+        Click(w->Command4);
+        ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$8"));
+        Click(w->Command6);
+        const QString staff = CodeOf(w->Text1->text());
+        for (auto [key, mods] : {std::pair{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}}) {
+            w->Text1->setFocus();
+            PressKey(key, mods);
+            ASSERT_TRUE(w->Picture1->isVisible());
+            EXPECT_EQ(TreeView::Key(w->TreeView1->currentItem()), c.department);
+            EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1);
+            EXPECT_EQ(w->MSFlexGrid1->currentIndex().row(), GridRowOf(w->MSFlexGrid1, 1, staff));
+            EXPECT_EQ(w->MSFlexGrid1->currentIndex().data().toString(), staff);
+            EXPECT_EQ(w->Text1->text(), QString::fromUtf8(c.employee));  // shown, not taken
+            PressKey(key == Qt::Key_F4 ? Qt::Key_Return : Qt::Key_Escape);
+            EXPECT_FALSE(w->Picture1->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), w->Text1);
+            EXPECT_EQ(w->Text1->text(), QString::fromUtf8(c.employee));
+        }
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        w->close();
+    }
+
+    // Found by the search, 1001 is shown where his main post (22) is.
+    auto* w = open();
+    Type(w->Text1, "1001");
+    Click(w->Command7);
+    DblClickCell(w->MSFlexGrid2, 1, 1);
+    w->Text1->setFocus();
+    PressKey(Qt::Key_F4);
+    EXPECT_EQ(TreeView::Key(w->TreeView1->currentItem()), "$2");
+    EXPECT_EQ(w->MSFlexGrid1->currentIndex().data().toString(), "1001");
+    PressKey(Qt::Key_Escape);
+    w->close();
+
+    w = open();
+    Type(w->Text1, "郑");
+    w->Text1->setFocus();
+    PressKey(Qt::Key_F4);
+    ASSERT_TRUE(w->Picture1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->TreeView1);
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
+    EXPECT_TRUE(msgs->shown().isEmpty());
 }
