@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -264,10 +265,19 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
         SCOPED_TRACE(byName ? "a name and Enter" : "Esc");
         browse->setFocus();
         // The keys for the dialog once the window manager has given it the keys.
-        AnswerWhenActive answer("the file dialog", [&](QWidget*) {
+        AnswerWhenActive answer("the file dialog", [&](QWidget* dialog) {
             if (byName) {
                 if (auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
                     name->setText(dir.filePath(QStringLiteral("offices.xlsx")));
+                // Return takes the name once the dialog's accept button is enabled: the
+                // dialog reads the folder in a thread of its own, and a user waits for the
+                // button too (on a loaded machine it came late and Return did nothing).
+                if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                    for (QAbstractButton* b : buttons->buttons())
+                        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                            EXPECT_TRUE(QTest::qWaitFor([b] { return b->isEnabled(); }, 8000)) << "the file dialog's "
+                                                                                              << b->text().toStdString()
+                                                                                              << " stayed disabled";
                 x11::Keys({QStringLiteral("Return")});
             } else {
                 x11::Keys({QStringLiteral("Escape")});
