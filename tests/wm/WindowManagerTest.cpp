@@ -267,7 +267,12 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
         // The keys for the dialog once the window manager has given it the keys.
         AnswerWhenActive answer("the file dialog", [&](QWidget* dialog) {
             if (byName) {
-                if (auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                // The name box has the caret once the dialog has settled; before that, on a
+                // loaded machine, the focus was still on the folder box above it.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                EXPECT_TRUE(name && QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }, 8000))
+                    << "the file dialog's name box never took the keys";
+                if (name)
                     name->setText(dir.filePath(QStringLiteral("offices.xlsx")));
                 // Return takes the name once the dialog's accept button is enabled: the
                 // dialog reads the folder in a thread of its own, and a user waits for the
