@@ -943,13 +943,23 @@ std::map<QString, First> firstOpenings(Path on, const QString& file)
     for (const QString& command : commands) {
         if (!only.isEmpty() && !only.split(QLatin1Char(',')).contains(command))
             continue;
+        // Each on the company as generated: the actions of one (a supplier's every department
+        // ticked and saved, say) would otherwise be what the next one opens.
+        const QString fresh = file + QStringLiteral(".first");
+        QFile::remove(fresh);
+        if (!QFile::copy(file, fresh)) {
+            std::fprintf(stderr, "first opening of %s: cannot copy the company\n", command.toUtf8().constData());
+            continue;
+        }
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), file, QStringLiteral("--path"),
+                    {QStringLiteral("--child"), fresh, QStringLiteral("--path"),
                      on == Path::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("driver"),
                      QStringLiteral("--delay-us"), delayArg(), QStringLiteral("--only"), command});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        const bool finished = child.waitForFinished(600000) && child.exitCode() == 0;
+        QFile::remove(fresh);
+        if (!finished) {
             std::fprintf(stderr, "first opening of %s: the process failed\n", command.toUtf8().constData());
             continue;
         }
