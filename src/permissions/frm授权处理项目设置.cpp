@@ -243,8 +243,10 @@ void frm授权处理项目设置::showBoxEmployee()
         }
         if (!main.isEmpty())
             departments.prepend(main);
-    } catch (const AppError&) {
-        return;  // the panel opens as it stood: the employee is then looked for by hand
+    } catch (const AppError& e) {
+        // Told, and the panel opens as it stood: the employee is then looked for by hand.
+        ReportError(e);
+        return;
     }
     if (staffNumber == chosenStaffNumber && !takenFrom_.isEmpty())
         departments.prepend(takenFrom_);

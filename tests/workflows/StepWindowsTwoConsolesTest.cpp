@@ -77,11 +77,7 @@ protected:
              "该审批路径已被删除!"},
             {"签报流程设置",
              [this] {
-                 qb = OpenWindow<frm签报流程设置>();
-                 const int i = qb->Combo1->findText("减免签报");
-                 qb->Combo1->setCurrentIndex(i);
-                 emit qb->Combo1->activated(i);
-                 ClickCell(qb->MSFlexGrid1, 1);
+                 OpenReliefFlow();
                  qb->List2->setCurrentRow(1);
                  ASSERT_EQ(qb->List2->currentItem()->text(), "物业服务事业部 事业部总监 [孙丽]");
              },
@@ -126,6 +122,16 @@ protected:
         for (const Db::Row& r : rows("select " + column + " as n from " + w.table + " where " + w.stepsOfFlow + " order by 1"))
             out << Db::Text(r, "n");
         return out;
+    }
+
+    // The sign-off window on the relief flows, its first flow shown.
+    void OpenReliefFlow()
+    {
+        qb = OpenWindow<frm签报流程设置>();
+        const int i = qb->Combo1->findText("减免签报");
+        qb->Combo1->setCurrentIndex(i);
+        emit qb->Combo1->activated(i);
+        ClickCell(qb->MSFlexGrid1, 1);
     }
 
     frm报销审批路径设置* bx = nullptr;
@@ -227,11 +233,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
          [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "所选岗位不属于所选部门,请重新选择!", "cobGW"},
         {"签报流程设置",
          [this] {
-             qb = OpenWindow<frm签报流程设置>();
-             const int i = qb->Combo1->findText("减免签报");
-             qb->Combo1->setCurrentIndex(i);
-             emit qb->Combo1->activated(i);
-             ClickCell(qb->MSFlexGrid1, 1);
+             OpenReliefFlow();
              ClickNode(qb->TreeView1, "$3");
              qb->List1->setCurrentRow(1);
          },
