@@ -1,5 +1,7 @@
 #include "shell/WindowHost.h"
 
+#include "platform/input/KeyFocus.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMap>
@@ -53,20 +55,17 @@ public:
         setWindowTitle(form->windowTitle());
         setWidget(form);
         form->installEventFilter(this);
-        // A control that takes the focus out of sight, however it got it, is scrolled
-        // into view. The focus coming back from outside the window to the control that
-        // had it (a click on a scroll bar activates the window, which gives the focus back
-        // to its control) leaves the window where the user scrolled it.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            if (!now || !form_ || !form_->isAncestorOf(now))
-                return;
-            const bool back = now == had_ && !(old && form_->isAncestorOf(old));
-            had_ = now;
-            if (!back)
-                bringIntoView(now);
+        // The keys bring the control they reach into view; a press never moves what lies
+        // under the pointer, nor does the focus given back after a message box.
+        FollowKeyFocus(this, [this](QWidget* focus) {
+            if (form_ && form_->isAncestorOf(focus))
+                bringIntoView(focus);
         });
     }
 
+    // The whole control, with a margin where there is room (a box's caret alone, which is
+    // all QScrollArea::ensureWidgetVisible shows of it, leaves the rest of it cut); one
+    // larger than the view shows its start, and one partly in view of that size stays.
     void bringIntoView(QWidget* w)
     {
         const QRect shown(-form_->pos(), viewport()->size());
@@ -74,9 +73,17 @@ public:
         const bool fits = at.width() <= shown.width() && at.height() <= shown.height();
         if (fits ? shown.contains(at) : shown.intersects(at))
             return;
-        const int xMargin = qBound(0, (shown.width() - at.width()) / 2, 8);
-        const int yMargin = qBound(0, (shown.height() - at.height()) / 2, 8);
-        ensureWidgetVisible(w, xMargin, yMargin);
+        const auto follow = [](QScrollBar* bar, int start, int length, int view) {
+            const int margin = qBound(0, (view - length) / 2, 8);
+            int value = bar->value();
+            if (length > view || start - margin < value)
+                value = start - margin;
+            else if (start + length + margin > value + view)
+                value = start + length + margin - view;
+            bar->setValue(value);
+        };
+        follow(horizontalScrollBar(), at.x(), at.width(), shown.width());
+        follow(verticalScrollBar(), at.y(), at.height(), shown.height());
     }
     void toStart()
     {
@@ -110,7 +117,6 @@ protected:
 
 private:
     QPointer<QWidget> form_;
-    QPointer<QWidget> had_;
 };
 
 Form* FormOf(QMdiSubWindow* sub)

@@ -29,8 +29,6 @@ using namespace testsupport;
 
 namespace {
 
-class Scaling : public WmTest {};
-
 // Where w is in global coordinates.
 QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 

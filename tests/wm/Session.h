@@ -33,4 +33,7 @@ protected:
     }
 };
 
+// The runs at the scalings users set: the entries wm_WIDTHxHEIGHT_SCALE run its cases.
+class Scaling : public WmTest {};
+
 }  // namespace testsupport

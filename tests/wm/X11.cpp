@@ -83,6 +83,18 @@ void ClickAgainAt(QPoint screen)
                                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void PressAt(QPoint screen)
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                                    QStringLiteral("mousedown"), QStringLiteral("1")});
+}
+
+void ReleaseAt(QPoint screen)
+{
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                                    QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 void DragFromTo(QPoint from, QPoint to)
 {
     const QPoint half = (from + to) / 2;

@@ -27,6 +27,10 @@ QRect FrameOnScreen(unsigned long window);
 void ClickAt(QPoint screen);
 // A left click at a point of the screen, the pointer there already or not.
 void ClickAgainAt(QPoint screen);
+// The left button pressed at a point of the screen, and let go at a point (the pointer
+// moved there first, the button held), each on its own.
+void PressAt(QPoint screen);
+void ReleaseAt(QPoint screen);
 // The left button pressed at from, the mouse moved to to, and let go there.
 void DragFromTo(QPoint from, QPoint to);
 // Keys through the X server to the window that has them, as xdotool names them

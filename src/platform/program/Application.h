@@ -10,9 +10,11 @@
 // Every event passes the input-method rule first (platform/input/Composition.h): an input
 // method's text lands only where it was typed, and a click that ends a composition
 // drops its letters instead of handing them to the command it presses. And every drag
-// ends with the button that started it (platform/input/DragGuard.h).
+// ends with the button that started it (platform/input/DragGuard.h). And the console knows
+// whether the keys or the pointer moved the focus (platform/input/KeyFocus.h).
 #include "platform/input/Composition.h"
 #include "platform/input/DragGuard.h"
+#include "platform/input/KeyFocus.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -34,5 +36,6 @@ private:
     static inline int escaped_ = 0;
     Compositions compositions_;
     DragGuard drags_;
+    InputOrigin origin_;
 };
 
