@@ -87,8 +87,16 @@ void PaintNow(QWidget* w)
         if (QApplication::activePopupWidget() == popup)
             break;
     }
-    if (w && w->window()->isVisible())
-        w->window()->repaint();
+    if (!w || !w->window()->isVisible())
+        return;
+    // A repaint of the window leaves its opaque parts (the main window's area, a grid) to
+    // repaint themselves when they change; where a menu was they still show the menu, so
+    // every part is drawn again, all in one paint.
+    QWidget* window = w->window();
+    for (QWidget* part : window->findChildren<QWidget*>())
+        if (!part->isWindow() && part->isVisible())
+            part->update();
+    window->repaint();
 }
 
 void Beep(int, int) { QApplication::beep(); }
