@@ -842,6 +842,41 @@ TEST_F(DepartmentTreeTest, NodesAreBuiltWhenOpenedOrAskedFor)
     EXPECT_EQ(expandTree.NodeByKey("$5"), nullptr);
 }
 
+// * on a node opens every branch below it, the nodes that wait built, under the busy
+// pointer: in a large company it is a long piece of work.
+TEST_F(DepartmentTreeTest, AsteriskOpensEveryBranchUnderTheBusyPointer)
+{
+    dept("1", "总部");
+    for (int i = 2; i <= 40; ++i) {
+        dept(QString::number(i), QStringLiteral("部门%1").arg(i));
+        link(QString::number(i), QString::number(i / 3 > 0 ? i / 3 : 1), QDate(2015, 1, 1));
+    }
+    QWidget window;
+    auto* tree = new TreeView(&window);
+    Options o;
+    o.buildAsShown = true;
+    o.posts = DepartmentTree::PostNodes::None;
+    DepartmentTree departments(tree, o);
+    departments.InitDepartmentTree();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tree->setFocus();
+    tree->setCurrentItem(tree->BuiltNodeByKey("$1"));
+    ASSERT_LT(tree->BuiltNodes().size(), tree->Count());
+    QStringList pointer;
+    SetBusyPointerObserver([&](bool up) { pointer << (up ? "up" : "down"); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Asterisk);
+    SetBusyPointerObserver({});
+    ASSERT_FALSE(pointer.isEmpty()) << "no busy pointer";
+    EXPECT_EQ(pointer.first(), "up");
+    EXPECT_EQ(pointer.last(), "down");
+    EXPECT_EQ(pointer.count("up"), pointer.count("down"));
+    EXPECT_EQ(tree->BuiltNodes().size(), tree->Count());
+    for (Node* n : tree->BuiltNodes())
+        EXPECT_TRUE(n->childCount() == 0 || n->isExpanded()) << TreeView::Key(n).toStdString();
+}
+
 namespace {
 // The console as a user has it: logged in, the main window shown. Each statement a
 // command runs notes the pointer then and whether the main window was painted since the

@@ -1,6 +1,7 @@
 #include "platform/program/Application.h"
 
 #include "platform/db/Db.h"
+#include "platform/core/Busy.h"
 #include "platform/core/Errors.h"
 #include "platform/input/FocusRing.h"
 #include "platform/input/Input.h"
@@ -67,6 +68,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Db::SetWaitIndicator([](bool waiting) {
         static std::optional<BusyPointer> pointer;
         if (waiting)
+            pointer.emplace();
+        else
+            pointer.reset();
+    });
+    // A long piece of work in the rooms below (a tree opening every branch) shows it too.
+    SetBusyIndicator([](bool busy) {
+        static std::optional<BusyPointer> pointer;
+        if (busy)
             pointer.emplace();
         else
             pointer.reset();

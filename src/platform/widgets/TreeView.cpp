@@ -1,5 +1,6 @@
 #include "platform/widgets/TreeView.h"
 
+#include "platform/core/Busy.h"
 #include "platform/core/Errors.h"
 
 #include <QKeyEvent>
@@ -406,6 +407,14 @@ void TreeView::keyPressEvent(QKeyEvent* e)
             else
                 emit NodeDblClick(it);
         }
+        return;
+    }
+    // * opens every branch below the node: each node is built and laid out, a long piece of
+    // work in a large tree, under the busy pointer; what waits is built in one pass first.
+    if (e->key() == Qt::Key_Asterisk && currentItem()) {
+        const BusyWork busy;
+        BuildBelow(currentItem());
+        QTreeWidget::keyPressEvent(e);
         return;
     }
     QTreeWidgetItem* before = currentItem();
