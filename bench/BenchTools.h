@@ -134,4 +134,30 @@ inline double residentMb()
     return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
 }
 
+// The parts of the resident memory, MB (/proc/self/status): the process's own pages, the
+// files it maps (libraries, fonts) and the memory it shares (the window system's picture
+// of a window, on X).
+struct Resident {
+    double anonMb = -1, fileMb = -1, sharedMb = -1;
+};
+inline Resident residentParts()
+{
+    Resident r;
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return r;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1)
+            r.anonMb = kb / 1024.0;
+        else if (std::sscanf(line, "RssFile: %ld kB", &kb) == 1)
+            r.fileMb = kb / 1024.0;
+        else if (std::sscanf(line, "RssShmem: %ld kB", &kb) == 1)
+            r.sharedMb = kb / 1024.0;
+    }
+    std::fclose(f);
+    return r;
+}
+
 }  // namespace bench

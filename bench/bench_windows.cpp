@@ -46,6 +46,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/TreeView.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/program/Application.h"
 #include "platform/program/Shell.h"
 #include "shell/AppSetup.h"
 #include "shell/CurrentUser.h"
@@ -63,6 +64,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -314,6 +317,9 @@ struct Probe {
     // took while open (the growth from before it opened).
     std::vector<double> closedMb;
     double openGrowthMb = 0;
+    // The longest stretch of each run the pointer was the arrow, ms: the whole run where the
+    // busy pointer never showed.
+    std::vector<double> arrowMs;
 };
 
 // The path the console's reads and writes take: SQLite's own interface, or Qt SQL over
@@ -336,6 +342,23 @@ double cpuNow()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+// The busy pointer's stretches within the probe being timed.
+int busyDepth = 0;
+double arrowSince = 0, arrowLongest = 0;
+void busyPointer(bool up)
+{
+    const double now = running.isEmpty() ? 0 : clock_.nsecsElapsed() / 1e6;
+    if (up) {
+        if (busyDepth++ == 0 && !running.isEmpty())
+            arrowLongest = std::max(arrowLongest, now - arrowSince);
+    } else if (--busyDepth == 0) {
+        arrowSince = now;
+    }
+}
+// On an X display (QT_QPA_PLATFORM=xcb): the window painted on the screen ends an opening.
+bool onScreen = false;
+// Commands chosen in the main window's menu, as a user chooses them (the fresh processes).
+bool throughMenu = false;
 bool showMessages = false;
 bool withEmpty = false;
 bool withFirst = true;
@@ -345,6 +368,10 @@ bool withActions = true;
 QString childFile;
 // First openings once more beside four busy processes (--busy).
 bool withBusy = false;
+// First openings also on the X display of bench/on-screen.sh (QUILLON_BENCH_DISPLAY).
+bool withScreen = false;
+// A fresh process measuring the memory kept after every window (--memory).
+bool memoryChild = false;
 // A company generated before (--company FILE).
 QString companyFile;
 // Windows still there after they were closed (a window not freed), by label.
@@ -360,6 +387,8 @@ void begin(const QString& label)
     else
         standIn->clear();
     cpuStart = cpuNow();
+    arrowSince = 0;
+    arrowLongest = 0;
     clock_.start();
 }
 
@@ -370,9 +399,13 @@ void end()
     if (running.isEmpty())
         return;
     QApplication::processEvents();
+    // On the screen: what was painted has reached the X server.
+    if (onScreen)
+        QGuiApplication::sync();
     const double ms = clock_.nsecsElapsed() / 1e6;
     Probe& p = (*probes)[running];
     p.ms.push_back(ms);
+    p.arrowMs.push_back(busyDepth == 0 ? std::max(arrowLongest, ms - arrowSince) : arrowLongest);
     p.cpuMs.push_back(cpuNow() - cpuStart);
     if (path == Path::Sqlite) {
         p.statements = statementLog->end();
@@ -750,11 +783,48 @@ const QList<Extra>& extras()
 // Some commands alone (--only, a comma between commands), for a profiler.
 QString only;
 
+// The window a command opened.
+Form* openedBy(const QString& command)
+{
+    for (Form* f : OpenForms())
+        if (f->property("openedByCommand").toString() == command && !f->isUnloaded())
+            return f;
+    return nullptr;
+}
+
+// The command's menu dropped down, as a click on its title drops it (not timed); then the
+// click on the command.
+QMenu* dropMenuOf(const QString& command)
+{
+    MDIForm1* main = MDIForm1::instance();
+    QAction* item = main->MenuItem(command);
+    if (!item)
+        return nullptr;
+    for (QObject* o : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            main->menuBar()->setActiveAction(menu->menuAction());
+            if (!QTest::qWaitForWindowExposed(menu))
+                return nullptr;
+            return menu;
+        }
+    return nullptr;
+}
+Form* chooseInMenu(QMenu* menu, const QString& command)
+{
+    QAction* item = MDIForm1::instance()->MenuItem(command);
+    if (!menu || !item)
+        return nullptr;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return openedBy(command);
+}
+
 void openAndAct(const QString& label, const std::function<Form*()>& open, const Actions& actions)
 {
     const double before = bench::residentMb();
+    // A command's window through the menu, where the fresh processes open it so.
+    QMenu* menu = throughMenu && FindWindowBinding(label) ? dropMenuOf(label) : nullptr;
     begin(label + QStringLiteral(" open"));
-    Form* w = open();
+    Form* w = menu ? chooseInMenu(menu, label) : open();
     // Activated as the shell activates a window: the focus goes to its first control, as
     // for a user (focusing the form itself would make the first click repaint it all).
     if (w)
@@ -778,7 +848,8 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
 // Memory of the main window's process on one path: shown, after every window opened and
 // closed, and over ten open/close cycles of the three windows that took most while open.
 struct Memory {
-    double shownMb = 0, everyWindowMb = 0;
+    double shownMb = 0, everyWindowMb = 0, secondRoundMb = 0;
+    bench::Resident parts;  // after the last round
     QStringList heaviest;
     std::vector<double> cycleMb;  // after each cycle of the three
 };
@@ -814,8 +885,14 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     probes = &out;
 
     MDIForm1* main = MDIForm1::instance();
-    main->resize(1600, 1000);
-    main->show();
+    // On a screen maximised, as the program opens it.
+    if (onScreen) {
+        main->showMaximized();
+        (void)QTest::qWaitForWindowExposed(main);
+    } else {
+        main->resize(1600, 1000);
+        main->show();
+    }
     main->activateWindow();
     QApplication::processEvents();
     Memory& mem = memory[on == Path::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("driver")];
@@ -843,7 +920,10 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
                 openAndAct(e.label, e.open, e.actions);
         if (r == 0)
             mem.everyWindowMb = bench::residentMb();
+        else if (r == 1)
+            mem.secondRoundMb = bench::residentMb();
     }
+    mem.parts = bench::residentParts();
     if (childFile.isEmpty()) {
         // The three commands whose windows took most while open, opened and closed ten times.
         std::vector<std::pair<double, const WindowBinding*>> grown;
@@ -871,7 +951,7 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     // Every figure is the best of its runs (statements: of five replays): on a busy machine the best run is the one
     // least disturbed, and so the two compare. Through the driver the statements are counted, not replayed.
     // A fresh process replays its one run's statements fewer times: its figure is the opening.
-    if (h)
+    if (h && !memoryChild)
         for (auto& [label, p] : out)
             p.bareMs = bench::bareMs(h, p.statements, childFile.isEmpty() ? 5 : 3);
     statementLog = nullptr;
@@ -887,11 +967,21 @@ struct First {
     double ms = 0;
     double bareMs = 0;  // on SQLite, that run's statements run bare
     double closedMb = -1;  // resident memory once the window closed again
+    double arrowMs = 0;    // the longest stretch with the arrow pointer
+};
+// A fresh process's resident memory (MB): its main window shown, after every window was
+// opened and closed once, and twice, with the parts of the last figure.
+struct MemoryRun {
+    double shownMb = -1, onceMb = -1, twiceMb = -1;
+    bench::Resident parts;
 };
 struct Figures {
     std::map<QString, Probe> sqlite, driver;
-    // Each label's first run in a fresh process (at the largest size), quiet and busy.
-    std::map<QString, First> firstSqlite, firstDriver, busySqlite, busyDriver;
+    // Each label's first run in a fresh process (at the largest size), quiet and busy, and
+    // on an X screen.
+    std::map<QString, First> firstSqlite, firstDriver, busySqlite, busyDriver, screenSqlite, screenDriver;
+    // By path and platform ("SQLite, offscreen" ...).
+    std::map<QString, MemoryRun> memoryRuns;
 };
 
 // Four processes that keep the processor busy while they last (stress --cpu 4), bounded
@@ -930,9 +1020,36 @@ private:
 
 QString delayArg() { return QString::number(delayUs); }
 
+// The X display of bench/on-screen.sh, where fresh processes also run on a screen.
+QString screenDisplay() { return qEnvironmentVariable("QUILLON_BENCH_DISPLAY"); }
+
+// Starts this program again as a fresh process with the arguments, offscreen or on the X
+// display; its output once it ended, or an empty array when it failed.
+QByteArray runChild(const QStringList& arguments, bool screen, const QString& what)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (screen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), screenDisplay());
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(1200000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s: the process failed\n", what.toUtf8().constData());
+        child.kill();
+        child.waitForFinished(5000);
+        return QByteArray();
+    }
+    return child.readAllStandardOutput();
+}
+
 // Every command (and each window no command opens) once, each in a fresh process of its
 // own on the file: each label's first run there.
-std::map<QString, First> firstOpenings(Path on, const QString& file)
+std::map<QString, First> firstOpenings(Path on, const QString& file, bool screen = false)
 {
     QStringList commands;
     for (const WindowBinding& b : WindowTable())
@@ -951,25 +1068,42 @@ std::map<QString, First> firstOpenings(Path on, const QString& file)
             std::fprintf(stderr, "first opening of %s: cannot copy the company\n", command.toUtf8().constData());
             continue;
         }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), fresh, QStringLiteral("--path"),
-                     on == Path::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("driver"),
-                     QStringLiteral("--delay-us"), delayArg(), QStringLiteral("--only"), command});
-        const bool finished = child.waitForFinished(600000) && child.exitCode() == 0;
+        const QByteArray output = runChild({QStringLiteral("--child"), fresh, QStringLiteral("--path"),
+                                            on == Path::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("driver"),
+                                            QStringLiteral("--delay-us"), delayArg(), QStringLiteral("--only"), command},
+                                           screen, QStringLiteral("first opening of ") + command);
         QFile::remove(fresh);
-        if (!finished) {
-            std::fprintf(stderr, "first opening of %s: the process failed\n", command.toUtf8().constData());
-            continue;
-        }
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        for (const QByteArray& line : output.split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
-            if (parts.size() >= 6 && parts[0] == "first")
-                out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble(), parts[5].toDouble()};
+            if (parts.size() >= 7 && parts[0] == "first")
+                out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble(), parts[5].toDouble(),
+                                                    parts[6].toDouble()};
         }
     }
     return out;
+}
+
+// A fresh process opening every window of the table and closing it again, twice, through
+// the menu, offscreen or on the X display: its resident memory.
+MemoryRun memoryRun(Path on, const QString& file, bool screen)
+{
+    const QString fresh = file + QStringLiteral(".memory");
+    QFile::remove(fresh);
+    MemoryRun m;
+    if (!QFile::copy(file, fresh))
+        return m;
+    const QByteArray output = runChild({QStringLiteral("--child"), fresh, QStringLiteral("--memory"), QStringLiteral("--path"),
+                                        on == Path::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("driver"),
+                                        QStringLiteral("--delay-us"), delayArg()},
+                                       screen, QStringLiteral("memory run"));
+    QFile::remove(fresh);
+    for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() >= 7 && parts[0] == "memory")
+            m = {parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble(),
+                 {parts[4].toDouble(), parts[5].toDouble(), parts[6].toDouble()}};
+    }
+    return m;
 }
 
 Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver, bool first)
@@ -1000,6 +1134,22 @@ Figures measureSize(int departments, int runs, bool onSqlite, bool onDriver, boo
         f.firstSqlite = firstOpenings(Path::Sqlite, file);
     if (first && onDriver)
         f.firstDriver = firstOpenings(Path::Driver, copy);
+    // On the X screen of bench/on-screen.sh, beside the offscreen figures, and what the
+    // console keeps after every window on each.
+    if (first && !screenDisplay().isEmpty()) {
+        if (onSqlite)
+            f.screenSqlite = firstOpenings(Path::Sqlite, file, true);
+        if (onDriver)
+            f.screenDriver = firstOpenings(Path::Driver, copy, true);
+        for (const auto& [on, name] : {std::pair(onSqlite, "SQLite"), std::pair(onDriver, "driver")}) {
+            if (!on)
+                continue;
+            const Path p = QLatin1String(name) == QLatin1String("SQLite") ? Path::Sqlite : Path::Driver;
+            const QString& company = p == Path::Sqlite ? file : copy;
+            f.memoryRuns[QString::fromLatin1(name) + QStringLiteral(", offscreen")] = memoryRun(p, company, false);
+            f.memoryRuns[QString::fromLatin1(name) + QStringLiteral(", on the screen")] = memoryRun(p, company, true);
+        }
+    }
     if (first && withBusy) {
         const Busy busy;
         if (onSqlite)
@@ -1028,7 +1178,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's application object: its busy pointers for long work too.
+    Application app(argc, argv);
+    onScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+    SetBusyPointerObserver(busyPointer);
     // The program's own style and font, as a user runs it.
     PrepareApplication();
     QList<int> sizes;
@@ -1053,6 +1206,8 @@ int main(int argc, char** argv)
             withActions = false;
         else if (QByteArray(argv[i]) == "--busy")
             withBusy = true;
+        else if (QByteArray(argv[i]) == "--memory")
+            memoryChild = true;
         else if (QByteArray(argv[i]) == "--company" && i + 1 < argc)
             companyFile = QString::fromLocal8Bit(argv[++i]);
         else if (QByteArray(argv[i]) == "--child" && i + 1 < argc)
@@ -1068,6 +1223,7 @@ int main(int argc, char** argv)
     if (sizes.isEmpty())
         sizes = {10000, 40000, 100000};
     const bool onSqlite = paths != "driver", onDriver = paths != "sqlite";
+    withScreen = !screenDisplay().isEmpty();
 
     // Nothing outside the program is opened or started, and no window waits for a user.
     SetShellOpenHandler([](const QString&, const QStringList&) { return true; });
@@ -1081,12 +1237,25 @@ int main(int argc, char** argv)
     CurrentUser.PostName = QStringLiteral("岗位1");
 
     if (!childFile.isEmpty()) {
+        // A fresh process opens the commands as a user does, through the menu.
+        throughMenu = true;
+        if (memoryChild) {
+            // Every window opened and closed, twice: the memory the process keeps.
+            withActions = false;
+            measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 2);
+            for (const auto& [name, m] : memory)
+                std::printf("memory\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", m.shownMb, m.everyWindowMb, m.secondRoundMb, m.parts.anonMb,
+                            m.parts.fileMb, m.parts.sharedMb);
+            standIn.reset();
+            return 0;
+        }
         // One run in this fresh process; each label's time goes back to the parent.
         const std::map<QString, Probe> fig = measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 1);
         for (const QString& label : labels)
             if (const Probe* p = found(fig, label))
-                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(), p->cpuMs.front(),
-                            p->bareMs, p->closedMb.empty() ? -1.0 : p->closedMb.front());
+                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(),
+                            p->cpuMs.front(), p->bareMs, p->closedMb.empty() ? -1.0 : p->closedMb.front(),
+                            p->arrowMs.empty() ? 0.0 : p->arrowMs.front());
         standIn.reset();
         return 0;
     }
@@ -1127,6 +1296,10 @@ int main(int argc, char** argv)
             std::printf(" busy first ms |");
         if (withBusy && onDriver)
             std::printf(" busy driver first ms |");
+        if (withScreen && onSqlite)
+            std::printf(" screen first ms | screen MB closed |");
+        if (withScreen && onDriver)
+            std::printf(" driver screen first ms | driver screen MB closed |");
     }
     std::printf(" same count at every size | goal |");
     if (withEmpty)
@@ -1139,8 +1312,9 @@ int main(int argc, char** argv)
             std::printf("---:|---:|");
     }
     if (withFirst)
-        std::printf("%s%s%s%s", onSqlite ? "---:|---:|---:|---:|" : "", onDriver ? "---:|---:|" : "",
-                    withBusy && onSqlite ? "---:|" : "", withBusy && onDriver ? "---:|" : "");
+        std::printf("%s%s%s%s%s%s", onSqlite ? "---:|---:|---:|---:|" : "", onDriver ? "---:|---:|" : "",
+                    withBusy && onSqlite ? "---:|" : "", withBusy && onDriver ? "---:|" : "",
+                    withScreen && onSqlite ? "---:|---:|" : "", withScreen && onDriver ? "---:|---:|" : "");
     std::printf("---|---|");
     if (withEmpty)
         std::printf("---:|---:|");
@@ -1210,6 +1384,24 @@ int main(int argc, char** argv)
                     std::printf(" %.1f | %.1f | %.1f | %.0f |", f.ms, f.bareMs, f.ms / f.bareMs, f.closedMb);
                 else
                     std::printf(" %.1f | %.2f | — | %.0f |", f.ms, f.bareMs, f.closedMb);
+            }
+        // The same first runs on the X screen, against the same goals.
+        if (withFirst && withScreen)
+            for (const auto& [on, first, goal] : {std::tuple(onSqlite, &figures.last().screenSqlite, 1000.0),
+                                                  std::tuple(onDriver, &figures.last().screenDriver, 2000.0)}) {
+                if (!on)
+                    continue;
+                const auto it = first->find(label);
+                if (it == first->end()) {
+                    std::printf(" — | — |");
+                    continue;
+                }
+                fast = fast && it->second.ms <= goal;
+                if (it->second.ms > goal)
+                    slowFirst << QStringLiteral("%1 (%2, on the screen: %3 ms)")
+                                     .arg(label, goal < 2000 ? QStringLiteral("SQLite") : QStringLiteral("driver"))
+                                     .arg(it->second.ms, 0, 'f', 1);
+                std::printf(" %.1f | %.0f |", it->second.ms, it->second.closedMb);
             }
         // The statement counts of each path at every size.
         QStringList counts;
@@ -1297,6 +1489,37 @@ int main(int argc, char** argv)
                         m.cycleMb.back() - m.cycleMb.front());
         std::printf("\n");
     }
+    // What a fresh process keeps after every window, opened through the menu, offscreen and on the screen.
+    for (const auto& [name, m] : figures.last().memoryRuns)
+        std::printf("memory (%s, a fresh process, %d departments): main window shown %.0f MB; every window opened and closed "
+                    "once %.0f MB, twice %.0f MB (its own %.0f MB, files %.0f MB, shared %.0f MB)\n",
+                    name.toUtf8().constData(), sizes.last(), m.shownMb, m.onceMb, m.twiceMb, m.parts.anonMb, m.parts.fileMb,
+                    m.parts.sharedMb);
+    // Waits the pointer did not show: a stretch over 0.3 s with the arrow, in any run.
+    QStringList arrows;
+    for (const QString& label : labels) {
+        double longest = 0;
+        QString where;
+        for (int i = 0; i < figures.size(); ++i) {
+            for (const auto* side : {&figures[i].sqlite, &figures[i].driver})
+                if (const Probe* p = found(*side, label))
+                    for (const double a : p->arrowMs)
+                        if (a > longest) {
+                            longest = a;
+                            where = QStringLiteral("%1, %2").arg(side == &figures[i].driver ? "driver" : "SQLite").arg(sizes[i]);
+                        }
+            for (const auto* first : {&figures[i].firstSqlite, &figures[i].firstDriver, &figures[i].busySqlite,
+                                      &figures[i].busyDriver, &figures[i].screenSqlite, &figures[i].screenDriver})
+                if (const auto it = first->find(label); it != first->end() && it->second.arrowMs > longest) {
+                    longest = it->second.arrowMs;
+                    where = QStringLiteral("a first run");
+                }
+        }
+        if (longest > 300)
+            arrows << QStringLiteral("%1 (%2 ms, %3)").arg(label).arg(longest, 0, 'f', 0).arg(where);
+    }
+    std::printf("waits with the arrow pointer over 0.3 s: %s\n",
+                arrows.isEmpty() ? "none" : arrows.join(QStringLiteral(", ")).toUtf8().constData());
     if (!notFreed.isEmpty())
         std::printf("windows still there after they closed: %s\n", notFreed.join(QStringLiteral(", ")).toUtf8().constData());
     for (const QString& label : labels)
