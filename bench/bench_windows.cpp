@@ -357,8 +357,25 @@ void busyPointer(bool up)
 }
 // On an X display (QT_QPA_PLATFORM=xcb): the window painted on the screen ends an opening.
 bool onScreen = false;
-// Commands chosen in the main window's menu, as a user chooses them (the fresh processes).
-bool throughMenu = false;
+// Commands chosen in the main window's menu, as a user chooses them.
+bool throughMenu = true;
+// The main window's own busy pointer (a command that sets it rather than the screen's)
+// counts as the busy pointer.
+struct MainWindowPointer : QObject {
+    bool up = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::CursorChange) {
+            auto* w = static_cast<QWidget*>(o);
+            const bool busy = w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor;
+            if (busy != up) {
+                up = busy;
+                busyPointer(busy);
+            }
+        }
+        return false;
+    }
+};
 bool showMessages = false;
 bool withEmpty = false;
 bool withFirst = true;
@@ -885,6 +902,8 @@ std::map<QString, Probe> measure(Path on, const QString& file, int runs)
     probes = &out;
 
     MDIForm1* main = MDIForm1::instance();
+    MainWindowPointer ownPointer;
+    main->installEventFilter(&ownPointer);
     // On a screen maximised, as the program opens it.
     if (onScreen) {
         main->showMaximized();
@@ -1237,8 +1256,6 @@ int main(int argc, char** argv)
     CurrentUser.PostName = QStringLiteral("岗位1");
 
     if (!childFile.isEmpty()) {
-        // A fresh process opens the commands as a user does, through the menu.
-        throughMenu = true;
         if (memoryChild) {
             // Every window opened and closed, twice: the memory the process keeps.
             withActions = false;

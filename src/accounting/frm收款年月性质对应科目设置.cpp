@@ -1,5 +1,7 @@
 #include "accounting/frm收款年月性质对应科目设置.h"
 
+#include "platform/widgets/ListFill.h"
+
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
@@ -123,10 +125,14 @@ void frm收款年月性质对应科目设置::Combo2_Click()
     }
     listedClass_ = chosenClass;
     Combo1->clear();
+    QStringList texts;
+    QVariantList codes;
     for (const Db::Row& r : items) {
         const QString dh = Db::Text(r, QStringLiteral("DH"));
-        Combo1->addItem(CodeNameText(dh, Db::Text(r, QStringLiteral("XM"))), dh);
+        texts << CodeNameText(dh, Db::Text(r, QStringLiteral("XM")));
+        codes << dh;
     }
+    AddComboItems(Combo1, texts, codes);
     Combo1->setCurrentIndex(-1);
     MSFlexGrid1->setColWidth(ItemCodeCol, 0);
     MSFlexGrid1->setColWidth(IdCol, 0);

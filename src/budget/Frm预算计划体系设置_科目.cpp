@@ -574,6 +574,8 @@ void Frm预算计划体系设置::SaveSubjectOrder()
         ids << MSFlexGrid2->TextMatrix(i, last).toLongLong();
     bool complete = false;
     {
+        // Thousands of subjects renumbered take a while.
+        const BusyPointer busy(this);
         // All or none: a subject deleted elsewhere leaves every number as it was.
         Db::Transaction t;
         complete = writeSubjectOrder(ids) == 0;

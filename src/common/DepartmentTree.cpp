@@ -107,6 +107,13 @@ DepartmentTree::~DepartmentTree()
     for (WaitingNodes* w : {waiting_.get(), twinWaiting_.get()})
         if (w && w->tree && w->tree->nodeSource() == w)
             w->tree->setNodeSource(nullptr);
+    // This window's share of a tree kept for the next window goes with it.
+    rows_.clear();
+    rowOf_.clear();
+    firstChild_.clear();
+    nextChild_.clear();
+    unlistedFirstChild_.clear();
+    ForgetUnusedTrees();
 }
 
 void DepartmentTree::attach(TreeView* tree, Options options)
@@ -381,6 +388,25 @@ std::vector<ReadTree>& readTrees()
     return trees;
 }
 }  // namespace
+
+// A tree no window shows any more is kept only when it is the one read last: a large
+// company's tree is some 25 MB, and the console kept four of them after every window had
+// closed, twice the memory of the windows themselves.
+void DepartmentTree::ForgetUnusedTrees()
+{
+    auto& trees = readTrees();
+    bool keptOne = false;
+    for (auto it = trees.end(); it != trees.begin();) {
+        --it;
+        if (!it->rows.isDetached())
+            continue;  // a window still shows it
+        if (!keptOne) {
+            keptOne = true;
+            continue;
+        }
+        it = trees.erase(it);
+    }
+}
 
 void DepartmentTree::loadRows()
 {
@@ -915,7 +941,8 @@ void DepartmentTree::AddAllPosts()
 
 QString DepartmentTree::rowText(const Db::Row& r, int column)
 {
-    return r.isNull(column) ? QString() : r.value(column).toString();
+    // Straight from the statement into the string, without the value a row would keep.
+    return r.text(column);
 }
 
 void DepartmentTree::waitPosts()

@@ -219,6 +219,9 @@ public:
     static QString Tag(const Node* node);
     static void setTag(Node* node, const QString& tag);
 
+    // Drops the trees read lately that no window shows, but the one read last.
+    static void ForgetUnusedTrees();
+
 private:
     class WaitingNodes;  // the nodes of one tree that wait (buildAsShown)
     bool buildsAsShown() const;

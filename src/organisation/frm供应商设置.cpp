@@ -1,5 +1,6 @@
 #include "organisation/frm供应商设置.h"
 
+#include "platform/program/Shell.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "organisation/frmKC供应商类别设置.h"
@@ -609,6 +610,10 @@ void frm供应商设置::showDepartments()
 void frm供应商设置::tickPending()
 {
     const QStringList codes = std::exchange(pendingTicks, {});
+    // A supplier of a whole company ticks every department.
+    std::optional<BusyPointer> busy;
+    if (!codes.isEmpty())
+        busy.emplace(this);
     for (const QString& code : codes) {
         Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code);
         if (!node)
@@ -1037,12 +1042,15 @@ void frm供应商设置::Command12_Click()
         return;
     // The ticks saved are those the tree shows.
     showDepartments();
+    // A whole company's departments are gathered and written under the busy pointer.
+    std::optional<BusyPointer> busy(std::in_place, this);
     // A ticked department is built: the rest wait unticked.
     const QList<Node*> nodes = TreeView1->BuiltNodes();
     // All the supplier's departments are replaced, or none.
     Db::Transaction t;
     if (!supplierStored()) {
         t.commit();
+        busy.reset();
         supplierGone();
         return;
     }

@@ -113,16 +113,18 @@ void Frm非本部门制单人设置::Form_Load()
 
 void Frm非本部门制单人设置::DataToCombo()
 {
-    const QVector<Db::Row> makers = Db::Query(
-        QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.职能部门代号, 职能部门new.职能部门名称"
-                       " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-                       " Where (岗位信息new.非本部门制单 = 1)"
-                       " Order By 岗位代号"));
-    for (const Db::Row& r : makers)
-        Combo1->addItem(Db::Text(r, QStringLiteral("职能部门代号")) + QLatin1Char(' ') +
-                            Db::Text(r, QStringLiteral("职能部门名称")) + QLatin1Char('-') +
-                            Db::Text(r, QStringLiteral("岗位名称")),
-                        Db::Text(r, QStringLiteral("岗位代号")));
+    // Read as it streams and listed in one insertion: a large company has thousands.
+    QStringList texts;
+    QVariantList codes;
+    Db::Each(QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.职能部门代号, 职能部门new.职能部门名称"
+                            " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                            " Where (岗位信息new.非本部门制单 = 1)"
+                            " Order By 岗位代号"),
+             {}, [&](const Db::Row& r) {
+                 texts << r.text(2) + QLatin1Char(' ') + r.text(3) + QLatin1Char('-') + r.text(1);
+                 codes << r.text(0);
+             });
+    AddComboItems(Combo1, texts, codes, CodeRole);
 }
 
 void Frm非本部门制单人设置::添加岗位信息(const QString& departmentKey) { departments.添加岗位信息(departmentKey); }

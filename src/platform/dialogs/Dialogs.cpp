@@ -1,5 +1,7 @@
 #include "platform/dialogs/Dialogs.h"
 
+#include "platform/core/Busy.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -7,8 +9,11 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QShortcut>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -107,15 +112,20 @@ void ShowModal(QWidget* window)
     ReturnFocus back(window);
     if (!qobject_cast<QDialog*>(window))
         CloseOnEscape(window);
+    // A window loads as it is shown, a while on a large company: the busy pointer from the
+    // gesture until the window is up and waits for the user.
+    auto busy = std::make_shared<std::optional<BusyWork>>(std::in_place);
     if (modalSlot()) {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
+        busy->reset();
         modalSlot()(w);
         if (w && w->isVisible())
             w->close();
         return;
     }
     if (auto* d = qobject_cast<QDialog*>(window)) {
+        QTimer::singleShot(0, d, [busy] { busy->reset(); });
         d->exec();
         return;
     }
@@ -129,6 +139,7 @@ void ShowModal(QWidget* window)
     w->show();
     w->raise();
     w->activateWindow();
+    busy->reset();
     if (w->isVisible())
         loop.exec(QEventLoop::DialogExec);
     if (w)

@@ -59,11 +59,21 @@ public:
         QIcon picture;
         bool isEmpty() const { return !back.isValid() && !fore.isValid() && !bold && picture.isNull(); }
     };
+    // A row's cells with a format of their own: a few at most, so a list searched in
+    // place (a hash per row cost a table of its own for every row of a large grid).
+    using Formats = std::vector<std::pair<int, Format>>;
     struct Line {
         QVector<QString> text;
         QVariant data;
-        QHash<int, Format> formats;
+        Formats formats;
     };
+    static const Format* find(const Formats& fs, int c)
+    {
+        for (const auto& [col, f] : fs)
+            if (col == c)
+                return &f;
+        return nullptr;
+    }
 
     explicit FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
@@ -88,10 +98,8 @@ public:
         default:
             break;
         }
-        if (l.formats.isEmpty())
-            return QVariant();
-        const auto f = l.formats.constFind(idx.column());
-        if (f == l.formats.cend())
+        const Format* f = find(l.formats, idx.column());
+        if (!f)
             return QVariant();
         switch (role) {
         case Qt::BackgroundRole:
@@ -138,18 +146,18 @@ public:
     const Line& line(int r) const { return lines_[size_t(r)]; }
     const Format* format(int r, int c) const
     {
-        const auto& fs = lines_[size_t(r)].formats;
-        const auto f = fs.constFind(c);
-        return f == fs.cend() ? nullptr : &*f;
+        return find(lines_[size_t(r)].formats, c);
     }
     template <typename Change>
     void changeFormat(int r, int c, Change change)
     {
         auto& fs = lines_[size_t(r)].formats;
-        Format& f = fs[c];
-        change(f);
-        if (f.isEmpty())
-            fs.remove(c);
+        auto at = std::find_if(fs.begin(), fs.end(), [c](const auto& cf) { return cf.first == c; });
+        if (at == fs.end())
+            at = fs.insert(fs.end(), {c, Format()});
+        change(at->second);
+        if (at->second.isEmpty())
+            fs.erase(at);
     }
 
     void setRowCount(int n)
@@ -177,8 +185,7 @@ public:
             for (Line& l : lines_) {
                 if (l.text.size() > n)
                     l.text.resize(n);
-                for (auto it = l.formats.begin(); it != l.formats.end();)
-                    it = it.key() >= n ? l.formats.erase(it) : std::next(it);
+                std::erase_if(l.formats, [n](const auto& cf) { return cf.first >= n; });
             }
             endRemoveColumns();
         }

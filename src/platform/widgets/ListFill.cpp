@@ -13,3 +13,13 @@ void AddListItems(QListWidget* list, const QStringList& texts, const std::functi
             dress(list->item(first + i), i);
     list->setUpdatesEnabled(updates);
 }
+
+void AddComboItems(QComboBox* combo, const QStringList& texts, const QVariantList& data, int role)
+{
+    if (texts.isEmpty())
+        return;
+    const int first = combo->count();
+    combo->addItems(texts);
+    for (int i = 0; i < data.size() && i < texts.size(); ++i)
+        combo->setItemData(first + i, data[i], role);
+}
