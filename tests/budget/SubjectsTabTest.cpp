@@ -224,7 +224,16 @@ TEST_F(SubjectsTest, TerminateAndDeleteTakeTheRowOutAndLeaveNothingSelected)
     EXPECT_EQ(count("预算体系明细表", "体系ID = 1 AND 终止日期 IS NULL"), 3);
     // The stored order keeps its gap until it is saved.
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660202=3", "660205=5"}));
+    // Renumbered under the busy pointer: thousands of subjects take a while.
+    QStringList pointer;
+    Db::SetStatementHook([&](const QString& sql) {
+        if (sql.contains("预算体系明细表") && !sql.trimmed().startsWith("SELECT", Qt::CaseInsensitive))
+            pointer << QString::number(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+    });
     Click(w->Command28);
+    Db::SetStatementHook({});
+    ASSERT_FALSE(pointer.isEmpty());
+    EXPECT_EQ(pointer, QStringList(pointer.size(), QString::number(int(Qt::WaitCursor))));
     EXPECT_EQ(storedOrder(), QStringList({"6602=1", "660202=2", "660205=3"}));
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }

@@ -842,6 +842,44 @@ TEST_F(DepartmentTreeTest, NodesAreBuiltWhenOpenedOrAskedFor)
     EXPECT_EQ(expandTree.NodeByKey("$5"), nullptr);
 }
 
+// A tree read by a window is kept for the next window while a window shows it; once none
+// does, only the one read last is kept (a large company's tree is some 25 MB).
+TEST_F(DepartmentTreeTest, OnlyTheTreeReadLastIsKeptOnceNoWindowShowsIt)
+{
+    dept("1", "总部");
+    dept("2", "二部");
+    link("2", "1", QDate(2015, 1, 1));
+    const auto reads = [](const QString& order) {
+        TreeView tree;
+        Options o;
+        o.sortClause = order;
+        o.posts = DepartmentTree::PostNodes::None;
+        DepartmentTree departments(&tree, o);
+        int n = 0;
+        Db::SetStatementHook([&](const QString& sql) { n += sql.contains("职能部门new") ? 1 : 0; });
+        departments.InitDepartmentTree();
+        Db::SetStatementHook({});
+        EXPECT_EQ(tree.Count(), 2);
+        return n;
+    };
+    EXPECT_GT(reads(DepartmentTree::SortByCode), 0);
+    EXPECT_GT(reads(DepartmentTree::SortBySequence), 0);
+    EXPECT_EQ(reads(DepartmentTree::SortBySequence), 0) << "the tree read last was not kept";
+    EXPECT_GT(reads(DepartmentTree::SortByCode), 0) << "a tree no window shows was kept beside the last";
+    {
+        // A window showing one: both are kept while it does.
+        TreeView shown;
+        Options o;
+        o.sortClause = DepartmentTree::SortByCode;
+        o.posts = DepartmentTree::PostNodes::None;
+        DepartmentTree showing(&shown, o);
+        showing.InitDepartmentTree();
+        EXPECT_GT(reads(DepartmentTree::SortBySequence), 0);
+        EXPECT_EQ(reads(DepartmentTree::SortByCode), 0);
+        EXPECT_EQ(reads(DepartmentTree::SortBySequence), 0);
+    }
+}
+
 // * on a node opens every branch below it, the nodes that wait built, under the busy
 // pointer: in a large company it is a long piece of work.
 TEST_F(DepartmentTreeTest, AsteriskOpensEveryBranchUnderTheBusyPointer)

@@ -7,6 +7,7 @@
 #include "organisation/frmKC供应商类别设置.h"
 #include "organisation/frm供应商设置.h"
 #include "app/MDIForm1.h"
+#include "platform/program/Shell.h"
 
 #include <QApplication>
 #include <QDate>
@@ -748,4 +749,39 @@ TEST_F(Suppliers, BoxesTakeNoMoreThanTheirColumnsHold)
         w->SSTab1->setCurrentIndex(b.page);
         ExpectBoxHoldsColumn(b.box, QString::fromUtf8(b.table), QString::fromUtf8(b.column));
     }
+}
+
+// A whole company's departments take a while: they are saved, and ticked for the supplier
+// chosen, under the busy pointer; a message on the way comes with the arrow.
+TEST_F(Suppliers, DepartmentsAreSavedAndTickedUnderTheBusyPointer)
+{
+    auto* w = open();
+    load(w, "GF003");
+    w->SSTab1->setCurrentIndex(3);
+    w->TreeView1->NodeByKey("$4")->setCheckState(0, Qt::Checked);
+    QStringList writes;
+    Db::SetStatementHook([&](const QString& sql) {
+        if (sql.contains("供方对应部门") && !sql.trimmed().startsWith("SELECT", Qt::CaseInsensitive))
+            writes << QString::number(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+    });
+    Click(w->Command12);
+    Db::SetStatementHook({});
+    EXPECT_EQ(departmentsOf("GF003"), (QStringList{"4", "11", "12"}));
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes, QStringList(writes.size(), QString::number(int(Qt::WaitCursor))));
+
+    QStringList pointer;
+    SetBusyPointerObserver([&](bool up) { pointer << (up ? "up" : "down"); });
+    load(w, "GF001");
+    SetBusyPointerObserver({});
+    EXPECT_EQ(pointer, (QStringList{"up", "down"}));
+    EXPECT_EQ(ticked(w->TreeView1), (QStringList{"$4", "$11", "$12"}));
+
+    // The supplier removed meanwhile: its message shows the arrow.
+    exec("DELETE FROM 供方信息 WHERE 供应商编号 = 'GF001'");
+    int atMessage = -2;
+    msgs->whileNextShown([&] { atMessage = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1; });
+    Click(w->Command12);
+    EXPECT_EQ(atMessage, -1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
