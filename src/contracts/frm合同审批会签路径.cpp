@@ -421,7 +421,7 @@ qint64 frm合同审批会签路径::新增路径()
             return 0;
         }
         if (numberTaken(typed)) {
-            refuse(QStringLiteral("您输入的路径编号“") + typed + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
+            refuse(QStringLiteral("您输入的路径编号“") + cell + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
             return 0;
         }
         if (name.isEmpty()) {
@@ -453,7 +453,7 @@ qint64 frm合同审批会签路径::新增路径()
             if (!Db::IsDuplicateKey(e))
                 throw;
             if (typed != AutoNumber) {
-                refuse(QStringLiteral("您输入的路径编号“") + typed + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
+                refuse(QStringLiteral("您输入的路径编号“") + cell + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
                 return 0;
             }
             do {

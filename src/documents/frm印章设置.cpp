@@ -628,7 +628,7 @@ void frm印章设置::Command6_Click()
     // The name is the seal's key, ended seals' names included, whatever blanks surround it.
     const QString name = TrimName(Text2->text());
     if (KeyTaken(QStringLiteral("XZ印章设置"), QStringLiteral("名称"), name)) {
-        Refuse(Text2, name + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
+        Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     // A picture that cannot be read adds no seal (the reader has said why).
@@ -645,7 +645,7 @@ void frm印章设置::Command6_Click()
         // entered stays.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Refuse(Text2, name + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
+        Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     Text2->setText(name);

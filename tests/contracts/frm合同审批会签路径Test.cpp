@@ -212,7 +212,7 @@ TEST_F(CountersignPaths, NumbersAndNamesLoseTheBlanksAroundThem)
         typeCell(w, r, 1, QStringLiteral("　01-0001 "));
         typeCell(w, r, 2, QStringLiteral("　手工编号路径 "));
         ClickCell(w->MSFlexGrid1, r, 6);
-        EXPECT_EQ(msgs->texts(), QStringList({"您输入的路径编号“01-0001”数据库里已经存在，请输入新的路径编号"}));
+        EXPECT_EQ(msgs->texts(), QStringList({"您输入的路径编号“　01-0001 ”数据库里已经存在，请输入新的路径编号"}));
         typeCell(w, r, 1, QStringLiteral(" 03-A　"));
         ClickCell(w->MSFlexGrid1, r, 6);
         EXPECT_EQ(scalar("select 路径编号 || '|' || 路径名称 from 合同会签路径设置 where 合同类型编号 = '03'").toString(),

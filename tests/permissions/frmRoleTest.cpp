@@ -1245,7 +1245,7 @@ TEST_F(Role, ACodeStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
     openDemo();
     OtherAdmin other(dbPath());
     // Between the code's check and the write, which takes the group with its rights and posts.
-    BeforeStatement hook("where GroupName=?",
+    BeforeStatement hook("WHERE [GroupName] = ?",
                          [&] { other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G07', '别处', 1)"); });
     addGroup("G07", "稽核二组");
     EXPECT_TRUE(hook.fired());

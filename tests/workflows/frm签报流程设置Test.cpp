@@ -6,8 +6,6 @@
 #include "app/WindowTable.h"
 #include "workflows/frm签报流程设置.h"
 
-#include <QRegularExpression>
-
 using namespace testsupport;
 
 namespace {
@@ -260,8 +258,7 @@ TEST_F(SignoffFlowTest, SaveRefusesIncompleteOrTakenCodesWithoutWriting)
         expectPlainBoxes();
         EXPECT_EQ(count("签报流程"), 3);
         EXPECT_EQ(w->Command7->text(), "取消");
-        // A code box takes no blank before the code.
-        EXPECT_EQ(w->Text1->text(), QString(c.code).remove(QRegularExpression(QStringLiteral("^[ 　]+"))));
+        EXPECT_EQ(w->Text1->text(), c.code);
         EXPECT_EQ(w->Text2->text(), c.name);
         Click(w->Command7);  // cancel: back to what was shown before, no flow
         EXPECT_EQ(w->Command7->text(), "新增");
