@@ -778,7 +778,8 @@ TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
     const std::vector<Case> cases = {{"", "请输入紧急程度！"},
                                      {"   ", "请输入紧急程度！"},
                                      {"特急", "该紧急程度已经存在，紧急程度不能名称重复！"},
-                                     {"特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"}};
+                                     {"特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"},
+                                     {"　特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"}};
     for (const Case& c : cases) {
         msgs->clear();
         Click(w->Command3);

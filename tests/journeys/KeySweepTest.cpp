@@ -21,10 +21,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTextEdit>
 
@@ -57,12 +60,24 @@ bool Typable(QWidget* box)
     return box && box->isVisible() && box->isEnabled() && line && !line->isReadOnly();
 }
 
-QList<KeyBox> KeyBoxes(QWidget* window)
+// The frame a control stands in: its innermost group box, or the window.
+QWidget* FrameOf(QWidget* w, QWidget* window)
+{
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p && p != window; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p))
+            return p;
+    return window;
+}
+
+// The key boxes a save writes: those of the frame its button stands in (a window with a
+// frame for each kind of record saves each with its own button).
+QList<KeyBox> KeyBoxes(QWidget* window, QWidget* save)
 {
     QList<KeyBox> out;
+    QWidget* frame = FrameOf(save, window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString column = ColumnOfBox(w);
-        if (column.isEmpty() || !Typable(w))
+        if (column.isEmpty() || !Typable(w) || !frame->isAncestorOf(w))
             continue;
         for (const UniqueKey& k : UniqueKeys())
             if (k.columns.size() == 1 && column.compare(k.table + "." + k.columns.first(), Qt::CaseInsensitive) == 0)
@@ -87,8 +102,13 @@ class Copy {
 public:
     explicit Copy(QWidget* window)
     {
+        // What a window keeps beside its boxes (a picture's file): as a pick would leave it.
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (const QVariant tag = w->property("Tag"); tag.isValid())
+                tags_.append({w, tag});
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !w->isEnabled() || InsideAView(w, window))
+            // Locked boxes too: a stored record's code is locked until 新增 opens it.
+            if (!w->isVisible() || InsideAView(w, window))
                 continue;
             if (qobject_cast<QLineEdit*>(w) &&
                 (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
@@ -110,12 +130,15 @@ public:
     // Into the controls a new record's form lets the user change.
     void putBack() const
     {
+        for (const auto& [w, v] : tags_)
+            if (w)
+                w->setProperty("Tag", v);
         for (const auto& [w, v] : values_) {
             if (!w || !w->isVisible() || !w->isEnabled())
                 continue;
+            // A box a picker fills (read-only) takes the copy's value as a pick would.
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                if (!e->isReadOnly())
-                    e->setText(v.toString());
+                e->setText(v.toString());
             } else if (auto* c = qobject_cast<QComboBox*>(w)) {
                 if (c->isEditable())
                     c->setEditText(v.toString());
@@ -145,6 +168,7 @@ private:
         return false;
     }
     QList<QPair<QPointer<QWidget>, QVariant>> values_;
+    QList<QPair<QPointer<QWidget>, QVariant>> tags_;
 };
 
 // The end marks of the suite's tables: a row with one set is ended.
@@ -152,8 +176,9 @@ QString EndedRows(const QString& table)
 {
     static const QStringList marks = {"终止日期", "结束日期", "作废日期", "删除日期", "撤消日期", "终止"};
     QStringList ended;
-    for (const Db::Row& c : Db::Query("SELECT name FROM pragma_table_info(?)", {table}))
-        if (const QString name = c.value(0).toString(); marks.contains(name))
+    const QSqlRecord columns = Db::DbConnection().database().record(table);
+    for (int i = 0; i < columns.count(); ++i)
+        if (const QString name = columns.fieldName(i); marks.contains(name))
             ended << "([" + name + "] IS NOT NULL AND [" + name + "] <> '' AND [" + name + "] <> 0)";
     return ended.join(" OR ");
 }
@@ -175,13 +200,13 @@ QString KeyOfARow(const UniqueKey& key, bool ended, const QString& except)
         if (!endedRows.isEmpty())
             where += " AND NOT (" + endedRows + ")";
     }
-    return Db::Scalar("SELECT " + column + " FROM [" + key.table + "] WHERE " + where + " ORDER BY 1 LIMIT 1", {except}).toString();
+    return Db::Scalar("SELECT MIN(" + column + ") FROM [" + key.table + "] WHERE " + where, {except}).toString();
 }
 
-// A value of the box's column no row holds, near the one it has.
-QString Fresh(const KeyBox& k)
+// A value of the box's column no row holds, near the one it had.
+QString Fresh(const KeyBox& k, const QString& had)
 {
-    const QString was = TrimCode(Text(k.box));
+    const QString was = TrimCode(had);
     const int room = LineOf(k.box)->maxLength();
     for (const QChar last : QStringLiteral("98765"))
         for (const QString& v : {was + last, was.left(qMax(0, room - 1)) + last, was.left(qMax(0, was.size() - 1)) + last}) {
@@ -304,43 +329,57 @@ static void NoRecordTakesAnothersKey(const QString& command)
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         const bool adding = s.mode == Mode::AfterRefusal;
         auto copy = std::make_shared<std::unique_ptr<Copy>>();
-        if (adding)
+        if (adding) {
             // A record to copy into the new one: the first of the list the button acts on.
-            Gesture(k, "the first record chosen and copied", [copy, list = s.list](QWidget* w) {
-                if (auto* form = qobject_cast<Form*>(w))
-                    if (QWidget* view = list.isEmpty() ? nullptr : form->findChild<QWidget*>(list); view && RowCount(view) > 0)
+            Gesture(k, "the first record chosen", [list = s.list](QWidget* w) {
+                if (auto* form = qobject_cast<Form*>(w)) {
+                    QWidget* view = list.isEmpty() ? nullptr : form->findChild<QWidget*>(list);
+                    for (QWidget* v : RecordViews(form))
+                        if (!view && RowCount(v) > 0)
+                            view = v;
+                    if (view && RowCount(view) > 0)
                         PressRow(view, 0, Qt::LeftButton);
-                QApplication::processEvents();
-                *copy = std::make_unique<Copy>(w);
+                }
                 return QString();
             });
+            Settle(k);
+            k.check("the record copied", [copy] {
+                if (QWidget* w = StateWindow())
+                    *copy = std::make_unique<Copy>(w);
+                return QString();
+            });
+        }
         s.steps[s.steps.size() - 2].play(k);
         Settle(k);
         Gesture(k, "another record's key, ended or with blanks, then " + s.button, [=, name = s.name, button = s.button](QWidget* w) -> QString {
             if (*copy)
                 (*copy)->putBack();
             QApplication::processEvents();
-            const QList<KeyBox> boxes = KeyBoxes(w);
+            QPointer<QAbstractButton> save = qobject_cast<QAbstractButton*>(w->findChild<QWidget*>(button));
+            const QList<KeyBox> boxes = KeyBoxes(w, save);
             if (boxes.isEmpty()) {
                 *cannot = QStringLiteral("-");  // no key is typed here
                 return QString();
             }
-            QPointer<QAbstractButton> save = qobject_cast<QAbstractButton*>(w->findChild<QWidget*>(button));
             if (!save || !save->isVisible() || !save->isEnabled()) {
                 *cannot = button + " not usable";
                 return QString();
             }
             QStringList notReached;
             int reached = 0;
+            QHash<QWidget*, QString> shown;  // what the form shows in each key box
+            for (const KeyBox& key : boxes)
+                shown[key.box] = Text(key.box);
             for (const KeyBox& key : boxes) {
                 if (!key.box || !Typable(key.box))
                     continue;
-                // The other keys of the form are new: only this one is another record's.
+                // A new record's other keys are new, so that only this one is another record's;
+                // a renamed record keeps its own.
                 for (const KeyBox& other : boxes)
-                    if (other.box != key.box && Typable(other.box))
-                        Put(other.box, Fresh(other));
-                const QString own = adding ? TrimCode(Text(key.box)) : Text(key.box);
-                QString taken = adding ? own : KeyOfARow(*key.key, false, own);
+                    if (other.box && other.box != key.box && Typable(other.box))
+                        Put(other.box, adding ? Fresh(other, shown[other.box]) : shown[other.box]);
+                const QString own = shown[key.box];
+                const QString taken = adding ? own : KeyOfARow(*key.key, false, own);
                 if (taken.isEmpty()) {
                     notReached << ControlName(key.box) + ": no other record";
                     continue;
