@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHash>
@@ -171,15 +172,21 @@ private:
     QList<QPair<QPointer<QWidget>, QVariant>> tags_;
 };
 
-// The end marks of the suite's tables: a row with one set is ended.
+// The end marks of the suite's tables: a row whose end date has come, or whose end flag is
+// set, is ended.
 QString EndedRows(const QString& table)
 {
-    static const QStringList marks = {"终止日期", "结束日期", "作废日期", "删除日期", "撤消日期", "终止"};
+    static const QStringList dates = {"终止日期", "结束日期", "作废日期", "删除日期", "撤消日期"};
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     QStringList ended;
     const QSqlRecord columns = Db::DbConnection().database().record(table);
-    for (int i = 0; i < columns.count(); ++i)
-        if (const QString name = columns.fieldName(i); marks.contains(name))
-            ended << "([" + name + "] IS NOT NULL AND [" + name + "] <> '' AND [" + name + "] <> 0)";
+    for (int i = 0; i < columns.count(); ++i) {
+        const QString name = columns.fieldName(i);
+        if (dates.contains(name))
+            ended << "([" + name + "] IS NOT NULL AND [" + name + "] <> '' AND [" + name + "] <= '" + today + "')";
+        else if (name == QLatin1String("终止"))
+            ended << "([" + name + "] IS NOT NULL AND [" + name + "] <> 0)";
+    }
     return ended.join(" OR ");
 }
 
@@ -276,25 +283,30 @@ bool EachRefused(const KeyBox& k, const QPointer<QAbstractButton>& save, const Q
 {
     KeyChecks checks;
     QString words;
+    bool reached = true;
     for (int i = 0; i < values.size(); ++i) {
         if (!k.box || !save || !save->isVisible() || !save->isEnabled())
-            return true;
+            return reached;
         const QString at = ControlName(k.box) + " given \"" + values[i] + "\"";
         Put(k.box, values[i]);
         checks.forget();
         const Press p = Save(save);
         if (p.stored) {
             faults << at + ": stored beside the record that holds it [" + p.told + "]";
-            return true;
+            return reached;
         }
         if (!checks.found(k.key)) {
+            // Refused by something else: the other values are still tried, nothing may be stored.
             if (i == 0) {
                 cannot = at + ": refused before its key was checked [" + p.told + "]";
-                return false;
+                reached = false;
+            } else if (reached) {
+                faults << at + ": refused without its key found taken [" + p.told + "]";
             }
-            faults << at + ": refused without its key found taken [" + p.told + "]";
             continue;
         }
+        if (!reached)
+            continue;
         if (p.told.isEmpty()) {
             faults << at + ": refused without a word";
             continue;
@@ -304,7 +316,7 @@ bool EachRefused(const KeyBox& k, const QPointer<QAbstractButton>& save, const Q
         else if (Words(p.told, values[i]) != words)
             faults << at + ": refused with \"" + p.told + "\", not the window's duplicate message (" + words + ")";
     }
-    return true;
+    return reached;
 }
 
 // States the sweep cannot run in, and why.
