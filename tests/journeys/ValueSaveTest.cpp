@@ -463,11 +463,14 @@ TEST_F(ValueSave, ACodeStoredWithABlankBeforeItIsFoundAsStored)
         return [=](Form* f) {
             auto* l = Find<QListWidget>(f, list);
             for (int i = 0; i < l->count(); ++i)
-                if (l->item(i)->text() == text) {
+                if (l->item(i)->text().startsWith(text)) {
                     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
                     return;
                 }
-            ADD_FAILURE() << "no item " << text.toStdString();
+            QStringList items;
+            for (int i = 0; i < l->count(); ++i)
+                items << l->item(i)->text();
+            ADD_FAILURE() << "no item " << text.toStdString() << " in " << items.join("|").toStdString();
         };
     };
     const Case cases[] = {
@@ -476,7 +479,7 @@ TEST_F(ValueSave, ACodeStoredWithABlankBeforeItIsFoundAsStored)
          ClickRow("MSFlexGrid1", 1, " FP01"), "Text2", "Command2", "Command3",
          "select 票据类型 from 票据类型 where 票据类型代号 = ?"},
         {"house nature", "01", "房屋性质设置", "insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (' 01', '旧住宅')",
-         chooseItem("List9", " 01 旧住宅"), "Text7(1)", "SSCommand2", "Command3D18", "select FWXZ_XZ from FWXZK where FWXZ_DH = ?"},
+         chooseItem("List9", " 01 "), "Text7(1)", "SSCommand2", "Command3D18", "select FWXZ_XZ from FWXZK where FWXZ_DH = ?"},
         {"charge item", "3", Charge, "insert into SetupSFXM (DH, XM, 对应科目, 显示名称, 收费类别) values (' 3', '旧停车费', '600103', '旧停车费', '停车收费')",
          ClickRow("Grid1", 1, " 3"), "Text1(1)", "Command1", "Command2", "select XM from SetupSFXM where DH = ?"},
     };

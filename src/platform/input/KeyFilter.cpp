@@ -137,7 +137,13 @@ public:
     explicit TextGate(QLineEdit* box) : QObject(box), box_(box) { setObjectName(GateName); }
 
     void add(CharRule rule) { rules_.push_back(std::move(rule)); }
-    void setWhole(WholeText whole) { whole_ = std::move(whole); }
+    void setWhole(WholeText whole)
+    {
+        // A later rule keeps the shape the box's kind gave (a grid cell's box of a code).
+        if (!whole.shape)
+            whole.shape = std::move(whole_.shape);
+        whole_ = std::move(whole);
+    }
     bool whole() const
     {
         return (whole_.accepts || whole_.message || whole_.applies) && (!whole_.applies || whole_.applies());

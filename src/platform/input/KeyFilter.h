@@ -40,7 +40,8 @@ struct WholeText {
     std::function<QString()> message;
     std::function<bool()> applies;  // unset: always
     // What of the text goes in, given the box's text before and after the place it goes (a
-    // code box leaves out the blanks that would lead or trail the code); unset: all of it.
+    // code box leaves out the blanks that would lead or trail the code); unset: all of it,
+    // or the shape a rule put on the box before.
     std::function<QString(const QString& text, const QString& before, const QString& after)> shape;
 };
 void TakeTextWhole(QWidget* control, WholeText whole);
