@@ -137,19 +137,17 @@ def check(tree, fault, timeout):
 
 
 def first_failure(output, expect):
-    """The line of the output that says what the check found: the expected text's line, or
-    the first failure gtest printed."""
+    """What the check said: the line with the expected text, or else the first failure gtest
+    printed, with the lines that tell it."""
     lines = output.splitlines()
     if expect:
         for line in lines:
-            if expect in line:
+            if expect in line and "Failure" not in line:
                 return line.strip()
     for idx, line in enumerate(lines):
-        if "Failure" in line or "[  FAILED" in line:
-            for follow in lines[idx + 1: idx + 6]:
-                if follow.strip():
-                    return follow.strip()
-            return line.strip()
+        if line.rstrip().endswith("Failure") or "[  HUNG" in line:
+            told = [l.strip() for l in lines[idx + 1: idx + 6] if l.strip()][:3]
+            return " / ".join(told) if told else line.strip()
     return ""
 
 
