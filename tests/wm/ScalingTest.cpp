@@ -290,7 +290,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             QApplication::processEvents();
             if (QApplication::focusWidget() == before) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QApplication::processEvents();
+                // With the desktop's accessibility bus on, the key arrives once the bus answers.
+                (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 8000);
                 EXPECT_EQ(QApplication::focusWidget(), last);
                 const QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
                 EXPECT_TRUE(Within(visible, OnScreen(last))) << Describe(OnScreen(last)) << " outside " << Describe(visible);
