@@ -7,9 +7,9 @@ limits the cases and programs of a run came.
                                  crash), marked "(hung or crashed)". A program whose output
                                  names no case is named alone.
   failed-cases.py --times [LOG]  the slowest ctest entries and cases, each with its share of
-                                 its limit (an entry's ctest limit; a case's: the program's
-                                 case limit QUILLON_CASE_LIMIT, else its entry's), and the
-                                 longest waits without progress the case watchdog saw. Run in
+                                 its program's ctest limit (a case runs as long as it makes
+                                 progress), and the longest waits without progress the case
+                                 watchdog saw, against its limit (QUILLON_CASE_LIMIT). Run in
                                  the build folder: the limits are read from ctest. A report,
                                  never a failure: the goal is a third of each limit on a quiet
                                  machine, and a busy one is slower.
@@ -99,13 +99,14 @@ def time_report():
     entries, cases, quiet = [], [], []
     for section in sections:
         name = section.split("\n", 1)[0].strip()
-        entry_limit, case_limit = known.get(name, (0.0, 0.0))
+        entry_limit = known.get(name, (0.0, 0.0))[0]
         m = re.search(r"^Test time =\s*([\d.]+) sec", section, flags=re.M)
         if m:
             entries.append((float(m.group(1)), name, entry_limit))
-        for m in re.finditer(r"^\[ {7}OK \] (\S+) \((\d+) ms\)", section, flags=re.M):
-            cases.append((int(m.group(2)) / 1000, m.group(1), name, case_limit or entry_limit,
-                          "case limit" if case_limit else "entry limit"))
+        for m in re.finditer(r"^\[ {7}OK \] (\S+) \((\d+) ms\)|^\[  FAILED  \] ([^\s,]+)(?:, where .*)? \((\d+) ms\)",
+                             section, flags=re.M):
+            case, ms = (m.group(1), m.group(2)) if m.group(1) else (m.group(3) + " (failed)", m.group(4))
+            cases.append((int(ms) / 1000, case, name, entry_limit))
         for m in re.finditer(r"^\[  QUIET   \] (.*)$", section, flags=re.M):
             quiet.append(f"{name}: {m.group(1)}")
     if not entries:
@@ -121,10 +122,10 @@ def time_report():
     for seconds, name, limit in sorted(entries, reverse=True)[:8]:
         print(f"    {name:<28} {seconds:7.1f} s {share(seconds, limit)}")
     print("  the slowest cases:")
-    for seconds, case, name, limit, which in sorted(cases, reverse=True)[:12]:
-        print(f"    {case} ({name}): {seconds:.1f} s {share(seconds, limit)} ({which})")
+    for seconds, case, name, limit in sorted(cases, reverse=True)[:12]:
+        print(f"    {case} ({name}): {seconds:.1f} s {share(seconds, limit)}")
     if quiet:
-        print("  long waits without progress (the case watchdog's limit is for these):")
+        print("  waits without progress over a third of the case watchdog's limit:")
         for q in quiet[:12]:
             print(f"    {q}")
 

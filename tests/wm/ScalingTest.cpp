@@ -186,7 +186,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         QTest::qWait(50);
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            // Its title bar and borders too.
+            // Its title bar and borders too, once the window manager has framed it.
+            (void)QTest::qWaitFor([&] { return f->frameGeometry().contains(f->geometry()) && f->frameGeometry() != f->geometry(); }, 5000);
             EXPECT_TRUE(Within(screen, f->frameGeometry())) << Describe(f->frameGeometry());
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
