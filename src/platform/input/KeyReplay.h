@@ -14,6 +14,7 @@
 // the window or control it came to as it came in (the bus's filter, one of the
 // application's, kept it) is noted, and when its copy comes back it is delivered as the key
 // would have been at once, without a second shortcut pass.
+#include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QList>
@@ -33,7 +34,9 @@ public:
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (e->spontaneous())
+            // Only where the bridge is at work, and only as the key first comes in: a window
+            // then hands it on to its control (where filters of the console's own may keep it).
+            if (e->spontaneous() && (receiver->isWindowType() || !windowKey_) && QAccessible::isActive())
                 return comingIn(receiver, e, send);
             if (handedBack(receiver, e))
                 return replaying(e, send);
@@ -87,10 +90,13 @@ private:
     template <class Send>
     bool comingIn(QObject* receiver, QEvent* e, Send& send)
     {
+        // Keys come in again inside a loop a key started (a message box): each is its own.
         const QEvent* outer = comingIn_;
         const bool outerReached = reached_;
+        const bool outerWindowKey = windowKey_;
         comingIn_ = e;
         reached_ = false;
+        windowKey_ = receiver->isWindowType();
         // First among the receiver's filters (a filter installed again moves to the front).
         receiver->installEventFilter(&watch_);
         const bool handled = send();
@@ -98,6 +104,7 @@ private:
             hold(receiver, e);
         comingIn_ = outer;
         reached_ = outerReached;
+        windowKey_ = outerWindowKey;
         return handled;
     }
     template <class Send>
@@ -120,6 +127,7 @@ private:
     // The key being delivered as it came in, and whether it reached its receiver.
     const QEvent* comingIn_ = nullptr;
     bool reached_ = false;
+    bool windowKey_ = false;  // it came to a window, which hands it on to a control
     // Keys that did not, oldest first: the bus hands them back in that order, or not at all
     // (a listener kept one).
     QList<Key> held_;
