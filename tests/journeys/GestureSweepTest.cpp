@@ -223,7 +223,7 @@ QWidget* FrameOf(QWidget* c, QWidget* form)
 }
 
 // What the record's whole form shows, over every page and frame of the window: every box,
-// tick, option and drop-down list (name=value), and the ticks of every tree of ticks. Where
+// tick, option and drop-down list (name=value), and the ticks of every tree and list. Where
 // the record chosen is of a list in another frame than 新增 (the owner of the records 新增
 // adds to), that frame shows the owner, which 新增 keeps, and is left out.
 QStringList FormValues(Form* form, QWidget* records, QWidget* add)
@@ -254,6 +254,12 @@ QStringList FormValues(Form* form, QWidget* records, QWidget* add)
                 if (TreeView::Checked(n))
                     ticked << TreeView::Key(n);
             out << name + " ticks " + ticked.join(' ');
+        } else if (auto* l = qobject_cast<QListWidget*>(c)) {
+            QStringList ticked;
+            for (int i = 0; i < l->count(); ++i)
+                if ((l->item(i)->flags() & Qt::ItemIsUserCheckable) && l->item(i)->checkState() != Qt::Unchecked)
+                    ticked << l->item(i)->text();
+            out << name + " ticks " + ticked.join(" / ");
         }
     }
     return out;
