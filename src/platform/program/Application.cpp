@@ -99,9 +99,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
         event->accept();
     bool handled = false;
     if (!Guard([&] {
-            handled = origin_.deliver(receiver, event, [&] {
-                return drags_.deliver(receiver, event, [&] {
-                    return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+            handled = keys_.deliver(receiver, event, [&] {
+                return origin_.deliver(receiver, event, [&] {
+                    return drags_.deliver(receiver, event, [&] {
+                        return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+                    });
                 });
             });
         }))
