@@ -228,10 +228,12 @@ static void EveryOpenedWindowClosesWithEscBackInTheWindowBelow(const QString& co
     CrawlSweep sweep;
     sweep.name = QStringLiteral("EscCloses");
     sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("opened")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         auto window = std::make_shared<QPointer<QWidget>>();
         k.check("the window opened", [window] {
             *window = StateWindow();
+            Judged(*window);
             return QString();
         });
         k.press(Qt::Key_Escape);

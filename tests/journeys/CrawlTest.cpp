@@ -64,8 +64,18 @@ QStringList WindowClasses()
 TEST_F(Crawled, EveryWindowOfTheSourcesIsReachedOrSaysWhy)
 {
     int states = 0;
-    for (int i = 0; i < MenuWindowCount(); ++i)
+    QStringList names;
+    for (int i = 0; i < MenuWindowCount(); ++i) {
         states += int(CrawlStates(MenuCommand(i)).size());
+        for (const CrawlState& s : CrawlStates(MenuCommand(i)))
+            names << s.name;
+    }
+    // Each fault listed as being mended names a state the crawl reaches.
+    for (const QString& entry : KnownFaultsBeingMended()) {
+        const QString at = entry.section(QStringLiteral(" @ "), 1);
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const QString& n) { return n == at || n.endsWith(" › " + at); }))
+            << "KnownFaultsBeingMended lists " << entry.toStdString() << ", which names no state the crawl reaches";
+    }
     const QStringList met = WindowsMet();
     const QStringList classes = WindowClasses();
     ASSERT_GT(classes.size(), 20);
@@ -89,12 +99,28 @@ TEST_P(CrawlSweepsOf, EverySweepInEveryStateOfTheWindow)
     ASSERT_FALSE(CrawlSweeps().empty());
     // QUILLON_CRAWL_SWEEPS=name,name runs those sweeps alone (while working on one).
     const QStringList only = qEnvironmentVariable("QUILLON_CRAWL_SWEEPS").split(',', Qt::SkipEmptyParts);
+    QStringList registered;
+    for (const auto& [name, run] : CrawlSweeps())
+        registered << QString::fromStdString(name);
+    for (const QString& name : only)
+        EXPECT_TRUE(registered.contains(name)) << "QUILLON_CRAWL_SWEEPS names " << name.toStdString()
+                                               << ", which is no sweep; the sweeps: " << registered.join(", ").toStdString();
     for (const auto& [name, run] : CrawlSweeps()) {
         if (!only.isEmpty() && !only.contains(QString::fromStdString(name)))
             continue;
         SCOPED_TRACE(name);
         run(MenuCommand(GetParam()));
         CloseEveryWindow();
+    }
+    // Each fault listed as being mended names a sweep, by the name it runs under, and a
+    // state of a window of the menu.
+    if (!only.isEmpty())
+        return;
+    for (const QString& entry : KnownFaultsBeingMended()) {
+        const QString sweep = entry.section(QStringLiteral(" @ "), 0, 0);
+        EXPECT_TRUE(entry.contains(QStringLiteral(" @ ")) && SweepNamesRun().contains(sweep))
+            << "KnownFaultsBeingMended lists " << entry.toStdString() << ", which names no sweep; the sweeps: "
+            << SweepNamesRun().join(", ").toStdString();
     }
 }
 

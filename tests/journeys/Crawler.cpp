@@ -34,6 +34,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace testsupport {
 
@@ -43,6 +44,7 @@ const char* ModeName(Mode m)
     case Mode::Shown: return "";
     case Mode::New: return "新增";
     case Mode::AfterDelete: return "删除后";
+    case Mode::DeleteRefused: return "删除被拒";
     case Mode::AfterSave: return "保存后";
     case Mode::AfterRefusal: return "拒绝后";
     }
@@ -189,13 +191,114 @@ CrawlState Before(const CrawlState& s, int steps)
     return b;
 }
 
+namespace {
+// What the body of the sweep running now judged in its state.
+QSet<QString>*& JudgedNow()
+{
+    static QSet<QString>* judged = nullptr;
+    return judged;
+}
+
+QStringList& NamesRun()
+{
+    static QStringList names;
+    return names;
+}
+
+// The state an exemption names is the state's name, or its end from the window it is in.
+bool Names(const QString& entry, const CrawlState& s)
+{
+    return s.name == entry || s.name.endsWith(QStringLiteral(" › ") + entry);
+}
+
+bool IsMenuCommand(const QString& name)
+{
+    for (int i = 0; i < MenuWindowCount(); ++i)
+        if (MenuCommand(i) == name)
+            return true;
+    return false;
+}
+}  // namespace
+
+void Judged(const QString& what)
+{
+    if (JudgedNow() && !what.isEmpty())
+        JudgedNow()->insert(what);
+}
+
+void Judged(QWidget* control)
+{
+    if (control)
+        Judged(ControlName(control));
+}
+
+const QStringList& SweepNamesRun() { return NamesRun(); }
+
+const std::map<QString, QString>& Features()
+{
+    static const std::map<QString, QString> m = {
+        {QStringLiteral("window"), QStringLiteral("a settings window")},
+        {QStringLiteral("opened"), QStringLiteral("a window opened by a button or a cell of another")},
+        {QStringLiteral("command"), QStringLiteral("a button or clickable label that does more than close")},
+        {QStringLiteral("focus"), QStringLiteral("a control that takes the focus by Tab")},
+        {QStringLiteral("records"), QStringLiteral("a grid, list or tree of records")},
+        {QStringLiteral("rows2"), QStringLiteral("a grid, list or tree of two records or more")},
+        {QStringLiteral("dropDown"), QStringLiteral("a drop-down box of two entries or more")},
+        {QStringLiteral("dropDownEmpty"), QStringLiteral("a drop-down box shown empty")},
+        {QStringLiteral("typed"), QStringLiteral("a box that takes typing")},
+        {QStringLiteral("tickTree"), QStringLiteral("a tree with ticks")},
+        {QStringLiteral("new"), QStringLiteral("a 新增 (增加) button")},
+        {QStringLiteral("delete"), QStringLiteral("a 删除 button")},
+        {QStringLiteral("deleteCell"), QStringLiteral("a grid cell whose Enter deletes its row")},
+        {QStringLiteral("deleted"), QStringLiteral("a delete that went through")},
+        {QStringLiteral("save"), QStringLiteral("a 保存 (确定, 存盘) button")},
+        {QStringLiteral("pickerTree"), QStringLiteral("a picker's tree a button, box or cell opened")},
+        {QStringLiteral("cellPanel"), QStringLiteral("a grid cell whose Enter, or F4 in its box, opens a picker or panel")},
+        {QStringLiteral("cellWindow"), QStringLiteral("a grid cell whose Enter opens a window")},
+        {QStringLiteral("cellBox"), QStringLiteral("a grid cell whose Enter opens a box for typing")},
+    };
+    return m;
+}
+
+std::function<QString(const std::map<QString, QString>&)> WhereItHas(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        if (!Features().count(key))
+            ADD_FAILURE() << "no such feature of a state: " << key.toStdString();
+    return [keys](const std::map<QString, QString>& has) {
+        for (const QString& key : keys)
+            if (auto it = has.find(key); it != has.end())
+                return Features().at(key) + " (" + it->second + ")";
+        return QString();
+    };
+}
+
 QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
 {
     QStringList ran;
     std::map<QString, QString> notRun;
+    if (!NamesRun().contains(sweep.name))
+        NamesRun() << sweep.name;
     const QVector<CrawlState> states = CrawlStates(command);  // found once for every sweep: not this one's time
     QElapsedTimer took;
     took.start();
+    // Per window: the states the sweep ran in, the controls it judged, what it has.
+    struct Account {
+        int states = 0, ran = 0;
+        QSet<QString> judged;
+        std::map<QString, QString> has;
+    };
+    std::map<QString, Account> windows;
+    QStringList order;
+    QSet<QString> faultyStates;
+    for (const CrawlState& s : states) {
+        if (!windows.count(s.window))
+            order << s.window;
+        Account& a = windows[s.window];
+        ++a.states;
+        for (const auto& [key, control] : s.has)
+            a.has.emplace(key, s.name + ": " + control);
+    }
     // Each state from the test's rows: what one state deleted or saved is not missed in the next.
     CrawlCopy copy;
     for (const CrawlState& s : states) {
@@ -205,7 +308,9 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
         copy.reset();
         auto faults = std::make_shared<QStringList>();
         auto cannot = std::make_shared<QString>(skip);
+        QSet<QString> judged;
         if (skip.isEmpty()) {
+            JudgedNow() = &judged;
             Keyboard k;
             Reach(k, sweep.stepsShort ? Before(s, sweep.stepsShort) : s);
             sweep.body(k, s, faults, cannot);
@@ -213,26 +318,27 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
             const bool ok = k.run();
             CloseEveryWindow();
             QApplication::processEvents();
+            JudgedNow() = nullptr;
             if (!ok && cannot->isEmpty())
                 *faults << "the journey stopped: " + k.failure();
         }
-        if (*cannot == QLatin1String("-"))
+        if (*cannot == QLatin1String("-") && faults->isEmpty())
             continue;  // the body found the state is not of its kind
-        if (!cannot->isEmpty()) {
+        if (!cannot->isEmpty() && *cannot != QLatin1String("-")) {
             notRun[s.name] = *cannot;
             std::printf("%s did not run in %s: %s\n", qUtf8Printable(sweep.name), qUtf8Printable(s.name), qUtf8Printable(*cannot));
             continue;
         }
-        ran << s.name;
-        // An entry names the state from the window the fault is in, so it holds whichever
-        // way the crawl reached that window first.
+        if (!judged.isEmpty() || !faults->isEmpty()) {
+            ran << s.name;
+            Account& a = windows[s.window];
+            ++a.ran;
+            a.judged += judged;
+        }
         auto known = [&] {
             for (const QString& entry : KnownFaultsBeingMended())
-                if (entry.startsWith(sweep.name + " @ ")) {
-                    const QString at = entry.mid(sweep.name.size() + 3);
-                    if (s.name == at || s.name.endsWith(QStringLiteral(" › ") + at))
-                        return true;
-                }
+                if (entry.startsWith(sweep.name + " @ ") && Names(entry.mid(sweep.name.size() + 3), s))
+                    return true;
             return false;
         };
         for (const QString& f : *faults) {
@@ -241,25 +347,76 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
             else
                 ADD_FAILURE() << sweep.name.toStdString() << " @ " << s.name.toStdString() << ": " << f.toStdString();
         }
-        if (faults->isEmpty() && known())
-            std::printf("no longer seen (take it off KnownFaultsBeingMended): %s @ %s\n", qUtf8Printable(sweep.name),
-                        qUtf8Printable(s.name));
+        if (!faults->isEmpty())
+            faultyStates << s.name;
     }
     for (const auto& [state, why] : notRun)
         EXPECT_TRUE(sweep.cannotRun.count(state)) << sweep.name.toStdString() << " could not run in " << state.toStdString()
                                                   << " (" << why.toStdString() << "), which its table does not list";
+    // The exemptions: each names a state of a window of the menu that the crawl reaches,
+    // where the sweep did not run.
     for (const auto& [state, why] : sweep.cannotRun) {
-        if (state != command && !state.startsWith(command + QStringLiteral(" › ")))
+        const QString window = state.section(QStringLiteral(" › "), 0, 0);
+        if (!IsMenuCommand(window)) {
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << state.toStdString()
+                          << " as a state it cannot run in, which names no window of the menu";
+            continue;
+        }
+        if (window != command)
             continue;
         if (ran.contains(state))
             ADD_FAILURE() << sweep.name.toStdString() << " lists " << state.toStdString()
                           << " as a state it cannot run in, but it ran there: take it off the list";
         else if (!notRun.count(state))
-            std::printf("%s lists %s as a state it cannot run in, which the crawl did not reach this time\n",
-                        qUtf8Printable(sweep.name), qUtf8Printable(state));
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << state.toStdString()
+                          << " as a state it cannot run in, which the crawl does not reach (or where the sweep is not for): take it off the list";
     }
-    std::printf("%s in %s: ran in %d states in %lld ms (%s)\n", qUtf8Printable(sweep.name), qUtf8Printable(command),
-                int(ran.size()), took.elapsed(), qUtf8Printable(QStringList(ran.mid(0, 4)).join(" | ")));
+    for (const QString& entry : KnownFaultsBeingMended()) {
+        if (!entry.startsWith(sweep.name + " @ "))
+            continue;
+        const QString at = entry.mid(sweep.name.size() + 3);
+        const bool here = std::any_of(states.begin(), states.end(), [&](const CrawlState& s) { return Names(at, s); });
+        if (here && std::none_of(faultyStates.begin(), faultyStates.end(), [&](const QString& f) { return f == at || f.endsWith(" › " + at); }))
+            ADD_FAILURE() << "KnownFaultsBeingMended lists " << entry.toStdString()
+                          << ", where the sweep finds no fault now: take it off the list";
+    }
+    // Where it applies: a window whose states show what it is for, and where it ran.
+    QSet<QString> exempt;
+    for (const auto& [entry, why] : sweep.cannotRunIn) {
+        const QString menu = entry.section(QStringLiteral(" › "), 0, 0);
+        const QString window = entry.section(QStringLiteral(" › "), 1);
+        if (!IsMenuCommand(menu)) {
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << entry.toStdString()
+                          << " as a window it cannot run in, which names no window of the menu";
+            continue;
+        }
+        if (menu != command)
+            continue;
+        exempt << window;
+        auto w = windows.find(window);
+        if (w == windows.end())
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << entry.toStdString()
+                          << " as a window it cannot run in, which the crawl does not meet: take it off the list";
+        else if (w->second.ran > 0)
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << window.toStdString()
+                          << " as a window it cannot run in, but it ran there: take it off the list";
+        else if (!sweep.applies || sweep.applies(w->second.has).isEmpty())
+            ADD_FAILURE() << sweep.name.toStdString() << " lists " << window.toStdString()
+                          << " as a window it cannot run in, where it does not apply: take it off the list";
+    }
+    for (const QString& window : order) {
+        const Account& a = windows[window];
+        const QString applies = sweep.applies ? sweep.applies(a.has) : QString();
+        if (a.ran == 0 && !applies.isEmpty() && !exempt.contains(window))
+            ADD_FAILURE() << sweep.name.toStdString() << " applies to " << window.toStdString() << " of " << command.toStdString()
+                          << ", which has " << applies.toStdString() << ", and ran in none of its " << a.states << " states";
+        if (a.ran > 0 || !applies.isEmpty())
+            std::printf("swept: %s | %s | %s: %d of %d states, %d controls%s\n", qUtf8Printable(sweep.name), qUtf8Printable(command),
+                        qUtf8Printable(window), a.ran, a.states, int(a.judged.size()),
+                        a.ran == 0 ? qUtf8Printable(" (applies: " + applies + ")") : "");
+    }
+    std::printf("%s in %s: ran in %d states in %lld ms\n", qUtf8Printable(sweep.name), qUtf8Printable(command), int(ran.size()),
+                took.elapsed());
     return ran;
 }
 
@@ -459,18 +616,45 @@ CrawlStep ComboStep(const QString& combo, const QString& shows)
             }};
 }
 
-// The first record's cell in column col, opened by Enter on it.
-QString OpenCell(QWidget* w, const QString& grid, int col)
+// The cell in column col of the record row (0 = the first; -1 = the row chosen), opened by
+// Enter on it.
+QString OpenCell(QWidget* w, const QString& grid, int col, int row = 0)
 {
     auto* g = qobject_cast<FlexGrid*>(Find(w, grid));
     if (!g || g->Rows() <= g->FixedRows())
         return "no record in " + grid;
+    const int at = row < 0 ? g->currentIndex().row() : g->FixedRows() + row;
+    if (at < g->FixedRows() || at >= g->Rows())
+        return "no record " + QString::number(row + 1) + " in " + grid;
     g->setFocus(Qt::OtherFocusReason);
     if (QApplication::focusWidget() != g)
         return grid + " takes no focus";
-    g->setCurrentIndex(g->model()->index(g->FixedRows(), col));
+    g->setCurrentIndex(g->model()->index(at, col));
     QTest::keyClick(g, Qt::Key_Return);
     return QString();
+}
+
+// Enter on the chosen row's cell that deletes it, every question answered yes.
+CrawlStep DeleteCellStep(const QString& grid, int col, const QString& header)
+{
+    return {header, [=](Keyboard& k) {
+                Gesture(k, "Enter on the cell " + header + " of the row chosen", [=](QWidget* w) { return OpenCell(w, grid, col, -1); });
+                Settle(k);
+                AnswerYes(k);
+            }};
+}
+
+// What names each record of a view: a grid's or list's texts, a tree's node keys (a tree
+// read again opens as it likes, so what it shows is no guide).
+QStringList RecordKeys(QWidget* view)
+{
+    if (auto* t = qobject_cast<TreeView*>(view)) {
+        QStringList out;
+        for (Node* n : t->AllNodes())
+            out << TreeView::Key(n) + "|" + n->text(0);
+        return out;
+    }
+    return Records(view);
 }
 
 CrawlStep CellStep(const QString& grid, int col, const QString& header)
@@ -531,6 +715,8 @@ struct Seen {
     QVector<QPair<QString, QString>> combos;  // name, the entry after ↓
     QStringList views;  // the lists with records, in Tab order
     QVector<QPair<QString, QVector<QPair<int, QString>>>> grids;  // name, (column, header)
+    std::map<QString, QString> has;  // what makes a sweep apply (CrawlState::has)
+    QString signature;               // what the window offers, to tell a new way of meeting it
 };
 
 // Where a state's own controls are: the page or panel it shows, or the whole window.
@@ -578,7 +764,8 @@ void Survey(QWidget* w, QWidget* scope, Seen& s)
             continue;
         }
         if (auto* combo = qobject_cast<QComboBox*>(c)) {
-            if (combo->isEnabled() && !combo->isEditable() && combo->count() > 1 && !InsideAView(c, w) &&
+            // An editable box is tried as a list is: its list may be what fills the window.
+            if (combo->isEnabled() && (combo->count() > 1 || (combo->count() == 1 && combo->currentIndex() < 0)) && !InsideAView(c, w) &&
                 std::none_of(s.combos.begin(), s.combos.end(), [&](const auto& o) { return o.first == c->objectName(); }))
                 s.combos << qMakePair(c->objectName(), combo->itemText(qMin(combo->currentIndex() + 1, combo->count() - 1)));
             continue;
@@ -593,7 +780,54 @@ void Survey(QWidget* w, QWidget* scope, Seen& s)
             s.grids << qMakePair(c->objectName(), cols);
         }
     }
+    // What the window shows that a sweep may be for, with the first control that shows it.
+    auto note = [&s](const char* key, QWidget* c) { s.has.emplace(QString::fromLatin1(key), ControlName(c)); };
+    note("window", w);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->isEnabled() || InsideAView(c, w))
+            continue;
+        if (c->focusPolicy() & Qt::TabFocus)
+            note("focus", c);
+        if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            if (combo->count() > 1)
+                note("dropDown", c);
+            if (combo->count() > 0 && combo->currentText().isEmpty())
+                note("dropDownEmpty", c);
+        } else if (auto* e = qobject_cast<QLineEdit*>(c); e && !qobject_cast<QComboBox*>(e->parentWidget())) {
+            if (!e->isReadOnly())
+                note("typed", c);
+        } else if (auto* t = qobject_cast<TreeView*>(c); t && t->Checkboxes() && t->topLevelItemCount() > 0) {
+            note("tickTree", c);
+        }
+    }
+    for (QWidget* v : form ? RecordViews(form) : QList<QWidget*>()) {
+        note("records", v);
+        if (RowCount(v) > 1)
+            note("rows2", v);
+    }
     s.ok = true;
+}
+
+// What the state offers the crawl: a window met again offering something else is met in
+// a new way, and explored again.
+void Sign(Seen& s)
+{
+    QStringList offers;
+    for (const auto& [key, control] : s.has)
+        offers << key;
+    for (const QString& v : s.views)
+        offers << "view " + v;
+    for (const ButtonSeen& b : s.buttons)
+        if (b.enabled)
+            offers << "button " + b.name;
+    for (const auto& t : s.ticks)
+        offers << "tick " + t.first;
+    for (const auto& c : s.combos)
+        offers << "combo " + c.first;
+    for (const auto& g : s.grids)
+        offers << "grid " + g.first;
+    offers.sort();
+    s.signature = s.window + ": " + offers.join(',');
 }
 
 // Every record view's rows, to tell whether a tick changed what a list shows.
@@ -624,6 +858,12 @@ class Crawl {
 public:
     Crawl(const QString& command, CrawlCopy& copy) : command_(command), copy_(copy) {}
 
+    // More plays than any window of the menu needs: a crawl that reaches it fails, naming
+    // where it stopped, rather than leaving states out unseen.
+    static constexpr int kPlays = 1500;
+    // Windows opened over windows opened over the menu's window: deeper, the crawl fails.
+    static constexpr int kDepth = 3;
+
     QVector<CrawlState> run()
     {
         CrawlState base;
@@ -633,6 +873,8 @@ public:
         explore(base, {}, true, true);
         return out_;
     }
+
+    int plays() const { return runs_; }
 
 private:
     static QVector<CrawlStep> PreludeOf(const QString& command)
@@ -644,8 +886,8 @@ private:
     }
 
     // Plays the state's steps, then body; closes whatever is left. False when the state
-    // could not be reached or body failed.
-    bool play(const CrawlState& s, const std::function<void(Keyboard&)>& body, QString* why = nullptr)
+    // could not be reached or body failed; told gets the messages shown.
+    bool play(const CrawlState& s, const std::function<void(Keyboard&)>& body, QString* why = nullptr, QStringList* told = nullptr)
     {
         ++runs_;
         copy_.reset();
@@ -658,19 +900,38 @@ private:
         QApplication::processEvents();
         if (!ok && why)
             *why = k.failure();
+        if (told)
+            *told = k.messageTexts();
         return ok;
+    }
+
+    // False, and the crawl fails naming s, once the crawl has played as often as it may.
+    bool mayGoOn(const CrawlState& s)
+    {
+        if (runs_ <= kPlays)
+            return true;
+        if (!stopped_) {
+            stopped_ = true;
+            failures_ << QStringLiteral("the crawl stopped at its limit of %1 plays, before %2 and what follows it")
+                             .arg(kPlays)
+                             .arg(s.name);
+        }
+        return false;
     }
 
     Seen survey(const CrawlState& s, const Scope& scope)
     {
         auto seen = std::make_shared<Seen>();
+        auto onTree = std::make_shared<QString>();
         QString why;
         const bool ok = play(s, [&](Keyboard& k) {
-            k.check("what the state shows", [seen, scope] {
+            k.check("what the state shows", [seen, scope, onTree] {
                 QWidget* w = StateWindow();
                 if (!w)
                     return QStringLiteral("no window");
                 Survey(w, scope ? scope(w) : nullptr, *seen);
+                if (auto* t = qobject_cast<TreeView*>(QApplication::focusWidget()); t && t->isVisible())
+                    *onTree = ControlName(t);
                 return QString();
             });
         }, &why);
@@ -678,6 +939,9 @@ private:
             failures_ << s.name + ": " + why;
             return *seen;
         }
+        // A panel a button, box or cell opened, with the keys in its tree: a picker's tree.
+        if (!onTree->isEmpty() && !s.openedBy.isEmpty() && !s.opened)
+            seen->has.emplace(QStringLiteral("pickerTree"), *onTree);
         // Commands that need a record become usable once one is chosen: of each list, the
         // first of its records for which they are.
         QSet<QString> found;
@@ -711,6 +975,20 @@ private:
                     b.row = at->second;
                 }
         }
+        for (const ButtonSeen& b : seen->buttons) {
+            if (!b.enabled)
+                continue;
+            const char* key = b.kind == Kind::New      ? "new"
+                              : b.kind == Kind::Delete ? "delete"
+                              : b.kind == Kind::Save   ? "save"
+                              : b.kind == Kind::Other  ? "command"
+                                                       : nullptr;
+            if (key)
+                seen->has.emplace(QString::fromLatin1(key), b.name);
+            if (b.kind != Kind::Close)
+                seen->has.emplace(QStringLiteral("command"), b.name);
+        }
+        Sign(*seen);
         return *seen;
     }
 
@@ -720,6 +998,9 @@ private:
         c.mode = Mode::Shown;
         c.button.clear();
         c.list.clear();
+        c.cell = -1;
+        c.outcome = {};
+        c.has.clear();  // what the state shows is read in it, not taken from the one before
         c.opened = false;  // a page, panel or mode of the window; a window opened says so itself
         c.openedBy.clear();
         c.name = s.name + QStringLiteral(" › ") + shown;
@@ -737,18 +1018,42 @@ private:
             Met().insert(s.window);
     }
 
-    void explore(CrawlState s, const Scope& scope, bool pages, bool ticks)
+    // Adds to the state already found what the crawl saw it offer later (a cell's box, …).
+    void note(const QString& state, const QString& key, const QString& control)
     {
-        if (runs_ > 160)
+        for (CrawlState& o : out_)
+            if (o.name == state)
+                o.has.emplace(key, control);
+    }
+
+    // deeper: false where the state is a window opened deeper than the crawl goes; it is
+    // then kept as it shows, and a way of meeting it not met before fails the crawl.
+    void explore(CrawlState s, const Scope& scope, bool pages, bool ticks, bool deeper = true)
+    {
+        if (!mayGoOn(s))
             return;
         const Seen seen = survey(s, scope);
         if (!seen.ok)
             return;
         s.window = seen.window;
-        explored_.insert(seen.window);
         if (s.caption.isEmpty())
             s.caption = seen.caption;
+        s.has = seen.has;
+        if (s.opened)
+            s.has.emplace(QStringLiteral("opened"), s.openedBy);
         add(s);
+        // A window met again as it was met before offers nothing new; met in a new way (its
+        // records, its commands), it is explored again.
+        if (s.opened || s.depth == 0) {
+            if (signatures_.contains(seen.signature))
+                return;
+            if (!deeper) {
+                failures_ << s.name + ": a window opened deeper than the crawl goes (" + QString::number(kDepth) +
+                                 " windows), not explored";
+                return;
+            }
+            signatures_.insert(seen.signature);
+        }
         if (pages)
             for (const TabsSeen& t : seen.tabs)
                 for (int p = 0; p < t.texts.size(); ++p) {
@@ -783,7 +1088,7 @@ private:
                 b.caption = (sameGroup > 1 || b.group.isEmpty() ? b.name : b.group) + "·" + b.caption;
             probeButton(s, scope, b, saves);
         }
-        if (s.depth < 3)
+        if (s.depth < kDepth)
             for (const auto& [grid, cols] : seen.grids)
                 probeCells(s, grid, cols);
     }
@@ -835,14 +1140,7 @@ private:
 
     void probeButton(const CrawlState& s, const Scope& scope, const ButtonSeen& b, const QVector<ButtonSeen>& saves)
     {
-        auto deleteTried = std::make_shared<bool>(false);  // once per button: the record found is kept
-        probeButtonFrom(s, scope, b, saves, deleteTried);
-    }
-
-    void probeButtonFrom(const CrawlState& s, const Scope& scope, const ButtonSeen& b, const QVector<ButtonSeen>& saves,
-                         std::shared_ptr<bool> deleteTried)
-    {
-        if (b.kind == Kind::Close || !b.enabled)
+        if (b.kind == Kind::Close || !b.enabled || !mayGoOn(s))
             return;
         QVector<CrawlStep> steps;
         if (!b.list.isEmpty() && b.kind != Kind::New)
@@ -854,20 +1152,27 @@ private:
         auto panel = std::make_shared<QString>();
         auto windowLeft = std::make_shared<bool>(false);
         auto home = std::make_shared<QPointer<QWidget>>();
+        auto outcome = std::make_shared<Outcome>();
+        auto recordsBefore = std::make_shared<QStringList>();
+        auto storedBefore = std::make_shared<std::map<QString, std::string>>();
         QString why;
+        QStringList told;
         const bool ok = play(s, [&](Keyboard& k) {
             for (const CrawlStep& st : steps) {
                 if (&st == &steps.back())
-                    k.check("before the press", [formsBefore, panelsBefore, home] {
+                    k.check("before the press", [=, name = b.name] {
                         *formsBefore = VisibleForms();
                         *home = StateWindow();
                         if (QWidget* w = StateWindow())
                             *panelsBefore = ShownPanels(w);
+                        *recordsBefore = RecordsBy(name);
+                        *storedBefore = EveryStoredRow();
                         return QString();
                     });
                 st.play(k);
             }
-            k.check("what the press opened", [=] {
+            k.check("what the press opened", [=, name = b.name] {
+                outcome->changed = ChangedTables(*storedBefore, EveryStoredRow());
                 for (const QPointer<Form>& f : VisibleForms())
                     if (f && !formsBefore->contains(f)) {
                         *opened = qMakePair(f->objectName(), f->windowTitle());
@@ -875,6 +1180,8 @@ private:
                     }
                 QWidget* w = StateWindow();
                 *windowLeft = !w || w != *home;
+                if (!*windowLeft)
+                    outcome->gone = RecordsGone(*recordsBefore, RecordsBy(name));
                 if (w && !*windowLeft) {
                     // The panel itself, not one of the lists it shows with it, and the same
                     // one on every run: the set's order is no guide.
@@ -889,69 +1196,54 @@ private:
                 }
                 return QString();
             });
-        }, &why);
+        }, &why, &told);
         if (!ok) {
             // A command not usable in this state (disabled, nothing to act on) makes none.
             if (!why.contains(QLatin1String("is disabled")) && !why.contains(QLatin1String("is not shown")))
                 failures_ << s.name + " › " + b.caption + ": " + why;
             return;
         }
+        outcome->told = told;
         switch (b.kind) {
         case Kind::New: {
             CrawlState c = child(s, b.caption, steps);
             c.mode = Mode::New;
             c.button = b.name;
             c.list = b.list;
+            c.outcome = *outcome;
             add(c);
             for (const ButtonSeen& save : saves)
                 probeRefusal(c, save);
             return;
         }
         case Kind::Delete:
-            if (opened->first.isEmpty() && !*windowLeft && b.row >= 0 && !b.list.isEmpty() && !*deleteTried) {
-                // The first of the next records whose delete goes through: a record in use
-                // is refused, which is not what a user meets after a delete.
-                ButtonSeen other = b;
-                for (int row = b.row; row < b.row + 8; ++row) {
-                    auto gone = std::make_shared<bool>(false);
-                    auto rows = std::make_shared<int>(-1);
-                    play(s, [&](Keyboard& k) {
-                        ChooseStep(b.list, row).play(k);
-                        k.check("the records", [rows, b] {
-                            auto* form = qobject_cast<Form*>(StateWindow());
-                            QWidget* list = form ? RecordList(form, form->findChild<QWidget*>(b.name)) : nullptr;
-                            *rows = list ? RowCount(list) : -1;
-                            return QString();
-                        });
-                        PressStep(b.name, b.caption, true).play(k);
-                        k.check("the records after", [rows, gone, b] {
-                            auto* form = qobject_cast<Form*>(StateWindow());
-                            QWidget* list = form ? RecordList(form, form->findChild<QWidget*>(b.name)) : nullptr;
-                            *gone = list && *rows > 0 && RowCount(list) < *rows;
-                            return QString();
-                        });
-                    });
-                    if (*gone) {
-                        other.row = row;
-                        break;
-                    }
-                }
-                *deleteTried = true;
-                if (other.row != b.row) {
-                    probeButtonFrom(s, scope, other, saves, deleteTried);
-                    return;
-                }
-            }
-            [[fallthrough]];
         case Kind::Save: {
             if (!opened->first.isEmpty())
                 break;  // a 确定 that opens a window is a command like any other
+            if (*windowLeft)
+                return;
             CrawlState c = child(s, b.caption + QStringLiteral("后"), steps);
-            c.mode = b.kind == Kind::Delete ? Mode::AfterDelete : Mode::AfterSave;
             c.button = b.name;
             c.list = b.list;
-            if (!*windowLeft)
+            c.outcome = *outcome;
+            if (b.kind == Kind::Save) {
+                c.mode = Mode::AfterSave;
                 add(c);
+                return;
+            }
+            if (!Deleted(*outcome) && b.row >= 0 && !b.list.isEmpty()) {
+                // The first of the next records whose delete goes through: a record in use
+                // is refused, which is not what a user meets after a delete.
+                for (int row = b.row + 1; row < b.row + 8; ++row) {
+                    const Outcome o = tryDelete(s, b.list, row, PressStep(b.name, b.caption, true), b.name);
+                    if (Deleted(o)) {
+                        c.steps[c.steps.size() - 2] = ChooseStep(b.list, row);
+                        c.outcome = o;
+                        break;
+                    }
+                }
+            }
+            addDelete(c);
             return;
         }
         default:
@@ -964,20 +1256,77 @@ private:
             c.caption = opened->second;
             c.window = opened->first;
             c.depth = s.depth + 1;
-            if (c.depth <= 3 && !explored_.contains(opened->first)) {
-                explored_.insert(opened->first);
-                explore(c, {}, true, true);
-            } else {
-                add(c);
-            }
-        } else if (!panel->isEmpty() && s.depth < 3) {
+            explore(c, {}, true, true, c.depth <= kDepth);
+        } else if (!panel->isEmpty()) {
             CrawlState c = child(s, b.caption, steps);
             c.openedBy = b.name;
             c.depth = s.depth + 1;
             const QString name = *panel;
-            explore(c, [name](QWidget* w) { return Find(w, name); }, false, false);
+            explorePanel(c, [name](QWidget* w) { return Find(w, name); });
         }
         Q_UNUSED(scope);
+    }
+
+    // A panel over the state: explored where the crawl goes that deep, else the crawl fails.
+    void explorePanel(const CrawlState& c, const Scope& scope)
+    {
+        if (c.depth <= kDepth)
+            explore(c, scope, false, false);
+        else
+            failures_ << c.name + ": a panel deeper than the crawl goes (" + QString::number(kDepth) + " levels), not explored";
+    }
+
+    // The records of the list the control acts on (the one nearest to it, or the grid itself).
+    static QStringList RecordsBy(const QString& control)
+    {
+        auto* form = qobject_cast<Form*>(StateWindow());
+        QWidget* c = form ? Find(form, control) : nullptr;
+        if (!c)
+            return {};
+        QWidget* list = RecordViews(form).contains(c) ? c : RecordList(form, c);
+        return list ? RecordKeys(list) : QStringList();
+    }
+
+    static bool Deleted(const Outcome& o) { return !o.gone.isEmpty() || !o.changed.isEmpty(); }
+
+    // The record row of list chosen and deleted by press: what happened.
+    Outcome tryDelete(const CrawlState& s, const QString& list, int row, const CrawlStep& press, const QString& by)
+    {
+        auto o = std::make_shared<Outcome>();
+        auto records = std::make_shared<QStringList>();
+        auto stored = std::make_shared<std::map<QString, std::string>>();
+        auto chosen = std::make_shared<bool>(false);
+        QStringList told;
+        play(s, [&](Keyboard& k) {
+            ChooseStep(list, row).play(k);
+            k.check("the records", [=] {
+                QWidget* w = StateWindow();
+                QWidget* v = w ? Find(w, list) : nullptr;
+                *chosen = v && RowCount(v) > row;
+                *records = RecordsBy(by);
+                *stored = EveryStoredRow();
+                return QString();
+            });
+            press.play(k);
+            k.check("the records after", [=] {
+                if (*chosen) {
+                    o->gone = RecordsGone(*records, RecordsBy(by));
+                    o->changed = ChangedTables(*stored, EveryStoredRow());
+                }
+                return QString();
+            });
+        }, nullptr, &told);
+        o->told = told;
+        return *o;
+    }
+
+    // A state after a delete, its mode by what the delete did.
+    void addDelete(CrawlState c)
+    {
+        c.mode = Deleted(c.outcome) ? Mode::AfterDelete : Mode::DeleteRefused;
+        if (c.mode == Mode::AfterDelete)
+            c.has.emplace(QStringLiteral("deleted"), c.button.isEmpty() ? c.list : c.button);
+        add(c);
     }
 
     void probeRefusal(const CrawlState& added, const ButtonSeen& save)
@@ -1014,9 +1363,13 @@ private:
 
     void probeCells(const CrawlState& s, const QString& grid, const QVector<QPair<int, QString>>& cols)
     {
+        if (!mayGoOn(s))
+            return;
         auto windows = std::make_shared<std::map<int, QPair<QString, QString>>>();
         auto panels = std::make_shared<std::map<int, QString>>();
         auto pickers = std::make_shared<std::map<int, QString>>();  // shown by F4 in the cell's box
+        auto boxes = std::make_shared<std::map<int, QString>>();    // a box for typing
+        auto asks = std::make_shared<std::set<int>>();              // a question whether to delete
         play(s, [&](Keyboard& k) {
             for (const auto& [col, header] : cols) {
                 auto before = std::make_shared<QList<QPointer<Form>>>();
@@ -1034,7 +1387,12 @@ private:
                     return QString();
                 });
                 Settle(k);
-                k.check("what the cell opened", [before, windows, panels, home, shown, col = col] {
+                k.check("what the cell opened", [before, windows, panels, boxes, asks, home, shown, col = col] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        if (box->text().contains(QStringLiteral("删除")) && box->button(QMessageBox::Yes))
+                            asks->insert(col);
+                        return QString();
+                    }
                     for (const QPointer<Form>& f : VisibleForms())
                         if (f && !before->contains(f) && f != *home) {
                             (*windows)[col] = qMakePair(f->objectName(), f->windowTitle());
@@ -1046,12 +1404,15 @@ private:
                                 (*panels)[col] = p->objectName();
                                 break;
                             }
+                    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    if (e && *home && (*home)->isAncestorOf(e) && !e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget()))
+                        (*boxes)[col] = ControlName(e);
                     return QString();
                 });
                 // A box the cell opened for typing shows its picker on F4, as any box does.
-                Gesture(k, "F4 in the box the cell " + header + " opened", [windows, panels, shown, col = col](QWidget* w) {
+                Gesture(k, "F4 in the box the cell " + header + " opened", [windows, panels, shown, asks, col = col](QWidget* w) {
                     QWidget* f = QApplication::focusWidget();
-                    if (windows->count(col) || panels->count(col) || !f || !w->isAncestorOf(f) ||
+                    if (asks->count(col) || windows->count(col) || panels->count(col) || !f || !w->isAncestorOf(f) ||
                         !(qobject_cast<QLineEdit*>(f) || qobject_cast<QComboBox*>(f)))
                         return QString();
                     QTest::keyClick(f, Qt::Key_F4);
@@ -1068,7 +1429,8 @@ private:
                         }
                     return QString();
                 });
-                // Back in the state's window, with no cell, box or window left open.
+                // Back in the state's window, with no cell, box or window left open (a
+                // question whether to delete answered no).
                 auto tries = std::make_shared<int>(0);
                 k.waitFor("back from the cell", [before, home, tries, shown] {
                     if (QWidget* p = QApplication::activePopupWidget()) {
@@ -1077,7 +1439,9 @@ private:
                     }
                     QWidget* m = QApplication::activeModalWidget();
                     if (m && m != *home) {
-                        if (++*tries > 3)
+                        if (auto* box = qobject_cast<QMessageBox*>(m); box && box->button(QMessageBox::No))
+                            box->button(QMessageBox::No)->click();
+                        else if (++*tries > 3)
                             m->close();
                         else
                             QTest::keyClick(Keyboard::KeyTarget(), Qt::Key_Escape);
@@ -1111,25 +1475,37 @@ private:
                     return c.second;
             return QString();
         };
+        for (const auto& [col, box] : *boxes)
+            note(s.name, QStringLiteral("cellBox"), grid + " " + headerOf(col));
+        for (const auto& [col, window] : *windows)
+            note(s.name, QStringLiteral("cellWindow"), grid + " " + headerOf(col));
+        for (const auto* found : {&*panels, &*pickers})
+            for (const auto& [col, panel] : *found)
+                note(s.name, QStringLiteral("cellPanel"), grid + " " + headerOf(col));
+        for (int col : *asks) {
+            const QString header = headerOf(col);
+            note(s.name, QStringLiteral("deleteCell"), grid + " " + header);
+            probeDeleteCell(s, grid, col, header);
+        }
         for (const auto& [col, panel] : *panels) {
-            if (windows->count(col) || s.depth >= 3)
+            if (windows->count(col))
                 continue;
             const QString header = headerOf(col);
             CrawlState c = child(s, header.isEmpty() ? panel : header, {ChooseStep(grid), CellStep(grid, col, header)});
             c.openedBy = grid;
             c.depth = s.depth + 1;
             const QString name = panel;
-            explore(c, [name](QWidget* w) { return Find(w, name); }, false, false);
+            explorePanel(c, [name](QWidget* w) { return Find(w, name); });
         }
         for (const auto& [col, panel] : *pickers) {
-            if (windows->count(col) || s.depth >= 3)
+            if (windows->count(col))
                 continue;
             const QString header = headerOf(col);
             CrawlState c = child(s, header + QStringLiteral("·F4"), {ChooseStep(grid), CellStep(grid, col, header), F4Step()});
             c.openedBy = grid;
             c.depth = s.depth + 1;
             const QString name = panel;
-            explore(c, [name](QWidget* w) { return Find(w, name); }, false, false);
+            explorePanel(c, [name](QWidget* w) { return Find(w, name); });
         }
         for (const auto& [col, window] : *windows) {
             const QString header = headerOf(col);
@@ -1140,19 +1516,35 @@ private:
             c.caption = window.second;
             c.window = window.first;
             c.depth = s.depth + 1;
-            if (!explored_.contains(window.first)) {
-                explored_.insert(window.first);
-                explore(c, {}, true, true);
-            } else {
-                add(c);
-            }
+            explore(c, {}, true, true, c.depth <= kDepth);
         }
+    }
+
+    // A cell whose Enter asks whether to delete its row: the state after it deletes one, as
+    // after a 删除 button, from the first of the records whose delete goes through.
+    void probeDeleteCell(const CrawlState& s, const QString& grid, int col, const QString& header)
+    {
+        const CrawlStep press = DeleteCellStep(grid, col, header);
+        CrawlState c = child(s, grid + "·" + header + QStringLiteral("后"), {ChooseStep(grid, 0), press});
+        c.list = grid;
+        c.cell = col;
+        for (int row = 0; row < 8; ++row) {
+            const Outcome o = tryDelete(s, grid, row, press, grid);
+            if (row == 0 || Deleted(o)) {
+                c.steps[c.steps.size() - 2] = ChooseStep(grid, row);
+                c.outcome = o;
+            }
+            if (Deleted(o) || !mayGoOn(s))
+                break;
+        }
+        addDelete(c);
     }
 
     QString command_;
     CrawlCopy& copy_;
     QVector<CrawlState> out_;
-    QSet<QString> explored_;
+    QSet<QString> signatures_;  // the ways windows were met and explored
+    bool stopped_ = false;
     int runs_ = 0;
 
 public:
@@ -1176,19 +1568,82 @@ const QVector<CrawlState>& CrawlStates(const QString& command)
         return found->second;
     CloseEveryWindow();
     QVector<CrawlState> states;
+    QElapsedTimer took;
+    took.start();
+    int plays = 0;
     {
         CrawlCopy copy;
         Crawl crawl(command, copy);
         states = crawl.run();
+        plays = crawl.plays();
         // A state the crawl met but could not go through is a fault of the crawl or of
         // the window, named here rather than left out unseen.
         for (const QString& f : crawl.failures_)
             ADD_FAILURE() << "crawl: " << f.toStdString();
     }
+    std::printf("crawl of %s: %d states, %d plays, %lld ms\n", qUtf8Printable(command), int(states.size()), plays, took.elapsed());
     if (qEnvironmentVariableIsSet("QUILLON_CRAWL_TRACE"))
-        for (const CrawlState& s : states)
-            qInfo("state %s [%s]%s", qUtf8Printable(s.name), qUtf8Printable(s.window), ModeName(s.mode));
+        for (const CrawlState& s : states) {
+            QStringList has;
+            for (const auto& [key, control] : s.has)
+                has << key + "=" + control;
+            qInfo("state %s [%s] %s {%s}%s", qUtf8Printable(s.name), qUtf8Printable(s.window), ModeName(s.mode),
+                  qUtf8Printable(has.join(' ')),
+                  qUtf8Printable(s.outcome.told.isEmpty() && s.outcome.gone.isEmpty() && s.outcome.changed.isEmpty()
+                                     ? QString()
+                                     : " told: " + s.outcome.told.join(" / ") + "; gone: " + s.outcome.gone.join(", ") +
+                                           "; changed: " + s.outcome.changed.join(", ")));
+        }
     return cache[command] = states;
+}
+
+QWidget* DeleteList(const CrawlState& s)
+{
+    auto* form = qobject_cast<Form*>(StateWindow());
+    if (!form)
+        return nullptr;
+    if (s.button.isEmpty())
+        return s.list.isEmpty() ? nullptr : Find(form, s.list);
+    QWidget* b = Find(form, s.button);
+    return b ? RecordList(form, b) : nullptr;
+}
+
+bool PressDelete(const CrawlState& s, bool byKeys, bool settle)
+{
+    auto* form = qobject_cast<Form*>(StateWindow());
+    if (!form)
+        return false;
+    if (s.button.isEmpty()) {
+        auto* g = qobject_cast<FlexGrid*>(Find(form, s.list));
+        const int row = g ? g->currentIndex().row() : -1;
+        if (!g || !g->isVisible() || !g->isEnabled() || s.cell < 0 || row < g->FixedRows())
+            return false;
+        if (byKeys) {
+            g->setFocus(Qt::TabFocusReason);
+            g->setCurrentIndex(g->model()->index(row, s.cell));
+            QTest::keyClick(g, Qt::Key_Return);
+        } else {
+            const QModelIndex at = g->model()->index(row, s.cell);
+            g->scrollTo(at);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+        }
+        if (settle)
+            QApplication::processEvents();
+        return true;
+    }
+    auto* b = qobject_cast<QAbstractButton*>(Find(form, s.button));
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    if (byKeys) {
+        // As a user who tabbed to it: the focus is on it then.
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    if (settle)
+        QApplication::processEvents();
+    return true;
 }
 
 QStringList WindowsMet()

@@ -148,12 +148,13 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
     sweep.name = QStringLiteral("DeleteLeaves");
     sweep.stepsShort = 2;  // the values shown before a record is chosen are read first
     sweep.skip = [](const CrawlState& s) {
-        if (s.mode != Mode::AfterDelete)
+        if (s.mode != Mode::AfterDelete && s.mode != Mode::DeleteRefused)
             return QStringLiteral("-");
         return s.steps.size() >= 2 && s.steps[s.steps.size() - 2].name.isEmpty() ? QString()
                                                                                    : QStringLiteral("no record is chosen before its 删除");
     };
     sweep.cannotRun = CannotRunDeleteLeaves();
+    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         auto opening = std::make_shared<std::map<QString, QString>>();
         k.check("the values shown with nothing chosen", [opening] {
@@ -164,26 +165,27 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
         s.steps[s.steps.size() - 2].play(k);  // the record chosen
         k.check("删除 pressed, every question answered yes", [=, button = s.button, window = s.window] {
             auto* form = qobject_cast<Form*>(StateWindow());
-            QPointer<QWidget> list = form ? RecordList(form, form->findChild<QWidget*>(button)) : nullptr;
-            auto* del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
-            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
+            QPointer<QWidget> list = DeleteList(s);
+            if (!form || !list) {
                 *cannot = QStringLiteral("删除 not usable with the first record chosen");
                 return QString();
             }
             QStringList own = OwnTexts(list);
-            const QString chosen = CurrentRecord(list);
             const auto before = Values(form);
             QString told;
             {
                 Quiet quiet;
                 // Pressed by keys, as a user who tabbed to it: the focus is on it then.
-                del->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(del, Qt::Key_Space);
-                QApplication::processEvents();
+                if (!PressDelete(s, true)) {
+                    *cannot = QStringLiteral("删除 not usable with the first record chosen");
+                    return QString();
+                }
                 told = quiet.told.join(" | ");
             }
-            // A delete refused (the record is in use) leaves the record on the form, rightly.
-            const bool refused = list && (Records(list).isEmpty() || Records(list).contains(chosen));
+            Judged(list);
+            // A delete refused (the record is in use) leaves the record on the form, rightly:
+            // the crawl saw whether it went through.
+            const bool refused = s.mode == Mode::DeleteRefused;
             if (refused)
                 own.clear();
             QString why = LeftOnTheForm(form, own, refused ? nullptr : list.data(), window, button);
@@ -198,13 +200,13 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
                 *faults << "(" + own.join(",") + "): " + why + " [" + told + "]";
             // Pressed again: disabled, refused, or about the record still shown, and
             // nothing but that record is touched.
-            if (list && del->isVisible() && del->isEnabled()) {
+            if (list) {
                 const QString shown = CurrentRecord(list);
                 const QStringList rows = Records(list);
                 const auto stored = EveryStoredRow();
                 Quiet quiet;
-                QTest::mouseClick(del, Qt::LeftButton);
-                QApplication::processEvents();
+                if (!PressDelete(s, false))
+                    return QString();
                 const QStringList changed = ChangedTables(stored, EveryStoredRow());
                 if (shown.isEmpty() && !changed.isEmpty())
                     *faults << "pressed again with no record shown changed " + changed.join(",") + " [" + quiet.told.join(" | ") + "]";
@@ -262,25 +264,24 @@ static void TwoPressesInARowDeleteAtMostOneRecord(const QString& command)
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunOnePressOneDelete();
+    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        k.check("删除 pressed twice", [=, button = s.button] {
-            auto* form = qobject_cast<Form*>(StateWindow());
-            QPointer<QWidget> list = form ? RecordList(form, form->findChild<QWidget*>(button)) : nullptr;
-            QPointer<QAbstractButton> del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
-            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
-                *cannot = QStringLiteral("删除 not usable with the first record chosen");
-                return QString();
-            }
-            const QStringList before = Records(list);
+        k.check("删除 pressed twice", [=] {
+            QPointer<QWidget> list = DeleteList(s);
+            const QStringList before = list ? Records(list) : QStringList();
             QStringList told;
             {
                 Quiet yes;
-                QTest::mouseClick(del, Qt::LeftButton);
+                if (!list || !PressDelete(s, false, false)) {
+                    *cannot = QStringLiteral("删除 not usable with the first record chosen");
+                    return QString();
+                }
                 told += yes.told;
             }
-            if (del && del->isVisible() && del->isEnabled()) {
+            Judged(list);
+            {
                 Quiet no(true);
-                QTest::mouseClick(del, Qt::LeftButton);
+                PressDelete(s, false);
                 told += no.told;
             }
             QApplication::processEvents();

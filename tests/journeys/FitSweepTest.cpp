@@ -134,6 +134,7 @@ static void EveryPagePanelAndWindowOpenedFits(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("Fits");
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("window")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the window fits", [faults, cannot] {
             auto* f = qobject_cast<Form*>(StateWindow());
@@ -141,6 +142,7 @@ static void EveryPagePanelAndWindowOpenedFits(const QString& command)
                 *cannot = QStringLiteral("-");
                 return QString();
             }
+            Judged(f);
             if (const QString why = DoesNotFit(f); !why.isEmpty())
                 *faults << f->objectName() + ": " + why;
             return QString();

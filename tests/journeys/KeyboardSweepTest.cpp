@@ -615,6 +615,7 @@ static void TheKeysInEveryState(const QString& command)
 
     CrawlSweep sweep;
     sweep.name = QStringLiteral("Keys");
+    sweep.applies = WhereItHas({QStringLiteral("focus")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the keys in the state", [s, faults, cannot] {
             Walk w;
@@ -634,6 +635,8 @@ static void TheKeysInEveryState(const QString& command)
                     *faults << "focus mark: " + w.names.value(it.key()) + QStringLiteral(" shows the focus at %1, a button's frame at %2")
                                                                            .arg(it.value(), 0, 'f', 2)
                                                                            .arg(button, 0, 'f', 2);
+            for (const auto& c : w.forth)
+                Judged(c);
             QStringList idle;
             PressEach(w, w.pressable + w.closers, idle);
             for (const QString& stop : idle)

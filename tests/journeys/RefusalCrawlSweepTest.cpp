@@ -129,6 +129,12 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterRefusal ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunBlank();
+    // Where a 新增 and a 保存 stand in one window.
+    sweep.applies = [](const std::map<QString, QString>& has) {
+        return has.count(QStringLiteral("new")) && has.count(QStringLiteral("save"))
+                   ? "a 新增 (" + has.at(QStringLiteral("new")) + ") and a 保存 (" + has.at(QStringLiteral("save")) + ")"
+                   : QString();
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         struct Seen {
             std::map<QString, std::string> rows;
@@ -147,6 +153,7 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
             seen->rows = EveryStoredRow();
             seen->window = w;
             seen->pressed = save;
+            Judged(save);
             PressByKeys(save);
             return QString();
         });
@@ -227,6 +234,7 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunEmptied();
+    sweep.applies = WhereItHas({QStringLiteral("save")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         Gesture(k, "each box emptied, then " + s.button + " by keys", [=, button = s.button](QWidget* w) -> QString {
             QPointer<QWidget> window = w;
@@ -241,6 +249,7 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
                 const auto rows = EveryStoredRow();
                 Quiet quiet;
                 ForgetRefusalsReached();
+                Judged(save);
                 PressByKeys(save);
                 if (!window || !window->isVisible())
                     return QString();
@@ -267,6 +276,7 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
                 Retype(box, QString());
                 if (!box->text().isEmpty())
                     continue;  // a box that keeps a value of its own
+                Judged(box);
                 ForgetRefusalsReached();
                 PressByKeys(save);
                 if (!window || !window->isVisible())

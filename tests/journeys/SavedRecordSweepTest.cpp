@@ -788,6 +788,7 @@ static void TheKeysAfterASaveStayInTheForm(const QString& command)
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunKeysAfterSave();
+    sweep.applies = WhereItHas({QStringLiteral("save")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("保存 pressed", [=, button = s.button] {
             QPointer<QWidget> form = StateWindow();
@@ -797,6 +798,7 @@ static void TheKeysAfterASaveStayInTheForm(const QString& command)
                 return QString();
             }
             Quiet quiet;
+            Judged(save);
             // Pressed by keys, as a user who tabbed to it: the focus is on it then.
             save->setFocus(Qt::TabFocusReason);
             QTest::keyClick(save, Qt::Key_Space);
@@ -873,6 +875,12 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
     sweep.name = QStringLiteral("ShownAsStored");
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunShownAsStored();
+    // Where a 保存 stands by a list of two records or more.
+    sweep.applies = [](const std::map<QString, QString>& has) {
+        return has.count(QStringLiteral("save")) && has.count(QStringLiteral("rows2"))
+                   ? "a 保存 (" + has.at(QStringLiteral("save")) + ") and a list of two records or more (" + has.at(QStringLiteral("rows2")) + ")"
+                   : QString();
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the record saved, clicked again", [=, button = s.button] {
             auto* form = qobject_cast<Form*>(StateWindow());
@@ -896,6 +904,7 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
                 return QString();
             }
             const QStringList saved = State(form);
+            Judged(list);
             Quiet quiet;
             // By keys: a click on a row may open its cell's box, which is not the record.
             list->setFocus(Qt::OtherFocusReason);
@@ -926,6 +935,7 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
         return s.mode == Mode::AfterSave || s.mode == Mode::AfterRefusal ? QStringLiteral("-") : QString();
     };
     sweep.cannotRun = CannotRunTicks();
+    sweep.applies = WhereItHas({QStringLiteral("tickTree")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("a tick given", [=, mode = s.mode, button = s.button, list = s.list] {
             *cannot = QStringLiteral("-");
@@ -950,6 +960,7 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
                     return QString();  // a record chosen: its ticks are its own
             }
             cannot->clear();
+            Judged(tree);
             Node* node = ShownNodes(tree).value(0);
             const QString key = TreeView::Key(node);
             const Qt::CheckState was = node->checkState(0);

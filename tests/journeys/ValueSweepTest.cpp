@@ -370,6 +370,7 @@ void TryEveryBox(QWidget* window, const QString& prefix, Mode mode, QStringList&
         TryTheRoads(box, key, kind, range, faults);
         line->setText(had);
         checked << key;
+        Judged(key);
     }
 }
 
@@ -501,6 +502,7 @@ void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, Q
                                 faults << key + QStringLiteral(" said the refusal %1 times by %2").arg(told).arg(RoadName(road));
                         }
                     checked << key;
+                    Judged(key);
                 }
             }
             BackFromTheCell(window, formsBefore, shownBefore);
@@ -542,6 +544,7 @@ static void EveryBoxAndCellReadsEveryRoadAsMeant(const QString& command)
     auto checked = std::make_shared<QStringList>();
     CrawlSweep sweep;
     sweep.name = QStringLiteral("ValuesAsMeant");
+    sweep.applies = WhereItHas({QStringLiteral("typed"), QStringLiteral("cellBox")});
     sweep.skip = [](const CrawlState& s) {
         return s.mode == Mode::Shown || s.mode == Mode::New ? QString() : QStringLiteral("-");
     };
