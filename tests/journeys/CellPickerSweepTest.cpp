@@ -268,7 +268,7 @@ static void CellPickersOpenByEnterF4AndAltDown(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("CellPicker");
-    sweep.applies = WhereItHas({QStringLiteral("cellPanel")});
+    sweep.applies = WhereItHas({QStringLiteral("cellPicker")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         // Not a key step: nothing runs a loop of its own here (Quiet, and modal windows are
         // noted, not run), so the journey waits for it.

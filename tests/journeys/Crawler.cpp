@@ -137,6 +137,10 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
+        // The keys after a delete stay on 删除 (the office's key cleared, the office listed).
+        QStringLiteral("DeleteLeaves @ 管理处对应税控钥匙设置 › 删除后"),
+        // The keys after the class's only flow is deleted go to the code box, not the list.
+        QStringLiteral("DeleteLeaves @ 签报流程设置 › Combo1=减免签报 › 删除后"),
     };
     return known;
 }
@@ -244,7 +248,8 @@ const std::map<QString, QString>& Features()
         {QStringLiteral("records"), QStringLiteral("a grid, list or tree of records")},
         {QStringLiteral("rows2"), QStringLiteral("a grid, list or tree of two records or more")},
         {QStringLiteral("dropDown"), QStringLiteral("a drop-down box of two entries or more")},
-        {QStringLiteral("dropDownEmpty"), QStringLiteral("a drop-down box shown empty")},
+        {QStringLiteral("dropDownEmpty"), QStringLiteral("a drop-down box of two entries or more shown empty")},
+        {QStringLiteral("newSaved"), QStringLiteral("a save pressed on a blank 新增")},
         {QStringLiteral("typed"), QStringLiteral("a box that takes typing")},
         {QStringLiteral("tickTree"), QStringLiteral("a tree with ticks")},
         {QStringLiteral("new"), QStringLiteral("a 新增 (增加) button")},
@@ -253,7 +258,8 @@ const std::map<QString, QString>& Features()
         {QStringLiteral("deleted"), QStringLiteral("a delete that went through")},
         {QStringLiteral("save"), QStringLiteral("a 保存 (确定, 存盘) button")},
         {QStringLiteral("pickerTree"), QStringLiteral("a picker's tree a button, box or cell opened")},
-        {QStringLiteral("cellPanel"), QStringLiteral("a grid cell whose Enter, or F4 in its box, opens a picker or panel")},
+        {QStringLiteral("cellPanel"), QStringLiteral("a grid cell whose Enter opens a panel")},
+        {QStringLiteral("cellPicker"), QStringLiteral("a grid cell whose Enter, or F4 in its box, opens a picker (its list or tree takes the keys)")},
         {QStringLiteral("cellWindow"), QStringLiteral("a grid cell whose Enter opens a window")},
         {QStringLiteral("cellBox"), QStringLiteral("a grid cell whose Enter opens a box for typing")},
     };
@@ -282,11 +288,12 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
     const QVector<CrawlState> states = CrawlStates(command);  // found once for every sweep: not this one's time
     QElapsedTimer took;
     took.start();
-    // Per window: the states the sweep ran in, the controls it judged, what it has.
+    // Per window: the states the sweep ran in, the controls it judged, and why it applies
+    // (read in each state: what one state shows with what another shows is no reason).
     struct Account {
         int states = 0, ran = 0;
         QSet<QString> judged;
-        std::map<QString, QString> has;
+        QString applies;
     };
     std::map<QString, Account> windows;
     QStringList order;
@@ -296,8 +303,9 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
             order << s.window;
         Account& a = windows[s.window];
         ++a.states;
-        for (const auto& [key, control] : s.has)
-            a.has.emplace(key, s.name + ": " + control);
+        if (a.applies.isEmpty() && sweep.applies)
+            if (const QString why = sweep.applies(s.has); !why.isEmpty())
+                a.applies = why + " in " + s.name;
     }
     // Each state from the test's rows: what one state deleted or saved is not missed in the next.
     CrawlCopy copy;
@@ -400,13 +408,13 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
         else if (w->second.ran > 0)
             ADD_FAILURE() << sweep.name.toStdString() << " lists " << window.toStdString()
                           << " as a window it cannot run in, but it ran there: take it off the list";
-        else if (!sweep.applies || sweep.applies(w->second.has).isEmpty())
+        else if (w->second.applies.isEmpty())
             ADD_FAILURE() << sweep.name.toStdString() << " lists " << window.toStdString()
                           << " as a window it cannot run in, where it does not apply: take it off the list";
     }
     for (const QString& window : order) {
         const Account& a = windows[window];
-        const QString applies = sweep.applies ? sweep.applies(a.has) : QString();
+        const QString& applies = a.applies;
         if (a.ran == 0 && !applies.isEmpty() && !exempt.contains(window))
             ADD_FAILURE() << sweep.name.toStdString() << " applies to " << window.toStdString() << " of " << command.toStdString()
                           << ", which has " << applies.toStdString() << ", and ran in none of its " << a.states << " states";
@@ -716,6 +724,7 @@ struct Seen {
     QStringList views;  // the lists with records, in Tab order
     QVector<QPair<QString, QVector<QPair<int, QString>>>> grids;  // name, (column, header)
     std::map<QString, QString> has;  // what makes a sweep apply (CrawlState::has)
+    QStringList records;             // each list's count and first record
     QString signature;               // what the window offers, to tell a new way of meeting it
 };
 
@@ -791,7 +800,7 @@ void Survey(QWidget* w, QWidget* scope, Seen& s)
         if (auto* combo = qobject_cast<QComboBox*>(c)) {
             if (combo->count() > 1)
                 note("dropDown", c);
-            if (combo->count() > 0 && combo->currentText().isEmpty())
+            if (combo->count() > 1 && combo->currentText().isEmpty())
                 note("dropDownEmpty", c);
         } else if (auto* e = qobject_cast<QLineEdit*>(c); e && !qobject_cast<QComboBox*>(e->parentWidget())) {
             if (!e->isReadOnly())
@@ -804,6 +813,8 @@ void Survey(QWidget* w, QWidget* scope, Seen& s)
         note("records", v);
         if (RowCount(v) > 1)
             note("rows2", v);
+        // The records a window shows are part of the way it is met.
+        s.records << QStringLiteral("%1: %2 %3").arg(ControlName(v)).arg(RowCount(v)).arg(RecordKeys(v).value(0));
     }
     s.ok = true;
 }
@@ -826,6 +837,7 @@ void Sign(Seen& s)
         offers << "combo " + c.first;
     for (const auto& g : s.grids)
         offers << "grid " + g.first;
+    offers << s.records;
     offers.sort();
     s.signature = s.window + ": " + offers.join(',');
 }
@@ -856,13 +868,17 @@ QSet<QString>& Met()
 // The crawl works on a copy of the test's database: its deletes and saves go there.
 class Crawl {
 public:
-    Crawl(const QString& command, CrawlCopy& copy) : command_(command), copy_(copy) {}
-
     // More plays than any window of the menu needs: a crawl that reaches it fails, naming
     // where it stopped, rather than leaving states out unseen.
     static constexpr int kPlays = 1500;
-    // Windows opened over windows opened over the menu's window: deeper, the crawl fails.
+    // Windows and panels opened over windows opened over the menu's window: deeper, the
+    // crawl fails.
     static constexpr int kDepth = 3;
+
+    Crawl(const QString& command, CrawlCopy& copy, int plays = kPlays, int depth = kDepth)
+        : command_(command), copy_(copy), plays_(plays), depth_(depth)
+    {
+    }
 
     QVector<CrawlState> run()
     {
@@ -908,12 +924,12 @@ private:
     // False, and the crawl fails naming s, once the crawl has played as often as it may.
     bool mayGoOn(const CrawlState& s)
     {
-        if (runs_ <= kPlays)
+        if (runs_ <= plays_)
             return true;
         if (!stopped_) {
             stopped_ = true;
             failures_ << QStringLiteral("the crawl stopped at its limit of %1 plays, before %2 and what follows it")
-                             .arg(kPlays)
+                             .arg(plays_)
                              .arg(s.name);
         }
         return false;
@@ -975,19 +991,10 @@ private:
                     b.row = at->second;
                 }
         }
-        for (const ButtonSeen& b : seen->buttons) {
-            if (!b.enabled)
-                continue;
-            const char* key = b.kind == Kind::New      ? "new"
-                              : b.kind == Kind::Delete ? "delete"
-                              : b.kind == Kind::Save   ? "save"
-                              : b.kind == Kind::Other  ? "command"
-                                                       : nullptr;
-            if (key)
-                seen->has.emplace(QString::fromLatin1(key), b.name);
-            if (b.kind != Kind::Close)
+        // (新增, 删除 and 保存 are noted as the crawl sees what they do.)
+        for (const ButtonSeen& b : seen->buttons)
+            if (b.enabled && b.kind != Kind::Close)
                 seen->has.emplace(QStringLiteral("command"), b.name);
-        }
         Sign(*seen);
         return *seen;
     }
@@ -1044,11 +1051,11 @@ private:
         add(s);
         // A window met again as it was met before offers nothing new; met in a new way (its
         // records, its commands), it is explored again.
-        if (s.opened || s.depth == 0) {
+        if (s.opened || s.name == command_) {
             if (signatures_.contains(seen.signature))
                 return;
             if (!deeper) {
-                failures_ << s.name + ": a window opened deeper than the crawl goes (" + QString::number(kDepth) +
+                failures_ << s.name + ": a window opened deeper than the crawl goes (" + QString::number(depth_) +
                                  " windows), not explored";
                 return;
             }
@@ -1086,9 +1093,13 @@ private:
             }
             if (same > 1)
                 b.caption = (sameGroup > 1 || b.group.isEmpty() ? b.name : b.group) + "·" + b.caption;
-            probeButton(s, scope, b, saves);
+            // In 新增, a save is pressed on the blank record.
+            if (s.mode == Mode::New && b.kind == Kind::Save)
+                probeRefusal(s, b);
+            else
+                probeButton(s, scope, b, saves);
         }
-        if (s.depth < kDepth)
+        if (s.depth < depth_)
             for (const auto& [grid, cols] : seen.grids)
                 probeCells(s, grid, cols);
     }
@@ -1153,19 +1164,21 @@ private:
         auto windowLeft = std::make_shared<bool>(false);
         auto home = std::make_shared<QPointer<QWidget>>();
         auto outcome = std::make_shared<Outcome>();
-        auto recordsBefore = std::make_shared<QStringList>();
+        auto recordsBefore = std::make_shared<std::map<QString, QStringList>>();
         auto storedBefore = std::make_shared<std::map<QString, std::string>>();
+        auto stays = std::make_shared<bool>(false);  // the button still shown after its press
+        const QString by = b.list.isEmpty() ? b.name : b.list;
         QString why;
         QStringList told;
         const bool ok = play(s, [&](Keyboard& k) {
             for (const CrawlStep& st : steps) {
                 if (&st == &steps.back())
-                    k.check("before the press", [=, name = b.name] {
+                    k.check("before the press", [=] {
                         *formsBefore = VisibleForms();
                         *home = StateWindow();
                         if (QWidget* w = StateWindow())
                             *panelsBefore = ShownPanels(w);
-                        *recordsBefore = RecordsBy(name);
+                        *recordsBefore = EveryList();
                         *storedBefore = EveryStoredRow();
                         return QString();
                     });
@@ -1180,8 +1193,11 @@ private:
                     }
                 QWidget* w = StateWindow();
                 *windowLeft = !w || w != *home;
-                if (!*windowLeft)
-                    outcome->gone = RecordsGone(*recordsBefore, RecordsBy(name));
+                if (!*windowLeft) {
+                    Gone(*recordsBefore, ListBy(by), *outcome);
+                    QWidget* button = Find(w, name);
+                    *stays = button && button->isVisible();
+                }
                 if (w && !*windowLeft) {
                     // The panel itself, not one of the lists it shows with it, and the same
                     // one on every run: the set's order is no guide.
@@ -1211,6 +1227,14 @@ private:
             c.button = b.name;
             c.list = b.list;
             c.outcome = *outcome;
+            note(s.name, QStringLiteral("new"), b.name);
+            if (!panel->isEmpty() && !*windowLeft && opened->first.isEmpty()) {
+                // A panel 新增 opens (a new flow's departments) is where the record is made.
+                c.openedBy = b.name;
+                c.depth = s.depth + 1;
+                const QString name = *panel;
+                explorePanel(c, [name](QWidget* w) { return Find(w, name); });
+            }
             add(c);
             for (const ButtonSeen& save : saves)
                 probeRefusal(c, save);
@@ -1229,13 +1253,17 @@ private:
             if (b.kind == Kind::Save) {
                 c.mode = Mode::AfterSave;
                 add(c);
+                // A 确定 that takes a picker's choice and closes it saves no record.
+                if (*stays || !outcome->changed.isEmpty())
+                    note(s.name, QStringLiteral("save"), b.name);
                 return;
             }
-            if (!Deleted(*outcome) && b.row >= 0 && !b.list.isEmpty()) {
+            note(s.name, QStringLiteral("delete"), b.name);
+            if (!Deleted(c.outcome) && b.row >= 0 && !b.list.isEmpty()) {
                 // The first of the next records whose delete goes through: a record in use
                 // is refused, which is not what a user meets after a delete.
                 for (int row = b.row + 1; row < b.row + 8; ++row) {
-                    const Outcome o = tryDelete(s, b.list, row, PressStep(b.name, b.caption, true), b.name);
+                    const Outcome o = tryDelete(s, b.list, row, PressStep(b.name, b.caption, true));
                     if (Deleted(o)) {
                         c.steps[c.steps.size() - 2] = ChooseStep(b.list, row);
                         c.outcome = o;
@@ -1243,6 +1271,8 @@ private:
                     }
                 }
             }
+            if (!c.outcome.from.isEmpty())
+                c.list = c.outcome.from;  // the list the record left, which the choice may have filled
             addDelete(c);
             return;
         }
@@ -1256,7 +1286,7 @@ private:
             c.caption = opened->second;
             c.window = opened->first;
             c.depth = s.depth + 1;
-            explore(c, {}, true, true, c.depth <= kDepth);
+            explore(c, {}, true, true, c.depth <= depth_);
         } else if (!panel->isEmpty()) {
             CrawlState c = child(s, b.caption, steps);
             c.openedBy = b.name;
@@ -1270,30 +1300,61 @@ private:
     // A panel over the state: explored where the crawl goes that deep, else the crawl fails.
     void explorePanel(const CrawlState& c, const Scope& scope)
     {
-        if (c.depth <= kDepth)
+        if (c.depth <= depth_)
             explore(c, scope, false, false);
         else
-            failures_ << c.name + ": a panel deeper than the crawl goes (" + QString::number(kDepth) + " levels), not explored";
+            failures_ << c.name + ": a panel deeper than the crawl goes (" + QString::number(depth_) + " levels), not explored";
     }
 
-    // The records of the list the control acts on (the one nearest to it, or the grid itself).
-    static QStringList RecordsBy(const QString& control)
+    // The records of every list the state's window shows, by list.
+    static std::map<QString, QStringList> EveryList()
+    {
+        std::map<QString, QStringList> out;
+        auto* form = qobject_cast<Form*>(StateWindow());
+        for (QWidget* v : form ? form->findChildren<QWidget*>() : QList<QWidget*>())
+            if (v->isVisible() && !v->objectName().isEmpty() &&
+                (qobject_cast<FlexGrid*>(v) || qobject_cast<QListWidget*>(v) || qobject_cast<TreeView*>(v)))
+                out.emplace(v->objectName(), RecordKeys(v));
+        return out;
+    }
+
+    // The records gone from the lists since before, and which list they left: the list the
+    // press was for where records left it, else the first other.
+    static void Gone(const std::map<QString, QStringList>& before, const QString& preferred, Outcome& o)
+    {
+        const std::map<QString, QStringList> now = EveryList();
+        auto goneFrom = [&](const QString& list) {
+            auto b = before.find(list);
+            auto n = now.find(list);
+            return b == before.end() ? QStringList() : RecordsGone(b->second, n == now.end() ? QStringList() : n->second);
+        };
+        o.gone = goneFrom(preferred);
+        o.from = o.gone.isEmpty() ? QString() : preferred;
+        for (auto it = before.begin(); it != before.end() && o.gone.isEmpty(); ++it)
+            if (const QStringList gone = goneFrom(it->first); !gone.isEmpty()) {
+                o.gone = gone;
+                o.from = it->first;
+            }
+    }
+
+    // A list, or the list a button acts on (the one nearest to it), by name.
+    static QString ListBy(const QString& control)
     {
         auto* form = qobject_cast<Form*>(StateWindow());
         QWidget* c = form ? Find(form, control) : nullptr;
         if (!c)
             return {};
-        QWidget* list = RecordViews(form).contains(c) ? c : RecordList(form, c);
-        return list ? RecordKeys(list) : QStringList();
+        QWidget* list = qobject_cast<QAbstractItemView*>(c) ? c : RecordList(form, c);
+        return list ? list->objectName() : QString();
     }
 
     static bool Deleted(const Outcome& o) { return !o.gone.isEmpty() || !o.changed.isEmpty(); }
 
     // The record row of list chosen and deleted by press: what happened.
-    Outcome tryDelete(const CrawlState& s, const QString& list, int row, const CrawlStep& press, const QString& by)
+    Outcome tryDelete(const CrawlState& s, const QString& list, int row, const CrawlStep& press)
     {
         auto o = std::make_shared<Outcome>();
-        auto records = std::make_shared<QStringList>();
+        auto records = std::make_shared<std::map<QString, QStringList>>();
         auto stored = std::make_shared<std::map<QString, std::string>>();
         auto chosen = std::make_shared<bool>(false);
         QStringList told;
@@ -1303,14 +1364,14 @@ private:
                 QWidget* w = StateWindow();
                 QWidget* v = w ? Find(w, list) : nullptr;
                 *chosen = v && RowCount(v) > row;
-                *records = RecordsBy(by);
+                *records = EveryList();
                 *stored = EveryStoredRow();
                 return QString();
             });
             press.play(k);
             k.check("the records after", [=] {
                 if (*chosen) {
-                    o->gone = RecordsGone(*records, RecordsBy(by));
+                    Gone(*records, list, *o);
                     o->changed = ChangedTables(*stored, EveryStoredRow());
                 }
                 return QString();
@@ -1329,19 +1390,28 @@ private:
         add(c);
     }
 
+    // The save pressed on the blank 新增: refused (a state after a refusal), or taken (a
+    // state after a save, as the window allows a blank record).
     void probeRefusal(const CrawlState& added, const ButtonSeen& save)
     {
         auto refused = std::make_shared<bool>(false);
+        auto pressed = std::make_shared<bool>(false);
+        auto left = std::make_shared<bool>(false);
         auto window = std::make_shared<QPointer<QWidget>>();
+        auto stored = std::make_shared<std::map<QString, std::string>>();
+        auto outcome = std::make_shared<Outcome>();
         CrawlStep press = PressStep(save.name, save.caption, true);
+        QStringList told;
         play(added, [&](Keyboard& k) {
-            k.check("the window", [window] {
+            k.check("the window", [window, stored] {
                 *window = StateWindow();
+                *stored = EveryStoredRow();
                 return QString();
             });
-            Gesture(k, "press " + save.caption, [name = save.name](QWidget* w) -> QString {
+            Gesture(k, "press " + save.caption, [name = save.name, pressed](QWidget* w) -> QString {
                 QWidget* b = Find(w, name);
-                if (b && b->isVisible() && b->isEnabled())
+                *pressed = b && b->isVisible() && b->isEnabled();
+                if (*pressed)
                     QTest::mouseClick(b, Qt::LeftButton);
                 return QString();
             });
@@ -1351,13 +1421,21 @@ private:
                 return QString();
             });
             AnswerYes(k);
-        });
-        if (!*refused)
+            k.check("what the save did", [window, left, stored, outcome] {
+                *left = !*window || !(*window)->isVisible() || StateWindow() != *window;
+                outcome->changed = ChangedTables(*stored, EveryStoredRow());
+                return QString();
+            });
+        }, nullptr, &told);
+        if (!*pressed || *left)
             return;
-        CrawlState c = child(added, save.caption + QStringLiteral("被拒"), {press});
-        c.mode = Mode::AfterRefusal;
+        note(added.name, QStringLiteral("newSaved"), save.name);
+        outcome->told = told;
+        CrawlState c = child(added, save.caption + (*refused ? QStringLiteral("被拒") : QStringLiteral("后")), {press});
+        c.mode = *refused ? Mode::AfterRefusal : Mode::AfterSave;
         c.button = save.name;
         c.list = added.list;
+        c.outcome = *outcome;
         add(c);
     }
 
@@ -1370,24 +1448,48 @@ private:
         auto pickers = std::make_shared<std::map<int, QString>>();  // shown by F4 in the cell's box
         auto boxes = std::make_shared<std::map<int, QString>>();    // a box for typing
         auto asks = std::make_shared<std::set<int>>();              // a question whether to delete
+        auto lists = std::make_shared<std::set<int>>();             // a panel whose list or tree takes the keys
+        // Each column from the state as it shows: where what a cell opened and closed again
+        // changed the state (a panel that closed with a window it opened), the rest are
+        // tried afresh.
+        auto tried = std::make_shared<std::set<int>>();
+        for (int round = 0; round < cols.size() && int(tried->size()) < cols.size(); ++round) {
+        const std::size_t triedBefore = tried->size();
+        auto start = std::make_shared<QPointer<QWidget>>();
         play(s, [&](Keyboard& k) {
+            k.check("the state's window", [start] {
+                *start = StateWindow();
+                return QString();
+            });
             for (const auto& [col, header] : cols) {
+                if (tried->count(col))
+                    continue;
+                auto usable = std::make_shared<bool>(false);
                 auto before = std::make_shared<QList<QPointer<Form>>>();
                 auto home = std::make_shared<QPointer<QWidget>>();
                 auto shown = std::make_shared<QSet<QWidget*>>();
-                k.check("before the cell", [before, home, shown] {
+                k.check("before the cell", [before, home, shown, usable, start, tried, grid, col = col] {
+                    QWidget* w = StateWindow();
+                    QWidget* g = w ? Find(w, grid) : nullptr;
+                    *usable = w && w == *start && g && g->isVisible() && g->isEnabled();
+                    if (!*usable)
+                        return QString();
+                    tried->insert(col);
                     *before = VisibleForms();
                     *home = StateWindow();
                     if (*home)
                         *shown = ShownPanels(*home);
                     return QString();
                 });
-                Gesture(k, "Enter on the cell " + header, [grid, col = col](QWidget* w) {
-                    OpenCell(w, grid, col);  // a cell that takes no Enter opens nothing
+                Gesture(k, "Enter on the cell " + header, [grid, usable, col = col](QWidget* w) {
+                    if (*usable)
+                        OpenCell(w, grid, col);  // a cell that takes no Enter opens nothing
                     return QString();
                 });
                 Settle(k);
-                k.check("what the cell opened", [before, windows, panels, boxes, asks, home, shown, col = col] {
+                k.check("what the cell opened", [before, windows, panels, boxes, asks, lists, home, shown, usable, col = col] {
+                    if (!*usable)
+                        return QString();
                     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                         if (box->text().contains(QStringLiteral("删除")) && box->button(QMessageBox::Yes))
                             asks->insert(col);
@@ -1404,23 +1506,26 @@ private:
                                 (*panels)[col] = p->objectName();
                                 break;
                             }
+                    if (auto* v = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+                        v && panels->count(col) && !qobject_cast<FlexGrid*>(v))
+                        lists->insert(col);
                     auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
                     if (e && *home && (*home)->isAncestorOf(e) && !e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget()))
                         (*boxes)[col] = ControlName(e);
                     return QString();
                 });
                 // A box the cell opened for typing shows its picker on F4, as any box does.
-                Gesture(k, "F4 in the box the cell " + header + " opened", [windows, panels, shown, asks, col = col](QWidget* w) {
+                Gesture(k, "F4 in the box the cell " + header + " opened", [windows, panels, shown, asks, usable, col = col](QWidget* w) {
                     QWidget* f = QApplication::focusWidget();
-                    if (asks->count(col) || windows->count(col) || panels->count(col) || !f || !w->isAncestorOf(f) ||
+                    if (!*usable || asks->count(col) || windows->count(col) || panels->count(col) || !f || !w->isAncestorOf(f) ||
                         !(qobject_cast<QLineEdit*>(f) || qobject_cast<QComboBox*>(f)))
                         return QString();
                     QTest::keyClick(f, Qt::Key_F4);
                     return QString();
                 });
                 Settle(k);
-                k.check("what F4 opened", [panels, pickers, home, shown, col = col] {
-                    if (panels->count(col) || !*home || StateWindow() != *home)
+                k.check("what F4 opened", [panels, pickers, home, shown, usable, col = col] {
+                    if (!*usable || panels->count(col) || !*home || StateWindow() != *home)
                         return QString();
                     for (QWidget* p : ShownPanels(*home))
                         if (!shown->contains(p)) {
@@ -1432,7 +1537,9 @@ private:
                 // Back in the state's window, with no cell, box or window left open (a
                 // question whether to delete answered no).
                 auto tries = std::make_shared<int>(0);
-                k.waitFor("back from the cell", [before, home, tries, shown] {
+                k.waitFor("back from the cell", [before, home, tries, shown, usable] {
+                    if (!*usable)
+                        return true;
                     if (QWidget* p = QApplication::activePopupWidget()) {
                         p->close();
                         return false;
@@ -1469,6 +1576,9 @@ private:
                 });
             }
         });
+        if (tried->size() == triedBefore)
+            break;  // no column could be tried: the state itself does not show the grid
+        }
         auto headerOf = [&cols](int col) {
             for (const auto& c : cols)
                 if (c.first == col)
@@ -1479,9 +1589,10 @@ private:
             note(s.name, QStringLiteral("cellBox"), grid + " " + headerOf(col));
         for (const auto& [col, window] : *windows)
             note(s.name, QStringLiteral("cellWindow"), grid + " " + headerOf(col));
-        for (const auto* found : {&*panels, &*pickers})
-            for (const auto& [col, panel] : *found)
-                note(s.name, QStringLiteral("cellPanel"), grid + " " + headerOf(col));
+        for (const auto& [col, panel] : *panels)
+            note(s.name, lists->count(col) ? QStringLiteral("cellPicker") : QStringLiteral("cellPanel"), grid + " " + headerOf(col));
+        for (const auto& [col, panel] : *pickers)
+            note(s.name, QStringLiteral("cellPicker"), grid + " " + headerOf(col));
         for (int col : *asks) {
             const QString header = headerOf(col);
             note(s.name, QStringLiteral("deleteCell"), grid + " " + header);
@@ -1516,7 +1627,7 @@ private:
             c.caption = window.second;
             c.window = window.first;
             c.depth = s.depth + 1;
-            explore(c, {}, true, true, c.depth <= kDepth);
+            explore(c, {}, true, true, c.depth <= depth_);
         }
     }
 
@@ -1529,7 +1640,7 @@ private:
         c.list = grid;
         c.cell = col;
         for (int row = 0; row < 8; ++row) {
-            const Outcome o = tryDelete(s, grid, row, press, grid);
+            const Outcome o = tryDelete(s, grid, row, press);
             if (row == 0 || Deleted(o)) {
                 c.steps[c.steps.size() - 2] = ChooseStep(grid, row);
                 c.outcome = o;
@@ -1543,6 +1654,7 @@ private:
     QString command_;
     CrawlCopy& copy_;
     QVector<CrawlState> out_;
+    int plays_, depth_;
     QSet<QString> signatures_;  // the ways windows were met and explored
     bool stopped_ = false;
     int runs_ = 0;
@@ -1561,27 +1673,33 @@ Keyboard& Reach(Keyboard& k, const CrawlState& s)
     return k;
 }
 
-const QVector<CrawlState>& CrawlStates(const QString& command)
+QVector<CrawlState> CrawlAfresh(const QString& command, int plays, int depth)
 {
-    static std::map<QString, QVector<CrawlState>> cache;
-    if (auto found = cache.find(command); found != cache.end())
-        return found->second;
     CloseEveryWindow();
     QVector<CrawlState> states;
     QElapsedTimer took;
     took.start();
-    int plays = 0;
+    int played = 0;
     {
         CrawlCopy copy;
-        Crawl crawl(command, copy);
+        Crawl crawl(command, copy, plays < 0 ? Crawl::kPlays : plays, depth < 0 ? Crawl::kDepth : depth);
         states = crawl.run();
-        plays = crawl.plays();
+        played = crawl.plays();
         // A state the crawl met but could not go through is a fault of the crawl or of
         // the window, named here rather than left out unseen.
         for (const QString& f : crawl.failures_)
             ADD_FAILURE() << "crawl: " << f.toStdString();
     }
-    std::printf("crawl of %s: %d states, %d plays, %lld ms\n", qUtf8Printable(command), int(states.size()), plays, took.elapsed());
+    std::printf("crawl of %s: %d states, %d plays, %lld ms\n", qUtf8Printable(command), int(states.size()), played, took.elapsed());
+    return states;
+}
+
+const QVector<CrawlState>& CrawlStates(const QString& command)
+{
+    static std::map<QString, QVector<CrawlState>> cache;
+    if (auto found = cache.find(command); found != cache.end())
+        return found->second;
+    const QVector<CrawlState> states = CrawlAfresh(command);
     if (qEnvironmentVariableIsSet("QUILLON_CRAWL_TRACE"))
         for (const CrawlState& s : states) {
             QStringList has;
@@ -1602,9 +1720,11 @@ QWidget* DeleteList(const CrawlState& s)
     auto* form = qobject_cast<Form*>(StateWindow());
     if (!form)
         return nullptr;
-    if (s.button.isEmpty())
-        return s.list.isEmpty() ? nullptr : Find(form, s.list);
-    QWidget* b = Find(form, s.button);
+    // The list the record was chosen in, or else the one nearest to the button.
+    if (!s.list.isEmpty())
+        if (QWidget* list = Find(form, s.list); list && list->isVisible())
+            return list;
+    QWidget* b = s.button.isEmpty() ? nullptr : Find(form, s.button);
     return b ? RecordList(form, b) : nullptr;
 }
 

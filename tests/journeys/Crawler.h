@@ -43,7 +43,8 @@ struct CrawlStep {
 // What the state's last press did, as the crawl saw it happen.
 struct Outcome {
     QStringList told;     // the messages shown
-    QStringList gone;     // the records that left the list the press acts on
+    QStringList gone;     // the records that left a list
+    QString from;         // the list they left
     QStringList changed;  // the tables whose stored rows changed
 };
 
@@ -70,6 +71,10 @@ struct CrawlState {
 // copy of the database, so the finding (its deletes and saves) leaves the test's rows as
 // they were; the main window must be shown.
 const QVector<CrawlState>& CrawlStates(const QString& command);
+
+// The states of command found afresh, with at most plays plays and windows opened depth
+// deep (-1: as far as CrawlStates goes); a crawl stopped short by either fails.
+QVector<CrawlState> CrawlAfresh(const QString& command, int plays = -1, int depth = -1);
 
 // Appends to k the keys and gestures that reach s from the main window.
 Keyboard& Reach(Keyboard& k, const CrawlState& s);

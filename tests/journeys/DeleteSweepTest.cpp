@@ -262,7 +262,9 @@ static void TwoPressesInARowDeleteAtMostOneRecord(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("OnePressOneDelete");
     sweep.stepsShort = 1;
-    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::AfterDelete || s.mode == Mode::DeleteRefused ? QString() : QStringLiteral("-");
+    };
     sweep.cannotRun = CannotRunOnePressOneDelete();
     sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {

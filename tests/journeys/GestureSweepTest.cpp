@@ -229,8 +229,13 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("DeleteAfterOtherButtons");
     sweep.stepsShort = 1;
-    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::AfterDelete || s.mode == Mode::DeleteRefused ? QString() : QStringLiteral("-");
+    };
     sweep.cannotRun = CannotRunDeleteAfterOtherButtons();
+    sweep.cannotRunIn = {
+        {QStringLiteral("签报流程设置 › frm签报流程设置"), QStringLiteral("each class has one flow: no other row to press")},
+    };
     sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("删除 after a right and a middle press", [faults, cannot, s] {

@@ -81,6 +81,8 @@ void DropDownBoxesOpenOnTheirValue(QWidget* window, QStringList& faults, int& tr
         if (!Focus(c))
             continue;
         const QString value = c->currentText();
+        if (value.isEmpty())
+            continue;  // an entry that shows nothing: an empty box opens on its first entry
         for (const auto& [key, mods] : kOpeners) {
             ++tried;
             Judged(c);

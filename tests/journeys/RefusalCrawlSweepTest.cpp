@@ -129,12 +129,7 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterRefusal ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunBlank();
-    // Where a 新增 and a 保存 stand in one window.
-    sweep.applies = [](const std::map<QString, QString>& has) {
-        return has.count(QStringLiteral("new")) && has.count(QStringLiteral("save"))
-                   ? "a 新增 (" + has.at(QStringLiteral("new")) + ") and a 保存 (" + has.at(QStringLiteral("save")) + ")"
-                   : QString();
-    };
+    sweep.applies = WhereItHas({QStringLiteral("newSaved")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         struct Seen {
             std::map<QString, std::string> rows;

@@ -758,11 +758,7 @@ std::map<QString, QString> CannotRunShownAsStored()
 {
     const QString one = QStringLiteral("one record in its list: no other row to click before it");
     const QString none = QStringLiteral("no list of records beside 保存: a window of one record");
-    const QString unchosen = QStringLiteral("the save leaves no record chosen: the page saves the supplier shown");
     return {
-        {QStringLiteral("供应商设置 › 供应商单位基本信息 › 确定后"), unchosen},
-        {QStringLiteral("供应商设置 › 对应部门 › 确定后"), unchosen},
-        {QStringLiteral("供应商设置 › 提供服务内容 › 确定后"), unchosen},
         {QStringLiteral("供应商设置 › 显示终止 ✓ › 确定后"), one},
         {QStringLiteral("开票服务器及纳税人设置 › 保存后"), none},
         {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 确定后"), QStringLiteral("the class has no mapping to save")},
@@ -936,6 +932,10 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
     };
     sweep.cannotRun = CannotRunTicks();
     sweep.applies = WhereItHas({QStringLiteral("tickTree")});
+    sweep.cannotRunIn = {
+        {QStringLiteral("文件紧急程度及处理时限设置 › frm文件紧急程度及处理时限设置"),
+         QStringLiteral("its tree of ticks shows only as the picker of the urgency chosen: its ticks are that record's")},
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("a tick given", [=, mode = s.mode, button = s.button, list = s.list] {
             *cannot = QStringLiteral("-");
