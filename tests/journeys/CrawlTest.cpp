@@ -89,7 +89,7 @@ TEST_F(Crawled, EveryWindowOfTheSourcesIsReachedOrSaysWhy)
         {"报销审批路径设置", "报销审批路径设置 › comDel·删除后", Mode::DeleteRefused, nullptr},
         {"报销审批路径设置", "报销审批路径设置 › 审批环节列表·删除后", Mode::AfterDelete, nullptr},
         {"会计科目设置", "会计科目设置 › 删除科目后", Mode::AfterDelete, nullptr},
-        {"会计科目类别设置", "会计科目类别设置 › 对应科目 › MSFlexGrid2·删除后", Mode::AfterDelete, nullptr},
+        {"会计科目类别设置", "会计科目类别设置 › 对应科目 › MSFlexGrid2·处理后", Mode::AfterDelete, "deleted"},
         {"合同类型设置", "合同类型设置 › 合同审批（会签）路径 › 合同会签路径详细设置 › 删除后", Mode::AfterDelete, nullptr},
     };
     for (const Expected& e : expected) {

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -418,10 +419,11 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
         if (a.ran == 0 && !applies.isEmpty() && !exempt.contains(window))
             ADD_FAILURE() << sweep.name.toStdString() << " applies to " << window.toStdString() << " of " << command.toStdString()
                           << ", which has " << applies.toStdString() << ", and ran in none of its " << a.states << " states";
+        // One line a window where the sweep ran or applies, for the record of where it ran.
         if (a.ran > 0 || !applies.isEmpty())
             std::printf("swept: %s | %s | %s: %d of %d states, %d controls%s\n", qUtf8Printable(sweep.name), qUtf8Printable(command),
                         qUtf8Printable(window), a.ran, a.states, int(a.judged.size()),
-                        a.ran == 0 ? qUtf8Printable(" (applies: " + applies + ")") : "");
+                        applies.isEmpty() ? "" : a.ran > 0 ? " (applies)" : qUtf8Printable(" (applies, runs nowhere: " + applies + ")"));
     }
     std::printf("%s in %s: ran in %d states in %lld ms\n", qUtf8Printable(sweep.name), qUtf8Printable(command), int(ran.size()),
                 took.elapsed());
@@ -665,10 +667,10 @@ QStringList RecordKeys(QWidget* view)
     return Records(view);
 }
 
-CrawlStep CellStep(const QString& grid, int col, const QString& header)
+CrawlStep CellStep(const QString& grid, int col, const QString& header, int row = 0)
 {
     return {header, [=](Keyboard& k) {
-                Gesture(k, "Enter on the cell " + header, [=](QWidget* w) { return OpenCell(w, grid, col); });
+                Gesture(k, "Enter on the cell " + header, [=](QWidget* w) { return OpenCell(w, grid, col, row); });
                 Settle(k);
                 AnswerMessages(k);
             }};
@@ -1049,17 +1051,20 @@ private:
         if (s.opened)
             s.has.emplace(QStringLiteral("opened"), s.openedBy);
         add(s);
+        shows_[s.name] = seen.records.join('\n');
         // A window met again as it was met before offers nothing new; met in a new way (its
-        // records, its commands), it is explored again.
+        // records, its commands, or what the window below it shows: ended rows shown), it is
+        // explored again.
         if (s.opened || s.name == command_) {
-            if (signatures_.contains(seen.signature))
+            const QString way = seen.signature + "\nbelow: " + below_.value(s.name);
+            if (signatures_.contains(way))
                 return;
             if (!deeper) {
                 failures_ << s.name + ": a window opened deeper than the crawl goes (" + QString::number(depth_) +
                                  " windows), not explored";
                 return;
             }
-            signatures_.insert(seen.signature);
+            signatures_.insert(way);
         }
         if (pages)
             for (const TabsSeen& t : seen.tabs)
@@ -1253,8 +1258,8 @@ private:
             if (b.kind == Kind::Save) {
                 c.mode = Mode::AfterSave;
                 add(c);
-                // A 确定 that takes a picker's choice and closes it saves no record.
-                if (*stays || !outcome->changed.isEmpty())
+                // A 确定 that takes a picker's choice and closes it is no save of a form.
+                if (*stays)
                     note(s.name, QStringLiteral("save"), b.name);
                 return;
             }
@@ -1271,8 +1276,6 @@ private:
                     }
                 }
             }
-            if (!c.outcome.from.isEmpty())
-                c.list = c.outcome.from;  // the list the record left, which the choice may have filled
             addDelete(c);
             return;
         }
@@ -1286,6 +1289,7 @@ private:
             c.caption = opened->second;
             c.window = opened->first;
             c.depth = s.depth + 1;
+            below_[c.name] = shows_.value(s.name);
             explore(c, {}, true, true, c.depth <= depth_);
         } else if (!panel->isEmpty()) {
             CrawlState c = child(s, b.caption, steps);
@@ -1318,22 +1322,39 @@ private:
         return out;
     }
 
-    // The records gone from the lists since before, and which list they left: the list the
-    // press was for where records left it, else the first other.
+    // The record gone from the lists since before, and the list it left: the list the press
+    // was for, or else another, that one record left (by its first cell, or whole where
+    // records share it); a list emptied with its owner (a maker's departments) is no such list.
     static void Gone(const std::map<QString, QStringList>& before, const QString& preferred, Outcome& o)
     {
         const std::map<QString, QStringList> now = EveryList();
         auto goneFrom = [&](const QString& list) {
             auto b = before.find(list);
+            if (b == before.end())
+                return QStringList();
             auto n = now.find(list);
-            return b == before.end() ? QStringList() : RecordsGone(b->second, n == now.end() ? QStringList() : n->second);
+            const QStringList after = n == now.end() ? QStringList() : n->second;
+            QStringList gone = RecordsGone(b->second, after);
+            if (gone.size() != 1) {
+                gone.clear();
+                QStringList left;
+                for (const QString& r : after)
+                    left << Unnumbered(r);
+                for (const QString& r : b->second)
+                    if (!left.removeOne(Unnumbered(r)))
+                        gone << Unnumbered(r).section('|', 0, 0);
+            }
+            return gone.size() == 1 ? gone : QStringList();
         };
-        o.gone = goneFrom(preferred);
-        o.from = o.gone.isEmpty() ? QString() : preferred;
-        for (auto it = before.begin(); it != before.end() && o.gone.isEmpty(); ++it)
-            if (const QStringList gone = goneFrom(it->first); !gone.isEmpty()) {
+        QStringList lists{preferred};
+        for (const auto& [list, records] : before)
+            if (list != preferred)
+                lists << list;
+        for (const QString& list : lists)
+            if (const QStringList gone = goneFrom(list); !gone.isEmpty()) {
                 o.gone = gone;
-                o.from = it->first;
+                o.from = list;
+                return;
             }
     }
 
@@ -1449,6 +1470,7 @@ private:
         auto boxes = std::make_shared<std::map<int, QString>>();    // a box for typing
         auto asks = std::make_shared<std::set<int>>();              // a question whether to delete
         auto lists = std::make_shared<std::set<int>>();             // a panel whose list or tree takes the keys
+        auto counts = std::make_shared<std::map<int, int>>();       // the records what the cell opened shows
         // Each column from the state as it shows: where what a cell opened and closed again
         // changed the state (a panel that closed with a window it opened), the rest are
         // tried afresh.
@@ -1487,7 +1509,7 @@ private:
                     return QString();
                 });
                 Settle(k);
-                k.check("what the cell opened", [before, windows, panels, boxes, asks, lists, home, shown, usable, col = col] {
+                k.check("what the cell opened", [before, windows, panels, boxes, asks, lists, counts, home, shown, usable, col = col] {
                     if (!*usable)
                         return QString();
                     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -1498,12 +1520,14 @@ private:
                     for (const QPointer<Form>& f : VisibleForms())
                         if (f && !before->contains(f) && f != *home) {
                             (*windows)[col] = qMakePair(f->objectName(), f->windowTitle());
+                            (*counts)[col] = OpenedRecords(f);
                             return QString();
                         }
                     if (*home && StateWindow() == *home)
                         for (QWidget* p : ShownPanels(*home))
                             if (!shown->contains(p)) {
                                 (*panels)[col] = p->objectName();
+                                (*counts)[col] = OpenedRecords(p);
                                 break;
                             }
                     if (auto* v = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
@@ -1602,7 +1626,8 @@ private:
             if (windows->count(col))
                 continue;
             const QString header = headerOf(col);
-            CrawlState c = child(s, header.isEmpty() ? panel : header, {ChooseStep(grid), CellStep(grid, col, header)});
+            const int row = richestRow(s, grid, col, header, counts->count(col) ? counts->at(col) : 0);
+            CrawlState c = child(s, header.isEmpty() ? panel : header, {ChooseStep(grid, row), CellStep(grid, col, header, row)});
             c.openedBy = grid;
             c.depth = s.depth + 1;
             const QString name = panel;
@@ -1620,15 +1645,78 @@ private:
         }
         for (const auto& [col, window] : *windows) {
             const QString header = headerOf(col);
-            QVector<CrawlStep> steps{ChooseStep(grid), CellStep(grid, col, header)};
+            const int row = richestRow(s, grid, col, header, counts->count(col) ? counts->at(col) : 0);
+            QVector<CrawlStep> steps{ChooseStep(grid, row), CellStep(grid, col, header, row)};
             CrawlState c = child(s, window.second.isEmpty() ? header : window.second, steps);
             c.opened = true;
             c.openedBy = grid;
             c.caption = window.second;
             c.window = window.first;
             c.depth = s.depth + 1;
+            below_[c.name] = shows_.value(s.name);
             explore(c, {}, true, true, c.depth <= depth_);
         }
+    }
+
+    // The records a window or panel a cell opened shows in its lists.
+    static int OpenedRecords(QWidget* opened)
+    {
+        auto* form = qobject_cast<Form*>(opened);
+        Form* in = form ? form : WindowOf(opened);
+        int n = 0;
+        for (QWidget* v : in ? RecordViews(in) : QList<QWidget*>())
+            if (opened == v || opened->isAncestorOf(v))
+                n += RowCount(v);
+        return n;
+    }
+
+    // Of the grid's first records, the first whose cell col opens a window or panel with
+    // two records or more (what a user opens to work in: a category's subjects, not an
+    // empty list), else the first.
+    int richestRow(const CrawlState& s, const QString& grid, int col, const QString& header, int atFirst)
+    {
+        if (atFirst >= 2)
+            return 0;
+        for (int row = 1; row < 4 && mayGoOn(s); ++row) {
+            auto shows = std::make_shared<int>(-1);
+            play(s, [&](Keyboard& k) {
+                auto before = std::make_shared<QList<QPointer<Form>>>();
+                auto home = std::make_shared<QPointer<QWidget>>();
+                auto panels = std::make_shared<QSet<QWidget*>>();
+                auto there = std::make_shared<bool>(false);
+                k.check("before the cell", [=] {
+                    *before = VisibleForms();
+                    *home = StateWindow();
+                    QWidget* g = *home ? Find(*home, grid) : nullptr;
+                    *there = g && RowCount(g) > row;
+                    if (*home)
+                        *panels = ShownPanels(*home);
+                    return QString();
+                });
+                CellStep(grid, col, header, row).play(k);
+                k.check("what the cell opened", [=] {
+                    if (!*there)
+                        return QString();
+                    for (const QPointer<Form>& f : VisibleForms())
+                        if (f && !before->contains(f) && f != *home) {
+                            *shows = OpenedRecords(f);
+                            return QString();
+                        }
+                    if (*home && StateWindow() == *home)
+                        for (QWidget* p : ShownPanels(*home))
+                            if (!panels->contains(p)) {
+                                *shows = OpenedRecords(p);
+                                break;
+                            }
+                    return QString();
+                });
+            });
+            if (*shows < 0)
+                break;  // no such record, or its cell opens nothing
+            if (*shows >= 2)
+                return row;
+        }
+        return 0;
     }
 
     // A cell whose Enter asks whether to delete its row: the state after it deletes one, as
@@ -1655,7 +1743,9 @@ private:
     CrawlCopy& copy_;
     QVector<CrawlState> out_;
     int plays_, depth_;
-    QSet<QString> signatures_;  // the ways windows were met and explored
+    QSet<QString> signatures_;      // the ways windows were met and explored
+    QHash<QString, QString> shows_;  // the records each state explored shows, by name
+    QHash<QString, QString> below_;  // for a window opened, what the state below it shows
     bool stopped_ = false;
     int runs_ = 0;
 
@@ -1705,12 +1795,12 @@ const QVector<CrawlState>& CrawlStates(const QString& command)
             QStringList has;
             for (const auto& [key, control] : s.has)
                 has << key + "=" + control;
-            qInfo("state %s [%s] %s {%s}%s", qUtf8Printable(s.name), qUtf8Printable(s.window), ModeName(s.mode),
-                  qUtf8Printable(has.join(' ')),
+            qInfo("state %s [%s] %s {%s}%s%s", qUtf8Printable(s.name), qUtf8Printable(s.window), ModeName(s.mode),
+                  qUtf8Printable(has.join(' ')), qUtf8Printable(s.list.isEmpty() ? QString() : " list " + s.list),
                   qUtf8Printable(s.outcome.told.isEmpty() && s.outcome.gone.isEmpty() && s.outcome.changed.isEmpty()
                                      ? QString()
                                      : " told: " + s.outcome.told.join(" / ") + "; gone: " + s.outcome.gone.join(", ") +
-                                           "; changed: " + s.outcome.changed.join(", ")));
+                                           " from " + s.outcome.from + "; changed: " + s.outcome.changed.join(", ")));
         }
     return cache[command] = states;
 }
@@ -1720,11 +1810,14 @@ QWidget* DeleteList(const CrawlState& s)
     auto* form = qobject_cast<Form*>(StateWindow());
     if (!form)
         return nullptr;
-    // The list the record was chosen in, or else the one nearest to the button.
-    if (!s.list.isEmpty())
-        if (QWidget* list = Find(form, s.list); list && list->isVisible())
+    // The list the record left (a choice may have filled it: a name's attachments), or else
+    // the one nearest to the button.
+    if (!s.outcome.from.isEmpty())
+        if (QWidget* list = Find(form, s.outcome.from); list && list->isVisible())
             return list;
-    QWidget* b = s.button.isEmpty() ? nullptr : Find(form, s.button);
+    if (s.button.isEmpty())
+        return s.list.isEmpty() ? nullptr : Find(form, s.list);  // the grid whose cell deletes
+    QWidget* b = Find(form, s.button);
     return b ? RecordList(form, b) : nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 #include <map>
@@ -54,11 +55,15 @@ const std::map<QString, QString>& FocusAfterDelete()
         {QStringLiteral("frm收款年月性质对应科目设置"), QStringLiteral("Combo1")},
         // The makers are listed in a drop-down box, not in the tree of departments.
         {QStringLiteral("Frm非本部门制单人设置"), QStringLiteral("Combo1")},
-        // 删除 of the expense category takes the subject's category, not the subject: the
-        // subject stays chosen in the tree, 删除 pressed on it.
-        {QStringLiteral("frm会计科目设置/Command7"), QStringLiteral("Command7")},
     };
     return m;
+}
+
+// The entries of FocusAfterDelete a delete met, so one that no longer holds is seen.
+QSet<QString>& FocusAfterDeleteMet()
+{
+    static QSet<QString> met;
+    return met;
 }
 
 // What the window still shows of the deleted record, and where the focus is wrong: after
@@ -71,7 +76,10 @@ QString LeftOnTheForm(Form* w, const QStringList& own, QWidget* list = nullptr, 
         auto other = FocusAfterDelete().find(command);
         if (other == FocusAfterDelete().end())
             other = FocusAfterDelete().find(command + "/" + button);
-        return other != FocusAfterDelete().end() && other->second == f->objectName();
+        const bool rule = other != FocusAfterDelete().end() && other->second == f->objectName();
+        if (rule)
+            FocusAfterDeleteMet().insert(other->first);
+        return rule;
     };
     QStringList why;
     auto shows = [&](QWidget* box, const QString& text) {
@@ -171,6 +179,14 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
                 return QString();
             }
             QStringList own = OwnTexts(list);
+            // A record of a list its owner's choice fills (a name's attachment): the boxes
+            // show the owner, still chosen, and its texts the owner's as well.
+            const bool owned = !s.outcome.from.isEmpty() && s.outcome.from != s.list;
+            if (owned)
+                for (QWidget* other : RecordViews(form))
+                    if (other != list)
+                        for (const QString& t : CurrentRecord(other).split('|'))
+                            own.removeAll(t);
             const auto before = Values(form);
             QString told;
             {
@@ -190,7 +206,7 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
                 own.clear();
             QString why = LeftOnTheForm(form, own, refused ? nullptr : list.data(), window, button);
             // Nothing chosen after the delete: no box keeps what it showed of the record.
-            if (!refused && list && CurrentRecord(list).isEmpty())
+            if (!refused && !owned && list && CurrentRecord(list).isEmpty())
                 // (A tick off is what a blank form shows.)
                 for (const auto& [name, value] : Values(form))
                     if (!value.isEmpty() && value != QStringLiteral("off") && before.count(name) && before.at(name) == value && opening->count(name) &&
@@ -223,6 +239,20 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
         });
     };
     RunSweep(sweep, command);
+    // Each window's own rule is met in its states after a delete.
+    for (const auto& [entry, control] : FocusAfterDelete()) {
+        const QString window = entry.section('/', 0, 0);
+        const QVector<CrawlState>& states = CrawlStates(command);
+        if (std::none_of(states.begin(), states.end(), [&](const CrawlState& s) { return s.window == window; }))
+            continue;  // a window of another window of the menu
+        const bool deleted = std::any_of(states.begin(), states.end(), [&](const CrawlState& s) {
+            return s.mode == Mode::AfterDelete && s.window == window && (!entry.contains('/') || s.button == entry.section('/', 1));
+        });
+        EXPECT_TRUE(deleted && FocusAfterDeleteMet().contains(entry))
+            << "FocusAfterDelete lists " << entry.toStdString() << " (" << control.toStdString() << "), "
+            << (deleted ? "where the keys went to no such control after a delete" : "where the crawl makes no delete that goes through")
+            << ": take it off the list";
+    }
 }
 static const bool registeredADeletedRecordLeavesTheFormAndTheFocusStaysUsable =
     RegisterCrawlSweep("ADeletedRecordLeavesTheFormAndTheFocusStaysUsable", ADeletedRecordLeavesTheFormAndTheFocusStaysUsable);

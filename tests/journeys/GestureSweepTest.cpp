@@ -195,7 +195,6 @@ std::map<QString, QString> CannotRunDeleteAfterOtherButtons()
 {
     const QString one = QStringLiteral("one record in its list: no other row to press");
     return {
-        {QStringLiteral("奖金类审批流程设置 › 删除后"), QStringLiteral("删除 acts on the flow chosen in the other list, not on the rows pressed")},
         {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 删除后"), one},
         {QStringLiteral("文件类型及名称设置 › 文件附件设置·删除后"), one},
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 删除后"), one},
@@ -235,6 +234,8 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
     sweep.cannotRun = CannotRunDeleteAfterOtherButtons();
     sweep.cannotRunIn = {
         {QStringLiteral("签报流程设置 › frm签报流程设置"), QStringLiteral("each class has one flow: no other row to press")},
+        {QStringLiteral("非本部门制单人设置 › Frm非本部门制单人设置"),
+         QStringLiteral("a maker is chosen in a drop-down box, and the list beside 删除 holds one record: no other row to press")},
     };
     sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {

@@ -130,6 +130,12 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterRefusal ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunBlank();
     sweep.applies = WhereItHas({QStringLiteral("newSaved")});
+    sweep.cannotRunIn = {
+        {QStringLiteral("专项权限设置 › frm专项权限设置"),
+         QStringLiteral("an empty 专项 confirmed joins the list as an empty name, as the window's rules say; nothing is stored")},
+        {QStringLiteral("奖金类审批流程设置 › frm奖金类审批流程设置"),
+         QStringLiteral("a flow is numbered by the window and may be saved with no department, as the window's rules say")},
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         struct Seen {
             std::map<QString, std::string> rows;

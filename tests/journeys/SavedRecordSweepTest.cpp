@@ -766,6 +766,9 @@ std::map<QString, QString> CannotRunShownAsStored()
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 存盘后"), one},
         {QStringLiteral("管理项目设置 › 输出至Excel › 确定后"), QStringLiteral("the export window lists columns, not records")},
         {QStringLiteral("组策略 › 保存后"), QStringLiteral("保存 of the posts: the group's one post list")},
+        {QStringLiteral("专项权限设置 › 新增专项 › 确定后"), QStringLiteral("确定 takes a new 专项's name into the list: no record is stored")},
+        {QStringLiteral("专项权限设置 › Combo1=大额费用审批 › 新增专项 › 确定后"),
+         QStringLiteral("确定 takes a new 专项's name into the list: no record is stored")},
     };
 }
 std::map<QString, QString> CannotRunTicks()
