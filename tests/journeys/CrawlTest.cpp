@@ -7,6 +7,8 @@
 #include "journeys/Sweeps.h"
 #include "TestPaths.h"
 
+#include "app/WindowTable.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -65,17 +67,31 @@ QStringList WindowClasses()
 
 TEST_F(Crawled, EveryWindowOfTheSourcesIsReachedOrSaysWhy)
 {
-    int states = 0;
-    QStringList names;
-    for (int i = 0; i < MenuWindowCount(); ++i) {
-        states += int(CrawlStates(MenuCommand(i)).size());
-        for (const CrawlState& s : CrawlStates(MenuCommand(i)))
-            names << s.name;
+    QStringList met;
+    for (int i = 0; i < MenuWindowCount(); ++i)
+        for (const QString& w : WindowsReached(MenuCommand(i)))
+            if (!met.contains(w))
+                met << w;
+    met.sort();
+    const QStringList classes = WindowClasses();
+    ASSERT_GT(classes.size(), 20);
+    for (const QString& c : classes) {
+        const bool reached = met.contains(c);
+        const bool excused = NotReached().count(c) > 0;
+        EXPECT_TRUE(reached || excused) << c.toStdString() << " is a window of the sources that no state reaches";
+        EXPECT_FALSE(reached && excused) << c.toStdString() << " is reached now: take it off the list of windows not reached";
     }
-    // States a user reaches that the crawl once missed or misread: the grants a choice in an
-    // editable list shows, a picker's tree and a save there; a delete refused, told from one
-    // that went through by what it did (a tree's node gone too); a delete made from a cell;
-    // a window met again in a new way, explored again.
+    for (const auto& [c, why] : NotReached())
+        EXPECT_TRUE(classes.contains(c)) << c.toStdString() << " is no window of the sources any more";
+    std::printf("crawl: windows met: %s\n", qUtf8Printable(met.join(", ")));
+}
+
+// States a user reaches that the crawl once missed or misread: the grants a choice in an
+// editable list shows, a picker's tree and a save there; a delete refused, told from one
+// that went through by what it did (a tree's node gone too); a delete made from a cell; a
+// window met again in a new way (ended paths hidden again), explored again.
+TEST_F(Crawled, TheCrawlReachesAndReadsWhatAUserMeets)
+{
     struct Expected {
         const char* command;
         const char* state;
@@ -103,24 +119,6 @@ TEST_F(Crawled, EveryWindowOfTheSourcesIsReachedOrSaysWhy)
         if (e.has)
             EXPECT_TRUE(s->has.count(QString::fromUtf8(e.has))) << e.state << " shows no " << e.has;
     }
-    // Each fault listed as being mended names a state the crawl reaches.
-    for (const QString& entry : KnownFaultsBeingMended()) {
-        const QString at = entry.section(QStringLiteral(" @ "), 1);
-        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const QString& n) { return n == at || n.endsWith(" › " + at); }))
-            << "KnownFaultsBeingMended lists " << entry.toStdString() << ", which names no state the crawl reaches";
-    }
-    const QStringList met = WindowsMet();
-    const QStringList classes = WindowClasses();
-    ASSERT_GT(classes.size(), 20);
-    for (const QString& c : classes) {
-        const bool reached = met.contains(c);
-        const bool excused = NotReached().count(c) > 0;
-        EXPECT_TRUE(reached || excused) << c.toStdString() << " is a window of the sources that no state reaches";
-        EXPECT_FALSE(reached && excused) << c.toStdString() << " is reached now: take it off the list of windows not reached";
-    }
-    for (const auto& [c, why] : NotReached())
-        EXPECT_TRUE(classes.contains(c)) << c.toStdString() << " is no window of the sources any more";
-    std::printf("crawl: %d states, windows met: %s\n", states, qUtf8Printable(met.join(", ")));
 }
 
 namespace {
@@ -243,6 +241,8 @@ TEST_P(CrawlSweepsOf, EverySweepInEveryStateOfTheWindow)
         EXPECT_TRUE(entry.contains(QStringLiteral(" @ ")) && SweepNamesRun().contains(sweep))
             << "KnownFaultsBeingMended lists " << entry.toStdString() << ", which names no sweep; the sweeps: "
             << SweepNamesRun().join(", ").toStdString();
+        EXPECT_NE(FindWindowBinding(entry.section(QStringLiteral(" @ "), 1).section(QStringLiteral(" › "), 0, 0)), nullptr)
+            << "KnownFaultsBeingMended lists " << entry.toStdString() << ", which names no window of the menu";
     }
 }
 

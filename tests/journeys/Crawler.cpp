@@ -13,6 +13,7 @@
 #include "shell/Connection.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
@@ -210,12 +211,6 @@ QStringList& NamesRun()
     return names;
 }
 
-// The state an exemption names is the state's name, or its end from the window it is in.
-bool Names(const QString& entry, const CrawlState& s)
-{
-    return s.name == entry || s.name.endsWith(QStringLiteral(" › ") + entry);
-}
-
 bool IsMenuCommand(const QString& name)
 {
     for (int i = 0; i < MenuWindowCount(); ++i)
@@ -344,12 +339,7 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
             ++a.ran;
             a.judged += judged;
         }
-        auto known = [&] {
-            for (const QString& entry : KnownFaultsBeingMended())
-                if (entry.startsWith(sweep.name + " @ ") && Names(entry.mid(sweep.name.size() + 3), s))
-                    return true;
-            return false;
-        };
+        auto known = [&] { return KnownFaultsBeingMended().contains(sweep.name + " @ " + s.name); };
         for (const QString& f : *faults) {
             if (known())
                 std::printf("being mended: %s @ %s: %s\n", qUtf8Printable(sweep.name), qUtf8Printable(s.name), qUtf8Printable(f));
@@ -384,8 +374,11 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command)
         if (!entry.startsWith(sweep.name + " @ "))
             continue;
         const QString at = entry.mid(sweep.name.size() + 3);
-        const bool here = std::any_of(states.begin(), states.end(), [&](const CrawlState& s) { return Names(at, s); });
-        if (here && std::none_of(faultyStates.begin(), faultyStates.end(), [&](const QString& f) { return f == at || f.endsWith(" › " + at); }))
+        if (at.section(QStringLiteral(" › "), 0, 0) != command)
+            continue;
+        if (std::none_of(states.begin(), states.end(), [&](const CrawlState& s) { return s.name == at; }))
+            ADD_FAILURE() << "KnownFaultsBeingMended lists " << entry.toStdString() << ", which names no state the crawl reaches";
+        else if (!faultyStates.contains(at))
             ADD_FAILURE() << "KnownFaultsBeingMended lists " << entry.toStdString()
                           << ", where the sweep finds no fault now: take it off the list";
     }
@@ -513,6 +506,22 @@ QSet<QWidget*> ShownPanels(QWidget* window)
                 }
     }
     return out;
+}
+
+// The panel that showed since before: the panel itself, not one of the lists it shows with
+// it, and the same one on every run (the set's order is no guide); empty for none.
+QString NewPanel(QWidget* window, const QSet<QWidget*>& before)
+{
+    QList<QWidget*> shown;
+    for (QWidget* p : ShownPanels(window))
+        if (!before.contains(p))
+            shown << p;
+    QString panel;
+    for (QWidget* p : shown)
+        if (std::none_of(shown.begin(), shown.end(), [p](QWidget* o) { return o != p && o->isAncestorOf(p); }) &&
+            (panel.isEmpty() || p->objectName() < panel))
+            panel = p->objectName();
+    return panel;
 }
 
 // ---- the steps ------------------------------------------------------------------
@@ -882,6 +891,10 @@ public:
     {
     }
 
+    // Only what opens windows: no deletes, no saves of a blank 新增, no records sought to
+    // fill a cell's window or panel (what a check of the windows reached needs).
+    void windowsOnly() { windowsOnly_ = true; }
+
     QVector<CrawlState> run()
     {
         CrawlState base;
@@ -1101,7 +1114,7 @@ private:
             // In 新增, a save is pressed on the blank record.
             if (s.mode == Mode::New && b.kind == Kind::Save)
                 probeRefusal(s, b);
-            else
+            else if (!windowsOnly_ || b.kind != Kind::Delete)
                 probeButton(s, scope, b, saves);
         }
         if (s.depth < depth_)
@@ -1203,18 +1216,8 @@ private:
                     QWidget* button = Find(w, name);
                     *stays = button && button->isVisible();
                 }
-                if (w && !*windowLeft) {
-                    // The panel itself, not one of the lists it shows with it, and the same
-                    // one on every run: the set's order is no guide.
-                    QList<QWidget*> shown;
-                    for (QWidget* p : ShownPanels(w))
-                        if (!panelsBefore->contains(p))
-                            shown << p;
-                    for (QWidget* p : shown)
-                        if (std::none_of(shown.begin(), shown.end(), [p](QWidget* o) { return o != p && o->isAncestorOf(p); }) &&
-                            (panel->isEmpty() || p->objectName() < *panel))
-                            *panel = p->objectName();
-                }
+                if (w && !*windowLeft)
+                    *panel = NewPanel(w, *panelsBefore);
                 return QString();
             });
         }, &why, &told);
@@ -1241,7 +1244,7 @@ private:
                 explorePanel(c, [name](QWidget* w) { return Find(w, name); });
             }
             add(c);
-            for (const ButtonSeen& save : saves)
+            for (const ButtonSeen& save : windowsOnly_ ? QVector<ButtonSeen>() : saves)
                 probeRefusal(c, save);
             return;
         }
@@ -1415,6 +1418,8 @@ private:
     // state after a save, as the window allows a blank record).
     void probeRefusal(const CrawlState& added, const ButtonSeen& save)
     {
+        if (windowsOnly_)
+            return;
         auto refused = std::make_shared<bool>(false);
         auto pressed = std::make_shared<bool>(false);
         auto left = std::make_shared<bool>(false);
@@ -1524,12 +1529,10 @@ private:
                             return QString();
                         }
                     if (*home && StateWindow() == *home)
-                        for (QWidget* p : ShownPanels(*home))
-                            if (!shown->contains(p)) {
-                                (*panels)[col] = p->objectName();
-                                (*counts)[col] = OpenedRecords(p);
-                                break;
-                            }
+                        if (const QString p = NewPanel(*home, *shown); !p.isEmpty()) {
+                            (*panels)[col] = p;
+                            (*counts)[col] = OpenedRecords(Find(*home, p));
+                        }
                     if (auto* v = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
                         v && panels->count(col) && !qobject_cast<FlexGrid*>(v))
                         lists->insert(col);
@@ -1551,11 +1554,8 @@ private:
                 k.check("what F4 opened", [panels, pickers, home, shown, usable, col = col] {
                     if (!*usable || panels->count(col) || !*home || StateWindow() != *home)
                         return QString();
-                    for (QWidget* p : ShownPanels(*home))
-                        if (!shown->contains(p)) {
-                            (*pickers)[col] = p->objectName();
-                            break;
-                        }
+                    if (const QString p = NewPanel(*home, *shown); !p.isEmpty())
+                        (*pickers)[col] = p;
                     return QString();
                 });
                 // Back in the state's window, with no cell, box or window left open (a
@@ -1620,7 +1620,8 @@ private:
         for (int col : *asks) {
             const QString header = headerOf(col);
             note(s.name, QStringLiteral("deleteCell"), grid + " " + header);
-            probeDeleteCell(s, grid, col, header);
+            if (!windowsOnly_)
+                probeDeleteCell(s, grid, col, header);
         }
         for (const auto& [col, panel] : *panels) {
             if (windows->count(col))
@@ -1675,7 +1676,7 @@ private:
     // empty list), else the first.
     int richestRow(const CrawlState& s, const QString& grid, int col, const QString& header, int atFirst)
     {
-        if (atFirst >= 2)
+        if (atFirst >= 2 || windowsOnly_)
             return 0;
         for (int row = 1; row < 4 && mayGoOn(s); ++row) {
             auto shows = std::make_shared<int>(-1);
@@ -1703,11 +1704,8 @@ private:
                             return QString();
                         }
                     if (*home && StateWindow() == *home)
-                        for (QWidget* p : ShownPanels(*home))
-                            if (!panels->contains(p)) {
-                                *shows = OpenedRecords(p);
-                                break;
-                            }
+                        if (const QString p = NewPanel(*home, *panels); !p.isEmpty())
+                            *shows = OpenedRecords(Find(*home, p));
                     return QString();
                 });
             });
@@ -1743,6 +1741,7 @@ private:
     CrawlCopy& copy_;
     QVector<CrawlState> out_;
     int plays_, depth_;
+    bool windowsOnly_ = false;
     QSet<QString> signatures_;      // the ways windows were met and explored
     QHash<QString, QString> shows_;  // the records each state explored shows, by name
     QHash<QString, QString> below_;  // for a window opened, what the state below it shows
@@ -1757,7 +1756,16 @@ public:
 
 Keyboard& Reach(Keyboard& k, const CrawlState& s)
 {
-    OpenByMenu(k, s.command);
+    // The command run as a click on its menu item runs it: the same window, without the
+    // menu's keys, which the journeys of the menu prove (a third of every play's time).
+    k.check("key (the menu item " + s.command + " clicked)", [command = s.command] {
+        QAction* item = MDIForm1::exists() ? MDIForm1::instance()->MenuItem(command) : nullptr;
+        if (!item || !item->isEnabled())
+            return "no command " + command;
+        item->trigger();
+        return QString();
+    });
+    k.waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
     for (const CrawlStep& step : s.steps)
         step.play(k);
     return k;
@@ -1782,6 +1790,21 @@ QVector<CrawlState> CrawlAfresh(const QString& command, int plays, int depth)
     }
     std::printf("crawl of %s: %d states, %d plays, %lld ms\n", qUtf8Printable(command), int(states.size()), played, took.elapsed());
     return states;
+}
+
+QStringList WindowsReached(const QString& command)
+{
+    CloseEveryWindow();
+    QStringList windows;
+    CrawlCopy copy;
+    Crawl crawl(command, copy);
+    crawl.windowsOnly();
+    for (const CrawlState& s : crawl.run())
+        if (!windows.contains(s.window))
+            windows << s.window;
+    for (const QString& f : crawl.failures_)
+        ADD_FAILURE() << "crawl: " << f.toStdString();
+    return windows;
 }
 
 const QVector<CrawlState>& CrawlStates(const QString& command)

@@ -76,6 +76,10 @@ const QVector<CrawlState>& CrawlStates(const QString& command);
 // deep (-1: as far as CrawlStates goes); a crawl stopped short by either fails.
 QVector<CrawlState> CrawlAfresh(const QString& command, int plays = -1, int depth = -1);
 
+// The windows the crawl meets from the menu's window for command, found by a crawl of only
+// what opens windows (no deletes, no saves), cheaper than CrawlStates.
+QStringList WindowsReached(const QString& command);
+
 // Appends to k the keys and gestures that reach s from the main window.
 Keyboard& Reach(Keyboard& k, const CrawlState& s);
 
@@ -173,10 +177,10 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command);
 bool RegisterCrawlSweep(const char* name, void (*run)(const QString& command));
 const std::vector<std::pair<std::string, void (*)(const QString&)>>& CrawlSweeps();
 
-// Faults the sweeps find that are being mended now, as "sweep @ state" (the state's name,
-// or its end from the window the fault is in): reported, not failed, until the mends are
-// merged and this list is emptied. An entry that names no sweep, or no state where that
-// sweep finds a fault, fails.
+// Faults the sweeps find that are being mended now, as "sweep @ state" (the state's whole
+// name): reported, not failed, until the mends are merged and this list is emptied. An
+// entry that names no sweep, no window of the menu, no state the crawl reaches, or a state
+// where that sweep finds no fault, fails.
 const QStringList& KnownFaultsBeingMended();
 
 // The names the sweeps run by RunSweep go by (CrawlSweep::name), as far as they ran.
