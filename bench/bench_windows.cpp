@@ -79,6 +79,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -320,6 +321,9 @@ struct Probe {
     // The longest stretch of each run the pointer was the arrow, ms: the whole run where the
     // busy pointer never showed.
     std::vector<double> arrowMs;
+    // Openings through the menu: how long after the click the place of the menu was still
+    // drawn, ms (the whole opening where nothing painted it before the window was up).
+    std::vector<double> menuDrawnMs;
 };
 
 // The path the console's reads and writes take: SQLite's own interface, or Qt SQL over
@@ -811,6 +815,30 @@ Form* openedBy(const QString& command)
 
 // The command's menu dropped down, as a click on its title drops it (not timed); then the
 // click on the command.
+// Sees when the place of a dropped menu is painted again once the menu is gone: the first
+// paint, after the menu hid, of the part of the main window that lies under the menu.
+struct MenuPlace : QObject {
+    QPointer<QMenu> menu;
+    QPointer<QWidget> under;
+    bool hidden = false;
+    double paintedMs = -1;
+    explicit MenuPlace(QMenu* m) : menu(m)
+    {
+        if (MDIForm1* main = MDIForm1::instance())
+            under = main->childAt(main->mapFromGlobal(m->geometry().center()));
+        qApp->installEventFilter(this);
+    }
+    ~MenuPlace() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == menu && e->type() == QEvent::Hide)
+            hidden = true;
+        else if (hidden && paintedMs < 0 && o == under && e->type() == QEvent::Paint)
+            paintedMs = clock_.nsecsElapsed() / 1e6;
+        return false;
+    }
+};
+
 QMenu* dropMenuOf(const QString& command)
 {
     MDIForm1* main = MDIForm1::instance();
@@ -840,6 +868,9 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
     const double before = bench::residentMb();
     // A command's window through the menu, where the fresh processes open it so.
     QMenu* menu = throughMenu && FindWindowBinding(label) ? dropMenuOf(label) : nullptr;
+    std::optional<MenuPlace> place;
+    if (menu)
+        place.emplace(menu);
     begin(label + QStringLiteral(" open"));
     Form* w = menu ? chooseInMenu(menu, label) : open();
     // Activated as the shell activates a window: the focus goes to its first control, as
@@ -848,6 +879,9 @@ void openAndAct(const QString& label, const std::function<Form*()>& open, const 
         w->activateWindow();
     end();
     Probe& opening = (*probes)[label + QStringLiteral(" open")];
+    if (place && !opening.ms.empty())
+        opening.menuDrawnMs.push_back(place->paintedMs >= 0 ? place->paintedMs : opening.ms.back());
+    place.reset();
     opening.openGrowthMb = std::max(opening.openGrowthMb, bench::residentMb() - before);
     const QPointer<Form> window(w);
     if (w && actions && withActions)
@@ -987,6 +1021,7 @@ struct First {
     double bareMs = 0;  // on SQLite, that run's statements run bare
     double closedMb = -1;  // resident memory once the window closed again
     double arrowMs = 0;    // the longest stretch with the arrow pointer
+    double menuDrawnMs = -1;  // how long the place of the menu stayed drawn after the click
 };
 // A fresh process's resident memory (MB): its main window shown, after every window was
 // opened and closed once, and twice, with the parts of the last figure.
@@ -1094,9 +1129,9 @@ std::map<QString, First> firstOpenings(Path on, const QString& file, bool screen
         QFile::remove(fresh);
         for (const QByteArray& line : output.split('\n')) {
             const QList<QByteArray> parts = line.split('\t');
-            if (parts.size() >= 7 && parts[0] == "first")
+            if (parts.size() >= 8 && parts[0] == "first")
                 out[QString::fromUtf8(parts[1])] = {parts[2].toDouble(), parts[4].toDouble(), parts[5].toDouble(),
-                                                    parts[6].toDouble()};
+                                                    parts[6].toDouble(), parts[7].toDouble()};
         }
     }
     return out;
@@ -1270,9 +1305,10 @@ int main(int argc, char** argv)
         const std::map<QString, Probe> fig = measure(paths == "driver" ? Path::Driver : Path::Sqlite, childFile, 1);
         for (const QString& label : labels)
             if (const Probe* p = found(fig, label))
-                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(),
+                std::printf("first\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", label.toUtf8().constData(), p->ms.front(),
                             p->cpuMs.front(), p->bareMs, p->closedMb.empty() ? -1.0 : p->closedMb.front(),
-                            p->arrowMs.empty() ? 0.0 : p->arrowMs.front());
+                            p->arrowMs.empty() ? 0.0 : p->arrowMs.front(),
+                            p->menuDrawnMs.empty() ? -1.0 : p->menuDrawnMs.front());
         standIn.reset();
         return 0;
     }
@@ -1534,6 +1570,29 @@ int main(int argc, char** argv)
         }
         if (longest > 300)
             arrows << QStringLiteral("%1 (%2 ms, %3)").arg(label).arg(longest, 0, 'f', 0).arg(where);
+    }
+    // How long the clicked menu stayed drawn in the first openings through it, on each side.
+    for (const auto& [name, side] : {std::pair("SQLite, offscreen", &figures.last().firstSqlite),
+                                     std::pair("driver, offscreen", &figures.last().firstDriver),
+                                     std::pair("SQLite, on the screen", &figures.last().screenSqlite),
+                                     std::pair("driver, on the screen", &figures.last().screenDriver)}) {
+        QStringList drawn, over;
+        for (const auto& [label, f] : *side)
+            if (f.menuDrawnMs >= 0) {
+                drawn << QStringLiteral("%1 %2").arg(label).arg(f.menuDrawnMs, 0, 'f', 0);
+                if (f.menuDrawnMs > 100)
+                    over << label;
+            }
+        if (!drawn.isEmpty())
+            std::printf("the menu drawn after the click, ms (first openings, %s): longest %s; over 0.1 s: %s\n", name,
+                        QString::number(std::max_element(side->begin(), side->end(), [](const auto& a, const auto& b) {
+                                            return a.second.menuDrawnMs < b.second.menuDrawnMs;
+                                        })->second.menuDrawnMs, 'f', 0)
+                            .toUtf8()
+                            .constData(),
+                        over.isEmpty() ? "none" : over.join(QStringLiteral(", ")).toUtf8().constData());
+        if (!drawn.isEmpty() && !only.isEmpty())
+            std::printf("  %s\n", drawn.join(QStringLiteral(", ")).toUtf8().constData());
     }
     std::printf("waits with the arrow pointer over 0.3 s: %s\n",
                 arrows.isEmpty() ? "none" : arrows.join(QStringLiteral(", ")).toUtf8().constData());
