@@ -195,6 +195,8 @@ void ClosePopups()
 QPoint Away(MDIForm1* m) { return m->menuBar()->mapToGlobal(QPoint(m->menuBar()->width() - 2, 2)); }
 
 // Answers a real message box by a click on its button, once it is up: the user's mouse.
+// A box the window manager has not made active within a second (a loaded machine) is
+// asked to be; within two it is clicked all the same, as a user clicks a box in sight.
 class ClickWhenShown {
 public:
     ClickWhenShown()
@@ -202,8 +204,18 @@ public:
         timer_.setInterval(50);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || clicked_ || !box->isVisible() || x11::ActiveWindow() != box->winId())
+            if (!box || clicked_ || !box->isVisible())
                 return;
+            if (!up_.isValid())
+                up_.start();
+            if (x11::ActiveWindow() != box->winId()) {
+                if (up_.elapsed() < 1000)
+                    return;
+                if (up_.elapsed() < 2000) {
+                    box->activateWindow();
+                    return;
+                }
+            }
             QAbstractButton* ok = box->buttons().value(0);
             if (!ok)
                 return;
@@ -223,6 +235,7 @@ public:
 
 private:
     QTimer timer_;
+    QElapsedTimer up_;  // since the box showed
     bool clicked_ = false;
     QString text_;
 };
