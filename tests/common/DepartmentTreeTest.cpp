@@ -903,10 +903,22 @@ TEST_F(DepartmentTreeTest, AsteriskOpensEveryBranchUnderTheBusyPointer)
     tree->setCurrentItem(tree->BuiltNodeByKey("$1"));
     ASSERT_LT(tree->BuiltNodes().size(), tree->Count());
     QStringList pointer;
-    SetBusyPointerObserver([&](bool up) { pointer << (up ? "up" : "down"); });
+    int depth = 0, opened = 0, openedWithTheArrow = 0;
+    SetBusyPointerObserver([&](bool up) {
+        pointer << (up ? "up" : "down");
+        depth += up ? 1 : -1;
+    });
+    // Every branch opens under it, not only the nodes built for them.
+    const auto watch = QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [&](QTreeWidgetItem*) {
+        ++opened;
+        openedWithTheArrow += depth == 0;
+    });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Asterisk);
+    QObject::disconnect(watch);
     SetBusyPointerObserver({});
     ASSERT_FALSE(pointer.isEmpty()) << "no busy pointer";
+    ASSERT_GT(opened, 0) << "no branch opened";
+    EXPECT_EQ(openedWithTheArrow, 0) << openedWithTheArrow << " of " << opened << " branches opened with the arrow pointer";
     EXPECT_EQ(pointer.first(), "up");
     EXPECT_EQ(pointer.last(), "down");
     EXPECT_EQ(pointer.count("up"), pointer.count("down"));
