@@ -66,6 +66,19 @@ QString OnAnotherButton(QWidget* f, QWidget* pressed, const QString& told)
     return "the focus is on the button " + ControlName(f) + ", neither a box nor the one pressed";
 }
 
+// A blank record refused for a box left empty: the keys go to a box, not to the list, unless
+// the message asks for a choice in it ("请先…选择…").
+QString OnAListNoChoiceAskedIn(QWidget* f, const QString& told)
+{
+    for (QWidget* w = f; w; w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            if (told.contains(QStringLiteral("选")) || (w != f && qobject_cast<QLineEdit*>(f)))
+                return QString();
+            return "the focus is on the list " + ControlName(view) + ", not on a box, and the message asks for no choice in it";
+        }
+    return QString();
+}
+
 // The boxes of the record shown that a user can empty: visible, enabled, editable, not
 // blank, outside the grids and lists.
 QList<QPointer<QLineEdit>> FilledBoxes(QWidget* window)
@@ -179,6 +192,8 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
             QString why = WhereTheKeysAre(seen->window);
             if (why.isEmpty()) {
                 why = OnAnotherButton(f, seen->pressed, seen->told);
+                if (why.isEmpty())
+                    why = OnAListNoChoiceAskedIn(f, seen->told);
                 auto* e = qobject_cast<QLineEdit*>(f);
                 if (why.isEmpty() && e && !e->isReadOnly() && !e->text().isEmpty() && e->selectedText() != e->text())
                     why = "the text \"" + e->text() + "\" of " + ControlName(f) + " is not selected";
