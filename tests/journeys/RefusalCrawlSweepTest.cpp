@@ -7,6 +7,7 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
+#include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
@@ -66,13 +67,15 @@ QString OnAnotherButton(QWidget* f, QWidget* pressed, const QString& told)
     return "the focus is on the button " + ControlName(f) + ", neither a box nor the one pressed";
 }
 
-// A blank record refused for a box left empty: the keys go to a box, not to the list, unless
-// the message asks for a choice in it ("请先…选择…").
+// A blank record refused for a box left empty: the keys go to a box (or a grid's cell that
+// takes typing), not to a list, unless the message asks for a choice in it ("请先…选择…").
 QString OnAListNoChoiceAskedIn(QWidget* f, const QString& told)
 {
     for (QWidget* w = f; w; w = w->parentWidget())
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             if (told.contains(QStringLiteral("选")) || (w != f && qobject_cast<QLineEdit*>(f)))
+                return QString();
+            if (auto* grid = qobject_cast<FlexGrid*>(view); grid && grid->TypingOpens(grid->Row(), grid->Col()))
                 return QString();
             return "the focus is on the list " + ControlName(view) + ", not on a box, and the message asks for no choice in it";
         }
