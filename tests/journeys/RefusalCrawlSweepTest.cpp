@@ -7,6 +7,7 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
+#include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
@@ -64,6 +65,21 @@ QString OnAnotherButton(QWidget* f, QWidget* pressed, const QString& told)
     if (!caption.isEmpty() && told.contains(QStringLiteral("“") + caption + QStringLiteral("”")))
         return QString();
     return "the focus is on the button " + ControlName(f) + ", neither a box nor the one pressed";
+}
+
+// A blank record refused for a box left empty: the keys go to a box (or a grid's cell that
+// takes typing), not to a list, unless the message asks for a choice in it ("请先…选择…").
+QString OnAListNoChoiceAskedIn(QWidget* f, const QString& told)
+{
+    for (QWidget* w = f; w; w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            if (told.contains(QStringLiteral("选")) || (w != f && qobject_cast<QLineEdit*>(f)))
+                return QString();
+            if (auto* grid = qobject_cast<FlexGrid*>(view); grid && grid->TypingOpens(grid->Row(), grid->Col()))
+                return QString();
+            return "the focus is on the list " + ControlName(view) + ", not on a box, and the message asks for no choice in it";
+        }
+    return QString();
 }
 
 // The boxes of the record shown that a user can empty: visible, enabled, editable, not
@@ -179,6 +195,8 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
             QString why = WhereTheKeysAre(seen->window);
             if (why.isEmpty()) {
                 why = OnAnotherButton(f, seen->pressed, seen->told);
+                if (why.isEmpty())
+                    why = OnAListNoChoiceAskedIn(f, seen->told);
                 auto* e = qobject_cast<QLineEdit*>(f);
                 if (why.isEmpty() && e && !e->isReadOnly() && !e->text().isEmpty() && e->selectedText() != e->text())
                     why = "the text \"" + e->text() + "\" of " + ControlName(f) + " is not selected";
