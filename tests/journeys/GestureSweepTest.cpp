@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -255,9 +256,31 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
 static const bool registeredDeleteAfterOtherButtonsActsOnTheRowShown =
     RegisterCrawlSweep("DeleteAfterOtherButtonsActsOnTheRowShown", DeleteAfterOtherButtonsActsOnTheRowShown);
 
+// What a window's 新增 carries from the record shown into the new one, because its own
+// rules say so: the document hub's number rule (a new name starts with the rule shown).
+const QMap<QString, QStringList>& CarriedIntoNew()
+{
+    static const QMap<QString, QStringList> m = {
+        {QStringLiteral("FrmXZ文件类型及名称设置"),
+         {QStringLiteral("Text7"), QStringLiteral("Text8"), QStringLiteral("Check2"), QStringLiteral("Check3"), QStringLiteral("Check4")}},
+    };
+    return m;
+}
+
+// The entries of ShownValues naming one of the controls, or none of them (others).
+QStringList Naming(const QStringList& values, const QStringList& controls, bool others = false)
+{
+    QStringList out;
+    for (const QString& v : values)
+        if (controls.contains(v.section(QLatin1Char('='), 0, 0)) != others)
+            out << v;
+    return out;
+}
+
 // 新增 after one record and after another: every box, tick, option and list of the
 // button's frame shows the same, so none of them carries a value of the record shown
-// before. In every 新增 the crawl reaches.
+// before; the controls a window carries into the new record show what they showed before
+// 新增. In every 新增 the crawl reaches.
 static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& command)
 {
     CrawlSweep sweep;
@@ -267,6 +290,8 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
     sweep.cannotRun = CannotRunNewStartsBlank();
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         auto seen = std::make_shared<std::array<QStringList, 2>>();
+        auto shown = std::make_shared<std::array<QStringList, 2>>();
+        auto carried = std::make_shared<QStringList>();
         auto chosen = std::make_shared<std::array<QString, 2>>();
         for (int n = 0; n < 2; ++n) {
             if (n == 1) {
@@ -296,6 +321,9 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
                     *cannot = QStringLiteral("新增 not usable with a record shown");
                     return QString();
                 }
+                *carried = CarriedIntoNew().value(form->objectName());
+                if (scope)
+                    (*shown)[n] = ShownValues(scope, false);
                 QTest::mouseClick(add, Qt::LeftButton);
                 QApplication::processEvents();
                 if (scope)
@@ -304,9 +332,16 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
             });
         }
         k.check("the same form both times", [=] {
-            if (cannot->isEmpty() && (*seen)[0] != (*seen)[1])
-                *faults << "after \"" + (*chosen)[0] + "\" {" + Diff((*seen)[1], (*seen)[0]) + "}, after \"" + (*chosen)[1] + "\" {" +
-                               Diff((*seen)[0], (*seen)[1]) + "}";
+            if (!cannot->isEmpty())
+                return QString();
+            const QStringList first = Naming((*seen)[0], *carried, true), second = Naming((*seen)[1], *carried, true);
+            if (first != second)
+                *faults << "after \"" + (*chosen)[0] + "\" {" + Diff(second, first) + "}, after \"" + (*chosen)[1] + "\" {" +
+                               Diff(first, second) + "}";
+            for (int n = 0; n < 2; ++n)
+                if (Naming((*seen)[n], *carried) != Naming((*shown)[n], *carried))
+                    *faults << "after \"" + (*chosen)[n] + "\" 新增 dropped what it carries over {" +
+                                   Diff(Naming((*seen)[n], *carried), Naming((*shown)[n], *carried)) + "}";
             return QString();
         });
     };

@@ -510,6 +510,8 @@ Transaction::Transaction()
     QSqlDatabase db = DbConnection().database();
     if (!db.isOpen())
         throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    // Told as a statement, so that a test can act just before a write begins.
+    detail::beforeStatement(QStringLiteral("BEGIN TRANSACTION"));
     StatementScope scope;
     if (sqlite3* h = sqliteHandle(db)) {
         // The driver's BEGIN is deferred: a read first, then a write that finds another
