@@ -497,27 +497,45 @@ TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
         c.list(k);
         c.save(k);
         AnswerMessages(k);
+        // Read in the journey: a window shown modally (a path's window) closes before it ends.
+        k.check("the window after the save", [&saved] {
+            Form* form = WindowOf(QApplication::focusWidget());
+            if (!form)
+                return QStringLiteral("no window has the keys");
+            saved = State(form);
+            return QString();
+        });
+        CloseModalWindows(k);
         ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
-        Form* form = WindowOf(QApplication::focusWidget());
-        ASSERT_TRUE(form) << c.name;
-        saved = State(form);
         told = k.messageTexts();
     }
     CloseEveryWindow();
 
     QStringList clicked;
-    {
+    if (c.choose) {
+        // Chosen by keys, in the journey that opened the window.
+        Keyboard k;
+        OpenByMenu(k, command);
+        c.list(k);
+        c.choose(k);
+        AnswerMessages(k);
+        k.check("the window with the record chosen", [&clicked] {
+            Form* form = WindowOf(QApplication::focusWidget());
+            if (!form)
+                return QStringLiteral("no window has the keys");
+            clicked = State(form);
+            return QString();
+        });
+        CloseModalWindows(k);
+        ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
+    } else {
         Keyboard k;
         OpenByMenu(k, command);
         c.list(k);
         ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
         Form* form = WindowOf(QApplication::focusWidget());
         ASSERT_TRUE(form) << c.name;
-        if (c.choose) {
-            Keyboard keys;
-            c.choose(keys);
-            ASSERT_TRUE(keys.run()) << c.name << ": " << keys.failure().toStdString();
-        } else if (*c.records)
+        if (*c.records)
             ASSERT_TRUE(ClickRecord(form, c.records, c.key))
                 << c.name << ": no row of " << c.key << " after reopening; after the save: " << saved.join("\n").toStdString()
                 << " [" << told.join(" | ").toStdString() << "]";

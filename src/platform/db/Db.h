@@ -170,10 +170,12 @@ qint64 Insert(const QString& sql, const Params& params, const QString& idColumn)
 // name of a read that draws the next number of a step or code before the insert.
 QString LockHint();
 
-// Called with the text of each statement before it runs on the shared connection (and with
-// "BEGIN TRANSACTION" before a transaction begins); the hook's own statements on that
-// connection do not call it again. Empty: none.
+// Called with the text of each statement before it runs on the shared connection; the
+// hook's own statements on that connection do not call it again. Empty: none.
 void SetStatementHook(std::function<void(const QString& sql)> hook);
+// Called before a transaction begins on the shared connection (a test acts there as another
+// console, between a window's checks and its write). Empty: none.
+void SetTransactionHook(std::function<void()> hook);
 
 // Called with the SQLite handle of each connection the layer opens on SQLite's driver
 // (tests watch every statement the console runs there). Empty: none.
