@@ -4,11 +4,15 @@
 #include "budget/Frm预算计划体系设置.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
+#include "common/NamedRecord.h"
 #include "common/StepNumbering.h"
+#include "common/StepPost.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/program/Shell.h"
+
+#include <optional>
 
 using namespace budgetui;
 
@@ -247,13 +251,33 @@ void Frm预算计划体系设置::Command35_Click()
         return;
     }
     const QString remark = Text6->toPlainText();
+    // The department and post typed or chosen are ones the lists offer: a stored department
+    // (ended ones too) and one of its posts. Asked where the step is written.
+    const QString department = CodeOf(deptText), post = CodeOf(postText);
+    QString refused;
+    QWidget* atFault = nullptr;
+    auto notOffered = [&] {
+        if (!RecordExists(Record::Department, department)) {
+            refused = NoSuchRecord(Record::Department, QStringLiteral("审批部门"), department);
+            atFault = Combo10;
+        } else if (!PostOfDepartment(post, department)) {
+            refused = PostNotOffered(postText);
+            atFault = Combo11;
+        }
+        return atFault != nullptr;
+    };
     if (adding) {
         qint64 number = 0, id = 0;
         bool systemThere = false;
         {
             // The number is drawn where the step is stored, so two consoles never share one.
-            Db::Transaction t;
+            std::optional<Db::Transaction> t(std::in_place);
             systemThere = systemStored(SelectedSystemId);
+            if (systemThere && notOffered()) {
+                t.reset();
+                Refuse(atFault, refused, vb::vbInformation, QStringLiteral("系统提示"));
+                return;
+            }
             if (systemThere) {
                 number = AuditNumbers().NextNumber(QStringLiteral("体系ID = ?"), {SelectedSystemId});
                 id = Db::Insert(
@@ -261,7 +285,7 @@ void Frm预算计划体系设置::Command35_Click()
                     {SelectedSystemId, number, CodeOf(deptText), CodeOf(postText), Db::DateValue(QDate::currentDate()),
                      Remark(remark)},
                     QStringLiteral("ID"));
-                t.commit();
+                t->commit();
             }
         }
         if (!systemThere)
@@ -278,9 +302,18 @@ void Frm预算计划体系设置::Command35_Click()
         Command33->setText(kNew);
     } else {
         // The step the editor shows, whichever row is current.
+        std::optional<Db::Transaction> t(std::in_place);
+        if (notOffered()) {
+            t.reset();
+            Refuse(atFault, refused, vb::vbInformation, QStringLiteral("系统提示"));
+            return;
+        }
         if (Db::Exec(QStringLiteral("UPDATE 预算审核路径设置 SET 部门编号 = ?, 岗位编号 = ?, 备注 = ? WHERE ID = ?"),
-                     {CodeOf(deptText), CodeOf(postText), Remark(remark), SelectedAuditStepId}) == 0)
+                     {CodeOf(deptText), CodeOf(postText), Remark(remark), SelectedAuditStepId}) == 0) {
+            t.reset();
             return auditStepsChanged(kStepGone);
+        }
+        t->commit();
         const int row = auditRowOf(SelectedAuditStepId);
         if (row > 0) {
             MSFlexGrid4->setTextMatrix(row, kDeptName, NameOf(deptText));

@@ -7,12 +7,15 @@
 #include "common/GridColumns.h"
 #include "common/References.h"
 #include "common/StepNumbering.h"
+#include "common/StepPost.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Values.h"
+
+#include <optional>
 
 using namespace budgetui;
 
@@ -604,13 +607,20 @@ void Frm预算计划体系设置::SaveAdd_LuJing()
     bool pathThere = false;
     {
         // The number is drawn where the step is stored, and only while its path is.
-        Db::Transaction t;
+        std::optional<Db::Transaction> t(std::in_place);
         pathThere = pathStored(pathCode);
+        // The department is one the tree shows now: another administrator may have ended or
+        // deleted it since the tree was read.
+        if (const QString lapsed = pathThere ? DepartmentNotOffered(dept) : QString(); !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(Text8[1], lapsed);
+            return;
+        }
         if (pathThere) {
             const qint64 number = AdjustmentNumbers().NextNumber(QStringLiteral("审批路径编号 = ?"), {pathCode});
             id = Db::Insert(QStringLiteral("INSERT INTO 预算调整审批路径 (审批序号, 部门编号, 岗位编号, 审批路径编号) VALUES (?, ?, ?, ?)"),
                             {number, dept, CodeOf(post), pathCode}, QStringLiteral("ID"));
-            t.commit();
+            t->commit();
         }
     }
     if (!pathThere)
@@ -637,9 +647,22 @@ void Frm预算计划体系设置::SaveEdit_LuJing()
     const int cols = MSFlexGrid5->Cols();
     const QString post = Combo16->currentText();
     const QString dept = Text8[1]->property("Tag").toString();
+    std::optional<Db::Transaction> t(std::in_place);
+    // Another department than the step holds is one the tree shows now.
+    if (const QString lapsed = dept.compare(MSFlexGrid5->TextMatrix(row, cols - 3), Qt::CaseInsensitive) != 0
+                                   ? DepartmentNotOffered(dept)
+                                   : QString();
+        !lapsed.isEmpty()) {
+        t.reset();
+        Refuse(Text8[1], lapsed);
+        return;
+    }
     if (Db::Exec(QStringLiteral("UPDATE 预算调整审批路径 SET 部门编号 = ?, 岗位编号 = ? WHERE ID = ?"),
-                 {dept, CodeOf(post), MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong()}) == 0)
+                 {dept, CodeOf(post), MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong()}) == 0) {
+        t.reset();
         return adjustmentStepGone();
+    }
+    t->commit();
     MSFlexGrid5->setTextMatrix(row, kStepDept, Text8[1]->text());
     MSFlexGrid5->setTextMatrix(row, kStepPost, NameOf(post));
     MSFlexGrid5->setTextMatrix(row, cols - 3, dept);

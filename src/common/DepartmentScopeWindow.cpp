@@ -1,6 +1,7 @@
 #include "common/DepartmentScopeWindow.h"
 
 #include "common/CodeNameText.h"
+#include "common/DepartmentsInForce.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/core/Errors.h"
@@ -211,7 +212,10 @@ void DepartmentScopeWindow::Reload()
     MSFlexGrid1->setRows(1 + int(rows.size()));
     storedText_.clear();
     for (int r = 0; r < rows.size(); ++r) {
-        const QString text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), Db::Text(rows[r], QStringLiteral("名称")));
+        QString text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), Db::Text(rows[r], QStringLiteral("名称")));
+        // An ended department is still the record's, and says so.
+        if (rows[r].contains(QStringLiteral("部门终止日期")) && !Db::IsNull(rows[r], QStringLiteral("部门终止日期")))
+            text += EndedMark();
         const qint64 id = rows[r].value(QStringLiteral("ID")).toLongLong();
         MSFlexGrid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
         MSFlexGrid1->setTextMatrix(r + 1, 1, text);
@@ -337,6 +341,8 @@ void DepartmentScopeWindow::Command2_Click()
         savedCode = CodeOf(MSFlexGrid1->TextMatrix(r, 1));
     enum class Outcome { Saved, RowGone, OwnerGone, ItemGone } outcome = Outcome::Saved;
     QString goneItem;
+    QVector<LapsedDepartment> lapsed;
+    const bool departments = config_.picker == Picker::Departments && config_.itemsStoredSql.isEmpty();
     const QString itemsStored = !config_.itemsStoredSql.isEmpty() ? config_.itemsStoredSql
         : config_.picker == Picker::ContractTypes ? QStringLiteral("SELECT 合同类型编号 FROM 合同类型 WHERE 合同类型编号 IN (%1)")
                                                   : QStringLiteral("SELECT 职能部门编号 FROM 职能部门New WHERE 职能部门编号 IN (%1)");
@@ -363,12 +369,30 @@ void DepartmentScopeWindow::Command2_Click()
                 codes << lines.last().code;
             }
             // However many rows: one read checks the items, a batch of rows to a statement.
+            // A department stored is one the tree shows now: another console may have ended
+            // or deleted it since the tree was read.
             QSet<QString> stored;
-            Db::EachIn(itemsStored, codes, [&](const Db::Row& r) { stored.insert(r.value(0).toString().toCaseFolded()); });
+            if (departments) {
+                QStringList asked;
+                for (const QVariant& c : std::as_const(codes))
+                    asked << c.toString();
+                lapsed = LapsedDepartments(asked);
+                // One deleted outright is named as the list showed it.
+                for (LapsedDepartment& d : lapsed)
+                    for (const Line& l : std::as_const(lines))
+                        if (d.name.isEmpty() && l.code.compare(d.code, Qt::CaseInsensitive) == 0)
+                            d.name = NameOf(l.text);
+                if (!lapsed.isEmpty())
+                    outcome = Outcome::ItemGone;
+            } else {
+                Db::EachIn(itemsStored, codes, [&](const Db::Row& r) { stored.insert(r.value(0).toString().toCaseFolded()); });
+            }
             QVector<Db::KeyedValues> updates;
             QVector<Db::Params> inserts;
             for (const Line& l : std::as_const(lines)) {
-                if (!stored.contains(l.code.toCaseFolded())) {
+                if (outcome != Outcome::Saved)
+                    break;
+                if (!departments && !stored.contains(l.code.toCaseFolded())) {
                     outcome = Outcome::ItemGone;
                     goneItem = l.text;
                     break;
@@ -422,7 +446,7 @@ void DepartmentScopeWindow::Command2_Click()
     case Outcome::OwnerGone: MsgBox(config_.ownerGoneMessage); return;
     case Outcome::ItemGone:
         // Nothing is saved; the rows stay for the user to pick another.
-        MsgBox(QStringLiteral("“") + goneItem + QStringLiteral("”已被删除，未保存任何修改！"));
+        MsgBox(departments ? LapsedRefusal(lapsed) : QStringLiteral("“") + goneItem + QStringLiteral("”已被删除，未保存任何修改！"));
         return;
     case Outcome::RowGone:
         // Nothing is saved; the rows added stay for another press.

@@ -86,6 +86,15 @@ public:
         return r >= 0 && owner.reachable_[r] && !built[r];
     }
     int Waiting() const override { return owner.reachableCount_ - builtCount; }
+    Node* NodeShowing(const QString& value) override
+    {
+        // A department's box holds its CodeNameText, or its code alone.
+        const QString code = value.section(QLatin1Char(' '), 0, 0);
+        if (code.isEmpty() || !tree)
+            return nullptr;
+        Node* node = tree->NodeByKey(owner.options_.departmentKeyPrefix + code);
+        return node && owner.IsDepartmentNode(node) ? node : nullptr;
+    }
     void BuildingMany(const std::function<void()>& build) override
     {
         const BusyPointer busy;

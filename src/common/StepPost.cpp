@@ -6,3 +6,14 @@ bool PostOfDepartment(const QString& post, const QString& department)
 {
     return Db::Exists(QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 = ?"), {post, department});
 }
+
+QString DepartmentNotOffered(const QString& department)
+{
+    const QVector<LapsedDepartment> lapsed = LapsedDepartments({department});
+    return lapsed.isEmpty() ? QString() : LapsedText(lapsed) + QStringLiteral("，请重新选择部门！");
+}
+
+QString PostNotOffered(const QString& postText)
+{
+    return QStringLiteral("岗位“") + postText + QStringLiteral("”不在所选部门的岗位列表中，请重新选择岗位！");
+}

@@ -2,8 +2,18 @@
 // A step of a path names a department and one of its posts. What belongs together is
 // stored together, whatever brought the post to the step: typed, pasted, or picked from a
 // list that another administrator changed since it was read.
+#include "common/DepartmentsInForce.h"
+
 #include <QString>
 
 // True when the post is stored as one of the department's posts (an ended one included):
 // checked inside the transaction that writes the step.
 bool PostOfDepartment(const QString& post, const QString& department);
+
+// A step's department, however it reached the box, is one its tree offers now. The refusal
+// for one it does not ("部门“6 市场拓展部”已终止，请重新选择部门！"); empty when it does.
+// Asked inside the transaction that writes the step.
+QString DepartmentNotOffered(const QString& department);
+
+// The refusal for a post the department's post list does not offer.
+QString PostNotOffered(const QString& postText);

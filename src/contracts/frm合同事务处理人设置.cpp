@@ -462,6 +462,13 @@ qint64 frm合同事务处理人设置::新增()
     const QString department = CodeOf(MSFlexGrid1->TextMatrix(row, 1));
     const QString post = CodeOf(MSFlexGrid1->TextMatrix(row, 2));
     Db::Transaction t;
+    // The department is one the tree shows now: another administrator may have ended or
+    // deleted it since the tree was read.
+    if (const QString lapsed = DepartmentNotOffered(department); !lapsed.isEmpty()) {
+        t.commit();
+        RefuseAtCell(MSFlexGrid1, row, 1, lapsed);
+        return 0;
+    }
     if (!Db::Exists(QStringLiteral("SELECT 1 FROM 职能部门New WHERE 职能部门编号 = ?"), {department}) ||
         !Db::Exists(QStringLiteral("SELECT 1 FROM 岗位信息New WHERE 岗位代号 = ?"), {post})) {
         t.commit();
@@ -492,7 +499,17 @@ void frm合同事务处理人设置::保存()
     }
     const QString department = CodeOf(MSFlexGrid1->TextMatrix(row, 1));
     const QString post = CodeOf(MSFlexGrid1->TextMatrix(row, 2));
+    const qint64 id = MSFlexGrid1->TextMatrix(row, IdCol).toLongLong();
     std::optional<Db::Transaction> t(std::in_place);
+    // Another department than the handler holds is one the tree shows now: another
+    // administrator may have ended or deleted it since the tree was read.
+    const QVariant held = Db::Scalar(QStringLiteral("SELECT 部门 FROM 合同事务处理人 WHERE ID = ?"), {id});
+    if (held.isValid() && department.compare(held.toString(), Qt::CaseInsensitive) != 0)
+        if (const QString lapsed = DepartmentNotOffered(department); !lapsed.isEmpty()) {
+            t.reset();
+            RefuseAtCell(MSFlexGrid1, row, 1, lapsed);
+            return;
+        }
     if (!PostOfDepartment(post, department)) {
         t.reset();
         RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
@@ -500,7 +517,7 @@ void frm合同事务处理人设置::保存()
     }
     const int changed = Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),
                                  {department, post, MSFlexGrid1->TextMatrix(row, 4).isEmpty() ? 0 : 1,
-                                  MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, MSFlexGrid1->TextMatrix(row, IdCol).toLongLong()});
+                                  MSFlexGrid1->TextMatrix(row, 5).isEmpty() ? 0 : 1, id});
     if (changed == 0) {
         t.reset();
         gone();

@@ -301,11 +301,21 @@ void frm合同会签路径详细设置::SaveStep()
     qint64 step = 0;
     // What refused the write; told once the transaction has ended, never while it holds the lock.
     QString refused;
+    bool departmentRefused = false;
     try {
         Db::Transaction t;
+        // The department is one the tree shows now, unless the step holds it already:
+        // another administrator may have ended or deleted it since the tree was read.
+        const bool askDepartment =
+            adding || department.compare(CodeOf(MSFlexGrid2->TextMatrix(editedRow, 1)), Qt::CaseInsensitive) != 0;
+        if (askDepartment)
+            refused = DepartmentNotOffered(department);
+        departmentRefused = !refused.isEmpty();
         // The post is the department's as stored now: another administrator may have moved
         // it since the list was read.
-        if (!PostOfDepartment(post, department)) {
+        if (!refused.isEmpty()) {
+            // Told once the transaction has ended.
+        } else if (!PostOfDepartment(post, department)) {
             refused = NotItsPost;
             // Also a step the list does not show (its post ended) or another writer stored meanwhile.
         } else if (KeyTaken(DeclaredKey(QStringLiteral("合同类型流转路径设置"), {QStringLiteral("路径编号"), QStringLiteral("岗位编号")}),
@@ -346,7 +356,9 @@ void frm合同会签路径详细设置::SaveStep()
     }
     if (!refused.isEmpty()) {
         // What the user entered stays in the boxes, except for a step that is gone.
-        Refuse(refused == PostTaken || refused == NotItsPost ? Combo5 : nullptr, refused, vb::vbInformation, ProgramTitle());
+        Refuse(departmentRefused ? static_cast<QWidget*>(Text13)
+               : refused == PostTaken || refused == NotItsPost ? Combo5 : nullptr,
+               refused, vb::vbInformation, ProgramTitle());
         if (refused == StepGone)
             LoadSteps();
         return;

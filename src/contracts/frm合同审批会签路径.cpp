@@ -363,8 +363,9 @@ void frm合同审批会签路径::MSFlexGrid1_Click()
             MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
             MSFlexGrid1->setTextMatrix(row, IdCol, QString::number(id));
             setAction(row, 7, QStringLiteral("终止"), Red);
-            setAction(row, 8, QStringLiteral("设置"), SetBack);
-            setAction(row, 9, QStringLiteral("设置"), SetBack);
+            // Every command of a stored path works at once: its seals and its document too.
+            for (int c = 8; c <= 11; ++c)
+                setAction(row, c, QStringLiteral("设置"), SetBack);
             appendNewRow();
             // The saved path stays the chosen row; the blank one waits below for the next.
             MSFlexGrid1->setCurrentCell(row, col);
@@ -532,8 +533,19 @@ void frm合同审批会签路径::endOrRestore(int row)
     }
     setAction(row, 6, QStringLiteral("保存"), Blue);
     setAction(row, 7, QStringLiteral("终止"), Red);
-    setAction(row, 8, QStringLiteral("设置"), SetText, SetBack);
-    setAction(row, 9, QStringLiteral("设置"), SetText, SetBack);
+    // A path in force again has all its commands, its seals and its document marked as a
+    // fresh read marks them.
+    for (int c = 8; c <= 11; ++c)
+        setAction(row, c, QStringLiteral("设置"), SetText, SetBack);
+    const QVector<Db::Row> links =
+        Db::Query(QStringLiteral("SELECT 印章名称, 对应行政文件编号 FROM 合同会签路径设置 WHERE ID = ?"), {id});
+    if (!links.isEmpty()) {
+        const QIcon marker = Marker();
+        if (!Db::IsNull(links[0], QStringLiteral("印章名称")))
+            MSFlexGrid1->item(row, 10)->setIcon(marker);
+        if (!Db::IsNull(links[0], QStringLiteral("对应行政文件编号")))
+            MSFlexGrid1->item(row, 11)->setIcon(marker);
+    }
 }
 
 void frm合同审批会签路径::openChild(int row, int col)

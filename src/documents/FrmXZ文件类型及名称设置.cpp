@@ -330,7 +330,7 @@ void FrmXZ文件类型及名称设置::clearNameBoxes()
     Text4->clear();
 }
 
-void FrmXZ文件类型及名称设置::clearNamePart()
+void FrmXZ文件类型及名称设置::clearNamePart(bool keepRule)
 {
     // Every box of the name part, back to what a fresh window shows: no name shows half.
     clearNameBoxes();
@@ -338,6 +338,9 @@ void FrmXZ文件类型及名称设置::clearNamePart()
     Option2[2]->setChecked(true);
     setRoutingChoice(0);
     Check6->setChecked(true);
+    // A new name starts with the number rule shown, as its own to keep or change.
+    if (keepRule)
+        return;
     Text7->clear();
     Text8->setText(QStringLiteral("000000"));
     for (QCheckBox* c : {Check2, Check3, Check4})
@@ -689,11 +692,11 @@ void FrmXZ文件类型及名称设置::NewDocumentName()
     // The page template belongs to a stored name, as the routing and the seal do.
     for (QPushButton* b : {Command4, Command7, Command12, Command13})
         b->setEnabled(false);
-    // A new name starts from the defaults, not from the ticks and number rule of the name
-    // shown before; with none shown the boxes hold the defaults or what the user typed
-    // there, and keep it.
+    // A new name starts from the defaults, not from the ticks of the name shown before, but
+    // with the number rule shown; with none shown the boxes hold the defaults or what the
+    // user typed there, and keep it.
     if (shownNameId_ > 0)
-        clearNamePart();
+        clearNamePart(/*keepRule*/ true);
     else
         Text3->clear();
     Text3->setReadOnly(false);

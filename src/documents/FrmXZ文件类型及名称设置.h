@@ -128,7 +128,7 @@ private:
     void setNameRowData(int row, int value);
     int rowOfId(FlexGrid* grid, int idCol, qint64 id) const;
     void clearNameBoxes();
-    void clearNamePart();
+    void clearNamePart(bool keepRule = false);
     void resetAttachmentPane();
     QString shownNumber() const;
     bool newNameMode() const;

@@ -7,6 +7,7 @@
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "common/StepRows.h"
+#include "common/StepPost.h"
 #include "common/NamedRecord.h"
 #include "documents/DocumentHubChildren.h"
 #include "platform/db/Db.h"
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -356,7 +358,17 @@ void frmXZ文件默认流转路径设置::Command6_Click()
             rows.append({number(), CodeOf(n->parent()->text(0)), CodeOf(n->text(0)), 0, 1, 0});
             posts << CodeOf(n->text(0));
         }
-        Db::Transaction t;
+        std::optional<Db::Transaction> t(std::in_place);
+        // The ticked posts' departments are ones the tree shows now: another console may have
+        // ended or deleted one since the tree was read. The ticks stay for another choice.
+        QStringList departments;
+        for (Node* n : chosen)
+            departments << CodeOf(n->parent()->text(0));
+        if (const QVector<LapsedDepartment> lapsed = LapsedDepartments(departments); !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(TreeView1, LapsedRefusal(lapsed), vb::vbInformation, ProgramTitle());
+            return;
+        }
         Db::InsertRows(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"), rows);
         // With the posts' names, so the new rows show what a fresh read shows (a post node's
         // text carries its holder too).
@@ -377,7 +389,7 @@ void frmXZ文件默认流转路径设置::Command6_Click()
             ids.append(idOf.value(post.toString().toCaseFolded()));
             postTexts.append(CodeNameText(post.toString(), nameOf.value(post.toString().toCaseFolded())));
         }
-        t.commit();
+        t->commit();
     } catch (const AppError& e) {
         // A ticked post the path already holds, listed or stored meanwhile: nothing is
         // added and the ticks stay for another choice.
@@ -458,6 +470,31 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         return;
     }
+    // The department and post are what the tree offers now, however they reached the boxes;
+    // a step keeps the ones it holds without asking again.
+    const bool askDepartment = adding || department.compare(CodeOf(MSFlexGrid2->TextMatrix(current, 1)), Qt::CaseInsensitive) != 0;
+    const bool askPost = askDepartment || post.compare(CodeOf(MSFlexGrid2->TextMatrix(current, 2)), Qt::CaseInsensitive) != 0;
+    QString refused;
+    QLineEdit* atFault = nullptr;
+    auto notOffered = [&] {
+        if (askDepartment)
+            refused = DepartmentNotOffered(department);
+        if (!refused.isEmpty()) {
+            atFault = Text13;
+        } else if (askPost && !Db::Exists(QStringLiteral(
+                                 "select 岗位信息new.岗位代号"
+                                 " from 职能部门new inner join 岗位信息new on 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+                                 " inner join 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+                                 " inner join 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                                 " where 职能部门new.职能部门编号 = ? and 岗位信息new.岗位代号 = ?"
+                                 " and 职能部门new.终止日期 is null and 岗位信息new.终止日期 is null"),
+                             {department, post})) {
+            // The tree offers a department's active posts (those whose categories are stored).
+            refused = PostNotOffered(Text1->text().trimmed());
+            atFault = Text1;
+        }
+        return !refused.isEmpty();
+    };
     // Every step of a single-level path stands on level 0.
     const qint64 step = singleLevel() ? 0 : Text14->text().trimmed().toLongLong();
     const int reply = Check2->isChecked() ? 1 : 0;
@@ -465,15 +502,23 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     qint64 id = editedId;
     int row = current;
     try {
+        std::optional<Db::Transaction> t(std::in_place);
+        if (notOffered()) {
+            t.reset();
+            Refuse(atFault, refused, vb::vbInformation, ProgramTitle());
+            return;
+        }
         if (adding) {
             id = Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, ?, ?, ?)"),
                             {number(), department, post, step, kind.toInt(), reply}, QStringLiteral("ID"));
         } else if (Db::Exec(QStringLiteral("UPDATE XZ文件默认流转路径设置 SET 文件编号 = ?, 部门编号 = ?, 岗位编号 = ?, 环节序号 = ?, 单级流转 = ?, 需要回复 = ? WHERE ID = ?"),
                             {number(), department, post, step, kind.toInt(), reply, id}) == 0) {
+            t.reset();
             Inform(QStringLiteral("该流转环节已被删除！"));
             LoadRouteSteps();
             return;
         }
+        t->commit();
     } catch (const AppError& e) {
         // Another writer gave the path this post between the check and the write; the
         // boxes keep what was typed.

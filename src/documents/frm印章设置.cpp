@@ -3,6 +3,7 @@
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/References.h"
+#include "common/StepPost.h"
 #include "documents/SealPicture.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/widgets/ListBox.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <optional>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -612,11 +614,24 @@ void frm印章设置::Command6_Click()
             Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的印章"));
             return;
         }
+        // The department, taken from the tree when it was read, is one it shows now, unless
+        // the seal holds it already: another administrator may have ended or deleted it since.
+        std::optional<Db::Transaction> t(std::in_place);
+        if (const QString lapsed = department.compare(CodeOf(MSFlexGrid1->TextMatrix(r, 4)), Qt::CaseInsensitive) != 0
+                                       ? DepartmentNotOffered(department)
+                                       : QString();
+            !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(Text5, lapsed, vb::vbOKOnly, ProgramTitle());
+            return;
+        }
         if (Db::Exec(QStringLiteral("UPDATE XZ印章设置 SET 高度 = ?, 宽度 = ?, 部门 = ?, 岗位 = ? WHERE ID = ?"),
                      {height, width, department, post, shownId_}) == 0) {
+            t.reset();
             Say(QStringLiteral("该印章已被删除，未作修改"));
             return;
         }
+        t->commit();
         MSFlexGrid1->setTextMatrix(r, 2, QString::number(height));
         MSFlexGrid1->setTextMatrix(r, 3, QString::number(width));
         MSFlexGrid1->setTextMatrix(r, 4, Text5->text());
@@ -638,8 +653,15 @@ void frm印章设置::Command6_Click()
         return;
     qint64 id = 0;
     try {
+        std::optional<Db::Transaction> t(std::in_place);
+        if (const QString lapsed = DepartmentNotOffered(department); !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(Text5, lapsed, vb::vbOKOnly, ProgramTitle());
+            return;
+        }
         id = Db::Insert(QStringLiteral("INSERT INTO XZ印章设置 (编号, 名称, 文件, 高度, 宽度, 部门, 岗位) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                         {编号生成(), name, picture.value(), height, width, department, post}, QStringLiteral("ID"));
+        t->commit();
     } catch (const AppError& e) {
         // Another console stored the name between the check and the insert; what was
         // entered stays.

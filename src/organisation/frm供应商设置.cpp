@@ -2,6 +2,7 @@
 
 #include "common/References.h"
 #include "common/CodeNameText.h"
+#include "common/DepartmentsInForce.h"
 #include "common/GridColumns.h"
 #include "organisation/frmKC供应商类别设置.h"
 #include "platform/input/ColumnLimit.h"
@@ -17,6 +18,7 @@
 #include "shell/ModuleProcedures.h"
 
 #include <QDate>
+#include <optional>
 #include <QHash>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -1053,20 +1055,31 @@ void frm供应商设置::Command12_Click()
     std::optional<BusyPointer> busy(std::in_place, this);
     // A ticked department is built: the rest wait unticked.
     const QList<Node*> nodes = TreeView1->BuiltNodes();
+    QVector<Db::Params> rows;
+    QStringList codes;
+    for (Node* n : nodes)
+        if (TreeView::Checked(n)) {
+            codes << departments.DepartmentCode(n);
+            rows.append({code, codes.last()});
+        }
     // All the supplier's departments are replaced, or none.
-    Db::Transaction t;
+    std::optional<Db::Transaction> t(std::in_place);
     if (!supplierStored()) {
-        t.commit();
+        t->commit();
         busy.reset();
         supplierGone();
         return;
     }
+    // The tree was read when the window opened: each ticked department is one it would
+    // show now, or nothing is stored and the ticks stay to be changed.
+    if (const QVector<LapsedDepartment> lapsed = LapsedDepartments(codes); !lapsed.isEmpty()) {
+        t.reset();
+        busy.reset();
+        Refuse(TreeView1, LapsedRefusal(lapsed), vb::vbInformation, ProgramTitle());
+        return;
+    }
     Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {code});
     // A whole company ticked is a batch of rows to a statement, not a statement a row.
-    QVector<Db::Params> rows;
-    for (Node* n : nodes)
-        if (TreeView::Checked(n))
-            rows.append({code, departments.DepartmentCode(n)});
     Db::InsertRows(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号)"), rows);
-    t.commit();
+    t->commit();
 }

@@ -8,12 +8,14 @@
 #include "common/GridColumns.h"
 #include "common/PickerKeys.h"
 #include "common/RecordStamp.h"
+#include "common/StepPost.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/AfterDelete.h"
+#include "platform/widgets/DropDown.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
 #include "shell/Connection.h"
@@ -22,6 +24,7 @@
 #include "shell/frmToExcel.h"
 
 #include <QDate>
+#include <optional>
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -128,6 +131,8 @@ frm管理处设置::frm管理处设置()
     Command5->setToolTip(QStringLiteral("选择部门"));
     // The picker button follows its box, and F4 or Alt+↓ in the box opens it too.
     setTabOrder(Text9[6], Command5);
+    // The tree opens on the box's department, however deep it stands.
+    SetPickerValueBox(Command5, Text9[6]);
     OpenPickerByKeys(Text9[6], [this] {
         Guard([&] {
             if (!TreeView1->isVisible())
@@ -508,6 +513,17 @@ void frm管理处设置::Command3D20_Click()
         Refuse(Text9[6], QStringLiteral("对应部门不存在,请重新选择!"), vb::vbOKOnly, ProgramTitle());
         return;
     }
+    // A department other than the office holds is one the tree offers now, however it
+    // reached the box: asked again where the office is written.
+    const bool askDepartment = addMode() || departmentCode.compare(
+        Db::Scalar(QStringLiteral("Select 对应部门代号 From 设置管理处 Where GYD_ID=?"), {shownOfficeId}).toString().trimmed(),
+        Qt::CaseInsensitive) != 0;
+    QString lapsed;
+    auto departmentLapsed = [&] {
+        if (askDepartment)
+            lapsed = DepartmentNotOffered(departmentCode);
+        return !lapsed.isEmpty();
+    };
     QVariant base = Db::Null();
     if (!BoxText(13).trimmed().isEmpty()) {
         const std::optional<double> number = ParseNumber(BoxText(13));
@@ -542,12 +558,19 @@ void frm管理处设置::Command3D20_Click()
             return;
         }
         try {
+            std::optional<Db::Transaction> t(std::in_place);
+            if (departmentLapsed()) {
+                t.reset();
+                Refuse(Text9[6], lapsed, vb::vbOKOnly, ProgramTitle());
+                return;
+            }
             id = Db::Insert(QStringLiteral("Insert Into 设置管理处 (GYD_DH, GYD_Name, GYD_Name_eng, GYD_fzrName, 办公地址_eng,"
                                            " GYD_tel, GYD_wxtel, 对应部门代号, 传真, 联系电话1, 联系电话2, 管理处基本情况,"
                                            " 开始日期, 终止日期, 办公地址, 单位名称, 开户银行, 银行账号, 结帐差额基数, czydh,"
                                            " Updatedate, 商用物业)"
                                            " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?)"),
                             QVariantList{code} + values, QStringLiteral("GYD_ID"));
+            t->commit();
         } catch (const Db::Error& e) {
             // Stored at another console between the check and the insert.
             if (!Db::IsDuplicateKey(e))
@@ -577,6 +600,8 @@ void frm管理处设置::Command3D20_Click()
         Outcome out;
         try {
             out = RecodeRecord(Record::Office, shownOfficeCode, code, [&] {
+                if (departmentLapsed())
+                    return 0;
                 return Db::Exec(QStringLiteral("Update 设置管理处 Set GYD_DH=?, GYD_Name=?, GYD_Name_eng=?, GYD_fzrName=?,"
                                                " 办公地址_eng=?, GYD_tel=?, GYD_wxtel=?, 对应部门代号=?, 传真=?, 联系电话1=?,"
                                                " 联系电话2=?, 管理处基本情况=?, 开始日期=?, 终止日期=Null, 办公地址=?,"
@@ -588,6 +613,10 @@ void frm管理处设置::Command3D20_Click()
             if (!Db::IsDuplicateKey(e))
                 throw;
             Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
+            return;
+        }
+        if (!lapsed.isEmpty()) {
+            Refuse(Text9[6], lapsed, vb::vbOKOnly, ProgramTitle());
             return;
         }
         if (!out.places.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "common/DepartmentsInForce.h"
+
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListFill.h"
 #include "platform/db/Db.h"
@@ -160,6 +162,9 @@ void Frm非本部门制单人设置::Combo1_Click()
     for (const Db::Row& r : rows) {
         codes << Db::Text(r, QStringLiteral("部门编号"));
         texts << codes.last() + QLatin1Char(' ') + Db::Text(r, QStringLiteral("职能部门名称"));
+        // An ended department is still the maker's, and says so.
+        if (!Db::IsNull(r, QStringLiteral("终止日期")))
+            texts.last() += EndedMark();
     }
     AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(CodeRole, codes[i]); });
 }
@@ -242,11 +247,15 @@ void Frm非本部门制单人设置::Command1_Click()
 
     const QString departmentCode = departments.DepartmentCode(department);
     bool gone = false;
+    QVector<LapsedDepartment> lapsed;
     try {
-        // The row goes in only while its maker is one.
+        // The row goes in only while its maker is one, for a department the tree shows now:
+        // another console may have ended or deleted it since the tree was read.
         Db::Transaction t;
         gone = !StillAMaker(chosenMaker());
         if (!gone)
+            lapsed = LapsedDepartments({departmentCode});
+        if (!gone && lapsed.isEmpty())
             Db::Exec(QStringLiteral("INSERT INTO [报销部门设置] ([岗位编号],[部门编号]) values(?, ?)"),
                      {chosenMaker(), departmentCode});
         t.commit();
@@ -259,6 +268,10 @@ void Frm非本部门制单人设置::Command1_Click()
         for (int i = 0; i < List1->count(); ++i)
             if (List1->item(i)->data(CodeRole).toString().compare(departmentCode, Qt::CaseInsensitive) == 0)
                 List1->setCurrentRow(i);
+        return;
+    }
+    if (!lapsed.isEmpty()) {
+        Refuse(TreeView1, LapsedRefusal(lapsed));
         return;
     }
     if (gone) {

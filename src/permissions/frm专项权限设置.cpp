@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "common/StepPost.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
@@ -454,10 +455,23 @@ void frm专项权限设置::List1_DblClick()
     const QString id = MSFlexGrid1->TextMatrix(row, colId);
 
     qint64 savedId = 0;
+    std::optional<Db::Transaction> t(std::in_place);
+    // A department other than the grant holds is one the tree shows now: another
+    // administrator may have ended or deleted it since the tree was read.
+    const QString held = id.isEmpty() ? QString()
+                                      : Db::Scalar(QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE ID = ?"), {id.toLongLong()}).toString();
+    if (id.isEmpty() || deptCode.compare(held, Qt::CaseInsensitive) != 0)
+        if (const QString lapsed = DepartmentNotOffered(deptCode); !lapsed.isEmpty()) {
+            t.reset();
+            List1->hide();
+            Refuse(MSFlexGrid1, lapsed);
+            return;
+        }
     if (!id.isEmpty()) {
         // A grant removed at another console stays removed: nothing is written for it.
         if (Db::Exec(QStringLiteral("UPDATE 专项审核权限表 SET 类型 = ?, 部门代号 = ?, 岗位代号 = ? WHERE ID = ?"),
                      {Combo1->currentText(), deptCode, postCode, id.toLongLong()}) == 0) {
+            t.reset();
             List1->hide();
             MsgBox(GrantGone);
             Combo1_Click();
@@ -468,6 +482,7 @@ void frm专项权限设置::List1_DblClick()
         savedId = Db::Insert(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES (?, ?, ?)"),
                              {Combo1->currentText(), deptCode, postCode}, QStringLiteral("ID"));
     }
+    t->commit();
     MSFlexGrid1->setTextMatrix(row, colPost, postText);
     MSFlexGrid1->setTextMatrix(row, colPostCode, postCode);
     MSFlexGrid1->setTextMatrix(row, colId, QString::number(savedId));

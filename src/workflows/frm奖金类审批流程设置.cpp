@@ -6,6 +6,7 @@
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
+#include "common/StepPost.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/ListBox.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QItemSelection>
+#include <QSet>
 #include <QStyle>
 #include <optional>
 
@@ -252,6 +254,19 @@ void frm奖金类审批流程设置::刷新审批流程()
         flows.append({Db::Text(flow, QStringLiteral("ID")), Db::Text(flow, QStringLiteral("编号")),
                       Db::IsNull(flow, QStringLiteral("提交部门")) ? QStringList()
                                                                  : SubmittingDepartments(Db::Text(flow, QStringLiteral("提交部门")))});
+    // A flow's ended departments are still its own, and say so.
+    QVariantList codes;
+    for (const FlowLine& flow : std::as_const(flows))
+        for (const QString& department : flow.departments)
+            codes << CodeOf(department);
+    QSet<QString> ended;
+    Db::EachIn(QStringLiteral("SELECT 职能部门编号 FROM 职能部门new WHERE 终止日期 IS NOT NULL AND 职能部门编号 IN (%1)"), codes,
+               [&](const Db::Row& r) { ended.insert(Db::Text(r, QStringLiteral("职能部门编号")).toCaseFolded()); });
+    if (!ended.isEmpty())
+        for (FlowLine& flow : flows)
+            for (QString& department : flow.departments)
+                if (ended.contains(CodeOf(department).toCaseFolded()))
+                    department += EndedMark();
     fillFlows(flows);
 }
 
@@ -457,6 +472,17 @@ void frm奖金类审批流程设置::Command9_Click()
                 showNotice(nodes[i], TreeView::NodeText(nodes[i]), holder);
                 return;
             }
+        }
+        // Each ticked department is one the tree shows now: another console may have ended
+        // or deleted it since the tree was read. The panel stays for it to be unticked.
+        QStringList codes;
+        for (Node* n : nodes)
+            if (TreeView::Checked(n))
+                codes << departments_.DepartmentCode(n);
+        if (const QVector<LapsedDepartment> lapsed = LapsedDepartments(codes); !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(TreeView2, LapsedRefusal(lapsed), vb::vbInformation, QStringLiteral("提示"));
+            return;
         }
         if (panelMode_ != NewFlowMode) {
             if (Db::Exec(QStringLiteral("Update 奖金类审批流程设置 Set 提交部门 = ? Where 编号 = ?"),
@@ -810,6 +836,32 @@ void frm奖金类审批流程设置::Command2_Click()
         return;
     }
 
+    // The department and post are what the pickers offer now, however they reached the
+    // boxes; a step keeps the ones it holds without asking again.
+    const int shown = adding ? -1 : shownStepRow();
+    const bool askDepartment =
+        adding || department.compare(CodeOf(MSFlexGrid2->TextMatrix(shown, StepDeptCol)), Qt::CaseInsensitive) != 0;
+    const bool askPost = askDepartment || post.compare(CodeOf(MSFlexGrid2->TextMatrix(shown, StepPostCol)), Qt::CaseInsensitive) != 0;
+    QString refused;
+    QLineEdit* atFault = nullptr;
+    auto notOffered = [&] {
+        if (askDepartment)
+            refused = DepartmentNotOffered(department);
+        if (!refused.isEmpty()) {
+            atFault = Text1[0];
+        } else if (askPost && !Db::Exists(QStringLiteral(
+                                 "SELECT 岗位信息new.岗位代号 FROM 岗位员工new INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+                                 " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                                 " WHERE 岗位信息new.职能部门代号 = ? AND 岗位信息new.岗位代号 = ?"
+                                 " AND 岗位信息new.终止日期 IS NULL AND 岗位员工new.离岗日期 IS NULL"),
+                             {department, post})) {
+            // The post list offers a department's active posts with a holder in post.
+            refused = PostNotOffered(Text1[1]->text().trimmed());
+            atFault = Text1[1];
+        }
+        return !refused.isEmpty();
+    };
+
     QString id;
     bool written = true;
     if (adding) {
@@ -823,16 +875,30 @@ void frm奖金类审批流程设置::Command2_Click()
             flowGone();
             return;
         }
+        if (notOffered()) {
+            t.reset();
+            Refuse(atFault, refused, vb::vbInformation, QStringLiteral("提示"));
+            return;
+        }
         const qint64 seq = Steps().NextNumber(QStringLiteral("编号 = ?"), {selectedFlow_});
         id = QString::number(
             Db::Insert(QStringLiteral("Insert Into 奖金类审批流程详细(编号, 序, 部门, 岗位) Values(?, ?, ?, ?)"),
                        {selectedFlow_, seq, department, post}, QStringLiteral("ID")));
         t->commit();
     } else {
-        id = MSFlexGrid2->TextMatrix(shownStepRow(), StepIdCol);
+        id = MSFlexGrid2->TextMatrix(shown, StepIdCol);
+        std::optional<Db::Transaction> t(std::in_place);
+        if (notOffered()) {
+            t.reset();
+            Refuse(atFault, refused, vb::vbInformation, QStringLiteral("提示"));
+            return;
+        }
         if (Db::Exec(QStringLiteral("Update 奖金类审批流程详细 Set 部门 = ?, 岗位 = ? Where ID = ?"), {department, post, id}) == 0) {
             written = false;
+            t.reset();
             Tell(QStringLiteral("该审批环节已被删除，未作修改！"));
+        } else {
+            t->commit();
         }
     }
 

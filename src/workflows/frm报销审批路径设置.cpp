@@ -951,6 +951,12 @@ void frm报销审批路径设置::comSSave_Click()
             MsgBox(QStringLiteral("岗位 ") + post + QStringLiteral(" 已终止,是否仍要保存?"), vb::vbYesNo | vb::vbInformation) == vb::vbNo)
             return;
 
+        // The department is one the tree shows now, unless the step holds it already:
+        // another administrator may have ended or deleted it since the tree was read.
+        const bool askDepartment =
+            adding || department.compare(CodeOf(MSFlexGrid2->TextMatrix(row, 3)), Qt::CaseInsensitive) != 0;
+        auto lapsed = [&] { return askDepartment ? DepartmentNotOffered(department) : QString(); };
+
         const QVariant pathId = laSP_ID->text().toLongLong();
         const QVariant level = Text3->text().isEmpty() ? Db::Null() : QVariant(Text3->text());
         const QVariantList values = {pathId, number, level, department, postCode,
@@ -970,6 +976,10 @@ void frm报销审批路径设置::comSSave_Click()
                     reloadPaths();
                     return;
                 }
+                if (const QString why = lapsed(); !why.isEmpty()) {
+                    t.reset();
+                    return Refuse(why, Text2);
+                }
                 // Moved to another department while the question was open.
                 if (!PostOfDepartment(postCode, department)) {
                     t.reset();
@@ -988,6 +998,10 @@ void frm报销审批路径设置::comSSave_Click()
             QVariantList params = values;
             params << stepId;
             std::optional<Db::Transaction> t(std::in_place);
+            if (const QString why = lapsed(); !why.isEmpty()) {
+                t.reset();
+                return Refuse(why, Text2);
+            }
             if (!PostOfDepartment(postCode, department)) {
                 t.reset();
                 return Refuse(kNotItsPost, cobGW);

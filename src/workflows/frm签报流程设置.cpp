@@ -685,6 +685,13 @@ void frm签报流程设置::Command1_Click()
             flowGone(QStringLiteral("该签报流程已被删除，未能添加流转节点"));
             return;
         }
+        // The department is one the tree shows now: another administrator may have ended or
+        // deleted it since the tree was read.
+        if (const QString lapsed = DepartmentNotOffered(e.departmentCode); !lapsed.isEmpty()) {
+            transaction.reset();
+            Refuse(List1, lapsed);
+            return;
+        }
         // The post is the department's as stored now, not as the list read it: another
         // administrator may have moved it since.
         if (!PostOfDepartment(e.postCode, e.departmentCode)) {

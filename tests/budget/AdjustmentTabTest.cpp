@@ -1,4 +1,5 @@
 #include "BudgetWindowFixture.h"
+#include "support/OtherAdmin.h"
 
 #include "budget/frm预算调整科目类别设置.h"
 
@@ -291,4 +292,35 @@ TEST_F(AdjustmentTest, TheCategoriesWindowIsModalAndTheListIsReadAgainAfterIt)
     EXPECT_EQ(w->Combo15->currentIndex(), -1);
     Click(w->Command20[1]);
     EXPECT_EQ(msgs->last(), "请输入调整科目类别");
+}
+
+// A department taken from the tree and ended or deleted at another console before the step
+// is stored is refused, naming it: the step is neither added nor changed.
+TEST_F(AdjustmentTest, AStepsDepartmentEndedElsewhereIsNotStored)
+{
+    openOnPaths();
+    clickRow(w->MSFlexGrid6, 2);
+    Click(w->Command22);
+    Click(w->Command25[0]);
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$7"));
+    w->Combo16->setCurrentIndex(1);
+    OtherAdmin other(dbPath());
+    other.exec("update 职能部门new set 终止日期 = '2026-01-01 00:00:00' where 职能部门编号 = '7'");
+    msgs->clear();
+    Click(w->Command25[1]);
+    EXPECT_EQ(msgs->texts(), QStringList({"部门“7 翠湖苑管理处”已终止，请重新选择部门！"}));
+    EXPECT_EQ(stepsOf("TZ02"), QStringList({"1:51", "2:31", "3:11"}));
+
+    // A step changed to a department deleted meanwhile; one keeping its own is no hindrance.
+    Click(w->Command25[0]);
+    clickRow(w->MSFlexGrid5, 2);
+    if (!w->TreeView1->isVisible())
+        Click(w->Command22);
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$9"));
+    w->Combo16->setCurrentIndex(0);
+    other.exec("delete from 职能部门new where 职能部门编号 = '9'");
+    msgs->clear();
+    Click(w->Command25[1]);
+    EXPECT_EQ(msgs->texts(), QStringList({"部门“9”已被删除，请重新选择部门！"}));
+    EXPECT_EQ(stepsOf("TZ02"), QStringList({"1:51", "2:31", "3:11"}));
 }

@@ -158,3 +158,33 @@ TEST_F(AuditTest, TheParallelFlagIsWrittenOnTheUsersClickForTheSelectedSystem)
     EXPECT_TRUE(w->Check2->isChecked());
     EXPECT_TRUE(scalar("SELECT 平行审批 FROM 预算体系索引 WHERE ID = 2").isNull());
 }
+
+// The department list offers every stored department (ended ones too) and the post list
+// that department's posts: a department typed that names none, or a post of another
+// department, is refused where the step is stored, and nothing is written.
+TEST_F(AuditTest, ATypedDepartmentOrPostMustBeOneTheListsOffer)
+{
+    openOnAudit();
+    Click(w->Command33);
+    struct Case {
+        const char* dept;
+        const char* post;
+        const char* message;
+    };
+    for (const Case& k : {Case{"99 无此部门", "71 翠湖苑管理处主任", "审批部门“99”不是部门，请重新确定审批部门"},
+                          Case{"7 翠湖苑管理处", "41 工程部经理", "岗位“41 工程部经理”不在所选部门的岗位列表中，请重新选择岗位！"}}) {
+        msgs->clear();
+        choose(w->Combo10, QString::fromUtf8(k.dept));
+        choose(w->Combo11, QString::fromUtf8(k.post));
+        Click(w->Command35);
+        EXPECT_EQ(msgs->texts(), QStringList({QString::fromUtf8(k.message)}));
+    }
+    EXPECT_EQ(count("预算审核路径设置", "体系ID = 2"), 3);
+    // The ended 市场拓展部 and its ended post are offered, and stored.
+    msgs->clear();
+    choose(w->Combo10, "6 市场拓展部");
+    choose(w->Combo11, "61 市场拓展部经理");
+    Click(w->Command35);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("预算审核路径设置", "体系ID = 2 AND 部门编号 = '6'"), 1);
+}

@@ -335,7 +335,7 @@ TEST_P(ScopeWindows, APickedDepartmentDeletedElsewhereIsNotStored)
         pick(w, "12");
         other.exec("delete from 职能部门New where 职能部门编号 = '12'");
         Click(w->Command2);
-        EXPECT_EQ(msgs->texts(), QStringList({"“12 绿化保洁班”已被删除，未保存任何修改！"}));
+        EXPECT_EQ(msgs->texts(), QStringList({"部门“12 绿化保洁班”已被删除，未保存任何修改！"}));
         EXPECT_EQ(gridTexts(w), QStringList({"|12 绿化保洁班"}));
     });
     EXPECT_TRUE(stored().isEmpty());
@@ -443,4 +443,30 @@ TEST_F(ScopeWindowTexts, ADocumentNameDeletedElsewhereGetsNoDepartments)
     ShowModal(w);
     QApplication::processEvents();
     EXPECT_EQ(count("文件使用部门设置"), 0);
+}
+
+// An ended department is still the owner's: listed with its mark, and a save that leaves its
+// row as it is stores the rest; a row given a department ended since the tree was read is
+// refused, naming it, and nothing is stored.
+TEST_P(ScopeWindows, AnEndedDepartmentIsMarkedKeptAsItIsAndNotTakenAnew)
+{
+    const Instance& p = GetParam();
+    addRow(p.owner, "6");
+    inWindow([&](DepartmentScopeWindow* w) {
+        EXPECT_EQ(gridTexts(w), QStringList({"1|6 市场拓展部（已终止）"}));
+        Click(w->Command1);
+        pick(w, "7");
+        msgs->clear();
+        Click(w->Command2);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(gridTexts(w), QStringList({"1|6 市场拓展部（已终止）", "2|7 翠湖苑管理处"}));
+
+        Click(w->Command1);
+        pick(w, "8");
+        OtherAdmin other(dbPath());
+        other.exec("update 职能部门New set 终止日期 = '2026-01-01 00:00:00' where 职能部门编号 = '8'");
+        Click(w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({"部门“8 金桂园管理处”已终止，未保存任何修改！"}));
+    });
+    EXPECT_EQ(stored(), QStringList({p.owner + ":6", p.owner + ":7"}));
 }

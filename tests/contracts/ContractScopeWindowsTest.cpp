@@ -121,7 +121,8 @@ TEST_P(ContractScopes, APickedItemDeletedElsewhereIsNotStored)
         OtherAdmin other(dbPath());
         EXPECT_EQ(other.exec(GetParam().removeItem, {picked.section(' ', 0, 0)}), 1);
         Click(w->Command2);
-        EXPECT_EQ(msgs->texts(), QStringList({"“" + picked + "”已被删除，未保存任何修改！"}));
+        const bool types = GetParam().noChoice == "请选择合同类型";
+        EXPECT_EQ(msgs->texts(), QStringList({(types ? "“" : "部门“") + picked + "”已被删除，未保存任何修改！"}));
         EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 1), picked);
     });
     EXPECT_EQ(count(GetParam().table), 0);

@@ -433,3 +433,44 @@ TEST_F(CountersignPaths, AFlagCellTakesNoInputMethodAndEscGivesItsValueBack)
     EXPECT_EQ(r[0].value(0).toInt(), 0);
     EXPECT_EQ(r[0].value(1).toInt(), 0);
 }
+
+// A path just saved in the new row, or just restored, has every command a stored path has
+// at once: 用印设置 and 文件名称 read "设置" and open their windows; a restored path's seal
+// and document are marked as a fresh read marks them.
+TEST_F(CountersignPaths, APathJustSavedOrRestoredHasEveryCommand)
+{
+    path("03", "03-0001", "租赁审批", 1, /*ended*/ true);
+    exec("update 合同会签路径设置 set 印章名称 = '公司公章', 对应行政文件编号 = 'HT001', 对应行政文件名称 = '物业服务合同'");
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        typeCell(w, 1, 2, "新路径");
+        ClickCell(w->MSFlexGrid1, 1, 6);
+        ASSERT_EQ(count("合同会签路径设置"), 2);
+        for (int c = 8; c <= 11; ++c)
+            EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, c).toStdString(), "设置") << c;
+        ClickCell(w->MSFlexGrid1, 1, 11);
+        EXPECT_TRUE(w->Picture1->isVisible());
+        Click(w->Command1);
+        int opened = 0;
+        modal->then([&](QWidget* child) {
+            ++opened;
+            EXPECT_EQ(child->objectName(), "frm用印设置");
+            child->close();
+        });
+        ClickCell(w->MSFlexGrid1, 1, 10);
+        EXPECT_EQ(opened, 1);
+
+        w->Check1->click();
+        const int ended = GridRowOf(w->MSFlexGrid1, 1, "03-0001");
+        ASSERT_GT(ended, 0);
+        ClickCell(w->MSFlexGrid1, ended, 7);
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(ended, 7), "终止");
+        for (int c = 8; c <= 11; ++c)
+            EXPECT_EQ(w->MSFlexGrid1->TextMatrix(ended, c).toStdString(), "设置") << c;
+        EXPECT_FALSE(w->MSFlexGrid1->item(ended, 10)->icon().isNull());
+        EXPECT_FALSE(w->MSFlexGrid1->item(ended, 11)->icon().isNull());
+        ClickCell(w->MSFlexGrid1, ended, 11);
+        EXPECT_TRUE(w->Picture1->isVisible());
+        EXPECT_EQ(w->List1->currentItem()->text(), "HT001 物业服务合同");
+        Click(w->Command1);
+    });
+}

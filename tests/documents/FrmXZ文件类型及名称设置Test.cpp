@@ -403,9 +403,14 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     auto* w = open();
     chooseType(w, "01");
     chooseName(w, "XZ003");
-    Click(w->Command6);  // new name: starts from the defaults
+    Click(w->Command6);  // new name: starts from the defaults, with the number rule shown
     EXPECT_EQ(w->Command6->text(), "取消");
     EXPECT_EQ(w->Text3->text(), "");
+    EXPECT_EQ(w->Text7->text(), "华庭请");
+    EXPECT_EQ(w->Text8->text(), "0000");
+    for (QCheckBox* c : {w->Check2, w->Check3, w->Check4})
+        EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_FALSE(w->Check1->isChecked());
     EXPECT_FALSE(w->Text3->isReadOnly());
     EXPECT_TRUE(w->Frame2->isEnabled());
     for (QPushButton* c : {w->Command4, w->Command7, w->Command12, w->Command13, w->Command10, w->Command14})
@@ -435,16 +440,17 @@ TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
     EXPECT_EQ(Db::Int(r, "是否公告"), 1);
     EXPECT_EQ(Db::Int(r, "是否通知"), 0);
     EXPECT_EQ(Db::Text(r, "流程类型"), "多级");
-    // A new name starts from the defaults, not from the ticks and rule of the name shown before.
+    // A new name starts from the defaults, not from the ticks of the name shown before; its
+    // number rule is the one shown, as the user left it.
     EXPECT_EQ(Db::Int(r, "审批文件"), 0);
     EXPECT_EQ(Db::Int(r, "公用"), 1);
     EXPECT_TRUE(Db::IsNull(r, "修改路径"));
     EXPECT_FALSE(Db::IsNull(r, "设置日期"));
     const Db::Row rule = rows("select * from 编码规则 where 编号='XZ009'").first();
     EXPECT_EQ(Db::Text(rule, "名称"), "采购请示");
-    EXPECT_EQ(Db::Text(rule, "文头"), "");
+    EXPECT_EQ(Db::Text(rule, "文头"), "华庭请");
     EXPECT_EQ(Db::Int(rule, "流水号位数"), 5);
-    EXPECT_EQ(Db::Int(rule, "是否部门简称"), 0);
+    EXPECT_EQ(Db::Int(rule, "是否部门简称"), 1);
     EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"XZ001", "XZ002", "XZ003", "XZ009"}));
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(4, 3), "公告");
     EXPECT_EQ(w->Command6->text(), "新增");

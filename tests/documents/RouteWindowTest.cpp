@@ -442,7 +442,7 @@ TEST_F(RouteWindow, APostStoredBetweenTheCheckAndTheInsertGetsTheWindowsMessage)
     pick(w, "3", "32");
     OtherAdmin other(dbPath());
     {
-        BeforeStatement hook("INSERT INTO XZ文件默认流转路径设置", [&] {
+        BeforeTransaction hook([&] {
             other.exec("insert into XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号) values ('XZ001', '3', '32', 4)");
         });
         Click(w->Command9);

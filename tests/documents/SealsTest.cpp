@@ -207,7 +207,7 @@ TEST_F(Seals, ANameStoredElsewhereMeanwhileGetsTheWindowsOwnMessage)
     QTest::mouseClick(w->Label2, Qt::LeftButton);
     OtherAdmin other(dbPath());
     {
-        BeforeStatement hook("INSERT INTO XZ印章设置", [&] {
+        BeforeTransaction hook([&] {
             other.exec("insert into XZ印章设置 (编号, 名称, 高度, 宽度) values ('X', '发票专用章', 4, 4)");
         });
         Click(w->Command6);

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -352,9 +353,31 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
 static const bool registeredDeleteAfterOtherButtonsActsOnTheRowShown =
     RegisterCrawlSweep("DeleteAfterOtherButtonsActsOnTheRowShown", DeleteAfterOtherButtonsActsOnTheRowShown);
 
+// What a window's 新增 carries from the record shown into the new one, because its own
+// rules say so: the document hub's number rule (a new name starts with the rule shown).
+const QMap<QString, QStringList>& CarriedIntoNew()
+{
+    static const QMap<QString, QStringList> m = {
+        {QStringLiteral("FrmXZ文件类型及名称设置"),
+         {QStringLiteral("Text7"), QStringLiteral("Text8"), QStringLiteral("Check2"), QStringLiteral("Check3"), QStringLiteral("Check4")}},
+    };
+    return m;
+}
+
+// The entries of ShownValues naming one of the controls, or none of them (others).
+QStringList Naming(const QStringList& values, const QStringList& controls, bool others = false)
+{
+    QStringList out;
+    for (const QString& v : values)
+        if (controls.contains(v.section(QLatin1Char('='), 0, 0)) != others)
+            out << v;
+    return out;
+}
+
 // 新增 after one record and after another: every box, tick, option and list of the
 // window, on every page and in every frame of the record, shows the same, so none of them
-// carries a value of the record shown before. In every 新增 the crawl reaches.
+// carries a value of the record shown before; the controls a window carries into the new
+// record show what they showed before 新增. In every 新增 the crawl reaches.
 static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& command)
 {
     CrawlSweep sweep;
@@ -370,6 +393,8 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
     };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         auto seen = std::make_shared<std::array<QStringList, 2>>();
+        auto shown = std::make_shared<std::array<QStringList, 2>>();
+        auto carried = std::make_shared<QStringList>();
         auto chosen = std::make_shared<std::array<QString, 2>>();
         for (int n = 0; n < 2; ++n) {
             if (n == 1) {
@@ -398,6 +423,8 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
                     *cannot = QStringLiteral("新增 not usable with a record shown");
                     return QString();
                 }
+                *carried = CarriedIntoNew().value(form->objectName());
+                (*shown)[n] = FormValues(form, list, add);
                 QTest::mouseClick(add, Qt::LeftButton);
                 QApplication::processEvents();
                 if (form && list && add)
@@ -407,9 +434,16 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
             });
         }
         k.check("the same form both times", [=] {
-            if (cannot->isEmpty() && (*seen)[0] != (*seen)[1])
-                *faults << "after \"" + (*chosen)[0] + "\" {" + Diff((*seen)[1], (*seen)[0]) + "}, after \"" + (*chosen)[1] + "\" {" +
-                               Diff((*seen)[0], (*seen)[1]) + "}";
+            if (!cannot->isEmpty())
+                return QString();
+            const QStringList first = Naming((*seen)[0], *carried, true), second = Naming((*seen)[1], *carried, true);
+            if (first != second)
+                *faults << "after \"" + (*chosen)[0] + "\" {" + Diff(second, first) + "}, after \"" + (*chosen)[1] + "\" {" +
+                               Diff(first, second) + "}";
+            for (int n = 0; n < 2; ++n)
+                if (Naming((*seen)[n], *carried) != Naming((*shown)[n], *carried))
+                    *faults << "after \"" + (*chosen)[n] + "\" 新增 dropped what it carries over {" +
+                                   Diff(Naming((*seen)[n], *carried), Naming((*shown)[n], *carried)) + "}";
             return QString();
         });
     };

@@ -10,6 +10,15 @@
 
 #include "app/WindowTable.h"
 #include "platform/widgets/DropDown.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "documents/DocumentHubChildren.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
+#include "documents/frm印章设置.h"
+#include "organisation/frm管理处设置.h"
+#include "permissions/frm专项权限设置.h"
+#include "support/Gestures.h"
+#include "workflows/frm奖金类审批流程设置.h"
+#include "workflows/frm报销审批路径设置.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -221,8 +230,13 @@ static void ListsOpenOnTheValue(const QString& command)
             int tried = 0;
             QPointer<QWidget> w = window;
             DropDownBoxesOpenOnTheirValue(window, *faults, tried);
+            // The demo's small trees met as a large company's: a value is found by its key,
+            // however deep it stands, never by building the whole tree.
+            const int limit = TreeBuildLimit();
+            SetTreeBuildLimit(0);
             if (w && StateWindow() == w)
                 BoxesOpenTheirPickerOnTheirValue(window, *faults, tried);
+            SetTreeBuildLimit(limit);
             if (!faults->isEmpty() && !quiet.told.isEmpty())
                 *faults << "messages: " + quiet.told.join(" / ");
             if (tried == 0)
@@ -283,5 +297,119 @@ TEST_F(ListOnValue, TheListBesideABoxOpensOnItsValue)
         }
         EXPECT_TRUE(k.run()) << k.failure().toStdString();
         CloseEveryWindow();
+    }
+}
+
+// A department picker opens on the box's department however deep it stands in a company
+// too large to be built whole for it: a chain of seven departments under 绿化保洁班, beside
+// 2,100 others. Each window shows a record of the deepest, and F4 in its box (or its
+// cell's picker) opens the tree on it, its departments above opened.
+TEST_F(ListOnValue, APickerOpensOnADepartmentDeepInALargeTree)
+{
+    batch("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100)"
+          " INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置)"
+          " SELECT 'F' || i, '分部' || i, '04', 100 + i, 100 + i FROM n;"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100)"
+          " INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) SELECT 'F' || i, '2', '2020-01-01 00:00:00' FROM n;"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7)"
+          " INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置)"
+          " SELECT 'C' || i, '深层' || i, '04', 3000 + i, 3000 + i FROM n;"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7)"
+          " INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期)"
+          " SELECT 'C' || i, CASE i WHEN 1 THEN '12' ELSE 'C' || (i - 1) END, '2020-01-01 00:00:00' FROM n;"
+          "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 起始日期)"
+          " VALUES ('PC7', '深层岗位', 'C7', '01', '1005', '2015-01-01 00:00:00');"
+          "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('PC7', '1005', 0, '2015-01-01 00:00:00');"
+          "UPDATE 报销审批路径 SET 部门代号 = 'C7', 岗位代号 = 'PC7' WHERE 报销审批ID = 2 AND 岗位代号 = '31';"
+          "UPDATE 奖金类审批流程详细 SET 部门 = 'C7', 岗位 = 'PC7' WHERE 编号 = 'JL-000001' AND 岗位 = '21';"
+          "UPDATE XZ印章设置 SET 部门 = 'C7', 岗位 = 'PC7';"
+          "UPDATE 设置管理处 SET 对应部门代号 = 'C7' WHERE GYD_DH = '02';"
+          "UPDATE XZ文件默认流转路径设置 SET 部门编号 = 'C7', 岗位编号 = 'PC7'"
+          " WHERE ID = (SELECT min(ID) FROM XZ文件默认流转路径设置 WHERE 文件编号 = 'XZ001');"
+          "UPDATE 专项审核权限表 SET 部门代号 = 'C7', 岗位代号 = 'PC7' WHERE 岗位代号 = '41';"
+          "INSERT INTO 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, 单级流转, 主管, LSH) VALUES ('P-0001', '逐级路径', '01', 0, 0, 0);"
+          "INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) VALUES ('P-0001', 'C7', 'PC7', 0, 1);");
+    // The tree with the keys is on C7, every department above it open.
+    auto onTheDeepest = [](const char* where) {
+        SCOPED_TRACE(where);
+        QApplication::processEvents();
+        auto* tree = qobject_cast<TreeView*>(QApplication::focusWidget());
+        ASSERT_NE(tree, nullptr) << "the keys are in " << ControlName(QApplication::focusWidget()).toStdString();
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(TreeView::Key(tree->currentItem()).toStdString(), "$C7");
+        for (Node* p = tree->currentItem()->parent(); p; p = p->parent())
+            EXPECT_TRUE(p->isExpanded()) << TreeView::NodeText(p).toStdString();
+    };
+    auto f4 = [](QWidget* box) {
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_F4);
+    };
+    auto rowStarting = [](FlexGrid* g, int col, const QString& prefix) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col).startsWith(prefix))
+                return r;
+        ADD_FAILURE() << "no row " << prefix.toStdString();
+        return 1;
+    };
+
+    {
+        auto* w = OpenWindow<frm报销审批路径设置>();
+        ClickCell(w->MSFlexGrid1, 1, 1);
+        ClickCell(w->MSFlexGrid2, rowStarting(w->MSFlexGrid2, 3, "C7 "), 1);
+        f4(w->Text2);
+        onTheDeepest("报销审批路径设置");
+    }
+    {
+        auto* w = OpenWindow<frm奖金类审批流程设置>();
+        ClickCell(w->MSFlexGrid1, 1, 2);
+        ClickCell(w->MSFlexGrid2, rowStarting(w->MSFlexGrid2, 1, "C7 "), 1);
+        f4(w->Text1[0]);
+        onTheDeepest("奖金类审批流程设置");
+    }
+    {
+        auto* w = OpenWindow<frm印章设置>();
+        ClickCell(w->MSFlexGrid1, rowStarting(w->MSFlexGrid1, 4, "C7 "), 1);
+        f4(w->Text5);
+        onTheDeepest("印章设置");
+    }
+    {
+        auto* w = OpenWindow<frm管理处设置>();
+        ClickCell(w->Grid6, rowStarting(w->Grid6, 1, "02"), 1);
+        f4(w->Text9[6]);
+        onTheDeepest("管理项目设置");
+    }
+    {
+        RouteWindowHandOver h;
+        h.number = "XZ001";
+        h.kindTag = "0";
+        h.heading = "XZ001 名称  多级流转";
+        h.stepButtons = true;
+        DocumentHubChildren::OpenRouteWindow(nullptr, h);
+        auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+        ASSERT_NE(w, nullptr);
+        Activate(w);
+        ClickCell(w->MSFlexGrid2, rowStarting(w->MSFlexGrid2, 1, "C7 "), 1);
+        f4(w->Text13);
+        onTheDeepest("文件默认流转路径设置");
+    }
+    {
+        auto* w = OpenWindow<frm专项权限设置>(Placement::Separate);
+        const int i = w->Combo1->findText("工程维修审批");
+        w->Combo1->setCurrentIndex(i);
+        emit w->Combo1->activated(i);
+        ClickCell(w->MSFlexGrid1, rowStarting(w->MSFlexGrid1, frm专项权限设置::colDeptCode, "C7"), 1);
+        Click(w->Command5);
+        onTheDeepest("专项权限设置");
+    }
+    {
+        auto* w = new frm合同会签路径详细设置;
+        w->setPath("编辑“P-0001 逐级路径”的详细路径", "P-0001", false);
+        inModal<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
+            Activate(w);
+            ClickCell(w->MSFlexGrid2, 1, 1);
+            f4(w->Text13);
+            onTheDeepest("合同会签路径详细设置");
+        });
     }
 }

@@ -634,6 +634,17 @@ QVector<Refusal> RefusalsOfMenuWindows()
         {"奖金类审批流程设置 no such post", "奖金类审批流程设置", NewBonusStep("3", "99"), "岗位“99”不是岗位", "Text1(1)"},
         {"奖金类审批流程设置 a post of another department", "奖金类审批流程设置", NewBonusStep("3", "41"),
          "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+        // What the pickers do not offer: an ended department, a post nobody holds.
+        {"奖金类审批流程设置 an ended department", "奖金类审批流程设置", NewBonusStep("6", "61"),
+         "部门“6 市场拓展部”已终止，请重新选择部门！", "Text1(0)"},
+        {"奖金类审批流程设置 a post nobody holds", "奖金类审批流程设置", NewBonusStep("3", "33"),
+         "岗位“33”不在所选部门的岗位列表中", "Text1(1)"},
+        {"管理项目设置 an ended department typed", "管理项目设置",
+         [](Keyboard& k) {
+             k.tabTo("Grid6").press(Qt::Key_Down);
+             Retype(k, "Text9(6)", QStringLiteral("6")).tabTo("Command3D20").press(Qt::Key_Space);
+         },
+         "部门“6 市场拓展部”已终止，请重新选择部门！", "Text9(6)"},
         // 收费方式设置
         {"收费方式设置 no name", "收费方式设置", Press({"Command1", "Command2"}), "请输入收款方式", "Text1(0)"},
         {"收费方式设置 a fee without its rate", "收费方式设置",

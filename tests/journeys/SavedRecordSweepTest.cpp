@@ -60,6 +60,21 @@ QVector<SaveCase> Cases()
     const auto reliefFlows = [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); };       // 减免签报
     const auto none = [](Keyboard&) {};
     return {
+        // 合同审批（会签）路径 of type 01: a path added in the new row by its 保存 has every
+        // command a stored path has (用印设置 and 文件名称 too).
+        {"合同审批（会签）路径 new", "合同类型设置",
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).tabTo("Command6").press(Qt::Key_Space)
+                 .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; });
+         },
+         [](Keyboard& k) {
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Left, 4).type(QStringLiteral("测试路径")).expectFocus("Text1")
+                 .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
+                 .press(Qt::Key_Right, 3).press(Qt::Key_Return);
+         },
+         "MSFlexGrid1", "测试路径",
+         // From the blank row below, onto the path's 保存 cell, as the save left it.
+         [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Up); }},
         // 600102 is 停车费收入 in the chart: the name typed is not what is stored.
         {"收费年月性质对应科目设置 new", "收费年月性质对应科目设置", parkingClass,
          [](Keyboard& k) {
@@ -482,27 +497,45 @@ TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
         c.list(k);
         c.save(k);
         AnswerMessages(k);
+        // Read in the journey: a window shown modally (a path's window) closes before it ends.
+        k.check("the window after the save", [&saved] {
+            Form* form = WindowOf(QApplication::focusWidget());
+            if (!form)
+                return QStringLiteral("no window has the keys");
+            saved = State(form);
+            return QString();
+        });
+        CloseModalWindows(k);
         ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
-        Form* form = WindowOf(QApplication::focusWidget());
-        ASSERT_TRUE(form) << c.name;
-        saved = State(form);
         told = k.messageTexts();
     }
     CloseEveryWindow();
 
     QStringList clicked;
-    {
+    if (c.choose) {
+        // Chosen by keys, in the journey that opened the window.
+        Keyboard k;
+        OpenByMenu(k, command);
+        c.list(k);
+        c.choose(k);
+        AnswerMessages(k);
+        k.check("the window with the record chosen", [&clicked] {
+            Form* form = WindowOf(QApplication::focusWidget());
+            if (!form)
+                return QStringLiteral("no window has the keys");
+            clicked = State(form);
+            return QString();
+        });
+        CloseModalWindows(k);
+        ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
+    } else {
         Keyboard k;
         OpenByMenu(k, command);
         c.list(k);
         ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();
         Form* form = WindowOf(QApplication::focusWidget());
         ASSERT_TRUE(form) << c.name;
-        if (c.choose) {
-            Keyboard keys;
-            c.choose(keys);
-            ASSERT_TRUE(keys.run()) << c.name << ": " << keys.failure().toStdString();
-        } else if (*c.records)
+        if (*c.records)
             ASSERT_TRUE(ClickRecord(form, c.records, c.key))
                 << c.name << ": no row of " << c.key << " after reopening; after the save: " << saved.join("\n").toStdString()
                 << " [" << told.join(" | ").toStdString() << "]";

@@ -11,6 +11,8 @@
 #include "support/Roads.h"
 
 #include "app/WindowTable.h"
+#include "documents/DocumentHubChildren.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Form.h"
 #include "platform/input/Input.h"
@@ -287,6 +289,103 @@ TEST_F(ValueSave, TypedDepartmentsAndPostsMustNameOne)
     Click(Find<QPushButton>(f, "Command2"));
     EXPECT_TRUE(msgs->texts().isEmpty()) << msgs->texts().join(" / ").toStdString();
     EXPECT_EQ(Db::Scalar(steps).toInt(), before + 1);
+}
+
+namespace {
+// A window with typed department (and post) boxes: how a new record is started, its boxes,
+// its save and the rows it writes.
+struct TypedReferences {
+    const char* name;
+    std::function<Form*()> open;
+    std::function<void(Form*)> start;
+    QString departmentBox, postBox;  // no post box: the department alone
+    QString save;
+    QString rows;
+    bool postsWithHolders = false;  // its post list offers only posts someone holds
+};
+
+// Every row the read returns, every column, as text.
+QString Dump(const QString& sql)
+{
+    QStringList out;
+    for (const Db::Row& r : Db::Query(sql)) {
+        QStringList cells;
+        for (int i = 0; i < r.count(); ++i)
+            cells << r.value(i).toString();
+        out << cells.join('|');
+    }
+    return out.join('\n');
+}
+}  // namespace
+
+// Every road into a typed department or post takes what the pickers offer and no more: the
+// ended 市场拓展部 (6) with its ended post, a department under it (14), and, where the post
+// list offers only posts with a holder, 出纳 (33), which has none, are refused with the
+// window's message naming them, and nothing is stored; what the pickers offer is stored.
+TEST_F(ValueSave, TypedDepartmentsAndPostsAreWhatThePickersOffer)
+{
+    auto command = [this](const char* c) { return [this, c] { return open(QString::fromUtf8(c)); }; };
+    const TypedReferences windows[] = {
+        {"奖金类审批流程设置's steps", command("奖金类审批流程设置"),
+         [](Form* f) {
+             ClickCell(Find<FlexGrid>(f, "MSFlexGrid1"), 1, 1);
+             Click(Find<QPushButton>(f, "Command6"));
+         },
+         "Text1(0)", "Text1(1)", "Command2", "select * from 奖金类审批流程详细 order by ID", true},
+        {"文件默认流转路径设置", [] {
+             CloseEveryWindow();
+             RouteWindowHandOver h;
+             h.number = "XZ001";
+             h.kindTag = "0";
+             h.heading = "XZ001 名称  多级流转";
+             h.stepButtons = true;
+             DocumentHubChildren::OpenRouteWindow(nullptr, h);
+             return Activate(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+         },
+         [](Form* f) { Click(Find<QPushButton>(f, "Command6")); },
+         "Text13", "Text1", "Command9", "select * from XZ文件默认流转路径设置 order by ID"},
+        {"管理项目设置's 对应部门", command("管理项目设置"),
+         [](Form* f) { ClickCell(Find<FlexGrid>(f, "Grid6"), 1, 1); },
+         "Text9(6)", QString(), "Command3D20", "select * from 设置管理处 order by GYD_ID"},
+    };
+    struct Typed {
+        QString department, post, message;
+        bool withHolders;  // only where the post list offers posts with a holder
+    };
+    const Typed refused[] = {
+        {"6", "61", "部门“6 市场拓展部”已终止，请重新选择部门！", false},
+        {"14", "141", "部门“14 市场调研组”的上级部门已终止或已被删除，请重新选择部门！", false},
+        {"3", "33", "岗位“33”不在所选部门的岗位列表中，请重新选择岗位！", true},
+    };
+    for (const TypedReferences& w : windows)
+        for (const Typed& t : refused) {
+            if (t.withHolders && !w.postsWithHolders)
+                continue;
+            for (Road road : AllRoads) {
+                SCOPED_TRACE(std::string(w.name) + ", " + t.department.toStdString() + "/" + t.post.toStdString() + " by " + RoadName(road));
+                const QString before = Dump(w.rows);
+                Form* f = w.open();
+                ASSERT_NE(f, nullptr);
+                w.start(f);
+                for (const auto& [box, text] : {std::pair{w.departmentBox, t.department}, std::pair{w.postBox, t.post}}) {
+                    if (box.isEmpty())
+                        continue;
+                    auto* e = Find<QLineEdit>(f, box);
+                    e->setFocus(Qt::MouseFocusReason);
+                    QApplication::processEvents();
+                    e->selectAll();
+                    e->del();
+                    const QString why = Enter(road, text);
+                    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+                    QApplication::processEvents();
+                }
+                msgs->clear();
+                Click(Find<QPushButton>(f, w.save));
+                QApplication::processEvents();
+                EXPECT_EQ(msgs->texts(), QStringList({t.message}));
+                EXPECT_EQ(Dump(w.rows).toStdString(), before.toStdString());
+            }
+        }
 }
 
 namespace {

@@ -572,8 +572,10 @@ TEST_F(Suppliers, SavingManyTickedDepartmentsTakesAboutTheStatementsOfFew)
     EXPECT_EQ(departmentsOf("GF003"), (QStringList{"3", "13"}));
     const int many = save("$4");
     EXPECT_EQ(departmentsOf("GF003").size(), 1203);
-    // One statement more for each further 500 rows at most.
-    EXPECT_LE(many, few + 3);
+    // Two statements more for each further batch of rows at most: the departments checked,
+    // then stored.
+    const int batches = (1203 + Db::BatchRows - 1) / Db::BatchRows;
+    EXPECT_LE(many, few + 2 * (batches - 1));
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 

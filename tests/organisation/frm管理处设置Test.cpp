@@ -711,7 +711,7 @@ TEST_F(Offices, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessage)
     Click(w->Command1);
     fillValid(w, "N7");
     OtherAdmin other(dbPath());
-    BeforeStatement hook("Insert Into 设置管理处", [&] {
+    BeforeTransaction hook([&] {
         other.exec("insert into 设置管理处 (GYD_DH, GYD_Name) values ('N7', '别处')");
     });
     Click(w->Command3D20);

@@ -98,4 +98,16 @@ BeforeStatement::BeforeStatement(const QString& fragment, std::function<void()> 
 
 BeforeStatement::~BeforeStatement() { Db::SetStatementHook({}); }
 
+BeforeTransaction::BeforeTransaction(std::function<void()> action) : fired_(std::make_shared<bool>(false))
+{
+    Db::SetTransactionHook([action = std::move(action), fired = fired_] {
+        if (*fired)
+            return;
+        *fired = true;
+        action();
+    });
+}
+
+BeforeTransaction::~BeforeTransaction() { Db::SetTransactionHook({}); }
+
 }  // namespace testsupport

@@ -43,4 +43,16 @@ private:
     std::shared_ptr<bool> fired_;
 };
 
+// Runs action once, just before the console's next transaction begins: the gap between a
+// window's checks and a write that checks again inside its transaction.
+class BeforeTransaction {
+public:
+    explicit BeforeTransaction(std::function<void()> action);
+    ~BeforeTransaction();
+    bool fired() const { return *fired_; }
+
+private:
+    std::shared_ptr<bool> fired_;
+};
+
 }  // namespace testsupport

@@ -253,8 +253,9 @@ TEST_F(BonusFlowTest, SavedDepartmentsFollowTheTreeOrderAndEditingReplacesThem)
     EXPECT_EQ(count("奖金类审批流程设置"), 3);
 }
 
-// A flow of twelve hundred departments is saved in the statements of a flow of two: the
-// stored flows are read once, not once for each ticked department.
+// A flow of twelve hundred departments is saved in about the statements of a flow of two:
+// the stored flows are read once, not once for each ticked department; the departments are
+// checked, and the flows' ended ones looked up, a batch at a time.
 TEST_F(BonusFlowTest, SavingManyDepartmentsTakesTheStatementsOfFew)
 {
     loadDemo();
@@ -275,7 +276,9 @@ TEST_F(BonusFlowTest, SavingManyDepartmentsTakesTheStatementsOfFew)
     };
     const int few = save(1, 2);
     const int many = save(3, 1198);
-    EXPECT_EQ(many, few);
+    // A statement more for each further batch of departments checked, and of those listed.
+    const int batches = (1198 + Db::BatchRows - 1) / Db::BatchRows;
+    EXPECT_LE(many, few + 2 * (batches - 1));
     EXPECT_EQ(count("奖金类审批流程设置"), 2);
 }
 

@@ -69,6 +69,12 @@ std::function<void(sqlite3*)>& sqliteOpenHook()
     return hook;
 }
 
+std::function<void()>& transactionHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::function<void(const QString&)>& statementHook()
 {
     static std::function<void(const QString&)> hook;
@@ -486,6 +492,7 @@ QString LockHint()
 }
 
 void SetStatementHook(std::function<void(const QString& sql)> hook) { statementHook() = std::move(hook); }
+void SetTransactionHook(std::function<void()> hook) { transactionHook() = std::move(hook); }
 
 void SetSqliteOpenHook(std::function<void(sqlite3* handle)> hook) { sqliteOpenHook() = std::move(hook); }
 
@@ -510,6 +517,8 @@ Transaction::Transaction()
     QSqlDatabase db = DbConnection().database();
     if (!db.isOpen())
         throw Error(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    if (const std::function<void()> hook = transactionHook())
+        hook();
     StatementScope scope;
     if (sqlite3* h = sqliteHandle(db)) {
         // The driver's BEGIN is deferred: a read first, then a write that finds another

@@ -173,6 +173,9 @@ QString LockHint();
 // Called with the text of each statement before it runs on the shared connection; the
 // hook's own statements on that connection do not call it again. Empty: none.
 void SetStatementHook(std::function<void(const QString& sql)> hook);
+// Called before a transaction begins on the shared connection (a test acts there as another
+// console, between a window's checks and its write). Empty: none.
+void SetTransactionHook(std::function<void()> hook);
 
 // Called with the SQLite handle of each connection the layer opens on SQLite's driver
 // (tests watch every statement the console runs there). Empty: none.

@@ -155,6 +155,12 @@ int RowShowing(const QListWidget* list, const QString& value)
     return -1;
 }
 
+int& BuildLimit()
+{
+    static int nodes = 2000;
+    return nodes;
+}
+
 // The node of the tree that shows value: the same text, else the same code; the nodes
 // built are looked at first, the rest of a tree built as it is seen only when needed.
 Node* NodeShowing(const TreeView* tree, const QString& value)
@@ -173,9 +179,12 @@ Node* NodeShowing(const TreeView* tree, const QString& value)
     };
     if (Node* n = find(tree->BuiltNodes()))
         return n;
-    // A large tree is not built whole for it: a value deep in it is left to the keys.
-    constexpr int kBuildAtMost = 2000;
-    return tree->nodeSource() && tree->Count() <= kBuildAtMost ? find(tree->AllNodes()) : nullptr;
+    // A value deep in a large tree is built for, by the source that knows its key.
+    if (NodeSource* source = tree->nodeSource())
+        if (Node* n = source->NodeShowing(value))
+            return n;
+    // Nor is a large tree built whole for it.
+    return tree->nodeSource() && tree->Count() <= TreeBuildLimit() ? find(tree->AllNodes()) : nullptr;
 }
 
 // A list or tree opened as a picker opens on the value of the box it was opened from,
@@ -463,6 +472,9 @@ bool DropDownFocus::Claims(const QEvent* e)
     return key->modifiers() == Qt::NoModifier &&
            (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
+
+void SetTreeBuildLimit(int nodes) { BuildLimit() = nodes; }
+int TreeBuildLimit() { return BuildLimit(); }
 
 void SetPickerValueBox(QWidget* opener, QWidget* box)
 {

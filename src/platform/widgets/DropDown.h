@@ -43,6 +43,12 @@ void SetDropDownPanel(QWidget* panel, std::function<void()> close = {}, QWidget*
 // highlighted, as it does when the keys in the box open it.
 void SetPickerValueBox(QWidget* opener, QWidget* box);
 
+// How many nodes a tree built as it is seen may hold and still be built whole to find a
+// picker's value there (2000 unless set). A check sets 0 to meet the demo's small trees as
+// a large company's: only what the tree's own source finds by the value's key is found.
+void SetTreeBuildLimit(int nodes);
+int TreeBuildLimit();
+
 // Enter on control (and Space too, where space is true) runs take instead of what the
 // control does with the key: the key for what a double-click on it does.
 void OnTakeKey(QWidget* control, std::function<void()> take, bool space = false);

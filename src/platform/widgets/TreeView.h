@@ -26,6 +26,13 @@ public:
     // Builds the node of a key that waits, with what waits above it; nullptr when none does.
     virtual Node* BuildNode(const QString& key) = 0;
     virtual bool Waits(const QString& key) const = 0;
+    // The node that shows a box's value ("code name", or the code alone), built with what
+    // waits above it where it still waits; nullptr when the source has none.
+    virtual Node* NodeShowing(const QString& value)
+    {
+        (void)value;
+        return nullptr;
+    }
     virtual int Waiting() const = 0;
     // Runs build, which builds many nodes at once (a whole tree, a whole subtree): a source
     // may show the user that it takes a while.

@@ -1,0 +1,160 @@
+#include "common/DepartmentsInForce.h"
+
+#include "common/CodeNameText.h"
+#include "platform/db/Db.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+namespace {
+// Codes compare as the databases compare them: without case, trailing blanks ignored.
+QString KeyOf(const QString& code)
+{
+    qsizetype end = code.size();
+    while (end > 0 && code.at(end - 1).isSpace())
+        --end;
+    return code.left(end).toCaseFolded();
+}
+
+struct Read {
+    bool stored = false;
+    bool ended = false;
+    QString name;
+    QString parent;  // the parent of the latest link; empty for a root
+    QVariant start;  // that link's 起始日期
+};
+
+// 1 when a starts later than b, -1 when earlier, 0 on the same day: dates from SQL Server,
+// the canonical text from SQLite.
+int LaterOf(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate ||
+        b.typeId() == QMetaType::QDate) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x > y ? 1 : x < y ? -1 : 0;
+    }
+    const int c = QString::compare(a.toString(), b.toString());
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+}
+}  // namespace
+
+QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
+{
+    QHash<QString, Read> read;
+    QVariantList frontier;
+    QSet<QString> asked;
+    for (const QString& code : codes)
+        if (!code.isEmpty() && !asked.contains(KeyOf(code))) {
+            asked.insert(KeyOf(code));
+            frontier << code;
+        }
+    // Level by level up the tree: the departments asked for, then the parents not read yet.
+    while (!frontier.isEmpty()) {
+        for (const QVariant& c : std::as_const(frontier))
+            read.insert(KeyOf(c.toString()), Read{});
+        // Each department with its parent links: the current parent is the link with the
+        // latest start (a link without one never is), the least parent code where two start
+        // on one day, as the tree takes it.
+        Db::EachIn(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, d.终止日期, l.上级部门编号, l.起始日期"
+                                  " FROM 职能部门new d LEFT JOIN 上级部门new l ON l.职能部门编号 = d.职能部门编号"
+                                  " WHERE d.职能部门编号 IN (%1)"),
+                   frontier, [&](const Db::Row& r) {
+                       Read& d = read[KeyOf(Db::Text(r, QStringLiteral("职能部门编号")))];
+                       d.stored = true;
+                       d.ended = !Db::IsNull(r, QStringLiteral("终止日期"));
+                       d.name = Db::Text(r, QStringLiteral("职能部门名称"));
+                       const QVariant start = r.value(QStringLiteral("起始日期"));
+                       if (start.isNull())
+                           return;
+                       const QString parent = Db::Text(r, QStringLiteral("上级部门编号"));
+                       const int later = d.start.isNull() ? 1 : LaterOf(start, d.start);
+                       if (later > 0 || (later == 0 && KeyOf(parent) < KeyOf(d.parent))) {
+                           d.start = start;
+                           d.parent = parent;
+                       }
+                   });
+        QVariantList next;
+        for (const QVariant& c : std::as_const(frontier)) {
+            const Read& d = read.value(KeyOf(c.toString()));
+            if (d.stored && !d.ended && !d.parent.isEmpty() && !read.contains(KeyOf(d.parent)) &&
+                !asked.contains(KeyOf(d.parent))) {
+                asked.insert(KeyOf(d.parent));
+                next << d.parent;
+            }
+        }
+        frontier = next;
+    }
+
+    // Whether the chain from a department reaches a root through stored, active departments.
+    QHash<QString, bool> reaches;
+    auto inTree = [&](const QString& start) {
+        QStringList chain;
+        QSet<QString> onChain;
+        bool ok = false;
+        QString at = KeyOf(start);
+        for (;;) {
+            if (const auto known = reaches.constFind(at); known != reaches.constEnd()) {
+                ok = *known;
+                break;
+            }
+            const Read& d = read.value(at);
+            if (!d.stored || d.ended || onChain.contains(at))
+                break;
+            chain << at;
+            onChain.insert(at);
+            if (d.parent.isEmpty()) {
+                ok = true;
+                break;
+            }
+            at = KeyOf(d.parent);
+        }
+        for (const QString& c : std::as_const(chain))
+            reaches.insert(c, ok);
+        return ok;
+    };
+
+    QVector<LapsedDepartment> out;
+    QSet<QString> told;
+    for (const QString& code : codes) {
+        const QString key = KeyOf(code);
+        if (code.isEmpty() || told.contains(key))
+            continue;
+        told.insert(key);
+        const Read& d = read.value(key);
+        if (!d.stored)
+            out.append({code, QString(), DepartmentLapse::Gone});
+        else if (d.ended)
+            out.append({code, d.name, DepartmentLapse::Ended});
+        else if (!inTree(code))
+            out.append({code, d.name, DepartmentLapse::CutOff});
+    }
+    return out;
+}
+
+QString LapsedText(const QVector<LapsedDepartment>& lapsed)
+{
+    // A whole subtree cut off is named by its first few.
+    constexpr int Named = 10;
+    QStringList lines;
+    for (const LapsedDepartment& d : lapsed.first(qMin<qsizetype>(lapsed.size(), Named))) {
+        const QString shown = d.name.isEmpty() ? d.code : CodeNameText(d.code, d.name);
+        QString why;
+        switch (d.lapse) {
+        case DepartmentLapse::Gone: why = QStringLiteral("已被删除"); break;
+        case DepartmentLapse::Ended: why = QStringLiteral("已终止"); break;
+        case DepartmentLapse::CutOff: why = QStringLiteral("的上级部门已终止或已被删除"); break;
+        }
+        lines << QStringLiteral("部门“") + shown + QStringLiteral("”") + why;
+    }
+    if (lapsed.size() > Named)
+        lines << QStringLiteral("等%1个部门").arg(lapsed.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString LapsedRefusal(const QVector<LapsedDepartment>& lapsed)
+{
+    return LapsedText(lapsed) + QStringLiteral("，未保存任何修改！");
+}
+
+QString EndedMark() { return QStringLiteral("（已终止）"); }
