@@ -248,7 +248,7 @@ void frm管理处对应税控钥匙设置::DeleteOfficeKey()
         return;
     const QString question =
         QStringLiteral("您确定要删除管理处\r\n【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息？");
-    if (MsgBox(question, vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+    if (AskBeforeLoss(question, vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     const QVariant now = StampDate();
     const int changed = Db::Exec(QStringLiteral("Update 开票管理处对应税控钥匙设置 Set 税控钥匙标识 = Null ,  税控钥匙密码 = Null ,"

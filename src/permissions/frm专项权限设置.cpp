@@ -482,7 +482,7 @@ void frm专项权限设置::Command7_Click()
         Command7->setEnabled(false);
         return;
     }
-    if (MsgBox(QStringLiteral("确认要删除？"), vb::vbYesNo) == vb::vbNo)
+    if (AskBeforeLoss(QStringLiteral("确认要删除？"), vb::vbYesNo) == vb::vbNo)
         return;
     // A row never saved has no table row: it leaves the grid only.
     const QString id = MSFlexGrid1->TextMatrix(row, colId);

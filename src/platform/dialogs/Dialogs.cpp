@@ -1,11 +1,11 @@
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FontDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -233,16 +233,13 @@ FontChoice askFont(QWidget* parent, const FontChoice& start)
 {
     if (fontSlot())
         return fontSlot()(start);
-    QFont seed(start.name);
-    if (start.size > 0)
-        seed.setPointSizeF(start.size);
-    seed.setBold(start.bold);
-    seed.setItalic(start.italic);
-    seed.setUnderline(start.underline);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, seed, parent);
-    if (!ok)
+    // Ours, not the toolkit's: that one rounds a size of 10.5 points to 11.
+    FontDialog dialog(start, parent);
+    if (dialog.exec() != QDialog::Accepted)
         return start;
-    return {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
+    FontChoice chosen = dialog.choice();
+    if (chosen.size <= 0)
+        chosen.size = start.size;
+    return chosen;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/input/FocusRing.h"
 #include "platform/input/Input.h"
+#include "platform/dialogs/KeysPlace.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/program/Shell.h"
 #include "platform/widgets/TabChain.h"
@@ -88,6 +89,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && activePopupWidget() &&
         static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel))
         event->accept();
+    // Whether the keys a command is pressed on were brought there by the user.
+    const UserInput input(receiver, event);
     bool handled = false;
     if (!Guard([&] {
             handled = drags_.deliver(receiver, event, [&] {
