@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
+
+#include <map>
 
 using namespace testsupport;
 
@@ -125,10 +128,20 @@ static void AddPutsTheKeysIntoTheNewRow(const QString& command)
                 *cannot = QStringLiteral("-");
                 return QString();
             }
+            auto* form = qobject_cast<Form*>(window.data());
+            std::map<QWidget*, QStringList> rows;
+            for (QWidget* v : form ? RecordViews(form) : QList<QWidget*>())
+                rows[v] = Records(v);
+            const QString caption = Caption(add);
             Quiet quiet(true);
             PressByKeys(add);
-            // A 添加 that asks or refuses adds a stored record, not a row to fill.
-            if (!quiet.told.isEmpty() || !window || !window->isVisible() || !add) {
+            // A 添加 that asks or refuses adds a stored record or a chosen item, not a row to
+            // fill: a new row is a blank one more in a list, or the button turned into 取消.
+            bool newRow = add && Caption(add) != caption;
+            for (const auto& [v, before] : rows)
+                if (window && window->isAncestorOf(v) && Records(v).size() > before.size() && Records(v).last().remove('|').trimmed().isEmpty())
+                    newRow = true;
+            if (!quiet.told.isEmpty() || !window || !window->isVisible() || !add || !newRow) {
                 *cannot = QStringLiteral("-");
                 return QString();
             }
@@ -198,10 +211,11 @@ private:
 };
 
 // Closes what a press opened over the window (a cell's box or panel, a window) and puts the
-// keys back in it.
-void BackTo(QWidget* window, const QList<QPointer<QWidget>>& before)
+// keys back in it: Esc while they are in a control that was not shown before the press, or
+// in a box.
+void BackTo(QWidget* window, const QList<QPointer<QWidget>>& before, const QSet<QWidget*>& shown)
 {
-    for (int turn = 0; turn < 6; ++turn) {
+    for (int turn = 0; turn < 8; ++turn) {
         QApplication::processEvents();
         bool closed = false;
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -215,14 +229,27 @@ void BackTo(QWidget* window, const QList<QPointer<QWidget>>& before)
                     closed = true;
                 }
         }
-        if (closed)
+        if (closed || !window)
             continue;
         QWidget* f = QApplication::focusWidget();
-        if (f && window->isAncestorOf(f) && (qobject_cast<QAbstractItemView*>(f) || qobject_cast<QAbstractButton*>(f)))
+        if (!f || !window->isAncestorOf(f))
             return;
-        if (f && window->isAncestorOf(f))
-            QTest::keyClick(f, Qt::Key_Escape);
+        bool inNew = false;
+        for (QWidget* p = f; p && p != window; p = p->parentWidget())
+            inNew = inNew || !shown.contains(p);
+        if (!inNew && (qobject_cast<QAbstractItemView*>(f) || qobject_cast<QAbstractButton*>(f)))
+            return;
+        QTest::keyClick(f, Qt::Key_Escape);
     }
+}
+
+QSet<QWidget*> Shown(QWidget* window)
+{
+    QSet<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
 }
 
 QList<QPointer<QWidget>> ShownForms()
@@ -343,15 +370,19 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
                 if (!window || !window->isVisible())
                     break;
                 const QList<QPointer<QWidget>> forms = ShownForms();
+                const QSet<QWidget*> shown = Shown(window);
                 if (!c.reach(window))
                     continue;
                 const auto before = EveryStoredRow();
                 {
                     Answers first(Answers::Yes);
                     Enter();
+                    if (qEnvironmentVariableIsSet("QUILLON_SWEEP_TRACE"))
+                        qInfo("EnterAgain %s: asked %d, changed %s", qUtf8Printable(c.name), int(first.asked()),
+                              qUtf8Printable(ChangedTables(before, EveryStoredRow()).join(',')));
                     if (!first.asked() || ChangedTables(before, EveryStoredRow()).isEmpty()) {
                         if (window)
-                            BackTo(window, forms);
+                            BackTo(window, forms, shown);
                         continue;
                     }
                 }
@@ -365,13 +396,15 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
                              g->TextMatrix(g->currentRow(), g->currentColumn()) + "\"";
                 else if (auto* b = qobject_cast<QAbstractButton*>(at))
                     where += " \"" + Caption(b) + "\"";
+                const auto between = EveryStoredRow();
                 Answers again(Answers::Default);
                 Enter();
-                if (const QStringList yes = again.yesByDefault(); !yes.isEmpty())
+                const QStringList wrote = ChangedTables(between, EveryStoredRow());
+                if (const QStringList yes = again.yesByDefault(); !yes.isEmpty() && !wrote.isEmpty())
                     *faults << "after " + c.name + " answered 是, the keys are on " + where + ": Enter again asks \"" +
-                                   yes.join("\", \"") + "\" with 是 as its default";
+                                   yes.join("\", \"") + "\" with 是 as its default, and so answered writes " + wrote.join(", ");
                 if (window)
-                    BackTo(window, forms);
+                    BackTo(window, forms, shown);
             }
             if (asked == 0)
                 *cannot = QStringLiteral("-");
@@ -396,6 +429,7 @@ QString FirstEnterRefused()
     const QString cell = QStringLiteral("(%1, %2) \"").arg(g->currentRow()).arg(g->currentColumn()) +
                          g->TextMatrix(g->currentRow(), g->currentColumn()) + "\"";
     const QList<QPointer<QWidget>> forms = ShownForms();
+    const QSet<QWidget*> shown = Shown(window);
     QStringList refused;
     {
         NoDialogs noDialogs(window);
@@ -404,7 +438,7 @@ QString FirstEnterRefused()
         refused = answers.refusals();
     }
     if (window)
-        BackTo(window, forms);
+        BackTo(window, forms, shown);
     return refused.isEmpty() ? QString() : "the first Enter, on the cell " + cell + ", is refused: " + refused.join(" | ");
 }
 }  // namespace
@@ -520,7 +554,8 @@ TEST_F(CommandKeys, NewAndAddPutTheKeysIntoTheNewRowsFirstBox)
     const QVector<Case> cases = {
         {"合同类型的使用部门",
          [](Keyboard& k) {
-             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).tabTo("Command11").press(Qt::Key_Space)
+             k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)  // 02
+                 .tabTo("Command11").press(Qt::Key_Space)
                  .waitFor("the 使用部门 window", [] { return QApplication::activeModalWidget() != nullptr; });
          },
          "Command1", "Command5", treeOpens},

@@ -53,7 +53,7 @@ QVector<Journey> ContractJourneys()
                  // The path window of 02: a name typed into the new row, 保存 by Enter.
                  .tabTo("Command6").press(Qt::Key_Space)
                  .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
-                 .tabTo("MSFlexGrid1").check("on the new row's 保存", OnCell(1, 6)).press(Qt::Key_Left, 4)
+                 .tabTo("MSFlexGrid1").check("on the new row's name", OnCell(1, 2))
                  .type("保洁会签").expectFocus("Text1").press(Qt::Key_Return)  // on to 单级
                  .expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
                  .press(Qt::Key_Right, 3).check("on 保存", OnCell(1, 6)).press(Qt::Key_Return)
