@@ -8,6 +8,7 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
+#include "app/MDIForm1.h"
 #include "app/WindowTable.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
@@ -481,9 +482,13 @@ static const bool registeredOpensWhereTheFirstEnterIsNotRefused =
 
 // A child window of the main window brought back by Ctrl+Tab, or by its menu command
 // again, has the keys where the user left them, not on its first control: every child
-// window of the menu, its keys moved two Tabs on, left for another window and back.
+// window of the menu, its keys taken once round its Tab chain and two stops on, left for
+// another window and back.
 TEST_F(CommandKeys, AChildWindowBroughtBackHasTheKeysWhereTheUserLeftThem)
 {
+    // The main window as users have it, filling a screen of 1024×768.
+    MDIForm1::instance()->resize(1024, 738);
+    QApplication::processEvents();
     QStringList faults, checked;
     for (const WindowBinding& b : WindowTable()) {
         if (b.placement != Placement::Child)
@@ -505,11 +510,22 @@ TEST_F(CommandKeys, AChildWindowBroughtBackHasTheKeysWhereTheUserLeftThem)
                 *opened = QApplication::focusWidget();
                 return QString();
             })
+            // Once round the window (the last stop back to the first), then two stops on.
+            .check("key Tab, once round", [opened] {
+                for (int i = 0; i < 100; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    if (QApplication::focusWidget() == *opened || !WindowOf(QApplication::focusWidget()))
+                        break;
+                }
+                return QString();
+            })
             .press(Qt::Key_Tab, 2)
             .check("where the keys were left", [left, opened] {
                 QWidget* f = QApplication::focusWidget();
                 // A window of one or two stops has no other place to leave them.
                 *left = f && f != *opened && WindowOf(f) == WindowOf(*opened) ? f : nullptr;
+                if (qEnvironmentVariableIsSet("QUILLON_SWEEP_TRACE"))
+                    qInfo("opened on %s, left on %s", qUtf8Printable(ControlName(*opened)), qUtf8Printable(ControlName(*left)));
                 return QString();
             });
         OpenByMenu(k, other).press(Qt::Key_Tab, Qt::ControlModifier)
