@@ -637,20 +637,21 @@ static void TheKeysInEveryState(const QString& command)
                     *faults << "focus mark: " + w.names.value(it.key()) + QStringLiteral(" shows the focus at %1, a button's frame at %2")
                                                                            .arg(it.value(), 0, 'f', 2)
                                                                            .arg(button, 0, 'f', 2);
-            QStringList idle;
-            PressEach(w, w.pressable + w.closers, idle);
-            for (const QString& stop : idle)
-                *faults << "by keys: " + stop + " takes the focus but does nothing by keys";
             // A read-only box takes nothing typed: a Tab stop only where F4 opens its picker.
+            // Pressed first, before the buttons' presses change what the window shows.
             QStringList unused;
             PressEach(w, w.readOnly, unused, Qt::Key_F4);
             for (const QString& stop : unused)
                 *faults << "by keys: the read-only box " + stop + " is a Tab stop, where nothing is typed or picked";
+            QStringList idle;
+            PressEach(w, w.pressable + w.closers, idle);
+            for (const QString& stop : idle)
+                *faults << "by keys: " + stop + " takes the focus but does nothing by keys";
             Q_UNUSED(cannot);
             if (qEnvironmentVariableIsSet("QUILLON_SWEEP_LIST"))
-                qInfo("%s: %d stops round%s, %d marks, pressed %s", qUtf8Printable(s.name), int(w.forth.size()),
+                qInfo("%s: %d stops round%s, %d marks, pressed %s, F4 in %s", qUtf8Printable(s.name), int(w.forth.size()),
                       qUtf8Printable(w.panel ? " in the panel " + ControlName(w.panel) : QString()), int(w.marks.size()),
-                      qUtf8Printable((w.pressable + w.closers).join(' ')));
+                      qUtf8Printable((w.pressable + w.closers).join(' ')), qUtf8Printable(w.readOnly.join(' ')));
             return QString();
         });
     };
