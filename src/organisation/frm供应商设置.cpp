@@ -133,9 +133,6 @@ QLineEdit* Box(QWidget* parent, const QString& name, double left, double top, do
 {
     auto* e = twips::Placed(new QLineEdit(parent), name, left, top, width, 315);
     e->setReadOnly(readOnly);
-    // Nothing is typed in a read-only box: no Tab stop, so a page opens on its first box.
-    if (readOnly)
-        e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 
