@@ -15,9 +15,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 
 #include <map>
@@ -650,5 +652,27 @@ TEST_F(CommandKeys, AfterRestoreTheKeysLeaveEndAndEnterAgainDoesNotEndThePath)
         .press(Qt::Key_Return)
         .check("still in force", [&] { return ended() == "0" ? QString() : QStringLiteral("the path was ended"); });
     CloseModalWindows(k);
+    EXPECT_TRUE(k.run()) << k.failure().toStdString();
+}
+
+// 供应商设置: each 下一步 shows the next page with the keys on a box of that page the user
+// types in, never in its read-only 供应商编号 or 供应商名称.
+TEST_F(CommandKeys, TheSupplierPagesOpenOnABoxToTypeIn)
+{
+    auto onThePage = [] {
+        QWidget* f = QApplication::focusWidget();
+        auto* tabs = InFocusedWindow<QTabWidget>("SSTab1");
+        if (!tabs || !f || !tabs->currentWidget()->isAncestorOf(f))
+            return "the keys are on " + ControlName(f) + ", not on the page shown";
+        if (auto* box = qobject_cast<QLineEdit*>(f); box && box->isReadOnly())
+            return "the keys are in the read-only " + ControlName(f);
+        return QString();
+    };
+    Keyboard k;
+    OpenByMenu(k, QStringLiteral("供应商设置"))
+        .tabTo("MSFlexGrid1").press(Qt::Key_Down)
+        .tabTo("Command6").press(Qt::Key_Space).check("单位基本信息", onThePage).expectFocus("Text8")
+        .tabTo("Command2").press(Qt::Key_Space).check("提供服务内容", onThePage)
+        .tabTo("Command7").press(Qt::Key_Space).check("对应部门", onThePage);
     EXPECT_TRUE(k.run()) << k.failure().toStdString();
 }
