@@ -186,7 +186,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         QTest::qWait(50);
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            // Its title bar and borders too.
+            // Its title bar and borders too, once the window manager has framed it.
+            (void)QTest::qWaitFor([&] { return f->frameGeometry().contains(f->geometry()) && f->frameGeometry() != f->geometry(); }, 5000);
             EXPECT_TRUE(Within(screen, f->frameGeometry())) << Describe(f->frameGeometry());
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
@@ -290,7 +291,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             QApplication::processEvents();
             if (QApplication::focusWidget() == before) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QApplication::processEvents();
+                // With the desktop's accessibility bus on, the key arrives once the bus answers.
+                (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 8000);
                 EXPECT_EQ(QApplication::focusWidget(), last);
                 const QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
                 EXPECT_TRUE(Within(visible, OnScreen(last))) << Describe(OnScreen(last)) << " outside " << Describe(visible);

@@ -97,8 +97,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     const UserInput input(receiver, event);
     bool handled = false;
     if (!Guard([&] {
-            handled = drags_.deliver(receiver, event, [&] {
-                return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+            handled = keys_.deliver(receiver, event, [&] {
+                return drags_.deliver(receiver, event, [&] {
+                    return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+                });
             });
         }))
         ++escaped_;
