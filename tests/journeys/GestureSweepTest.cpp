@@ -14,10 +14,15 @@
 #include "platform/widgets/TreeView.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -193,6 +198,73 @@ std::map<QString, QString> CannotRunNewStartsBlank()
     };
 }
 
+// Part of the record's form: shown, or out of sight only because its tab page is not the
+// current one (a page of a tab widget or a stack), never because the window hid it.
+bool OnTheForm(QWidget* c, QWidget* form)
+{
+    for (QWidget* w = c; w && w != form; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractItemView*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            return false;  // a view's editor, a drop-down's or date box's own line
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+            !qobject_cast<QStackedWidget*>(w->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+// The frame a control is in: its innermost group box, else its tab page, else the window.
+QWidget* FrameOf(QWidget* c, QWidget* form)
+{
+    for (QWidget* p = c->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) || qobject_cast<QStackedWidget*>(p->parentWidget()))
+            return p;
+    return form;
+}
+
+// What the record's whole form shows, over every page and frame of the window: every box,
+// tick, option and drop-down list (name=value), and the ticks of every tree and list. Where
+// the record chosen is of a list in another frame than 新增 (the owner of the records 新增
+// adds to), that frame shows the owner, which 新增 keeps, and is left out.
+QStringList FormValues(Form* form, QWidget* records, QWidget* add)
+{
+    QWidget* owner = FrameOf(records, form);
+    if (owner == FrameOf(add, form) || owner->isAncestorOf(add))
+        owner = nullptr;
+    QStringList out;
+    for (QWidget* c : form->findChildren<QWidget*>()) {
+        if (c == records || !OnTheForm(c, form) || (owner && owner->isAncestorOf(c)))
+            continue;
+        const QString name = ControlName(c);
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            out << name + "=" + e->text().trimmed();
+        else if (auto* b = qobject_cast<QComboBox*>(c))
+            out << name + "=" + b->currentText().trimmed();
+        else if (auto* d = qobject_cast<QAbstractSpinBox*>(c))
+            out << name + "=" + d->text().trimmed();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+            out << name + "=" + p->toPlainText().trimmed();
+        else if (auto* t = qobject_cast<QTextEdit*>(c))
+            out << name + "=" + t->toPlainText().trimmed();
+        else if (auto* a = qobject_cast<QAbstractButton*>(c); a && a->isCheckable())
+            out << name + "=" + (a->isChecked() ? "on" : "off");
+        else if (auto* tree = qobject_cast<TreeView*>(c); tree && tree->Checkboxes()) {
+            QStringList ticked;
+            for (Node* n : tree->BuiltNodes())
+                if (TreeView::Checked(n))
+                    ticked << TreeView::Key(n);
+            out << name + " ticks " + ticked.join(' ');
+        } else if (auto* l = qobject_cast<QListWidget*>(c)) {
+            QStringList ticked;
+            for (int i = 0; i < l->count(); ++i)
+                if ((l->item(i)->flags() & Qt::ItemIsUserCheckable) && l->item(i)->checkState() != Qt::Unchecked)
+                    ticked << l->item(i)->text();
+            out << name + " ticks " + ticked.join(" / ");
+        }
+    }
+    return out;
+}
+
 // The list a button acts on in the state's window, where it is shown.
 QWidget* ListOf(Form* form, const QString& button)
 {
@@ -256,8 +328,8 @@ static const bool registeredDeleteAfterOtherButtonsActsOnTheRowShown =
     RegisterCrawlSweep("DeleteAfterOtherButtonsActsOnTheRowShown", DeleteAfterOtherButtonsActsOnTheRowShown);
 
 // 新增 after one record and after another: every box, tick, option and list of the
-// button's frame shows the same, so none of them carries a value of the record shown
-// before. In every 新增 the crawl reaches.
+// window, on every page and in every frame of the record, shows the same, so none of them
+// carries a value of the record shown before. In every 新增 the crawl reaches.
 static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& command)
 {
     CrawlSweep sweep;
@@ -281,8 +353,8 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
             k.check("a record chosen, then 新增", [=, button = s.button] {
                 if (!cannot->isEmpty())
                     return QString();
-                auto* form = qobject_cast<Form*>(StateWindow());
-                QWidget* add = form ? form->findChild<QWidget*>(button) : nullptr;
+                QPointer<Form> form = qobject_cast<Form*>(StateWindow());
+                QPointer<QWidget> add = form ? form->findChild<QWidget*>(button) : nullptr;
                 QPointer<QWidget> list = ListOf(form, button);
                 if (!list || RowCount(list) < 2) {
                     *cannot = QStringLiteral("fewer than two records in its list");
@@ -291,15 +363,14 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
                 Quiet quiet;
                 PressRow(list, n, Qt::LeftButton);
                 (*chosen)[n] = list ? CurrentRecord(list) : QString();
-                QPointer<QWidget> scope = add ? add->parentWidget() : nullptr;
                 if (!add || !add->isVisible() || !add->isEnabled()) {
                     *cannot = QStringLiteral("新增 not usable with a record shown");
                     return QString();
                 }
                 QTest::mouseClick(add, Qt::LeftButton);
                 QApplication::processEvents();
-                if (scope)
-                    (*seen)[n] = ShownValues(scope, false);
+                if (form && list && add)
+                    (*seen)[n] = FormValues(form, list, add);
                 return QString();
             });
         }

@@ -64,6 +64,17 @@ Sample SampleOf(Kind k, const NumberBox* range = nullptr)
     return {};
 }
 
+// The samples of a kind: its own, and for a code the same code with a blank of either width
+// before it, which no road leaves in the box (" A12" would be another code beside "A12").
+QVector<Sample> SamplesOf(Kind k, const NumberBox* range = nullptr)
+{
+    QVector<Sample> out{SampleOf(k, range)};
+    if (k == Kind::Code || k == Kind::CodeName)
+        out << Sample{QStringLiteral(" Ａ１２"), "A12"} << Sample{QStringLiteral("　A12"), "A12"}
+            << Sample{QStringLiteral("　 Ａ１２"), "A12"};
+    return out;
+}
+
 // Every box a user types into, by its window (the menu command for the menu's own window,
 // the window's name for a window it opens) and by its name.
 const QHash<QString, Kind>& KnownBoxes()
@@ -335,17 +346,17 @@ void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const Numbe
 // The box's kind's sample by every road, then the kind's rules.
 void TryTheRoads(QWidget* box, const QString& key, Kind kind, const NumberBox* range, QStringList& faults)
 {
-    const Sample sample = SampleOf(kind, range);
     QLineEdit* line = LineBox(box);
-    for (Road road : AllRoads) {
-        const QString why = EnterInto(box, road, sample.typed, nullptr);
-        // A box that takes no input method is given nothing by one.
-        if (road == Road::InputMethod && !why.isEmpty())
-            continue;
-        if (line->text() != sample.meant)
-            faults << key + " by " + RoadName(road) + " holds \"" + line->text() + "\", not \"" + sample.meant + "\"" +
-                          (why.isEmpty() ? QString() : ": " + why);
-    }
+    for (const Sample& sample : SamplesOf(kind, range))
+        for (Road road : AllRoads) {
+            const QString why = EnterInto(box, road, sample.typed, nullptr);
+            // A box that takes no input method is given nothing by one.
+            if (road == Road::InputMethod && !why.isEmpty())
+                continue;
+            if (line->text() != sample.meant)
+                faults << key + " given \"" + sample.typed + "\" by " + RoadName(road) + " holds \"" + line->text() +
+                              "\", not \"" + sample.meant + "\"" + (why.isEmpty() ? QString() : ": " + why);
+        }
     if (kind != Kind::Shut)
         HoldToTheKindsRule(box, key, kind, range, faults);
 }
@@ -480,13 +491,14 @@ void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, Q
                     faults << "a cell the sweep does not know: " + key;
                 } else {
                     const Kind kind = KnownCells().value(key);
-                    const Sample sample = SampleOf(kind);
-                    for (Road road : AllRoads) {
-                        const QString why = EnterInto(line, road, sample.typed, nullptr);
-                        if (line->text() != sample.meant)
-                            faults << key + " by " + RoadName(road) + " holds \"" + line->text() + "\", not \"" +
-                                          sample.meant + "\"" + (why.isEmpty() ? QString() : ": " + why);
-                    }
+                    for (const Sample& sample : SamplesOf(kind))
+                        for (Road road : AllRoads) {
+                            const QString why = EnterInto(line, road, sample.typed, nullptr);
+                            if (line->text() != sample.meant)
+                                faults << key + " given \"" + sample.typed + "\" by " + RoadName(road) + " holds \"" +
+                                              line->text() + "\", not \"" + sample.meant + "\"" +
+                                              (why.isEmpty() ? QString() : ": " + why);
+                        }
                     // A code takes no blank inside; digits and numbers no letter.
                     const QString breaking = kind == Kind::Code ? QStringLiteral("1　7") : QStringLiteral("1２x。5");
                     if (kind != Kind::Name)
