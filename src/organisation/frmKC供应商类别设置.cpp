@@ -16,6 +16,8 @@
 
 namespace {
 const QString CodeTaken = QStringLiteral("供方类别编号已存在，请重新输入！");
+// Suppliers without a category hold an empty code: a category under it would take them.
+const QString CodeMissing = QStringLiteral("请输入供方类别编号！");
 const QString Set = QStringLiteral("●");
 const QString Unset = QStringLiteral("○");
 const int IdCol = 5;
@@ -216,6 +218,10 @@ void frmKC供应商类别设置::Command2_Click()
         const QString code = TrimCode(g->TextMatrix(row, 1));
         g->setTextMatrix(row, 1, code);
         g->setTextMatrix(row, 2, TrimName(g->TextMatrix(row, 2)));
+        if (code.isEmpty()) {
+            RefuseAtCell(g, row, 1, CodeMissing);
+            return;
+        }
         if (codeTaken(row, code, 0))
             return;
         qint64 id = 0;
@@ -248,6 +254,10 @@ void frmKC供应商类别设置::Command2_Click()
     const QString code = CodeToSave(g->TextMatrix(row, 1), stored);
     g->setTextMatrix(row, 1, code);
     g->setTextMatrix(row, 2, TrimName(g->TextMatrix(row, 2)));
+    if (code.isEmpty() && code != stored) {
+        RefuseAtCell(g, row, 1, CodeMissing);
+        return;
+    }
     if (codeTaken(row, code, id))
         return;
     // Suppliers name their category by its code: while one does, the code stays, or a

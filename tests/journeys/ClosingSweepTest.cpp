@@ -230,6 +230,7 @@ static void EveryOpenedWindowClosesWithEscBackInTheWindowBelow(const QString& co
     CrawlSweep sweep;
     sweep.name = QStringLiteral("EscCloses");
     sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("opened")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         auto window = std::make_shared<QPointer<QWidget>>();
         // The windows below it, with what each shows: Esc closes the top one alone.
@@ -244,6 +245,7 @@ static void EveryOpenedWindowClosesWithEscBackInTheWindowBelow(const QString& co
                     if (f->isVisible() && f != *window && !f->isAncestorOf(*window) && f->objectName() != QLatin1String("MDIForm1"))
                         *below << std::make_pair(QPointer<Form>(f), ShownValues(f, true));
             }
+            Judged(*window);
             return QString();
         });
         k.press(Qt::Key_Escape);

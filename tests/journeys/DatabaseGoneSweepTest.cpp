@@ -95,6 +95,7 @@ static void EveryCommandSaysSoInChineseAndWritesNothing(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("DatabaseGone");
+    sweep.applies = WhereItHas({QStringLiteral("command")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         const Mode mode = s.mode;
         k.check("the database out of reach, every command pressed", [faults, cannot, mode] {
@@ -131,6 +132,7 @@ static void EveryCommandSaysSoInChineseAndWritesNothing(const QString& command)
                 Db::SetBusyTimeout(20);  // every read fails alike, sooner
                 Press(window, c, QStringLiteral("locked"), *faults);
                 pressed << name;
+                Judged(name);
             }
             // Then with its file deleted: reads go on through the open connection, every
             // write fails.

@@ -168,6 +168,7 @@ static void EveryPagePanelAndWindowOpenedFits(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("Fits");
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("window")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the window fits", [faults, cannot] {
             auto* f = qobject_cast<Form*>(StateWindow());
@@ -175,6 +176,7 @@ static void EveryPagePanelAndWindowOpenedFits(const QString& command)
                 *cannot = QStringLiteral("-");
                 return QString();
             }
+            Judged(f);
             if (const QString why = DoesNotFit(f); !why.isEmpty())
                 *faults << f->objectName() + ": " + why;
             // Every other window the state shows (the windows below, a dialog over them)

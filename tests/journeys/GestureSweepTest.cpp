@@ -43,6 +43,12 @@ const QStringList& OwnRightClick()
     static const QStringList names = {QStringLiteral("frmRole/TreeView1")};
     return names;
 }
+// The entries of OwnRightClick met, so one that names no view is seen.
+QSet<QString>& OwnRightClickMet()
+{
+    static QSet<QString> met;
+    return met;
+}
 
 QString Diff(const QStringList& was, const QStringList& now)
 {
@@ -73,9 +79,12 @@ QStringList PressEveryRow(Form* form)
         if (!guard)
             break;
         const QString where = form->objectName() + "/" + name;
-        if (OwnRightClick().contains(where))
+        if (OwnRightClick().contains(where)) {
+            OwnRightClickMet() << where;
             continue;
+        }
         QPointer<QWidget> view = form->findChild<QWidget*>(name);
+        Judged(view);
         const int rows = qMin(view ? RowCount(view) : 0, 6);
         for (int r = 0; r < rows && view && guard; ++r) {
             if (!PressRow(view, r, Qt::LeftButton) || !guard || !view)
@@ -118,7 +127,10 @@ QStringList PressEveryDropDown(Form* form)
         if (!guard)
             break;
         const QString key = form->objectName() + "/" + c->objectName();
-        if (!c->isVisible() || !c->isEnabled() || c->count() < 2 || pressed.contains(key))
+        if (!c->isVisible() || !c->isEnabled() || c->count() < 2)
+            continue;
+        Judged(c);  // here or in an earlier state
+        if (pressed.contains(key))
             continue;
         pressed.insert(key);
         QPointer<QComboBox> box = c;
@@ -156,6 +168,7 @@ static void AnyButtonOnARowShowsThatRowOrChangesNothing(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("GestureSweep");
+    sweep.applies = WhereItHas({QStringLiteral("records"), QStringLiteral("dropDown")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         k.check("every list, tree, grid and drop-down list pressed", [faults] {
             auto* form = qobject_cast<Form*>(StateWindow());
@@ -169,6 +182,14 @@ static void AnyButtonOnARowShowsThatRowOrChangesNothing(const QString& command)
         });
     };
     RunSweep(sweep, command);
+    for (const QString& where : OwnRightClick())
+        for (const CrawlState& s : CrawlStates(command))
+            if (s.window == where.section('/', 0, 0)) {
+                EXPECT_TRUE(OwnRightClickMet().contains(where))
+                    << where.toStdString() << " is listed as a view whose right press is a command of its own, and no state of "
+                    << command.toStdString() << " shows it: take it off the list";
+                break;
+            }
 }
 static const bool registeredAnyButtonOnARowShowsThatRowOrChangesNothing =
     RegisterCrawlSweep("AnyButtonOnARowShowsThatRowOrChangesNothing", AnyButtonOnARowShowsThatRowOrChangesNothing);
@@ -179,7 +200,6 @@ std::map<QString, QString> CannotRunDeleteAfterOtherButtons()
 {
     const QString one = QStringLiteral("one record in its list: no other row to press");
     return {
-        {QStringLiteral("奖金类审批流程设置 › 删除后"), QStringLiteral("删除 acts on the flow chosen in the other list, not on the rows pressed")},
         {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 删除后"), one},
         {QStringLiteral("文件类型及名称设置 › 文件附件设置·删除后"), one},
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 删除后"), one},
@@ -280,13 +300,19 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("DeleteAfterOtherButtons");
     sweep.stepsShort = 1;
-    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::AfterDelete || s.mode == Mode::DeleteRefused ? QString() : QStringLiteral("-");
+    };
     sweep.cannotRun = CannotRunDeleteAfterOtherButtons();
+    sweep.cannotRunIn = {
+        {QStringLiteral("签报流程设置 › frm签报流程设置"), QStringLiteral("each class has one flow: no other row to press")},
+        {QStringLiteral("非本部门制单人设置 › Frm非本部门制单人设置"),
+         QStringLiteral("a maker is chosen in a drop-down box, and the list beside 删除 holds one record: no other row to press")},
+    };
+    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        k.check("删除 after a right and a middle press", [faults, cannot, button = s.button] {
-            auto* form = qobject_cast<Form*>(StateWindow());
-            QPointer<QWidget> list = ListOf(form, button);
-            auto* del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
+        k.check("删除 after a right and a middle press", [faults, cannot, s] {
+            QPointer<QWidget> list = DeleteList(s);
             if (!list || RowCount(list) < 2) {
                 *cannot = QStringLiteral("fewer than two records in its list");
                 return QString();
@@ -297,14 +323,13 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
                 PressRow(list, 1, Qt::RightButton);
             if (list)
                 PressRow(list, RowCount(list) - 1, Qt::MiddleButton);
-            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
+            const QString shown = list ? CurrentRecord(list) : QString();
+            const QStringList before = list ? Records(list) : QStringList();
+            if (!list || !PressDelete(s, false)) {
                 *cannot = QStringLiteral("删除 not usable after the presses");
                 return QString();
             }
-            const QString shown = CurrentRecord(list);
-            const QStringList before = Records(list);
-            QTest::mouseClick(del, Qt::LeftButton);
-            QApplication::processEvents();
+            Judged(list);
             if (!list)
                 return QString();
             QStringList gone;
@@ -337,6 +362,12 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::New ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunNewStartsBlank();
+    // Where a 新增 stands by a list of two records or more.
+    sweep.applies = [](const std::map<QString, QString>& has) {
+        return has.count(QStringLiteral("new")) && has.count(QStringLiteral("rows2"))
+                   ? "a 新增 (" + has.at(QStringLiteral("new")) + ") and a list of two records or more (" + has.at(QStringLiteral("rows2")) + ")"
+                   : QString();
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         auto seen = std::make_shared<std::array<QStringList, 2>>();
         auto chosen = std::make_shared<std::array<QString, 2>>();
@@ -371,6 +402,7 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
                 QApplication::processEvents();
                 if (form && list && add)
                     (*seen)[n] = FormValues(form, list, add);
+                Judged(add);
                 return QString();
             });
         }

@@ -108,8 +108,11 @@ void DropDownBoxesOpenOnTheirValue(QWidget* window, QStringList& faults, int& tr
         const QString value = c->currentText();
         const QStringList shown = ShownValues(window, false);
         const QPointer<QWidget> alive = window;
+        if (value.isEmpty())
+            continue;  // an entry that shows nothing: an empty box opens on its first entry
         for (const auto& [key, mods] : kOpeners) {
             ++tried;
+            Judged(c);
             const QString box = ControlName(c) + " (" + OpenerName(key) + ")";
             if (!Focus(c)) {
                 faults << box + ": the focus did not come back to the box (on " + ControlName(QApplication::focusWidget()) + ")";
@@ -175,6 +178,7 @@ void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int&
                 break;
             }
             ++tried;
+            Judged(e);
             const QString at = Highlighted(v);
             if (!SameEntry(at, value))
                 faults << ControlName(e) + " (" + OpenerName(key) + "): the picker highlights \"" + at + "\", not the value \"" +
@@ -203,6 +207,7 @@ static void ListsOpenOnTheValue(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("ListOnValue");
+    sweep.applies = WhereItHas({QStringLiteral("dropDown")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         // Not a key step: what the keys open runs no loop of its own here (Quiet), and the
         // journey must not play on while the boxes are tried.
