@@ -261,5 +261,8 @@ void frm管理处对应税控钥匙设置::DeleteOfficeKey()
     }
     Text1[2]->clear();
     Text1[3]->clear();
+    // The office stays listed: the keys go on in the list, not on 删除 (the next Enter
+    // would ask to delete the key just deleted).
+    List1->setFocus(Qt::OtherFocusReason);
     MsgBox(QStringLiteral("管理处【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息已删除！"), vb::vbInformation, Title);
 }

@@ -55,6 +55,9 @@ const std::map<QString, QString>& FocusAfterDelete()
         {QStringLiteral("frm收款年月性质对应科目设置"), QStringLiteral("Combo1")},
         // The makers are listed in a drop-down box, not in the tree of departments.
         {QStringLiteral("Frm非本部门制单人设置"), QStringLiteral("Combo1")},
+        // The class's last flow deleted: the list is empty and the window waits for a new
+        // flow, typed from its code.
+        {QStringLiteral("frm签报流程设置"), QStringLiteral("Text1")},
     };
     return m;
 }
