@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
@@ -288,6 +289,9 @@ void frm专项权限设置::Command2_Click()
     MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
     MSFlexGrid1->setCol(colDept);
     MSFlexGrid1_Click();
+    // The new row's department is picked next, by its button: a second Space on 新增权限
+    // would only come back to the same row.
+    KeysToNewRecord(Command5);
 }
 
 void frm专项权限设置::MSFlexGrid1_Click()
