@@ -33,28 +33,40 @@ sections = re.split(r"^\d+/\d+ Testing: ", text, flags=re.M)[1:]
 
 
 def failed_cases():
+    # The programs ctest counts as failed, where it says (LastTestsFailed.log beside the log):
+    # a section's own status line is not always where it is looked for.
+    try:
+        listed = {l.split(":", 1)[-1].strip() for l in open(os.path.join(os.path.dirname(log), "LastTestsFailed.log"))}
+    except OSError:
+        listed = None
     for section in sections:
         name = section.split("\n", 1)[0].strip()
-        if re.search(r"^Test Passed\.", section, flags=re.M):
+        if listed is not None:
+            if name not in listed:
+                continue
+        elif re.search(r"^Test Passed\.", section, flags=re.M):
             continue
         running = {}
         failed = []
+        # A line of the program's own may run into gtest's (a warning on stderr without its
+        # line end), so the markers are looked for anywhere in a line.
         for line in section.splitlines():
-            m = re.match(r"\[ RUN      \] (\S+)", line)
+            m = re.search(r"\[ RUN      \] (\S+)", line)
             if m:
                 running[m.group(1)] = True
                 continue
-            m = re.match(r"\[       OK \] (\S+)", line)
+            m = re.search(r"\[       OK \] (\S+)", line)
             if m:
                 running.pop(m.group(1), None)
                 continue
-            m = re.match(r"\[  FAILED  \] ([^\s,]+\.[^\s,]+)", line)
+            # A case's own line gives its time; the summary's repeats the names.
+            m = re.search(r"\[  FAILED  \] ([^\s,]+\.[^\s,]+)(?:, where .*)? \(\d+ ms\)", line)
             if m:
-                if m.group(1) in running:
+                if m.group(1) not in failed:
                     failed.append(m.group(1))
                 running.pop(m.group(1), None)
                 continue
-            m = re.match(r"\[  SKIPPED \] (\S+)", line)
+            m = re.search(r"\[  SKIPPED \] (\S+)", line)
             if m:
                 running.pop(m.group(1), None)
         cases = failed + [c + " (hung or crashed)" for c in running]

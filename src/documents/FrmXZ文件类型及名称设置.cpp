@@ -458,6 +458,9 @@ void FrmXZ文件类型及名称设置::NewDocumentType()
         Text1->clear();
         Text2->clear();
         Frame2->setEnabled(false);
+        // The last type's names stay listed, but a name saved or deleted now would go to a
+        // type the boxes no longer show.
+        Frame1[1]->setEnabled(false);
         Text1->setFocus();
         return;
     }

@@ -376,6 +376,27 @@ TEST_F(DocumentHubTest, CancellingANewTypeOrShowingAnotherLeavesNoHalfOfTheLastN
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
 
+// While a new type is typed, the names of the type shown before stay listed but nothing there
+// acts: a name saved or deleted then would belong to a type the boxes no longer show.
+TEST_F(DocumentHubTest, ANewTypeLeavesTheLastTypesNamesShownButNotActedOn)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "01");
+    chooseName(w, "XZ003");
+    const int names = w->MSFlexGrid2->Rows();
+    ASSERT_GT(names, 1);
+    Click(w->Command1);
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), names);
+    EXPECT_FALSE(w->Frame1[1]->isEnabled());
+    for (QPushButton* b : {w->Command4, w->Command5, w->Command6})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    Click(w->Command1);
+    EXPECT_TRUE(w->Frame1[1]->isEnabled());
+    EXPECT_TRUE(msgs->shown().isEmpty());
+}
+
 TEST_F(DocumentHubTest, NamesAreAddedWithTheirRuleChangedAndDeleted)
 {
     loadDemo();
