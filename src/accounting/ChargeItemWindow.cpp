@@ -601,9 +601,9 @@ void ChargeItemWindow::Command2_Click()
         if (refuseUsed(code, StillNamedIn(Record::ChargeItem, code)))
             return;
         const int answer = kind_.deposit
-                               ? MsgBox(QStringLiteral("您确定要删除【") + shown + QStringLiteral("】押金项目吗？"),
+                               ? AskBeforeLoss(QStringLiteral("您确定要删除【") + shown + QStringLiteral("】押金项目吗？"),
                                         vb::vbYesNo | vb::vbQuestion, QStringLiteral("系统提示"))
-                               : MsgBox(QStringLiteral("确认要删除（") + shown + QStringLiteral("）项目"), vb::vbYesNo);
+                               : AskBeforeLoss(QStringLiteral("确认要删除（") + shown + QStringLiteral("）项目"), vb::vbYesNo);
         if (answer != vb::vbYes)
             return;
         Command2->setEnabled(false);

@@ -38,7 +38,8 @@ const QString kDelete = QStringLiteral("删除");
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
 
 void Done(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
-bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
+// A question whose 是 ends or deletes takes 否 as its default where the window put the keys.
+bool Ask(const QString& text, bool loss = true) { return (loss ? AskBeforeLoss(text) : MsgBox(text, vb::vbYesNo)) == vb::vbYes; }
 }  // namespace
 
 frm会计科目类别设置::frm会计科目类别设置()
@@ -322,7 +323,7 @@ void frm会计科目类别设置::setEnded(bool ended)
 {
     const int row = MSFlexGrid1->Row();
     const QString name = MSFlexGrid1->TextMatrix(row, 1);
-    if (!Ask((ended ? QStringLiteral("确认要终止") : QStringLiteral("确认要再次启用")) + name + QStringLiteral("这个类别?")))
+    if (!Ask((ended ? QStringLiteral("确认要终止") : QStringLiteral("确认要再次启用")) + name + QStringLiteral("这个类别?"), ended))
         return;
     if (!reopen())
         return;
@@ -333,6 +334,8 @@ void frm会计科目类别设置::setEnded(bool ended)
         return categoryGone();
     MSFlexGrid1->setTextMatrix(row, 5, ended ? kEnable : kEnd);
     MSFlexGrid1->setCellForeColor(row, 5, ended ? kGreen : kRed);
+    // The keys leave the cell, which now undoes what was done: on the category's name.
+    MSFlexGrid1->setCurrentCell(row, 1);
     Done(ended ? QStringLiteral("已终止！") : QStringLiteral("已启用！"));
 }
 

@@ -632,7 +632,7 @@ void frm会计科目设置::comDel_Click()
         return refuseUsed({QStringLiteral("下级科目")});
     if (const QStringList used = StillNamedIn(Record::Subject, code); !used.isEmpty())
         return refuseUsed(used);
-    if (MsgBox(QStringLiteral("是否要删除  科目代号为= ") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) !=
+    if (AskBeforeLoss(QStringLiteral("是否要删除  科目代号为= ") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) !=
         vb::vbYes)
         return;
     // A child or a use stored by another user since the question keeps the subject.
@@ -788,7 +788,7 @@ void frm会计科目设置::Command7_Click()
 {
     if (Command3->text() == QStringLiteral("取消新增") || Text1[0]->text().isEmpty() || shownCode_.isEmpty())
         return;
-    if (MsgBox(QStringLiteral("你确定要删除科目【") + Text1[1]->text() + QStringLiteral("】的对应费用类别吗?"),
+    if (AskBeforeLoss(QStringLiteral("你确定要删除科目【") + Text1[1]->text() + QStringLiteral("】的对应费用类别吗?"),
                vb::vbYesNo | vb::vbExclamation, SystemTitle) != vb::vbYes)
         return;
     if (Db::Exec(QStringLiteral("update 财务科目 set 费用类别=Null Where 科目代号 =?"), {shownCode_}) == 0)

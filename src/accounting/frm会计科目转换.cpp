@@ -350,7 +350,7 @@ void frm会计科目转换::Command3_Click()
         Info(QStringLiteral("没有可以删除的信息!"));
         return;
     }
-    if (MsgBox(QStringLiteral("是否要删除  发票科目为= ") + item->text() + QStringLiteral("的信息？"),
+    if (AskBeforeLoss(QStringLiteral("是否要删除  发票科目为= ") + item->text() + QStringLiteral("的信息？"),
                vb::vbYesNo | vb::vbInformation) != vb::vbYes)
         return;
     const Outcome out = DeleteRecord(Record::InvoiceSubject, {storedCode(item)}, [&] {

@@ -378,7 +378,7 @@ void frm收款年月性质对应科目设置::Command3_Click()
         Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要删除的对应科目"));
         return;
     }
-    if (MsgBox(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +
+    if (AskBeforeLoss(QStringLiteral("是否要删除“") + MSFlexGrid1->TextMatrix(row, 1) + QStringLiteral(" ") +
                    MSFlexGrid1->TextMatrix(row, 2) + QStringLiteral("”的对应科目设置？"),
                vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;

@@ -370,7 +370,7 @@ void frm收费方式设置::DeletePaymentMethod()
         return;
     }
     const QVariant id = shownId_;
-    if (MsgBox(QStringLiteral("确定要删除") + MSFlexGrid2->TextMatrix(row, 1), vb::vbYesNo, ProgramTitle()) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确定要删除") + MSFlexGrid2->TextMatrix(row, 1), vb::vbYesNo, ProgramTitle()) != vb::vbYes)
         return;
     // A method is known by its name, which a change never writes.
     const Outcome out = DeleteRecord(Record::PaymentMethod, {MSFlexGrid2->TextMatrix(row, 1)},

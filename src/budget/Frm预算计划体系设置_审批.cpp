@@ -424,7 +424,7 @@ void Frm预算计划体系设置::Command34_Click()
     const int row = auditRowOf(SelectedAuditStepId);
     if (MSFlexGrid4->Rows() < 2 || row < 1)
         return Notice(kChooseStep);
-    if (MsgBox(QStringLiteral("是否要删除 ") + MSFlexGrid4->TextMatrix(row, kNumber) + QStringLiteral(" ") +
+    if (AskBeforeLoss(QStringLiteral("是否要删除 ") + MSFlexGrid4->TextMatrix(row, kNumber) + QStringLiteral(" ") +
                    MSFlexGrid4->TextMatrix(row, kDeptName) + QStringLiteral("的设置？"),
                vb::vbYesNo) != vb::vbYes)
         return;

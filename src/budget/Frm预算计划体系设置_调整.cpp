@@ -29,7 +29,7 @@ const QString kAllSubjects = QStringLiteral("全部科目");
 
 // The tab's messages come in plain boxes: no icon, the program's title.
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
-bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
+bool Ask(const QString& text) { return AskBeforeLoss(text) == vb::vbYes; }
 const QString kChoosePath = QStringLiteral("请先选择审批路径");
 const QString kChooseStep = QStringLiteral("请先选择审批环节");
 

@@ -251,7 +251,7 @@ void frm预算调整科目类别设置::Command4_Click()
         MsgBox(StillNamedMessage(QStringLiteral("该科目类别"), places));
         return;
     }
-    if (MsgBox(QStringLiteral("确认删除“") + name + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确认删除“") + name + QStringLiteral("”科目类别?"), vb::vbYesNo) != vb::vbYes)
         return;
     const Outcome out = DeleteRecord(Record::AdjustmentCategory, {name}, [&] {
         return Db::Exec(QStringLiteral("delete From 预算调整科目类别 Where ID=?"), {shownId_});

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/DropDown.h"
 #include "platform/widgets/Twips.h"
+#include "platform/widgets/NewRecord.h"
 
 #include <QApplication>
 #include <QDate>
@@ -250,6 +251,8 @@ void DepartmentScopeWindow::Command1_Click()
     MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
     MSFlexGrid1->setCol(1);
     placeButton(MSFlexGrid1->Row());
+    // The new row's department is picked next, by its button.
+    KeysToNewRecord(Command5);
 }
 
 void DepartmentScopeWindow::placeButton(int row)
@@ -485,7 +488,7 @@ void DepartmentScopeWindow::Command3_Click()
     const int r = MSFlexGrid1->currentRow();
     if (r < 1 || r >= MSFlexGrid1->Rows())
         return;
-    if (MsgBox(QStringLiteral("确认要删除 ") + MSFlexGrid1->TextMatrix(r, 1) + config_.questionEnd, vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确认要删除 ") + MSFlexGrid1->TextMatrix(r, 1) + config_.questionEnd, vb::vbYesNo) != vb::vbYes)
         return;
     const qint64 id = MSFlexGrid1->RowData(r).toLongLong();
     // Gone already: said, and off the list all the same.

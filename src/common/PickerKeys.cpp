@@ -1,6 +1,7 @@
 #include "common/PickerKeys.h"
 
 #include "platform/widgets/DropDown.h"
+#include "platform/widgets/ReadOnlyBox.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -55,10 +56,14 @@ bool OpensPicker(const QKeyEvent* key)
 void OpenPickerByKeys(QWidget* box, std::function<void()> open)
 {
     box->installEventFilter(new PickerKeyFilter(box, std::move(open)));
+    // A read-only box whose keys open a picker stays a Tab stop.
+    if (!IsPickerBox(box))
+        MarkPickerBox(box, nullptr);
 }
 
 void OpenPickerByKeys(QWidget* box, QAbstractButton* button)
 {
+    MarkPickerBox(box, button);
     SetPickerValueBox(button, box);
     OpenPickerByKeys(box, [button = QPointer<QAbstractButton>(button)] {
         if (button && button->isVisible() && button->isEnabled())

@@ -269,14 +269,18 @@ void frm合同事务处理人设置::MSFlexGrid1_Click()
             return;
         case 7:
             if (cell == QStringLiteral("终止")) {
-                if (终止()) {
-                    MSFlexGrid1->setTextMatrix(row, 7, QStringLiteral("恢复"));
-                    for (int c : {6, 8, 9})
-                        MSFlexGrid1->setTextMatrix(row, c, QString());
-                }
+                if (!终止())
+                    return;
+                MSFlexGrid1->setTextMatrix(row, 7, QStringLiteral("恢复"));
+                for (int c : {6, 8, 9})
+                    MSFlexGrid1->setTextMatrix(row, c, QString());
             } else if (恢复()) {
                 setActive(row);
+            } else {
+                return;
             }
+            // The keys leave the cell, which now undoes what was done: on the row's first cell.
+            MSFlexGrid1->setCurrentCell(row, 1);
             return;
         case 8:
         case 9: openChild(row, col); return;
@@ -544,7 +548,7 @@ QString frm合同事务处理人设置::names(int row) const
 bool frm合同事务处理人设置::终止()
 {
     const int row = MSFlexGrid1->Row();
-    if (MsgBox(QStringLiteral("确认要终止") + names(row) + QStringLiteral("合同事务处理人的设置？"), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确认要终止") + names(row) + QStringLiteral("合同事务处理人的设置？"), vb::vbYesNo) != vb::vbYes)
         return false;
     const qint64 id = MSFlexGrid1->TextMatrix(row, IdCol).toLongLong();
     // One ended at another console keeps the date it was ended on.

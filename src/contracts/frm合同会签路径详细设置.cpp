@@ -15,6 +15,7 @@
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
+#include "platform/widgets/NewRecord.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -242,6 +243,8 @@ void frm合同会签路径详细设置::Command6_Click()
         return;
     }
     Command6->setText(QStringLiteral("取消"));
+    // The new step is picked next: a second Space must not cancel it.
+    KeysToNewRecord(Text13);
     // A new step is no listed one: nothing stays highlighted.
     shownId_ = 0;
     MSFlexGrid2->clearSelection();
@@ -504,7 +507,7 @@ void frm合同会签路径详细设置::DeleteStep()
     const QStringList post = MSFlexGrid2->TextMatrix(r, 2).split(QLatin1Char(' '));
     if (department.size() < 2 || post.size() < 3)
         throw AppError(9, QStringLiteral("下标越界"));
-    if (MsgBox(QStringLiteral("确认要删除 ") + department[1] + QLatin1Char(' ') + post[1] + post[2] +
+    if (AskBeforeLoss(QStringLiteral("确认要删除 ") + department[1] + QLatin1Char(' ') + post[1] + post[2] +
                    QStringLiteral(" 这个会签环节？"),
                vb::vbYesNo) != vb::vbYes)
         return;

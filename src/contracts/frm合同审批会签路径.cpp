@@ -215,7 +215,8 @@ void frm合同审批会签路径::appendNewRow()
     MSFlexGrid1->setTextMatrix(r, 3, QStringLiteral("否"));
     MSFlexGrid1->setTextMatrix(r, 4, QStringLiteral("不"));
     setAction(r, 6, QStringLiteral("保存"), Blue);
-    MSFlexGrid1->setCurrentCell(r, 6);
+    // On its name, where Enter opens the box to type it: its 保存 would only refuse.
+    MSFlexGrid1->setCurrentCell(r, 2);
 }
 
 void frm合同审批会签路径::刷新路径()
@@ -503,7 +504,7 @@ void frm合同审批会签路径::endOrRestore(int row)
         return;
     const QVariant today = Db::DateValue(QDate::currentDate());
     if (MSFlexGrid1->TextMatrix(row, 7) != QStringLiteral("恢复")) {
-        if (MsgBox(QStringLiteral("确认终止这个审批（会签）路径？"), vb::vbYesNo) != vb::vbYes)
+        if (AskBeforeLoss(QStringLiteral("确认终止这个审批（会签）路径？"), vb::vbYesNo) != vb::vbYes)
             return;
         const int changed = Db::Exec(QStringLiteral("Update 合同会签路径设置 Set  终止日期 =?, 修改日期=?, 修改人 =? Where ID=?"),
                                      {today, today, CurrentUser.UserCode, id});
@@ -546,6 +547,8 @@ void frm合同审批会签路径::endOrRestore(int row)
         if (!Db::IsNull(links[0], QStringLiteral("对应行政文件编号")))
             MSFlexGrid1->item(row, 11)->setIcon(marker);
     }
+    // The keys leave the cell, which now ends the path: Enter, Enter must not end it again.
+    MSFlexGrid1->setCurrentCell(row, 2);
 }
 
 void frm合同审批会签路径::openChild(int row, int col)

@@ -419,7 +419,7 @@ void frm合同类型设置::Command3_Click()
         refuseNamed(named);
         return;
     }
-    if (MsgBox(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确定要删除吗？"), vb::vbYesNo | vb::vbExclamation, ProgramTitle()) != vb::vbYes)
         return;
     // The checks and the delete in one transaction: no contract or setting naming the type
     // can come between.

@@ -939,7 +939,7 @@ void FrmXZ文件类型及名称设置::ChangeRoutingMode(int index)
                               .toInt();
             if (t <= 0)
                 return;
-            if (MsgBox(QStringLiteral("已经设置了多级流转的流转环节，是否要改成单级流转？"), vb::vbYesNo) != vb::vbYes) {
+            if (AskBeforeLoss(QStringLiteral("已经设置了多级流转的流转环节，是否要改成单级流转？"), vb::vbYesNo) != vb::vbYes) {
                 setRoutingChoice(previous);
                 return;
             }
@@ -950,7 +950,7 @@ void FrmXZ文件类型及名称设置::ChangeRoutingMode(int index)
                               .toInt();
             if (t <= 0)
                 return;
-            if (MsgBox(QStringLiteral("已经设置了单级流转的流转环节，是否要改成多级流转？"), vb::vbYesNo) != vb::vbYes) {
+            if (AskBeforeLoss(QStringLiteral("已经设置了单级流转的流转环节，是否要改成多级流转？"), vb::vbYesNo) != vb::vbYes) {
                 setRoutingChoice(previous);
                 return;
             }

@@ -376,7 +376,7 @@ void frmXZ文件模板设置::SaveTemplate()
     // An editor without text is an empty page, whatever its RTF header says.
     const QString page = html ? 获取网页内容() : (Text3->document()->isEmpty() ? QString() : Text3->TextRTF());
     if (page.isEmpty()) {
-        if (MsgBox(QStringLiteral("是否建立空白模板？"), vb::vbYesNo) != vb::vbYes) {
+        if (AskBeforeLoss(QStringLiteral("是否建立空白模板？"), vb::vbYesNo) != vb::vbYes) {
             if (!rows.isEmpty())
                 showStored(rows.first());
             return;

@@ -15,6 +15,7 @@
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
+#include "platform/widgets/NewRecord.h"
 #include "shell/ModuleProcedures.h"
 #include "shell/WindowHost.h"
 
@@ -318,6 +319,7 @@ void frmXZ文件默认流转路径设置::Command6_Click()
         if (Command6->text() != QStringLiteral("取消")) {
             Command6->setText(QStringLiteral("取消"));
             Text14->setText(QString::number(MSFlexGrid2->Rows()));
+            KeysToNewRecord(Text13);
             return;
         }
         Command6->setText(QStringLiteral("新增"));
@@ -339,6 +341,8 @@ void frmXZ文件默认流转路径设置::Command6_Click()
             TreeView1->setChecked(n, false);
         TreeView1->show();
         TreeView1->raise();
+        // The posts are ticked next: a second Space must not take the ticks yet.
+        KeysToNewRecord(TreeView1);
         return;
     }
     // The ticked posts become steps of the one level, numbered 0, in one transaction.
@@ -552,7 +556,7 @@ void frmXZ文件默认流转路径设置::Command8_Click()
         Inform(QStringLiteral("请先在列表中选择要删除的流转环节！"));
         return;
     }
-    if (MsgBox(QStringLiteral("确定要删除流转环节“") + MSFlexGrid2->TextMatrix(r, 1) + QStringLiteral("  ") +
+    if (AskBeforeLoss(QStringLiteral("确定要删除流转环节“") + MSFlexGrid2->TextMatrix(r, 1) + QStringLiteral("  ") +
                    MSFlexGrid2->TextMatrix(r, 2) + QStringLiteral("”吗？"),
                vb::vbYesNo | vb::vbQuestion, ProgramTitle()) != vb::vbYes)
         return;

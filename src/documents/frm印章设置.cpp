@@ -97,7 +97,7 @@ frm印章设置::frm印章设置()
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     VScroll1 = Picture2->verticalScrollBar();
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    Label2 = twips::Placed(new ClickLabel(QStringLiteral("鼠标单击该处选择印章图片"), Frame1), QStringLiteral("Label2"), 1200, 1800, 3000, 300);
+    Label2 = twips::Placed(new ClickLabel(QStringLiteral("鼠标单击该处选择印章图片（或按空格键）"), Frame1), QStringLiteral("Label2"), 1200, 1800, 3000, 300);
     Label2->setStyleSheet(QStringLiteral("QLabel { color: rgb(255,255,0); background: rgba(0,0,0,96); }"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->hide();
@@ -704,7 +704,7 @@ void frm印章设置::Command7_Click()
         Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要终止使用的印章"));
         return;
     }
-    if (MsgBox(QStringLiteral("是否要停止使用") + Text2->text() + QStringLiteral("这个印章？"), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("是否要停止使用") + Text2->text() + QStringLiteral("这个印章？"), vb::vbYesNo) != vb::vbYes)
         return;
     Text11->clear();
     Picture5->move((width() - Picture5->width()) / 2, (height() - Picture5->height()) / 2);

@@ -554,7 +554,7 @@ void frm文件紧急程度及处理时限设置::Command5_Click()
     const qint64 id = rowId(row);
     if (id == 0)
         return;
-    if (MsgBox(QStringLiteral("是否要删除") + MSFlexGrid1->TextMatrix(row, NameCol) + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("是否要删除") + MSFlexGrid1->TextMatrix(row, NameCol) + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
         return;
     if (!EnsureConnection())
         return;

@@ -703,7 +703,7 @@ void frm开票项目设置::ApplyTaxItems()
         Refuse(List1, QStringLiteral("您没有选择要应用的项目，请选择项目后再应用"));
         return;
     }
-    if (MsgBox(QStringLiteral("一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？"), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？"), vb::vbYesNo) != vb::vbYes)
         return;
 
     // The office's stored rows, as the grid shows them.

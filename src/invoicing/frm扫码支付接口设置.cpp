@@ -83,7 +83,7 @@ void frm扫码支付接口设置::SetInterfaceAddress()
     if (!heldId_.isEmpty()) {
         if (blank) {
             const QString question = QStringLiteral("确认要删除") + rowName_ + QStringLiteral("设置？");
-            if (MsgBox(question, vb::vbYesNo) != vb::vbYes) {
+            if (AskBeforeLoss(question, vb::vbYesNo) != vb::vbYes) {
                 LoadInterfaceAddress();
                 return;
             }

@@ -462,7 +462,7 @@ void frm票据类型设置::DeleteBillType()
         Refuse(QStringLiteral("请先在列表中选择要删除的票据类型"), MSFlexGrid1);
         return;
     }
-    if (MsgBox(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("是否确认要删除") + Text1->text() + QStringLiteral("?"), vb::vbYesNo) != vb::vbYes)
         return;
     const qint64 id = shownId_;
     const Outcome out = DeleteRecord(Record::BillType, {MSFlexGrid1->TextMatrix(line, CodeCol)},

@@ -248,7 +248,7 @@ void frm管理处对应税控钥匙设置::DeleteOfficeKey()
         return;
     const QString question =
         QStringLiteral("您确定要删除管理处\r\n【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息？");
-    if (MsgBox(question, vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+    if (AskBeforeLoss(question, vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     const QVariant now = StampDate();
     const int changed = Db::Exec(QStringLiteral("Update 开票管理处对应税控钥匙设置 Set 税控钥匙标识 = Null ,  税控钥匙密码 = Null ,"
@@ -261,5 +261,8 @@ void frm管理处对应税控钥匙设置::DeleteOfficeKey()
     }
     Text1[2]->clear();
     Text1[3]->clear();
+    // The office stays listed: the keys go on in the list, not on 删除 (the next Enter
+    // would ask to delete the key just deleted).
+    List1->setFocus(Qt::OtherFocusReason);
     MsgBox(QStringLiteral("管理处【") + Text1[1]->text() + QStringLiteral("】的税控钥匙信息已删除！"), vb::vbInformation, Title);
 }

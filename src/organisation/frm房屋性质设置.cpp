@@ -272,7 +272,7 @@ void frm房屋性质设置::Command3D18_Click()
     QListWidgetItem* item = List9->currentRow() < 0 ? nullptr : List9->currentItem();
     if (!item)
         return;
-    if (MsgBox(QStringLiteral("确信要删除") + item->text(), vb::vbYesNo | vb::vbExclamation) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确信要删除") + item->text(), vb::vbYesNo | vb::vbExclamation) != vb::vbYes)
         return;
     const QString code = selectedCode();
     const Outcome out = DeleteRecord(Record::HouseNature, {code},

@@ -701,7 +701,7 @@ void frm管理处设置::Command3D22_Click()
         Refuse(Grid6, QStringLiteral("请先在列表中选择要删除的管理处!"), vb::vbInformation);
         return;
     }
-    if (MsgBox(QStringLiteral("确信要删除") + Grid6->TextMatrix(row, 1) + QStringLiteral("管理处?"), vb::vbYesNo,
+    if (AskBeforeLoss(QStringLiteral("确信要删除") + Grid6->TextMatrix(row, 1) + QStringLiteral("管理处?"), vb::vbYesNo,
                ProgramTitle())
         == vb::vbNo)
         return;

@@ -22,6 +22,8 @@ constexpr int CodeRole = Qt::UserRole;
 const QString MakerGone = QStringLiteral("该非本部门制单人已被删除！");
 
 int WarnYesNo(const QString& text) { return MsgBox(text, vb::vbYesNo | vb::vbExclamation); }
+// A question whose 是 takes a maker away: 否 is its default where the window put the keys.
+int WarnLoss(const QString& text) { return AskBeforeLoss(text, vb::vbYesNo | vb::vbExclamation); }
 
 // The post is still a maker: departments are added only to one.
 bool StillAMaker(const QString& postCode)
@@ -205,7 +207,7 @@ void Frm非本部门制单人设置::Command4_Click()
 {
     if (Combo1->currentIndex() < 0)
         return;
-    if (WarnYesNo(QStringLiteral("是否删除 [") + Combo1->currentText() + QStringLiteral("] 非本部门制单人？")) == vb::vbNo)
+    if (WarnLoss(QStringLiteral("是否删除 [") + Combo1->currentText() + QStringLiteral("] 非本部门制单人？")) == vb::vbNo)
         return;
     const QString postCode = chosenMaker();
     bool gone = false;
@@ -293,7 +295,7 @@ void Frm非本部门制单人设置::Command2_Click()
     QListWidgetItem* item = List1->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (WarnYesNo(QStringLiteral("是否取消 [") + item->text() + QStringLiteral("] 非本部门设置？")) == vb::vbNo)
+    if (WarnLoss(QStringLiteral("是否取消 [") + item->text() + QStringLiteral("] 非本部门设置？")) == vb::vbNo)
         return;
     if (Db::Exec(QStringLiteral("Delete From 报销部门设置 Where 岗位编号=? AND 部门编号 =?"),
                  {chosenMaker(), item->data(CodeRole).toString()}) == 0) {

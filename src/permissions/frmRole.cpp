@@ -649,7 +649,7 @@ void frmRole::Command3_Click()
         return information(QStringLiteral("没有可供删除的物品类别"));
     if (!groupSelected())
         return Refuse(QStringLiteral("请先选择要删除的组策略"), List1);
-    if (MsgBox(QStringLiteral("是否需要删除组策略：") + Text2->text(), vb::vbYesNo | vb::vbQuestion, Hint) == vb::vbNo)
+    if (AskBeforeLoss(QStringLiteral("是否需要删除组策略：") + Text2->text(), vb::vbYesNo | vb::vbQuestion, Hint) == vb::vbNo)
         return;
 
     const QListWidgetItem* item = chosenItem();
@@ -883,7 +883,7 @@ void frmRole::TreeView1_MouseUp(Qt::MouseButton button)
         if (!needSelection())
             return;
         const QString text = selected->text(0);
-        if (MsgBox(QStringLiteral("是否要删除“") + text + QStringLiteral("”项？"), vb::vbYesNo) == vb::vbNo)
+        if (AskBeforeLoss(QStringLiteral("是否要删除“") + text + QStringLiteral("”项？"), vb::vbYesNo) == vb::vbNo)
             return;
         if (selected->childCount() > 0) {
             MsgBox(QStringLiteral("“") + text + QStringLiteral("”有下级菜单项，不能删除"), vb::vbOKOnly);

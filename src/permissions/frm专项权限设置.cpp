@@ -4,6 +4,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/StepPost.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
@@ -289,6 +290,9 @@ void frm专项权限设置::Command2_Click()
     MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
     MSFlexGrid1->setCol(colDept);
     MSFlexGrid1_Click();
+    // The new row's department is picked next, by its button: a second Space on 新增权限
+    // would only come back to the same row.
+    KeysToNewRecord(Command5);
 }
 
 void frm专项权限设置::MSFlexGrid1_Click()
@@ -497,7 +501,7 @@ void frm专项权限设置::Command7_Click()
         Command7->setEnabled(false);
         return;
     }
-    if (MsgBox(QStringLiteral("确认要删除？"), vb::vbYesNo) == vb::vbNo)
+    if (AskBeforeLoss(QStringLiteral("确认要删除？"), vb::vbYesNo) == vb::vbNo)
         return;
     // A row never saved has no table row: it leaves the grid only.
     const QString id = MSFlexGrid1->TextMatrix(row, colId);

@@ -540,7 +540,7 @@ void frm授权处理项目设置::Command2_Click()
         Tip(QStringLiteral("请勾选要移除的管理处!"));
         return;
     }
-    if (MsgBox(QStringLiteral("确认要移除勾选的已授权管理处吗?"), vb::vbYesNo | vb::vbExclamation, SystemTip) == vb::vbNo)
+    if (AskBeforeLoss(QStringLiteral("确认要移除勾选的已授权管理处吗?"), vb::vbYesNo | vb::vbExclamation, SystemTip) == vb::vbNo)
         return;
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())

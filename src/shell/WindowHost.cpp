@@ -425,6 +425,10 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
     if (placement == Placement::Child && area) {
         QMdiSubWindow* sub = f->FixedBorder() ? area->addSubWindow(f, FixedBorderFlags) : area->addSubWindow(f);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // The frame is no Tab stop: Tab wraps from the last control to the first without
+        // the frame noting a Tab as its way in, which would send the keys to the first
+        // control whenever the window is brought back (Ctrl+Tab, its menu command).
+        sub->setFocusPolicy(Qt::ClickFocus);
         sub->setWindowIcon(f->windowIcon());
         // The sub-window takes the form's own size, as designed.
         sub->resize(sub->sizeHint().expandedTo(f->size() + (sub->size() - sub->contentsRect().size())));

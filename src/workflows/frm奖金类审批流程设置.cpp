@@ -547,7 +547,7 @@ void frm奖金类审批流程设置::Command5_Click()
         return;
     const QString code = selectedFlow_;
     const QString id = g->TextMatrix(row, FlowIdCol);
-    if (MsgBox(QStringLiteral("确认要删除第 ") + code + QStringLiteral(" 个审批流程？ "), vb::vbYesNo) != vb::vbYes)
+    if (AskBeforeLoss(QStringLiteral("确认要删除第 ") + code + QStringLiteral(" 个审批流程？ "), vb::vbYesNo) != vb::vbYes)
         return;
     // The flow and its steps go together.
     const Outcome out = DeleteRecord(Record::BonusFlow, {code},
@@ -934,7 +934,7 @@ void frm奖金类审批流程设置::Command3_Click()
         Refuse(MSFlexGrid2, QStringLiteral("请先选择审批环节！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
-    if (MsgBox(QStringLiteral("确认要删除第 ") + Text1[2]->text() + QStringLiteral(" 个审批环节？ "), vb::vbYesNo) !=
+    if (AskBeforeLoss(QStringLiteral("确认要删除第 ") + Text1[2]->text() + QStringLiteral(" 个审批环节？ "), vb::vbYesNo) !=
         vb::vbYes)
         return;
     // The gap closes from the stored number (the grid position differs from it when a step

@@ -279,6 +279,8 @@ frm报销审批路径设置::frm报销审批路径设置()
     connect(comSSave, &QPushButton::clicked, this, [this] { comSSave_Click(); });
     connect(comSDel, &QPushButton::clicked, this, [this] { comSDel_Click(); });
     KeysToListAfterDelete(comSDel, MSFlexGrid2);
+    // A path deleted leaves the keys in the list of paths, as a step deleted does in its list.
+    KeysToListAfterDelete(comDel, MSFlexGrid1);
     connect(Command1, &QPushButton::clicked, this, [this] { Guard([&] { Command1_Click(); }); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
     connect(txtUp, &QPushButton::clicked, this, [this] { MovePathStep(0); });
@@ -717,7 +719,7 @@ void frm报销审批路径设置::comDel_Click()
         if (!StillNamedIn(Record::ReimbursementPath, id).isEmpty())
             return Info(linked);
         const QString code = MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1);
-        if (MsgBox(QStringLiteral("是否要删除  路径代号=") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) ==
+        if (AskBeforeLoss(QStringLiteral("是否要删除  路径代号=") + code + QStringLiteral("的信息？"), vb::vbYesNo | vb::vbInformation) ==
             vb::vbNo)
             return;
         // A step added meanwhile keeps the path.
@@ -1034,7 +1036,7 @@ void frm报销审批路径设置::comSDel_Click()
         if (!stepShown())
             return Info(QStringLiteral("没有可以删除的信息,请添加新项!"));
         const int row = MSFlexGrid2->currentRow();
-        if (MsgBox(QStringLiteral("是否要删除  环节=") + MSFlexGrid2->TextMatrix(row, 1) + QStringLiteral("的信息？"),
+        if (AskBeforeLoss(QStringLiteral("是否要删除  环节=") + MSFlexGrid2->TextMatrix(row, 1) + QStringLiteral("的信息？"),
                    vb::vbYesNo | vb::vbInformation) == vb::vbNo)
             return;
         const qint64 stepId = MSFlexGrid2->TextMatrix(row, kStepIdCol).toLongLong();

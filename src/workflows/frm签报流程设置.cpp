@@ -74,7 +74,7 @@ QListWidgetItem* Chosen(QListWidget* list)
 }
 
 StepNumbering Steps() { return StepNumbering(QStringLiteral("签报流程设置"), QStringLiteral("顺序")); }
-bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
+bool Ask(const QString& text) { return AskBeforeLoss(text) == vb::vbYes; }
 
 using twips::Named;
 using twips::Placed;

@@ -432,8 +432,9 @@ TEST_F(BillTypeTest, TabWalksTheBoxesInOrderAndNeverChangesTheBillTypeShown)
     Activate(w);
     ClickCell(w->MSFlexGrid1, 2, 1);
     ASSERT_EQ(w->Text1->text(), "B2");  // fixed denomination: 面值 open, 最大金额 closed
-    w->Text1->setFocus();
-    const QList<QWidget*> order = {w->Text1, w->Text2, w->Check1, w->Text3, w->Text4, w->Text6, w->Combo1,
+    // A stored bill type's code is read-only: no Tab stop.
+    w->Text2->setFocus();
+    const QList<QWidget*> order = {w->Text2, w->Check1, w->Text3, w->Text4, w->Text6, w->Combo1,
                                    w->Text7, w->Command1, w->Command2, w->Command3, w->Command4, w->MSFlexGrid1, w->Check4};
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < order.size(); ++i) {

@@ -141,8 +141,11 @@ TEST_F(OfficeKeyTest, DeleteKeepsTheRowWithoutKeyAndASaveFillsItAgain)
     EXPECT_EQ(Db::Text(keyRow("2"), "税控钥匙标识"), "K-2");
 
     msgs->clear();
+    w->Command3->setFocus(Qt::TabFocusReason);  // tabbed to, as by keys
     Click(w->Command3);  // Yes
     EXPECT_EQ(msgs->last(), "管理处【二号园】的税控钥匙信息已删除！");
+    // The office stays listed, and the keys with it: not on 删除, whose Enter asks again.
+    EXPECT_EQ(w->focusWidget(), w->List1);
     EXPECT_EQ(w->Text1[2]->text(), "");
     EXPECT_EQ(w->Text1[3]->text(), "");
     Db::Row r = keyRow("2");

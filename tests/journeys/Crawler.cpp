@@ -139,10 +139,6 @@ const QStringList& KnownFaultsBeingMended()
 {
     static const QStringList known = {
         // Found by these sweeps and not mended yet: each prints what it found on every run.
-        // The keys after a delete stay on 删除 (the office's key cleared, the office listed).
-        QStringLiteral("DeleteLeaves @ 管理处对应税控钥匙设置 › 删除后"),
-        // The keys after the class's only flow is deleted go to the code box, not the list.
-        QStringLiteral("DeleteLeaves @ 签报流程设置 › Combo1=减免签报 › 删除后"),
     };
     return known;
 }

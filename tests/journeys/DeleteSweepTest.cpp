@@ -55,6 +55,9 @@ const std::map<QString, QString>& FocusAfterDelete()
         {QStringLiteral("frm收款年月性质对应科目设置"), QStringLiteral("Combo1")},
         // The makers are listed in a drop-down box, not in the tree of departments.
         {QStringLiteral("Frm非本部门制单人设置"), QStringLiteral("Combo1")},
+        // The class's last flow deleted: the list is empty and the window waits for a new
+        // flow, typed from its code.
+        {QStringLiteral("frm签报流程设置"), QStringLiteral("Text1")},
     };
     return m;
 }
@@ -282,6 +285,24 @@ TEST_F(DeleteSweep, ADeletedChargePeriodMappingLeavesTheForm)
         });
     ASSERT_TRUE(k.run()) << k.failure().toStdString();
     EXPECT_EQ(StoredRows("select 性质 from 收款年月性质对应科目设置 where 收费项目代号 = '2' order by 性质"), "收当年");
+}
+
+// 报销审批路径设置: a path without steps deleted by keys leaves the keys in the list of paths,
+// as a step deleted leaves them in its list, not on 删除 (the next Enter would ask to delete
+// the next path).
+TEST_F(DeleteSweep, ADeletedReimbursementPathLeavesTheKeysInTheList)
+{
+    exec("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限, 起始日期, 本部门主管审批, CzyDH, Updatedate)"
+         " values ('BX009', '新建路径', '03', '办公费', 0, 100, '2024-01-10 00:00:00', 0, '1001', '2024/01/10 10:20:31')");
+    Keyboard k;
+    OpenByMenu(k, QStringLiteral("报销审批路径设置"))
+        .tabTo("MSFlexGrid1").press(Qt::Key_Down, 2).check("on BX009", GridOn("MSFlexGrid1", 3, 1, QStringLiteral("BX009")))
+        .tabTo("comDel").press(Qt::Key_Space)
+        .expectMessage("是否要删除  路径代号=BX009").press(Qt::Key_Y)
+        .expectMessage("删除成功").press(Qt::Key_Return)
+        .expectFocus("MSFlexGrid1");
+    ASSERT_TRUE(k.run()) << k.failure().toStdString();
+    EXPECT_EQ(StoredRows("select count(*) from 报销审批路径设置 where 审批路径代号 = 'BX009'"), "0");
 }
 
 // 删除 pressed twice in a row (a double-click on it), the first press's questions answered

@@ -239,8 +239,9 @@ static const bool registeredTakesTheFirstKey =
     RegisterCrawlSweep("TakesTheFirstKey", TakesTheFirstKey);
 
 
-// The path window opens on its grid, on the new row's 保存: the first Home, End or arrow
-// moves the current cell, as every later one does.
+// The path window opens on its grid, on the new row's name (Enter there opens its box; its
+// 保存 would only refuse): the first Home, End or arrow moves the current cell, as every
+// later one does.
 TEST_F(FirstKey, ThePathWindowTakesTheFirstHomeEndOrArrow)
 {
     struct Case {
@@ -248,13 +249,13 @@ TEST_F(FirstKey, ThePathWindowTakesTheFirstHomeEndOrArrow)
         int row, col;
     };
     // 01 has one path: the new row is row 2; 文件名称 (11) is the last column shown.
-    for (const Case& c : {Case{Qt::Key_End, 2, 11}, Case{Qt::Key_Home, 2, 1}, Case{Qt::Key_Up, 1, 6},
-                          Case{Qt::Key_Right, 2, 7}}) {
+    for (const Case& c : {Case{Qt::Key_End, 2, 11}, Case{Qt::Key_Home, 2, 1}, Case{Qt::Key_Up, 1, 2},
+                          Case{Qt::Key_Right, 2, 3}}) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         Keyboard k;
         OpenByMenu(k, "合同类型设置");
         ToPathWindow(k);
-        k.expectFocus("MSFlexGrid1").check("on the new row's 保存", OnCell(2, 6))
+        k.expectFocus("MSFlexGrid1").check("on the new row's name", OnCell(2, 2))
             .press(c.key).check("the first key moved", OnCell(c.row, c.col))
             .press(Qt::Key_W, Qt::ControlModifier)
             .waitFor("the path window closed", [] { return QApplication::activeModalWidget() == nullptr; });

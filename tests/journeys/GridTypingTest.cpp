@@ -89,7 +89,7 @@ QVector<GridCell> Cells()
              k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)  // 02
                  .tabTo("Command6").press(Qt::Key_Space)
                  .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
-                 .tabTo("MSFlexGrid1").check("on the new row's 保存", OnCell(1, 6)).press(Qt::Key_Left, 4);
+                 .tabTo("MSFlexGrid1").check("on the new row's name", OnCell(1, 2));
          },
          "保洁会签",
          [](Keyboard& k) {

@@ -31,8 +31,10 @@ QVector<Journey> ContractJourneys()
                  .tabTo("MSFlexGrid1", true).press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)
                  .press(Qt::Key_Right, 6).check("on 终止", OnCell(2, 7)).press(Qt::Key_Space)
                  .expectMessage("确认要终止").press(Qt::Key_Y)
+                 // The keys leave the cell, which now reads 恢复: on the row's first cell.
+                 .check("off 恢复", OnCell(2, 1))
                  // 覆盖部门 of 综合管理部经理 (row 1): 工程部 added in its window.
-                 .press(Qt::Key_Up).press(Qt::Key_Right).check("on 覆盖部门", OnCell(1, 8)).press(Qt::Key_Return)
+                 .press(Qt::Key_Up).press(Qt::Key_Right, 7).check("on 覆盖部门", OnCell(1, 8)).press(Qt::Key_Return)
                  .waitFor("the departments window", [] { return InFocusedWindow("Command1") && QApplication::activeModalWidget(); })
                  .tabTo("Command1").press(Qt::Key_Space).tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1")
                  .press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down, 3).check("on 4", OnNodeStarting("$4"))
@@ -53,7 +55,7 @@ QVector<Journey> ContractJourneys()
                  // The path window of 02: a name typed into the new row, 保存 by Enter.
                  .tabTo("Command6").press(Qt::Key_Space)
                  .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
-                 .tabTo("MSFlexGrid1").check("on the new row's 保存", OnCell(1, 6)).press(Qt::Key_Left, 4)
+                 .tabTo("MSFlexGrid1").check("on the new row's name", OnCell(1, 2))
                  .type("保洁会签").expectFocus("Text1").press(Qt::Key_Return)  // on to 单级
                  .expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
                  .press(Qt::Key_Right, 3).check("on 保存", OnCell(1, 6)).press(Qt::Key_Return)

@@ -82,6 +82,13 @@ QVector<Journey> DocumentJourneys()
                  .press(Qt::Key_Return).expectFocus("Command1")
                  .tabTo("Command2").press(Qt::Key_Space).expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Return)
                  // The pane, as its caption's click: the file dialog answers with the picture.
+                 // The caption tells the key as well as the click.
+                 .check("the caption names Space", [] {
+                     auto* hint = InFocusedWindow<QLabel>("Label2");
+                     return hint && hint->isVisible() && hint->text().contains(QStringLiteral("空格键"))
+                                ? QString()
+                                : QStringLiteral("the caption reads \"") + (hint ? hint->text() : QString()) + "\"";
+                 })
                  .tabTo("Picture2").press(Qt::Key_Space)
                  .check("the picture is shown", [] {
                      auto* shown = InFocusedWindow<QLabel>("Picture3");

@@ -385,6 +385,7 @@ struct Walk {
     QMap<QWidget*, double> marks;
     QMap<QWidget*, QString> names;
     QStringList pressable, closers;
+    QStringList readOnly;  // read-only boxes met as stops: judged by F4, their one key
 };
 
 // Notes where the focus is after a Tab: for the chain, and for the mark of the stop it left.
@@ -418,6 +419,8 @@ void NoteStop(Walk& w, QList<QPointer<QWidget>>& seen)
     const QString name = StopName(f);
     if (Pressable(f) && !w.pressable.contains(name) && !w.closers.contains(name))
         (ClosesTheWindow(f) ? w.closers : w.pressable) << name;
+    if (auto* box = qobject_cast<QLineEdit*>(f); box && box->isReadOnly() && !w.readOnly.contains(name))
+        w.readOnly << name;
 }
 
 // Walks the Tab chain round the window with the focus, forth and back.
@@ -542,7 +545,7 @@ void BackInTheWindow(QWidget* window, const Opened& before)
 
 // Presses each stop by keys in turn, Tab bringing the focus to it; whatever the key
 // opened is answered and closed before the next. Adds the stops that did nothing.
-void PressEach(const Walk& w, const QStringList& stops, QStringList& idle)
+void PressEach(const Walk& w, const QStringList& stops, QStringList& idle, Qt::Key key = Qt::Key_Space)
 {
     const QPointer<QWidget> window = w.window;
     for (const QString& stop : stops) {
@@ -590,7 +593,7 @@ void PressEach(const Walk& w, const QStringList& stops, QStringList& idle)
                 Key(Qt::Key_Left);
                 look();
             } else {
-                Key(Qt::Key_Space);
+                Key(key);
                 look();
             }
             BackInTheWindow(window, before);
@@ -649,15 +652,21 @@ static void TheKeysInEveryState(const QString& command)
                                                                            .arg(button, 0, 'f', 2);
             for (const auto& c : w.forth)
                 Judged(c);
+            // A read-only box takes nothing typed: a Tab stop only where F4 opens its picker.
+            // Pressed first, before the buttons' presses change what the window shows.
+            QStringList unused;
+            PressEach(w, w.readOnly, unused, Qt::Key_F4);
+            for (const QString& stop : unused)
+                *faults << "by keys: the read-only box " + stop + " is a Tab stop, where nothing is typed or picked";
             QStringList idle;
             PressEach(w, w.pressable + w.closers, idle);
             for (const QString& stop : idle)
                 *faults << "by keys: " + stop + " takes the focus but does nothing by keys";
             Q_UNUSED(cannot);
             if (qEnvironmentVariableIsSet("QUILLON_SWEEP_LIST"))
-                qInfo("%s: %d stops round%s, %d marks, pressed %s", qUtf8Printable(s.name), int(w.forth.size()),
+                qInfo("%s: %d stops round%s, %d marks, pressed %s, F4 in %s", qUtf8Printable(s.name), int(w.forth.size()),
                       qUtf8Printable(w.panel ? " in the panel " + ControlName(w.panel) : QString()), int(w.marks.size()),
-                      qUtf8Printable((w.pressable + w.closers).join(' ')));
+                      qUtf8Printable((w.pressable + w.closers).join(' ')), qUtf8Printable(w.readOnly.join(' ')));
             return QString();
         });
     };

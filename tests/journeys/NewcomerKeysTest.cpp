@@ -367,7 +367,7 @@ TEST_F(NewcomerKeys, EnterInTheLastCellsBoxGoesBackToTheGrid)
              k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down)
                  .tabTo("Command6").press(Qt::Key_Space)
                  .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; })
-                 .tabTo("MSFlexGrid1").press(Qt::Key_Left, 4)
+                 .tabTo("MSFlexGrid1")
                  .type("ABC").press(Qt::Key_Return).press(Qt::Key_Return).press(Qt::Key_Return)  // 单级, 主管审批, 相关说明
                  .expectFocus("Text1").type("note");
          },

@@ -717,8 +717,9 @@ TEST_F(Suppliers, TheServicesPageTabsAsItStandsOnScreen)
 {
     auto* w = open();
     w->SSTab1->setCurrentIndex(2);
-    QWidget* const order[] = {w->Text22,    w->Text23,   w->MSFlexGrid2, w->Text24,  w->Text25,  w->Text26,
-                              w->Text27,    w->Command10, w->Command9,   w->Command8, w->Command11, w->Command7};
+    // The page's read-only 供应商编号 and 供应商名称 are no Tab stops.
+    QWidget* const order[] = {w->MSFlexGrid2, w->Text24,   w->Text25,  w->Text26,   w->Text27,
+                              w->Command10,   w->Command9, w->Command8, w->Command11, w->Command7};
     order[0]->setFocus();
     for (size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,4 +1,5 @@
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/FontDialog.h"
 
 #include "platform/core/Busy.h"
 
@@ -7,7 +8,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QScreen>
@@ -244,16 +244,13 @@ FontChoice askFont(QWidget* parent, const FontChoice& start)
 {
     if (fontSlot())
         return fontSlot()(start);
-    QFont seed(start.name);
-    if (start.size > 0)
-        seed.setPointSizeF(start.size);
-    seed.setBold(start.bold);
-    seed.setItalic(start.italic);
-    seed.setUnderline(start.underline);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, seed, parent);
-    if (!ok)
+    // Ours, not the toolkit's: that one rounds a size of 10.5 points to 11.
+    FontDialog dialog(start, parent);
+    if (dialog.exec() != QDialog::Accepted)
         return start;
-    return {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
+    FontChoice chosen = dialog.choice();
+    if (chosen.size <= 0)
+        chosen.size = start.size;
+    return chosen;
 }
 }  // namespace

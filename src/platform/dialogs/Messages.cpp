@@ -1,6 +1,7 @@
 #include "platform/dialogs/Messages.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/KeysPlace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -123,6 +124,13 @@ int MsgBox(const QString& text, int style, const QString& title)
     const int answer = handlerSlot() ? handlerSlot()(m) : ShowMessageBox(m);
     kept.giveBack();
     return answer;
+}
+
+int AskBeforeLoss(const QString& text, int style, const QString& title)
+{
+    if (KeysPlacedByWindow() && !(style & (vb::vbDefaultButton2 | vb::vbDefaultButton3)))
+        style |= vb::vbDefaultButton2;
+    return MsgBox(text, style, title);
 }
 
 void FocusAtFault(QWidget* box)

@@ -32,6 +32,12 @@ QString ProgramTitle();
 // the user was (whatever the window manager activated when the box went away).
 int MsgBox(const QString& text, int style = vb::vbOKOnly, const QString& title = QString());
 
+// A question whose 是 destroys or ends a record (删除, 终止, 停止使用 …). 是 is its default
+// button only where the user brought the keys to the command asked about (Tab, the
+// arrows, a click); where the window had put them (after a command, on opening), 否 is:
+// Enter, Enter never destroys or ends what the user did not choose.
+int AskBeforeLoss(const QString& text, int style = vb::vbYesNo, const QString& title = QString());
+
 class QWidget;
 // A command refused because of what a box holds: shows the message, then puts the focus
 // on that box with its text selected, so what the user types next mends it. A box on a

@@ -5,8 +5,10 @@
 #include "platform/core/Errors.h"
 #include "platform/input/FocusRing.h"
 #include "platform/input/Input.h"
+#include "platform/dialogs/KeysPlace.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/program/Shell.h"
+#include "platform/widgets/ReadOnlyBox.h"
 #include "platform/widgets/TabChain.h"
 
 #include <QComboBox>
@@ -97,6 +99,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && activePopupWidget() &&
         static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel))
         event->accept();
+    // A box made read-only is no Tab stop, one made editable again is.
+    if (event->type() == QEvent::ReadOnlyChange && receiver->isWidgetType())
+        Guard([&] { FollowReadOnly(static_cast<QWidget*>(receiver)); });
+    // Whether the keys a command is pressed on were brought there by the user.
+    const UserInput input(receiver, event);
     bool handled = false;
     if (!Guard([&] {
             handled = keys_.deliver(receiver, event, [&] {
