@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 using namespace testsupport;
@@ -87,8 +88,16 @@ class CrawlSweepsOf : public Crawled, public ::testing::WithParamInterface<int> 
 TEST_P(CrawlSweepsOf, EverySweepInEveryStateOfTheWindow)
 {
     ASSERT_FALSE(CrawlSweeps().empty());
-    // QUILLON_CRAWL_SWEEPS=name,name runs those sweeps alone (while working on one).
+    // QUILLON_CRAWL_WINDOWS=command,command plays the windows of those menu commands alone,
+    // QUILLON_CRAWL_SWEEPS=name,name those sweeps alone (while working on one, or proving
+    // that a seeded fault is caught).
+    const QStringList windows = qEnvironmentVariable("QUILLON_CRAWL_WINDOWS").split(',', Qt::SkipEmptyParts);
+    if (!windows.isEmpty() && !windows.contains(MenuCommand(GetParam())))
+        GTEST_SKIP() << "not among QUILLON_CRAWL_WINDOWS";
     const QStringList only = qEnvironmentVariable("QUILLON_CRAWL_SWEEPS").split(',', Qt::SkipEmptyParts);
+    for (const QString& name : only)
+        ASSERT_TRUE(std::any_of(CrawlSweeps().begin(), CrawlSweeps().end(), [&](const auto& s) { return name == QString::fromStdString(s.first); }))
+            << "QUILLON_CRAWL_SWEEPS names no sweep: " << name.toStdString();
     for (const auto& [name, run] : CrawlSweeps()) {
         if (!only.isEmpty() && !only.contains(QString::fromStdString(name)))
             continue;

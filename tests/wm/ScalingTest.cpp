@@ -145,8 +145,32 @@ QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 
 }  // namespace
 
-TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
+namespace {
+
+// A window of the menu, by its place in the command table; printed as its command.
+struct MenuWindow {
+    int index;
+};
+void PrintTo(const MenuWindow& w, std::ostream* os) { *os << WindowTable().at(w.index).command.toStdString(); }
+
+class EveryWindow : public Scaling, public ::testing::WithParamInterface<MenuWindow> {};
+
+std::vector<MenuWindow> MenuWindows()
 {
+    std::vector<MenuWindow> out;
+    for (int i = 0; i < int(WindowTable().size()); ++i)
+        out.push_back({i});
+    return out;
+}
+
+}  // namespace
+
+// One case a window, each on a fresh login: the walk over every window took most of a
+// minute on a quiet machine.
+TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
+{
+    const WindowBinding& b = WindowTable().at(GetParam().index);
+    SCOPED_TRACE(b.command.toStdString());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     MDIForm1* m = loggedIn();
     ASSERT_TRUE(m);
@@ -154,8 +178,7 @@ TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
     const QRect room = area->viewport()->rect();
     EXPECT_TRUE(Within(screen, OnScreen(area->viewport()))) << Describe(OnScreen(area->viewport()));
     const QString screens = qEnvironmentVariable("QUILLON_SCREENS");
-    for (const WindowBinding& b : WindowTable()) {
-        SCOPED_TRACE(b.command.toStdString());
+    {
         m->RunCommand(b.command);
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f);
@@ -280,6 +303,10 @@ TEST_F(Scaling, EveryCommandOfEveryWindowCanBeBroughtIntoView)
         QApplication::processEvents();
     }
 }
+
+// gtest names take ASCII letters, digits and '_' only: the command is the case's parameter.
+INSTANTIATE_TEST_SUITE_P(Scaling, EveryWindow, ::testing::ValuesIn(MenuWindows()),
+                         [](const ::testing::TestParamInfo<MenuWindow>& info) { return "W" + std::to_string(info.param.index); });
 
 // The login's boxes are drawn whole (their bottom border too) and its post list, for a
 // user with several posts, ends inside the window.
