@@ -30,7 +30,8 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
-            if (auto* w = qobject_cast<QWidget*>(o); w && (e->type() == QEvent::Close || !w->isVisible()))
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && (e->type() == QEvent::Close || (!w->isVisible() && !w->property(kReframing).toBool())))
                 loop_->quit();
         return false;
     }
@@ -110,6 +111,9 @@ void ShowModal(QWidget* window)
     if (modalSlot()) {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+        if (!w)
+            return;
         modalSlot()(w);
         if (w && w->isVisible())
             w->close();
@@ -127,6 +131,9 @@ void ShowModal(QWidget* window)
     w->installEventFilter(&watcher);
     QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     w->show();
+    QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+    if (!w)
+        return;
     w->raise();
     w->activateWindow();
     if (w->isVisible())

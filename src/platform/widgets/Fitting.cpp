@@ -1,0 +1,450 @@
+#include "platform/widgets/Fitting.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// What a list, grid or tree that declares nothing keeps: a few rows under its heading.
+constexpr double kLeastTwips = 1800;
+
+bool IsListView(const QWidget* w)
+{
+    if (!qobject_cast<const QAbstractItemView*>(w))
+        return false;
+    // A view inside another view (a cell's editor) is part of it.
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p))
+            return false;
+    return true;
+}
+
+int Spare(const QWidget* w)
+{
+    const int least = LeastHeight(w);
+    return least < 0 ? 0 : qMax(0, w->height() - least);
+}
+
+// A control a band may pass through between its children (a frame, a page, a panel laid
+// out by hand); anything else is cut by a band across it.
+bool Holder(const QWidget* w)
+{
+    if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLabel*>(w) ||
+        qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+        qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return false;
+    if (w->layout() && !qobject_cast<const QStackedWidget*>(w))
+        return false;
+    const QObjectList& children = w->children();
+    return std::any_of(children.begin(), children.end(), [](QObject* o) {
+        auto* c = qobject_cast<QWidget*>(o);
+        return c && !c->isWindow();
+    });
+}
+
+// A hidden control laid over a grid or list (a cell's box or button) goes where the cell
+// is when it shows: what the grid gives up does not move it.
+bool OverAView(const QWidget* c)
+{
+    if (c->isVisibleTo(c->parentWidget()))
+        return false;
+    for (QObject* o : c->parentWidget()->children())
+        if (auto* v = qobject_cast<QWidget*>(o); v && v != c && IsListView(v) && v->geometry().contains(c->geometry()))
+            return true;
+    return false;
+}
+
+QList<QWidget*> ChildWidgets(const QWidget* holder)
+{
+    QList<QWidget*> out;
+    for (QObject* o : holder->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+            out.append(c);
+    return out;
+}
+
+// How much (up to d) a band from y down across holder (in its coordinates) can take: each
+// child it meets gives as much, a list by its spare rows, a holder by a band of its own;
+// a child that starts inside the band ends it there.
+int BandRoom(const QWidget* holder, int y, int d)
+{
+    if (y < holder->contentsRect().top())
+        return 0;
+    for (QWidget* c : ChildWidgets(holder)) {
+        if (d <= 0)
+            return 0;
+        const int top = c->y(), bottom = c->y() + c->height();
+        if (bottom <= y || top >= y + d)
+            continue;
+        if (LeastHeight(c) < 0 && OverAView(c))
+            continue;
+        if (top >= y)
+            d = top - y;
+        else if (LeastHeight(c) >= 0)
+            d = qMin(d, Spare(c));
+        else if (Holder(c))
+            d = qMin(d, BandRoom(c, y - top, d));
+        else
+            return 0;
+    }
+    return qMax(0, d);
+}
+
+// The controls one band moved up and shrank, to give back what it took.
+struct Band {
+    int taken = 0;
+    QVector<QPointer<QWidget>> moved, shrunk;
+};
+
+void SetHeight(QWidget* w, int h)
+{
+    if (w->minimumHeight() > h)
+        w->setMinimumHeight(h);
+    if (w->maximumHeight() < h)
+        w->setMaximumHeight(h);
+    w->resize(w->width(), h);
+}
+
+void Cut(QWidget* holder, int y, int d, Band& band)
+{
+    for (QWidget* c : ChildWidgets(holder)) {
+        const int top = c->y(), bottom = c->y() + c->height();
+        if (bottom <= y || (LeastHeight(c) < 0 && OverAView(c)))
+            continue;
+        if (top >= y) {
+            c->move(c->x(), top - d);
+            band.moved.append(c);
+            continue;
+        }
+        if (LeastHeight(c) < 0)
+            Cut(c, y - top, d, band);
+        SetHeight(c, c->height() - d);
+        band.shrunk.append(c);
+    }
+}
+
+void GiveBack(Band& band, int d)
+{
+    for (const QPointer<QWidget>& c : std::as_const(band.moved))
+        if (c)
+            c->move(c->x(), c->y() + d);
+    for (const QPointer<QWidget>& c : std::as_const(band.shrunk))
+        if (c)
+            SetHeight(c, c->height() + d);
+    band.taken -= d;
+}
+
+// The bands a holder gave, most recent last; a child of the holder, gone with it.
+class BandsGiven : public QObject {
+public:
+    explicit BandsGiven(QObject* holder) : QObject(holder) { setObjectName(QStringLiteral("bandsGiven")); }
+    std::vector<Band> bands;
+};
+
+BandsGiven* BandsOf(QWidget* holder, bool make)
+{
+    for (QObject* o : holder->children())
+        if (auto* b = dynamic_cast<BandsGiven*>(o))
+            return b;
+    return make ? new BandsGiven(holder) : nullptr;
+}
+
+int Top(const QWidget* w, const QWidget* holder) { return w->mapTo(holder, QPoint(0, 0)).y(); }
+
+// A control's own height set, fixed where it was fixed.
+void SetOwnHeight(QWidget* w, int h)
+{
+    if (w->minimumHeight() == w->maximumHeight())
+        w->setFixedHeight(h);
+    else
+        SetHeight(w, h);
+}
+
+// The frame the window manager puts round a window; before it has framed the window, the
+// frame of its owner, or of the active window.
+QMargins FrameMarginsOf(const QWidget* w)
+{
+    if (QWindow* h = w->windowHandle(); h && !h->frameMargins().isNull())
+        return h->frameMargins();
+    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    for (const QWidget* o : {owner, static_cast<const QWidget*>(QApplication::activeWindow())})
+        if (o && o != w && o->windowHandle() && !o->windowHandle()->frameMargins().isNull()) {
+            QMargins m = o->windowHandle()->frameMargins();
+            // A maximised owner shows no borders beside and below its title: a window that is
+            // not maximised has them.
+            const int border = std::max({m.left(), m.right(), m.bottom(), 4});
+            return QMargins(border, m.top(), border, border);
+        }
+    return {};
+}
+}  // namespace
+
+int LeastHeight(const QWidget* w)
+{
+    const QVariant declared = w->property(kGivesUpHeight);
+    if (declared.isValid())
+        return declared.toInt();
+    return IsListView(w) ? twips::toPx(kLeastTwips) : -1;
+}
+
+int GiveUpHeight(QWidget* holder, int over)
+{
+    if (over < 0) {
+        BandsGiven* given = BandsOf(holder, false);
+        int back = 0;
+        while (given && !given->bands.empty() && back < -over) {
+            Band& b = given->bands.back();
+            const int d = qMin(b.taken, -over - back);
+            GiveBack(b, d);
+            back += d;
+            if (b.taken == 0)
+                given->bands.pop_back();
+        }
+        return -back;
+    }
+    int taken = 0;
+    const QList<QWidget*> all = holder->findChildren<QWidget*>();
+    for (int guard = 0; guard < 16 && taken < over; ++guard) {
+        // The band that takes the most: it starts inside a list that shows and has rows to
+        // spare, where those rows begin or where a control beside the list ends.
+        int bestY = -1, most = 0;
+        for (QWidget* list : all) {
+            const int spare = Spare(list);
+            if (spare <= 0 || list->isWindow() || !list->isVisible())
+                continue;
+            const int bottom = Top(list, holder) + list->height();
+            QList<int> starts{bottom - spare};
+            for (QWidget* o : all)
+                if (!o->isWindow() && o != list)
+                    if (const int end = Top(o, holder) + o->height(); end > bottom - spare && end < bottom)
+                        starts.append(end);
+            for (int y : std::as_const(starts))
+                if (const int d = BandRoom(holder, y, qMin(bottom - y, over - taken)); d > most) {
+                    most = d;
+                    bestY = y;
+                }
+        }
+        if (most <= 0)
+            break;
+        Band band;
+        band.taken = most;
+        Cut(holder, bestY, most, band);
+        BandsOf(holder, true)->bands.push_back(std::move(band));
+        taken += most;
+    }
+    return taken;
+}
+
+// ---- the scroll frame ---------------------------------------------------------------------
+
+FittedContent::FittedContent(QWidget* form) : form_(form)
+{
+    setProperty(kFittedContent, true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWindowTitle(form->windowTitle());
+    setWindowIcon(form->windowIcon());
+    {
+        // Taken out of its own window: not a closing of the window.
+        form->setProperty(kReframing, true);
+        setWidget(form);
+        form->setProperty(kReframing, QVariant());
+    }
+    form->installEventFilter(this);
+    // A control that takes the focus out of sight, however it got it, is scrolled into
+    // view. The focus coming back from outside the window to the control that had it (a
+    // click on a scroll bar activates the window, which gives the focus back to its
+    // control) leaves the window where the user scrolled it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now || !form_ || !form_->isAncestorOf(now))
+            return;
+        const bool back = now == had_ && !(old && form_->isAncestorOf(old));
+        had_ = now;
+        if (!back)
+            bringIntoView(now);
+    });
+}
+
+void FittedContent::bringIntoView(QWidget* w)
+{
+    const QRect shown(-form_->pos(), viewport()->size());
+    const QRect at(w->mapTo(form_, QPoint(0, 0)), w->size());
+    const bool fits = at.width() <= shown.width() && at.height() <= shown.height();
+    if (fits ? shown.contains(at) : shown.intersects(at))
+        return;
+    const int xMargin = qBound(0, (shown.width() - at.width()) / 2, 8);
+    const int yMargin = qBound(0, (shown.height() - at.height()) / 2, 8);
+    ensureWidgetVisible(w, xMargin, yMargin);
+}
+
+void FittedContent::toStart()
+{
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void FittedContent::closeEvent(QCloseEvent* e)
+{
+    // The frame is also closed from the form's destroyed signal, when the form is no
+    // longer a Form: the cast then gives null instead of a dangling downcast.
+    auto* form = qobject_cast<Form*>(form_.data());
+    if (form && !form->isUnloaded() && !form->close())
+        e->ignore();
+    else
+        e->accept();
+}
+
+bool FittedContent::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == form_) {
+        // The frame is the window: it shows, hides and is titled as the window it holds.
+        QWidget* frame = isWindow() ? this : parentWidget();
+        if (e->type() == QEvent::WindowTitleChange)
+            setWindowTitle(form_->windowTitle());
+        else if (e->type() == QEvent::HideToParent && frame)
+            frame->hide();
+        else if (e->type() == QEvent::ShowToParent && frame)
+            frame->show();
+    }
+    return QScrollArea::eventFilter(watched, e);
+}
+
+FittedContent* FittedContentOf(const QWidget* form)
+{
+    QWidget* viewport = form ? form->parentWidget() : nullptr;
+    auto* content = viewport ? dynamic_cast<FittedContent*>(viewport->parentWidget()) : nullptr;
+    return content && content->form() == form ? content : nullptr;
+}
+
+// ---- windows on their own and panels ------------------------------------------------------
+
+void FitToScreen(Form* f)
+{
+    if (!f || !f->isWindow() || !f->isVisible() || f->isMaximized() || f->isFullScreen() || f->isMinimized())
+        return;
+    QScreen* screen = f->screen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    const QMargins m = FrameMarginsOf(f);
+    const QSize room(work.width() - m.left() - m.right(), work.height() - m.top() - m.bottom());
+    if (room.isEmpty())
+        return;
+    // Its lists give up rows first; a scroll bar takes room from the other direction.
+    const int bar = f->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, f);
+    const int wider = f->width() > room.width() ? bar : 0;
+    if (const int over = f->height() + wider - room.height(); over > 0)
+        if (const int change = GiveUpHeight(f, over))
+            SetOwnHeight(f, f->height() - change);
+    QSize need = f->size();
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!across && need.width() > room.width()) {
+            across = true;
+            need.rheight() += bar;
+        }
+        if (!down && need.height() > room.height()) {
+            down = true;
+            need.rwidth() += bar;
+        }
+    }
+    QWidget* window = f;
+    QRect inner = f->geometry();
+    if (across || down) {
+        // Then it scrolls in a frame of its own, which is the window from now on: owned,
+        // titled and modal as the window was, with the keys where they were.
+        const QPointer<QWidget> focus = f->focusWidget();
+        QWidget* owner = f->parentWidget();
+        const Qt::WindowFlags flags = f->windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint;
+        const Qt::WindowModality modality = f->windowModality();
+        const QPoint at = f->pos();
+        auto* content = new FittedContent(f);
+        content->setParent(owner, flags);
+        content->setAttribute(Qt::WA_DeleteOnClose);
+        content->setWindowModality(modality);
+        content->setMaximumSize(f->size() + QSize(bar, bar));
+        QObject::connect(f, &QObject::destroyed, content, [content] { content->deleteLater(); });
+        inner.setSize(need.boundedTo(room));
+        content->resize(inner.size());
+        content->move(at);
+        window = content;
+        content->show();
+        content->toStart();
+        content->raise();
+        content->activateWindow();
+        if (focus && f->isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    // Inside the work area, its title bar and borders too.
+    QRect outer(window->pos(), inner.size().grownBy(m));
+    if (outer.right() > work.right())
+        outer.moveRight(work.right());
+    if (outer.bottom() > work.bottom())
+        outer.moveBottom(work.bottom());
+    if (outer.left() < work.left())
+        outer.moveLeft(work.left());
+    if (outer.top() < work.top())
+        outer.moveTop(work.top());
+    if (outer.topLeft() != window->pos())
+        window->move(outer.topLeft());
+}
+
+void FitPanel(QWidget* panel)
+{
+    QWidget* holder = panel ? panel->parentWidget() : nullptr;
+    if (!holder || panel->isWindow() || !panel->window()->isVisible())
+        return;
+    // What the user sees of its holder: cut by every holder above it (a scrolling window's
+    // view among them) and by the screen's work area.
+    QRect seen(holder->mapToGlobal(QPoint(0, 0)), holder->size());
+    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget()) {
+        seen &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (w->isWindow())
+            break;
+    }
+    if (QScreen* screen = panel->screen())
+        seen &= screen->availableGeometry();
+    seen.translate(-holder->mapToGlobal(QPoint(0, 0)));
+    if (seen.isEmpty())
+        return;
+    const int over = panel->height() - seen.height();
+    if (LeastHeight(panel) >= 0) {
+        // A list or tree on its own: as high as is seen, where it is higher.
+        if (over > 0)
+            SetOwnHeight(panel, seen.height());
+    } else if (const int change = GiveUpHeight(panel, over)) {
+        SetOwnHeight(panel, panel->height() - change);
+    }
+    QRect g = panel->geometry();
+    if (g.bottom() > seen.bottom())
+        g.moveBottom(seen.bottom());
+    if (g.right() > seen.right())
+        g.moveRight(seen.right());
+    if (g.top() < seen.top())
+        g.moveTop(seen.top());
+    if (g.left() < seen.left())
+        g.moveLeft(seen.left());
+    if (g.topLeft() != panel->pos())
+        panel->move(g.topLeft());
+}
