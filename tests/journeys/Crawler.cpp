@@ -1076,7 +1076,8 @@ private:
                         return false;
                     }
                     QWidget* m = QApplication::activeModalWidget();
-                    if (m && m != *home) {
+                    // (A window that scrolls in a frame of its own is the frame's.)
+                    if (m && m != *home && !m->isAncestorOf(*home)) {
                         if (++*tries > 3)
                             m->close();
                         else

@@ -1,6 +1,7 @@
 #include "platform/widgets/Fitting.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/DropDown.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Twips.h"
 
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -61,11 +63,14 @@ bool Holder(const QWidget* w)
 }
 
 // A hidden control laid over a grid or list (a cell's box or button) goes where the cell
-// is when it shows: what the grid gives up does not move it.
+// is when it shows, and a hidden picker or panel where it opens: a band leaves them.
 bool OverAView(const QWidget* c)
 {
     if (c->isVisibleTo(c->parentWidget()))
         return false;
+    // A picker or panel is placed as it opens, and fitted then to what the window shows.
+    if (IsPicker(c))
+        return true;
     for (QObject* o : c->parentWidget()->children())
         if (auto* v = qobject_cast<QWidget*>(o); v && v != c && IsListView(v) && v->geometry().contains(c->geometry()))
             return true;
@@ -82,8 +87,8 @@ QList<QWidget*> ChildWidgets(const QWidget* holder)
 }
 
 // How much (up to d) a band from y down across holder (in its coordinates) can take: each
-// child it meets gives as much, a list by its spare rows, a holder by a band of its own;
-// a child that starts inside the band ends it there.
+// child it meets gives what lies in the band, a list by its spare rows, a holder by a band
+// of its own; a child that starts inside the band ends it there.
 int BandRoom(const QWidget* holder, int y, int d)
 {
     if (y < holder->contentsRect().top())
@@ -94,24 +99,34 @@ int BandRoom(const QWidget* holder, int y, int d)
         const int top = c->y(), bottom = c->y() + c->height();
         if (bottom <= y || top >= y + d)
             continue;
-        if (LeastHeight(c) < 0 && OverAView(c))
+        if (OverAView(c))
             continue;
-        if (top >= y)
+        if (top >= y) {
+            if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE") && holder->inherits("Form"))
+                qInfo("FIT band %d in %s ends at %s (%d..%d) %s", y, qPrintable(holder->objectName()), qPrintable(c->objectName().isEmpty() ? QString(c->metaObject()->className()) : c->objectName()), top, bottom, c->isVisibleTo(holder) ? "shown" : "hidden");
             d = top - y;
-        else if (LeastHeight(c) >= 0)
-            d = qMin(d, Spare(c));
+            continue;
+        }
+        // Across the band, or ending inside it: it gives as much as lies in the band.
+        const int need = qMin(d, bottom - y);
+        int can = 0;
+        if (LeastHeight(c) >= 0)
+            can = Spare(c);
         else if (Holder(c))
-            d = qMin(d, BandRoom(c, y - top, d));
-        else
-            return 0;
+            can = BandRoom(c, y - top, need);
+        else if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
+            qInfo("FIT band %d in %s stopped by %s (%d..%d)", y, qPrintable(holder->objectName()),
+                  qPrintable(c->objectName().isEmpty() ? QString(c->metaObject()->className()) : c->objectName()), top, bottom);
+        if (can < need)
+            d = can;
     }
     return qMax(0, d);
 }
 
-// The controls one band moved up and shrank, to give back what it took.
+// The controls one band moved up and shrank, each by how much, to give back what it took.
 struct Band {
     int taken = 0;
-    QVector<QPointer<QWidget>> moved, shrunk;
+    QVector<QPair<QPointer<QWidget>, int>> moved, shrunk;
 };
 
 void SetHeight(QWidget* w, int h)
@@ -127,29 +142,30 @@ void Cut(QWidget* holder, int y, int d, Band& band)
 {
     for (QWidget* c : ChildWidgets(holder)) {
         const int top = c->y(), bottom = c->y() + c->height();
-        if (bottom <= y || (LeastHeight(c) < 0 && OverAView(c)))
+        if (bottom <= y || OverAView(c))
             continue;
         if (top >= y) {
             c->move(c->x(), top - d);
-            band.moved.append(c);
+            band.moved.append({c, d});
             continue;
         }
+        const int by = qMin(d, bottom - y);
         if (LeastHeight(c) < 0)
-            Cut(c, y - top, d, band);
-        SetHeight(c, c->height() - d);
-        band.shrunk.append(c);
+            Cut(c, y - top, by, band);
+        SetHeight(c, c->height() - by);
+        band.shrunk.append({c, by});
     }
 }
 
-void GiveBack(Band& band, int d)
+// Gives a band back whole.
+void GiveBack(const Band& band)
 {
-    for (const QPointer<QWidget>& c : std::as_const(band.moved))
+    for (const auto& [c, by] : band.moved)
         if (c)
-            c->move(c->x(), c->y() + d);
-    for (const QPointer<QWidget>& c : std::as_const(band.shrunk))
+            c->move(c->x(), c->y() + by);
+    for (const auto& [c, by] : band.shrunk)
         if (c)
-            SetHeight(c, c->height() + d);
-    band.taken -= d;
+            SetHeight(c, c->height() + by);
 }
 
 // The bands a holder gave, most recent last; a child of the holder, gone with it.
@@ -168,6 +184,32 @@ BandsGiven* BandsOf(QWidget* holder, bool make)
 }
 
 int Top(const QWidget* w, const QWidget* holder) { return w->mapTo(holder, QPoint(0, 0)).y(); }
+
+// The band that takes the most (up to limit) from holder: it starts inside a list that
+// shows and has rows to spare, where those rows begin or where a control beside it ends.
+int BestBand(QWidget* holder, int limit, int* at)
+{
+    const QList<QWidget*> all = holder->findChildren<QWidget*>();
+    int most = 0;
+    for (QWidget* list : all) {
+        const int spare = Spare(list);
+        if (spare <= 0 || list->isWindow() || !list->isVisible())
+            continue;
+        const int bottom = Top(list, holder) + list->height();
+        QList<int> starts{bottom - spare};
+        for (QWidget* o : all)
+            if (!o->isWindow() && o != list)
+                if (const int end = Top(o, holder) + o->height(); end > bottom - spare && end < bottom)
+                    starts.append(end);
+        for (int y : std::as_const(starts))
+            if (const int d = BandRoom(holder, y, qMin(bottom - y, limit)); d > most) {
+                most = d;
+                if (at)
+                    *at = y;
+            }
+    }
+    return most;
+}
 
 // A control's own height set, fixed where it was fixed.
 void SetOwnHeight(QWidget* w, int h)
@@ -195,6 +237,50 @@ QMargins FrameMarginsOf(const QWidget* w)
         }
     return {};
 }
+// Moves a window inside the work area, its title bar and borders (m) too.
+void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
+{
+    const QRect inner(window->geometry());
+    QRect outer(inner.topLeft() - QPoint(m.left(), m.top()), inner.size().grownBy(m));
+    if (outer.right() > work.right())
+        outer.moveRight(work.right());
+    if (outer.bottom() > work.bottom())
+        outer.moveBottom(work.bottom());
+    if (outer.left() < work.left())
+        outer.moveLeft(work.left());
+    if (outer.top() < work.top())
+        outer.moveTop(work.top());
+    // A window's position is where its frame stands, the frame's size known or not yet.
+    if (outer.topLeft() + QPoint(m.left(), m.top()) != inner.topLeft())
+        window->move(outer.topLeft());
+}
+
+// Waits for the window manager's frame round a window just shown, then keeps it inside.
+class FramedPlacer : public QObject {
+public:
+    FramedPlacer(QWidget* window, const QRect& work) : QObject(window), window_(window), work_(work)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const bool placing = e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+                             e->type() == QEvent::Expose || e->type() == QEvent::WindowActivate;
+        QWindow* handle = window_->windowHandle();
+        if (!placing || !handle || handle->frameMargins().isNull())
+            return false;
+        window_->removeEventFilter(this);
+        QTimer::singleShot(0, window_, [w = window_, work = work_] { PlaceInside(w, work, w->windowHandle()->frameMargins()); });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QRect work_;
+};
 }  // namespace
 
 int LeastHeight(const QWidget* w)
@@ -208,50 +294,34 @@ int LeastHeight(const QWidget* w)
 int GiveUpHeight(QWidget* holder, int over)
 {
     if (over < 0) {
+        // Bands go back whole, most recent first, as far as the room allows.
         BandsGiven* given = BandsOf(holder, false);
         int back = 0;
-        while (given && !given->bands.empty() && back < -over) {
-            Band& b = given->bands.back();
-            const int d = qMin(b.taken, -over - back);
-            GiveBack(b, d);
-            back += d;
-            if (b.taken == 0)
-                given->bands.pop_back();
+        while (given && !given->bands.empty() && back + given->bands.back().taken <= -over) {
+            GiveBack(given->bands.back());
+            back += given->bands.back().taken;
+            given->bands.pop_back();
         }
         return -back;
     }
     int taken = 0;
-    const QList<QWidget*> all = holder->findChildren<QWidget*>();
     for (int guard = 0; guard < 16 && taken < over; ++guard) {
-        // The band that takes the most: it starts inside a list that shows and has rows to
-        // spare, where those rows begin or where a control beside the list ends.
-        int bestY = -1, most = 0;
-        for (QWidget* list : all) {
-            const int spare = Spare(list);
-            if (spare <= 0 || list->isWindow() || !list->isVisible())
-                continue;
-            const int bottom = Top(list, holder) + list->height();
-            QList<int> starts{bottom - spare};
-            for (QWidget* o : all)
-                if (!o->isWindow() && o != list)
-                    if (const int end = Top(o, holder) + o->height(); end > bottom - spare && end < bottom)
-                        starts.append(end);
-            for (int y : std::as_const(starts))
-                if (const int d = BandRoom(holder, y, qMin(bottom - y, over - taken)); d > most) {
-                    most = d;
-                    bestY = y;
-                }
-        }
+        int y = -1;
+        const int most = BestBand(holder, over - taken, &y);
         if (most <= 0)
             break;
+        if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
+            qInfo("FIT cut %s at %d by %d", qPrintable(holder->objectName()), y, most);
         Band band;
         band.taken = most;
-        Cut(holder, bestY, most, band);
+        Cut(holder, y, most, band);
         BandsOf(holder, true)->bands.push_back(std::move(band));
         taken += most;
     }
     return taken;
 }
+
+int HeightLeftToGive(QWidget* holder) { return BestBand(holder, QWIDGETSIZE_MAX, nullptr); }
 
 // ---- the scroll frame ---------------------------------------------------------------------
 
@@ -319,7 +389,7 @@ bool FittedContent::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == form_) {
         // The frame is the window: it shows, hides and is titled as the window it holds.
-        QWidget* frame = isWindow() ? this : parentWidget();
+        QWidget* frame = ownWindow_ ? this : parentWidget();
         if (e->type() == QEvent::WindowTitleChange)
             setWindowTitle(form_->windowTitle());
         else if (e->type() == QEvent::HideToParent && frame)
@@ -380,6 +450,7 @@ void FitToScreen(Form* f)
         const Qt::WindowModality modality = f->windowModality();
         const QPoint at = f->pos();
         auto* content = new FittedContent(f);
+        content->ownWindow_ = true;
         content->setParent(owner, flags);
         content->setAttribute(Qt::WA_DeleteOnClose);
         content->setWindowModality(modality);
@@ -396,18 +467,10 @@ void FitToScreen(Form* f)
         if (focus && f->isAncestorOf(focus))
             focus->setFocus(Qt::OtherFocusReason);
     }
-    // Inside the work area, its title bar and borders too.
-    QRect outer(window->pos(), inner.size().grownBy(m));
-    if (outer.right() > work.right())
-        outer.moveRight(work.right());
-    if (outer.bottom() > work.bottom())
-        outer.moveBottom(work.bottom());
-    if (outer.left() < work.left())
-        outer.moveLeft(work.left());
-    if (outer.top() < work.top())
-        outer.moveTop(work.top());
-    if (outer.topLeft() != window->pos())
-        window->move(outer.topLeft());
+    PlaceInside(window, work, m);
+    // The window manager frames it later: once its frame is known, the frame is kept inside.
+    if (!window->windowHandle() || window->windowHandle()->frameMargins().isNull())
+        new FramedPlacer(window, work);
 }
 
 void FitPanel(QWidget* panel)
@@ -429,6 +492,11 @@ void FitPanel(QWidget* panel)
     if (seen.isEmpty())
         return;
     const int over = panel->height() - seen.height();
+    if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
+    {
+        qInfo("FIT panel %s %d,%d %dx%d seen %d,%d %dx%d over %d", qPrintable(panel->objectName()), panel->x(), panel->y(), panel->width(), panel->height(), seen.x(), seen.y(), seen.width(), seen.height(), over);
+        for (QWidget* c : ChildWidgets(panel)) qInfo("FIT   child %s %d,%d %dx%d", qPrintable(c->objectName()), c->x(), c->y(), c->width(), c->height());
+    }
     if (LeastHeight(panel) >= 0) {
         // A list or tree on its own: as high as is seen, where it is higher.
         if (over > 0)

@@ -22,6 +22,10 @@ int LeastHeight(const QWidget* w);
 // holder itself is left as it is: returns how far its content's height changed.
 int GiveUpHeight(QWidget* holder, int over);
 
+// How much more holder's grids, lists and trees could give up in one band: 0 once they have
+// given all they can.
+int HeightLeftToGive(QWidget* holder);
+
 // The content of a window larger than its room: it scrolls inside a frame fitted to the
 // room, as any scroll area does (the scroll bars tell where it is, the window opens at its
 // top). Inside a child window's frame it is the frame's widget; for a window on its own it
@@ -32,6 +36,8 @@ public:
     explicit FittedContent(QWidget* form);
 
     QWidget* form() const { return form_; }
+    // The window on the screen (a window on its own that scrolls), not a child window's content.
+    bool ownWindow() const { return ownWindow_; }
     // Scrolls as little as shows w, where w is out of sight.
     void bringIntoView(QWidget* w);
     void toStart();
@@ -41,8 +47,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend void FitToScreen(Form* window);
     QPointer<QWidget> form_;
     QPointer<QWidget> had_;
+    // The window on the screen, not the content of a child window's frame (which is
+    // without a parent for a while as its frame goes).
+    bool ownWindow_ = false;
 };
 
 // The scroll frame the window's content is in, or null.

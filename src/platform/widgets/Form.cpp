@@ -56,7 +56,7 @@ QWidget* Form::frame() const
     QWidget* holder = parentWidget();
     // A window larger than its room scrolls inside its sub-window, or in a window of its own.
     if (FittedContent* content = FittedContentOf(this)) {
-        if (content->isWindow())
+        if (content->ownWindow())
             return content;
         holder = content->parentWidget();
     }
