@@ -129,8 +129,6 @@ void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
     // its height back as the room grows.
     const int wider = f->width() + border.width() > room.width() ? bar : 0;
     QSize own = f->size();
-    if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
-        qInfo("FIT area %s own %dx%d border %dx%d room %dx%d wider %d", qPrintable(f->objectName()), own.width(), own.height(), border.width(), border.height(), room.width(), room.height(), wider);
     if (const int change = GiveUpHeight(f, own.height() + border.height() + wider - room.height())) {
         own.rheight() -= change;
         if (f->minimumHeight() == f->maximumHeight()) {

@@ -102,8 +102,6 @@ int BandRoom(const QWidget* holder, int y, int d)
         if (OverAView(c))
             continue;
         if (top >= y) {
-            if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE") && holder->inherits("Form"))
-                qInfo("FIT band %d in %s ends at %s (%d..%d) %s", y, qPrintable(holder->objectName()), qPrintable(c->objectName().isEmpty() ? QString(c->metaObject()->className()) : c->objectName()), top, bottom, c->isVisibleTo(holder) ? "shown" : "hidden");
             d = top - y;
             continue;
         }
@@ -114,9 +112,6 @@ int BandRoom(const QWidget* holder, int y, int d)
             can = Spare(c);
         else if (Holder(c))
             can = BandRoom(c, y - top, need);
-        else if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
-            qInfo("FIT band %d in %s stopped by %s (%d..%d)", y, qPrintable(holder->objectName()),
-                  qPrintable(c->objectName().isEmpty() ? QString(c->metaObject()->className()) : c->objectName()), top, bottom);
         if (can < need)
             d = can;
     }
@@ -310,8 +305,6 @@ int GiveUpHeight(QWidget* holder, int over)
         const int most = BestBand(holder, over - taken, &y);
         if (most <= 0)
             break;
-        if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
-            qInfo("FIT cut %s at %d by %d", qPrintable(holder->objectName()), y, most);
         Band band;
         band.taken = most;
         Cut(holder, y, most, band);
@@ -492,11 +485,6 @@ void FitPanel(QWidget* panel)
     if (seen.isEmpty())
         return;
     const int over = panel->height() - seen.height();
-    if (qEnvironmentVariableIsSet("QUILLON_FIT_TRACE"))
-    {
-        qInfo("FIT panel %s %d,%d %dx%d seen %d,%d %dx%d over %d", qPrintable(panel->objectName()), panel->x(), panel->y(), panel->width(), panel->height(), seen.x(), seen.y(), seen.width(), seen.height(), over);
-        for (QWidget* c : ChildWidgets(panel)) qInfo("FIT   child %s %d,%d %dx%d", qPrintable(c->objectName()), c->x(), c->y(), c->width(), c->height());
-    }
     if (LeastHeight(panel) >= 0) {
         // A list or tree on its own: as high as is seen, where it is higher.
         if (over > 0)
