@@ -135,9 +135,14 @@ void SetHeight(QWidget* w, int h)
 
 void Cut(QWidget* holder, int y, int d, Band& band)
 {
-    for (QWidget* c : ChildWidgets(holder)) {
+    // Which controls stay where their cells are is known before the grids shrink.
+    QList<QWidget*> cut;
+    for (QWidget* c : ChildWidgets(holder))
+        if (!OverAView(c))
+            cut.append(c);
+    for (QWidget* c : std::as_const(cut)) {
         const int top = c->y(), bottom = c->y() + c->height();
-        if (bottom <= y || OverAView(c))
+        if (bottom <= y)
             continue;
         if (top >= y) {
             c->move(c->x(), top - d);
