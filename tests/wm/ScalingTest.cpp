@@ -471,6 +471,15 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
             QWidget* w = StateWindow();
             return w && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
         });
+        // Framed by the window manager, and placed as it settles (a few moments at most).
+        auto since = std::make_shared<QElapsedTimer>();
+        k.waitFor("the window framed and placed", [since] {
+            if (!since->isValid())
+                since->start();
+            QWidget* w = StateWindow();
+            QWindow* handle = w ? w->window()->windowHandle() : nullptr;
+            return since->elapsed() > 300 && handle && !handle->frameMargins().isNull();
+        });
         Settle(k);
         k.check("where the window is", [faults, screens, name = s.name] {
             QWidget* w = StateWindow();

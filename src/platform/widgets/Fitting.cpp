@@ -185,6 +185,15 @@ BandsGiven* BandsOf(QWidget* holder, bool make)
 
 int Top(const QWidget* w, const QWidget* holder) { return w->mapTo(holder, QPoint(0, 0)).y(); }
 
+// A list of a panel or picker shown over the holder: the panel fits itself as it opens.
+bool InPanel(const QWidget* list, const QWidget* holder)
+{
+    for (const QWidget* p = list; p && p != holder; p = p->parentWidget())
+        if (IsPicker(p))
+            return true;
+    return false;
+}
+
 // The band that takes the most (up to limit) from holder: it starts inside a list that
 // shows and has rows to spare, where those rows begin or where a control beside it ends.
 int BestBand(QWidget* holder, int limit, int* at)
@@ -193,7 +202,7 @@ int BestBand(QWidget* holder, int limit, int* at)
     int most = 0;
     for (QWidget* list : all) {
         const int spare = Spare(list);
-        if (spare <= 0 || list->isWindow() || !list->isVisible())
+        if (spare <= 0 || list->isWindow() || !list->isVisible() || InPanel(list, holder))
             continue;
         const int bottom = Top(list, holder) + list->height();
         QList<int> starts{bottom - spare};
@@ -255,31 +264,33 @@ void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
         window->move(outer.topLeft());
 }
 
-// Waits for the window manager's frame round a window just shown, then keeps it inside.
+// Waits for the window manager's frame round a window just shown (its size comes in a
+// property of its own, with no event to the window), then keeps the frame inside, for the
+// first moments only: the user may move it anywhere later.
 class FramedPlacer : public QObject {
 public:
     FramedPlacer(QWidget* window, const QRect& work) : QObject(window), window_(window), work_(work)
     {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        const bool placing = e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
-                             e->type() == QEvent::Expose || e->type() == QEvent::WindowActivate;
-        QWindow* handle = window_->windowHandle();
-        if (!placing || !handle || handle->frameMargins().isNull())
-            return false;
-        window_->removeEventFilter(this);
-        QTimer::singleShot(0, window_, [w = window_, work = work_] { PlaceInside(w, work, w->windowHandle()->frameMargins()); });
-        deleteLater();
-        return false;
+        timer_.setInterval(50);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWindow* handle = window_->windowHandle();
+            const bool framed = handle && handle->isExposed() && !handle->frameMargins().isNull();
+            // The window manager may still move it a moment after framing it: kept inside
+            // for a few ticks more.
+            if (framed && window_->isVisible())
+                PlaceInside(window_, work_, handle->frameMargins());
+            if ((framed && ++placed_ >= 6) || ++ticks_ >= 40)
+                deleteLater();
+        });
+        timer_.start();
     }
 
 private:
     QWidget* window_;
     QRect work_;
+    QTimer timer_;
+    int ticks_ = 0;
+    int placed_ = 0;
 };
 }  // namespace
 
@@ -466,9 +477,8 @@ void FitToScreen(Form* f)
             focus->setFocus(Qt::OtherFocusReason);
     }
     PlaceInside(window, work, m);
-    // The window manager frames it later: once its frame is known, the frame is kept inside.
-    if (!window->windowHandle() || window->windowHandle()->frameMargins().isNull())
-        new FramedPlacer(window, work);
+    // The window manager frames and places it as it maps it: then the frame is kept inside.
+    new FramedPlacer(window, work);
 }
 
 void FitPanel(QWidget* panel)

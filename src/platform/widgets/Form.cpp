@@ -48,6 +48,9 @@ void Form::Load()
     loaded_ = true;
     const ConnectionFailureToldOnce once;
     Guard([this] { Form_Load(); });
+    // A window sized before it loaded (filling the main window's area) lays itself out for
+    // the size it has, as a window does when it is first shown.
+    Guard([this] { Form_Resize(); });
     emit Loaded();
 }
 
