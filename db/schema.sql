@@ -130,6 +130,7 @@ CREATE TABLE IF NOT EXISTS [Group] (
     FileLevel  INTEGER
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_Group_GroupID ON [Group] (GroupID);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_Group_GroupName ON [Group] (GroupName);
 
 CREATE TABLE IF NOT EXISTS GroupPrivilege (
     ID         INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -179,6 +180,7 @@ CREATE TABLE IF NOT EXISTS 授权小区 (
     Updatedate  TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_授权小区_工号 ON 授权小区 (工号, 管理处代号);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_授权小区_管理处 ON 授权小区 (工号, 管理处代号);
 
 ------------------------------------------------------------------------
 -- Approval workflows
@@ -293,6 +295,7 @@ CREATE TABLE IF NOT EXISTS 设置管理处 (
     起始编号        INTEGER
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_设置管理处_DH ON 设置管理处 (GYD_DH);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_设置管理处_编号字 ON 设置管理处 (编号字);
 CREATE INDEX IF NOT EXISTS IX_设置管理处_部门 ON 设置管理处 (对应部门代号);
 
 CREATE TABLE IF NOT EXISTS 科目类别 (
@@ -912,6 +915,7 @@ CREATE TABLE IF NOT EXISTS 收款方式列表 (
     备注      TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_收款方式列表_科目 ON 收款方式列表 (对应科目);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_收款方式列表_收款方式 ON 收款方式列表 (收款方式);
 
 CREATE TABLE IF NOT EXISTS 收款年月性质对应科目设置 (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -933,3 +937,4 @@ CREATE TABLE IF NOT EXISTS FWXZK (
     FWXZ_XZ  TEXT COLLATE NOCASE
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_FWXZK_DH ON FWXZK (FWXZ_DH);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_FWXZK_XZ ON FWXZK (FWXZ_XZ);

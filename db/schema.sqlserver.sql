@@ -1419,3 +1419,78 @@ BEGIN
         CREATE UNIQUE INDEX [UX_报销部门设置_部门] ON [报销部门设置] ([岗位编号], [部门编号]) WHERE [岗位编号] IS NOT NULL AND [部门编号] IS NOT NULL;
 END
 GO
+
+-- One group per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_Group_GroupName' AND object_id = OBJECT_ID(N'[Group]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [Group] WHERE [GroupName] IS NOT NULL GROUP BY [GroupName] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_Group_GroupName not created: rows of [Group] share [GroupName]; the clashing rows follow.';
+        SELECT t.* FROM [Group] t
+        INNER JOIN (SELECT [GroupName] FROM [Group] WHERE [GroupName] IS NOT NULL GROUP BY [GroupName] HAVING COUNT(*) > 1) d ON t.[GroupName] = d.[GroupName]
+        ORDER BY t.[GroupName];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_Group_GroupName] ON [Group] ([GroupName]) WHERE [GroupName] IS NOT NULL;
+END
+GO
+
+-- One payment method per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_收款方式列表_收款方式' AND object_id = OBJECT_ID(N'[收款方式列表]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [收款方式列表] WHERE [收款方式] IS NOT NULL GROUP BY [收款方式] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_收款方式列表_收款方式 not created: rows of [收款方式列表] share [收款方式]; the clashing rows follow.';
+        SELECT t.* FROM [收款方式列表] t
+        INNER JOIN (SELECT [收款方式] FROM [收款方式列表] WHERE [收款方式] IS NOT NULL GROUP BY [收款方式] HAVING COUNT(*) > 1) d ON t.[收款方式] = d.[收款方式]
+        ORDER BY t.[收款方式];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_收款方式列表_收款方式] ON [收款方式列表] ([收款方式]) WHERE [收款方式] IS NOT NULL;
+END
+GO
+
+-- One house nature per name.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_FWXZK_XZ' AND object_id = OBJECT_ID(N'[FWXZK]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [FWXZK] WHERE [FWXZ_XZ] IS NOT NULL GROUP BY [FWXZ_XZ] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_FWXZK_XZ not created: rows of [FWXZK] share [FWXZ_XZ]; the clashing rows follow.';
+        SELECT t.* FROM [FWXZK] t
+        INNER JOIN (SELECT [FWXZ_XZ] FROM [FWXZK] WHERE [FWXZ_XZ] IS NOT NULL GROUP BY [FWXZ_XZ] HAVING COUNT(*) > 1) d ON t.[FWXZ_XZ] = d.[FWXZ_XZ]
+        ORDER BY t.[FWXZ_XZ];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_FWXZK_XZ] ON [FWXZK] ([FWXZ_XZ]) WHERE [FWXZ_XZ] IS NOT NULL;
+END
+GO
+
+-- Each office its own number prefix.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_设置管理处_编号字' AND object_id = OBJECT_ID(N'[设置管理处]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [设置管理处] WHERE [编号字] IS NOT NULL GROUP BY [编号字] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_设置管理处_编号字 not created: rows of [设置管理处] share [编号字]; the clashing rows follow.';
+        SELECT t.* FROM [设置管理处] t
+        INNER JOIN (SELECT [编号字] FROM [设置管理处] WHERE [编号字] IS NOT NULL GROUP BY [编号字] HAVING COUNT(*) > 1) d ON t.[编号字] = d.[编号字]
+        ORDER BY t.[编号字];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_设置管理处_编号字] ON [设置管理处] ([编号字]) WHERE [编号字] IS NOT NULL;
+END
+GO
+
+-- An employee is granted an office once.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'UX_授权小区_管理处' AND object_id = OBJECT_ID(N'[授权小区]'))
+BEGIN
+    IF EXISTS (SELECT 1 FROM [授权小区] WHERE [工号] IS NOT NULL AND [管理处代号] IS NOT NULL GROUP BY [工号], [管理处代号] HAVING COUNT(*) > 1)
+    BEGIN
+        PRINT N'UX_授权小区_管理处 not created: rows of [授权小区] share [工号], [管理处代号]; the clashing rows follow.';
+        SELECT t.* FROM [授权小区] t
+        INNER JOIN (SELECT [工号], [管理处代号] FROM [授权小区] WHERE [工号] IS NOT NULL AND [管理处代号] IS NOT NULL GROUP BY [工号], [管理处代号] HAVING COUNT(*) > 1) d ON t.[工号] = d.[工号] AND t.[管理处代号] = d.[管理处代号]
+        ORDER BY t.[工号], t.[管理处代号];
+    END
+    ELSE
+        CREATE UNIQUE INDEX [UX_授权小区_管理处] ON [授权小区] ([工号], [管理处代号]) WHERE [工号] IS NOT NULL AND [管理处代号] IS NOT NULL;
+END
+GO

@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6
       tdsodbc libsqliteodbc libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libgtest-dev
       ccache python3 python3-openpyxl libxlsxwriter-dev fonts-noto-cjk unrtf qt6-translations-l10n
       lld xvfb openbox x11-utils xdotool
-      fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon dbus-bin)
+      fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon dbus-bin
+      at-spi2-core python3-dbus)
 # The processes that keep the machine busy for bench_windows --busy.
 pkgs+=(stress)
 missing=()

@@ -5,12 +5,14 @@
 # side, without the programs their fixtures pull in; the grammar check of the statements the
 # programs captured runs after them, on what the first run captured and the rerun rewrote.
 # What failed or hung before it passed is named (INTERMITTENT), so an intermittent fault of
-# the console is seen.
+# the console is seen. After the first run, the slowest programs and cases are listed with
+# their share of their time limits (a report: a busy machine is slower, and that fails nothing).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 jobs=${QUILLON_TEST_JOBS:-$(nproc)}
 ctest --output-on-failure -j"$jobs" "$@"
 status=$?
+python3 "$here/failed-cases.py" --times Testing/Temporary/LastTest.log
 [ "$status" -eq 0 ] && exit 0
 
 failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null | sort -u)

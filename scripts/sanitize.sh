@@ -43,6 +43,8 @@ set +e
 "$root/scripts/run-ctest.sh" "$@" >"$reports/ctest.log" 2>&1
 status=$?
 grep -E '^(Failed on the first run|INTERMITTENT|  tests that|    [A-Za-z0-9_]+: )' "$reports/ctest.log" || true
+# How near their (three times longer) limits the programs and cases came.
+sed -n '/^Time against the limits/,/^$/p' "$reports/ctest.log"
 set -e
 finished=$(date +%s)
 grep -E '^[0-9]+% tests passed|^Total Test time|\*\*\*|Failed|Passed|Timeout' "$reports/ctest.log" | grep -v '^ *[0-9]*/[0-9]* Test' || true

@@ -433,7 +433,8 @@ void ChargeItemWindow::refuse(const QString& message, QWidget* atFault)
 
 bool ChargeItemWindow::check(QLineEdit* box, const QString& message)
 {
-    if (!box->text().isEmpty())
+    // Blanks alone are no code and no name.
+    if (!TrimName(box->text()).isEmpty())
         return true;
     refuse(message, box);
     return false;
@@ -494,6 +495,8 @@ void ChargeItemWindow::Command1_Click()
     const QVariant remark = Text1[2]->text().isEmpty() ? Db::Null() : QVariant(Text1[2]->text());
     const QString cls = checkedClass();
     const QString bill = checkedBill();
+    const QString name = TrimName(Text1[1]->text());
+    const QString shownName = TrimName(Text3->text());
 
     auto report = [&](const AppError& e) {
         // Another user stored the code between the check and the insert: the typed item stays.
@@ -515,7 +518,7 @@ void ChargeItemWindow::Command1_Click()
             }
         }
         QStringList columns = {QStringLiteral("XM"), QStringLiteral("bz"), QStringLiteral("对应科目"), QStringLiteral("显示名称")};
-        QVariantList values = {Text1[1]->text(), remark, subject, Text3->text()};
+        QVariantList values = {name, remark, subject, shownName};
         // A class or bill type that is not ticked leaves its column as it is.
         if (!cls.isEmpty()) {
             columns << QStringLiteral("收费类别");
@@ -532,7 +535,7 @@ void ChargeItemWindow::Command1_Click()
             values << 1;
         }
         if (adding) {
-            if (Db::Exists(QStringLiteral("SELECT *  FROM SetupSFXM  where DH=?"), {code})) {
+            if (KeyTaken(QStringLiteral("SetupSFXM"), QStringLiteral("DH"), code)) {
                 refuse(kind_.codeTaken, Text1[0]);
                 return;
             }
@@ -560,8 +563,8 @@ void ChargeItemWindow::Command1_Click()
         // A changed item keeps its code as stored, whatever form the box read it in.
         Grid1->setTextMatrix(row, 1, adding ? code : stored);
         Grid1->setRowData(row, adding ? code : stored);
-        Grid1->setTextMatrix(row, 2, Text1[1]->text());
-        Grid1->setTextMatrix(row, 3, Text3->text());
+        Grid1->setTextMatrix(row, 2, name);
+        Grid1->setTextMatrix(row, 3, shownName);
         Grid1->setTextMatrix(row, 5, subject);
         if (!cls.isEmpty())
             Grid1->setTextMatrix(row, 4, cls);

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/References.h"
+#include "platform/input/Input.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
@@ -35,15 +36,6 @@ const QString kEnable = QStringLiteral("启用");
 const QString kDelete = QStringLiteral("删除");
 
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
-
-// The text without its trailing blanks.
-QString TrimEnd(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
 
 void Done(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
 bool Ask(const QString& text) { return MsgBox(text, vb::vbYesNo) == vb::vbYes; }
@@ -252,16 +244,16 @@ void frm会计科目类别设置::保存类别()
 {
     const int row = MSFlexGrid1->Row();
     const int col = MSFlexGrid1->Col();
-    // The name is the category's key: stored without trailing blanks, which SQL Server
-    // ignores when it compares, so "差旅费 " is the same category on either database.
-    const QString name = TrimEnd(MSFlexGrid1->TextMatrix(row, 1));
-    if (name.trimmed().isEmpty()) {
+    // The name is the category's key: stored without the blanks around it, so " 差旅费　" is
+    // the same category on either database.
+    const QString name = TrimName(MSFlexGrid1->TextMatrix(row, 1));
+    if (name.isEmpty()) {
         RefuseAtCell(MSFlexGrid1, row, 1, QStringLiteral("请输入类别"));
         return;
     }
     const QString duplicate = name + QStringLiteral("有重复，请输入新的类别");
     for (int r = 1; r < MSFlexGrid1->Rows() - 1; ++r)
-        if (r != row && TrimEnd(MSFlexGrid1->TextMatrix(r, 1)) == name) {
+        if (r != row && TrimName(MSFlexGrid1->TextMatrix(r, 1)) == name) {
             RefuseAtCell(MSFlexGrid1, row, 1, duplicate);
             return;
         }
@@ -279,10 +271,7 @@ void frm会计科目类别设置::保存类别()
     // Every stored category of that name is a duplicate, ended or not, listed or not: its
     // links, subjects and paths know it by the name alone. Also one another user stored
     // since the listing; one stored after this check is refused by the unique key.
-    auto takenElsewhere = [&] {
-        return Db::Exists(QStringLiteral("Select ID From 科目类别") + Db::LockHint() + QStringLiteral(" Where 类别 =? And ID <>?"),
-                          {name, id});
-    };
+    auto takenElsewhere = [&] { return KeyTaken(QStringLiteral("科目类别"), QStringLiteral("类别"), name, id ? QVariant(id) : QVariant()); };
     bool taken = false, gone = false;
     qint64 newId = 0;
     try {
@@ -504,7 +493,8 @@ void frm会计科目类别设置::保存对应()
     if (!reopen())
         return;
     // Also a link another writer stored since the panel was filled.
-    if (Db::Exists(QStringLiteral("Select ID From 科目类别对应科目 Where 类别=? And 科目代号=?"), {PanelCategory(), code})) {
+    if (KeyTaken(DeclaredKey(QStringLiteral("科目类别对应科目"), {QStringLiteral("类别"), QStringLiteral("科目代号")}),
+                 {PanelCategory(), code})) {
         RefuseAtCell(MSFlexGrid2, row, 1, code + QLatin1Char(' ') + name + QStringLiteral("已经存在"));
         return;
     }

@@ -483,6 +483,8 @@ void frm会计科目设置::comSave_Click()
             }
         }
     }
+    // A name loses the blanks around it; the box shows the name as it is stored.
+    Text1[1]->setText(TrimName(Text1[1]->text()));
     if (Text1[1]->text().isEmpty()) {
         Refuse(Text1[1], QStringLiteral("科目名称不能为空!"), vb::vbInformation);
         return;
@@ -501,7 +503,7 @@ void frm会计科目设置::addSubject()
         return;
     }
     const QString code = Text1[0]->text();
-    if (Db::Exists(QStringLiteral("select * from 财务科目 where 科目代号 = ?"), {code})) {
+    if (KeyTaken(QStringLiteral("财务科目"), QStringLiteral("科目代号"), code)) {
         Refuse(Text1[0], QStringLiteral("科目代号重复,请重新输入!"), vb::vbInformation);
         return;
     }
@@ -721,12 +723,11 @@ void frm会计科目设置::Command4_Click()
         Refuse(Text3[0], QStringLiteral("对应费用类别不能为空,请设置对应费用类别!"), vb::vbInformation, SystemTitle);
         return;
     }
-    // A new name is the category's key: kept without trailing blanks, which SQL Server
-    // ignores when it compares. A listed name is stored as it is.
+    // A new name is the category's key: kept without the blanks around it. A listed name is
+    // stored as it is.
     QString category = Text3[0]->text();
     if (Command3->text() == QStringLiteral("取消新增"))
-        while (!category.isEmpty() && category.back().isSpace())
-            category.chop(1);
+        category = TrimName(category);
     const QString taxCode = CodeOf(Text3[1]->text().trimmed());
     const QVariant tax = taxCode.isEmpty() ? Db::Null() : QVariant(taxCode);
     const bool linkSubject = category != Text3Tag;
@@ -741,8 +742,7 @@ void frm会计科目设置::Command4_Click()
         bool taken = false, linked = false;
         try {
             Db::Transaction t;
-            taken = Db::Exists(QStringLiteral("Select * From 科目类别") + Db::LockHint() + QStringLiteral(" Where 类别 =?"),
-                               {category});
+            taken = KeyTaken(QStringLiteral("科目类别"), QStringLiteral("类别"), category);
             if (!taken) {
                 Db::Exec(QStringLiteral("insert into 科目类别 (类别, 税额科目, 终止) values (?, ?, 0)"), {category, tax});
                 linked = link();

@@ -232,7 +232,7 @@ void frm会计科目转换::Command1_Click()
 QVariantList frm会计科目转换::columnValues() const
 {
     const QString subject = Text3->text();
-    return {typedCode(), Text2->text().trimmed(), CodeOf(subject), NameOf(subject),
+    return {typedCode(), TrimName(Text2->text()), CodeOf(subject), NameOf(subject),
             Text4->toPlainText().trimmed(), StampOperator(), StampText()};
 }
 
@@ -240,7 +240,7 @@ QVariantList frm会计科目转换::columnValues() const
 // whatever the box may show; a new code is read as the user means it (full-width forms half-width).
 QString frm会计科目转换::typedCode() const
 {
-    return Text1->isReadOnly() ? shownCode_.trimmed() : TrimCode(Text1->text()).trimmed();
+    return Text1->isReadOnly() ? shownCode_ : TrimCode(Text1->text());
 }
 
 void frm会计科目转换::Command2_Click()
@@ -295,7 +295,8 @@ void frm会计科目转换::Command2_Click()
         return;
     QVariantList values = columnValues();
     values << item->data(IdRole);
-    const Outcome out = RecodeRecord(Record::InvoiceSubject, CodeOf(item->text()), typedCode(), [&] {
+    // The entry's code as stored, not read from the text the list shows.
+    const Outcome out = RecodeRecord(Record::InvoiceSubject, storedCode(item), typedCode(), [&] {
         return Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
                                        " CzyDH=?, Updatedate=? where ID=?"),
                         values);
@@ -313,7 +314,7 @@ void frm会计科目转换::Command2_Click()
     }
     // The change is stored: a list that cannot be read again shows the entry as written, and
     // a first entry that cannot be read leaves the changed one shown.
-    const QString text = CodeNameText(typedCode(), Text2->text().trimmed());
+    const QString text = CodeNameText(typedCode(), TrimName(Text2->text()));
     const QVariant id = item->data(IdRole);
     try {
         fillList();
@@ -327,15 +328,16 @@ void frm会计科目转换::Command2_Click()
     }
 }
 
+QVariant frm会计科目转换::storedCode(const QListWidgetItem* item) const
+{
+    return Db::Scalar(QStringLiteral("select 发票科目代号 from 票据科目转换 where ID=?"), {item->data(IdRole)});
+}
+
 // True (and says so) when another entry holds the code already.
 bool frm会计科目转换::codeTaken(const QString& code, const QVariant& ownId)
 {
-    const bool taken = ownId.isValid()
-        // An entry keeping its own code is no clash, even in a database that still holds an older duplicate.
-        ? Db::Exists(QStringLiteral("select ID from 票据科目转换 where 发票科目代号=? and ID<>? and not exists"
-                                    " (select ID from 票据科目转换 where ID=? and 发票科目代号=?)"),
-                     {code, ownId, ownId, code})
-        : Db::Exists(QStringLiteral("select ID from 票据科目转换 where 发票科目代号=?"), {code});
+    // An entry keeping its own code is no clash, even in a database that still holds an older duplicate.
+    const bool taken = KeyTaken(QStringLiteral("票据科目转换"), QStringLiteral("发票科目代号"), code, ownId);
     if (taken)
         Info(CodeTakenText);
     return taken;
@@ -351,7 +353,7 @@ void frm会计科目转换::Command3_Click()
     if (MsgBox(QStringLiteral("是否要删除  发票科目为= ") + item->text() + QStringLiteral("的信息？"),
                vb::vbYesNo | vb::vbInformation) != vb::vbYes)
         return;
-    const Outcome out = DeleteRecord(Record::InvoiceSubject, {CodeOf(item->text())}, [&] {
+    const Outcome out = DeleteRecord(Record::InvoiceSubject, {storedCode(item)}, [&] {
         return Db::Exec(QStringLiteral("delete from 票据科目转换 where ID=?"), {item->data(IdRole)});
     });
     if (!out.places.isEmpty()) {

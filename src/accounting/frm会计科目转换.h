@@ -51,6 +51,7 @@ private:
     void enterAddState();
     QVariantList columnValues() const;
     QString typedCode() const;
+    QVariant storedCode(const QListWidgetItem* item) const;
     bool codeTaken(const QString& code, const QVariant& ownId);
 
     QVariant shownId_;  // the entry the boxes show; null for none

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/CodeNameText.h"
+#include "common/References.h"
 #include "common/ShownRecord.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/input/ColumnLimit.h"
@@ -286,9 +287,10 @@ void frm收款年月性质对应科目设置::Command2_Click()
         Refuse(Combo1, QStringLiteral("请确定日常收费项目"));
         return;
     }
-    const QString itemText = Combo1->currentText();
-    const QString itemCode = Combo1->currentData().toString().trimmed();
-    const QString itemName = NameOf(itemText).trimmed();
+    // The item is the one chosen, known by its code as stored (" 1" is another item than
+    // "1"), never by the text the list shows.
+    const QString itemCode = Combo1->currentData().toString();
+    const QString itemName = Combo1->currentText().mid(itemCode.size() + 1).trimmed();
     const QString nature = chosenNature();
     if (nature.isEmpty()) {
         Refuse(Option1[0], QStringLiteral("请确定年月性质"));
@@ -310,8 +312,8 @@ void frm收款年月性质对应科目设置::Command2_Click()
     }
     const QString subjectName = Db::Text(subject.first(), QStringLiteral("科目名称"));
     if (Command1->text() == QStringLiteral("取消")) {
-        if (Db::Exists(QStringLiteral("Select * From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=?"),
-                       {itemCode, nature})) {
+        if (KeyTaken(DeclaredKey(QStringLiteral("收款年月性质对应科目设置"), {QStringLiteral("收费项目代号"), QStringLiteral("性质")}),
+                     {itemCode, nature})) {
             Refuse(Combo1, QStringLiteral("已经设置相应数据，不需新增！"));
             return;
         }
@@ -345,9 +347,8 @@ void frm收款年月性质对应科目设置::Command2_Click()
     }
     const QVariant id = shownId_;
     // The pair is unique on a change as on an add; a row keeping its own pair is no clash.
-    if (Db::Exists(QStringLiteral("Select ID From 收款年月性质对应科目设置 Where 收费项目代号=? AND 性质=? AND ID<>?"
-                                  " AND NOT EXISTS (Select ID From 收款年月性质对应科目设置 Where ID=? AND 收费项目代号=? AND 性质=?)"),
-                   {itemCode, nature, id, id, itemCode, nature})) {
+    if (KeyTaken(DeclaredKey(QStringLiteral("收款年月性质对应科目设置"), {QStringLiteral("收费项目代号"), QStringLiteral("性质")}),
+                 {itemCode, nature}, id)) {
         Refuse(Combo1, QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
         return;
     }

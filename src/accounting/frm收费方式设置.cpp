@@ -266,11 +266,12 @@ void frm收费方式设置::emptyEditArea()
 
 void frm收费方式设置::SavePaymentMethod()
 {
-    const QString name = Text1[0]->text();
+    // The name is the method's key: the blanks around it make no other method.
+    const QString name = TrimName(Text1[0]->text());
     const bool fee = Check1->isChecked();
     // The subject box holds a code, typed or picked (then its name follows a blank).
     const QString subject = CodeOf(ReadValue(ValueKind::CodeAndName, Text1[2]->text()).value_or(QString()).trimmed());
-    if (name.trimmed().isEmpty()) {
+    if (name.isEmpty()) {
         Refuse(Text1[0], QStringLiteral("请输入收款方式"));
         return;
     }
@@ -283,12 +284,6 @@ void frm收费方式设置::SavePaymentMethod()
             return;
         }
         id = shownId_;
-    } else {
-        for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
-            if (MSFlexGrid2->TextMatrix(r, 1) == name) {
-                Refuse(Text1[0], QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));
-                return;
-            }
     }
     if (fee && (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty())) {
         Refuse(Text1[1]->text().isEmpty() ? Text1[1] : Text1[2], QStringLiteral("请输入费率和对应科目"));
@@ -316,19 +311,20 @@ void frm收费方式设置::SavePaymentMethod()
     if (adding) {
         const QString remark = Text1[3]->text();
         bool listed = false;
-        {
-            // A method of exactly this name another console stored since the list was read
-            // counts as listed: checked and inserted in one transaction.
+        try {
+            // Every stored method counts, listed or not, another console's since the list
+            // was read among them: checked and inserted in one transaction.
             Db::Transaction t;
-            for (const Db::Row& r : Db::Query(QStringLiteral("Select 收款方式 From 收款方式列表") + Db::LockHint() +
-                                                  QStringLiteral(" Where 收款方式 = ?"),
-                                              {name}))
-                listed = listed || Db::Text(r, QStringLiteral("收款方式")) == name;
+            listed = KeyTaken(QStringLiteral("收款方式列表"), QStringLiteral("收款方式"), name);
             if (!listed)
                 id = Db::Insert(QStringLiteral("Insert Into 收款方式列表( 收款方式, 手续费, 费率, 对应科目, 备注) Values(?, ?, ?, ?, ?)"),
                                 {name, fee ? 1 : 0, rate, code, remark.isEmpty() ? Db::Null() : QVariant(remark)},
                                 QStringLiteral("ID"));
             t.commit();
+        } catch (const Db::Error& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            listed = true;
         }
         if (listed) {
             Refuse(Text1[0], QStringLiteral("“") + name + QStringLiteral("”收款方式已经设置"));

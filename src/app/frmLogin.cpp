@@ -210,7 +210,7 @@ void frmLogin::cmdOK_Click()
         finishLogin();
         return;
     }
-    const QString user = TrimCode(TxtUser->text());
+    const QString user = AsCompared(HalfWidth(TxtUser->text()));
     // The password is compared here, character for character: SQL Server's collation would
     // take "ABC" for "abc" (and ignore width and trailing blanks).
     bool passwordMatches = false;

@@ -202,7 +202,7 @@ void Frm预算计划体系设置::clearSystemEditor()
 QString Frm预算计划体系设置::typedSystemCode() const
 {
     const int row = SelectedSystemId > 0 ? systemRowOf(SelectedSystemId) : -1;
-    return CodeToSave(Text1[0]->text(), row >= 0 ? MSFlexGrid1->TextMatrix(row, kCode) : QString(), true);
+    return CodeToSave(Text1[0]->text(), row >= 0 ? MSFlexGrid1->TextMatrix(row, kCode) : QString());
 }
 
 void Frm预算计划体系设置::ShowSystemRow()
@@ -251,7 +251,7 @@ bool Frm预算计划体系设置::ValidateSystemInput()
             }
             if (*codeTaken)
                 return refuse(QStringLiteral("体系编号已存在，请重新输入！"), Text1[0]);
-            const QString name = Text1[1]->text().trimmed();
+            const QString name = TrimName(Text1[1]->text());
             if (name.isEmpty())
                 return refuse(QStringLiteral("请输入体系名称！"), Text1[1]);
             const auto nameTaken = YSTX().IsExistByTYMC(name, id);
@@ -274,7 +274,7 @@ bool Frm预算计划体系设置::ValidateSystemInput()
 bool Frm预算计划体系设置::readSystemInput(SystemInput& in, bool defaultStart)
 {
     in.code = typedSystemCode();
-    in.name = Text1[1]->text().trimmed();
+    in.name = TrimName(Text1[1]->text());
     in.start = HalfWidth(Text1[2]->text()).trimmed();
     if (in.start.isEmpty() && defaultStart)
         in.start = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -331,7 +331,7 @@ void Frm预算计划体系设置::Command3_Click()
 // The code or the name another administrator stored meanwhile; what was typed stays.
 void Frm预算计划体系设置::refuseSystemDuplicate(const QString& code, qint64 ownId, QLineEdit* codeBox, QLineEdit* nameBox)
 {
-    const bool codeTaken = Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引 WHERE 体系编号 = ? AND ID <> ?"), {code, ownId});
+    const bool codeTaken = KeyTaken(QStringLiteral("预算体系索引"), QStringLiteral("体系编号"), code, ownId ? QVariant(ownId) : QVariant());
     Refuse(codeTaken ? codeBox : nameBox,
            codeTaken ? QStringLiteral("体系编号已存在，请重新输入！") : QStringLiteral("体系名称已存在，请重新输入！"),
            vb::vbInformation, QStringLiteral("系统提示"));
@@ -515,8 +515,8 @@ void Frm预算计划体系设置::Command17_Click()
     const auto refuse = [](const QString& message, const QString& title, QWidget* focus) {
         Refuse(focus, message, vb::vbInformation, title);
     };
-    const QString code = TrimCode(Text1[7]->text()).trimmed();
-    const QString name = Text1[6]->text().trimmed();
+    const QString code = TrimCode(Text1[7]->text());
+    const QString name = TrimName(Text1[6]->text());
     const QString planWord = Text1[8]->text().trimmed();
     const QString category = Combo13->currentText().trimmed();
     const QString start = Text1[9]->text();

@@ -306,7 +306,10 @@ void Frm预算计划体系设置::Command10_Click()
         return;
     if (!ValidateSubjectInput())
         return;
-    const QString code = TrimCode(Combo3->currentText());
+    // A code taken from the list is the subject's as stored (" 6001" is another than "6001");
+    // a typed one as the user means it.
+    const QString typed = Combo3->currentText();
+    const QString code = Combo3->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0 ? typed : TrimCode(typed);
     const QString name = Combo4->currentText();
     const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
     QString start = Text3[0]->text().trimmed();

@@ -293,6 +293,8 @@ void Frm预算计划体系设置::SaveAdd()
         Refuse(Text7[0], QStringLiteral("请输入审批路径编号"));
         return;
     }
+    // A name loses the blanks around it; the box shows it as it is stored.
+    Text7[1]->setText(TrimName(Text7[1]->text()));
     if (Text7[1]->text().isEmpty()) {
         Refuse(Text7[1], QStringLiteral("请输入审批路径名称"));
         return;
@@ -304,7 +306,7 @@ void Frm预算计划体系设置::SaveAdd()
     double upper = 0, lower = 0;
     if (!readLimits(upper, lower))
         return;
-    if (Db::Exists(QStringLiteral("Select * From 预算调整审批路径设置 Where 审批路径编号=?"), {code})) {
+    if (KeyTaken(QStringLiteral("预算调整审批路径设置"), QStringLiteral("审批路径编号"), code)) {
         Refuse(Text7[0], code + QStringLiteral(" 已经存在，请输入新的路径编号"));
         return;
     }
@@ -352,6 +354,8 @@ void Frm预算计划体系设置::SaveEdit()
     const int row = RowOfId(MSFlexGrid6, kPathId, shownPathId_);
     if (row < 1)
         return Say(kChoosePath);
+    // A name loses the blanks around it; the box shows it as it is stored.
+    Text7[1]->setText(TrimName(Text7[1]->text()));
     if (Text7[1]->text().isEmpty()) {
         Refuse(Text7[1], QStringLiteral("请输入审批路径名称"));
         return;

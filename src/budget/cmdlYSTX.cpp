@@ -228,24 +228,16 @@ void cmdlYSTX::SetComboValue(QComboBox* ctl, const QString& strValue)
 
 std::optional<bool> cmdlYSTX::IsExistByTYBH(const QString& strNum, qint64 intID)
 {
-    QString sql = QStringLiteral("SELECT * FROM 预算体系索引 WHERE 体系编号 = ?");
-    Db::Params p{strNum};
-    if (intID != 0) {
-        sql += QStringLiteral(" AND ID <> ?");
-        p << intID;
-    }
-    return Exists(sql, p);
+    std::optional<bool> out;
+    Run([&] { out = KeyTaken(QStringLiteral("预算体系索引"), QStringLiteral("体系编号"), strNum, intID ? QVariant(intID) : QVariant()); });
+    return out;
 }
 
 std::optional<bool> cmdlYSTX::IsExistByTYMC(const QString& strName, qint64 intID)
 {
-    QString sql = QStringLiteral("SELECT * FROM 预算体系索引 WHERE 体系名称 = ?");
-    Db::Params p{strName};
-    if (intID != 0) {
-        sql += QStringLiteral(" AND ID <> ?");
-        p << intID;
-    }
-    return Exists(sql, p);
+    std::optional<bool> out;
+    Run([&] { out = KeyTaken(QStringLiteral("预算体系索引"), QStringLiteral("体系名称"), strName, intID ? QVariant(intID) : QVariant()); });
+    return out;
 }
 
 qint64 cmdlYSTX::InsertYSTXInfo(const QString& strNum, const QString& strName, const QString& strDepType,

@@ -3,6 +3,7 @@
 #include "budget/BudgetWidgets.h"
 #include "common/GridColumns.h"
 #include "common/References.h"
+#include "platform/input/Input.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
@@ -167,7 +168,7 @@ bool frm预算调整科目类别设置::nameAccepted(const QString& name, qint64
         Refuse(Text1[0], QStringLiteral("请输入科目类别"));
         return false;
     }
-    if (Db::Exists(QStringLiteral("Select * From 预算调整科目类别 Where 科目类别=? AND ID <> ?"), {name, ownId})) {
+    if (KeyTaken(QStringLiteral("预算调整科目类别"), QStringLiteral("科目类别"), name, ownId ? QVariant(ownId) : QVariant())) {
         Refuse(Text1[0], name + QStringLiteral("科目类别已经设置"));
         return false;
     }
@@ -176,7 +177,9 @@ bool frm预算调整科目类别设置::nameAccepted(const QString& name, qint64
 
 void frm预算调整科目类别设置::Command2_Click()
 {
-    const QString name = Text1[0]->text();
+    // The category's name is its key: the blanks around it make no other; the box shows it as stored.
+    const QString name = TrimName(Text1[0]->text());
+    Text1[0]->setText(name);
     const QString note = Text1[1]->text();
     if (adding()) {
         if (!nameAccepted(name, 0))

@@ -4,9 +4,9 @@
 
 #include <QLineEdit>
 
-QString CodeFromBox(const QLineEdit* box, const QString& stored, bool trimLeading)
+QString CodeFromBox(const QLineEdit* box, const QString& stored)
 {
     if (box->isReadOnly() && !stored.isNull())
         return stored;
-    return CodeToSave(box->text(), stored, trimLeading);
+    return CodeToSave(box->text(), stored);
 }

@@ -1,8 +1,11 @@
 #include "common/References.h"
 
+#include "platform/core/Errors.h"
 #include "platform/db/Db.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -200,6 +203,111 @@ bool HasReferences(Record record)
 }
 
 }  // namespace
+
+const QVector<UniqueKey>& UniqueKeys()
+{
+    auto K = [](const char* table, std::initializer_list<const char*> columns, const char* own, const char* inForce = "") {
+        UniqueKey k{QString::fromUtf8(table), {}, QString::fromUtf8(own), QString::fromUtf8(inForce)};
+        for (const char* c : columns)
+            k.columns << QString::fromUtf8(c);
+        return k;
+    };
+    // In the order of db/schema.sql.
+    static const QVector<UniqueKey> keys = {
+        // The organisation, kept by other programs of the suite.
+        K("职能部门new", {"职能部门编号"}, "职能部门ID"),
+        K("岗位信息new", {"岗位代号"}, "岗位代号"),
+        // Rights.
+        // A group is known by its code.
+        K("Group", {"GroupID"}, "GroupID"),
+        K("Group", {"GroupName"}, "GroupID"),
+        K("报销部门设置", {"岗位编号", "部门编号"}, ""),
+        K("授权小区", {"工号", "管理处代号"}, "ID"),
+        // Approval workflows: a path's code is unique among the paths in force only.
+        K("报销审批路径设置", {"审批路径代号"}, "ID", "终止日期 IS NULL"),
+        K("签报流程", {"流程代号"}, "ID"),
+        K("奖金类审批流程设置", {"编号"}, "ID"),
+        // Offices, expense categories, contract types, charge items, subjects.
+        K("设置管理处", {"GYD_DH"}, "GYD_ID"),
+        // The prefix of an office's numbers; the numbering panel knows an office by its code.
+        K("设置管理处", {"编号字"}, "GYD_DH"),
+        K("科目类别", {"类别"}, "ID"),
+        K("合同类型", {"合同类型编号"}, "ID"),
+        K("科目类别对应科目", {"类别", "科目代号"}, "ID"),
+        K("SetupSFXM", {"DH"}, "DH"),
+        K("财务科目", {"科目代号"}, "ID"),
+        // Budget plans.
+        K("预算体系索引", {"体系编号"}, "ID"),
+        K("预算体系索引", {"体系名称"}, "ID"),
+        K("预算调整审批路径设置", {"审批路径编号"}, "ID"),
+        K("预算调整科目类别", {"科目类别"}, "ID"),
+        // Administrative documents, contracts.
+        K("XZ文件类型", {"类型编号"}, "ID"),
+        K("XZ文件名称", {"文件编号"}, "ID"),
+        K("XZ文件默认流转路径设置", {"文件编号", "岗位编号"}, "ID"),
+        K("合同会签路径设置", {"路径编号"}, "ID"),
+        K("合同类型流转路径设置", {"路径编号", "岗位编号"}, "ID"),
+        // Invoicing, seals, suppliers, urgency levels.
+        K("票据类型", {"票据类型代号"}, "ID"),
+        K("开票管理处对应税控钥匙设置", {"管理处代号"}, "ID"),
+        K("XZ印章设置", {"名称"}, "ID"),
+        K("供方信息", {"供应商编号"}, "ID"),
+        K("供方类别", {"供方类别编号"}, "ID"),
+        K("XZ紧急程度", {"紧急程度"}, "ID"),
+        K("XZ文件辅助选项", {"文件编号", "选项"}, "ID"),
+        // The invoice-subject conversion, payment methods, charge-period subjects, house natures.
+        K("票据科目转换", {"发票科目代号"}, "ID"),
+        K("收款方式列表", {"收款方式"}, "ID"),
+        K("收款年月性质对应科目设置", {"收费项目代号", "性质"}, "ID"),
+        // A house nature is known by its code.
+        K("FWXZK", {"FWXZ_DH"}, "FWXZ_DH"),
+        K("FWXZK", {"FWXZ_XZ"}, "FWXZ_DH"),
+    };
+    return keys;
+}
+
+const UniqueKey& DeclaredKey(const QString& table, const QStringList& columns)
+{
+    for (const UniqueKey& k : UniqueKeys())
+        if (k.table.compare(table, Qt::CaseInsensitive) == 0 && k.columns.size() == columns.size() &&
+            std::equal(k.columns.begin(), k.columns.end(), columns.begin(),
+                       [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
+            return k;
+    throw AppError(5, QStringLiteral("未声明的唯一键：") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) +
+                          QLatin1Char(')'));
+}
+
+namespace {
+std::function<void(const UniqueKey&, const QVariantList&, bool)>& KeyCheckHook()
+{
+    static std::function<void(const UniqueKey&, const QVariantList&, bool)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetKeyCheckHook(std::function<void(const UniqueKey&, const QVariantList&, bool)> hook) { KeyCheckHook() = std::move(hook); }
+
+bool KeyTaken(const UniqueKey& key, const QVariantList& values, const QVariant& own)
+{
+    Q_ASSERT(values.size() == key.columns.size() && (own.isNull() || !key.own.isEmpty()));
+    // Names come from the declaration, never from input; the values are bound.
+    QString match;
+    for (const QString& c : key.columns)
+        match += (match.isEmpty() ? QString() : QStringLiteral(" AND ")) + Name(c) + QStringLiteral(" = ?");
+    QString sql = QStringLiteral("SELECT 1 FROM ") + Name(key.table) + Db::LockHint() + QStringLiteral(" WHERE ") + match;
+    QVariantList params = values;
+    if (!key.inForce.isEmpty())
+        sql += QStringLiteral(" AND ") + key.inForce;
+    if (!own.isNull()) {
+        sql += QStringLiteral(" AND ") + Name(key.own) + QStringLiteral(" <> ? AND NOT EXISTS (SELECT 1 FROM ") + Name(key.table) +
+               QStringLiteral(" WHERE ") + Name(key.own) + QStringLiteral(" = ? AND ") + match + QLatin1Char(')');
+        params << own << own << values;
+    }
+    const bool taken = Db::Exists(sql, params);
+    if (KeyCheckHook())
+        KeyCheckHook()(key, values, taken);
+    return taken;
+}
 
 const QVector<RecordKind>& RecordKinds()
 {

@@ -75,6 +75,33 @@ struct LookAlike {
     QString reason;
 };
 
+// A key: the columns whose values no two rows of the table share (a code, a name that is
+// the key, a pair), over every row, ended or not, unless inForce names the rows it holds
+// among. Each has a unique index in both schema files (tests/common/ReferencesTest.cpp
+// holds them against it), and a window checks a key only through KeyTaken.
+struct UniqueKey {
+    QString table;
+    QStringList columns;  // its scope first (the path of a step), the code or name last
+    QString own;          // the column a row is told apart by (its ID), for a change
+    QString inForce;      // the rows it holds among ("终止日期 IS NULL"); empty: every row
+};
+
+const QVector<UniqueKey>& UniqueKeys();
+// The declared key of the table over the columns; asking for one that is not declared
+// throws (a fault of the caller: a key the schema does not hold).
+const UniqueKey& DeclaredKey(const QString& table, const QStringList& columns);
+
+// Whether a row holds the values (in the key's column order), other than the row whose own
+// column holds own (null for a new record); a row that keeps its own values is no clash,
+// even where an older row shares them. Inside a transaction it takes the write lock.
+bool KeyTaken(const UniqueKey& key, const QVariantList& values, const QVariant& own = QVariant());
+inline bool KeyTaken(const QString& table, const QString& column, const QVariant& value, const QVariant& own = QVariant())
+{
+    return KeyTaken(DeclaredKey(table, {column}), {value}, own);
+}
+// Every key check, as it is answered (the key sweep sees which key a refusal came from).
+void SetKeyCheckHook(std::function<void(const UniqueKey& key, const QVariantList& values, bool taken)> hook);
+
 const QVector<RecordKind>& RecordKinds();
 const RecordKind& KindOf(Record record);
 const QVector<Reference>& References();

@@ -1,5 +1,7 @@
 #include "contracts/frm合同会签路径详细设置.h"
 
+#include "common/References.h"
+
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -306,8 +308,8 @@ void frm合同会签路径详细设置::SaveStep()
         if (!PostOfDepartment(post, department)) {
             refused = NotItsPost;
             // Also a step the list does not show (its post ended) or another writer stored meanwhile.
-        } else if (Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ? AND 岗位编号 = ? AND ID <> ?"),
-                       {pathCode(), post, adding ? 0 : shownId_})) {
+        } else if (KeyTaken(DeclaredKey(QStringLiteral("合同类型流转路径设置"), {QStringLiteral("路径编号"), QStringLiteral("岗位编号")}),
+                            {pathCode(), post}, adding ? QVariant() : QVariant(shownId_))) {
             refused = PostTaken;
         } else if (adding) {
             // A step is added only to a path that is still there.

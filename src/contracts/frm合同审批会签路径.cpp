@@ -1,5 +1,8 @@
 #include "contracts/frm合同审批会签路径.h"
 
+#include "common/References.h"
+#include "platform/input/Input.h"
+
 #include "contracts/frm合同会签路径覆盖范围设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "common/PickerKeys.h"
@@ -386,15 +389,16 @@ void frm合同审批会签路径::refuse(const QString& text, int row, int col)
 qint64 frm合同审批会签路径::新增路径()
 {
     const int r = MSFlexGrid1->Row();
-    const QString typed = MSFlexGrid1->TextMatrix(r, 1);
-    const QString name = MSFlexGrid1->TextMatrix(r, 2);
+    // A typed number as the user means it, a name without the blanks around it: " 01-0001"
+    // is the number of the path 01-0001, ended or not.
+    const QString cell = MSFlexGrid1->TextMatrix(r, 1);
+    const QString typed = cell == AutoNumber ? cell : TrimCode(cell);
+    const QString name = TrimName(MSFlexGrid1->TextMatrix(r, 2));
     QString number;
     qint64 serial = 0;
-    auto numberTaken = [](const QString& n) {
-        return Db::Exists(QStringLiteral("SELECT ID From 合同会签路径设置 Where 路径编号 = ? "), {n});
-    };
+    auto numberTaken = [](const QString& n) { return KeyTaken(QStringLiteral("合同会签路径设置"), QStringLiteral("路径编号"), n); };
     if (typed == AutoNumber) {
-        if (name.trimmed().isEmpty()) {
+        if (name.isEmpty()) {
             refuse(QStringLiteral("路径名称为空，请输入新的路径名称"), r, 2);
             return 0;
         }
@@ -412,15 +416,15 @@ qint64 frm合同审批会签路径::新增路径()
             return 0;
         }
     } else {
-        if (typed.trimmed().isEmpty()) {
+        if (typed.isEmpty()) {
             refuse(QStringLiteral("路径编号不能为空，请输入新的路径编号"), r, 1);
             return 0;
         }
         if (numberTaken(typed)) {
-            refuse(QStringLiteral("您输入的路径编号“") + typed + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
+            refuse(QStringLiteral("您输入的路径编号“") + cell + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
             return 0;
         }
-        if (name.trimmed().isEmpty()) {
+        if (name.isEmpty()) {
             refuse(QStringLiteral("路径名称为空，请输入新的路径名称"), r, 2);
             return 0;
         }
@@ -449,7 +453,7 @@ qint64 frm合同审批会签路径::新增路径()
             if (!Db::IsDuplicateKey(e))
                 throw;
             if (typed != AutoNumber) {
-                refuse(QStringLiteral("您输入的路径编号“") + typed + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
+                refuse(QStringLiteral("您输入的路径编号“") + cell + QStringLiteral("”数据库里已经存在，请输入新的路径编号"), r, 1);
                 return 0;
             }
             do {
@@ -463,6 +467,7 @@ qint64 frm合同审批会签路径::新增路径()
         return 0;
     }
     MSFlexGrid1->setTextMatrix(r, 1, number);
+    MSFlexGrid1->setTextMatrix(r, 2, name);
     MSFlexGrid1->setCellForeColor(r, 1, QColor());
     return id;
 }
@@ -470,11 +475,12 @@ qint64 frm合同审批会签路径::新增路径()
 qint64 frm合同审批会签路径::修改路径()
 {
     const int r = MSFlexGrid1->Row();
-    const QString name = MSFlexGrid1->TextMatrix(r, 2).trimmed();
+    const QString name = TrimName(MSFlexGrid1->TextMatrix(r, 2));
     if (name.isEmpty()) {
         refuse(QStringLiteral("请输入路径名称"), r, 2);
         return 0;
     }
+    MSFlexGrid1->setTextMatrix(r, 2, name);
     const QString note = MSFlexGrid1->TextMatrix(r, 5);
     const int changed =
         Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 路径名称 =?, 路径说明 =?,  单级流转 =?,  主管 =? Where ID=?"),

@@ -334,13 +334,13 @@ void frm合同类型设置::Command1_Click()
     }
     // The subject box holds code, blank, name; a box of blanks stores an empty code.
     const QVariant subject = Text3->text().isEmpty() ? QVariant() : QVariant(CodeOf(Text3->text()));
-    const QString name = Text2->text().trimmed();
+    const QString name = TrimName(Text2->text());
     const QString kind = Combo1->currentText().trimmed();
     const QString word = Text4->text().trimmed();
 
     if (addMode()) {
         // Full-width forms are the code the user means.
-        const QString code = TrimCode(Text1->text()).trimmed();
+        const QString code = TrimCode(Text1->text());
         QString sql = QStringLiteral("INSERT INTO 合同类型 (合同类型编号, 合同类型, 合同类别, 字");
         Db::Params p{code, name, kind, word};
         if (subject.isValid()) {
@@ -352,7 +352,7 @@ void frm合同类型设置::Command1_Click()
         qint64 id = 0;
         try {
             Db::Transaction t;
-            if (!Db::Exists(QStringLiteral("SELECT id From 合同类型 Where 合同类型编号=?"), {code})) {
+            if (!KeyTaken(QStringLiteral("合同类型"), QStringLiteral("合同类型编号"), code)) {
                 id = Db::Insert(sql, p, QStringLiteral("ID"));
                 t.commit();
             }

@@ -478,16 +478,13 @@ void FrmXZ文件类型及名称设置::SaveDocumentType()
     // The shown type's code as stored while the box still shows it; a typed one as the user means it.
     const int shownRow = adding ? -1 : rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
     const QString code = CodeToSave(Text1->text(), shownRow >= 0 ? MSFlexGrid1->TextMatrix(shownRow, 1) : QString());
-    const QString name = Text2->text();
+    const QString name = TrimName(Text2->text());
 
     int row = -1;
     qint64 id = 0;
     // Names know their type by its code: one type per code, on a change as on an add
     // (a type keeping its own code is no clash).
-    const qint64 own = adding ? 0 : shownTypeId_;
-    if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件类型 WHERE 类型编号 = ? AND ID <> ? AND NOT EXISTS"
-                                  " (SELECT ID FROM XZ文件类型 WHERE ID = ? AND 类型编号 = ?)"),
-                   {code, own, own, code})) {
+    if (KeyTaken(QStringLiteral("XZ文件类型"), QStringLiteral("类型编号"), code, adding ? QVariant() : QVariant(shownTypeId_))) {
         Refuse(Text1, code + QStringLiteral("类型编号已经存在，请输入新的类型编号"));
         return;
     }
@@ -613,11 +610,13 @@ void FrmXZ文件类型及名称设置::setNameRowData(int row, int value) { MSFl
 
 bool FrmXZ文件类型及名称设置::newNameMode() const { return Command6->text() == QStringLiteral("取消"); }
 
-// A stored name's number box is locked: the number is the one stored, whatever the box may show.
+// A stored name's number box is locked: the number is the one stored, whatever the box may
+// show (a blank before it included: " D01" is another name than "D01"); trailing blanks aside,
+// as the databases compare.
 QString FrmXZ文件类型及名称设置::shownNumber() const
 {
     const int row = newNameMode() ? -1 : rowOfId(MSFlexGrid2, NameIdCol, shownNameId_);
-    return TrimCode(row < 0 ? Text3->text() : MSFlexGrid2->TextMatrix(row, NameNumberCol));
+    return row < 0 ? TrimCode(Text3->text()) : AsCompared(MSFlexGrid2->TextMatrix(row, NameNumberCol));
 }
 
 void FrmXZ文件类型及名称设置::setRoutingChoice(int index)
@@ -634,7 +633,7 @@ void FrmXZ文件类型及名称设置::ShowDocumentName()
     // The name's templates and number rule are read before anything changes: a read that
     // fails leaves the window on the name it showed, its highlight back on it, so no name
     // is saved with another's rule.
-    const QString number = TrimCode(MSFlexGrid2->TextMatrix(row, NameNumberCol));
+    const QString number = AsCompared(MSFlexGrid2->TextMatrix(row, NameNumberCol));
     QVector<Db::Row> templates, rules;
     bool read = false;
     try {
@@ -723,10 +722,12 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
         Refuse(Text3, QStringLiteral("请输入文件编号"));
         return;
     }
-    if (Text4->text().trimmed().isEmpty()) {
+    if (TrimName(Text4->text()).isEmpty()) {
         Refuse(Text4, QStringLiteral("请输入文件名称"));
         return;
     }
+    // The name loses the blanks around it, here and in the number rule stored with it.
+    Text4->setText(TrimName(Text4->text()));
     const bool adding = newNameMode();
     const QString number = shownNumber();
     const int typeRow = rowOfId(MSFlexGrid1, TypeIdCol, shownTypeId_);
@@ -736,9 +737,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     } else if (rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0) {
         return;
     }
-    const auto numberTaken = [&] {
-        Refuse(Text3, Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号"));
-    };
+    const auto numberTaken = [&] { Refuse(Text3, Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号")); };
 
     const QVariantList values = {Text4->text(),
                                  Option2[0]->isChecked() ? 1 : 0,
@@ -753,7 +752,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     try {
         Db::Transaction transaction;
         // Checked in the transaction that inserts, so no other console adds the number between.
-        if (adding && Db::Exists(QStringLiteral("SELECT ID From XZ文件名称") + Db::LockHint() + QStringLiteral(" Where 文件编号=?"), {number})) {
+        if (adding && KeyTaken(QStringLiteral("XZ文件名称"), QStringLiteral("文件编号"), number)) {
             numberTaken();
             return;
         }

@@ -1,5 +1,8 @@
 #include "documents/frmXZ文件辅助选项设置.h"
 
+#include "common/References.h"
+#include "platform/input/Input.h"
+
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/FlexGrid.h"
@@ -223,6 +226,9 @@ bool frmXZ文件辅助选项设置::writtenUnlessDuplicate(const std::function<v
 
 void frmXZ文件辅助选项设置::Command2_Click()
 {
+    // An option is known by its text within its document: the blanks around it make no other.
+    Text2->setText(TrimName(Text2->text()));
+    const UniqueKey& option = DeclaredKey(QStringLiteral("XZ文件辅助选项"), {QStringLiteral("文件编号"), QStringLiteral("选项")});
     if (Text2->text().isEmpty()) {
         Refuse(Text2, QStringLiteral("请输入选项内容"));
         return;
@@ -234,8 +240,7 @@ void frmXZ文件辅助选项设置::Command2_Click()
             return;
         }
         // One option text per document, on a change as on an add.
-        if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=? AND ID <> ?"),
-                       {Text1[0]->text(), Text2->text(), idOf(item)})) {
+        if (KeyTaken(option, {Text1[0]->text(), Text2->text()}, idOf(item))) {
             Refuse(Text2, Text2->text() + QStringLiteral(" 已经存在"));
             return;
         }
@@ -249,7 +254,7 @@ void frmXZ文件辅助选项设置::Command2_Click()
         item->setText(Text2->text());
         return;
     }
-    if (Db::Exists(QStringLiteral("SELECT * FROM XZ文件辅助选项 WHERE 文件编号 = ? AND 选项=?"), {Text1[0]->text(), Text2->text()})) {
+    if (KeyTaken(option, {Text1[0]->text(), Text2->text()})) {
         Refuse(Text2, Text2->text() + QStringLiteral(" 已经存在"));
         return;
     }

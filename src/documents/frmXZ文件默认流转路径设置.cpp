@@ -1,5 +1,7 @@
 #include "documents/frmXZ文件默认流转路径设置.h"
 
+#include "common/References.h"
+
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -451,8 +453,8 @@ void frmXZ文件默认流转路径设置::Command9_Click()
             return;
         }
     // Also a step the list does not show (its post ended) or another writer stored meanwhile.
-    if (Db::Exists(QStringLiteral("SELECT ID FROM XZ文件默认流转路径设置 WHERE 文件编号 = ? AND 岗位编号 = ? AND ID <> ?"),
-                   {number(), post, editedId})) {
+    if (KeyTaken(DeclaredKey(QStringLiteral("XZ文件默认流转路径设置"), {QStringLiteral("文件编号"), QStringLiteral("岗位编号")}),
+                 {number(), post}, editedId ? QVariant(editedId) : QVariant())) {
         Refuse(Text1, QStringLiteral("此岗位信息已存在！"), vb::vbInformation, ProgramTitle());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
+#include "common/References.h"
 #include "documents/SealPicture.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/widgets/ListBox.h"
@@ -26,7 +27,7 @@
 
 namespace {
 constexpr int IdCol = 7;
-const QColor Ended(255, 0, 0);
+const QColor EndedRed(255, 0, 0);
 const QString Select = QStringLiteral(
     "SELECT XZ印章设置.ID, 编号, 名称, 文件, 宽度, 高度, 部门, 岗位, XZ印章设置.作废日期, XZ印章设置.作废原因, 已销毁, 销毁日期, 销毁人, 职能部门名称, 岗位名称, 姓名"
     " From XZ印章设置 Inner Join 职能部门New On 部门=职能部门New.职能部门编号"
@@ -393,7 +394,7 @@ void frm印章设置::印章列表()
         MSFlexGrid1->setTextMatrix(r, 6, Db::Text(s, QStringLiteral("姓名")));
         MSFlexGrid1->setTextMatrix(r, IdCol, Db::Text(s, QStringLiteral("ID")));
         if (!Db::IsNull(s, QStringLiteral("作废日期")))
-            paintRow(r, Ended);
+            paintRow(r, EndedRed);
     }
     MSFlexGrid1->setUpdatesEnabled(true);
     if (rows.isEmpty())
@@ -577,7 +578,7 @@ bool frm印章设置::checked()
         Refuse(focus, text, vb::vbOKOnly, ProgramTitle());
         return false;
     };
-    if (Text2->text().isEmpty())
+    if (TrimName(Text2->text()).isEmpty())
         return refuse(QStringLiteral("请输入印章名称"), Text2);
     // No number at all is asked for; a number outside the range is told the range.
     if (!ParseNumber(Text3->text()))
@@ -624,7 +625,9 @@ void frm印章设置::Command6_Click()
         showSizes(height, width);
         return;
     }
-    if (Db::Exists(QStringLiteral("SELECT ID From XZ印章设置  Where 名称=?"), {Text2->text()})) {
+    // The name is the seal's key, ended seals' names included, whatever blanks surround it.
+    const QString name = TrimName(Text2->text());
+    if (KeyTaken(QStringLiteral("XZ印章设置"), QStringLiteral("名称"), name)) {
         Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
@@ -636,7 +639,7 @@ void frm印章设置::Command6_Click()
     qint64 id = 0;
     try {
         id = Db::Insert(QStringLiteral("INSERT INTO XZ印章设置 (编号, 名称, 文件, 高度, 宽度, 部门, 岗位) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {编号生成(), Text2->text(), picture.value(), height, width, department, post}, QStringLiteral("ID"));
+                        {编号生成(), name, picture.value(), height, width, department, post}, QStringLiteral("ID"));
     } catch (const AppError& e) {
         // Another console stored the name between the check and the insert; what was
         // entered stays.
@@ -645,10 +648,11 @@ void frm印章设置::Command6_Click()
         Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
+    Text2->setText(name);
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
     const int r = MSFlexGrid1->Rows() - 1;
     MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-    MSFlexGrid1->setTextMatrix(r, 1, Text2->text());
+    MSFlexGrid1->setTextMatrix(r, 1, name);
     MSFlexGrid1->setTextMatrix(r, 2, QString::number(height));
     MSFlexGrid1->setTextMatrix(r, 3, QString::number(width));
     MSFlexGrid1->setTextMatrix(r, 4, Text5->text());
@@ -706,7 +710,7 @@ void frm印章设置::Command13_Click()
     }
     const int r = shownRow();
     if (r > 0)
-        paintRow(r, Ended);
+        paintRow(r, EndedRed);
     // 终止使用 is spent: the keys go back to the list rather than to the first box.
     if (Picture5->isAncestorOf(QApplication::focusWidget()))
         MSFlexGrid1->setFocus(Qt::OtherFocusReason);

@@ -438,12 +438,12 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     if (adding()) {
         // A level is known by its name: it must be there and be the only one of its name
         // (the label under the grid says so); the unique key settles two consoles at once.
-        const QString name = MSFlexGrid1->TextMatrix(row, NameCol).trimmed();
+        const QString name = TrimName(MSFlexGrid1->TextMatrix(row, NameCol));
         if (name.isEmpty()) {
             RefuseAtCell(MSFlexGrid1, row, NameCol, NameMissing);
             return;
         }
-        if (Db::Scalar(QStringLiteral("Select count(*) From XZ紧急程度 Where 紧急程度=?"), {name}).toInt() > 0) {
+        if (KeyTaken(QStringLiteral("XZ紧急程度"), QStringLiteral("紧急程度"), name)) {
             RefuseAtCell(MSFlexGrid1, row, NameCol, NameTaken);
             return;
         }

@@ -1,5 +1,7 @@
 #include "invoicing/frm开票项目设置.h"
 
+#include "common/References.h"
+
 #include "common/CodeNameText.h"
 #include "common/SubjectTree.h"
 #include "platform/input/ColumnLimit.h"
@@ -823,7 +825,7 @@ void frm开票项目设置::SaveNumbering()
         Refuse(Text5[1], QStringLiteral("起始编号必须是整数"));
         return;
     }
-    if (Db::Exists(QStringLiteral("Select 编号字, 起始编号 From 设置管理处 Where GYD_DH <> ? And 编号字 = ?"), {office, prefix})) {
+    if (KeyTaken(QStringLiteral("设置管理处"), QStringLiteral("编号字"), prefix, office)) {
         Refuse(Text5[0], QStringLiteral("[") + prefix + QStringLiteral("]已经被其他项目使用，请设置另外的编号字"));
         return;
     }
@@ -839,7 +841,15 @@ void frm开票项目设置::SaveNumbering()
             return;
         }
     }
-    Db::Exec(QStringLiteral("Update 设置管理处 Set 编号字 = ?, 起始编号 = ?  Where GYD_DH = ?"), {prefix, int(*start), office});
+    try {
+        Db::Exec(QStringLiteral("Update 设置管理处 Set 编号字 = ?, 起始编号 = ?  Where GYD_DH = ?"), {prefix, int(*start), office});
+    } catch (const Db::Error& e) {
+        // Another office took the prefix since the check.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+        Refuse(Text5[0], QStringLiteral("[") + prefix + QStringLiteral("]已经被其他项目使用，请设置另外的编号字"));
+        return;
+    }
     Picture4->hide();
 }
 

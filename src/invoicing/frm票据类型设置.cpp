@@ -382,7 +382,7 @@ void frm票据类型设置::SaveBillType()
     if (outside(Text7))
         return;
 
-    const Db::Params values = {Text2->text(),
+    const Db::Params values = {TrimName(Text2->text()),
                                Check1->isChecked() ? 1 : 0,
                                *face,
                                *copies,
@@ -394,10 +394,8 @@ void frm票据类型设置::SaveBillType()
 
     if (InAddMode()) {
         const QString code = TrimCode(Text1->text());
-        auto codeTaken = [&] {
-            Refuse(Text1, Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号"));
-        };
-        if (Db::Exists(QStringLiteral("Select ID from 票据类型 where 票据类型代号=?"), {code}))
+        auto codeTaken = [&] { Refuse(Text1, Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号")); };
+        if (KeyTaken(QStringLiteral("票据类型"), QStringLiteral("票据类型代号"), code))
             return codeTaken();
         qint64 id = 0;
         try {

@@ -16,6 +16,8 @@
 
 namespace {
 const QString CodeTaken = QStringLiteral("供方类别编号已存在，请重新输入！");
+// Suppliers without a category hold an empty code: a category under it would take them.
+const QString CodeMissing = QStringLiteral("请输入供方类别编号！");
 const QString Set = QStringLiteral("●");
 const QString Unset = QStringLiteral("○");
 const int IdCol = 5;
@@ -194,9 +196,7 @@ void frmKC供应商类别设置::Command2_Click()
     // Suppliers know their category by its code: one category per code, on a change as on an add
     // (a category keeping its own code is no clash).
     auto codeTaken = [g](int row, const QString& code, qint64 own) {
-        if (!Db::Exists(QStringLiteral("SELECT ID FROM 供方类别 WHERE 供方类别编号 = ? AND ID <> ? AND NOT EXISTS"
-                                       " (SELECT ID FROM 供方类别 WHERE ID = ? AND 供方类别编号 = ?)"),
-                        {code, own, own, code}))
+        if (!KeyTaken(QStringLiteral("供方类别"), QStringLiteral("供方类别编号"), code, own ? QVariant(own) : QVariant()))
             return false;
         RefuseAtCell(g, row, 1, CodeTaken);
         return true;
@@ -217,6 +217,11 @@ void frmKC供应商类别设置::Command2_Click()
         // Full-width forms are the code the user means; the cell shows what is stored.
         const QString code = TrimCode(g->TextMatrix(row, 1));
         g->setTextMatrix(row, 1, code);
+        g->setTextMatrix(row, 2, TrimName(g->TextMatrix(row, 2)));
+        if (code.isEmpty()) {
+            RefuseAtCell(g, row, 1, CodeMissing);
+            return;
+        }
         if (codeTaken(row, code, 0))
             return;
         qint64 id = 0;
@@ -248,6 +253,11 @@ void frmKC供应商类别设置::Command2_Click()
         return;
     const QString code = CodeToSave(g->TextMatrix(row, 1), stored);
     g->setTextMatrix(row, 1, code);
+    g->setTextMatrix(row, 2, TrimName(g->TextMatrix(row, 2)));
+    if (code.isEmpty() && code != stored) {
+        RefuseAtCell(g, row, 1, CodeMissing);
+        return;
+    }
     if (codeTaken(row, code, id))
         return;
     // Suppliers name their category by its code: while one does, the code stays, or a

@@ -1,5 +1,6 @@
 #include "organisation/frm供应商设置.h"
 
+#include "common/References.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
 #include "organisation/frmKC供应商类别设置.h"
@@ -82,7 +83,7 @@ void Quietly(const std::function<void()>& body)
 }
 
 // Ended: an end date on or before today (dates compared in their "YYYY-MM-DD" form).
-bool Ended(const QString& endText)
+bool HasEnded(const QString& endText)
 {
     if (endText.trimmed().isEmpty())
         return false;
@@ -370,8 +371,11 @@ void frm供应商设置::Form_Load()
 void frm供应商设置::获取供方类别()
 {
     Combo1->clear();
-    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM 供方类别")))
-        Combo1->addItem(CodeNameText(Db::Text(r, QStringLiteral("供方类别编号")), Db::Text(r, QStringLiteral("类别名称"))));
+    // Each category carries its code as stored: " 01" is another category than "01".
+    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT * FROM 供方类别"))) {
+        const QString code = Db::Text(r, QStringLiteral("供方类别编号"));
+        Combo1->addItem(CodeNameText(code, Db::Text(r, QStringLiteral("类别名称"))), code);
+    }
     Combo1->setCurrentIndex(-1);
 }
 
@@ -505,7 +509,13 @@ void frm供应商设置::showSupplier()
         loadedSupplierId = id;
         loadedSupplierEnd = g->TextMatrix(row, 5);
         TreeView1->setEnabled(true);
-        Guarded([&] { SelectComboItem(Combo1, g->TextMatrix(row, 3).trimmed()); });
+        Guarded([&] {
+            // The category the row shows, as it shows it; a text with other blanks as before.
+            if (const int at = Combo1->findText(g->TextMatrix(row, 3), Qt::MatchExactly); at >= 0)
+                Combo1->setCurrentIndex(at);
+            else
+                SelectComboItem(Combo1, g->TextMatrix(row, 3).trimmed());
+        });
 
         LoadCompanyDetails();
 
@@ -700,17 +710,18 @@ void frm供应商设置::Command3_Click()
         return;
     // A new supplier's number as the user means it (full-width forms half-width); a stored
     // one is not written here.
-    const QString code = supplierAddMode() ? TrimCode(Text1->text()).trimmed() : Text1->text().trimmed();
+    const QString code = supplierAddMode() ? TrimCode(Text1->text()) : Text1->text().trimmed();
     if (code.isEmpty()) {
         Refuse(Text1, QStringLiteral("请输入供应商编号！"), vb::vbInformation, ProgramTitle());
         return;
     }
     const bool adding = supplierAddMode();
-    if (adding && Db::Exists(QStringLiteral("SELECT * FROM 供方信息 WHERE 供应商编号 = ?"), {code})) {
+    // Every supplier's number counts, an ended one's included.
+    if (adding && KeyTaken(QStringLiteral("供方信息"), QStringLiteral("供应商编号"), code)) {
         Refuse(Text1, QStringLiteral("供应商编号已存在，请重新输入！"), vb::vbInformation, ProgramTitle());
         return;
     }
-    const QString name = Text2->text().trimmed();
+    const QString name = TrimName(Text2->text());
     if (name.isEmpty()) {
         Refuse(Text2, QStringLiteral("请输入供应商名称！"), vb::vbInformation, ProgramTitle());
         return;
@@ -720,7 +731,7 @@ void frm供应商设置::Command3_Click()
         return;
     const QString start = period->start.toString(DateForm);
     const QVariant category =
-        Combo1->currentIndex() < 0 ? Db::Null() : QVariant(CodeOf(Combo1->currentText()));
+        Combo1->currentIndex() < 0 ? Db::Null() : QVariant(Combo1->currentData().toString());
     const QVariant remark = TrimmedOrNull(Text5->toPlainText());
     const QString categoryText = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
 
@@ -732,7 +743,7 @@ void frm供应商设置::Command3_Click()
         id = loadedSupplierId;
         if (supplierToActOn().isEmpty())
             return;
-        if (Ended(loadedSupplierEnd)) {
+        if (HasEnded(loadedSupplierEnd)) {
             Tell(QStringLiteral("供应商已终止！"));
             return;
         }
@@ -802,7 +813,7 @@ void frm供应商设置::Command4_Click()
     const qint64 id = loadedSupplierId;
     if (supplierToActOn().isEmpty())
         return;
-    if (Ended(loadedSupplierEnd)) {
+    if (HasEnded(loadedSupplierEnd)) {
         Tell(QStringLiteral("供应商已终止！"));
         return;
     }
@@ -819,7 +830,7 @@ void frm供应商设置::Command4_Click()
 void frm供应商设置::Command14_Click()
 {
     // The loaded supplier keeps its category when the list comes back.
-    const QString chosenCode = Combo1->currentIndex() < 0 ? QString() : CodeOf(Combo1->currentText());
+    const QVariant chosenCode = Combo1->currentIndex() < 0 ? QVariant() : Combo1->currentData();
     auto* dialog = new frmKC供应商类别设置;
     dialog->Load();
     const float left = float(twips::fromPx(SSTab1->x())) + float(Left()) + float(twips::fromPx(Command14->x()))
@@ -830,12 +841,8 @@ void frm供应商设置::Command14_Click()
     // The dialog deletes itself when it closes: it has no other owner.
     ShowModal(dialog);
     获取供方类别();
-    if (!chosenCode.isEmpty())
-        for (int i = 0; i < Combo1->count(); ++i)
-            if (CodeOf(Combo1->itemText(i)) == chosenCode) {
-                Combo1->setCurrentIndex(i);
-                break;
-            }
+    if (chosenCode.isValid())
+        Combo1->setCurrentIndex(Combo1->findData(chosenCode));
 }
 
 void frm供应商设置::Command5_Click()
@@ -986,7 +993,7 @@ void frm供应商设置::Command9_Click()
             Refuse(g, NoServiceChosen, vb::vbInformation, ProgramTitle());
             return;
         }
-        if (Ended(g->TextMatrix(row, 5))) {
+        if (HasEnded(g->TextMatrix(row, 5))) {
             Tell(QStringLiteral("供应商服务已终止！"));
             return;
         }
@@ -1017,7 +1024,7 @@ void frm供应商设置::Command8_Click()
         Refuse(g, NoServiceChosen, vb::vbInformation, ProgramTitle());
         return;
     }
-    if (Ended(g->TextMatrix(row, 5))) {
+    if (HasEnded(g->TextMatrix(row, 5))) {
         Tell(QStringLiteral("供应商服务已终止！"));
         return;
     }

@@ -173,9 +173,9 @@ void frm房屋性质设置::SSCommand2_Click()
     const bool editing = Command3D16->text() == QStringLiteral("新增");
     const QString code = CodeToSave(Text7[0]->text(), editing && List9->currentRow() >= 0 ? selectedCode() : QString());
     // A nature is known by its name as well (the note under the buttons says so): blanks
-    // alone are no name, and trailing ones do not make a name another (as on SQL Server).
-    const QString name = Text7[1]->text();
-    if (code.isEmpty() || name.trimmed().isEmpty()) {
+    // around it do not make a name another.
+    const QString name = TrimName(Text7[1]->text());
+    if (code.isEmpty() || name.isEmpty()) {
         Refuse(code.isEmpty() ? Text7[0] : Text7[1], QStringLiteral("请输入代号及性质！"), vb::vbOKOnly, Warning);
         return;
     }
@@ -188,11 +188,11 @@ void frm房屋性质设置::SSCommand2_Click()
             return;
         }
         const QString old = selectedCode();
-        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=? AND FWXZ_DH <> ?"), {code, old})) {
+        if (KeyTaken(QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"), code, old)) {
             Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
-        if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?"), {name, old})) {
+        if (KeyTaken(QStringLiteral("FWXZK"), QStringLiteral("FWXZ_XZ"), name, old)) {
             refuseTakenName();
             return;
         }
@@ -205,9 +205,11 @@ void frm房屋性质设置::SSCommand2_Click()
                                 {code, name, old});
             });
         } catch (const Db::Error& e) {
-            // Another writer stored the code since the check.
+            // Another writer stored the code, or the name, since the check.
             if (!Db::IsDuplicateKey(e))
                 throw;
+            if (!KeyTaken(QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"), code, old))
+                return refuseTakenName();
             Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
             return;
         }
@@ -220,6 +222,7 @@ void frm房屋性质设置::SSCommand2_Click()
             QListWidgetItem* item = List9->currentItem();
             item->setText(code + QLatin1Char(' ') + name);
             Text7[0]->setText(code);
+            Text7[1]->setText(name);
             item->setData(Qt::UserRole, code);
             shown.Shown();
         } else {
@@ -228,11 +231,11 @@ void frm房屋性质设置::SSCommand2_Click()
         Command3D16->setText(QStringLiteral("新增"));
         return;
     }
-    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where FWXZ_DH=?"), {code})) {
+    if (KeyTaken(QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"), code)) {
         Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
-    if (Db::Exists(QStringLiteral("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?)"), {name})) {
+    if (KeyTaken(QStringLiteral("FWXZK"), QStringLiteral("FWXZ_XZ"), name)) {
         refuseTakenName();
         return;
     }
@@ -241,13 +244,16 @@ void frm房屋性质设置::SSCommand2_Click()
                      QStringLiteral(") VALUES (?, ?)"),
                  {code, name});
     } catch (const Db::Error& e) {
-        // Another writer stored the code between the check and the insert.
+        // Another writer stored the code, or the name, between the check and the insert.
         if (!Db::IsDuplicateKey(e))
             throw;
+        if (!KeyTaken(QStringLiteral("FWXZK"), QStringLiteral("FWXZ_DH"), code))
+            return refuseTakenName();
         Refuse(Text7[0], QStringLiteral("代号重复，请重新输入！"), vb::vbOKOnly, Warning);
         return;
     }
     Text7[0]->setText(code);
+    Text7[1]->setText(name);
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(Qt::UserRole, code);
     List9->addItem(item);

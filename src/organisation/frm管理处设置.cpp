@@ -42,7 +42,7 @@ protected:
 };
 
 // Null for an empty box, else the text without blanks around it.
-QVariant Trimmed(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(text.trimmed()); }
+QVariant Trimmed(const QString& text) { return text.isEmpty() ? Db::Null() : QVariant(TrimName(text)); }
 
 void Say(const QString& text, int style = vb::vbOKOnly, const QString& title = QString())
 {
@@ -535,9 +535,9 @@ void frm管理处设置::Command3D20_Click()
     QString code;
     if (addMode()) {
         // Full-width forms are the code the user means.
-        code = TrimCode(BoxText(0)).trimmed();
+        code = TrimCode(BoxText(0));
         // Every office counts, ended ones included.
-        if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=?"), {code})) {
+        if (KeyTaken(QStringLiteral("设置管理处"), QStringLiteral("GYD_DH"), code)) {
             Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }
@@ -568,11 +568,9 @@ void frm管理处设置::Command3D20_Click()
         id = shownOfficeId;
         const int current = Grid6->Row();
         // The code box is locked outside add mode: the office keeps its code as stored.
-        code = CodeFromBox(codeBox, shownOfficeCode, true);
+        code = CodeFromBox(codeBox, shownOfficeCode);
         // The code stays unique on a change as on an add; an office keeping its own code is no clash.
-        if (Db::Exists(QStringLiteral("Select * From 设置管理处 Where GYD_DH=? And GYD_ID<>? And Not Exists"
-                                      " (Select GYD_ID From 设置管理处 Where GYD_ID=? And GYD_DH=?)"),
-                       {code, id, id, code})) {
+        if (KeyTaken(QStringLiteral("设置管理处"), QStringLiteral("GYD_DH"), code, id)) {
             Refuse(codeBox, CodeTaken, vb::vbOKOnly, ProgramTitle());
             return;
         }

@@ -533,7 +533,7 @@ void frmRole::SaveGroup()
         Refuse(Text4, RefusalOf(Text4), vb::vbInformation, Hint);
         return;
     }
-    const QString name = Text2->text().trimmed();
+    const QString name = TrimName(Text2->text());
     const QVariant fileLevel = *level != 0 ? QVariant(qRound64(*level)) : QVariant(1);
     const QString memo = Text3->toPlainText().trimmed();
 
@@ -542,11 +542,19 @@ void frmRole::SaveGroup()
         if (!groupSelected())
             return information(QStringLiteral("请先选择要修改的组策略"));
         const QString code = selectedGroupId();
-        if (GroupNameTaken(code, name))
+        if (KeyTaken(QStringLiteral("Group"), QStringLiteral("GroupName"), name, code))
             return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
-        const int changed = Db::Exec(QStringLiteral("update [Group] set GroupID=?, GroupName=?, Memo=?, CzyDH=?, Updatedate=?, "
-                                                    "FileLevel=? where GroupID = ?"),
-                                     {code, name, memo, StampOperator(), StampText(), fileLevel, code});
+        int changed = 0;
+        try {
+            changed = Db::Exec(QStringLiteral("update [Group] set GroupID=?, GroupName=?, Memo=?, CzyDH=?, Updatedate=?, "
+                                              "FileLevel=? where GroupID = ?"),
+                               {code, name, memo, StampOperator(), StampText(), fileLevel, code});
+        } catch (const Db::Error& e) {
+            // The name was stored at another console since the check.
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
+        }
         Command1->setText(NotAdding);
         if (changed == 0)
             return groupGone();
@@ -571,10 +579,10 @@ void frmRole::SaveGroup()
     }
 
     // Full-width forms are the code the user means: １００ is the group 100.
-    const QString code = TrimCode(Text1->text()).trimmed();
-    if (GroupIdExists(code))
+    const QString code = TrimCode(Text1->text());
+    if (KeyTaken(QStringLiteral("Group"), QStringLiteral("GroupID"), code))
         return Refuse(QStringLiteral("编号已存在,不能重复！"), Text1);
-    if (GroupNameTaken(code, name))
+    if (KeyTaken(QStringLiteral("Group"), QStringLiteral("GroupName"), name))
         return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
     // What the form shows goes in with the group: the rights ticked on the tree and the
     // posts listed, all or nothing.
@@ -609,9 +617,11 @@ void frmRole::SaveGroup()
         Db::InsertRows(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权)"), links);
         t.commit();
     } catch (const Db::Error& e) {
-        // Stored at another console between the check and the insert.
+        // Stored at another console between the check and the insert: the code, or the name.
         if (!Db::IsDuplicateKey(e))
             throw;
+        if (!KeyTaken(QStringLiteral("Group"), QStringLiteral("GroupID"), code))
+            return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
         return Refuse(QStringLiteral("编号已存在,不能重复！"), Text1);
     }
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);

@@ -1,5 +1,7 @@
 #include "permissions/frm授权处理项目设置.h"
 
+#include "common/References.h"
+
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
@@ -517,14 +519,17 @@ bool frm授权处理项目设置::AddOfficeGrant(const QString& staffNumber, con
 {
     if (!Db::Exists(QStringLiteral("Select GYD_ID From 设置管理处 Where GYD_DH=? And 终止日期 is null"), {officeCode}))
         return false;
-    if (Db::Exists(QStringLiteral("Select *"
-                                  " From 授权小区 "
-                                  " Where 管理处代号=?"
-                                  " And 工号 =?"),
-                   {officeCode, staffNumber}))
+    if (KeyTaken(DeclaredKey(QStringLiteral("授权小区"), {QStringLiteral("工号"), QStringLiteral("管理处代号")}),
+                 {staffNumber, officeCode}))
         return true;
-    Db::Exec(QStringLiteral("INSERT INTO 授权小区 (工号, 管理处代号, CzyDH, Updatedate) VALUES (?, ?, ?, ?)"),
-             {staffNumber, officeCode, StampOperator(), StampDate()});
+    try {
+        Db::Exec(QStringLiteral("INSERT INTO 授权小区 (工号, 管理处代号, CzyDH, Updatedate) VALUES (?, ?, ?, ?)"),
+                 {staffNumber, officeCode, StampOperator(), StampDate()});
+    } catch (const Db::Error& e) {
+        // Granted at another console since the check: granted all the same.
+        if (!Db::IsDuplicateKey(e))
+            throw;
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "workflows/frm奖金类审批流程设置.h"
 
+#include "common/References.h"
+
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -472,8 +474,7 @@ void frm奖金类审批流程设置::Command9_Click()
                 Db::Scalar(QStringLiteral("SELECT Max(流水号) As LSH From 奖金类审批流程设置") + Db::LockHint());
             qint64 n = last.isNull() ? 1 : last.toLongLong() + 1;
             code = FlowCode(n);
-            while (Db::Exists(QStringLiteral("SELECT ID, 编号, 提交部门, 流水号 From 奖金类审批流程设置 Where 编号 = ?"),
-                              {code}))
+            while (KeyTaken(QStringLiteral("奖金类审批流程设置"), QStringLiteral("编号"), code))
                 code = FlowCode(++n);
             newId = Db::Insert(QStringLiteral("Insert Into 奖金类审批流程设置 (编号, 提交部门, 流水号) Values(?, ?, ?)"),
                                {code, departments, n}, QStringLiteral("ID"));

@@ -327,7 +327,10 @@ void frm报销审批路径设置::LoadDeptCategories()
     Guard([&] {
         cobLB->clear();
         for (const Db::Row& r : Db::Query(QStringLiteral("select * from 职能部门类别 order by 部门类别代号")))
-            cobLB->addItem(CodeNameText(Db::Text(r, QStringLiteral("部门类别代号")), Db::Text(r, QStringLiteral("部门类别名称"))));
+            // Each category carries its code as stored: the text before the first blank is no code
+            // for one stored with a blank before it.
+            cobLB->addItem(CodeNameText(Db::Text(r, QStringLiteral("部门类别代号")), Db::Text(r, QStringLiteral("部门类别名称"))),
+                           Db::Text(r, QStringLiteral("部门类别代号")));
         cobLB->setCurrentIndex(-1);
     });
 }
@@ -621,7 +624,9 @@ void frm报销审批路径设置::comSave_Click()
                                                                            : MSFlexGrid1->TextMatrix(MSFlexGrid1->currentRow(), 1));
         if (code.isEmpty())
             return Refuse(QStringLiteral("路径代号不能为空!"), Text1[0]);
-        if (Text1[1]->text().isEmpty())
+        // A name loses the blanks around it, as a code does.
+        const QString name = TrimName(Text1[1]->text());
+        if (name.isEmpty())
             return Refuse(QStringLiteral("路径名称不能为空!"), Text1[1]);
         if (Text1[2]->text().isEmpty())
             return Refuse(QStringLiteral("金额下限不能为空!"), Text1[2]);
@@ -645,12 +650,13 @@ void frm报销审批路径设置::comSave_Click()
             return Refuse(QStringLiteral("金额下限不能大于金额上限!"), Text1[2]);
 
         Text1[0]->setText(code);
+        Text1[1]->setText(name);
         const QVariant level = Text4->text().isEmpty() ? Db::Null() : QVariant(Text4->text());
         const int head = Check1->isChecked() ? 1 : 0;
         const QVariant today = Db::DateValue(QDate::currentDate());
 
         if (comAdd->text() == kCancel) {
-            if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where  审批路径代号=? and   终止日期 is null"), {code}))
+            if (KeyTaken(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"), code))
                 return Refuse(kDuplicateCode, Text1[0]);
             // Another administrator may store the code between the test and the insert: the
             // unique key refuses it then, and the typed path stays for another code.
@@ -658,7 +664,7 @@ void frm报销审批路径设置::comSave_Click()
                 QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, "
                                "金额上限, 起始日期, 备注, 本部门主管审批, 层次, CzyDH, Updatedate) "
                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today,
+                {code, name, cobLB->currentData().toString(), cobBX->currentText(), low, high, today,
                  Remark(Text1_4->toPlainText()), head, level, StampOperator(), StampText()},
                 QStringLiteral("ID")); });
             if (id < 0)
@@ -683,13 +689,12 @@ void frm报销审批路径设置::comSave_Click()
         const QVariant id = rowPathId();
         if (!Db::Exists(QStringLiteral("select * from 报销审批路径设置 where ID = ?"), {id}))
             return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
-        if (Db::Exists(QStringLiteral("select * from 报销审批路径设置 where 审批路径代号=? and 终止日期 is null and ID <> ?"),
-                       {code, id}))
+        if (KeyTaken(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"), code, id))
             return Refuse(kDuplicateCode, Text1[0]);
         const int changed = RefusingDuplicate([&] { return Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
-                 {code, Text1[1]->text(), CodeOf(cobLB->currentText()), cobBX->currentText(), low, high, today, head,
+                 {code, name, cobLB->currentData().toString(), cobBX->currentText(), low, high, today, head,
                   level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id}); });
         if (changed < 0)
             return Refuse(kDuplicateCode, Text1[0]);

@@ -236,7 +236,8 @@ void frm签报流程设置::部门类别类别()
                                             + QStringLiteral(" Order By 部门类别代号"));
     Combo2->clear();
     for (const Db::Row& r : rows)
-        Combo2->addItem(CodeNameText(Db::Text(r, QStringLiteral("部门类别代号")), Db::Text(r, QStringLiteral("部门类别名称"))));
+        Combo2->addItem(CodeNameText(Db::Text(r, QStringLiteral("部门类别代号")), Db::Text(r, QStringLiteral("部门类别名称"))),
+                        Db::Text(r, QStringLiteral("部门类别代号")));
     Combo2->setCurrentIndex(-1);
 }
 
@@ -330,7 +331,7 @@ void frm签报流程设置::writeFlowCells(int row, const Db::Row& flow)
     const QString category = Db::Text(flow, QStringLiteral("部门类别"));
     QString categoryItem;
     for (int i = 0; i < Combo2->count(); ++i) {
-        if (CodeOf(Combo2->itemText(i)) == category) {
+        if (Combo2->itemData(i).toString() == category) {
             categoryItem = Combo2->itemText(i);
             break;
         }
@@ -446,7 +447,8 @@ void frm签报流程设置::Command6_Click()
         Refuse(Text1, QStringLiteral("请输入流程代号"));
         return;
     }
-    if (Text2->text().isEmpty()) {
+    const QString name = TrimName(Text2->text());
+    if (name.isEmpty()) {
         Refuse(Text2, QStringLiteral("请输入流程名称"));
         return;
     }
@@ -459,11 +461,10 @@ void frm签报流程设置::Command6_Click()
     std::optional<Db::Transaction> transaction(std::in_place);
     BusyPointer busy;
     if (Command7->text() == QStringLiteral("取消")) {
-        // "QB001 " is the code "QB001", as SQL Server compares them.
+        // " QB001 " is the code "QB001", ended flows' codes taken as well.
         const QString code = TrimCode(Text1->text());
         const QString taken = QStringLiteral("流程代号已经被使用，请输入其他的代号！");
-        if (Db::Exists(FlowColumns + QStringLiteral(" From 签报流程 ") + Db::LockHint() + QStringLiteral(" Where 流程代号=?"),
-                       {code})) {
+        if (KeyTaken(QStringLiteral("签报流程"), QStringLiteral("流程代号"), code)) {
             transaction.reset();
             Refuse(Text1, taken);
             return;
@@ -472,7 +473,7 @@ void frm签报流程设置::Command6_Click()
         try {
             id = Db::Insert(
                 QStringLiteral("INSERT INTO 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期) VALUES (?, ?, ?, ?, ?)"),
-                {code, Text2->text(), Combo1->currentText(), CodeOf(Combo2->currentText()), Db::DateValue(DTPicker1->date())},
+                {code, name, Combo1->currentText(), Combo2->currentData().toString(), Db::DateValue(DTPicker1->date())},
                 QStringLiteral("ID"));
         } catch (const AppError& e) {
             // Stored by another administrator after the test: the typed flow stays.
@@ -501,7 +502,7 @@ void frm签报流程设置::Command6_Click()
     const int row = rowOfShownFlow();
     const QString id = MSFlexGrid1->TextMatrix(row, IdCol);
     if (Db::Exec(QStringLiteral("Update 签报流程 Set 流程名称=?, 设置日期=? Where ID=?"),
-                 {Text2->text(), Db::DateValue(DTPicker1->date()), id}) == 0) {
+                 {name, Db::DateValue(DTPicker1->date()), id}) == 0) {
         transaction.reset();
         flowGone(FlowGone);
         return;

@@ -134,7 +134,10 @@ TEST_F(ChargeItems, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)
         {"20", "电梯费", "600101", "", "请输入显示名称"},
         {"12", "电梯费", "600101", "电梯", "该代号已存在,不能新增!"},  // a deposit item's code
         {"12 ", "电梯费", "600101", "电梯", "该代号已存在,不能新增!"},
-        {"20", "电梯费", "600101", "电梯 ", ""},  // blanks count as text
+        {" 12", "电梯费", "600101", "电梯", "该代号已存在,不能新增!"},  // blanks of either width around a code
+        {"　12　", "电梯费", "600101", "电梯", "该代号已存在,不能新增!"},
+        {"20", "　 ", "", "", "请输入项目"},  // blanks alone are no name
+        {"20", "电梯费", "600101", "电梯 ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());

@@ -101,6 +101,7 @@ TEST_F(Categories, SaveRefusesEmptyNamesAndEveryStoredNameListedOrNot)
         {"差旅费", "差旅费有重复，请输入新的类别"},
         {"通讯费", "通讯费有重复，请输入新的类别"},  // ended, not listed
         {"差旅费 ", "差旅费有重复，请输入新的类别"},
+        {"　通讯费 ", "通讯费有重复，请输入新的类别"},  // ended, with blanks of either width around it
         {"会议费 ", "已保存！"},
     };
     for (const Case& c : cases) {

@@ -135,6 +135,9 @@ TEST_F(ChartTest, SaveChecksComeInOrderAndADuplicateCodeIsRefused)
         {"2001", "", "科目名称不能为空!"},
         {"1001", "现金", "科目代号重复,请重新输入!"},
         {"1001 ", "现金", "科目代号重复,请重新输入!"},
+        {" 1001", "现金", "科目代号重复,请重新输入!"},
+        {"　1001　", "现金", "科目代号重复,请重新输入!"},
+        {"2001", "　 ", "科目名称不能为空!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString() + "|" + c.name.toStdString());

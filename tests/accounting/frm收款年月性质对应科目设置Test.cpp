@@ -422,3 +422,36 @@ TEST_F(PeriodMappingTest, AListedClassShowsNoMappingAndAChangeWritesOnlyTheOneSh
     EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '2' and 对应科目代号 = '2203'"), 1);
     EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '10' and 对应科目代号 = '600102'"), 1);
 }
+
+// An item stored as " 1" is another item than "1": a mapping of it is its own, and choosing
+// it on another item's row stores and shows that item, never the other's code under its name.
+TEST_F(PeriodMappingTest, AnItemWhoseCodeHasABlankBeforeItIsAnotherItem)
+{
+    exec("INSERT INTO SetupSFXM (DH, XM, 收费类别) VALUES (' 1', '绿化非', '日常收费'), ('1', '物业管理费', '日常收费')");
+    mapping("1", "物业管理费", "收当年", "600101");
+    Window* w = open();
+    chooseClass(w, "日常收费");
+    const int green = w->Combo1->findData(" 1");
+    ASSERT_GE(green, 0);
+    EXPECT_EQ(w->Combo1->itemText(green), " 1 绿化非");
+    fill(w, green, 1, "600101", "物业管理费收入");
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = ' 1' AND 收费项目名称 = '绿化非' AND 性质 = '收当年'"), 1);
+
+    int own = 0;
+    for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+        if (w->MSFlexGrid1->TextMatrix(r, 5) == "1")
+            own = r;
+    ASSERT_GT(own, 0);
+    const QVariant id = w->MSFlexGrid1->RowData(own);
+    ClickCell(w->MSFlexGrid1, own, 1);
+    w->Combo1->setCurrentIndex(green);
+    w->Option1[0]->setChecked(true);
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(scalar("select 收费项目代号 || '|' || 收费项目名称 || '|' || 性质 from 收款年月性质对应科目设置 where ID = ?", {id}).toString(),
+              " 1|绿化非|收历年");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(own, 1) + "|" + w->MSFlexGrid1->TextMatrix(own, 5), "绿化非| 1");
+    EXPECT_EQ(w->Combo1->currentData().toString(), " 1");
+}

@@ -133,11 +133,15 @@ TEST_F(PaymentMethodTest, AddWithAFeeStoresRateAndSubjectCodeAndSelectsTheSavedR
     EXPECT_TRUE(w->Text1[0]->isReadOnly());
     EXPECT_TRUE(w->Command3->isEnabled());
 
-    // The same name with other blanks is another method.
+    // The name is the method's key: with blanks of either width around it, it is the same
+    // method, refused as listed.
+    const int methods = count("收款方式列表");
     Click(w->Command1);
-    Type(w->Text1[0], " 现金");
+    Type(w->Text1[0], " 现金　");
+    msgs->clear();
     Click(w->Command2);
-    EXPECT_EQ(stored(" 现金"), QStringList({"0", "<null>", "<null>", "<null>"}));
+    EXPECT_EQ(msgs->texts(), QStringList({"“现金”收款方式已经设置"}));
+    EXPECT_EQ(count("收款方式列表"), methods);
 }
 
 TEST_F(PaymentMethodTest, ModifyWritesFeeAndRemarkByIdAndNeverTheName)
@@ -262,7 +266,7 @@ TEST_F(PaymentMethodTest, NoRowStaysHighlightedWhileTheBoxesShowNoMethod)
 }
 
 // A method of the same name another administrator added after the list was read is
-// refused as a listed one, and the typed entry stays; another letter case still passes.
+// refused as a listed one, and the typed entry stays; so is another letter case of it.
 TEST_F(PaymentMethodTest, ANameAddedElsewhereMeanwhileIsRefusedAsListed)
 {
     method("现金", 0, Db::Null(), Db::Null());
@@ -277,7 +281,12 @@ TEST_F(PaymentMethodTest, ANameAddedElsewhereMeanwhileIsRefusedAsListed)
     EXPECT_EQ(count("收款方式列表", "收款方式='POS'"), 1);
     EXPECT_EQ(w->Text1[0]->text(), "POS");
     EXPECT_EQ(w->Text1[3]->text(), "刷卡");
+    // The databases compare names without letter case: "pos" is the method POS too.
     Type(w->Text1[0], "pos");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"“pos”收款方式已经设置"}));
+    Type(w->Text1[0], "POS机");
     msgs->clear();
     Click(w->Command2);
     EXPECT_EQ(msgs->texts(), QStringList({"新增成功"}));

@@ -119,6 +119,21 @@ TEST_F(SubjectsTest, SelectingASubjectShowsItWithoutChangingItsCodeAndLoadsItsFo
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 
+// A subject of the chart stored with a blank before its code, taken from the list, is that
+// subject: the budget subject stores its code as stored, not the code without the blank.
+TEST_F(SubjectsTest, ASubjectTakenFromTheListKeepsItsCodeAsStored)
+{
+    exec("INSERT INTO 财务科目 (ID, 科目代号, 科目名称) VALUES (6, ' 660299', '其他旧')");
+    openOnSystem();
+    Click(w->Command12);
+    ASSERT_GE(w->Combo3->findText(" 660299", Qt::MatchExactly), 0);
+    fillEditor(" 660299", "其他旧");
+    Click(w->Command10);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count("预算体系明细表", "明细科目代号 = ' 660299'"), 1);
+    EXPECT_EQ(count("预算体系明细表", "明细科目代号 = '660299'"), 0);
+}
+
 TEST_F(SubjectsTest, ANewSubjectIsCheckedStoredNumberedAndListed)
 {
     openOnSystem();

@@ -15,7 +15,11 @@
 
 #include "common/References.h"
 #include "organisation/frm管理处设置.h"
+#include "TestPaths.h"
+#include "platform/core/Errors.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -309,4 +313,256 @@ TEST_F(ReferencesOnSqlServer, ADeleteAsksInAFewStatementsHoweverManyRowsNameTheR
     deleteOffice("05");
     EXPECT_EQ(msgs->texts(), QStringList({"确信要删除05管理处?"}));
     EXPECT_EQ(count("设置管理处", "GYD_DH = '05'"), 0);
+}
+
+namespace {
+
+// A unique key of a schema file: its table, its columns (in any order) and the condition
+// on the rows it holds among, without the conditions that leave out rows without a value.
+struct IndexedKey {
+    QString table;
+    QSet<QString> columns;
+    QString inForce;
+    QString name;
+};
+
+QString Bare(QString s)
+{
+    return s.remove('[').remove(']').simplified();
+}
+
+QVector<IndexedKey> IndexedKeys(const QString& script)
+{
+    QVector<IndexedKey> out;
+    static const QRegularExpression index(
+        R"(CREATE UNIQUE INDEX (?:IF NOT EXISTS )?(\[[^\]]+\]|\S+) ON (\[[^\]]+\]|\S+) \(([^)]*)\)( WHERE [^;\n]*)?)");
+    for (auto it = index.globalMatch(script); it.hasNext();) {
+        const auto m = it.next();
+        IndexedKey k{Unbracket(m.captured(2)), {}, {}, Unbracket(m.captured(1))};
+        for (const QString& c : m.captured(3).split(','))
+            k.columns << Bare(c);
+        QStringList conditions;
+        for (const QString& c : Bare(m.captured(4)).mid(QStringLiteral("WHERE ").size()).split(" AND ", Qt::SkipEmptyParts))
+            if (!(c.endsWith(" IS NOT NULL") && k.columns.contains(c.section(' ', 0, 0))))
+                conditions << c.trimmed();
+        k.inForce = conditions.join(" AND ");
+        out << k;
+    }
+    // A table's own UNIQUE constraint.
+    static const QRegularExpression table(R"(CREATE TABLE (?:IF NOT EXISTS )?(\[[^\]]+\]|\S+) \((.*?)\n\);)",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression constraint(R"(CONSTRAINT (\S+) UNIQUE \(([^)]*)\))");
+    for (auto it = table.globalMatch(script); it.hasNext();) {
+        const auto t = it.next();
+        for (auto c = constraint.globalMatch(t.captured(2)); c.hasNext();) {
+            const auto m = c.next();
+            IndexedKey k{Unbracket(t.captured(1)), {}, {}, Unbracket(m.captured(1))};
+            for (const QString& col : m.captured(2).split(','))
+                k.columns << Bare(col);
+            out << k;
+        }
+    }
+    return out;
+}
+
+QString Describe(const QString& table, const QSet<QString>& columns, const QString& inForce)
+{
+    QStringList cols(columns.begin(), columns.end());
+    cols.sort();
+    return table + "(" + cols.join(",") + ")" + (inForce.isEmpty() ? QString() : " where " + inForce);
+}
+
+QString Describe(const UniqueKey& k)
+{
+    return Describe(k.table, QSet<QString>(k.columns.begin(), k.columns.end()), k.inForce);
+}
+
+// Every declared key against the unique keys of a schema script: what is declared and has
+// no unique key there, and what has a unique key there and is not declared.
+QStringList KeysAgainst(const QString& script)
+{
+    QStringList indexed, declared, out;
+    for (const IndexedKey& k : IndexedKeys(script))
+        indexed << Describe(k.table, k.columns, k.inForce);
+    for (const UniqueKey& k : UniqueKeys())
+        declared << Describe(k);
+    for (const QString& d : declared)
+        if (!indexed.contains(d, Qt::CaseInsensitive))
+            out << "declared, without a unique index: " + d;
+    for (const QString& i : indexed)
+        if (!declared.contains(i, Qt::CaseInsensitive))
+            out << "a unique index no key declares: " + i;
+    return out;
+}
+
+// The text of the statement an Exists or Scalar call reads: its string literals joined.
+QString StatementOf(const QString& call)
+{
+    static const QRegularExpression literal(R"re("((?:[^"\\]|\\.)*)")re");
+    QString sql;
+    for (auto it = literal.globalMatch(call); it.hasNext();)
+        sql += it.next().captured(1);
+    return sql;
+}
+
+// The argument list of the call that starts at `from` (the opening parenthesis).
+QString CallAt(const QString& text, qsizetype from)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == '"' && text.at(i - 1) != '\\')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return text.mid(from, i - from + 1);
+    }
+    return text.mid(from);
+}
+
+// Reads of rows of a table a file writes by a value of a column that check no key, each
+// with why, as "file: table(columns)".
+const QMap<QString, QString>& NotKeyChecks()
+{
+    static const QMap<QString, QString> m = {
+        {"accounting/frm会计科目类别设置.cpp: 科目类别(类别)", "a subject is linked only while its category is still there"},
+        {"accounting/frm会计科目设置.cpp: 科目类别(类别)", "the category a subject is given must be saved first"},
+        {"accounting/frm会计科目设置.cpp: 财务科目(科目代号)", "a child subject is added only while its parent is there"},
+        {"budget/Frm预算计划体系设置_调整.cpp: 预算调整审批路径设置(审批路径编号)", "the path shown is still there"},
+        {"contracts/frm合同会签路径详细设置.cpp: 合同类型流转路径设置(路径编号)", "whether the path has a step yet"},
+        {"contracts/frm合同审批会签路径.cpp: 合同会签路径设置(合同类型编号)", "the largest serial of the type's paths"},
+        {"documents/FrmXZ文件类型及名称设置.cpp: XZ文件默认流转路径设置(文件编号)", "whether the name has routing steps"},
+        {"documents/FrmXZ文件类型及名称设置.cpp: 编码规则(名称,编号)", "whether the name has its number rule yet"},
+        {"documents/frm文件紧急程度及处理时限设置.cpp: XZ紧急程度(序)", "whether a level moved while the order was changed"},
+        {"documents/frm紧急程度时间段设置.cpp: 紧急程度时间段设置(名称)", "whether the band has its row yet (changed, or added)"},
+        {"invoicing/frm开票项目设置.cpp: 设置管理处(GYD_DH)", "the office is still there"},
+        {"invoicing/frm扫码支付接口设置.cpp: Quillon表(名称)", "whether the setting has its row yet (changed, or added)"},
+        {"invoicing/frm管理处对应税控钥匙设置.cpp: 开票管理处对应税控钥匙设置(管理处代号)",
+         "whether the office has its key row yet (changed, or added)"},
+        {"organisation/frm供应商设置.cpp: 供方单位基本信息(供应商编号)", "whether the supplier has its details yet (changed, or added)"},
+        {"organisation/frm管理处设置.cpp: 房产信息编辑设定(管理处)", "whether the office has its lock row yet"},
+        {"permissions/Frm非本部门制单人设置.cpp: 岗位信息new(岗位代号)", "the post is still a maker"},
+        {"permissions/frmRole.cpp: Group(GroupID)", "the group is still there"},
+        {"workflows/frm奖金类审批流程设置.cpp: 奖金类审批流程设置(编号)", "the flow is still there"},
+    };
+    return m;
+}
+
+// A read in the file that asks whether rows of a table the same file writes hold a value in
+// a column other than the table's own row number: a key check made by hand, where KeyTaken
+// reads the declared key (or a read NotKeyChecks says is none). Each as "file: table(columns)".
+QStringList KeyChecksByHandIn(const QString& file, const QString& text)
+{
+    static const QRegularExpression writes(R"((?:INSERT\s+INTO|UPDATE)\s+\[?([^\s\[\](]+)\]?)",
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reads(R"(Db::(?:Exists|Scalar)\s*\()");
+    static const QRegularExpression from(R"(\bFROM\s+\[?([^\s\[\]()]+)\]?(.*))",
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression equal(R"((?:rtrim\()?\[?([^\s\[\]()=<>]+)\]?\)?\s*=\s*(?:rtrim\()?\?)",
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QStringList rowNumbers = {"ID", "UniqueID", "GYD_ID", "FWXZ_ID", "职能部门ID"};
+    QSet<QString> written;
+    for (auto w = writes.globalMatch(text); w.hasNext();)
+        written << w.next().captured(1).toLower();
+    QStringList out;
+    for (auto r = reads.globalMatch(text); r.hasNext();) {
+        const auto m = r.next();
+        const QString sql = StatementOf(CallAt(text, m.capturedEnd() - 1));
+        const auto f = from.match(sql);
+        if (!f.hasMatch() || !written.contains(f.captured(1).toLower()))
+            continue;
+        QStringList columns;
+        for (auto e = equal.globalMatch(f.captured(2)); e.hasNext();)
+            if (const QString c = e.next().captured(1).section('.', -1); !rowNumbers.contains(c, Qt::CaseInsensitive))
+                columns << c;
+        if (columns.isEmpty())
+            continue;
+        const QString at = file + ": " + f.captured(1) + "(" + columns.join(",") + ")";
+        if (!out.contains(at))
+            out << at;
+    }
+    return out;
+}
+
+QStringList KeyChecksByHand()
+{
+    QStringList out;
+    QDirIterator it(QStringLiteral(QUILLON_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains("/src/platform/") || path.endsWith("/common/References.cpp"))
+            continue;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            out << KeyChecksByHandIn(path.section('/', -2), QString::fromUtf8(f.readAll()));
+    }
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+// Every key a window checks is declared and has a unique index in both schema files, over
+// every row unless it declares the rows in force it holds among; every unique index of
+// either file is a declared key.
+TEST(Keys, EveryDeclaredKeyHasAUniqueIndexInBothSchemaFiles)
+{
+    for (const char* file : {"schema.sql", "schema.sqlserver.sql"})
+        EXPECT_EQ(KeysAgainst(ReadDbFile(QString::fromUtf8(file))).join("\n").toStdString(), "") << file;
+    // A key checked among the paths in force only, as that window's rule has it.
+    EXPECT_EQ(DeclaredKey("报销审批路径设置", {"审批路径代号"}).inForce, "终止日期 IS NULL");
+    EXPECT_THROW(DeclaredKey("供方信息", {"供应商名称"}), AppError);
+}
+
+// A unique index taken from both files, or one that holds only the rows in force, fails;
+// as does a key a window would check that is not declared.
+TEST(Keys, AKeyWithoutItsIndexOrAnIndexWithoutItsKeyFails)
+{
+    for (const char* file : {"schema.sql", "schema.sqlserver.sql"}) {
+        QString script = ReadDbFile(QString::fromUtf8(file));
+        static const QRegularExpression supplier(R"(\n[^\n]*CREATE UNIQUE INDEX[^\n]*UX_供方信息_编号[^\n]*)");
+        QString without = script;
+        without.replace(supplier, "\n");
+        EXPECT_EQ(KeysAgainst(without).join("\n").toStdString(), "declared, without a unique index: 供方信息(供应商编号)") << file;
+        QString inForce = script;
+        inForce.replace(QRegularExpression(R"((UX_供方信息_编号\]? ON \[?供方信息\]? \(\[?供应商编号\]?\))[^;\n]*)"),
+                        "\\1 WHERE 结束日期 IS NULL");
+        EXPECT_EQ(KeysAgainst(inForce).join("\n").toStdString(),
+                  "declared, without a unique index: 供方信息(供应商编号)\n"
+                  "a unique index no key declares: 供方信息(供应商编号) where 结束日期 IS NULL")
+            << file;
+        EXPECT_EQ(KeysAgainst(script + "\nCREATE UNIQUE INDEX UX_供方信息_名称 ON 供方信息 (供应商名称);\n").join("\n").toStdString(),
+                  "a unique index no key declares: 供方信息(供应商名称)")
+            << file;
+    }
+}
+
+// No window checks a key by hand: a read of rows of a table the window writes by a value
+// of a column is KeyTaken's, over a declared key.
+TEST(Keys, EveryKeyCheckGoesThroughTheDeclaration)
+{
+    const QStringList found = KeyChecksByHand();
+    QStringList byHand;
+    for (const QString& at : found)
+        if (!NotKeyChecks().contains(at))
+            byHand << at;
+    EXPECT_EQ(byHand.join("\n").toStdString(), "") << "check them with KeyTaken, over a declared key";
+    for (const QString& at : NotKeyChecks().keys())
+        EXPECT_TRUE(found.contains(at)) << at.toStdString() << " is read no more: take it off the list";
+    // A window that checks a seal's name (or the suppliers in force) by its own read fails.
+    const QString source = QStringLiteral(R"src(
+        if (Db::Exists(QStringLiteral("SELECT ID From XZ印章设置 ") + Db::LockHint() + QStringLiteral(" Where 名称=?"), {name}))
+            return;
+        Db::Insert(QStringLiteral("insert into XZ印章设置 (编号, 名称) values (?, ?)"), {code, name}, QStringLiteral("ID"));
+        if (Db::Exists(QStringLiteral("SELECT 1 FROM 供方信息 WHERE 供应商编号 = ? AND 结束日期 IS NULL"), {code}))
+            return;
+        Db::Exec(QStringLiteral("UPDATE 供方信息 SET 供应商名称 = ? WHERE ID = ?"), {name, id});
+        if (!Db::Exists(QStringLiteral("SELECT 1 FROM 供方信息 WHERE ID = ?"), {id}))
+            return;)src");
+    EXPECT_EQ(KeyChecksByHandIn("documents/frm印章设置.cpp", source).join("\n").toStdString(),
+              "documents/frm印章设置.cpp: XZ印章设置(名称)\ndocuments/frm印章设置.cpp: 供方信息(供应商编号)");
 }

@@ -197,8 +197,32 @@ TEST_F(CountersignPaths, ANewPathIsRefusedInOrderAndTheEditorOpensOnTheCellToCor
         typeCell(w, r, 2, "手工编号路径");
         ClickCell(w->MSFlexGrid1, r, 6);
     });
-    // A typed number keeps its blanks and a serial of 0.
-    EXPECT_EQ(numbers("03"), QStringList({" 03-A /0"}));
+    // A typed number loses the blanks around it and takes a serial of 0.
+    EXPECT_EQ(numbers("03"), QStringList({"03-A/0"}));
+}
+
+// A number or a name with blanks of either width around it is the number or name without
+// them: a taken number so is refused, and a name is stored without them on the first save
+// as on the second.
+TEST_F(CountersignPaths, NumbersAndNamesLoseTheBlanksAroundThem)
+{
+    path("01", "01-0001", "设备维保审批", 1, true);
+    inWindow("03", [&](frm合同审批会签路径* w) {
+        const int r = newRow(w);
+        typeCell(w, r, 1, QStringLiteral("　01-0001 "));
+        typeCell(w, r, 2, QStringLiteral("　手工编号路径 "));
+        ClickCell(w->MSFlexGrid1, r, 6);
+        EXPECT_EQ(msgs->texts(), QStringList({"您输入的路径编号“　01-0001 ”数据库里已经存在，请输入新的路径编号"}));
+        typeCell(w, r, 1, QStringLiteral(" 03-A　"));
+        ClickCell(w->MSFlexGrid1, r, 6);
+        EXPECT_EQ(scalar("select 路径编号 || '|' || 路径名称 from 合同会签路径设置 where 合同类型编号 = '03'").toString(),
+                  "03-A|手工编号路径");
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 1) + "|" + w->MSFlexGrid1->TextMatrix(r, 2), "03-A|手工编号路径");
+        typeCell(w, r, 2, QStringLiteral("手工编号路径　 "));
+        ClickCell(w->MSFlexGrid1, r, 6);
+        EXPECT_EQ(scalar("select 路径名称 from 合同会签路径设置 where 合同类型编号 = '03'").toString(), "手工编号路径");
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 2), "手工编号路径");
+    });
 }
 
 TEST_F(CountersignPaths, TheEditorsKeysMoveAndToggleTheFlags)

@@ -165,12 +165,12 @@ TEST_F(DocumentHubTest, TypesAreAddedChangedAndDeletedWithTheirMessages)
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(count("XZ文件类型"), 0);
 
-    // Added straight from opening; the code loses its trailing blank only.
+    // Added straight from opening; the code loses the blanks around it.
     Type(w->Text2, "通知类");
     Click(w->Command2);
     ASSERT_EQ(count("XZ文件类型"), 1);
-    EXPECT_EQ(scalar("select 类型编号 from XZ文件类型").toString(), " 03");
-    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({" 03"}));
+    EXPECT_EQ(scalar("select 类型编号 from XZ文件类型").toString(), "03");
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"03"}));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 3), scalar("select ID from XZ文件类型").toString());
     EXPECT_EQ(w->Command1->text(), "新增");
     EXPECT_TRUE(w->Command3->isEnabled());
@@ -191,7 +191,7 @@ TEST_F(DocumentHubTest, TypesAreAddedChangedAndDeletedWithTheirMessages)
     Click(w->Command1);
     EXPECT_EQ(w->Text1->text(), "");
     Click(w->Command1);
-    EXPECT_EQ(w->Text1->text(), " 03");
+    EXPECT_EQ(w->Text1->text(), "03");
 
     // Deleting the last type leaves the header row, empty boxes and new-type mode.
     Click(w->Command3);
@@ -969,4 +969,39 @@ TEST_F(DocumentHubTest, ASaveWithNoNameChosenLeadsToANewNameKeepingWhatWasTyped)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(scalar("select 文件名称 || 是否公告 from XZ文件名称 where 文件编号 = 'XZ009'").toString(), "采购请示1");
     EXPECT_EQ(scalar("select 文头 from 编码规则 where 编号 = 'XZ009'").toString(), "华庭采");
+}
+
+// A name loses the blanks of either width around it, and its number rule takes it so; a
+// number typed with a blank before it is the number without it; a name another program
+// stored under " XZ003" is found as stored: changed, it and its rule keep that number and
+// the name XZ003 is left as it was.
+TEST_F(DocumentHubTest, NamesLoseTheBlanksAroundThemAndStoredNumbersStayAsStored)
+{
+    loadDemo();
+    exec("insert into XZ文件名称 (文件编号, 文件类型, 文件名称, 流程类型) values (' XZ003', '01', '旧通知', '单级')");
+    const QString xz003 = scalar("select 文件名称 from XZ文件名称 where 文件编号='XZ003'").toString();
+    auto* w = open();
+    chooseType(w, "01");
+    Click(w->Command6);
+    Type(w->Text3, "　XZ003");
+    Type(w->Text4, " 采购请示　");
+    Type(w->Text8, "000");
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts().join("").remove(QString::fromUtf8("　")).toStdString(), "XZ003编号已经存在，请输入新的文件编号");
+    Type(w->Text3, "XZ009");
+    Click(w->Command5);
+    EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号='XZ009'").toString(), "采购请示");
+    EXPECT_EQ(scalar("select 名称 from 编码规则 where 编号='XZ009'").toString(), "采购请示");
+    EXPECT_EQ(w->Text4->text(), "采购请示");
+
+    msgs->clear();
+    chooseName(w, " XZ003");
+    EXPECT_EQ(w->Text4->text(), "旧通知");
+    Type(w->Text4, "新通知　");
+    Click(w->Command5);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号=' XZ003'").toString(), "新通知");
+    EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号='XZ003'").toString(), xz003);
+    EXPECT_EQ(count("编码规则", "编号=' XZ003' and 名称='新通知'"), 1);
+    EXPECT_EQ(count("编码规则", "编号='XZ003' and 名称='新通知'"), 0);
 }

@@ -778,7 +778,8 @@ TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
     const std::vector<Case> cases = {{"", "请输入紧急程度！"},
                                      {"   ", "请输入紧急程度！"},
                                      {"特急", "该紧急程度已经存在，紧急程度不能名称重复！"},
-                                     {"特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"}};
+                                     {"特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"},
+                                     {"　特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"}};
     for (const Case& c : cases) {
         msgs->clear();
         Click(w->Command3);
@@ -795,7 +796,7 @@ TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
     Type(w->Text1, "急件 ");
     {
         OtherAdmin other(dbPath());
-        BeforeStatement hook("From XZ紧急程度 Where 紧急程度", [&] { other.exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (9, '急件', 1)"); });
+        BeforeStatement hook("FROM [XZ紧急程度] WHERE [紧急程度]", [&] { other.exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (9, '急件', 1)"); });
         Click(w->Command4);
         EXPECT_TRUE(hook.fired());
     }

@@ -3,6 +3,7 @@
 // platform, Qt's fcitx module, no user settings.
 #include "im/RealInputMethod.h"
 #include "support/CaseWatchdog.h"
+#include "wm/Accessibility.h"
 #include "support/MemoryTemp.h"
 #include "shell/AppSetup.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // A caret that does not blink: a box's picture is the same from one moment to the next.
     QApplication::setCursorFlashTime(0);
+    if (!testsupport::AccessibilityAsAsked())
+        return 1;
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::CaseWatchdog::InstallFromEnvironment();
     return RUN_ALL_TESTS();

@@ -45,7 +45,9 @@ bool RecordingApplication::notify(QObject* receiver, QEvent* event)
         break;
     }
     case QEvent::KeyPress:
-        if (receiver->isWindowType()) {
+        // As a window hands it to its control: with the desktop's accessibility bus on, the
+        // window's own copy is held until the bus answers, and the key reaches the control later.
+        if (receiver->isWidgetType()) {
             ++keyPresses;
             keysPressed << static_cast<QKeyEvent*>(event)->key();
         }

@@ -4,6 +4,8 @@
 # (keyboard-us and pinyin, pinyin active in every window, the preedit shown in the control,
 # no cloud pinyin, tray or other network addons). Waits until fcitx5 holds its D-Bus name,
 # runs the program with Qt's fcitx module and takes the bus and fcitx5 down however it ends.
+# IM_ACCESSIBILITY=1 runs the desktop's accessibility bus on that session too, Qt's
+# accessibility on, as a desktop has it (tests/wm/processes.sh).
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 program [arguments]" >&2; exit 2; }
@@ -14,37 +16,19 @@ done
 
 . "$(dirname "$0")/../wm/processes.sh"
 work=$(mktemp -d)
-bus_pid=""
 im_pid=""
 cleanup() {
-  stop_processes $im_pid $bus_pid
+  stop_processes $im_pid $a11y_pids $bus_pid
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A bus of our own, with no service activation: nothing else (the machine's fcitx5 among
-# them) is started on it behind our back.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus-address" \
-  2>"$work/bus.log" &
-bus_pid=$!
-wait_for_file "$work/bus-address" "$bus_pid" "$work/bus.log" dbus-daemon || exit 1
-DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus-address")"
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus "$work" || exit 1
+# The desktop's accessibility bus on it, when asked (IM_ACCESSIBILITY=1).
+if [ "${IM_ACCESSIBILITY:-0}" = 1 ]; then
+  start_accessibility "$work" || exit 1
+fi
 
 # fcitx5's profile and settings, in a home of its own.
 conf="$work/config/fcitx5"

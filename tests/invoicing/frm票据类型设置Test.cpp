@@ -114,8 +114,8 @@ TEST_F(BillTypeTest, AnEmptyTableOpensInAddModeAndTheFirstSaveAppendsLineOne)
     fill(w, " FP'9 ", "普通发票");
     Click(w->Command2);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
-    // A leading blank and the quote are kept; the trailing blank is not.
-    EXPECT_EQ(codes(), QStringList({" FP'9"}));
+    // The quote is kept; the blanks around the code are not.
+    EXPECT_EQ(codes(), QStringList({"FP'9"}));
     const auto r = rows("select * from 票据类型").first();
     EXPECT_EQ(Db::Text(r, "面值"), "0");
     EXPECT_EQ(Db::Text(r, "最大额"), "0");

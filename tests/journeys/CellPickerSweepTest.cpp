@@ -204,6 +204,7 @@ void CellsOpenTheirPickersByKeys(QWidget* window, QStringList& faults, int& trie
                     picker.clear();  // a box without a picker
                 if (!picker.isEmpty()) {
                     ++tried;
+                    Judged(cell);
                     const QString alt = Press(g, col, Qt::Key_Down, Qt::AltModifier, true);
                     if (alt != picker)
                         faults << cell + ": in its box F4 opens " + picker + ", Alt+↓ " + (alt.isEmpty() ? "nothing" : alt);
@@ -217,6 +218,7 @@ void CellsOpenTheirPickersByKeys(QWidget* window, QStringList& faults, int& trie
             if (picker.isEmpty() || picker == QLatin1String("?"))
                 continue;
             ++tried;
+            Judged(cell);
             for (const auto& [key, mods, name] : {std::tuple{Qt::Key_F4, Qt::KeyboardModifiers(Qt::NoModifier), "F4"},
                                                   std::tuple{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier), "Alt+↓"}}) {
                 const QString opened = Press(g, col, key, mods);
@@ -266,6 +268,7 @@ static void CellPickersOpenByEnterF4AndAltDown(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("CellPicker");
+    sweep.applies = WhereItHas({QStringLiteral("cellPicker")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         // Not a key step: nothing runs a loop of its own here (Quiet, and modal windows are
         // noted, not run), so the journey waits for it.

@@ -10,6 +10,7 @@
 
 #include "app/WindowTable.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
 #include "platform/widgets/TreeView.h"
 
 #include <QAbstractButton>
@@ -221,26 +222,55 @@ TEST_F(Closing, EverySeparateWindowClosesWithEsc)
 }
 
 // Every window a button or a cell opens (as the crawl meets them) closes with Esc pressed
-// where the keys are when it opens, and the keys go on in the window below: on a control
-// the user can use, not on a button that closes that window or deletes.
+// where the keys are when it opens, alone: the windows below stay, showing what they
+// showed, and the keys go on in the window below: on a control the user can use, not on a
+// button that closes that window or deletes.
 static void EveryOpenedWindowClosesWithEscBackInTheWindowBelow(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("EscCloses");
     sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("opened")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         auto window = std::make_shared<QPointer<QWidget>>();
-        k.check("the window opened", [window] {
+        // The windows below it, with what each shows: Esc closes the top one alone.
+        auto below = std::make_shared<QList<std::pair<QPointer<Form>, QStringList>>>();
+        k.check("the window opened", [window, below] {
             *window = StateWindow();
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                QList<Form*> forms = top->findChildren<Form*>();
+                if (auto* f = qobject_cast<Form*>(top))
+                    forms << f;
+                for (Form* f : forms)
+                    if (f->isVisible() && f != *window && !f->isAncestorOf(*window) && f->objectName() != QLatin1String("MDIForm1"))
+                        *below << std::make_pair(QPointer<Form>(f), ShownValues(f, true));
+            }
+            Judged(*window);
             return QString();
         });
         k.press(Qt::Key_Escape);
         auto turns = std::make_shared<int>(0);
         k.waitFor("Esc handled", [turns] { return ++*turns > 8; });
-        k.check("closed, the keys in the window below", [window, faults] {
+        k.check("closed, the keys in the window below", [window, faults, below] {
             if (*window && (*window)->isVisible()) {
                 *faults << "Esc did not close " + (*window)->objectName();
                 return QString();
+            }
+            for (const auto& [form, shown] : *below) {
+                if (!form || !form->isVisible()) {
+                    *faults << "Esc closed the window below as well";
+                    return QString();
+                }
+                if (const QStringList now = ShownValues(form, true); now != shown) {
+                    QStringList was, is;
+                    for (const QString& v : shown)
+                        if (!now.contains(v))
+                            was << v;
+                    for (const QString& v : now)
+                        if (!shown.contains(v))
+                            is << v;
+                    *faults << "Esc changed " + form->objectName() + " below: {" + was.join(", ") + "} to {" + is.join(", ") + "}";
+                }
             }
             QWidget* f = QApplication::focusWidget();
             if (!f || !WindowOf(f))

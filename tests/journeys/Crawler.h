@@ -25,11 +25,12 @@ class QWidget;
 namespace testsupport {
 
 enum class Mode {
-    Shown,         // as the window, page or panel shows
-    New,           // after 新增 (or 增加)
-    AfterDelete,   // the first record chosen and deleted, every question answered yes
-    AfterSave,     // the first record chosen and saved as it is
-    AfterRefusal,  // 新增, then saved blank: refused
+    Shown,          // as the window, page or panel shows
+    New,            // after 新增 (or 增加)
+    AfterDelete,    // a record chosen and deleted, every question answered yes: it left the list or the store
+    DeleteRefused,  // a record chosen, 删除 pressed, every question answered yes: nothing deleted
+    AfterSave,      // the first record chosen and saved as it is
+    AfterRefusal,   // 新增, then saved blank: refused
 };
 const char* ModeName(Mode m);
 
@@ -37,6 +38,14 @@ const char* ModeName(Mode m);
 struct CrawlStep {
     QString name;
     std::function<void(Keyboard&)> play;
+};
+
+// What the state's last press did, as the crawl saw it happen.
+struct Outcome {
+    QStringList told;     // the messages shown
+    QStringList gone;     // the records that left a list
+    QString from;         // the list they left
+    QStringList changed;  // the tables whose stored rows changed
 };
 
 struct CrawlState {
@@ -48,15 +57,28 @@ struct CrawlState {
     QString caption;          // that window's caption
     QString button;           // the button pressed last (新增, 删除, 保存 …), in that window
     QString list;             // the list of records that button acts on; empty for none
+    int cell = -1;            // for a delete made from a cell of list (button empty): its column
+    Outcome outcome;          // for a state after a press
     bool opened = false;      // a window opened over another (by a button or a cell)
     QString openedBy;         // the control of the window below that opened it
     int depth = 0;
+    // What the window shows in the state that makes a sweep apply to it (a grid, a tree
+    // with ticks, a 新增 …), each with the control that shows it; read from the live widgets.
+    std::map<QString, QString> has;
 };
 
 // Every state of the menu's window for command. Found once per run of the program on a
 // copy of the database, so the finding (its deletes and saves) leaves the test's rows as
 // they were; the main window must be shown.
 const QVector<CrawlState>& CrawlStates(const QString& command);
+
+// The states of command found afresh, with at most plays plays and windows opened depth
+// deep (-1: as far as CrawlStates goes); a crawl stopped short by either fails.
+QVector<CrawlState> CrawlAfresh(const QString& command, int plays = -1, int depth = -1);
+
+// The windows the crawl meets from the menu's window for command, found by a crawl of only
+// what opens windows (no deletes, no saves), cheaper than CrawlStates.
+QStringList WindowsReached(const QString& command);
 
 // Appends to k the keys and gestures that reach s from the main window.
 Keyboard& Reach(Keyboard& k, const CrawlState& s);
@@ -117,9 +139,34 @@ struct CrawlSweep {
     // rest (the state's last steps) itself.
     int stepsShort = 0;
     // The states it cannot run in, with why: the sweep fails on a state it could not
-    // run in that is not listed, and on a listed state of the window that it ran in.
+    // run in that is not listed, on a listed state of the window that it ran in, and on
+    // one the crawl does not reach.
     std::map<QString, QString> cannotRun;
+    // Why it applies to a window, from what the window's states show (their has); empty
+    // where it does not. A sweep that applies to a window and ran in none of its states
+    // fails, naming why it applies.
+    std::function<QString(const std::map<QString, QString>& has)> applies;
+    // Windows it applies to and cannot run in, as "menu command › window objectName", with
+    // why: the sweep fails on one where it ran, and on one the crawl of that menu's window
+    // does not meet, or meets without the sweep applying.
+    std::map<QString, QString> cannotRunIn;
 };
+
+// applies for a sweep that applies where a window has any of these (keys of CrawlState::has).
+std::function<QString(const std::map<QString, QString>&)> WhereItHas(const QStringList& keys);
+
+// What a sweep's body judged in the state it runs in (a control, a cell, a command): a
+// state counts as run only where the body judged something.
+void Judged(const QString& what);
+void Judged(QWidget* control);
+
+// The list a state's delete acts on (beside its 删除, or the grid whose cell deletes), in
+// the state's window; null where it is not shown.
+QWidget* DeleteList(const CrawlState& s);
+// Presses the state's delete on the record chosen (its 删除, or Enter on the cell of the
+// chosen row; by keys where byKeys, else by a click), then lets what it started show
+// where settle; false where it is not usable.
+bool PressDelete(const CrawlState& s, bool byKeys, bool settle = true);
 
 // Runs the sweep in every state of the menu's window for command: each fault is a
 // failure, unless KnownFaultsBeingMended lists it. Returns the names of the states it ran in.
@@ -130,9 +177,16 @@ QStringList RunSweep(const CrawlSweep& sweep, const QString& command);
 bool RegisterCrawlSweep(const char* name, void (*run)(const QString& command));
 const std::vector<std::pair<std::string, void (*)(const QString&)>>& CrawlSweeps();
 
-// Faults the sweeps find that are being mended now, as "sweep @ state" (the state's name,
-// or its end from the window the fault is in): reported, not failed, until the mends are
-// merged and this list is emptied.
+// Faults the sweeps find that are being mended now, as "sweep @ state" (the state's whole
+// name): reported, not failed, until the mends are merged and this list is emptied. An
+// entry that names no sweep, no window of the menu, no state the crawl reaches, or a state
+// where that sweep finds no fault, fails.
 const QStringList& KnownFaultsBeingMended();
+
+// The names the sweeps run by RunSweep go by (CrawlSweep::name), as far as they ran.
+const QStringList& SweepNamesRun();
+
+// The keys of CrawlState::has, and what each means.
+const std::map<QString, QString>& Features();
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
+#include "support/BusyPointer.h"
 #include "support/FailingReads.h"
 
 #include "platform/db/Db.h"
@@ -77,6 +78,15 @@ void Press(QWidget* window, QWidget* c, const QString& outage, QStringList& faul
             faults << outage + ": " + name + " said \"" + text + "\"";
     if (QWidget* p = QApplication::activePopupWidget())
         p->close();
+    if (const QString why = PointerLeftBusy(); !why.isEmpty()) {
+        faults << outage + ": after " + name + ", " + why + " [" + quiet.told.join(" | ") + "]";
+        // Taken down, so the next command is judged on its own.
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor)
+                w->unsetCursor();
+    }
 }
 
 }  // namespace
@@ -85,6 +95,7 @@ static void EveryCommandSaysSoInChineseAndWritesNothing(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("DatabaseGone");
+    sweep.applies = WhereItHas({QStringLiteral("command")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         const Mode mode = s.mode;
         k.check("the database out of reach, every command pressed", [faults, cannot, mode] {
@@ -116,10 +127,12 @@ static void EveryCommandSaysSoInChineseAndWritesNothing(const QString& command)
                 FailingReads locked(Server::SQLite, path);
                 if (!locked.open())
                     return QStringLiteral("the database cannot be locked");
+                locked.setPointerChecked(false);  // judged after each press, below
                 locked.start(QString());
                 Db::SetBusyTimeout(20);  // every read fails alike, sooner
                 Press(window, c, QStringLiteral("locked"), *faults);
                 pressed << name;
+                Judged(name);
             }
             // Then with its file deleted: reads go on through the open connection, every
             // write fails.

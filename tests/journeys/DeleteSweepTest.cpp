@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 #include <map>
@@ -54,11 +55,15 @@ const std::map<QString, QString>& FocusAfterDelete()
         {QStringLiteral("frm收款年月性质对应科目设置"), QStringLiteral("Combo1")},
         // The makers are listed in a drop-down box, not in the tree of departments.
         {QStringLiteral("Frm非本部门制单人设置"), QStringLiteral("Combo1")},
-        // 删除 of the expense category takes the subject's category, not the subject: the
-        // subject stays chosen in the tree, 删除 pressed on it.
-        {QStringLiteral("frm会计科目设置/Command7"), QStringLiteral("Command7")},
     };
     return m;
+}
+
+// The entries of FocusAfterDelete a delete met, so one that no longer holds is seen.
+QSet<QString>& FocusAfterDeleteMet()
+{
+    static QSet<QString> met;
+    return met;
 }
 
 // What the window still shows of the deleted record, and where the focus is wrong: after
@@ -71,7 +76,10 @@ QString LeftOnTheForm(Form* w, const QStringList& own, QWidget* list = nullptr, 
         auto other = FocusAfterDelete().find(command);
         if (other == FocusAfterDelete().end())
             other = FocusAfterDelete().find(command + "/" + button);
-        return other != FocusAfterDelete().end() && other->second == f->objectName();
+        const bool rule = other != FocusAfterDelete().end() && other->second == f->objectName();
+        if (rule)
+            FocusAfterDeleteMet().insert(other->first);
+        return rule;
     };
     QStringList why;
     auto shows = [&](QWidget* box, const QString& text) {
@@ -148,12 +156,13 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
     sweep.name = QStringLiteral("DeleteLeaves");
     sweep.stepsShort = 2;  // the values shown before a record is chosen are read first
     sweep.skip = [](const CrawlState& s) {
-        if (s.mode != Mode::AfterDelete)
+        if (s.mode != Mode::AfterDelete && s.mode != Mode::DeleteRefused)
             return QStringLiteral("-");
         return s.steps.size() >= 2 && s.steps[s.steps.size() - 2].name.isEmpty() ? QString()
                                                                                    : QStringLiteral("no record is chosen before its 删除");
     };
     sweep.cannotRun = CannotRunDeleteLeaves();
+    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         auto opening = std::make_shared<std::map<QString, QString>>();
         k.check("the values shown with nothing chosen", [opening] {
@@ -164,31 +173,40 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
         s.steps[s.steps.size() - 2].play(k);  // the record chosen
         k.check("删除 pressed, every question answered yes", [=, button = s.button, window = s.window] {
             auto* form = qobject_cast<Form*>(StateWindow());
-            QPointer<QWidget> list = form ? RecordList(form, form->findChild<QWidget*>(button)) : nullptr;
-            auto* del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
-            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
+            QPointer<QWidget> list = DeleteList(s);
+            if (!form || !list) {
                 *cannot = QStringLiteral("删除 not usable with the first record chosen");
                 return QString();
             }
             QStringList own = OwnTexts(list);
-            const QString chosen = CurrentRecord(list);
+            // A record of a list its owner's choice fills (a name's attachment): the boxes
+            // show the owner, still chosen, and its texts the owner's as well.
+            const bool owned = !s.outcome.from.isEmpty() && s.outcome.from != s.list;
+            if (owned)
+                for (QWidget* other : RecordViews(form))
+                    if (other != list)
+                        for (const QString& t : CurrentRecord(other).split('|'))
+                            own.removeAll(t);
             const auto before = Values(form);
             QString told;
             {
                 Quiet quiet;
                 // Pressed by keys, as a user who tabbed to it: the focus is on it then.
-                del->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(del, Qt::Key_Space);
-                QApplication::processEvents();
+                if (!PressDelete(s, true)) {
+                    *cannot = QStringLiteral("删除 not usable with the first record chosen");
+                    return QString();
+                }
                 told = quiet.told.join(" | ");
             }
-            // A delete refused (the record is in use) leaves the record on the form, rightly.
-            const bool refused = list && (Records(list).isEmpty() || Records(list).contains(chosen));
+            Judged(list);
+            // A delete refused (the record is in use) leaves the record on the form, rightly:
+            // the crawl saw whether it went through.
+            const bool refused = s.mode == Mode::DeleteRefused;
             if (refused)
                 own.clear();
             QString why = LeftOnTheForm(form, own, refused ? nullptr : list.data(), window, button);
             // Nothing chosen after the delete: no box keeps what it showed of the record.
-            if (!refused && list && CurrentRecord(list).isEmpty())
+            if (!refused && !owned && list && CurrentRecord(list).isEmpty())
                 // (A tick off is what a blank form shows.)
                 for (const auto& [name, value] : Values(form))
                     if (!value.isEmpty() && value != QStringLiteral("off") && before.count(name) && before.at(name) == value && opening->count(name) &&
@@ -198,13 +216,13 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
                 *faults << "(" + own.join(",") + "): " + why + " [" + told + "]";
             // Pressed again: disabled, refused, or about the record still shown, and
             // nothing but that record is touched.
-            if (list && del->isVisible() && del->isEnabled()) {
+            if (list) {
                 const QString shown = CurrentRecord(list);
                 const QStringList rows = Records(list);
                 const auto stored = EveryStoredRow();
                 Quiet quiet;
-                QTest::mouseClick(del, Qt::LeftButton);
-                QApplication::processEvents();
+                if (!PressDelete(s, false))
+                    return QString();
                 const QStringList changed = ChangedTables(stored, EveryStoredRow());
                 if (shown.isEmpty() && !changed.isEmpty())
                     *faults << "pressed again with no record shown changed " + changed.join(",") + " [" + quiet.told.join(" | ") + "]";
@@ -221,6 +239,20 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
         });
     };
     RunSweep(sweep, command);
+    // Each window's own rule is met in its states after a delete.
+    for (const auto& [entry, control] : FocusAfterDelete()) {
+        const QString window = entry.section('/', 0, 0);
+        const QVector<CrawlState>& states = CrawlStates(command);
+        if (std::none_of(states.begin(), states.end(), [&](const CrawlState& s) { return s.window == window; }))
+            continue;  // a window of another window of the menu
+        const bool deleted = std::any_of(states.begin(), states.end(), [&](const CrawlState& s) {
+            return s.mode == Mode::AfterDelete && s.window == window && (!entry.contains('/') || s.button == entry.section('/', 1));
+        });
+        EXPECT_TRUE(deleted && FocusAfterDeleteMet().contains(entry))
+            << "FocusAfterDelete lists " << entry.toStdString() << " (" << control.toStdString() << "), "
+            << (deleted ? "where the keys went to no such control after a delete" : "where the crawl makes no delete that goes through")
+            << ": take it off the list";
+    }
 }
 static const bool registeredADeletedRecordLeavesTheFormAndTheFocusStaysUsable =
     RegisterCrawlSweep("ADeletedRecordLeavesTheFormAndTheFocusStaysUsable", ADeletedRecordLeavesTheFormAndTheFocusStaysUsable);
@@ -260,27 +292,28 @@ static void TwoPressesInARowDeleteAtMostOneRecord(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("OnePressOneDelete");
     sweep.stepsShort = 1;
-    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::AfterDelete || s.mode == Mode::DeleteRefused ? QString() : QStringLiteral("-");
+    };
     sweep.cannotRun = CannotRunOnePressOneDelete();
+    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        k.check("删除 pressed twice", [=, button = s.button] {
-            auto* form = qobject_cast<Form*>(StateWindow());
-            QPointer<QWidget> list = form ? RecordList(form, form->findChild<QWidget*>(button)) : nullptr;
-            QPointer<QAbstractButton> del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
-            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
-                *cannot = QStringLiteral("删除 not usable with the first record chosen");
-                return QString();
-            }
-            const QStringList before = Records(list);
+        k.check("删除 pressed twice", [=] {
+            QPointer<QWidget> list = DeleteList(s);
+            const QStringList before = list ? Records(list) : QStringList();
             QStringList told;
             {
                 Quiet yes;
-                QTest::mouseClick(del, Qt::LeftButton);
+                if (!list || !PressDelete(s, false, false)) {
+                    *cannot = QStringLiteral("删除 not usable with the first record chosen");
+                    return QString();
+                }
                 told += yes.told;
             }
-            if (del && del->isVisible() && del->isEnabled()) {
+            Judged(list);
+            {
                 Quiet no(true);
-                QTest::mouseClick(del, Qt::LeftButton);
+                PressDelete(s, false);
                 told += no.told;
             }
             QApplication::processEvents();

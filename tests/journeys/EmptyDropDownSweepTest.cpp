@@ -130,6 +130,7 @@ void EmptyBoxesOpenOnTheFirstEntry(const QPointer<QWidget>& window, const QStrin
         if (alive && alive->currentText() != first)
             faults << box + " took \"" + alive->currentText() + "\", not \"" + first + "\"";
         checked << where + "/" + box;
+        Judged(box);
         if (!window || !window->isVisible())
             break;
     }
@@ -158,6 +159,7 @@ static void EmptyListsOpenOnTheFirstEntryAndDownTakesIt(const QString& command)
     sweep.skip = [](const CrawlState& s) {
         return s.mode == Mode::Shown || s.mode == Mode::New ? QString() : QStringLiteral("-");
     };
+    sweep.applies = WhereItHas({QStringLiteral("dropDownEmpty")});
     sweep.body = [checked](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         k.check("every empty drop-down box", [checked, faults] {
             QWidget* window = StateWindow();

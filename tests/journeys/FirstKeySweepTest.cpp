@@ -183,6 +183,7 @@ void FirstKeyActs(Keyboard& k)
         .check("the control with the focus shows it", ShowsItsFocus)
         .check("what the first key should do", [plan, before, target] {
             *target = QApplication::focusWidget();
+            Judged(*target);
             *plan = PlanFor(*target);
             *before = plan->state ? plan->state() : QString();
             return QString();
@@ -226,6 +227,7 @@ static void TakesTheFirstKey(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("FirstKey");
     sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("opened")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList>, std::shared_ptr<QString>) { FirstKeyActs(k); };
     // The program's own look: whether a control shows the focus is a matter of style.
     const QString before = QApplication::style()->name();

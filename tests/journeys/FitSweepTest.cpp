@@ -1,5 +1,6 @@
 // Every window of the menu fits a 1024×768 screen: shown in the main window as it is
-// maximised there, no window is wider or taller than the main window's area, nothing
+// maximised there, no window is wider or taller than the main window's area, a window of
+// its own or a dialog lies on the screen, not only fits its size, nothing
 // scrolls, and no control is cut at the edge of the window or of the frame holding it,
 // on every tab page and panel, and in every state the crawl reaches (each page, panel and
 // window a button or a cell opens). And every status bar shows the user, not a placeholder.
@@ -50,7 +51,37 @@ QString Name(const QWidget* w)
     return name;
 }
 
-// Why the window does not fit the main window's area; empty when it does.
+// The 1024×768 screen the sweep stands for: the one the main window fills when maximised,
+// from its frame's top left (the offscreen screen has a size of its own, and draws a frame
+// of its own around the main window): a window of its own lies inside it.
+QRect Screen()
+{
+    const QRect main = MDIForm1::instance()->frameGeometry();
+    return QRect(main.topLeft(), main.size().expandedTo(QSize(1024, 768)));
+}
+
+// Why a window of its own (a dialog, a window shown over the main window) does not lie on
+// the screen; empty when it does.
+QString OffTheScreen(const QWidget* w)
+{
+    const QRect r = w->frameGeometry();
+    const QRect screen = Screen();
+    if (screen.contains(r))
+        return QString();
+    return QStringLiteral("%1 lies at %2,%3 (%4×%5), outside the %6×%7 screen at %8,%9")
+        .arg(Name(w))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(screen.width())
+        .arg(screen.height())
+        .arg(screen.x())
+        .arg(screen.y());
+}
+
+// Why the window does not fit the main window's area, or the screen where it is a window
+// of its own; empty when it does.
 QString DoesNotFit(Form* f)
 {
     QMdiArea* area = MDIForm1::instance()->mdiArea();
@@ -67,6 +98,9 @@ QString DoesNotFit(Form* f)
                    .arg(r.y())
                    .arg(room.width())
                    .arg(room.height());
+    if (frame == f)
+        if (const QString off = OffTheScreen(f); !off.isEmpty())
+            why << off;
     for (QWidget* w = f->parentWidget(); w && w != frame; w = w->parentWidget())
         if (w->property(kFittedContent).toBool())
             why << QStringLiteral("its content scrolls (%1×%2)").arg(f->width()).arg(f->height());
@@ -134,6 +168,7 @@ static void EveryPagePanelAndWindowOpenedFits(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("Fits");
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
+    sweep.applies = WhereItHas({QStringLiteral("window")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the window fits", [faults, cannot] {
             auto* f = qobject_cast<Form*>(StateWindow());
@@ -141,8 +176,18 @@ static void EveryPagePanelAndWindowOpenedFits(const QString& command)
                 *cannot = QStringLiteral("-");
                 return QString();
             }
+            Judged(f);
             if (const QString why = DoesNotFit(f); !why.isEmpty())
                 *faults << f->objectName() + ": " + why;
+            // Every other window the state shows (the windows below, a dialog over them)
+            // lies on the screen as well.
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w == f || w == MDIForm1::instance() || !w->isVisible() || w->windowType() == Qt::Popup ||
+                    w->windowType() == Qt::ToolTip)
+                    continue;
+                if (const QString off = OffTheScreen(w); !off.isEmpty())
+                    *faults << off;
+            }
             return QString();
         });
     };

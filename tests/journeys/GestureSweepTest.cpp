@@ -14,10 +14,15 @@
 #include "platform/widgets/TreeView.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -37,6 +42,12 @@ const QStringList& OwnRightClick()
 {
     static const QStringList names = {QStringLiteral("frmRole/TreeView1")};
     return names;
+}
+// The entries of OwnRightClick met, so one that names no view is seen.
+QSet<QString>& OwnRightClickMet()
+{
+    static QSet<QString> met;
+    return met;
 }
 
 QString Diff(const QStringList& was, const QStringList& now)
@@ -68,9 +79,12 @@ QStringList PressEveryRow(Form* form)
         if (!guard)
             break;
         const QString where = form->objectName() + "/" + name;
-        if (OwnRightClick().contains(where))
+        if (OwnRightClick().contains(where)) {
+            OwnRightClickMet() << where;
             continue;
+        }
         QPointer<QWidget> view = form->findChild<QWidget*>(name);
+        Judged(view);
         const int rows = qMin(view ? RowCount(view) : 0, 6);
         for (int r = 0; r < rows && view && guard; ++r) {
             if (!PressRow(view, r, Qt::LeftButton) || !guard || !view)
@@ -113,7 +127,10 @@ QStringList PressEveryDropDown(Form* form)
         if (!guard)
             break;
         const QString key = form->objectName() + "/" + c->objectName();
-        if (!c->isVisible() || !c->isEnabled() || c->count() < 2 || pressed.contains(key))
+        if (!c->isVisible() || !c->isEnabled() || c->count() < 2)
+            continue;
+        Judged(c);  // here or in an earlier state
+        if (pressed.contains(key))
             continue;
         pressed.insert(key);
         QPointer<QComboBox> box = c;
@@ -151,6 +168,7 @@ static void AnyButtonOnARowShowsThatRowOrChangesNothing(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("GestureSweep");
+    sweep.applies = WhereItHas({QStringLiteral("records"), QStringLiteral("dropDown")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         k.check("every list, tree, grid and drop-down list pressed", [faults] {
             auto* form = qobject_cast<Form*>(StateWindow());
@@ -164,6 +182,14 @@ static void AnyButtonOnARowShowsThatRowOrChangesNothing(const QString& command)
         });
     };
     RunSweep(sweep, command);
+    for (const QString& where : OwnRightClick())
+        for (const CrawlState& s : CrawlStates(command))
+            if (s.window == where.section('/', 0, 0)) {
+                EXPECT_TRUE(OwnRightClickMet().contains(where))
+                    << where.toStdString() << " is listed as a view whose right press is a command of its own, and no state of "
+                    << command.toStdString() << " shows it: take it off the list";
+                break;
+            }
 }
 static const bool registeredAnyButtonOnARowShowsThatRowOrChangesNothing =
     RegisterCrawlSweep("AnyButtonOnARowShowsThatRowOrChangesNothing", AnyButtonOnARowShowsThatRowOrChangesNothing);
@@ -174,7 +200,6 @@ std::map<QString, QString> CannotRunDeleteAfterOtherButtons()
 {
     const QString one = QStringLiteral("one record in its list: no other row to press");
     return {
-        {QStringLiteral("奖金类审批流程设置 › 删除后"), QStringLiteral("删除 acts on the flow chosen in the other list, not on the rows pressed")},
         {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 删除后"), one},
         {QStringLiteral("文件类型及名称设置 › 文件附件设置·删除后"), one},
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 删除后"), one},
@@ -193,6 +218,73 @@ std::map<QString, QString> CannotRunNewStartsBlank()
     };
 }
 
+// Part of the record's form: shown, or out of sight only because its tab page is not the
+// current one (a page of a tab widget or a stack), never because the window hid it.
+bool OnTheForm(QWidget* c, QWidget* form)
+{
+    for (QWidget* w = c; w && w != form; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractItemView*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            return false;  // a view's editor, a drop-down's or date box's own line
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+            !qobject_cast<QStackedWidget*>(w->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+// The frame a control is in: its innermost group box, else its tab page, else the window.
+QWidget* FrameOf(QWidget* c, QWidget* form)
+{
+    for (QWidget* p = c->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) || qobject_cast<QStackedWidget*>(p->parentWidget()))
+            return p;
+    return form;
+}
+
+// What the record's whole form shows, over every page and frame of the window: every box,
+// tick, option and drop-down list (name=value), and the ticks of every tree and list. Where
+// the record chosen is of a list in another frame than 新增 (the owner of the records 新增
+// adds to), that frame shows the owner, which 新增 keeps, and is left out.
+QStringList FormValues(Form* form, QWidget* records, QWidget* add)
+{
+    QWidget* owner = FrameOf(records, form);
+    if (owner == FrameOf(add, form) || owner->isAncestorOf(add))
+        owner = nullptr;
+    QStringList out;
+    for (QWidget* c : form->findChildren<QWidget*>()) {
+        if (c == records || !OnTheForm(c, form) || (owner && owner->isAncestorOf(c)))
+            continue;
+        const QString name = ControlName(c);
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            out << name + "=" + e->text().trimmed();
+        else if (auto* b = qobject_cast<QComboBox*>(c))
+            out << name + "=" + b->currentText().trimmed();
+        else if (auto* d = qobject_cast<QAbstractSpinBox*>(c))
+            out << name + "=" + d->text().trimmed();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+            out << name + "=" + p->toPlainText().trimmed();
+        else if (auto* t = qobject_cast<QTextEdit*>(c))
+            out << name + "=" + t->toPlainText().trimmed();
+        else if (auto* a = qobject_cast<QAbstractButton*>(c); a && a->isCheckable())
+            out << name + "=" + (a->isChecked() ? "on" : "off");
+        else if (auto* tree = qobject_cast<TreeView*>(c); tree && tree->Checkboxes()) {
+            QStringList ticked;
+            for (Node* n : tree->BuiltNodes())
+                if (TreeView::Checked(n))
+                    ticked << TreeView::Key(n);
+            out << name + " ticks " + ticked.join(' ');
+        } else if (auto* l = qobject_cast<QListWidget*>(c)) {
+            QStringList ticked;
+            for (int i = 0; i < l->count(); ++i)
+                if ((l->item(i)->flags() & Qt::ItemIsUserCheckable) && l->item(i)->checkState() != Qt::Unchecked)
+                    ticked << l->item(i)->text();
+            out << name + " ticks " + ticked.join(" / ");
+        }
+    }
+    return out;
+}
+
 // The list a button acts on in the state's window, where it is shown.
 QWidget* ListOf(Form* form, const QString& button)
 {
@@ -208,13 +300,19 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
     CrawlSweep sweep;
     sweep.name = QStringLiteral("DeleteAfterOtherButtons");
     sweep.stepsShort = 1;
-    sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterDelete ? QString() : QStringLiteral("-"); };
+    sweep.skip = [](const CrawlState& s) {
+        return s.mode == Mode::AfterDelete || s.mode == Mode::DeleteRefused ? QString() : QStringLiteral("-");
+    };
     sweep.cannotRun = CannotRunDeleteAfterOtherButtons();
+    sweep.cannotRunIn = {
+        {QStringLiteral("签报流程设置 › frm签报流程设置"), QStringLiteral("each class has one flow: no other row to press")},
+        {QStringLiteral("非本部门制单人设置 › Frm非本部门制单人设置"),
+         QStringLiteral("a maker is chosen in a drop-down box, and the list beside 删除 holds one record: no other row to press")},
+    };
+    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
-        k.check("删除 after a right and a middle press", [faults, cannot, button = s.button] {
-            auto* form = qobject_cast<Form*>(StateWindow());
-            QPointer<QWidget> list = ListOf(form, button);
-            auto* del = form ? form->findChild<QAbstractButton*>(button) : nullptr;
+        k.check("删除 after a right and a middle press", [faults, cannot, s] {
+            QPointer<QWidget> list = DeleteList(s);
             if (!list || RowCount(list) < 2) {
                 *cannot = QStringLiteral("fewer than two records in its list");
                 return QString();
@@ -225,14 +323,13 @@ static void DeleteAfterOtherButtonsActsOnTheRowShown(const QString& command)
                 PressRow(list, 1, Qt::RightButton);
             if (list)
                 PressRow(list, RowCount(list) - 1, Qt::MiddleButton);
-            if (!list || !del || !del->isVisible() || !del->isEnabled()) {
+            const QString shown = list ? CurrentRecord(list) : QString();
+            const QStringList before = list ? Records(list) : QStringList();
+            if (!list || !PressDelete(s, false)) {
                 *cannot = QStringLiteral("删除 not usable after the presses");
                 return QString();
             }
-            const QString shown = CurrentRecord(list);
-            const QStringList before = Records(list);
-            QTest::mouseClick(del, Qt::LeftButton);
-            QApplication::processEvents();
+            Judged(list);
             if (!list)
                 return QString();
             QStringList gone;
@@ -256,8 +353,8 @@ static const bool registeredDeleteAfterOtherButtonsActsOnTheRowShown =
     RegisterCrawlSweep("DeleteAfterOtherButtonsActsOnTheRowShown", DeleteAfterOtherButtonsActsOnTheRowShown);
 
 // 新增 after one record and after another: every box, tick, option and list of the
-// button's frame shows the same, so none of them carries a value of the record shown
-// before. In every 新增 the crawl reaches.
+// window, on every page and in every frame of the record, shows the same, so none of them
+// carries a value of the record shown before. In every 新增 the crawl reaches.
 static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& command)
 {
     CrawlSweep sweep;
@@ -265,6 +362,12 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::New ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunNewStartsBlank();
+    // Where a 新增 stands by a list of two records or more.
+    sweep.applies = [](const std::map<QString, QString>& has) {
+        return has.count(QStringLiteral("new")) && has.count(QStringLiteral("rows2"))
+                   ? "a 新增 (" + has.at(QStringLiteral("new")) + ") and a list of two records or more (" + has.at(QStringLiteral("rows2")) + ")"
+                   : QString();
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         auto seen = std::make_shared<std::array<QStringList, 2>>();
         auto chosen = std::make_shared<std::array<QString, 2>>();
@@ -281,8 +384,8 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
             k.check("a record chosen, then 新增", [=, button = s.button] {
                 if (!cannot->isEmpty())
                     return QString();
-                auto* form = qobject_cast<Form*>(StateWindow());
-                QWidget* add = form ? form->findChild<QWidget*>(button) : nullptr;
+                QPointer<Form> form = qobject_cast<Form*>(StateWindow());
+                QPointer<QWidget> add = form ? form->findChild<QWidget*>(button) : nullptr;
                 QPointer<QWidget> list = ListOf(form, button);
                 if (!list || RowCount(list) < 2) {
                     *cannot = QStringLiteral("fewer than two records in its list");
@@ -291,15 +394,15 @@ static void NewStartsFromTheSameFormWhicheverRecordWasShown(const QString& comma
                 Quiet quiet;
                 PressRow(list, n, Qt::LeftButton);
                 (*chosen)[n] = list ? CurrentRecord(list) : QString();
-                QPointer<QWidget> scope = add ? add->parentWidget() : nullptr;
                 if (!add || !add->isVisible() || !add->isEnabled()) {
                     *cannot = QStringLiteral("新增 not usable with a record shown");
                     return QString();
                 }
                 QTest::mouseClick(add, Qt::LeftButton);
                 QApplication::processEvents();
-                if (scope)
-                    (*seen)[n] = ShownValues(scope, false);
+                if (form && list && add)
+                    (*seen)[n] = FormValues(form, list, add);
+                Judged(add);
                 return QString();
             });
         }

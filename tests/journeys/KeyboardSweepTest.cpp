@@ -16,6 +16,7 @@
 #include "journeys/Sweeps.h"
 
 #include "app/MDIForm1.h"
+#include "app/WindowTable.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/DropDown.h"
 #include "platform/widgets/Form.h"
@@ -455,6 +456,15 @@ bool WalkRound(Walk& w, QString& why)
 // Why the walk's round does not follow the screen; empty when it does.
 QString ChainFault(const Walk& w, bool ownOrder)
 {
+    // A panel (or window) whose one control takes Tab (a grid alone): Tab stays on it.
+    if (w.forth.size() == 1 && w.forth.first() && w.back.size() == 1 && w.back.first() == w.forth.first()) {
+        QWidget* in = w.panel ? w.panel.data() : w.window.data();
+        int stops = 0;
+        for (QWidget* c : in ? in->findChildren<QWidget*>() : QList<QWidget*>())
+            stops += c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && c->focusProxy() == nullptr;
+        if (stops == 1)
+            return QString();
+    }
     QString why;
     const QList<QWidget*> round = Round(w.forth, why);
     if (!why.isEmpty())
@@ -613,8 +623,11 @@ static void TheKeysInEveryState(const QString& command)
         return start;
     });
 
+    for (const QString& own : kOwnOrder)
+        EXPECT_NE(FindWindowBinding(own), nullptr) << own.toStdString() << ", listed as keeping its own Tab order, is no window of the menu";
     CrawlSweep sweep;
     sweep.name = QStringLiteral("Keys");
+    sweep.applies = WhereItHas({QStringLiteral("focus")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the keys in the state", [s, faults, cannot] {
             Walk w;
@@ -634,6 +647,8 @@ static void TheKeysInEveryState(const QString& command)
                     *faults << "focus mark: " + w.names.value(it.key()) + QStringLiteral(" shows the focus at %1, a button's frame at %2")
                                                                            .arg(it.value(), 0, 'f', 2)
                                                                            .arg(button, 0, 'f', 2);
+            for (const auto& c : w.forth)
+                Judged(c);
             QStringList idle;
             PressEach(w, w.pressable + w.closers, idle);
             for (const QString& stop : idle)

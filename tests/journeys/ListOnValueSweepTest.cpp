@@ -1,6 +1,7 @@
 // A list opened by the keys (F4, Alt+↓) opens on the value its box holds: every drop-down
 // box, and every list or tree picker beside a box, in every state the crawl reaches. Esc
-// leaves the value as it was. Keys go only to the focused widget.
+// closes the list alone: the window stays, with every value it showed. Keys go only to the
+// focused widget.
 #include "journeys/Crawler.h"
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
@@ -56,6 +57,30 @@ std::function<QString()> ListOn(const QString& box, std::shared_ptr<QString> tex
     };
 }
 
+// What Esc in an open list or picker closed, judged from what stayed: the list alone, the
+// window with every value it showed before the list opened, and no other list open. Empty
+// when so.
+QString EscClosedMore(const QPointer<QWidget>& window, const QStringList& before, const QString& box)
+{
+    if (!window || !window->isVisible())
+        return "Esc in " + box + " closed the window";
+    if (QApplication::activePopupWidget())
+        return "Esc left " + box + "'s list open";
+    if (StateWindow() != window)
+        return "after Esc in " + box + " the keys are in " + ControlName(StateWindow()) + ", not in its window";
+    const QStringList after = ShownValues(window, false);
+    if (after == before)
+        return QString();
+    QStringList lost, now;
+    for (const QString& v : before)
+        if (!after.contains(v))
+            lost << v;
+    for (const QString& v : after)
+        if (!before.contains(v))
+            now << v;
+    return "Esc in " + box + " changed {" + lost.join(", ") + "} to {" + now.join(", ") + "}";
+}
+
 }  // namespace
 
 // Every drop-down box and every box with a list or tree beside it (opened by F4), in every
@@ -81,8 +106,13 @@ void DropDownBoxesOpenOnTheirValue(QWidget* window, QStringList& faults, int& tr
         if (!Focus(c))
             continue;
         const QString value = c->currentText();
+        const QStringList shown = ShownValues(window, false);
+        const QPointer<QWidget> alive = window;
+        if (value.isEmpty())
+            continue;  // an entry that shows nothing: an empty box opens on its first entry
         for (const auto& [key, mods] : kOpeners) {
             ++tried;
+            Judged(c);
             const QString box = ControlName(c) + " (" + OpenerName(key) + ")";
             if (!Focus(c)) {
                 faults << box + ": the focus did not come back to the box (on " + ControlName(QApplication::focusWidget()) + ")";
@@ -105,8 +135,13 @@ void DropDownBoxesOpenOnTheirValue(QWidget* window, QStringList& faults, int& tr
             if (at != value)
                 faults << box + "'s list highlights \"" + at + "\", not its value \"" + value + "\"";
             Key(Qt::Key_Escape);
-            if (!WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }))
-                QApplication::activePopupWidget()->close();
+            WaitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+            if (const QString more = EscClosedMore(alive, shown, box); !more.isEmpty()) {
+                faults << more;
+                if (QWidget* p = QApplication::activePopupWidget())
+                    p->close();
+                return;
+            }
             if (!c || c->currentText() != value) {
                 faults << box + ": Esc changed the value";
                 return;
@@ -123,11 +158,14 @@ void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int&
         const QString value = e->text().trimmed();
         if (value.isEmpty())
             continue;
+        const QPointer<QWidget> alive = window;
         for (const auto& [key, mods] : kOpeners) {
             if (!e || !e->isVisible() || StateWindow() != window)
                 return;
             if (!Focus(e))
                 break;
+            const QStringList shown = ShownValues(window, false);
+            const QString box = ControlName(e) + " (" + OpenerName(key) + ")";
             Key(key, mods);
             QTest::qWait(10);  // a picker opens at once: a box without one is not waited on
             QAbstractItemView* v = OpenPicker(e);
@@ -140,12 +178,21 @@ void BoxesOpenTheirPickerOnTheirValue(QWidget* window, QStringList& faults, int&
                 break;
             }
             ++tried;
+            Judged(e);
             const QString at = Highlighted(v);
             if (!SameEntry(at, value))
                 faults << ControlName(e) + " (" + OpenerName(key) + "): the picker highlights \"" + at + "\", not the value \"" +
                               value + "\"";
             Key(Qt::Key_Escape);
             WaitUntil([e] { return FocusIn(e); });
+            if (const QString more = EscClosedMore(alive, shown, box); !more.isEmpty()) {
+                faults << more;
+                return;
+            }
+            if (OpenPicker(e)) {
+                faults << "Esc left " + box + "'s picker open";
+                return;
+            }
             if (e && e->text().trimmed() != value) {
                 faults << ControlName(e) + ": Esc changed the value to \"" + e->text() + "\"";
                 return;
@@ -160,6 +207,7 @@ static void ListsOpenOnTheValue(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("ListOnValue");
+    sweep.applies = WhereItHas({QStringLiteral("dropDown")});
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         // Not a key step: what the keys open runs no loop of its own here (Quiet), and the
         // journey must not play on while the boxes are tried.

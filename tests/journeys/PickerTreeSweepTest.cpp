@@ -81,6 +81,7 @@ static void TheArrowsShowANodeAsAClickDoes(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("PickerTree");
+    sweep.applies = WhereItHas({QStringLiteral("pickerTree")});
     sweep.skip = [](const CrawlState& s) {
         return !s.openedBy.isEmpty() && !s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-");
     };
@@ -106,6 +107,7 @@ static void TheArrowsShowANodeAsAClickDoes(const QString& command)
                 *cannot = QStringLiteral("the tree has no node to reach");
                 return QString();
             }
+            Judged(t);
             *key = TreeView::Key(t->currentItem());
             *byKeys = Shown(t, t->currentItem());
             const QString scroll = Scrolled(t);

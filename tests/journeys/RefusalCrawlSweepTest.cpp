@@ -129,6 +129,13 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterRefusal ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunBlank();
+    sweep.applies = WhereItHas({QStringLiteral("newSaved")});
+    sweep.cannotRunIn = {
+        {QStringLiteral("专项权限设置 › frm专项权限设置"),
+         QStringLiteral("an empty 专项 confirmed joins the list as an empty name, as the window's rules say; nothing is stored")},
+        {QStringLiteral("奖金类审批流程设置 › frm奖金类审批流程设置"),
+         QStringLiteral("a flow is numbered by the window and may be saved with no department, as the window's rules say")},
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         struct Seen {
             std::map<QString, std::string> rows;
@@ -147,6 +154,7 @@ static void AfterABlankSaveTheKeysGoOnInTheBoxAtFault(const QString& command)
             seen->rows = EveryStoredRow();
             seen->window = w;
             seen->pressed = save;
+            Judged(save);
             PressByKeys(save);
             return QString();
         });
@@ -227,6 +235,7 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunEmptied();
+    sweep.applies = WhereItHas({QStringLiteral("save")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         Gesture(k, "each box emptied, then " + s.button + " by keys", [=, button = s.button](QWidget* w) -> QString {
             QPointer<QWidget> window = w;
@@ -241,6 +250,7 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
                 const auto rows = EveryStoredRow();
                 Quiet quiet;
                 ForgetRefusalsReached();
+                Judged(save);
                 PressByKeys(save);
                 if (!window || !window->isVisible())
                     return QString();
@@ -267,6 +277,7 @@ static void AfterASaveWithABoxEmptiedTheKeysGoOnInThatBox(const QString& command
                 Retype(box, QString());
                 if (!box->text().isEmpty())
                     continue;  // a box that keeps a value of its own
+                Judged(box);
                 ForgetRefusalsReached();
                 PressByKeys(save);
                 if (!window || !window->isVisible())

@@ -758,11 +758,7 @@ std::map<QString, QString> CannotRunShownAsStored()
 {
     const QString one = QStringLiteral("one record in its list: no other row to click before it");
     const QString none = QStringLiteral("no list of records beside 保存: a window of one record");
-    const QString unchosen = QStringLiteral("the save leaves no record chosen: the page saves the supplier shown");
     return {
-        {QStringLiteral("供应商设置 › 供应商单位基本信息 › 确定后"), unchosen},
-        {QStringLiteral("供应商设置 › 对应部门 › 确定后"), unchosen},
-        {QStringLiteral("供应商设置 › 提供服务内容 › 确定后"), unchosen},
         {QStringLiteral("供应商设置 › 显示终止 ✓ › 确定后"), one},
         {QStringLiteral("开票服务器及纳税人设置 › 保存后"), none},
         {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 确定后"), QStringLiteral("the class has no mapping to save")},
@@ -770,6 +766,9 @@ std::map<QString, QString> CannotRunShownAsStored()
         {QStringLiteral("签报流程设置 › Combo1=减免签报 › 存盘后"), one},
         {QStringLiteral("管理项目设置 › 输出至Excel › 确定后"), QStringLiteral("the export window lists columns, not records")},
         {QStringLiteral("组策略 › 保存后"), QStringLiteral("保存 of the posts: the group's one post list")},
+        {QStringLiteral("专项权限设置 › 新增专项 › 确定后"), QStringLiteral("确定 takes a new 专项's name into the list: no record is stored")},
+        {QStringLiteral("专项权限设置 › Combo1=大额费用审批 › 新增专项 › 确定后"),
+         QStringLiteral("确定 takes a new 专项's name into the list: no record is stored")},
     };
 }
 std::map<QString, QString> CannotRunTicks()
@@ -788,6 +787,7 @@ static void TheKeysAfterASaveStayInTheForm(const QString& command)
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunKeysAfterSave();
+    sweep.applies = WhereItHas({QStringLiteral("save")});
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("保存 pressed", [=, button = s.button] {
             QPointer<QWidget> form = StateWindow();
@@ -797,6 +797,7 @@ static void TheKeysAfterASaveStayInTheForm(const QString& command)
                 return QString();
             }
             Quiet quiet;
+            Judged(save);
             // Pressed by keys, as a user who tabbed to it: the focus is on it then.
             save->setFocus(Qt::TabFocusReason);
             QTest::keyClick(save, Qt::Key_Space);
@@ -873,6 +874,12 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
     sweep.name = QStringLiteral("ShownAsStored");
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::AfterSave ? QString() : QStringLiteral("-"); };
     sweep.cannotRun = CannotRunShownAsStored();
+    // Where a 保存 stands by a list of two records or more.
+    sweep.applies = [](const std::map<QString, QString>& has) {
+        return has.count(QStringLiteral("save")) && has.count(QStringLiteral("rows2"))
+                   ? "a 保存 (" + has.at(QStringLiteral("save")) + ") and a list of two records or more (" + has.at(QStringLiteral("rows2")) + ")"
+                   : QString();
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("the record saved, clicked again", [=, button = s.button] {
             auto* form = qobject_cast<Form*>(StateWindow());
@@ -896,6 +903,7 @@ static void TheSavedRecordShowsAsAClickOnItShowsIt(const QString& command)
                 return QString();
             }
             const QStringList saved = State(form);
+            Judged(list);
             Quiet quiet;
             // By keys: a click on a row may open its cell's box, which is not the record.
             list->setFocus(Qt::OtherFocusReason);
@@ -926,6 +934,11 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
         return s.mode == Mode::AfterSave || s.mode == Mode::AfterRefusal ? QStringLiteral("-") : QString();
     };
     sweep.cannotRun = CannotRunTicks();
+    sweep.applies = WhereItHas({QStringLiteral("tickTree")});
+    sweep.cannotRunIn = {
+        {QStringLiteral("文件紧急程度及处理时限设置 › frm文件紧急程度及处理时限设置"),
+         QStringLiteral("its tree of ticks shows only as the picker of the urgency chosen: its ticks are that record's")},
+    };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("a tick given", [=, mode = s.mode, button = s.button, list = s.list] {
             *cannot = QStringLiteral("-");
@@ -950,6 +963,7 @@ static void ATickShowsOnlyWhatIsStored(const QString& command)
                     return QString();  // a record chosen: its ticks are its own
             }
             cannot->clear();
+            Judged(tree);
             Node* node = ShownNodes(tree).value(0);
             const QString key = TreeView::Key(node);
             const Qt::CheckState was = node->checkState(0);

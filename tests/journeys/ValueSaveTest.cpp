@@ -444,3 +444,64 @@ TEST_F(ValueSave, NumbersAndIdentifiersNoOneMeantAreNotStored)
             CloseEveryWindow();
         }
 }
+
+// A code another program stored with a blank before it (" FP01" beside "FP01") is its own
+// record: chosen, changed and deleted, it is the one acted on, and the record without the
+// blank is left as it was.
+TEST_F(ValueSave, ACodeStoredWithABlankBeforeItIsFoundAsStored)
+{
+    struct Case {
+        const char* name;
+        QString code;
+        QString command;
+        QString insert;   // the record under " code"
+        std::function<void(Form*)> choose;
+        QString nameBox, save, remove;
+        QString read;     // the name of the record of a code
+    };
+    auto chooseItem = [](const QString& list, const QString& text) {
+        return [=](Form* f) {
+            auto* l = Find<QListWidget>(f, list);
+            for (int i = 0; i < l->count(); ++i)
+                if (l->item(i)->text().startsWith(text)) {
+                    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+                    return;
+                }
+            QStringList items;
+            for (int i = 0; i < l->count(); ++i)
+                items << l->item(i)->text();
+            ADD_FAILURE() << "no item " << text.toStdString() << " in " << items.join("|").toStdString();
+        };
+    };
+    const Case cases[] = {
+        {"bill type", "FP01", "票据类型设置",
+         "insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 类别) values (' FP01', '旧发票', 0, 0, 50, '发票')",
+         ClickRow("MSFlexGrid1", 1, " FP01"), "Text2", "Command2", "Command3",
+         "select 票据类型 from 票据类型 where 票据类型代号 = ?"},
+        {"house nature", "01", "房屋性质设置", "insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (' 01', '旧住宅')",
+         chooseItem("List9", " 01 "), "Text7(1)", "SSCommand2", "Command3D18", "select FWXZ_XZ from FWXZK where FWXZ_DH = ?"},
+        {"charge item", "3", Charge, "insert into SetupSFXM (DH, XM, 对应科目, 显示名称, 收费类别) values (' 3', '旧停车费', '600103', '旧停车费', '停车收费')",
+         ClickRow("Grid1", 1, " 3"), "Text1(1)", "Command1", "Command2", "select XM from SetupSFXM where DH = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db::Exec(c.insert);
+        const QString& code = c.code;
+        const QString other = Db::Scalar(c.read, {code}).toString();
+        ASSERT_FALSE(other.isEmpty());
+        Form* f = open(c.command);
+        ASSERT_NE(f, nullptr);
+        c.choose(f);
+        Type(Find<QLineEdit>(f, c.nameBox), "改名");
+        msgs->clear();
+        Click(Find<QPushButton>(f, c.save));
+        EXPECT_EQ(msgs->texts().filter("错误").join(" / ").toStdString(), "");
+        EXPECT_EQ(Db::Scalar(c.read, {" " + code}).toString().toStdString(), "改名") << msgs->texts().join(" / ").toStdString();
+        EXPECT_EQ(Db::Scalar(c.read, {code}).toString(), other);
+        f = open(c.command);
+        c.choose(f);
+        Click(Find<QPushButton>(f, c.remove));
+        EXPECT_FALSE(Db::Scalar(c.read, {" " + code}).isValid()) << msgs->texts().join(" / ").toStdString();
+        EXPECT_EQ(Db::Scalar(c.read, {code}).toString(), other);
+    }
+}

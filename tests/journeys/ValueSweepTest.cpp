@@ -64,6 +64,17 @@ Sample SampleOf(Kind k, const NumberBox* range = nullptr)
     return {};
 }
 
+// The samples of a kind: its own, and for a code the same code with a blank of either width
+// before it, which no road leaves in the box (" A12" would be another code beside "A12").
+QVector<Sample> SamplesOf(Kind k, const NumberBox* range = nullptr)
+{
+    QVector<Sample> out{SampleOf(k, range)};
+    if (k == Kind::Code || k == Kind::CodeName)
+        out << Sample{QStringLiteral(" Ａ１２"), "A12"} << Sample{QStringLiteral("　A12"), "A12"}
+            << Sample{QStringLiteral("　 Ａ１２"), "A12"};
+    return out;
+}
+
 // Every box a user types into, by its window (the menu command for the menu's own window,
 // the window's name for a window it opens) and by its name.
 const QHash<QString, Kind>& KnownBoxes()
@@ -139,8 +150,8 @@ const QHash<QString, Kind>& KnownBoxes()
         {"frmToExcel/Text1(0)", Kind::Name},      // a file's name
         {"frmToExcel/Text1(1)", Kind::Name},
         {"frmToExcel/Text1(2)", Kind::Name},
-        // A new 专项's name: on opening the box only lists the 专项 stored.
-        {"专项权限设置/Combo1@新增", Kind::Name},
+        // A new 专项's name: on opening (and in 新增权限) the box only lists the 专项 stored.
+        {"专项权限设置/Combo1@新增专项", Kind::Name},
         // Code
         {"授权处理项目设置/Text1", Kind::CodeName},
         {"奖金类审批流程设置/Text1(0)", Kind::CodeName},
@@ -335,30 +346,34 @@ void HoldToTheKindsRule(QWidget* box, const QString& key, Kind kind, const Numbe
 // The box's kind's sample by every road, then the kind's rules.
 void TryTheRoads(QWidget* box, const QString& key, Kind kind, const NumberBox* range, QStringList& faults)
 {
-    const Sample sample = SampleOf(kind, range);
     QLineEdit* line = LineBox(box);
-    for (Road road : AllRoads) {
-        const QString why = EnterInto(box, road, sample.typed, nullptr);
-        // A box that takes no input method is given nothing by one.
-        if (road == Road::InputMethod && !why.isEmpty())
-            continue;
-        if (line->text() != sample.meant)
-            faults << key + " by " + RoadName(road) + " holds \"" + line->text() + "\", not \"" + sample.meant + "\"" +
-                          (why.isEmpty() ? QString() : ": " + why);
-    }
+    for (const Sample& sample : SamplesOf(kind, range))
+        for (Road road : AllRoads) {
+            const QString why = EnterInto(box, road, sample.typed, nullptr);
+            // A box that takes no input method is given nothing by one.
+            if (road == Road::InputMethod && !why.isEmpty())
+                continue;
+            if (line->text() != sample.meant)
+                faults << key + " given \"" + sample.typed + "\" by " + RoadName(road) + " holds \"" + line->text() +
+                              "\", not \"" + sample.meant + "\"" + (why.isEmpty() ? QString() : ": " + why);
+        }
     if (kind != Kind::Shut)
         HoldToTheKindsRule(box, key, kind, range, faults);
 }
 
 // The boxes of the window, each given its kind's sample by every road; a box the table
 // does not know is a fault.
-void TryEveryBox(QWidget* window, const QString& prefix, Mode mode, QStringList& faults, QStringList& checked)
+void TryEveryBox(QWidget* window, const QString& prefix, Mode mode, const QString& pressed, QStringList& faults, QStringList& checked)
 {
     for (QWidget* box : TypedBoxes(window)) {
         QString key = prefix + "/" + box->objectName();
-        // A box that takes another kind of value in a mode is named with it.
-        if (const QString inMode = key + "@" + ModeName(mode); mode != Mode::Shown && KnownBoxes().contains(inMode))
-            key = inMode;
+        // A box that takes another kind of value in a mode is named with the button that
+        // made the mode (one window's 新增专项 and 新增权限), or with the mode.
+        for (const QString& inMode : {key + "@" + pressed, key + "@" + ModeName(mode)})
+            if (mode != Mode::Shown && KnownBoxes().contains(inMode)) {
+                key = inMode;
+                break;
+            }
         const Kind kind = KnownBoxes().value(key, Kind::Shut);
         const NumberBox* range = RangeOf(key);
         if (!KnownBoxes().contains(key) || (kind == Kind::Number && !range)) {
@@ -370,6 +385,7 @@ void TryEveryBox(QWidget* window, const QString& prefix, Mode mode, QStringList&
         TryTheRoads(box, key, kind, range, faults);
         line->setText(had);
         checked << key;
+        Judged(key);
     }
 }
 
@@ -406,10 +422,13 @@ QList<QPointer<Form>> ShownForms()
 
 // Esc until the cell, panel, picker or window the cell opened is gone and the keys are
 // back in window, which shows the boxes it showed before.
-void BackFromTheCell(QWidget* window, const QList<QPointer<Form>>& formsBefore, const QSet<QWidget*>& shownBefore)
+// (A window that stands on its own closes on an Esc that finds nothing else open.)
+void BackFromTheCell(const QPointer<QWidget>& window, const QList<QPointer<Form>>& formsBefore, const QSet<QWidget*>& shownBefore)
 {
-    for (int turn = 0; turn < 12; ++turn) {
+    for (int turn = 0; turn < 12 && window; ++turn) {
         QApplication::processEvents();
+        if (!window)
+            return;
         if (QWidget* p = QApplication::activePopupWidget()) {
             p->close();
             continue;
@@ -436,7 +455,7 @@ void BackFromTheCell(QWidget* window, const QList<QPointer<Form>>& formsBefore, 
         if (!open)
             return;
         QWidget* f = QApplication::focusWidget();
-        QTest::keyClick(f && window->isAncestorOf(f) ? f : window, Qt::Key_Escape);
+        QTest::keyClick(f && window->isAncestorOf(f) ? f : window.data(), Qt::Key_Escape);
     }
 }
 
@@ -444,7 +463,7 @@ void BackFromTheCell(QWidget* window, const QList<QPointer<Form>>& formsBefore, 
 // that opens a box for typing reads every road as its column means; text in one piece that
 // holds a character its keys refuse is refused whole, said once. A cell the table does not
 // know is a fault.
-void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, QStringList& checked)
+void TryEveryCell(const QPointer<QWidget>& window, const QString& prefix, QStringList& faults, QStringList& checked)
 {
     Quiet quiet;
     NoDialogs none(window);
@@ -459,7 +478,7 @@ void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, Q
             shownBefore << c;
     for (const QPointer<FlexGrid>& g : grids) {
         for (int col = g ? g->FixedCols() : 0; g && col < g->Cols(); ++col) {
-            if (!window->isVisible() || !g->isVisible() || g->Rows() <= g->FixedRows())
+            if (!window || !window->isVisible() || !g->isVisible() || g->Rows() <= g->FixedRows())
                 break;
             if (g->isColumnHidden(col) || g->columnWidth(col) <= 2)
                 continue;
@@ -473,20 +492,21 @@ void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, Q
                 QApplication::processEvents();
             QWidget* f = QApplication::focusWidget();
             auto* line = qobject_cast<QLineEdit*>(f);
-            if (line && !line->isReadOnly() && line->isEnabled() && window->isAncestorOf(line) && !shownBefore.contains(line) &&
+            if (line && window && !line->isReadOnly() && line->isEnabled() && window->isAncestorOf(line) && !shownBefore.contains(line) &&
                 !qobject_cast<QComboBox*>(line->parentWidget())) {
                 const QString key = prefix + "/" + g->objectName() + "/" + header;
                 if (!KnownCells().contains(key)) {
                     faults << "a cell the sweep does not know: " + key;
                 } else {
                     const Kind kind = KnownCells().value(key);
-                    const Sample sample = SampleOf(kind);
-                    for (Road road : AllRoads) {
-                        const QString why = EnterInto(line, road, sample.typed, nullptr);
-                        if (line->text() != sample.meant)
-                            faults << key + " by " + RoadName(road) + " holds \"" + line->text() + "\", not \"" +
-                                          sample.meant + "\"" + (why.isEmpty() ? QString() : ": " + why);
-                    }
+                    for (const Sample& sample : SamplesOf(kind))
+                        for (Road road : AllRoads) {
+                            const QString why = EnterInto(line, road, sample.typed, nullptr);
+                            if (line->text() != sample.meant)
+                                faults << key + " given \"" + sample.typed + "\" by " + RoadName(road) + " holds \"" +
+                                              line->text() + "\", not \"" + sample.meant + "\"" +
+                                              (why.isEmpty() ? QString() : ": " + why);
+                        }
                     // A code takes no blank inside; digits and numbers no letter.
                     const QString breaking = kind == Kind::Code ? QStringLiteral("1　7") : QStringLiteral("1２x。5");
                     if (kind != Kind::Name)
@@ -501,6 +521,7 @@ void TryEveryCell(QWidget* window, const QString& prefix, QStringList& faults, Q
                                 faults << key + QStringLiteral(" said the refusal %1 times by %2").arg(told).arg(RoadName(road));
                         }
                     checked << key;
+                    Judged(key);
                 }
             }
             BackFromTheCell(window, formsBefore, shownBefore);
@@ -542,17 +563,19 @@ static void EveryBoxAndCellReadsEveryRoadAsMeant(const QString& command)
     auto checked = std::make_shared<QStringList>();
     CrawlSweep sweep;
     sweep.name = QStringLiteral("ValuesAsMeant");
+    sweep.applies = WhereItHas({QStringLiteral("typed"), QStringLiteral("cellBox")});
     sweep.skip = [](const CrawlState& s) {
         return s.mode == Mode::Shown || s.mode == Mode::New ? QString() : QStringLiteral("-");
     };
     sweep.body = [checked](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         const QString prefix = PrefixOf(s);
         const Mode mode = s.mode;
-        k.check("every box and cell by every road", [checked, faults, prefix, mode] {
+        const QString pressed = s.steps.isEmpty() ? QString() : s.steps.last().name;
+        k.check("every box and cell by every road", [checked, faults, prefix, mode, pressed] {
             QWidget* window = StateWindow();
             if (!window)
                 return QStringLiteral("no window has the focus");
-            TryEveryBox(window, prefix, mode, *faults, *checked);
+            TryEveryBox(window, prefix, mode, pressed, *faults, *checked);
             TryEveryCell(window, prefix, *faults, *checked);
             return QString();
         });

@@ -124,6 +124,47 @@ TEST_F(SupplierCategories, ACodeIsUniqueOnAddAndChangeAndAGoneCategoryIsSaidSo)
     EXPECT_EQ(stored(), QStringList{"02|保洁|0|1"});
 }
 
+// A category needs a code: a new row left blank (or blanks typed), and a stored code
+// emptied, are refused at 确定 on the code's cell, since categories are never deleted and
+// an empty one would stay for good; a code another program stored empty stays as it is.
+TEST_F(SupplierCategories, AnEmptyCodeIsRefusedOnAddAndChange)
+{
+    exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('01', '建材', 1, 0), ('', '杂项', 0, 0)");
+    inDialog([&](frmKC供应商类别设置* d) {
+        FlexGrid* g = d->MSFlexGrid1;
+        for (const char* typed : {"", "   "}) {
+            SCOPED_TRACE(typed);
+            Click(d->Command1);
+            const int r = g->Rows() - 1;
+            TypeKeys(d->Text1, typed);
+            ClickCell(g, r, 2);
+            TypeKeys(d->Text2, "五金");
+            msgs->clear();
+            Click(d->Command2);
+            EXPECT_EQ(msgs->texts(), QStringList{"请输入供方类别编号！"});
+            EXPECT_EQ(d->Command1->text(), "取消");
+            EXPECT_EQ(QPoint(g->Row(), g->Col()), QPoint(r, 1));  // the keys on the code
+            Click(d->Command1);  // the new row dropped
+        }
+        // '01' (row 2 by its code's order) emptied.
+        msgs->clear();
+        ClickCell(g, 2, 1);
+        ASSERT_TRUE(d->Text1->isVisible());
+        d->Text1->clear();
+        Click(d->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList{"请输入供方类别编号！"});
+        // The one stored without a code keeps it when its name changes.
+        msgs->clear();
+        ClickCell(g, 1, 2);
+        d->Text2->clear();
+        TypeKeys(d->Text2, "其他");
+        Click(d->Command2);
+        EXPECT_TRUE(msgs->texts().isEmpty()) << msgs->texts().join(" / ").toStdString();
+        Click(d->Command3);
+    });
+    EXPECT_EQ(stored(), (QStringList{"01|建材|1|0", "|其他|0|0"}));
+}
+
 // Full-width forms in a typed code are the code meant, for the duplicate test as for the row;
 // a code another program stored in them stays as it is when the category is changed.
 TEST_F(SupplierCategories, TypedCodesAreReadAsMeantAndStoredOnesKept)
@@ -226,15 +267,16 @@ TEST_F(SupplierCategories, ANewRowIsDroppedByAClickElsewhereOrByCancel)
         // Nothing unsaved ever reaches the change statement.
         Click(d->Command2);
 
-        // Empty code and name are stored as they stand; typed text not saved is lost on 退出.
+        // A blank new row is refused (AnEmptyCodeIsRefusedOnAddAndChange); typed text not
+        // saved is lost on 退出.
         Click(d->Command1);
         Click(d->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList{"请输入供方类别编号！"});
         ClickCell(g, 2, 1);
         TypeKeys(d->Text1, "X");
         Click(d->Command3);
     });
-    EXPECT_EQ(stored(), (QStringList{"01|设备维保类|0|1", "02|物资供应|1|0", "||0|0"}));
-    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(stored(), (QStringList{"01|设备维保类|0|1", "02|物资供应|1|0"}));
 }
 
 TEST_F(SupplierCategories, AFailingWriteIsReportedAndTheDialogGoesOn)
@@ -280,7 +322,7 @@ TEST_F(SupplierCategories, ACodeStoredAtAnotherConsoleMeanwhileGetsTheDialogsMes
         d->Text1->clear();
         TypeKeys(d->Text1, "06");
         {
-            BeforeStatement hook("SELECT ID FROM 供方类别 WHERE 供方类别编号 = ? AND ID <> ?", [&] {
+            BeforeStatement hook("WHERE [供方类别编号] = ?", [&] {
                 other.exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('06', '别处二', 0, 0)");
             });
             Click(d->Command2);

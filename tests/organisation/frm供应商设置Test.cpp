@@ -749,3 +749,25 @@ TEST_F(Suppliers, BoxesTakeNoMoreThanTheirColumnsHold)
         ExpectBoxHoldsColumn(b.box, QString::fromUtf8(b.table), QString::fromUtf8(b.column));
     }
 }
+
+// A category stored as " 01" is another category than "01": a supplier saved under it keeps
+// it, and shown again it shows it, whatever the blank does to the text of the list.
+TEST_F(Suppliers, ACategoryWhoseCodeHasABlankBeforeItIsAnotherCategory)
+{
+    exec("INSERT INTO 供方类别 (供方类别编号, 类别名称, 物资, 服务) VALUES (' 01', '设备维保', 0, 1)");
+    exec("UPDATE 供方信息 SET 类别 = ' 01' WHERE 供应商编号 = 'GF003'");
+    auto* w = open();
+    load(w, "GF003");
+    EXPECT_EQ(w->Combo1->currentText(), " 01 设备维保");
+    Click(w->Command3);
+    EXPECT_EQ(supplier("类别", "GF003").toString(), " 01");
+    load(w, "GF001");
+    EXPECT_EQ(w->Combo1->currentText(), "01 设备维保");
+    w->Combo1->setCurrentIndex(w->Combo1->findText(" 01 设备维保"));
+    Click(w->Command3);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(supplier("类别", "GF001").toString(), " 01");
+    load(w, "GF003");
+    load(w, "GF001");
+    EXPECT_EQ(w->Combo1->currentText(), " 01 设备维保");
+}

@@ -73,16 +73,16 @@ TEST_F(HouseNatureTest, AddAppendsAtTheEndAndSelectsIt)
     Type(w->Text7[1], " 写字楼 ");
     Click(w->SSCommand2);
     EXPECT_TRUE(msgs->shown().isEmpty());
-    EXPECT_EQ(stored(), QStringList({"1|住宅", "3|商铺", "2| 写字楼 "}));  // stored as typed
-    EXPECT_EQ(ListTexts(w->List9), QStringList({"1 住宅", "3 商铺", "2  写字楼 "}));
+    EXPECT_EQ(stored(), QStringList({"1|住宅", "3|商铺", "2|写字楼"}));  // without the blanks around it
+    EXPECT_EQ(ListTexts(w->List9), QStringList({"1 住宅", "3 商铺", "2 写字楼"}));
     EXPECT_EQ(w->List9->currentRow(), 2);
     EXPECT_EQ(w->Command3D16->text(), "新增");
-    EXPECT_EQ(boxes(w), "2| 写字楼 ");
+    EXPECT_EQ(boxes(w), "2|写字楼");
 
     // 取消 shows the selected nature again.
     Click(w->Command3D16);
     Click(w->Command3D16);
-    EXPECT_EQ(boxes(w), "2| 写字楼 ");
+    EXPECT_EQ(boxes(w), "2|写字楼");
 }
 
 TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
@@ -261,7 +261,7 @@ TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
     Type(w->Text7[0], "5");
     OtherAdmin other(dbPath());
     // Between the window's checks and its write, which holds the write lock from its start.
-    BeforeStatement hook("SELECT * FROM FWXZK where rtrim(FWXZ_XZ)=rtrim(?) AND FWXZ_DH <> ?",
+    BeforeStatement hook("WHERE [FWXZ_XZ] = ?",
                          [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('5', '车位')"); });
     Click(w->SSCommand2);
     EXPECT_TRUE(hook.fired());
@@ -286,7 +286,7 @@ TEST_F(HouseNatureTest, ANameStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
     Type(w->Text7[0], "2");
     Type(w->Text7[1], "车位");
     OtherAdmin other(dbPath());
-    BeforeStatement hook("where rtrim(FWXZ_XZ)", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('7', '车位')"); });
+    BeforeStatement hook("WHERE [FWXZ_XZ] = ?", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('7', '车位')"); });
     Click(w->SSCommand2);
     EXPECT_TRUE(hook.fired());
     EXPECT_EQ(msgs->texts(), QStringList({"性质重复，请重新输入！"}));

@@ -1245,7 +1245,7 @@ TEST_F(Role, ACodeStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
     openDemo();
     OtherAdmin other(dbPath());
     // Between the code's check and the write, which takes the group with its rights and posts.
-    BeforeStatement hook("where GroupName=?",
+    BeforeStatement hook("WHERE [GroupName] = ?",
                          [&] { other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G07', '别处', 1)"); });
     addGroup("G07", "稽核二组");
     EXPECT_TRUE(hook.fired());
@@ -1256,6 +1256,26 @@ TEST_F(Role, ACodeStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
     EXPECT_EQ(w->Text2->text(), "稽核二组");
     EXPECT_EQ(w->Command1->text(), "取消");
     EXPECT_EQ(w->List1->count(), 3);
+}
+
+// A name another console stored between the check and the write is refused by the unique
+// key with the window's own message, and the group keeps its name.
+TEST_F(Role, ANameStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
+{
+    openDemo();
+    OtherAdmin other(dbPath());
+    clickGroup("G02");
+    Type(w->Text2, "别处之名");
+    {
+        BeforeStatement hook("update [Group] set GroupID=?", [&] {
+            other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G09', '别处之名', 1)");
+        });
+        Click(w->Command2);
+        EXPECT_TRUE(hook.fired());
+    }
+    EXPECT_EQ(msgs->texts(), QStringList{"名称已存在,不能重复！"});
+    EXPECT_EQ(scalar("select GroupName from [Group] where GroupID='G02'").toString(), "财务");
+    EXPECT_EQ(w->Text2->text(), "别处之名");
 }
 
 TEST_F(Role, ABusyRefusalKeepsThePostsTheUserAdded)

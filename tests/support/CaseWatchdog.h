@@ -1,9 +1,18 @@
 #pragma once
 // A case that waits on a window manager or an input method forever would hold its program
 // until ctest's limit, and the log would name no case. The watchdog ends the program once a
-// case has run longer than QUILLON_CASE_LIMIT seconds, naming the case.
+// case has made no progress for QUILLON_CASE_LIMIT seconds, naming the case and the last
+// progress it made. A case that is only long goes on: progress is each key, click or
+// input-method event the windows get, each window shown, and whatever a test or helper
+// reports with CaseProgress (a gesture played, a wait that ended, a window judged).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +23,52 @@
 
 namespace testsupport {
 
+namespace watchdog {
+using Clock = std::chrono::steady_clock;
+struct Beat {
+    std::mutex mutex;
+    Clock::time_point at = Clock::now();
+    QString what;
+    const char* kind = "";
+    // The case's longest wait without progress so far, and the progress it followed.
+    Clock::duration longest{};
+    QString longestAfter;
+};
+inline Beat& Last()
+{
+    static Beat beat;
+    return beat;
+}
+// Cheap enough for every key: a lock and a shared string, no formatting.
+inline void Note(const char* kind, const QString& what)
+{
+    Beat& b = Last();
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (now - b.at > b.longest) {
+        b.longest = now - b.at;
+        b.longestAfter = QString::fromLatin1(b.kind) + b.what;
+    }
+    b.at = now;
+    b.kind = kind;
+    b.what = what;
+}
+// Starts a case's account afresh.
+inline void Restart(const QString& what)
+{
+    Beat& b = Last();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.at = Clock::now();
+    b.kind = "";
+    b.what = what;
+    b.longest = {};
+    b.longestAfter.clear();
+}
+}  // namespace watchdog
+
+// A step of the case done: the watchdog counts the case's time without progress from here.
+inline void CaseProgress(const QString& what) { watchdog::Note("", what); }
+
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
 public:
     explicit CaseWatchdog(int seconds) : limit_(seconds)
@@ -22,25 +77,41 @@ public:
     }
     ~CaseWatchdog() override { stop(); }
 
-    // Installs one for the program when QUILLON_CASE_LIMIT asks for it (gtest owns it then).
+    // Installs one for the program when QUILLON_CASE_LIMIT asks for it (gtest owns it then),
+    // with the application's input as progress.
     static void InstallFromEnvironment()
     {
         const char* limit = std::getenv("QUILLON_CASE_LIMIT");
         const int seconds = limit ? std::atoi(limit) : 0;
-        if (seconds > 0)
-            ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(seconds));
+        if (seconds <= 0)
+            return;
+        if (qApp)
+            qApp->installEventFilter(new InputSeen(qApp));
+        ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(seconds));
     }
 
     void OnTestStart(const ::testing::TestInfo& info) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
         name_ = std::string(info.test_suite_name()) + "." + info.name();
-        ++started_;
+        if (info.value_param())
+            name_ += std::string(" (") + info.value_param() + ")";
+        started_at_ = watchdog::Clock::now();
+        watchdog::Restart(QStringLiteral("the case started"));
         changed_.notify_all();
     }
+    // A case that waited long without progress is named, so a wait creeping up towards the
+    // limit is seen before it ends a case (scripts/failed-cases.py --times lists them).
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        watchdog::Note("", QStringLiteral("the case ended"));
         std::lock_guard<std::mutex> lock(mutex_);
+        watchdog::Beat& b = watchdog::Last();
+        std::lock_guard<std::mutex> beat(b.mutex);
+        const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(b.longest).count();
+        if (longest * 3 > limit_ * 1000LL)
+            std::printf("[  QUIET   ] %s: %.1f s without progress, after %s (the limit: %d s)\n", name_.c_str(), longest / 1000.0,
+                        b.longestAfter.toUtf8().constData(), limit_);
         name_.clear();
         changed_.notify_all();
     }
@@ -49,6 +120,33 @@ public:
     void OnTestProgramEnd(const ::testing::UnitTest&) override { stop(); }
 
 private:
+    // Input the windows get is the case moving on: keys, clicks, an input method's text,
+    // a window shown.
+    class InputSeen : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            const char* kind = nullptr;
+            switch (e->type()) {
+            case QEvent::KeyPress: kind = "a key to "; break;
+            case QEvent::MouseButtonPress: kind = "a click on "; break;
+            case QEvent::InputMethod: kind = "input-method text to "; break;
+            case QEvent::Show:
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                    kind = "a window shown: ";
+                break;
+            default: break;
+            }
+            if (kind)
+                watchdog::Note(kind, watched->objectName().isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                                                     : watched->objectName());
+            return false;
+        }
+    };
+
     void stop()
     {
         {
@@ -62,16 +160,37 @@ private:
 
     void watch()
     {
+        using namespace std::chrono;
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
             if (name_.empty()) {
                 changed_.wait(lock);
                 continue;
             }
-            const long started = started_;
-            if (changed_.wait_for(lock, std::chrono::seconds(limit_), [&] { return stop_ || started_ != started || name_.empty(); }))
+            watchdog::Clock::time_point last;
+            QString what;
+            const char* kind;
+            {
+                watchdog::Beat& b = watchdog::Last();
+                std::lock_guard<std::mutex> beat(b.mutex);
+                last = b.at;
+                what = b.what;
+                kind = b.kind;
+            }
+            const auto deadline = last + seconds(limit_);
+            if (watchdog::Clock::now() < deadline) {
+                // Wakes at the deadline the last progress sets (or as the case ends), then
+                // looks again: progress made meanwhile moves it on.
+                changed_.wait_until(lock, deadline, [&] { return stop_ || name_.empty(); });
                 continue;
-            std::fprintf(stderr, "\n[  HUNG    ] %s: still running after %d s; the program ends here\n", name_.c_str(), limit_);
+            }
+            const auto into = duration_cast<seconds>(last - started_at_).count();
+            const auto running = duration_cast<seconds>(watchdog::Clock::now() - started_at_).count();
+            std::fprintf(stderr,
+                         "\n[  HUNG    ] %s: no progress for %d s (running %lld s); the last, %lld s into the case: %s%s; "
+                         "the program ends here\n",
+                         name_.c_str(), limit_, static_cast<long long>(running), static_cast<long long>(into), kind,
+                         what.toUtf8().constData());
             std::fflush(stderr);
             std::fflush(stdout);
             std::_Exit(3);
@@ -83,7 +202,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string name_;
-    long started_ = 0;
+    watchdog::Clock::time_point started_at_;
     bool stop_ = false;
 };
 

@@ -2,13 +2,18 @@
 // Reads that fail while the console is at work, on either database. Through the stand-in
 // SQL Server driver the reads whose text holds a fragment fail with a lock time-out (1222);
 // on SQLite another administrator holds the database's exclusive lock (as while it writes
-// its changes out), so every read waits out the busy time-out and fails as busy.
+// its changes out), so every read waits out the busy time-out and fails as busy. When they
+// succeed again, the pointer is no longer the busy one: a failed command takes it down.
 #include "platform/db/Db.h"
+#include "support/BusyPointer.h"
 #include "support/OtherAdmin.h"
 #include "support/SqlServerStandIn.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace testsupport {
 
@@ -50,6 +55,8 @@ public:
     // server, at the fetch after afterRows rows, so a read that finds fewer rows goes through.
     void start(const QString& match, int afterRows = 0)
     {
+        failing_ = true;
+        match_ = match;
         if (server_ == Server::SqlServer) {
             standIn_->failFetch(match, afterRows, 1222);
             return;
@@ -61,6 +68,8 @@ public:
     // (on SQLite: another administrator holds the write lock, so every write waits and fails).
     void failWrites(const QString& match)
     {
+        failing_ = true;
+        match_ = match;
         if (server_ == Server::SqlServer) {
             standIn_->refuse(match, 1222);
             return;
@@ -68,9 +77,14 @@ public:
         other_ = std::make_unique<OtherAdmin>(path_);
         other_->exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
-    // Reads and writes succeed again.
+    // Reads and writes succeed again; a failure unless the pointer is back to the plain one.
     void stop()
     {
+        if (std::exchange(failing_, false) && checkPointer_)
+            if (const QString why = PointerLeftBusy(); !why.isEmpty())
+                ADD_FAILURE() << "after the statements that failed"
+                              << (match_.isEmpty() ? std::string() : " (those holding \"" + match_.toStdString() + "\")") << ", "
+                              << why.toStdString();
         if (standIn_) {
             standIn_->failFetch({}, -1);
             standIn_->refuse({}, 0);
@@ -80,7 +94,13 @@ public:
             other_.reset();
         }
     }
+    // A caller that looks at the pointer itself, after each command, says so.
+    void setPointerChecked(bool on) { checkPointer_ = on; }
+
 private:
+    bool failing_ = false;
+    QString match_;
+    bool checkPointer_ = true;
     Server server_;
     QString path_;
     int saved_ = 0;

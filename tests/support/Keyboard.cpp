@@ -1,9 +1,10 @@
 #include "support/Keyboard.h"
-
+#include "support/CaseWatchdog.h"
 #include "support/InputMethod.h"
 
 #include "app/MDIForm1.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/program/Application.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -371,7 +372,9 @@ void Keyboard::tick()
         return;
     // A box answered but whose loop has not returned yet: what the program does after it
     // (often another window) comes first, as the user waits to see it.
-    if (ClickPending() || (openBoxes_ > 0 && !MessageBoxShown())) {
+    // Keys the desktop's accessibility bus still holds come before the next step's.
+    auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
+    if (ClickPending() || (openBoxes_ > 0 && !MessageBoxShown()) || (app && app->keysOnTheBus() > 0)) {
         QTimer::singleShot(10, [this] { tick(); });
         return;
     }
@@ -408,6 +411,7 @@ void Keyboard::tick()
     // later keys answer it: the next tick is set before the key is sent.
     const bool key = s.name.startsWith(QLatin1String("key ")) || s.name.startsWith(QLatin1String("type "));
     if (key) {
+        CaseProgress(QStringLiteral("the journey's step %1 (%2)").arg(me + 1).arg(s.name));
         ++next_;
         QTimer::singleShot(1, [this] { tick(); });
         QString why;
@@ -428,8 +432,10 @@ void Keyboard::tick()
         CloseLeftovers();
         return;
     }
-    if (r == Result::Done)
+    if (r == Result::Done) {
+        CaseProgress(QStringLiteral("the journey's step %1 (%2)").arg(me + 1).arg(s.name));
         ++next_;
+    }
     QTimer::singleShot(r == Result::Again ? 10 : 1, [this] { tick(); });
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program/Application.h"
+#include "support/CaseWatchdog.h"
 #include "support/MemoryTemp.h"
 #include "support/StatementCheck.h"
 #include "TestPaths.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toUtf8());
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::CaseWatchdog::InstallFromEnvironment();
     const int failed = RUN_ALL_TESTS();
     // What this program ran, for the T-SQL grammar test that runs after every program.
     // A program run in shards writes one file a shard.

@@ -7,7 +7,7 @@
 // a button, a cell or a label), child or separate, in the screen's work area; a window
 // scrolls only once its grids have given up their rows, and a chosen row is in sight. The
 // login shows its boxes and its post list whole. QUILLON_SCREENS=folder keeps a picture of
-// each window.
+// each window (and prints each crawled window's size as drawn and as shown).
 #include "support/Layout.h"
 #include "wm/Session.h"
 
@@ -201,8 +201,10 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         QTest::qWait(50);
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            // Its title bar and borders too.
-            EXPECT_TRUE(Within(screen, f->frame()->frameGeometry())) << Describe(f->frame()->frameGeometry());
+            // Its title bar and borders too, once the window manager has framed it.
+            QWidget* w = f->frame();
+            (void)QTest::qWaitFor([&] { return w->frameGeometry().contains(w->geometry()) && w->frameGeometry() != w->geometry(); }, 5000);
+            EXPECT_TRUE(Within(screen, w->frameGeometry())) << Describe(w->frameGeometry());
             scroller = ScrollerOf(f);
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
@@ -306,7 +308,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             QApplication::processEvents();
             if (QApplication::focusWidget() == before) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QApplication::processEvents();
+                // With the desktop's accessibility bus on, the key arrives once the bus answers.
+                (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 8000);
                 EXPECT_EQ(QApplication::focusWidget(), last);
                 const QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
                 EXPECT_TRUE(Within(visible, OnScreen(last))) << Describe(OnScreen(last)) << " outside " << Describe(visible);
@@ -488,6 +491,16 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
             if (!screens.isEmpty())
                 x11::Screenshot(screens + "/" + QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + ".png");
             *faults = FitFaults(w);
+            if (!screens.isEmpty()) {
+                // Its size as drawn (the rows its grids gave up given back) against where it is.
+                QScrollArea* scroller = ScrollerOf(w);
+                const QSize shown = w->size();
+                const QRect outer = w->window()->frameGeometry();
+                const int given = -GiveUpHeight(w, -100000);
+                std::printf("%s: drawn %d×%d; shown %d×%d (%s) in a frame %s, room %s\n", qUtf8Printable(name),
+                            shown.width(), shown.height() + given, shown.width(), shown.height(),
+                            scroller ? "scrolling" : "whole", Describe(outer).c_str(), Describe(Room(w)).c_str());
+            }
             return QString();
         });
         CloseModalWindows(k);

@@ -2,6 +2,7 @@
 // starts both): the program's look as main() sets it, the X11 platform, no user settings.
 #include "platform/program/Application.h"
 #include "support/CaseWatchdog.h"
+#include "wm/Accessibility.h"
 #include "support/MemoryTemp.h"
 #include "shell/AppSetup.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     PrepareApplication();
     // Tests open and close windows without ever running the program's event loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!testsupport::AccessibilityAsAsked())
+        return 1;
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::CaseWatchdog::InstallFromEnvironment();
     return RUN_ALL_TESTS();

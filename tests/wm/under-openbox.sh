@@ -3,7 +3,9 @@
 # gives as WIDTHxHEIGHT) under the openbox window manager, with Qt's X11 platform, and takes
 # the display and the window manager down when the program ends, however it ends. The
 # display number is whatever free one the X server picks. Every wait is bounded; the
-# program gets WM_TEST_TIMEOUT seconds.
+# program gets WM_TEST_TIMEOUT seconds. WM_ACCESSIBILITY=1 gives the program a D-Bus session
+# of its own with the desktop's accessibility bus on it, Qt's accessibility on, as a GNOME or
+# KDE desktop has it.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 program [arguments]" >&2; exit 2; }
@@ -16,7 +18,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-  stop_processes $wm_pid $xvfb_pid
+  stop_processes $a11y_pids $bus_pid $wm_pid $xvfb_pid
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,6 +40,12 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
   { echo "openbox did not take the display in time" >&2; exit 1; }
+
+if [ "${WM_ACCESSIBILITY:-0}" = 1 ]; then
+  command -v dbus-daemon >/dev/null || { echo "dbus-daemon is missing: run scripts/packages.sh" >&2; exit 1; }
+  start_session_bus "$work" || exit 1
+  start_accessibility "$work" || exit 1
+fi
 
 set +e
 QT_QPA_PLATFORM=xcb timeout --kill-after=10 "${WM_TEST_TIMEOUT:-300}" "$@"

@@ -261,7 +261,10 @@ TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
         {"BX9", "名", "500", "100", "02 职能部门", "差旅费", "金额下限不能大于金额上限!"},
         {"BX001", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
         {"BX001  ", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
+        {" BX001", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
+        {"　BX001　", "名", "0", "10", "02 职能部门", "差旅费", "审批路径代号已经存在,请重新设置!"},
         {"   ", "名", "0", "10", "02 职能部门", "差旅费", "路径代号不能为空!"},
+        {"BX9", " 　", "0", "10", "02 职能部门", "差旅费", "路径名称不能为空!"},
         // Only finite decimal numbers: nothing else would be stored as shown.
         {"BX9", "名", "NaN", "10", "02 职能部门", "差旅费", "金额下限必须是数字!"},
         {"BX9", "名", "-inf", "10", "02 职能部门", "差旅费", "金额下限必须是数字!"},
@@ -291,6 +294,38 @@ TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
     EXPECT_TRUE(text1(0)->isReadOnly());
     EXPECT_TRUE(w->Frame2->isEnabled());
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
+}
+
+// A path's name loses the blanks of either width around it, on an add as on a change, and
+// the box shows it as stored; the ended BX000's code is free again (codes hold among the paths
+// in force), its name with blanks around it makes no other name.
+TEST_F(PathWindowTest, ANameLosesTheBlanksAroundIt)
+{
+    open();
+    Click(w->comAdd);
+    fillPath("BX000", "　旧版报销路径 ", "0", "10", "02 职能部门", "差旅费");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(scalar("select 审批路径名称 from 报销审批路径设置 where 审批路径代号 = 'BX000' and 终止日期 is null").toString(),
+              "旧版报销路径");
+    EXPECT_EQ(text1(1)->text(), "旧版报销路径");
+    Type(text1(1), "旧版报销路径　 ");
+    Click(w->comSave);
+    EXPECT_EQ(scalar("select 审批路径名称 from 报销审批路径设置 where 审批路径代号 = 'BX000' and 终止日期 is null").toString(),
+              "旧版报销路径");
+    EXPECT_EQ(text1(1)->text(), "旧版报销路径");
+}
+
+// A department category stored with a blank before its code is the one a new path stores.
+TEST_F(PathWindowTest, ACategoryWhoseCodeHasABlankBeforeItIsTheOneStored)
+{
+    exec("insert into 职能部门类别 (部门类别代号, 部门类别名称) values (' 02', '职能部门')");
+    open();
+    Click(w->comAdd);
+    fillPath("BX100", "新路径", "0", "10", " 02 职能部门", "差旅费");
+    Click(w->comSave);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(scalar("select 报销部门类别代号 from 报销审批路径设置 where 审批路径代号 = 'BX100'").toString(), " 02");
 }
 
 TEST_F(PathWindowTest, NewPathIsStoredStampedAndAppendedAsTheCurrentRow)

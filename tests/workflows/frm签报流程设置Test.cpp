@@ -239,7 +239,10 @@ TEST_F(SignoffFlowTest, SaveRefusesIncompleteOrTakenCodesWithoutWriting)
         {"QB002", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},  // another type
         {"qb001", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},
         {"QB001  ", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},  // trailing blanks do not count
+        {" QB001", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},   // nor leading ones, of either width
+        {"　QB003", "名称", 0, "流程代号已经被使用，请输入其他的代号！"},
         {"   ", "名称", 0, "请输入流程代号"},
+        {"QB100", " 　", 0, "请输入流程名称"},
     };
     auto* w = open();
     chooseType(w, "减免签报");
@@ -262,6 +265,24 @@ TEST_F(SignoffFlowTest, SaveRefusesIncompleteOrTakenCodesWithoutWriting)
         EXPECT_EQ(w->Text1->text(), "");
         EXPECT_EQ(w->MSFlexGrid1->currentRow(), -1);
     }
+}
+
+// A department category stored with a blank before its code is stored so with the flow:
+// the category is the one chosen, not the text before the first blank of its entry.
+TEST_F(SignoffFlowTest, ACategoryWhoseCodeHasABlankBeforeItIsTheOneStored)
+{
+    loadDemo();
+    exec("insert into 职能部门类别 (部门类别代号, 部门类别名称) values (' 02', '职能部门')");
+    auto* w = open();
+    chooseType(w, "减免签报");
+    Click(w->Command7);
+    Type(w->Text1, "QB100");
+    Type(w->Text2, "新减免流程");
+    w->Combo2->setCurrentIndex(w->Combo2->findText(" 02 职能部门"));
+    Click(w->Command6);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(scalar("select 部门类别 from 签报流程 where 流程代号 = 'QB100'").toString(), " 02");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Row(), 2), " 02 职能部门");
 }
 
 TEST_F(SignoffFlowTest, CommandsActOnTheChosenFlowHoweverItsCodeIsWritten)

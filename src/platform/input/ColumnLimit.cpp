@@ -15,6 +15,13 @@
 
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
+static const char* const ColumnProperty = "feedsColumn";
+
+QString ColumnOfBox(const QWidget* box)
+{
+    return box ? box->property(ColumnProperty).toString() : QString();
+}
+
 namespace {
 
 QString bare(const QString& name)
@@ -98,6 +105,8 @@ int ColumnWidth(const QString& table, const QString& column)
 
 void LimitToColumn(QWidget* box, const QString& table, const QString& column)
 {
+    if (box)
+        box->setProperty(ColumnProperty, QString(table + QLatin1Char('.') + column));
     const int width = ColumnWidth(table, column);
     if (!box || width <= 0)
         return;

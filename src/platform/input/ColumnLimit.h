@@ -17,3 +17,6 @@ int ColumnWidth(const QString& table, const QString& column);
 // box (QTextEdit, QPlainTextEdit) cuts what was typed or pasted past the width. A combo
 // box's own items are shown whole. Does nothing for a column without a limit.
 void LimitToColumn(QWidget* box, const QString& table, const QString& column);
+
+// The column the box feeds, as LimitToColumn was told it: "table.column"; empty for none.
+QString ColumnOfBox(const QWidget* box);

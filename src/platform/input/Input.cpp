@@ -133,20 +133,32 @@ QString HalfWidth(const QString& text)
     return out;
 }
 
-QString TrimCode(const QString& code)
+QString TrimCode(const QString& code) { return TrimName(HalfWidth(code)); }
+
+QString AsCompared(const QString& storedCode)
 {
-    const QString half = HalfWidth(code);
-    qsizetype end = half.size();
-    while (end > 0 && half.at(end - 1).isSpace())
+    qsizetype end = storedCode.size();
+    while (end > 0 && storedCode.at(end - 1).isSpace())
         --end;
-    return half.left(end);
+    return storedCode.left(end);
 }
 
-QString CodeToSave(const QString& boxText, const QString& stored, bool trimLeading)
+QString TrimName(const QString& name)
+{
+    // Every blank counts, the ideographic space (U+3000) an input method commits among them.
+    qsizetype begin = 0, end = name.size();
+    while (begin < end && (name.at(begin).isSpace() || name.at(begin).unicode() == 0x3000))
+        ++begin;
+    while (end > begin && (name.at(end - 1).isSpace() || name.at(end - 1).unicode() == 0x3000))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+QString CodeToSave(const QString& boxText, const QString& stored)
 {
     if (!stored.isNull() && boxText == stored)
         return stored;
-    return trimLeading ? TrimCode(boxText).trimmed() : TrimCode(boxText);
+    return TrimCode(boxText);
 }
 
 std::optional<double> ParseNumber(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
-// What a user types, read one way everywhere: codes lose their trailing blanks
-// (SQL Server ignores them in comparisons, SQLite does not), numbers are finite
-// decimals only, and editable combo boxes never complete what is being typed.
+// What a user types, read one way everywhere: codes and names lose the blanks around them
+// (a code " FP01" would be another code beside "FP01", and on SQLite "FP01 " too), numbers
+// are finite decimals only, and editable combo boxes never complete what is being typed.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -16,15 +16,23 @@ QString HalfWidth(const QString& text);
 // One character of it; any other character comes back as it is.
 QChar HalfWidth(QChar ch);
 
-// The code as it is checked and stored: full-width forms made half-width, trailing blanks
-// removed, leading ones kept.
+// The code as it is checked and stored: full-width forms made half-width, the blanks
+// around it (half-width and ideographic) removed.
 QString TrimCode(const QString& code);
 
+// A stored code as the databases compare it: SQL Server ignores trailing blanks, so they are
+// left out; a blank before it makes another code and stays.
+QString AsCompared(const QString& storedCode);
+
+// A name as it is checked and stored: the blanks around it, half-width and ideographic,
+// removed; everything else kept as typed (full-width letters stay full-width).
+QString TrimName(const QString& name);
+
 // The code a save writes from a code box. While the box still shows the stored code
-// untouched, that code as it is stored (the suite's other programs may have written it);
-// otherwise what the user typed, read as TrimCode reads it (and without leading blanks when
-// the window trims both ends). A new record passes a null stored code.
-QString CodeToSave(const QString& boxText, const QString& stored, bool trimLeading = false);
+// untouched, that code as it is stored (the suite's other programs may have written it,
+// with a blank before it, say); otherwise what the user typed, read as TrimCode reads it.
+// A new record passes a null stored code.
+QString CodeToSave(const QString& boxText, const QString& stored);
 
 // A finite decimal number: optional sign, digits with at most one point, blanks
 // around allowed. "NaN", "inf", "1e3", "12.5abc", "" and overflow give nullopt.

@@ -137,7 +137,13 @@ public:
     explicit TextGate(QLineEdit* box) : QObject(box), box_(box) { setObjectName(GateName); }
 
     void add(CharRule rule) { rules_.push_back(std::move(rule)); }
-    void setWhole(WholeText whole) { whole_ = std::move(whole); }
+    void setWhole(WholeText whole)
+    {
+        // A later rule keeps the shape the box's kind gave (a grid cell's box of a code).
+        if (!whole.shape)
+            whole.shape = std::move(whole_.shape);
+        whole_ = std::move(whole);
+    }
     bool whole() const
     {
         return (whole_.accepts || whole_.message || whole_.applies) && (!whole_.applies || whole_.applies());
@@ -205,10 +211,19 @@ private:
     void paste(QClipboard::Mode mode) { arrive(QApplication::clipboard()->text(mode), false); }
 
     // Text in one piece: through the rules, whole or not at all where the box asks for that.
-    void arrive(const QString& text, bool later)
+    void arrive(const QString& coming, bool later)
     {
         if (!box_ || box_->isReadOnly())
             return;
+        QString text = coming;
+        if (whole_.shape) {
+            const QString shown = box_->text();
+            const int from = box_->hasSelectedText() ? box_->selectionStart() : box_->cursorPosition();
+            const int to = box_->hasSelectedText() ? box_->selectionEnd() : from;
+            text = whole_.shape(coming, shown.left(from), shown.mid(to));
+            if (text.isEmpty())
+                return;
+        }
         if (!whole()) {
             TypeThrough(box_, text, rule());
             return;
@@ -217,9 +232,9 @@ private:
         const int cursor = box_->cursorPosition();
         const int selStart = box_->selectionStart();
         const int selLength = int(box_->selectedText().size());
-        int coming = 0;
+        int arriving = 0;
         for (const QChar ch : text)
-            coming += ch != QLatin1Char('\r') && ch != QLatin1Char('\n');
+            arriving += ch != QLatin1Char('\r') && ch != QLatin1Char('\n');
         QStringList told;
         const MessageHandler outer = SetMessageHandler([&told](const ShownMessage& m) {
             told << m.text;
@@ -227,7 +242,7 @@ private:
         });
         TypeThrough(box_, text, rule());
         SetMessageHandler(outer);
-        const bool cut = box_->text().size() < before.size() - selLength + coming;
+        const bool cut = box_->text().size() < before.size() - selLength + arriving;
         if (!cut && (!whole_.accepts || whole_.accepts(box_->text())))
             return;
         box_->setText(before);

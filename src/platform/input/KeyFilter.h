@@ -39,6 +39,10 @@ struct WholeText {
     std::function<bool(const QString& text)> accepts;  // unset: any text the rules let in
     std::function<QString()> message;
     std::function<bool()> applies;  // unset: always
+    // What of the text goes in, given the box's text before and after the place it goes (a
+    // code box leaves out the blanks that would lead or trail the code); unset: all of it,
+    // or the shape a rule put on the box before.
+    std::function<QString(const QString& text, const QString& before, const QString& after)> shape;
 };
 void TakeTextWhole(QWidget* control, WholeText whole);
 // Whether text in one piece is taken whole or refused whole in the control now.

@@ -90,8 +90,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
         event->accept();
     bool handled = false;
     if (!Guard([&] {
-            handled = drags_.deliver(receiver, event, [&] {
-                return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+            handled = keys_.deliver(receiver, event, [&] {
+                return drags_.deliver(receiver, event, [&] {
+                    return compositions_.deliver(receiver, event, [&] { return QApplication::notify(receiver, event); });
+                });
             });
         }))
         ++escaped_;

@@ -10,9 +10,12 @@
 // Every event passes the input-method rule first (platform/input/Composition.h): an input
 // method's text lands only where it was typed, and a click that ends a composition
 // drops its letters instead of handing them to the command it presses. And every drag
-// ends with the button that started it (platform/input/DragGuard.h).
+// ends with the button that started it (platform/input/DragGuard.h). A key the desktop's
+// accessibility bus hands back late is delivered as it would have been at once
+// (platform/input/KeyReplay.h).
 #include "platform/input/Composition.h"
 #include "platform/input/DragGuard.h"
+#include "platform/input/KeyReplay.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -29,10 +32,13 @@ public:
     // Errors no handler of a window caught, reported here as the last resort: each is a
     // handler that ran outside its window's guard.
     static int EscapedErrors() { return escaped_; }
+    // Keys the desktop's accessibility bus holds now, to be delivered once it answers.
+    qsizetype keysOnTheBus() const { return keys_.held(); }
 
 private:
     static inline int escaped_ = 0;
     Compositions compositions_;
     DragGuard drags_;
+    KeyReplays keys_;
 };
 

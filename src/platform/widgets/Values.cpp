@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 const char* const KindProperty = "valueKind";
 const char* const RefusalProperty = "valueRefusal";
@@ -90,6 +92,31 @@ QString DefaultRefusal(ValueKind kind)
     case ValueKind::Number: return QStringLiteral("只能输入数字");
     default: return QString();
     }
+}
+
+bool IsBlank(QChar c) { return c.isSpace() || c.unicode() == 0x3000; }
+
+// Whether a character typed now would stand before everything but blanks in the box.
+bool LeadsTheText(const QLineEdit* line)
+{
+    const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    return TrimName(line->text().left(at)).isEmpty();
+}
+
+// Text in one piece loses the blanks that would lead the code (and, with trailing, those
+// that would trail it).
+std::function<QString(const QString&, const QString&, const QString&)> ShapeCode(bool trailing)
+{
+    return [trailing](const QString& text, const QString& before, const QString& after) {
+        QString t = text;
+        if (TrimName(before).isEmpty())
+            while (!t.isEmpty() && IsBlank(t.front()))
+                t.remove(0, 1);
+        if (trailing && TrimName(after).isEmpty())
+            while (!t.isEmpty() && IsBlank(t.back()))
+                t.chop(1);
+        return t;
+    };
 }
 
 QString TextOf(const QWidget* box)
@@ -195,9 +222,9 @@ void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
             MsgBox(RefusalOf(self));
     };
     if (kind == ValueKind::Code || kind == ValueKind::Identifier) {
-        // A blank may lead or trail while the value is typed (it is trimmed); one between
-        // its characters is refused as it comes, as is anything but a letter or a digit in
-        // an identifier.
+        // A blank may trail while the value is typed (it is trimmed); one between its
+        // characters is refused as it comes, as is anything but a letter or a digit in an
+        // identifier. A code never begins with a blank: one typed there is left out.
         QPointer<QLineEdit> line(LineBoxOf(box));
         const bool identifier = kind == ValueKind::Identifier;
         AddTextRule(box, [line, tell, identifier](QChar ch) {
@@ -207,6 +234,8 @@ void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
                 tell();
                 return QChar();
             }
+            if (!identifier && ch.isSpace() && LeadsTheText(line))
+                return QChar();
             QString after = line->text();
             if (line->hasSelectedText())
                 after.replace(line->selectionStart(), line->selectedText().size(), ch);
@@ -236,6 +265,16 @@ void TakesValue(QWidget* box, ValueKind kind, const QString& refusal)
             return !range || DecimalsOf(t) <= range->decimals;
         };
         whole.message = [self] { return self ? RefusalOf(self) : QString(); };
+        if (kind == ValueKind::Code)
+            whole.shape = ShapeCode(true);
+        TakeTextWhole(box, std::move(whole));
+    }
+    if (kind == ValueKind::CodeAndName) {
+        // The code comes first: no blank goes before it, by any road.
+        QPointer<QLineEdit> line(LineBoxOf(box));
+        AddTextRule(box, [line](QChar ch) { return line && ch.isSpace() && LeadsTheText(line) ? QChar() : ch; });
+        WholeText whole;
+        whole.shape = ShapeCode(false);
         TakeTextWhole(box, std::move(whole));
     }
 }

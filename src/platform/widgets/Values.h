@@ -14,7 +14,7 @@
 class QWidget;
 
 enum class ValueKind {
-    Code,         // a record's own code: trailing blanks dropped, leading ones kept, none inside
+    Code,         // a record's own code: no blanks around it (none leads it in the box), none inside
     CodeAndName,  // a code, then a blank and the name a picker writes beside it
     Identifier,   // letters and digits that name something outside (a tax key, a taxpayer)
     Number,       // a finite decimal
@@ -24,7 +24,7 @@ enum class ValueKind {
 };
 
 // The value as the user meant it, in the form a window checks and stores: full-width forms
-// as half-width (。 as a point), blanks around dropped (a code keeps leading ones). Empty
+// as half-width (。 as a point), blanks around dropped. Empty
 // text reads as empty; nullopt when the text is not a value of that kind.
 std::optional<QString> ReadValue(ValueKind kind, const QString& text);
 

@@ -107,10 +107,10 @@ TEST_P(DbLayer, BoundValuesIdentityAndTransactions)
 TEST_P(DbLayer, ExecEachRunsOneStatementWithEachSetOfValues)
 {
     for (const char* id : {"G1", "G2", "G3"})
-        Db::Exec("insert into [Group] (GroupID, GroupName) values (?, ?)", {id, "组"});
+        Db::Exec("insert into [Group] (GroupID, GroupName) values (?, ?)", {id, QStringLiteral("组") + id});
     EXPECT_EQ(Db::ExecEach("update [Group] set GroupName=? where GroupID=?", {{"甲", "G3"}, {"乙", "G1"}, {"丙", "G9"}}), 2);
     EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G1"}).toString(), "乙");
-    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G2"}).toString(), "组");
+    EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G2"}).toString(), "组G2");
     EXPECT_EQ(Db::Scalar("select GroupName from [Group] where GroupID=?", {"G3"}).toString(), "甲");
     EXPECT_EQ(Db::ExecEach("update [Group] set GroupName=? where GroupID=?", {}), 0);
     // A failing set stops the run; the caller's transaction takes back what went before.

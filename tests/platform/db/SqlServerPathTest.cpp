@@ -188,7 +188,7 @@ TEST_F(SqlServerPath, AConnectionWhoseSettingsAreRefusedDoesNotOpen)
 TEST_F(SqlServerPath, AReadThatFailsAfterItsFirstRowsFailsWhicheverWayItIsRead)
 {
     for (const char* code : {"01", "02", "03", "04", "05"})
-        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {code, "住宅"});
+        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {code, QStringLiteral("住宅") + code});
     const QString sql = "select FWXZ_DH from FWXZK order by FWXZ_DH";
     int seen = 0;
     const std::map<std::string, std::function<void()>> readers = {
@@ -234,7 +234,7 @@ TEST_F(SqlServerPath, AReadThatFailsAfterItsFirstRowsFailsWhicheverWayItIsRead)
 TEST_F(SqlServerPath, AListWhoseReadFailsMidwayShowsTheBusyMessageAndNoHalfList)
 {
     for (const char* code : {"01", "02", "03", "04"})
-        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {code, "住宅"});
+        Db::Exec("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ?)", {code, QStringLiteral("住宅") + code});
     server().failFetch("SELECT * FROM FWXZK ORDER BY", 2, 1222);
     auto* w = OpenWindow<frm房屋性质设置>();
     EXPECT_EQ(msgs->texts(), QStringList({"1222 " + Db::BusyText()}));

@@ -118,7 +118,7 @@ TEST_F(DbTest, StatementCheckCapturesWhatTheConsoleSendsToSqlServer)
     EXPECT_TRUE(TakeRefusedStatements().isEmpty());
     Db::Exec("update FWXZK set FWXZ_XZ = FWXZ_XZ + ? where length(FWXZ_DH) = 2", {"x"});
     Db::Insert("insert into FWXZK (FWXZ_DH, FWXZ_XZ) values (?, ? || '')", {"02", "商铺"}, "FWXZ_ID");
-    Db::Exec("update FWXZK set FWXZ_XZ = ? where FWXZ_DH = ?", {"商铺", "01"});
+    Db::Exec("update FWXZK set FWXZ_XZ = ? where FWXZ_DH = ?", {"写字楼", "01"});
     const QStringList refused = TakeRefusedStatements();
     Db::DbConnection().close();
     ASSERT_EQ(refused.size(), 2) << refused.join("\n").toStdString();

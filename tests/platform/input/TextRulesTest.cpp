@@ -270,3 +270,54 @@ TEST_F(TextRules, ValueBoxesTakeTextInOnePieceWholeOrNotAtAll)
                 EXPECT_EQ(c.box->selectedText(), "8");
         }
 }
+
+// A code box takes no blank before the code, of either width, by any way: it is left out,
+// said nothing about (it was no part of the code); a code and the name a picker writes
+// beside it alike. Text in one piece loses the blanks that would trail the code too.
+TEST_F(TextRules, ACodeBoxTakesNoBlankBeforeTheCode)
+{
+    auto* code = new QLineEdit;
+    auto* codeName = new QLineEdit;
+    layout->addWidget(code);
+    layout->addWidget(codeName);
+    TakesValue(code, ValueKind::Code);
+    TakesValue(codeName, ValueKind::CodeAndName);
+    show();
+    struct Case {
+        QLineEdit* box;
+        QString text, held;
+    };
+    const Case cases[] = {
+        {code, QString::fromUtf8(" Ａ１２"), "A12"},
+        {code, QString::fromUtf8("　A12"), "A12"},
+        {code, QString::fromUtf8(" 　A12"), "A12"},
+        {codeName, QString::fromUtf8("　６００１０１ 物业费"), "600101 物业费"},
+        {codeName, QString::fromUtf8(" 600101 物业费"), "600101 物业费"},
+    };
+    for (const Case& c : cases)
+        for (Way way : AllWays) {
+            SCOPED_TRACE(QString("%1 by %2").arg(c.text, WayName(way)).toStdString());
+            empty(c.box);
+            msgs.clear();
+            ASSERT_EQ(Enter(way, c.text), "");
+            QApplication::processEvents();
+            EXPECT_EQ(c.box->text(), c.held);
+            EXPECT_EQ(msgs.texts(), QStringList());
+        }
+    // A blank typed before a code already there, or pasted after it, goes nowhere.
+    for (QLineEdit* box : {code, codeName}) {
+        empty(box);
+        box->setText("A12");
+        box->setCursorPosition(0);
+        QTest::keyClick(box, Qt::Key_Space);
+        QTest::keyClick(box, Qt::Key_Space, Qt::NoModifier);
+        EXPECT_EQ(box->text(), "A12");
+    }
+    empty(code);
+    code->setText("A1");
+    code->setCursorPosition(2);
+    QApplication::clipboard()->setText(QString::fromUtf8("2　"));
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(code->text(), "A12");
+    EXPECT_EQ(msgs.texts(), QStringList());
+}

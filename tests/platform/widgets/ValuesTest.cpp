@@ -13,7 +13,7 @@ TEST(ReadValue, ReadsEachKindAsMeantOrRefusesIt)
         const char* value;
     } cases[] = {
         {ValueKind::Code, "２２４１０１", "224101"},
-        {ValueKind::Code, " BX001　", " BX001"},  // leading blanks are part of a code
+        {ValueKind::Code, " BX001　", "BX001"},  // the blanks around a code are no part of it
         {ValueKind::Code, "测试", "测试"},         // whether it names a record is the window's check
         {ValueKind::Code, "1　7", refused},          // no blank inside a code
         {ValueKind::Code, "BX 001", refused},

@@ -1,0 +1,128 @@
+// Keys through the X server, as a user's keyboard sends them, with the desktop's
+// accessibility bus on or off (the runs wm and wm_a11y): with it on, Qt hands each key to the
+// bus first and delivers it when the bus answers, after the keys that came behind it have
+// been looked at. An Alt tap opens the menu and the keys after it stay there; Esc in an open
+// drop-down list closes the list alone.
+#include "wm/Session.h"
+#include "support/Gestures.h"
+
+#include "contracts/frm合同会签路径详细设置.h"
+#include "documents/FrmXZ文件类型及名称设置.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace testsupport;
+
+namespace {
+
+class Keys : public WmTest {
+protected:
+    // Keys, then a wait for what they do, within a bound.
+    static bool KeysThen(const QStringList& keys, const std::function<bool()>& done)
+    {
+        x11::Keys(keys);
+        return QTest::qWaitFor(done, 8000);
+    }
+    // Where the keys go now, for failures.
+    static std::string FocusName()
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? (f->objectName().isEmpty() ? f->metaObject()->className() : f->objectName().toStdString()) : "nothing";
+    }
+};
+
+}  // namespace
+
+// An Alt tap, then → ↓ Enter: the second menu's first command runs. The keys never reach
+// the control that had them before the tap (保存 of a document name, which would store the
+// name again without a word), however late the accessibility bus hands them over.
+TEST_F(Keys, AnAltTapOpensTheMenuAndItsKeysStayThere)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QMenuBar* bar = m->menuBar();
+    QList<QAction*> menus;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->isVisible())
+            menus << a;
+    ASSERT_GE(menus.size(), 2);
+    QString command;
+    for (QAction* a : menus[1]->menu()->actions())
+        if (!a->isSeparator() && a->isVisible()) {
+            command = a->objectName();
+            break;
+        }
+    ASSERT_FALSE(command.isEmpty());
+
+    m->RunCommand(QStringLiteral("文件类型及名称设置"));
+    auto* w = dynamic_cast<FrmXZ文件类型及名称设置*>(openedBy(QStringLiteral("文件类型及名称设置")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "01"), 1);
+    ClickCell(w->MSFlexGrid2, GridRowOf(w->MSFlexGrid2, 1, "XZ001"), 1);
+    ASSERT_EQ(w->Text3->text(), "XZ001");
+    const QString stamp = "select 设置日期 from XZ文件名称 where 文件编号 = 'XZ001'";
+    const QVariant before = scalar(stamp);
+    w->Command5->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Command5->hasFocus() && x11::FocusWindow() == m->winId(); }, 8000));
+
+    // Three times over: the bus answers at its own pace.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(KeysThen({"alt"}, [&] { return bar->hasFocus(); })) << "the tap did not open the menu; the keys are on " << FocusName();
+        // → moves to the second title: the bar still has the keys once the tap's keys are all in.
+        ASSERT_TRUE(KeysThen({"Right"}, [&] { return bar->activeAction() == menus[1]; }))
+            << "→ did not reach the menu; the keys are on " << FocusName();
+        ASSERT_TRUE(KeysThen({"Escape"}, [&] { return !bar->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Command5->hasFocus(); }, 8000)) << "the keys are on " << FocusName();
+    }
+    ASSERT_TRUE(KeysThen({"alt"}, [&] { return bar->hasFocus(); }));
+    ASSERT_TRUE(KeysThen({"Right"}, [&] { return bar->activeAction() == menus[1]; }));
+    ASSERT_TRUE(KeysThen({"Down"}, [&] { return QApplication::activePopupWidget() != nullptr; })) << "↓ opened no menu";
+    ASSERT_TRUE(KeysThen({"Return"}, [&] { return openedBy(command) != nullptr; }))
+        << command.toStdString() << " did not open; the keys are on " << FocusName();
+    EXPECT_EQ(scalar(stamp), before) << "the document name was stored again";
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+}
+
+// Esc in the open list of posts (an editable drop-down list) of a modal window closes the
+// list alone: the window stays, with the department just picked and the post box as it was.
+TEST_F(Keys, EscInAnOpenEditableListClosesTheListAlone)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    auto* w = new frm合同会签路径详细设置;
+    w->setPath("编辑“01-0001 路径”的详细路径", "01-0001", false);
+    QPointer<frm合同会签路径详细设置> alive = w;
+    inModal<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        Click(w->Command10);
+        Node* n = w->TreeView1->NodeByKey("$3");
+        ASSERT_NE(n, nullptr);
+        w->TreeView1->setSelectedItem(n);
+        DblClickNode(w->TreeView1, n);
+        ASSERT_EQ(w->Text13->text(), "3 财务部");
+        ASSERT_GT(w->Combo5->count(), 0);
+        const QString post = w->Combo5->currentText();
+        w->Combo5->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Combo5->hasFocus() && x11::FocusWindow() == w->window()->winId(); }, 8000));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(KeysThen({"F4"}, [] { return QApplication::activePopupWidget() != nullptr; })) << "F4 opened no list";
+            ASSERT_TRUE(KeysThen({"Escape"}, [] { return !QApplication::activePopupWidget(); })) << "Esc left the list open";
+            // Tab moves on in the same window once every key before it is in.
+            ASSERT_TRUE(KeysThen({"Tab"}, [&] { return !alive || !w->isVisible() || !w->Combo5->hasFocus(); }));
+            ASSERT_TRUE(alive && w->isVisible()) << "Esc closed the window";
+            EXPECT_TRUE(w->isActiveWindow());
+            EXPECT_EQ(w->Text13->text(), "3 财务部");
+            EXPECT_EQ(w->Combo5->currentText(), post);
+            EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+            w->Combo5->setFocus(Qt::BacktabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w->Combo5->hasFocus(); }, 8000));
+        }
+        w->setProperty("closingWithoutQuestions", true);
+        w->close();
+    });
+}
