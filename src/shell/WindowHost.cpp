@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <memory>
@@ -57,6 +58,14 @@ public:
     {
         form->installEventFilter(this);
         sub->installEventFilter(this);
+        // A page shown for the first time may have rows its grids can give: fitted again.
+        for (QStackedWidget* pages : form->findChildren<QStackedWidget*>())
+            connect(pages, &QStackedWidget::currentChanged, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    if (area_ && sub_ && form_)
+                        FitInArea(area_, sub_);
+                });
+            });
     }
 
 protected:

@@ -481,7 +481,9 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
                 since->start();
             QWidget* w = StateWindow();
             QWindow* handle = w ? w->window()->windowHandle() : nullptr;
-            return since->elapsed() > 300 && handle && !handle->frameMargins().isNull();
+            // (A window without a frame, as the export window, is never framed.)
+            const bool frameless = w && w->window()->windowFlags().testFlag(Qt::FramelessWindowHint);
+            return since->elapsed() > 300 && handle && (frameless || !handle->frameMargins().isNull());
         });
         Settle(k);
         k.check("where the window is", [faults, screens, name = s.name] {
