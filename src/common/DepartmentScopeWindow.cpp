@@ -123,12 +123,7 @@ DepartmentScopeWindow::DepartmentScopeWindow(const QString& className, Config co
                   labelButton(Picture1, 1, QStringLiteral("取消"), 4830, 825, treeLeft, 60)};
     }
     TreeView1 = twips::Placed(new TreeView(Picture1), QStringLiteral("TreeView1"), 0, 360 - 60, treeWidth, 5085);
-    // Only the tree and the captions are the panel's: the rest of its rectangle (beside the
-    // captions, right of the tree) leaves the grid and its ▼ beneath to the mouse.
-    QRegion shape(TreeView1->geometry());
-    for (ClickLabel* l : std::as_const(Label3))
-        shape += l->geometry();
-    Picture1->setMask(shape);
+    shapePicker();
     for (int i = 0; i + 1 < Label3.size(); ++i)
         QWidget::setTabOrder(Label3[i], Label3[i + 1]);
     QWidget::setTabOrder(Label3.last(), TreeView1);
@@ -282,10 +277,39 @@ void DepartmentScopeWindow::rowRemoved(int row)
         --pickerRow_;
 }
 
+// Only the tree and the captions are the panel's: the rest of its rectangle (beside the
+// captions, right of the tree) leaves the grid and its ▼ beneath to the mouse.
+void DepartmentScopeWindow::shapePicker()
+{
+    QRegion shape(TreeView1->geometry());
+    for (ClickLabel* l : std::as_const(Label3))
+        shape += l->geometry();
+    Picture1->setMask(shape);
+}
+
 void DepartmentScopeWindow::setPickerVisible(bool on)
 {
+    if (on) {
+        // The captions stand beside the heading; where the heading reaches under them, the
+        // panel opens below it, its tree shorter by as much, so the heading stays whole.
+        const int flags = int(Label1->alignment()) | (Label1->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect inside = Label1->contentsRect().adjusted(0, 0, Label1->wordWrap() ? 0 : 4000, 0);
+        const QRect heading = Label1->fontMetrics().boundingRect(inside, flags, Label1->text()).translated(Label1->pos());
+        const int designedTop = Picture1->y() - pickerDrop_;
+        const int bottom = Picture1->y() + Picture1->height();
+        int top = designedTop;
+        for (ClickLabel* l : std::as_const(Label3))
+            if (l->geometry().translated(Picture1->x(), designedTop).intersects(heading))
+                top = qMax(top, heading.y() + heading.height() + 1);
+        pickerDrop_ = top - designedTop;
+        Picture1->setGeometry(Picture1->x(), top, Picture1->width(), bottom - top);
+        TreeView1->resize(TreeView1->width(), Picture1->height() - TreeView1->y());
+    }
     Picture1->setVisible(on);
     Picture1->raise();
+    // Fitted to what the window shows as it opened: its outline follows.
+    if (on)
+        shapePicker();
 }
 
 void DepartmentScopeWindow::Command5_Click()

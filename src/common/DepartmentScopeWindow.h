@@ -87,6 +87,7 @@ protected:
 
 private:
     void setPickerVisible(bool on);
+    void shapePicker();
     void report(const AppError& e);
     int dataRows() const { return MSFlexGrid1->Rows() - 1; }
     void wholeCategory(const QString& categoryKey);
@@ -106,6 +107,7 @@ private:
     DepartmentTree departments_;
     QPointer<QWidget> owner_;
     int pickerRow_ = -1;  // the row the open tree writes into
+    int pickerDrop_ = 0;  // how far below its place the tree's panel stands, clear of the heading
     int buttonRow_ = -1;  // the row the picture button stands at
     // Lays the picture button at the right end of the row's cell.
     void placeButton(int row);

@@ -1,6 +1,6 @@
 #include "shell/WindowHost.h"
 
-#include "platform/input/KeyFocus.h"
+#include "platform/widgets/Fitting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <memory>
@@ -38,93 +39,12 @@ Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags)
 }
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub);
 
-// The content of a child window larger than the main window's area: it scrolls inside
-// a frame fitted to the area, as any scroll area does (the scroll bars tell where it is,
-// the window opens at its top). Closing the frame closes the window it holds, so the
-// window's own questions on closing still come.
-class FittedContent : public QScrollArea {
-public:
-    explicit FittedContent(Form* form) : form_(form)
-    {
-        setProperty(kFittedContent, true);
-        setFrameShape(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
-        setWidgetResizable(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setWindowTitle(form->windowTitle());
-        setWidget(form);
-        form->installEventFilter(this);
-        // The keys bring the control they reach into view; a press never moves what lies
-        // under the pointer, nor does the focus given back after a message box.
-        FollowKeyFocus(this, [this](QWidget* focus) {
-            if (form_ && form_->isAncestorOf(focus))
-                bringIntoView(focus);
-        });
-    }
-
-    // The whole control, with a margin where there is room (a box's caret alone, which is
-    // all QScrollArea::ensureWidgetVisible shows of it, leaves the rest of it cut); one
-    // larger than the view shows its start, and one partly in view of that size stays.
-    void bringIntoView(QWidget* w)
-    {
-        const QRect shown(-form_->pos(), viewport()->size());
-        const QRect at(w->mapTo(form_, QPoint(0, 0)), w->size());
-        const bool fits = at.width() <= shown.width() && at.height() <= shown.height();
-        if (fits ? shown.contains(at) : shown.intersects(at))
-            return;
-        const auto follow = [](QScrollBar* bar, int start, int length, int view) {
-            const int margin = qBound(0, (view - length) / 2, 8);
-            int value = bar->value();
-            if (length > view || start - margin < value)
-                value = start - margin;
-            else if (start + length + margin > value + view)
-                value = start + length + margin - view;
-            bar->setValue(value);
-        };
-        follow(horizontalScrollBar(), at.x(), at.width(), shown.width());
-        follow(verticalScrollBar(), at.y(), at.height(), shown.height());
-    }
-    void toStart()
-    {
-        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
-        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        // The frame is also closed from the form's destroyed signal, when the form is
-        // no longer a Form: the cast then gives null instead of a dangling downcast.
-        auto* form = qobject_cast<Form*>(form_.data());
-        if (form && !form->isUnloaded() && !form->close())
-            e->ignore();
-        else
-            e->accept();
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == form_) {
-            if (e->type() == QEvent::WindowTitleChange)
-                setWindowTitle(form_->windowTitle());
-            else if (e->type() == QEvent::HideToParent && parentWidget())
-                parentWidget()->hide();
-            else if (e->type() == QEvent::ShowToParent && parentWidget())
-                parentWidget()->show();
-        }
-        return QScrollArea::eventFilter(watched, e);
-    }
-
-private:
-    QPointer<QWidget> form_;
-};
-
 Form* FormOf(QMdiSubWindow* sub)
 {
     if (auto* f = qobject_cast<Form*>(sub->widget()))
         return f;
     if (auto* content = dynamic_cast<FittedContent*>(sub->widget()))
-        return qobject_cast<Form*>(content->widget());
+        return qobject_cast<Form*>(content->form());
     return nullptr;
 }
 
@@ -138,6 +58,14 @@ public:
     {
         form->installEventFilter(this);
         sub->installEventFilter(this);
+        // A page shown for the first time may have rows its grids can give: fitted again.
+        for (QStackedWidget* pages : form->findChildren<QStackedWidget*>())
+            connect(pages, &QStackedWidget::currentChanged, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    if (area_ && sub_ && form_)
+                        FitInArea(area_, sub_);
+                });
+            });
     }
 
 protected:
@@ -188,51 +116,6 @@ void FitMaximised(QMdiArea* area, QMdiSubWindow* sub, Form* f)
     content->show();
     // The form's minimum size no longer holds the frame larger than the area.
     sub->setGeometry(area->viewport()->rect());
-}
-
-// Gives up to `over` pixels of the window's height from the control it names for that
-// (a negative `over` gives back what room allows), down to the control's least height:
-// the control shrinks, whatever lies below it in each of its holders moves up, and each
-// holder shrinks with it. It gives nothing where a control beside it reaches further down
-// than it (that control would be cut). Returns the change of the window's height.
-int GiveUpHeight(Form* f, int over)
-{
-    QWidget* giver = nullptr;
-    for (QWidget* w : f->findChildren<QWidget*>())
-        if (w->property(kGivesUpHeight).isValid()) {
-            giver = w;
-            break;
-        }
-    if (!giver || over == 0)
-        return 0;
-    const char* given = "heightGiven";
-    const int before = giver->property(given).toInt();
-    int change = qBound(-before, over, qMax(0, giver->height() - giver->property(kGivesUpHeight).toInt()));
-    // What lies below each of the holders, from the control up to the window.
-    QList<QPair<QWidget*, QList<QWidget*>>> levels;
-    for (QWidget* w = giver; w && w != f; w = w->parentWidget()) {
-        const int end = w->y() + w->height();
-        QList<QWidget*> below;
-        for (QObject* o : w->parentWidget()->children()) {
-            auto* s = qobject_cast<QWidget*>(o);
-            if (!s || s == w || s->isWindow())
-                continue;
-            if (s->y() >= end - 2)
-                below.append(s);
-            else if (change > 0)  // a panel shown later too
-                change = qMin(change, qMax(0, end - (s->y() + s->height())));
-        }
-        levels.append({w, below});
-    }
-    if (change == 0)
-        return 0;
-    for (const auto& [w, below] : levels) {
-        for (QWidget* s : below)
-            s->move(s->x(), s->y() - change);
-        w->resize(w->width(), w->height() - change);
-    }
-    giver->setProperty(given, before + change);
-    return change;
 }
 
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
@@ -450,6 +333,8 @@ Form* ShowForm(const QString& className, Placement placement, const std::functio
             f->setParent(owner, OwnedWindowFlags(f->windowFlags()));
         }
         f->show();
+        // Fitted to the screen as it showed, before it takes the keys.
+        QCoreApplication::sendPostedEvents(f, QEvent::MetaCall);
     }
     f->BringToFront();
     FocusInside(f, *chosen);

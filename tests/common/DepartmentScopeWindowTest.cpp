@@ -392,6 +392,31 @@ TEST_P(ScopeWindows, ADepartmentReachedByOpeningItsParentsIsTakenAndStored)
     EXPECT_EQ(stored(), QStringList({p.owner + ":15"}));
 }
 
+// The picker opened under a long heading leaves the heading whole: its captions stand below
+// the heading's text, and its tree ends where it did.
+TEST_P(ScopeWindows, ThePickerLeavesALongHeadingWhole)
+{
+    const Instance& p = GetParam();
+    DepartmentScopeWindow* w = p.make();
+    w->setHeading(QStringLiteral("编辑“LJ0001 设备维保合同逐级会签路径”的部门"), p.owner);
+    inModal<DepartmentScopeWindow>(w, [&](DepartmentScopeWindow* w) {
+        Click(w->Command1);
+        const int treeBottom = w->TreeView1->mapTo(w, QPoint(0, w->TreeView1->height())).y();
+        Click(w->Command5);
+        ASSERT_TRUE(w->TreeView1->isVisible());
+        QLabel* heading = w->Label1;
+        const int flags = int(heading->alignment()) | (heading->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect text = heading->fontMetrics()
+                               .boundingRect(heading->contentsRect().adjusted(0, 0, heading->wordWrap() ? 0 : 4000, 0), flags,
+                                             heading->text())
+                               .translated(heading->pos());
+        for (ClickLabel* l : std::as_const(w->Label3))
+            EXPECT_FALSE(QRect(l->mapTo(w, QPoint(0, 0)), l->size()).intersects(text)) << l->text().toStdString();
+        EXPECT_EQ(w->TreeView1->mapTo(w, QPoint(0, w->TreeView1->height())).y(), treeBottom);
+        Click(w->Label3[1]);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Instances, ScopeWindows, ::testing::ValuesIn(Instances()),
                          [](const auto& info) { return std::string("i") + std::to_string(info.index); });
 

@@ -10,6 +10,7 @@
 #include "shell/WindowHost.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -552,4 +553,61 @@ TEST_F(BillTypeKeys, AfterADeleteTheKeysGoOnInTheList)
         .expectFocus("MSFlexGrid1");
     ASSERT_TRUE(k.run()) << k.failure().toStdString() << "; " << k.messageTexts().join(" / ").toStdString();
     EXPECT_EQ(count("票据类型"), 2);
+}
+
+// In a long list, the bill type chosen after a delete (the question shown for real and
+// answered) is in sight below the heading, wherever the deleted one stood: the first or the
+// last of the rows shown, or the last of the list.
+TEST_F(BillTypeKeys, AfterADeleteTheChosenRowIsInSightBelowTheHeading)
+{
+    batch("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+          " insert into 票据类型 (票据类型代号, 票据类型) select printf('T%05d', i), '票' || i from n;");
+    Keyboard open;
+    open.menu("票据类型设置").waitFor("the window", [] { return OpenInstance("frm票据类型设置") != nullptr; });
+    ASSERT_TRUE(open.run()) << open.failure().toStdString();
+    auto* w = static_cast<Window*>(OpenInstance("frm票据类型设置"));
+    FlexGrid* g = w->MSFlexGrid1;
+    auto heading = [g] {
+        int h = 0;
+        for (int r = 0; r < g->FixedRows(); ++r)
+            h += g->rowHeight(r);
+        return h;
+    };
+    const struct {
+        const char* where;
+        bool toEnd;
+        std::function<int()> row;
+    } cases[] = {
+        {"the first row shown", false, [&] { return g->rowAt(heading() + 1); }},
+        {"the last row shown", false, [&] { return g->rowAt(g->viewport()->height() - 2); }},
+        {"the last row of the list", true, [&] { return g->Rows() - 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QScrollBar* bar = g->verticalScrollBar();
+        bar->setValue(c.toEnd ? bar->maximum() : bar->maximum() / 2);
+        QApplication::processEvents();
+        const int row = c.row();
+        ASSERT_GT(row, 0);
+        ClickCell(g, row, 1);
+        ASSERT_EQ(g->Row(), row);
+        const QString code = g->TextMatrix(row, 1);
+        Keyboard k;
+        k.check("key (删除 pressed)", [w] {
+            QTest::mouseClick(w->Command3, Qt::LeftButton);
+            return QString();
+        });
+        k.expectMessage("是否确认要删除" + code).press(Qt::Key_Y).waitFor("the delete done", [g, code, row] {
+            return g->TextMatrix(qMin(row, g->Rows() - 1), 1) != code;
+        });
+        ASSERT_TRUE(k.run()) << k.failure().toStdString();
+        QApplication::processEvents();
+        const int now = g->Row();
+        ASSERT_GT(now, 0);
+        EXPECT_EQ(w->Text1->text(), g->TextMatrix(now, 1));
+        const QRect cell = g->visualRect(g->model()->index(now, 1));
+        EXPECT_GE(cell.top(), heading()) << "row " << now << " under the heading; the first shown is "
+                                         << g->rowAt(heading() + 1);
+        EXPECT_LE(cell.bottom(), g->viewport()->height()) << "row " << now;
+    }
 }

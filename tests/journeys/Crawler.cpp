@@ -1565,7 +1565,8 @@ private:
                         return false;
                     }
                     QWidget* m = QApplication::activeModalWidget();
-                    if (m && m != *home) {
+                    // (A window that scrolls in a frame of its own is the frame's.)
+                    if (m && m != *home && !m->isAncestorOf(*home)) {
                         if (auto* box = qobject_cast<QMessageBox*>(m); box && box->button(QMessageBox::No))
                             box->button(QMessageBox::No)->click();
                         else if (++*tries > 3)

@@ -4,34 +4,11 @@
 #include "journeys/Journeys.h"
 
 #include "app/MDIForm1.h"
-#include "platform/db/Db.h"
 
 using namespace testsupport;
 
 namespace testsupport {
-std::string StoredRows(const QString& sql, const QVariantList& params)
-{
-    CaptureOff off;
-    QStringList out;
-    for (const Db::Row& r : Db::Query(sql, params)) {
-        QStringList cells;
-        for (int i = 0; i < r.count(); ++i)
-            cells << r.value(i).toString();
-        out << cells.join('|');
-    }
-    return out.join("; ").toStdString();
-}
 void PrintTo(const Journey& j, std::ostream* os) { *os << j.name; }
-
-void ShowMainWindow()
-{
-    MDIForm1* m = MDIForm1::instance();
-    m->show();
-    QApplication::setActiveWindow(m);
-    m->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    m->setFocus();
-}
 }  // namespace testsupport
 
 namespace {

@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -14,11 +15,21 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never read or write the user's real settings.
     testsupport::TemporaryFilesInMemory();
     QTemporaryDir settings;
     qputenv("QUILLON_SETTINGS_DIR", settings.path().toUtf8());
+    // The screen the console is laid out for (1024×768), not the platform's 800×600: a window
+    // on its own fits its screen, and one larger than it would scroll in a frame of its own.
+    // The scalings and smaller screens run under a window manager (tests/wm).
+    const QString screen = settings.path() + QStringLiteral("/screen.json");
+    {
+        QFile f(screen);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(R"({"screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toUtf8());
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::CaseWatchdog::InstallFromEnvironment();

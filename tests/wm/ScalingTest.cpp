@@ -3,17 +3,27 @@
 // screen, title bar and all), at its top; where it is larger than the area it scrolls as
 // a scroll area does, its scroll bars telling where it is; no control is cut by what
 // holds it; every command and status bar can be brought into view by the scroll bars
-// and by Tab, whole. The login shows its boxes and
-// its post list whole. QUILLON_SCREENS=folder keeps a picture of each window.
+// and by Tab, whole. So does every window and panel the crawl reaches from them (opened by
+// a button, a cell or a label), child or separate, in the screen's work area; a window
+// scrolls only once its grids have given up their rows, and a chosen row is in sight. The
+// login shows its boxes and its post list whole. QUILLON_SCREENS=folder keeps a picture of
+// each window (and prints each crawled window's size as drawn and as shown).
 #include "support/Layout.h"
 #include "wm/Session.h"
 
 #include <cmath>
 
+#include "journeys/Crawler.h"
+#include "journeys/Sweeps.h"
+
 #include "app/WindowTable.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Fitting.h"
 #include "platform/widgets/StatusBar.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +34,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWindow>
 
 using namespace testsupport;
 
@@ -54,12 +65,16 @@ bool Shown(const QRect& visible, const QRect& w)
     return across && down;
 }
 
-// The scroll area a child window's content scrolls in, if it has one.
-QScrollArea* ScrollerOf(Form* f)
+// The scroll area a window's content scrolls in (inside a child window's frame, or the
+// frame of a window on its own), if it has one.
+QScrollArea* ScrollerOf(QWidget* f)
 {
-    for (QWidget* p = f->parentWidget(); p && p != f->frame(); p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p))
+    for (QWidget* p = f->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->property(kFittedContent).toBool())
             return area;
+        if (p->isWindow())
+            break;
+    }
     return nullptr;
 }
 
@@ -185,8 +200,10 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
             // Its title bar and borders too, once the window manager has framed it.
-            (void)QTest::qWaitFor([&] { return f->frameGeometry().contains(f->geometry()) && f->frameGeometry() != f->geometry(); }, 5000);
-            EXPECT_TRUE(Within(screen, f->frameGeometry())) << Describe(f->frameGeometry());
+            QWidget* w = f->frame();
+            (void)QTest::qWaitFor([&] { return w->frameGeometry().contains(w->geometry()) && w->frameGeometry() != w->geometry(); }, 5000);
+            EXPECT_TRUE(Within(screen, w->frameGeometry())) << Describe(w->frameGeometry());
+            scroller = ScrollerOf(f);
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
             ASSERT_TRUE(sub);
@@ -302,6 +319,200 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         settle();
         QApplication::processEvents();
     }
+}
+
+namespace {
+
+// Where a window may be: the main window's area for a child window, else the screen's
+// work area.
+QRect Room(QWidget* f)
+{
+    if (MDIForm1::exists() && f->window() == MDIForm1::instance())
+        return OnScreen(MDIForm1::instance()->mdiArea()->viewport());
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Where the user sees the window's content: its scroll area's view, or the window, in its room.
+QRect Seen(QWidget* f)
+{
+    QScrollArea* scroller = ScrollerOf(f);
+    return (scroller ? OnScreen(scroller->viewport()) : OnScreen(f)) & Room(f).adjusted(-1, -1, 1, 1);
+}
+
+// Scrolls the window's content as the scroll bars would, so that w shows; false when the
+// window does not scroll.
+bool ScrollTo(QWidget* f, QWidget* w)
+{
+    QScrollArea* scroller = ScrollerOf(f);
+    if (!scroller)
+        return false;
+    const QRect at(w->mapTo(scroller->widget(), QPoint(0, 0)), w->size());
+    const QSize view = scroller->viewport()->size();
+    QScrollBar* down = scroller->verticalScrollBar();
+    QScrollBar* across = scroller->horizontalScrollBar();
+    if (at.bottom() >= view.height() + down->value() || at.top() < down->value())
+        down->setValue(at.height() > view.height() ? at.top() : at.bottom() - view.height() + 1);
+    if (at.right() >= view.width() + across->value() || at.left() < across->value())
+        across->setValue(at.width() > view.width() ? at.left() : at.right() - view.width() + 1);
+    QApplication::processEvents();
+    return true;
+}
+
+void ToStart(QWidget* f)
+{
+    if (QScrollArea* scroller = ScrollerOf(f)) {
+        scroller->verticalScrollBar()->setValue(0);
+        scroller->horizontalScrollBar()->setValue(0);
+        QApplication::processEvents();
+    }
+}
+
+// A grid, list or tree showing two or more empty rows below its last one.
+bool ShowsEmptyRows(QAbstractItemView* v)
+{
+    QAbstractItemModel* model = v->model();
+    if (!model || !v->isVisible())
+        return false;
+    const int rows = model->rowCount(v->rootIndex());
+    const QRect last = rows > 0 ? v->visualRect(model->index(rows - 1, 0, v->rootIndex())) : QRect();
+    const int used = rows > 0 ? last.bottom() + 1 : 0;
+    const int rowHeight = rows > 0 ? qMax(1, last.height()) : v->fontMetrics().height();
+    return v->viewport()->height() - used >= 2 * rowHeight;
+}
+
+// What is wrong with the window a state shows, at this scaling.
+QStringList FitFaults(QWidget* f)
+{
+    QStringList faults;
+    QScrollArea* scroller = ScrollerOf(f);
+    QWidget* sub = nullptr;
+    for (QWidget* p = f->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(p))
+            sub = p;
+    // The window whole in its room, title bar and borders too.
+    const QRect room = Room(f);
+    const QRect outer = sub ? OnScreen(sub) : f->window()->frameGeometry();
+    if (!Within(room, outer))
+        faults << QStringLiteral("the window is at %1, outside %2").arg(QString::fromStdString(Describe(outer)),
+                                                                         QString::fromStdString(Describe(room)));
+    // Larger than what shows of it, without a scroll bar to see the rest.
+    const QRect seen = Seen(f);
+    if (!scroller && (f->width() > seen.width() + 1 || f->height() > seen.height() + 1))
+        faults << QStringLiteral("the window is %1×%2 in %3, without a scroll bar")
+                      .arg(f->width())
+                      .arg(f->height())
+                      .arg(QString::fromStdString(Describe(seen)));
+    // Every command and status bar shown whole, or brought into view by the scroll bars.
+    QList<QWidget*> mustShow;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->isVisible())
+            mustShow << b;
+    for (StatusBar* bar : f->findChildren<StatusBar*>())
+        if (bar->isVisible())
+            mustShow << bar;
+    for (QWidget* w : std::as_const(mustShow)) {
+        if (!Shown(Seen(f), OnScreen(w)))
+            ScrollTo(f, w);
+        if (!Shown(Seen(f), OnScreen(w)))
+            faults << Name(w) + " at " + QString::fromStdString(Describe(OnScreen(w))) + " cannot be brought into " +
+                          QString::fromStdString(Describe(Seen(f)));
+        ToStart(f);
+    }
+    // It scrolls only once its grids, lists and trees have given up what they can.
+    if (scroller && scroller->verticalScrollBar()->maximum() > 0 && HeightLeftToGive(f) > 0)
+        for (auto* v : f->findChildren<QAbstractItemView*>())
+            if (const int least = LeastHeight(v); least >= 0 && v->height() > least + 1 && ShowsEmptyRows(v))
+                faults << Name(v) + QStringLiteral(" shows empty rows (%1 high, could be %2) in a window that scrolls")
+                                        .arg(v->height())
+                                        .arg(least);
+    // The chosen row of a grid in sight, below its heading.
+    for (FlexGrid* g : f->findChildren<FlexGrid*>()) {
+        const int row = g->currentIndex().row();
+        if (!g->isVisible() || row < g->FixedRows())
+            continue;
+        int heading = 0;
+        for (int r = 0; r < g->FixedRows(); ++r)
+            heading += g->rowHeight(r);
+        const QRect cell = g->visualRect(g->model()->index(row, qMax(0, g->currentIndex().column())));
+        if (cell.top() < heading - 1 || cell.bottom() > g->viewport()->height())
+            faults << Name(g) + QStringLiteral(": the chosen row %1 is out of sight (%2, below a heading of %3)")
+                                    .arg(row)
+                                    .arg(QString::fromStdString(Describe(cell)))
+                                    .arg(heading);
+    }
+    return faults;
+}
+
+}  // namespace
+
+// Every window and panel the crawl reaches from the window (those its buttons, cells and
+// labels open, a few levels deep), reached as a user reaches it: inside its room or
+// scrolling there, every command reachable, its grids giving up rows before it scrolls,
+// the chosen row in sight.
+TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
+{
+    const QString command = WindowTable().at(GetParam().index).command;
+    SCOPED_TRACE(command.toStdString());
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QElapsedTimer took;
+    took.start();
+    const QVector<CrawlState>& states = CrawlStates(command);
+    const qint64 crawled = took.elapsed();
+    const QString screens = qEnvironmentVariable("QUILLON_SCREENS");
+    QStringList checked;
+    for (const CrawlState& s : states) {
+        if (s.mode != Mode::Shown || (!s.opened && s.openedBy.isEmpty()))
+            continue;
+        SCOPED_TRACE(s.name.toStdString());
+        auto faults = std::make_shared<QStringList>();
+        Keyboard k;
+        Reach(k, s);
+        k.waitFor("the window shown", [] {
+            QWidget* w = StateWindow();
+            return w && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
+        });
+        // Framed by the window manager, and placed as it settles (a few moments at most).
+        auto since = std::make_shared<QElapsedTimer>();
+        k.waitFor("the window framed and placed", [since] {
+            if (!since->isValid())
+                since->start();
+            QWidget* w = StateWindow();
+            QWindow* handle = w ? w->window()->windowHandle() : nullptr;
+            // (A window without a frame, as the export window, is never framed.)
+            const bool frameless = w && w->window()->windowFlags().testFlag(Qt::FramelessWindowHint);
+            return since->elapsed() > 300 && handle && (frameless || !handle->frameMargins().isNull());
+        });
+        Settle(k);
+        k.check("where the window is", [faults, screens, name = s.name] {
+            QWidget* w = StateWindow();
+            if (!w)
+                return QStringLiteral("no window");
+            if (!screens.isEmpty())
+                x11::Screenshot(screens + "/" + QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + ".png");
+            *faults = FitFaults(w);
+            if (!screens.isEmpty()) {
+                // Its size as drawn (the rows its grids gave up given back) against where it is.
+                QScrollArea* scroller = ScrollerOf(w);
+                const QSize shown = w->size();
+                const QRect outer = w->window()->frameGeometry();
+                const int given = -GiveUpHeight(w, -100000);
+                std::printf("%s: drawn %d×%d; shown %d×%d (%s) in a frame %s, room %s\n", qUtf8Printable(name),
+                            shown.width(), shown.height() + given, shown.width(), shown.height(),
+                            scroller ? "scrolling" : "whole", Describe(outer).c_str(), Describe(Room(w)).c_str());
+            }
+            return QString();
+        });
+        CloseModalWindows(k);
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        CloseEveryWindow();
+        QApplication::processEvents();
+        for (const QString& f : std::as_const(*faults))
+            ADD_FAILURE() << s.name.toStdString() << ": " << f.toStdString();
+        checked << s.name;
+    }
+    std::printf("%s: crawled in %lld ms, %d states checked in %lld ms: %s\n", qUtf8Printable(command), crawled,
+                int(checked.size()), took.elapsed() - crawled, qUtf8Printable(checked.join(" | ")));
 }
 
 // gtest names take ASCII letters, digits and '_' only: the command is the case's parameter.

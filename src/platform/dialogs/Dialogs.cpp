@@ -35,7 +35,8 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
-            if (auto* w = qobject_cast<QWidget*>(o); w && (e->type() == QEvent::Close || !w->isVisible()))
+            if (auto* w = qobject_cast<QWidget*>(o);
+                w && (e->type() == QEvent::Close || (!w->isVisible() && !w->property(kReframing).toBool())))
                 loop_->quit();
         return false;
     }
@@ -118,7 +119,10 @@ void ShowModal(QWidget* window)
     if (modalSlot()) {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
         busy->reset();
+        if (!w)
+            return;
         modalSlot()(w);
         if (w && w->isVisible())
             w->close();
@@ -137,6 +141,9 @@ void ShowModal(QWidget* window)
     w->installEventFilter(&watcher);
     QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     w->show();
+    QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+    if (!w)
+        return;
     w->raise();
     w->activateWindow();
     busy->reset();

@@ -23,7 +23,12 @@ private:
     QPointer<QWidget> focus_;
 };
 
-// Shows the window modally and returns when it is closed or hidden.
+// The property a window carries while it is taken into a frame of its own (a window that
+// scrolls): hidden on the way, it is not closing.
+inline constexpr const char* kReframing = "reframing";
+
+// Shows the window modally and returns when it is closed or hidden. What the window queued
+// for itself as it showed (fitting itself to the screen) is done before it takes the keys.
 void ShowModal(QWidget* window);
 
 // Tests: called instead of the modal loop, after the window is shown; the window

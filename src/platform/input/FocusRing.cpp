@@ -1,6 +1,7 @@
 #include "platform/input/FocusRing.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -8,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPen>
+#include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -65,9 +69,16 @@ bool StyleMarksPlainly(const QWidget* w)
 {
     if (auto* box = qobject_cast<const QLineEdit*>(w))
         return box->hasFrame();
+    // A button coloured by a style sheet is drawn by the sheet, with no more than a dotted
+    // line for the focus.
     if (auto* button = qobject_cast<const QAbstractButton*>(w))
-        return !button->text().isEmpty() || button->icon().isNull();
-    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+        return (!button->text().isEmpty() || button->icon().isNull()) && button->styleSheet().isEmpty();
+    // A picture in a scroll area covers the pane whose frame would show the focus: only a
+    // list, tree, grid or text box keeps its frame in sight.
+    if (qobject_cast<const QAbstractScrollArea*>(w))
+        return qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
+               qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QMdiArea*>(w);
+    return qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
            qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w) || w->isWindow() ||
            // Parts of a control (a combo box's or a spin box's line box) are marked by it.

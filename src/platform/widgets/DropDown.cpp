@@ -1,5 +1,7 @@
 #include "platform/widgets/DropDown.h"
 
+#include "platform/widgets/Fitting.h"
+
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/TreeView.h"
 
@@ -389,6 +391,8 @@ private:
         data_->opener = OpenerOf(panel_);
         if (!panel_->window()->isVisible())
             return;
+        // Shown whole, where the user is looking, before the keys go into it.
+        FitPanel(panel_);
         QWidget* first = data_->first && data_->first->isVisible() && data_->first->isEnabled() ? data_->first.data()
                                                                                                 : FirstStopIn(panel_);
         if (first) {
@@ -451,6 +455,8 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
     if (visible) {
         opener_ = OpenerOf(control);
         base(true);
+        if (IsPicker(control))
+            FitPanel(control);
         ShowOpenerValue(control, opener_);
         // Shown in a window on screen, the picker is where the keys go next.
         if (control->window()->isVisible())

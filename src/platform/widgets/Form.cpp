@@ -1,5 +1,6 @@
 #include "platform/widgets/Form.h"
 
+#include "platform/widgets/Fitting.h"
 #include "platform/widgets/TabChain.h"
 
 #include "platform/core/Errors.h"
@@ -47,15 +48,21 @@ void Form::Load()
     loaded_ = true;
     const ConnectionFailureToldOnce once;
     Guard([this] { Form_Load(); });
+    // A window sized before it loaded (filling the main window's area) lays itself out for
+    // the size it has, as a window does when it is first shown.
+    Guard([this] { Form_Resize(); });
     emit Loaded();
 }
 
 QWidget* Form::frame() const
 {
     QWidget* holder = parentWidget();
-    // A window larger than the main window's area scrolls inside its sub-window.
-    if (holder && holder->parentWidget() && holder->parentWidget()->property(kFittedContent).toBool())
-        holder = holder->parentWidget()->parentWidget();
+    // A window larger than its room scrolls inside its sub-window, or in a window of its own.
+    if (FittedContent* content = FittedContentOf(this)) {
+        if (content->ownWindow())
+            return content;
+        holder = content->parentWidget();
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(holder))
         return sub;
     return const_cast<Form*>(this);
@@ -109,6 +116,18 @@ void Form::showEvent(QShowEvent* e)
     closeByKeys();
     Load();
     ArrangeTabChain(this);
+    // A window on its own fits its screen once it is shown as loaded (whoever shows it
+    // modally or on its own does that before handing it the keys).
+    if (isWindow() && !fitQueued_) {
+        fitQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fitQueued_ = false;
+                FitToScreen(this);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 // Ctrl+W (and Ctrl+F4) closes the window with the focus: a child window of the main
@@ -136,7 +155,7 @@ void Form::closeByKeys()
 // takes itself (an open cell, a picker panel, a pending composition) never reaches here.
 void Form::keyPressEvent(QKeyEvent* e)
 {
-    if (isWindow() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (frame()->isWindow() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         e->accept();
         Unload();
         return;

@@ -84,4 +84,5 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool fixedBorder_ = false;
+    bool fitQueued_ = false;
 };

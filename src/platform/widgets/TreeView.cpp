@@ -3,6 +3,7 @@
 #include "platform/core/Busy.h"
 #include "platform/core/Errors.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -65,6 +66,12 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(true);
+    // A name deeper or longer than the tree is wide shows whole, the tree scrolling
+    // sideways, not cut short: the column is as wide as the widest node shown, and never
+    // narrower than the view (viewportEvent keeps that).
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
         clickedOnRelease_ = true;
@@ -95,6 +102,13 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
         if (quiet_ == 0 && checkboxes_ && state >= 0)
             emit NodeCheck(it);
     });
+}
+
+bool TreeView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize)
+        header()->setMinimumSectionSize(viewport()->width());
+    return QTreeWidget::viewportEvent(e);
 }
 
 QString TreeView::Key(const Node* node) { return node ? node->data(0, KeyRole).toString() : QString(); }

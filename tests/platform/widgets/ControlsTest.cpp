@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -491,4 +493,57 @@ TEST(FocusRingTest, AControlWithChildrenGetsItsRingOnce)
         ASSERT_EQ(rings.size(), 1);
         EXPECT_EQ(rings[0]->geometry(), picture->rect());
     }
+}
+
+// A coloured button (its look from a style sheet) and a picture in a scroll area show the
+// focus by the ring, as a picture button does; a list and a captioned button keep the
+// style's own mark.
+TEST(FocusRingTest, ColouredButtonsAndPicturePanesGetTheRing)
+{
+    Form window;
+    window.resize(400, 300);
+    auto* coloured = new QPushButton(QStringLiteral("确定"), &window);
+    coloured->setStyleSheet(QStringLiteral("background-color: #FDD880;"));
+    coloured->setGeometry(0, 0, 80, 30);
+    auto* picture = new QScrollArea(&window);
+    picture->setWidget(new QLabel(QStringLiteral("印")));
+    picture->setGeometry(100, 0, 100, 100);
+    auto* plain = new QPushButton(QStringLiteral("关闭"), &window);
+    plain->setGeometry(0, 200, 80, 30);
+    auto* list = new ListBox(&window);
+    list->setGeometry(220, 0, 100, 100);
+    Activate(&window);
+    auto rings = [](QWidget* w) { return w->findChildren<QWidget*>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly).size(); };
+    for (QWidget* w : std::initializer_list<QWidget*>{coloured, picture, plain, list}) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->setFocus(Qt::TabFocusReason);
+    }
+    EXPECT_EQ(rings(coloured), 1);
+    EXPECT_EQ(rings(picture), 1);
+    EXPECT_EQ(rings(plain), 0);
+    EXPECT_EQ(rings(list), 0);
+}
+
+// A node whose name is longer than the tree is wide shows whole: the tree scrolls sideways
+// to it instead of cutting it short.
+TEST(TreeViewTest, ALongNameScrollsSidewaysInsteadOfBeingCut)
+{
+    TreeView tree;
+    tree.resize(150, 120);
+    Node* root = tree.Add(nullptr, TreeView::tvwLast, QStringLiteral("$1"), QStringLiteral("1 华庭物业管理有限公司"));
+    Node* deep = tree.Add(root, TreeView::tvwChild, QStringLiteral("$11"), QStringLiteral("11 华庭物业管理有限公司第一分公司工程维修部"));
+    root->setExpanded(true);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QRect cell = tree.visualItemRect(deep);
+    const int text = tree.fontMetrics().horizontalAdvance(deep->text(0));
+    EXPECT_GE(cell.width(), text) << "the name is cut";
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    // A short tree's column still fills the view.
+    TreeView narrow;
+    narrow.resize(300, 120);
+    narrow.Add(nullptr, TreeView::tvwLast, QStringLiteral("$2"), QStringLiteral("2 综合管理部"));
+    narrow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    EXPECT_GE(narrow.columnWidth(0), narrow.viewport()->width());
 }

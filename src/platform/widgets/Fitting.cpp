@@ -1,0 +1,527 @@
+#include "platform/widgets/Fitting.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/input/KeyFocus.h"
+#include "platform/widgets/DropDown.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// What a list, grid or tree that declares nothing keeps: a few rows under its heading.
+constexpr double kLeastTwips = 1800;
+
+bool IsListView(const QWidget* w)
+{
+    if (!qobject_cast<const QAbstractItemView*>(w))
+        return false;
+    // A view inside another view (a cell's editor) is part of it.
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p))
+            return false;
+    return true;
+}
+
+int Spare(const QWidget* w)
+{
+    const int least = LeastHeight(w);
+    return least < 0 ? 0 : qMax(0, w->height() - least);
+}
+
+// A control a band may pass through between its children (a frame, a page, a panel laid
+// out by hand); anything else is cut by a band across it.
+bool Holder(const QWidget* w)
+{
+    if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLabel*>(w) ||
+        qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+        qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return false;
+    if (w->layout() && !qobject_cast<const QStackedWidget*>(w))
+        return false;
+    const QObjectList& children = w->children();
+    return std::any_of(children.begin(), children.end(), [](QObject* o) {
+        auto* c = qobject_cast<QWidget*>(o);
+        return c && !c->isWindow();
+    });
+}
+
+// A hidden control laid over a grid or list (a cell's box or button) goes where the cell
+// is when it shows, and a hidden picker or panel where it opens: a band leaves them.
+bool OverAView(const QWidget* c)
+{
+    if (c->isVisibleTo(c->parentWidget()))
+        return false;
+    // A picker or panel is placed as it opens, and fitted then to what the window shows.
+    if (IsPicker(c))
+        return true;
+    for (QObject* o : c->parentWidget()->children())
+        if (auto* v = qobject_cast<QWidget*>(o); v && v != c && IsListView(v) && v->geometry().contains(c->geometry()))
+            return true;
+    return false;
+}
+
+QList<QWidget*> ChildWidgets(const QWidget* holder)
+{
+    QList<QWidget*> out;
+    for (QObject* o : holder->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+            out.append(c);
+    return out;
+}
+
+// How much (up to d) a band from y down across holder (in its coordinates) can take: each
+// child it meets gives what lies in the band, a list by its spare rows, a holder by a band
+// of its own; a child that starts inside the band ends it there.
+int BandRoom(const QWidget* holder, int y, int d)
+{
+    if (y < holder->contentsRect().top())
+        return 0;
+    for (QWidget* c : ChildWidgets(holder)) {
+        if (d <= 0)
+            return 0;
+        const int top = c->y(), bottom = c->y() + c->height();
+        if (bottom <= y || top >= y + d)
+            continue;
+        if (OverAView(c))
+            continue;
+        if (top >= y) {
+            d = top - y;
+            continue;
+        }
+        // Across the band, or ending inside it: it gives as much as lies in the band.
+        const int need = qMin(d, bottom - y);
+        int can = 0;
+        if (LeastHeight(c) >= 0)
+            can = Spare(c);
+        else if (Holder(c))
+            can = BandRoom(c, y - top, need);
+        if (can < need)
+            d = can;
+    }
+    return qMax(0, d);
+}
+
+// The controls one band moved up and shrank, each by how much, to give back what it took.
+struct Band {
+    int taken = 0;
+    QVector<QPair<QPointer<QWidget>, int>> moved, shrunk;
+};
+
+void SetHeight(QWidget* w, int h)
+{
+    if (w->minimumHeight() > h)
+        w->setMinimumHeight(h);
+    if (w->maximumHeight() < h)
+        w->setMaximumHeight(h);
+    w->resize(w->width(), h);
+}
+
+void Cut(QWidget* holder, int y, int d, Band& band)
+{
+    // Which controls stay where their cells are is known before the grids shrink.
+    QList<QWidget*> cut;
+    for (QWidget* c : ChildWidgets(holder))
+        if (!OverAView(c))
+            cut.append(c);
+    for (QWidget* c : std::as_const(cut)) {
+        const int top = c->y(), bottom = c->y() + c->height();
+        if (bottom <= y)
+            continue;
+        if (top >= y) {
+            c->move(c->x(), top - d);
+            band.moved.append({c, d});
+            continue;
+        }
+        const int by = qMin(d, bottom - y);
+        if (LeastHeight(c) < 0)
+            Cut(c, y - top, by, band);
+        SetHeight(c, c->height() - by);
+        band.shrunk.append({c, by});
+    }
+}
+
+// Gives a band back whole.
+void GiveBack(const Band& band)
+{
+    for (const auto& [c, by] : band.moved)
+        if (c)
+            c->move(c->x(), c->y() + by);
+    for (const auto& [c, by] : band.shrunk)
+        if (c)
+            SetHeight(c, c->height() + by);
+}
+
+// The bands a holder gave, most recent last; a child of the holder, gone with it.
+class BandsGiven : public QObject {
+public:
+    explicit BandsGiven(QObject* holder) : QObject(holder) { setObjectName(QStringLiteral("bandsGiven")); }
+    std::vector<Band> bands;
+};
+
+BandsGiven* BandsOf(QWidget* holder, bool make)
+{
+    for (QObject* o : holder->children())
+        if (auto* b = dynamic_cast<BandsGiven*>(o))
+            return b;
+    return make ? new BandsGiven(holder) : nullptr;
+}
+
+int Top(const QWidget* w, const QWidget* holder) { return w->mapTo(holder, QPoint(0, 0)).y(); }
+
+// A list of a panel or picker shown over the holder: the panel fits itself as it opens.
+bool InPanel(const QWidget* list, const QWidget* holder)
+{
+    for (const QWidget* p = list; p && p != holder; p = p->parentWidget())
+        if (IsPicker(p))
+            return true;
+    return false;
+}
+
+// The band that takes the most (up to limit) from holder: it starts inside a list that
+// shows and has rows to spare, where those rows begin or where a control beside it ends.
+int BestBand(QWidget* holder, int limit, int* at)
+{
+    const QList<QWidget*> all = holder->findChildren<QWidget*>();
+    int most = 0;
+    for (QWidget* list : all) {
+        const int spare = Spare(list);
+        if (spare <= 0 || list->isWindow() || !list->isVisible() || InPanel(list, holder))
+            continue;
+        const int bottom = Top(list, holder) + list->height();
+        QList<int> starts{bottom - spare};
+        for (QWidget* o : all)
+            if (!o->isWindow() && o != list)
+                if (const int end = Top(o, holder) + o->height(); end > bottom - spare && end < bottom)
+                    starts.append(end);
+        for (int y : std::as_const(starts))
+            if (const int d = BandRoom(holder, y, qMin(bottom - y, limit)); d > most) {
+                most = d;
+                if (at)
+                    *at = y;
+            }
+    }
+    return most;
+}
+
+// A control's own height set, fixed where it was fixed.
+void SetOwnHeight(QWidget* w, int h)
+{
+    if (w->minimumHeight() == w->maximumHeight())
+        w->setFixedHeight(h);
+    else
+        SetHeight(w, h);
+}
+
+// The frame the window manager puts round a window; before it has framed the window, the
+// frame of its owner, or of the active window.
+QMargins FrameMarginsOf(const QWidget* w)
+{
+    if (QWindow* h = w->windowHandle(); h && !h->frameMargins().isNull())
+        return h->frameMargins();
+    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    for (const QWidget* o : {owner, static_cast<const QWidget*>(QApplication::activeWindow())})
+        if (o && o != w && o->windowHandle() && !o->windowHandle()->frameMargins().isNull()) {
+            QMargins m = o->windowHandle()->frameMargins();
+            // A maximised owner shows no borders beside and below its title: a window that is
+            // not maximised has them.
+            const int border = std::max({m.left(), m.right(), m.bottom(), 4});
+            return QMargins(border, m.top(), border, border);
+        }
+    return {};
+}
+// Moves a window inside the work area, its title bar and borders (m) too.
+void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
+{
+    const QRect inner(window->geometry());
+    QRect outer(inner.topLeft() - QPoint(m.left(), m.top()), inner.size().grownBy(m));
+    if (outer.right() > work.right())
+        outer.moveRight(work.right());
+    if (outer.bottom() > work.bottom())
+        outer.moveBottom(work.bottom());
+    if (outer.left() < work.left())
+        outer.moveLeft(work.left());
+    if (outer.top() < work.top())
+        outer.moveTop(work.top());
+    // A window's position is where its frame stands, the frame's size known or not yet.
+    if (outer.topLeft() + QPoint(m.left(), m.top()) != inner.topLeft())
+        window->move(outer.topLeft());
+}
+
+// Waits for the window manager's frame round a window just shown (its size comes in a
+// property of its own, with no event to the window), then keeps the frame inside, for the
+// first moments only: the user may move it anywhere later.
+class FramedPlacer : public QObject {
+public:
+    FramedPlacer(QWidget* window, const QRect& work) : QObject(window), window_(window), work_(work)
+    {
+        timer_.setInterval(50);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWindow* handle = window_->windowHandle();
+            const bool framed = handle && handle->isExposed() && !handle->frameMargins().isNull();
+            // The window manager may still move it a moment after framing it: kept inside
+            // for a few ticks more.
+            if (framed && window_->isVisible())
+                PlaceInside(window_, work_, handle->frameMargins());
+            if ((framed && ++placed_ >= 6) || ++ticks_ >= 40)
+                deleteLater();
+        });
+        timer_.start();
+    }
+
+private:
+    QWidget* window_;
+    QRect work_;
+    QTimer timer_;
+    int ticks_ = 0;
+    int placed_ = 0;
+};
+}  // namespace
+
+int LeastHeight(const QWidget* w)
+{
+    const QVariant declared = w->property(kGivesUpHeight);
+    if (declared.isValid())
+        return declared.toInt();
+    return IsListView(w) ? twips::toPx(kLeastTwips) : -1;
+}
+
+int GiveUpHeight(QWidget* holder, int over)
+{
+    if (over < 0) {
+        // Bands go back whole, most recent first, as far as the room allows.
+        BandsGiven* given = BandsOf(holder, false);
+        int back = 0;
+        while (given && !given->bands.empty() && back + given->bands.back().taken <= -over) {
+            GiveBack(given->bands.back());
+            back += given->bands.back().taken;
+            given->bands.pop_back();
+        }
+        return -back;
+    }
+    int taken = 0;
+    for (int guard = 0; guard < 16 && taken < over; ++guard) {
+        int y = -1;
+        const int most = BestBand(holder, over - taken, &y);
+        if (most <= 0)
+            break;
+        Band band;
+        band.taken = most;
+        Cut(holder, y, most, band);
+        BandsOf(holder, true)->bands.push_back(std::move(band));
+        taken += most;
+    }
+    return taken;
+}
+
+int HeightLeftToGive(QWidget* holder) { return BestBand(holder, QWIDGETSIZE_MAX, nullptr); }
+
+// ---- the scroll frame ---------------------------------------------------------------------
+
+FittedContent::FittedContent(QWidget* form) : form_(form)
+{
+    setProperty(kFittedContent, true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWindowTitle(form->windowTitle());
+    setWindowIcon(form->windowIcon());
+    {
+        // Taken out of its own window: not a closing of the window.
+        form->setProperty(kReframing, true);
+        setWidget(form);
+        form->setProperty(kReframing, QVariant());
+    }
+    form->installEventFilter(this);
+    // The keys bring the control they reach into view; a press never moves what lies under
+    // the pointer, nor does the focus given back after a message box.
+    FollowKeyFocus(this, [this](QWidget* focus) {
+        if (form_ && form_->isAncestorOf(focus))
+            bringIntoView(focus);
+    });
+}
+
+// The whole control, with a margin where there is room (a box's caret alone, which is all
+// QScrollArea::ensureWidgetVisible shows of it, leaves the rest of it cut); one larger than
+// the view shows its start, and one partly in view of that size stays.
+void FittedContent::bringIntoView(QWidget* w)
+{
+    const QRect shown(-form_->pos(), viewport()->size());
+    const QRect at(w->mapTo(form_, QPoint(0, 0)), w->size());
+    const bool fits = at.width() <= shown.width() && at.height() <= shown.height();
+    if (fits ? shown.contains(at) : shown.intersects(at))
+        return;
+    const auto follow = [](QScrollBar* bar, int start, int length, int view) {
+        const int margin = qBound(0, (view - length) / 2, 8);
+        int value = bar->value();
+        if (length > view || start - margin < value)
+            value = start - margin;
+        else if (start + length + margin > value + view)
+            value = start + length + margin - view;
+        bar->setValue(value);
+    };
+    follow(horizontalScrollBar(), at.x(), at.width(), shown.width());
+    follow(verticalScrollBar(), at.y(), at.height(), shown.height());
+}
+
+void FittedContent::toStart()
+{
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void FittedContent::closeEvent(QCloseEvent* e)
+{
+    // The frame is also closed from the form's destroyed signal, when the form is no
+    // longer a Form: the cast then gives null instead of a dangling downcast.
+    auto* form = qobject_cast<Form*>(form_.data());
+    if (form && !form->isUnloaded() && !form->close())
+        e->ignore();
+    else
+        e->accept();
+}
+
+bool FittedContent::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == form_) {
+        // The frame is the window: it shows, hides and is titled as the window it holds.
+        QWidget* frame = ownWindow_ ? this : parentWidget();
+        if (e->type() == QEvent::WindowTitleChange)
+            setWindowTitle(form_->windowTitle());
+        else if (e->type() == QEvent::HideToParent && frame)
+            frame->hide();
+        else if (e->type() == QEvent::ShowToParent && frame)
+            frame->show();
+    }
+    return QScrollArea::eventFilter(watched, e);
+}
+
+FittedContent* FittedContentOf(const QWidget* form)
+{
+    QWidget* viewport = form ? form->parentWidget() : nullptr;
+    auto* content = viewport ? dynamic_cast<FittedContent*>(viewport->parentWidget()) : nullptr;
+    return content && content->form() == form ? content : nullptr;
+}
+
+// ---- windows on their own and panels ------------------------------------------------------
+
+void FitToScreen(Form* f)
+{
+    if (!f || !f->isWindow() || !f->isVisible() || f->isMaximized() || f->isFullScreen() || f->isMinimized())
+        return;
+    QScreen* screen = f->screen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    const QMargins m = FrameMarginsOf(f);
+    const QSize room(work.width() - m.left() - m.right(), work.height() - m.top() - m.bottom());
+    if (room.isEmpty())
+        return;
+    // Its lists give up rows first; a scroll bar takes room from the other direction.
+    const int bar = f->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, f);
+    const int wider = f->width() > room.width() ? bar : 0;
+    if (const int over = f->height() + wider - room.height(); over > 0)
+        if (const int change = GiveUpHeight(f, over))
+            SetOwnHeight(f, f->height() - change);
+    QSize need = f->size();
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!across && need.width() > room.width()) {
+            across = true;
+            need.rheight() += bar;
+        }
+        if (!down && need.height() > room.height()) {
+            down = true;
+            need.rwidth() += bar;
+        }
+    }
+    QWidget* window = f;
+    QRect inner = f->geometry();
+    if (across || down) {
+        // Then it scrolls in a frame of its own, which is the window from now on: owned,
+        // titled and modal as the window was, with the keys where they were.
+        const QPointer<QWidget> focus = f->focusWidget();
+        QWidget* owner = f->parentWidget();
+        const Qt::WindowFlags flags = f->windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint;
+        const Qt::WindowModality modality = f->windowModality();
+        const QPoint at = f->pos();
+        auto* content = new FittedContent(f);
+        content->ownWindow_ = true;
+        content->setParent(owner, flags);
+        content->setAttribute(Qt::WA_DeleteOnClose);
+        content->setWindowModality(modality);
+        content->setMaximumSize(f->size() + QSize(bar, bar));
+        QObject::connect(f, &QObject::destroyed, content, [content] { content->deleteLater(); });
+        inner.setSize(need.boundedTo(room));
+        content->resize(inner.size());
+        content->move(at);
+        window = content;
+        content->show();
+        content->toStart();
+        content->raise();
+        content->activateWindow();
+        if (focus && f->isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    PlaceInside(window, work, m);
+    // The window manager frames and places it as it maps it: then the frame is kept inside.
+    new FramedPlacer(window, work);
+}
+
+void FitPanel(QWidget* panel)
+{
+    QWidget* holder = panel ? panel->parentWidget() : nullptr;
+    if (!holder || panel->isWindow() || !panel->window()->isVisible())
+        return;
+    // What the user sees of its holder: cut by every holder above it (a scrolling window's
+    // view among them) and by the screen's work area.
+    QRect seen(holder->mapToGlobal(QPoint(0, 0)), holder->size());
+    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget()) {
+        seen &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (w->isWindow())
+            break;
+    }
+    if (QScreen* screen = panel->screen())
+        seen &= screen->availableGeometry();
+    seen.translate(-holder->mapToGlobal(QPoint(0, 0)));
+    if (seen.isEmpty())
+        return;
+    const int over = panel->height() - seen.height();
+    if (LeastHeight(panel) >= 0) {
+        // A list or tree on its own: as high as is seen, where it is higher.
+        if (over > 0)
+            SetOwnHeight(panel, seen.height());
+    } else if (const int change = GiveUpHeight(panel, over)) {
+        SetOwnHeight(panel, panel->height() - change);
+    }
+    QRect g = panel->geometry();
+    if (g.bottom() > seen.bottom())
+        g.moveBottom(seen.bottom());
+    if (g.right() > seen.right())
+        g.moveRight(seen.right());
+    if (g.top() < seen.top())
+        g.moveTop(seen.top());
+    if (g.left() < seen.left())
+        g.moveLeft(seen.left());
+    if (g.topLeft() != panel->pos())
+        panel->move(g.topLeft());
+}
