@@ -1,4 +1,5 @@
 #include "accounting/frm收款年月性质对应科目设置.h"
+#include "platform/program/Shell.h"
 
 #include "platform/widgets/ListFill.h"
 
@@ -106,6 +107,8 @@ void frm收款年月性质对应科目设置::Form_Load()
 
 void frm收款年月性质对应科目设置::Combo2_Click()
 {
+    // A class's items and mappings are read and listed: a while on a large chart.
+    const BusyPointer busy(this);
     const QString chosenClass = Combo2->currentText();
     QVector<Db::Row> items, rows;
     try {

@@ -1,4 +1,5 @@
 #include "contracts/frm合同会签路径详细设置.h"
+#include "platform/program/Shell.h"
 
 #include "common/References.h"
 
@@ -404,6 +405,8 @@ void frm合同会签路径详细设置::MoveStep(int index)
 {
     if (singleLevel())
         return;
+    // Renumbers the path's steps and reads them again.
+    const BusyPointer busy(this);
     const int r = shownRow();
     if (r < 1) {
         Inform(QStringLiteral("请先在列表中选择要移动的会签环节！"));

@@ -68,7 +68,7 @@ QVector<SaveCase> Cases()
                  .waitFor("the path window", [] { return QApplication::activeModalWidget() != nullptr; });
          },
          [](Keyboard& k) {
-             k.tabTo("MSFlexGrid1").press(Qt::Key_Left, 4).type(QStringLiteral("测试路径")).expectFocus("Text1")
+             k.tabTo("MSFlexGrid1").type(QStringLiteral("测试路径")).expectFocus("Text1")
                  .press(Qt::Key_Return).expectFocus("Text1").press(Qt::Key_Escape).expectFocus("MSFlexGrid1")
                  .press(Qt::Key_Right, 3).press(Qt::Key_Return);
          },

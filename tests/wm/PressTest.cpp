@@ -435,9 +435,27 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
         scroller = ScrollerOf(f);
     }
     ASSERT_TRUE(scroller) << "供应商设置 does not scroll";
-    QScrollBar* down = scroller->verticalScrollBar();
-    down->setValue(down->maximum());
-    QTest::qWait(30);
+    const auto toEnd = [&] {
+        QScrollBar* down = scroller->verticalScrollBar();
+        down->setValue(down->maximum());
+        QTest::qWait(30);
+    };
+    toEnd();
+    // The list gives up its rows before the window scrolls: where it then fits whole, a
+    // smaller main window leaves it cut.
+    for (int i = 0; i < 6 && InView(f->MSFlexGrid1, scroller); ++i) {
+        f->setProperty("closingWithoutQuestions", true);
+        f->frame()->close();
+        settle();
+        m->showNormal();
+        m->resize(m->width(), m->height() * 5 / 6);
+        QTest::qWait(200);
+        f = open();
+        ASSERT_TRUE(f);
+        scroller = ScrollerOf(f);
+        ASSERT_TRUE(scroller) << "供应商设置 does not scroll";
+        toEnd();
+    }
     FlexGrid* list = f->MSFlexGrid1;
     ASSERT_GT(list->Rows(), list->FixedRows()) << "no supplier listed";
     ASSERT_FALSE(InView(list, scroller)) << "the list is not cut at the end";

@@ -16,7 +16,9 @@ protected:
     void showEvent(QShowEvent*) override
     {
         atLoad = pointer();
-        QTimer::singleShot(0, this, [this] {
+        // A timer's time later: what the window posts to itself as it shows is still its
+        // loading.
+        QTimer::singleShot(20, this, [this] {
             waiting = pointer();
             close();
         });
