@@ -39,11 +39,13 @@ def failed_cases():
         listed = {l.split(":", 1)[-1].strip() for l in open(os.path.join(os.path.dirname(log), "LastTestsFailed.log"))}
     except OSError:
         listed = None
+    found = set()
     for section in sections:
         name = section.split("\n", 1)[0].strip()
         if listed is not None:
             if name not in listed:
                 continue
+            found.add(name)
         elif re.search(r"^Test Passed\.", section, flags=re.M):
             continue
         running = {}
@@ -75,6 +77,8 @@ def failed_cases():
                 print(f"{name}: {c}")
         else:
             print(f"{name}: (no case named in its output)")
+    for name in sorted((listed or set()) - found):
+        print(f"{name}: (its output not found in {os.path.basename(log)})")
 
 
 def limits():

@@ -200,8 +200,14 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
             // Its title bar and borders too, once the window manager has framed it.
+            // The frame asked again each time: a window fitted to the screen may get its
+            // scrolling frame while the window manager is still placing the first.
+            const auto framed = [&] {
+                QWidget* w = f->frame();
+                return w->isVisible() && w->frameGeometry().contains(w->geometry()) && w->frameGeometry() != w->geometry();
+            };
+            (void)QTest::qWaitFor(framed, 15000);
             QWidget* w = f->frame();
-            (void)QTest::qWaitFor([&] { return w->frameGeometry().contains(w->geometry()) && w->frameGeometry() != w->geometry(); }, 5000);
             EXPECT_TRUE(Within(screen, w->frameGeometry())) << Describe(w->frameGeometry());
             scroller = ScrollerOf(f);
         } else {
