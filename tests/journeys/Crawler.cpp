@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +96,21 @@ Keyboard& AnswerYes(Keyboard& k)
 Keyboard& Settle(Keyboard& k)
 {
     auto turns = std::make_shared<int>(0);
-    return k.waitFor("what the gesture started shows", [turns] { return ++*turns >= 4; });
+    // Under a window manager a window just shown modally takes the keys only once the manager
+    // has activated it; acting on it before then finds no focus in it. A few seconds at most:
+    // a window the manager never activates is judged as it is.
+    const bool managed = QGuiApplication::platformName() == QLatin1String("xcb");
+    auto since = std::make_shared<QElapsedTimer>();
+    return k.waitFor("what the gesture started shows", [turns, managed, since] {
+        if (++*turns < 4)
+            return false;
+        QWidget* m = QApplication::activeModalWidget();
+        if (!managed || !m || m->isActiveWindow())
+            return true;
+        if (!since->isValid())
+            since->start();
+        return since->elapsed() > 3000;
+    });
 }
 
 int MenuWindowCount() { return int(WindowTable().size()); }

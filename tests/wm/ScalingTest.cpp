@@ -487,7 +487,10 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
             QWindow* handle = w ? w->window()->windowHandle() : nullptr;
             // (A window without a frame, as the export window, is never framed.)
             const bool frameless = w && w->window()->windowFlags().testFlag(Qt::FramelessWindowHint);
-            return since->elapsed() > 300 && handle && (frameless || !handle->frameMargins().isNull());
+            // (A window fitted to the screen may get its scrolling frame meanwhile: the new
+            // one is asked for, shown and given its size.)
+            return since->elapsed() > 300 && handle && w->window()->isVisible() && !w->window()->frameGeometry().isEmpty() &&
+                   (frameless || !handle->frameMargins().isNull());
         });
         Settle(k);
         k.check("where the window is", [faults, screens, name = s.name] {
