@@ -151,18 +151,7 @@ void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
         else if (!content)
             sub->resize(own + border);
     }
-    QSize need = own + border;
-    bool across = false, down = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!across && need.width() > room.width()) {
-            across = true;
-            need.rheight() += bar;
-        }
-        if (!down && need.height() > room.height()) {
-            down = true;
-            need.rwidth() += bar;
-        }
-    }
+    const auto [across, down, need] = ScrollBarsNeeded(own + border, room, bar);
     if (!content && !across && !down)
         return;
     const QSize fitted = need.boundedTo(room);
@@ -198,17 +187,8 @@ void KeepInsideArea(QMdiArea* area)
     for (QMdiSubWindow* sub : area->subWindowList()) {
         if (!sub->isVisible() || sub->isMaximized() || sub->isMinimized())
             continue;
-        QRect g = sub->geometry();
-        if (g.right() > inside.right())
-            g.moveRight(inside.right());
-        if (g.bottom() > inside.bottom())
-            g.moveBottom(inside.bottom());
-        if (g.left() < inside.left())
-            g.moveLeft(inside.left());
-        if (g.top() < inside.top())
-            g.moveTop(inside.top());
-        if (g.topLeft() != sub->pos())
-            sub->move(g.topLeft());
+        if (const QPoint at = KeptInside(sub->geometry(), inside); at != sub->pos())
+            sub->move(at);
     }
 }
 

@@ -442,18 +442,7 @@ void FitToScreen(Form* f)
     if (const int over = f->height() + wider - room.height(); over > 0)
         if (const int change = GiveUpHeight(f, over))
             SetOwnHeight(f, f->height() - change);
-    QSize need = f->size();
-    bool across = false, down = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!across && need.width() > room.width()) {
-            across = true;
-            need.rheight() += bar;
-        }
-        if (!down && need.height() > room.height()) {
-            down = true;
-            need.rwidth() += bar;
-        }
-    }
+    const auto [across, down, need] = ScrollBarsNeeded(f->size(), room, bar);
     QWidget* window = f;
     QRect inner = f->geometry();
     if (across || down) {
@@ -513,15 +502,33 @@ void FitPanel(QWidget* panel)
     } else if (const int change = GiveUpHeight(panel, over)) {
         SetOwnHeight(panel, panel->height() - change);
     }
-    QRect g = panel->geometry();
-    if (g.bottom() > seen.bottom())
-        g.moveBottom(seen.bottom());
-    if (g.right() > seen.right())
-        g.moveRight(seen.right());
-    if (g.top() < seen.top())
-        g.moveTop(seen.top());
-    if (g.left() < seen.left())
-        g.moveLeft(seen.left());
-    if (g.topLeft() != panel->pos())
-        panel->move(g.topLeft());
+    if (const QPoint at = KeptInside(panel->geometry(), seen); at != panel->pos())
+        panel->move(at);
+}
+
+ScrollBarsNeeded::ScrollBarsNeeded(QSize content, const QSize& room, int bar) : need(content)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!across && need.width() > room.width()) {
+            across = true;
+            need.rheight() += bar;
+        }
+        if (!down && need.height() > room.height()) {
+            down = true;
+            need.rwidth() += bar;
+        }
+    }
+}
+
+QPoint KeptInside(QRect r, const QRect& inside)
+{
+    if (r.right() > inside.right())
+        r.moveRight(inside.right());
+    if (r.bottom() > inside.bottom())
+        r.moveBottom(inside.bottom());
+    if (r.left() < inside.left())
+        r.moveLeft(inside.left());
+    if (r.top() < inside.top())
+        r.moveTop(inside.top());
+    return r.topLeft();
 }

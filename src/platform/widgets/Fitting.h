@@ -6,6 +6,7 @@
 // view. Child windows of the main window are fitted by the window host; a window that
 // stands on its own is fitted to its screen as it is shown, a panel as it opens.
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 
 class Form;
@@ -66,3 +67,15 @@ void FitToScreen(Form* window);
 // panel's holder (the screen's work area, the part of a scrolling window in view), its
 // lists giving up rows, and moved inside it.
 void FitPanel(QWidget* panel);
+
+// Which scroll bars a content of this size needs in a room of that size (a bar across
+// takes height, one down takes width, either can bring on the other); need grows by them.
+struct ScrollBarsNeeded {
+    bool across = false, down = false;
+    QSize need;
+    ScrollBarsNeeded(QSize content, const QSize& room, int bar);
+};
+
+// Where a rectangle's top left goes so that it lies inside another: moved back over the
+// right and bottom edges first, so one larger than the other keeps its top left in sight.
+QPoint KeptInside(QRect r, const QRect& inside);
