@@ -98,6 +98,7 @@ static void TheKeysGoIntoTheNewRecord(const QString& command)
                 *cannot = QStringLiteral("新增 not usable");
                 return QString();
             }
+            Judged(b);
             Quiet quiet(true);
             PressByKeys(b);
             if (!window || !window->isVisible() || !b)
@@ -131,6 +132,7 @@ static void AddPutsTheKeysIntoTheNewRow(const QString& command)
                 *cannot = QStringLiteral("-");
                 return QString();
             }
+            Judged(add);
             auto* form = qobject_cast<Form*>(window.data());
             std::map<QWidget*, QStringList> rows;
             for (QWidget* v : form ? RecordViews(form) : QList<QWidget*>())
@@ -369,6 +371,8 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
             NoDialogs noDialogs(window);
             const QVector<Command> commands = CellCommands(window) + ButtonCommands(window);
             int asked = 0;
+            if (!commands.isEmpty())
+                Judged(QStringLiteral("commands of ") + window->objectName());
             for (const Command& c : commands) {
                 if (!window || !window->isVisible())
                     break;
@@ -472,6 +476,7 @@ static void OpensWhereTheFirstEnterIsNotRefused(const QString& command)
     sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         k.check("the first Enter", [faults] {
+            Judged(QStringLiteral("the first Enter"));
             if (const QString why = FirstEnterRefused(); !why.isEmpty())
                 *faults << why;
             return QString();

@@ -402,6 +402,7 @@ static void NoRecordTakesAnothersKey(const QString& command)
                         values << ended;
                 values << WithBlanks(taken);
                 QString why;
+                Judged(key.box);
                 if (EachRefused(key, save, values, *faults, why))
                     ++reached;
                 else

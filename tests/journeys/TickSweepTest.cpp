@@ -243,6 +243,7 @@ static void ATickOnACollapsedNodeStoresWhatItMeans(const QString& command)
                 QPointer<TreeView> tree = TreeIn(window, name);
                 if (!tree)
                     continue;
+                Judged(tree);
                 NoDialogs none(window);
                 QString key, text;
                 bool unbuilt = false, ticked = false;
