@@ -495,8 +495,10 @@ QString ChainFault(const Walk& w, bool ownOrder)
 
 // Closes what a key opened over the state's window: a drop-down's list, a panel holding
 // the focus, a window; and gives the window back the activation.
-void BackInTheWindow(QWidget* window, const Opened& before)
+void BackInTheWindow(QWidget* windowNow, const Opened& before)
 {
+    // A key, or an Esc here, may close the window and delete it.
+    const QPointer<QWidget> window = windowNow;
     int escapes = 0;
     for (int turn = 0; turn < 20; ++turn) {
         QApplication::processEvents();
