@@ -424,11 +424,12 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
     QScrollArea* scroller = ScrollerOf(f);
     if (!scroller) {
         // This screen has room for it: a main window made smaller has not.
+        const QSize whole = f->size(); // the window is deleted once closed
         f->setProperty("closingWithoutQuestions", true);
         f->frame()->close();
         settle();
         m->showNormal();
-        m->resize(f->width() * 4 / 5, f->height() * 3 / 4);
+        m->resize(whole.width() * 4 / 5, whole.height() * 3 / 4);
         QTest::qWait(200);
         f = open();
         ASSERT_TRUE(f);
