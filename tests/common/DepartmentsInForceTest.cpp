@@ -100,22 +100,6 @@ void PickNode(TreeView* tree, const QString& key)
     ClickNode(tree, n);
 }
 
-// Closes the windows a case opened, so the next opens afresh.
-void CloseWindows()
-{
-    QList<QPointer<Form>> open;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = qobject_cast<Form*>(w))
-            open << f;
-        for (Form* f : w->findChildren<Form*>())
-            open << f;
-    }
-    for (const QPointer<Form>& f : open)
-        if (f && f->objectName() != QLatin1String("MDIForm1") && f->isVisible())
-            f->Unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QVector<Case> Cases()
 {
     using T = DepartmentsInForce;
@@ -340,7 +324,7 @@ TEST_F(DepartmentsInForce, ASaveRefusesADepartmentEndedOrDeletedAtAnotherConsole
             if (count("职能部门new", "职能部门编号 = '9'") == 0)
                 exec("insert into 职能部门new (职能部门ID, 职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) "
                      "values (9, '9', '滨江花园管理处', '03', 9, 11)");
-            CloseWindows();
+            UnloadEveryWindow();
         }
     }
 }

@@ -48,14 +48,6 @@ QAbstractButton* ShownButton(QWidget* window, const QString& name)
     return nullptr;
 }
 
-// A button that opens a picker for a box or cell beside it (… or an arrow): choosing with it
-// is filling the record.
-bool IsPickerButton(const QAbstractButton* b)
-{
-    const QString t = Caption(b);
-    return b->width() <= 40 && (t.isEmpty() || t == QStringLiteral("…") || t == QStringLiteral("...") || t == QStringLiteral("▼"));
-}
-
 // Why the keys are not in the new record after pressed started it; empty when they are.
 QString KeysInTheNewRecord(QWidget* window, QAbstractButton* pressed)
 {
@@ -88,6 +80,7 @@ static void TheKeysGoIntoTheNewRecord(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("NewRecordKeys");
+    sweep.applies = WhereItHas({QStringLiteral("new")});
     sweep.stepsShort = 1;
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::New ? QString() : QStringLiteral("-"); };
     sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
@@ -118,6 +111,10 @@ static void AddPutsTheKeysIntoTheNewRow(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("AddRowKeys");
+    sweep.applies = WhereItHas({QStringLiteral("add")});
+    sweep.cannotRunIn = {
+        {QStringLiteral("组策略 › frmRole"), QStringLiteral("its 添加 puts the post chosen in the tree into the group's list: no row to fill")},
+    };
     sweep.skip = [](const CrawlState& s) {
         return s.mode == Mode::Shown && (s.opened || s.name == s.command) ? QString() : QStringLiteral("-");
     };
@@ -327,14 +324,9 @@ QVector<Command> ButtonCommands(QWidget* window)
     QVector<Command> out;
     auto* form = qobject_cast<Form*>(window);
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!ActsOnTheRecord(b))
+            continue;
         const QString t = Caption(b);
-        if (!b->isVisible() || !b->isEnabled() || b->isCheckable() || b->objectName().isEmpty() || ClosesTheWindow(b) ||
-            IsPickerButton(b))
-            continue;
-        static const QStringList others = {QStringLiteral("新增"), QStringLiteral("增加"), QStringLiteral("添加"), QStringLiteral("删除"),
-                                           QStringLiteral("保存"), QStringLiteral("确定"), QStringLiteral("存盘"), QStringLiteral("取消")};
-        if (std::any_of(others.begin(), others.end(), [&](const QString& o) { return t.startsWith(o); }))
-            continue;
         QWidget* list = form ? RecordList(form, b) : nullptr;
         const QString name = b->objectName(), listName = list ? list->objectName() : QString();
         out << Command{name + "·" + t, [name, listName](QWidget* w) {
@@ -360,6 +352,7 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("EnterAgain");
+    sweep.applies = WhereItHas({QStringLiteral("act")});
     sweep.skip = [](const CrawlState& s) { return s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
         k.check("each command, Enter and Enter again", [=] {
@@ -370,9 +363,8 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
             }
             NoDialogs noDialogs(window);
             const QVector<Command> commands = CellCommands(window) + ButtonCommands(window);
-            int asked = 0;
-            if (!commands.isEmpty())
-                Judged(QStringLiteral("commands of ") + window->objectName());
+            // Every command reached is judged: one that asks nothing leaves nothing to answer.
+            int reached = 0;
             for (const Command& c : commands) {
                 if (!window || !window->isVisible())
                     break;
@@ -380,6 +372,8 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
                 const QSet<QWidget*> shown = Shown(window);
                 if (!c.reach(window))
                     continue;
+                ++reached;
+                Judged(c.name);
                 const auto before = EveryStoredRow();
                 {
                     Answers first(Answers::Yes);
@@ -393,7 +387,6 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
                         continue;
                     }
                 }
-                ++asked;
                 if (!window || !window->isVisible())
                     break;
                 QWidget* at = QApplication::focusWidget();
@@ -413,7 +406,7 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
                 if (window)
                     BackTo(window, forms, shown);
             }
-            if (asked == 0)
+            if (reached == 0)
                 *cannot = QStringLiteral("-");
             return QString();
         });
@@ -473,6 +466,7 @@ static void OpensWhereTheFirstEnterIsNotRefused(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("FirstEnter");
+    sweep.applies = WhereItHas({QStringLiteral("opened")});
     sweep.skip = [](const CrawlState& s) { return s.opened && s.mode == Mode::Shown ? QString() : QStringLiteral("-"); };
     sweep.body = [](Keyboard& k, const CrawlState&, std::shared_ptr<QStringList> faults, std::shared_ptr<QString>) {
         k.check("the first Enter", [faults] {

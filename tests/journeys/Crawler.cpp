@@ -5,6 +5,8 @@
 
 #include "app/MDIForm1.h"
 #include "app/WindowTable.h"
+#include "common/References.h"
+#include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/ClickLabel.h"
 #include "platform/widgets/FlexGrid.h"
@@ -258,6 +260,9 @@ const std::map<QString, QString>& Features()
         {QStringLiteral("dropDownEmpty"), QStringLiteral("a drop-down box of two entries or more shown empty")},
         {QStringLiteral("newSaved"), QStringLiteral("a save pressed on a blank 新增")},
         {QStringLiteral("typed"), QStringLiteral("a box that takes typing")},
+        {QStringLiteral("keyBox"), QStringLiteral("a box that takes a record's key (a code, or a name that is a key)")},
+        {QStringLiteral("add"), QStringLiteral("a 添加 button")},
+        {QStringLiteral("act"), QStringLiteral("a button that acts on the record chosen (not 新增, 删除, 保存, 取消, a picker's or 关闭)")},
         {QStringLiteral("tickTree"), QStringLiteral("a tree with ticks")},
         {QStringLiteral("new"), QStringLiteral("a 新增 (增加) button")},
         {QStringLiteral("delete"), QStringLiteral("a 删除 button")},
@@ -473,6 +478,20 @@ QString Caption(QWidget* w)
         t = l->text();
     t = t.remove(QLatin1Char('&')).remove(QLatin1Char(' ')).simplified();
     return t.isEmpty() ? w->objectName() : t;
+}
+
+// A box that feeds a declared key of one column (a code, or a name that is a key).
+bool TakesAKey(QWidget* c)
+{
+    if (!qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c))
+        return false;
+    const QString column = ColumnOfBox(c);
+    if (column.isEmpty())
+        return false;
+    for (const UniqueKey& k : UniqueKeys())
+        if (k.columns.size() == 1 && column.compare(k.table + "." + k.columns.first(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool InsideAView(QWidget* c, QWidget* top)
@@ -819,6 +838,12 @@ void Survey(QWidget* w, QWidget* scope, Seen& s)
             continue;
         if (c->focusPolicy() & Qt::TabFocus)
             note("focus", c);
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && Caption(b) == QStringLiteral("添加"))
+            note("add", c);
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && ActsOnTheRecord(b))
+            note("act", c);
+        if (TakesAKey(c))
+            note("keyBox", c);
         if (auto* combo = qobject_cast<QComboBox*>(c)) {
             if (combo->count() > 1)
                 note("dropDown", c);
@@ -847,7 +872,8 @@ void Sign(Seen& s)
 {
     QStringList offers;
     for (const auto& [key, control] : s.has)
-        offers << key;
+        if (key != QLatin1String("keyBox") && key != QLatin1String("add") && key != QLatin1String("act"))  // the boxes and buttons below say it
+            offers << key;
     for (const QString& v : s.views)
         offers << "view " + v;
     for (const ButtonSeen& b : s.buttons)

@@ -331,10 +331,21 @@ static void NoRecordTakesAnothersKey(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("KeysHeld");
+    sweep.applies = WhereItHas({QStringLiteral("keyBox")});
+    // Where the crawl reaches no new record and no save of a key typed (their own tests
+    // try a taken key there).
+    sweep.cannotRunIn = {
+        {QStringLiteral("收费项目设置 › frm收费项目设置"), QStringLiteral("a new item begins on the grid's blank last row, which the crawl does not choose; a stored item's code is locked")},
+        {QStringLiteral("押金项目设置 › frm押金项目设置"), QStringLiteral("a new item begins on the grid's blank last row, which the crawl does not choose; a stored item's code is locked")},
+        {QStringLiteral("会计科目设置 › frm会计科目设置"), QStringLiteral("a subject is begun by 一级新增 (新增下级科目 ticked or not) and a category by 新增类别, neither of which the crawl takes for 新增; a stored subject's code is locked")},
+        {QStringLiteral("会计科目类别设置 › frm会计科目类别设置"), QStringLiteral("a category's name is typed in its grid cell and stored as the cell is left: no save for the crawl to press")},
+    };
     sweep.stepsShort = 2;
     sweep.cannotRun = CannotRun();
     sweep.skip = [](const CrawlState& s) {
-        if ((s.mode != Mode::AfterRefusal && s.mode != Mode::AfterSave) || s.steps.size() < 2)
+        // A new record needs its 新增 and its save; a renamed one its save (on the record the
+        // window opens on, where no row was chosen).
+        if ((s.mode != Mode::AfterRefusal && s.mode != Mode::AfterSave) || s.steps.size() < (s.mode == Mode::AfterSave ? 1 : 2))
             return QStringLiteral("-");
         return QString();
     };
@@ -361,7 +372,8 @@ static void NoRecordTakesAnothersKey(const QString& command)
                 return QString();
             });
         }
-        s.steps[s.steps.size() - 2].play(k);
+        if (s.steps.size() >= 2)
+            s.steps[s.steps.size() - 2].play(k);
         Settle(k);
         Gesture(k, "another record's key, ended or with blanks, then " + s.button, [=, name = s.name, button = s.button](QWidget* w) -> QString {
             if (*copy)

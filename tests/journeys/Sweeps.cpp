@@ -1,6 +1,7 @@
 #include "journeys/Sweeps.h"
 
 #include "journeys/Journeys.h"
+#include "support/Fixture.h"
 #include "support/Keyboard.h"
 
 #include "app/MDIForm1.h"
@@ -67,17 +68,7 @@ Keyboard& CloseModalWindows(Keyboard& k)
 
 void CloseEveryWindow()
 {
-    QList<QPointer<Form>> open;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = qobject_cast<Form*>(w))
-            open << f;
-        for (Form* f : w->findChildren<Form*>())
-            open << f;
-    }
-    for (const QPointer<Form>& f : open)
-        if (f && f->objectName() != QLatin1String("MDIForm1") && f->isVisible())
-            f->Unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnloadEveryWindow();
     MDIForm1* m = MDIForm1::instance();
     QApplication::setActiveWindow(m);
     m->activateWindow();
@@ -111,6 +102,22 @@ bool ClosesTheWindow(const QWidget* w)
         return false;
     const QString t = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
     return t.startsWith(QStringLiteral("关闭")) || t.startsWith(QStringLiteral("退出")) || t.startsWith(QStringLiteral("返回"));
+}
+
+bool IsPickerButton(const QAbstractButton* b)
+{
+    const QString t = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+    return b->width() <= 40 && (t.isEmpty() || t == QStringLiteral("…") || t == QStringLiteral("...") || t == QStringLiteral("▼"));
+}
+
+bool ActsOnTheRecord(const QAbstractButton* b)
+{
+    if (!b->isVisible() || !b->isEnabled() || b->isCheckable() || b->objectName().isEmpty() || ClosesTheWindow(b) || IsPickerButton(b))
+        return false;
+    static const QStringList others = {QStringLiteral("新增"), QStringLiteral("增加"), QStringLiteral("添加"), QStringLiteral("删除"),
+                                       QStringLiteral("保存"), QStringLiteral("确定"), QStringLiteral("存盘"), QStringLiteral("取消")};
+    const QString t = b->text().remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+    return std::none_of(others.begin(), others.end(), [&](const QString& o) { return t.startsWith(o); });
 }
 
 namespace {

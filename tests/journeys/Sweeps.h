@@ -48,6 +48,13 @@ inline bool IsDeleteButton(const QAbstractButton* b) { return IsButtonFor(b, QSt
 // A button that only closes its window (关闭, 退出, 返回): it reads and writes nothing.
 bool ClosesTheWindow(const QWidget* w);
 
+// A button that opens a picker for a box or cell beside it (… or an arrow): choosing with it
+// is filling the record.
+bool IsPickerButton(const QAbstractButton* b);
+// A button, shown and usable, that acts on the record chosen: not one that closes, picks,
+// ticks, or begins, deletes, saves or cancels a record (other sweeps press those).
+bool ActsOnTheRecord(const QAbstractButton* b);
+
 // The buttons for prefix (删除, 新增) the window shows on opening.
 QStringList ButtonsOf(const QString& command, const QString& prefix);
 // The delete buttons the window shows on opening.

@@ -218,6 +218,7 @@ static void ATickOnACollapsedNodeStoresWhatItMeans(const QString& command)
 {
     CrawlSweep sweep;
     sweep.name = QStringLiteral("TicksOnUnbuiltBranches");
+    sweep.applies = WhereItHas({QStringLiteral("tickTree")});
     // Windows met without a tree at all are left out of their later states.
     static QSet<QString> treeless;
     sweep.skip = [](const CrawlState& s) {

@@ -6,8 +6,10 @@
 #include "TestPaths.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QPlainTextEdit>
@@ -209,6 +211,21 @@ int DbTest::count(const QString& table, const QString& where, const QVariantList
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     return Db::Scalar(sql, params).toInt();
+}
+
+void UnloadEveryWindow()
+{
+    QList<QPointer<Form>> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* f = qobject_cast<Form*>(w))
+            open << f;
+        for (Form* f : w->findChildren<Form*>())
+            open << f;
+    }
+    for (const QPointer<Form>& f : open)
+        if (f && f->objectName() != QLatin1String("MDIForm1") && f->isVisible())
+            f->Unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Form* Activate(Form* window)

@@ -141,6 +141,9 @@ T* Find(QWidget* window, const QString& name)
 // meets it: completion, focus and key handling only happen in an active window.
 Form* Activate(Form* window);
 
+// Unloads every settings window shown but the main one, so the next case opens afresh.
+void UnloadEveryWindow();
+
 // Opens a window the way the main window does and meets it as a user would.
 template <class T>
 T* OpenWindow(Placement placement = Placement::Child)
