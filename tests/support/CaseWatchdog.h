@@ -14,12 +14,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -69,6 +73,33 @@ inline void Restart(const QString& what)
 // A step of the case done: the watchdog counts the case's time without progress from here.
 inline void CaseProgress(const QString& what) { watchdog::Note("", what); }
 
+namespace watchdog {
+// The case running, where a crash handler may read it (no allocation there).
+inline char* Running()
+{
+    static char name[512] = "";
+    return name;
+}
+inline void OnCrash(int sig)
+{
+    char line[640] = "\n[  CRASHED ] ";
+    std::strncat(line, Running(), 512);
+    std::strcat(line, sig == SIGSEGV ? ": segmentation fault\n" : sig == SIGABRT ? ": aborted\n" : ": a fatal signal\n");
+    (void)!::write(2, line, std::strlen(line));
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+// Names the case a crash ends, where no other handler (a sanitizer's) has the signal.
+inline void NameTheCaseOnACrash()
+{
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_DFL && !(now.sa_flags & SA_SIGINFO))
+            std::signal(sig, OnCrash);
+    }
+}
+}  // namespace watchdog
+
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
 public:
     explicit CaseWatchdog(int seconds) : limit_(seconds)
@@ -81,6 +112,10 @@ public:
     // with the application's input as progress.
     static void InstallFromEnvironment()
     {
+        // Line by line, so that a crash keeps what the program printed up to it (the case
+        // it ran); ctest reads the output through a pipe, which would hold it in a buffer.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        watchdog::NameTheCaseOnACrash();
         const char* limit = std::getenv("QUILLON_CASE_LIMIT");
         const int seconds = limit ? std::atoi(limit) : 0;
         if (seconds <= 0)
@@ -96,6 +131,7 @@ public:
         name_ = std::string(info.test_suite_name()) + "." + info.name();
         if (info.value_param())
             name_ += std::string(" (") + info.value_param() + ")";
+        std::strncpy(watchdog::Running(), name_.c_str(), 511);
         started_at_ = watchdog::Clock::now();
         watchdog::Restart(QStringLiteral("the case started"));
         changed_.notify_all();

@@ -204,10 +204,22 @@ public:
         timer_.setInterval(50);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || clicked_ || !box->isVisible())
+            if (!box || refused_ || !box->isVisible())
                 return;
             if (!up_.isValid())
                 up_.start();
+            // The box runs its own event loop, which holds the case: one that takes no click
+            // (the window manager placed it after the button was read, or never gave it the
+            // pointer) is clicked again where its button is now, and closed after a bound,
+            // failing the case.
+            if (up_.elapsed() > 15000 || (clicks_ == 4 && last_.elapsed() > 1500)) {
+                refused_ = true;
+                ADD_FAILURE() << "the message box \"" << box->text().toStdString() << "\" took none of " << clicks_
+                              << " clicks in " << up_.elapsed() << " ms (the active window 0x" << std::hex << x11::ActiveWindow()
+                              << ", the box 0x" << box->winId() << std::dec << ")";
+                box->done(QMessageBox::Ok);
+                return;
+            }
             if (x11::ActiveWindow() != box->winId()) {
                 if (up_.elapsed() < 1000)
                     return;
@@ -219,24 +231,31 @@ public:
             QAbstractButton* ok = box->buttons().value(0);
             if (!ok)
                 return;
+            if (clicks_ > 0 && last_.elapsed() < 1500)
+                return;
+            if (clicks_ > 0)
+                std::printf("the message box took no click after %d: clicked again\n", clicks_);
             text_ = box->text();
-            clicked_ = true;
+            ++clicks_;
+            last_.start();
             x11::ClickAt(Device(OnScreen(ok).center()));
         });
         timer_.start();
     }
     bool closed()
     {
-        const bool done = QTest::qWaitFor([&] { return clicked_ && !QApplication::activeModalWidget(); }, 20000);
+        const bool done = QTest::qWaitFor([&] { return clicks_ > 0 && !QApplication::activeModalWidget(); }, 20000);
         timer_.stop();
-        return done;
+        return done && !refused_;
     }
     QString text() const { return text_; }
 
 private:
     QTimer timer_;
-    QElapsedTimer up_;  // since the box showed
-    bool clicked_ = false;
+    QElapsedTimer up_;    // since the box showed
+    QElapsedTimer last_;  // since the last click
+    int clicks_ = 0;
+    bool refused_ = false;
     QString text_;
 };
 
