@@ -83,11 +83,23 @@ def failed_cases():
 
 def limits():
     """Each entry's ctest limit and case limit, in seconds (0: none)."""
+    # ctest, even only listing, writes its LastTest.log afresh: the run's log is put back, or
+    # the failed cases read from it next would be lost.
+    kept = None
+    try:
+        with open(log, "rb") as f:
+            kept = f.read()
+    except OSError:
+        pass
     try:
         out = subprocess.run(["ctest", "--show-only=json-v1"], capture_output=True, text=True, timeout=60).stdout
         tests = json.loads(out).get("tests", [])
     except (OSError, ValueError, subprocess.SubprocessError):
         return {}
+    finally:
+        if kept is not None:
+            with open(log, "wb") as f:
+                f.write(kept)
     found = {}
     for t in tests:
         entry, case = 0.0, 0.0
