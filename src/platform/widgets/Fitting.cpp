@@ -251,18 +251,10 @@ QMargins FrameMarginsOf(const QWidget* w)
 void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
 {
     const QRect inner(window->geometry());
-    QRect outer(inner.topLeft() - QPoint(m.left(), m.top()), inner.size().grownBy(m));
-    if (outer.right() > work.right())
-        outer.moveRight(work.right());
-    if (outer.bottom() > work.bottom())
-        outer.moveBottom(work.bottom());
-    if (outer.left() < work.left())
-        outer.moveLeft(work.left());
-    if (outer.top() < work.top())
-        outer.moveTop(work.top());
+    const QPoint at = KeptInside(QRect(inner.topLeft() - QPoint(m.left(), m.top()), inner.size().grownBy(m)), work);
     // A window's position is where its frame stands, the frame's size known or not yet.
-    if (outer.topLeft() + QPoint(m.left(), m.top()) != inner.topLeft())
-        window->move(outer.topLeft());
+    if (at + QPoint(m.left(), m.top()) != inner.topLeft())
+        window->move(at);
 }
 
 // Waits for the window manager's frame round a window just shown (its size comes in a
