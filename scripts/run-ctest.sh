@@ -9,7 +9,10 @@
 # their share of their time limits (a report: a busy machine is slower, and that fails nothing).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-jobs=${QUILLON_TEST_JOBS:-$(nproc)}
+# Half as many programs again as there are cores: a test program waits on its timers, the X
+# server and the window manager for half its time or more, and leaves the core to another.
+cores=$(nproc)
+jobs=${QUILLON_TEST_JOBS:-${QUILLON_JOBS:-$((cores + (cores + 1) / 2))}}
 ctest --output-on-failure -j"$jobs" "$@"
 status=$?
 python3 "$here/failed-cases.py" --times Testing/Temporary/LastTest.log

@@ -4,7 +4,8 @@
 # memory fault, leak or undefined behaviour stops the program that met it; every report is
 # kept in build-asan/sanitizer/ and fails the run, even when a rerun of the program passes.
 #
-#   scripts/sanitize.sh                 build, then run every test
+#   scripts/sanitize.sh                 build, then run every test (the fit walk of the windows
+#                                       opened from windows on two of its screens: below)
 #   scripts/sanitize.sh -R '^platform$' build, then run the tests ctest selects
 #   SANITIZE_JOBS=4 scripts/sanitize.sh  at most 4 compilers at a time (default: one a core)
 set -euo pipefail
@@ -35,6 +36,14 @@ mkdir -p "$reports"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
+
+# The fit walk of every window and panel opened from the menu's windows runs on five screens
+# in the plain run. Its code is the same on each, only the sizes differ, and it is the longest
+# part of the run under the sanitizers: here it runs on the plainest screen and the smallest
+# (1024×768 at 100 %, 1366×768 at 200 %). Arguments given replace this choice.
+if [ $# -eq 0 ]; then
+  set -- -E '^wm_(1366x768_125|1920x1080_150|2560x1440_200)_opened_[0-9]+$'
+fi
 
 cd "$build"
 set +e

@@ -136,6 +136,12 @@ def check(tree, fault, timeout):
         return None, out
 
 
+def ran(output):
+    """How many tests gtest ran."""
+    m = re.search(r"^\[==========\] (\d+) tests? from .* ran\.", output, re.M)
+    return int(m.group(1)) if m else -1
+
+
 def first_failure(output, expect):
     """What the check said: the line with the expected text, or else the first failure gtest
     printed, with the lines that tell it."""
@@ -209,6 +215,8 @@ def main():
             if status != 0:
                 print(out[-4000:])
                 sys.exit(f"the check of {f.name} fails on the sources as they are: {' '.join(key)}")
+            if ran(out) == 0:
+                sys.exit(f"the check of {f.name} runs no test: {' '.join(key)}")
         print(f"baseline: {len(seen)} checks pass on the sources as they are", flush=True)
 
     results = []
@@ -228,6 +236,7 @@ def main():
                     verdict = "hung"
                 elif status == 0:
                     verdict = "MISSED"
+                    message = f"{ran(out)} tests ran and passed"
                 elif f.get("expect") and f.get("expect") not in out:
                     verdict = "other failure"
                 else:

@@ -150,7 +150,7 @@ QStringList Keyboard::messageTexts() const
 
 Keyboard& Keyboard::add(const QString& name, std::function<Result(Step&, QString&)> act)
 {
-    steps_.append({name, std::move(act), 0});
+    steps_.append({name, std::move(act), 0, {}});
     return *this;
 }
 
@@ -298,7 +298,7 @@ Keyboard& Keyboard::waitFor(const QString& step, std::function<bool()> cond)
     return add(step, [cond](Step& s, QString& why) {
         if (cond())
             return Result::Done;
-        if (s.tries > 300) {
+        if (s.gaveUp(300, 5000)) {
             why = QStringLiteral("waited in vain");
             return Result::Fail;
         }
@@ -312,7 +312,7 @@ Keyboard& Keyboard::expectMessage(const QString& text)
         const QString shown = MessageBoxText();
         if (shown.contains(text))
             return Result::Done;
-        if (s.tries > 300) {
+        if (s.gaveUp(300, 5000)) {
             why = shown.isEmpty() ? QStringLiteral("no message box is open")
                                   : QStringLiteral("the open box says \"") + shown + "\"";
             return Result::Fail;
@@ -326,7 +326,7 @@ Keyboard& Keyboard::expectFocus(const QString& name)
     return add(QStringLiteral("focus on ") + name, [name](Step& s, QString& why) {
         if (FocusOn(name))
             return Result::Done;
-        if (s.tries > 30) {
+        if (s.gaveUp(30, 1000)) {
             why = QStringLiteral("the focus is on ") + ControlName(QApplication::focusWidget());
             return Result::Fail;
         }
@@ -366,6 +366,18 @@ bool MessageBoxShown()
 }
 }  // namespace
 
+namespace {
+// How soon a step that waits is tried again. Offscreen, whatever a step does is answered
+// at once, and a wait looks again a moment later. Under a window manager, the X server and
+// the window manager answer in their own time: looking again every millisecond would take
+// a window half activated for one that is done.
+int RetryMs()
+{
+    static const int ms = QGuiApplication::platformName() == QLatin1String("offscreen") ? 1 : 10;
+    return ms;
+}
+}  // namespace
+
 void Keyboard::tick()
 {
     if (finished_)
@@ -375,7 +387,7 @@ void Keyboard::tick()
     // Keys the desktop's accessibility bus still holds come before the next step's.
     auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
     if (ClickPending() || (openBoxes_ > 0 && !MessageBoxShown()) || (app && app->keysOnTheBus() > 0)) {
-        QTimer::singleShot(10, [this] { tick(); });
+        QTimer::singleShot(RetryMs(), [this] { tick(); });
         return;
     }
     if (next_ >= steps_.size()) {
@@ -402,7 +414,8 @@ void Keyboard::tick()
     }
     const int me = next_;
     Step& s = steps_[me];
-    ++s.tries;
+    if (s.tries++ == 0)
+        s.since.start();
     static const bool trace = qEnvironmentVariableIsSet("QUILLON_JOURNEY_TRACE");
     if (trace)
         qInfo("step %d %s (try %d), focus %s", me + 1, qUtf8Printable(s.name), s.tries,
@@ -436,7 +449,7 @@ void Keyboard::tick()
         CaseProgress(QStringLiteral("the journey's step %1 (%2)").arg(me + 1).arg(s.name));
         ++next_;
     }
-    QTimer::singleShot(r == Result::Again ? 10 : 1, [this] { tick(); });
+    QTimer::singleShot(r == Result::Again ? RetryMs() : 1, [this] { tick(); });
 }
 
 namespace {
@@ -484,8 +497,14 @@ bool Keyboard::run(int timeoutMs)
     });
     watchdog.start(timeoutMs);
     QTimer::singleShot(0, [this] { tick(); });
+    // The loop sleeps until something happens, woken at least every 20 ms to look at
+    // finished_ (a time limit given to processEvents would make it spin instead, taking the
+    // processor the X server and the window manager need to answer).
+    QTimer wake;
+    wake.start(20);
     while (!finished_)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake.stop();
     watchdog.stop();
     const QString left = CloseLeftovers();
     if (failure_.isEmpty() && !left.isEmpty())

@@ -11,6 +11,7 @@
 //   ASSERT_TRUE(keys.run()) << keys.failure();
 #include "platform/dialogs/Messages.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,9 @@ private:
         QString name;
         std::function<Result(Step&, QString& why)> act;
         int tries = 0;
+        QElapsedTimer since;  // from the first try
+        // A wait gives up after that many tries and that long, whichever comes later.
+        bool gaveUp(int atLeast, int ms) const { return tries > atLeast && since.isValid() && since.elapsed() > ms; }
     };
     Keyboard& add(const QString& name, std::function<Result(Step&, QString& why)> act);
     void tick();
