@@ -364,9 +364,7 @@ bool MessageBoxShown()
             return true;
     return false;
 }
-}  // namespace
 
-namespace {
 // How soon a step that waits is tried again. Offscreen, whatever a step does is answered
 // at once, and a wait looks again a moment later. Under a window manager, the X server and
 // the window manager answer in their own time: looking again every millisecond would take
@@ -504,7 +502,6 @@ bool Keyboard::run(int timeoutMs)
     wake.start(20);
     while (!finished_)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    wake.stop();
     watchdog.stop();
     const QString left = CloseLeftovers();
     if (failure_.isEmpty() && !left.isEmpty())
