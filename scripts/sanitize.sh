@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the console and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ and runs every test under them (the X11 and input-method ones too). The first
-# memory fault, leak or undefined behaviour stops the program that met it; every report is
-# kept in build-asan/sanitizer/ and fails the run, even when a rerun of the program passes.
+# Builds the sanitized half of the tests and runs it: the test programs linked against the
+# console's libraries compiled with AddressSanitizer and UndefinedBehaviorSanitizer (the same
+# test objects as ./test.sh's, in the same build folder: build/sanitized/), every test under
+# them (the X11 and input-method ones too). The first memory fault, leak or undefined
+# behaviour stops the program that met it; every report is kept in build/sanitized/reports/
+# and fails the run, even when a rerun of the program passes.
 #
 #   scripts/sanitize.sh                 build, then run every test (the fit walk of the windows
 #                                       opened from windows on two of its screens: below)
@@ -11,23 +13,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=build-asan
-. scripts/ccache.sh
+build=build/sanitized
 . scripts/runtime-dir.sh
-if [ ! -f "$build/build.ninja" ] || [ ! -f "$build/CMakeCache.txt" ]; then
-  echo "Configuring $build/ ..."
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON "${launcher[@]}" >/dev/null
-fi
-jobs=${SANITIZE_JOBS:-$(nproc)}
 start=$(date +%s)
-set +e
-cmake --build "$build" -j"$jobs" 2>&1 | grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do'
-status=${PIPESTATUS[0]}
-set -e
-[ "$status" -eq 0 ] || exit "$status"
+QUILLON_JOBS=${SANITIZE_JOBS:-$(nproc)} scripts/build.sh sanitized
 built=$(date +%s)
 
-reports="$root/$build/sanitizer"
+reports="$root/$build/reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 # Reports go to files (one per process), so that none is lost in a test's output.

@@ -84,9 +84,39 @@ def run(cmd, cwd, env=None, timeout=None):
                           stderr=subprocess.STDOUT, text=True, errors="replace")
 
 
+def is_checkout(where):
+    return os.path.isdir(os.path.join(where, ".git")) or os.path.isfile(os.path.join(where, ".git"))
+
+
+def work_there(where):
+    """What the folder holds that checking it out and cleaning it would lose: the changed and
+    untracked files of a checkout (its build folder and the grammar's packages aside, which
+    the run keeps), or every file of a folder that is no checkout. Empty when there is none."""
+    if not os.path.isdir(where):
+        return [where] if os.path.exists(where) else []
+    if not is_checkout(where):
+        return sorted(os.listdir(where))
+    r = run(["git", "status", "--porcelain", "--untracked-files=all", "--", ".",
+             ":(exclude)build", ":(exclude)tools/tsql/node_modules"], where)
+    if r.returncode != 0:
+        return [r.stdout.strip() or "git status failed"]
+    return r.stdout.splitlines()
+
+
 def scratch_tree(where):
     head = run(["git", "rev-parse", "HEAD"], ROOT).stdout.strip()
-    if os.path.isdir(os.path.join(where, ".git")) or os.path.isfile(os.path.join(where, ".git")):
+    # The folder is checked out afresh and cleaned (or removed): never one that holds work.
+    if os.path.exists(where) and os.path.samefile(where, ROOT):
+        sys.exit(f"the scratch folder {where} is this checkout: name another in QUILLON_SEEDED_DIR")
+    work = work_there(where)
+    if work:
+        print(f"{where} holds work that is in no commit, and the seeded run checks out and cleans its folder:")
+        for line in work[:20]:
+            print(f"  {line}")
+        if len(work) > 20:
+            print(f"  ... and {len(work) - 20} more")
+        sys.exit("refused: commit or move that work, or name another folder in QUILLON_SEEDED_DIR")
+    if is_checkout(where):
         r = run(["git", "checkout", "--detach", "--force", head], where)
         if r.returncode != 0:
             sys.exit(r.stdout)
@@ -222,27 +252,31 @@ def main():
     results = []
     for f in faults:
         started = time.time()
-        touched, error = apply(where, f)
-        if error:
-            verdict, message = "stale", error
-        else:
-            r = run(build + [f.get("program")], where)
-            if r.returncode != 0:
-                verdict, message = "no build", r.stdout.strip().splitlines()[-1] if r.stdout.strip() else "build failed"
+        touched = []
+        try:
+            # An interrupted run puts the sources back too: the next one refuses a changed folder.
+            touched, error = apply(where, f)
+            if error:
+                verdict, message = "stale", error
             else:
-                status, out = check(where, f, args.timeout)
-                message = first_failure(out, f.get("expect"))
-                if status is None:
-                    verdict = "hung"
-                elif status == 0:
-                    verdict = "MISSED"
-                    message = f"{ran(out)} tests ran and passed"
-                elif f.get("expect") and f.get("expect") not in out:
-                    verdict = "other failure"
+                r = run(build + [f.get("program")], where)
+                if r.returncode != 0:
+                    verdict, message = "no build", r.stdout.strip().splitlines()[-1] if r.stdout.strip() else "build failed"
                 else:
-                    verdict = "caught"
-        for file in touched:
-            run(["git", "checkout", "--", file], where)
+                    status, out = check(where, f, args.timeout)
+                    message = first_failure(out, f.get("expect"))
+                    if status is None:
+                        verdict = "hung"
+                    elif status == 0:
+                        verdict = "MISSED"
+                        message = f"{ran(out)} tests ran and passed"
+                    elif f.get("expect") and f.get("expect") not in out:
+                        verdict = "other failure"
+                    else:
+                        verdict = "caught"
+        finally:
+            for file in touched:
+                run(["git", "checkout", "--", file], where)
         seconds = int(time.time() - started)
         results.append((f, verdict, message))
         print(f"[{verdict}] {f.name} ({seconds} s): {message}", flush=True)

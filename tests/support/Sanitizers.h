@@ -1,8 +1,12 @@
 #pragma once
 // What a fault a test provokes on purpose leaves behind, kept out of the sanitizers' reports.
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+// The test code is compiled once for the plain and the sanitized programs: whether the leak
+// checker is there is seen when the program runs (its entry points, weak, are null without it).
+
+extern "C" {
+void __lsan_disable() __attribute__((weak));
+void __lsan_enable() __attribute__((weak));
+}
 
 namespace testsupport {
 
@@ -15,15 +19,13 @@ class ThrownThroughQt {
 public:
     ThrownThroughQt()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
+        if (__lsan_disable)
+            __lsan_disable();
     }
     ~ThrownThroughQt()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        if (__lsan_enable)
+            __lsan_enable();
     }
     ThrownThroughQt(const ThrownThroughQt&) = delete;
     ThrownThroughQt& operator=(const ThrownThroughQt&) = delete;

@@ -35,9 +35,12 @@ int main(int argc, char** argv)
     testsupport::CaseWatchdog::InstallFromEnvironment();
     const int failed = RUN_ALL_TESTS();
     // What this program ran, for the T-SQL grammar test that runs after every program.
-    // A program run in shards writes one file a shard.
+    // A program run in shards writes one file a shard. The sanitized half of the tests runs
+    // the same test code and names a folder of its own.
     const QByteArray shard = qgetenv("GTEST_SHARD_INDEX");
-    const QString file = QStringLiteral(QUILLON_STATEMENTS_DIR "/") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +
+    const QByteArray dir = qgetenv("QUILLON_STATEMENTS_DIR");
+    const QString folder = dir.isEmpty() ? QStringLiteral(QUILLON_STATEMENTS_DIR) : QString::fromLocal8Bit(dir);
+    const QString file = folder + QStringLiteral("/") + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +
                          (shard.isEmpty() ? QString() : QStringLiteral("-") + QString::fromLatin1(shard)) +
                          QStringLiteral(".json");
     if (!testsupport::SaveCapturedStatements(file)) {
