@@ -1,6 +1,7 @@
-// The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN):
-// every window of the menu opens inside the main window's area (a separate one on the
-// screen, title bar and all), at its top; where it is larger than the area it scrolls as
+// The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN,
+// a panel at the top or left on the larger screens): every window of the menu opens inside
+// the main window's area (a separate one in the screen's work area, title bar and all), at
+// its top; where it is larger than the area it scrolls as
 // a scroll area does, its scroll bars telling where it is; no control is cut by what
 // holds it; every command and status bar can be brought into view by the scroll bars
 // and by Tab, whole. So does every window and panel the crawl reaches from them (opened by
@@ -9,6 +10,7 @@
 // login shows its boxes and its post list whole. QUILLON_SCREENS=folder keeps a picture of
 // each window (and prints each crawled window's size as drawn and as shown).
 #include "support/Layout.h"
+#include "support/Waits.h"
 #include "wm/Session.h"
 
 #include <cmath>
@@ -137,6 +139,23 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
     return Device(bar->mapToGlobal(r.center()));
 }
 
+// A window on its own framed by the window manager and placed by the console (the frame
+// kept inside the work area); a child window of the main window, once the main window is.
+bool Placed(QWidget* w)
+{
+    QWidget* top = w ? w->window() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (!handle || !handle->isExposed() || !top->isVisible() || top->frameGeometry().isEmpty())
+        return false;
+    const bool frameless = top->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (!frameless && handle->frameMargins().isNull())
+        return false;
+    // (A window fitted to the screen may get its scrolling frame meanwhile: the new one is
+    // placed in its turn.)
+    const bool own = qobject_cast<Form*>(w) && !(MDIForm1::exists() && top == MDIForm1::instance());
+    return !own || top->isMaximized() || top->property(kPlacedOnScreen).toBool();
+}
+
 // The last command the Tab chain reaches in the window, and the stop before it.
 QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 {
@@ -195,20 +214,16 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         m->RunCommand(b.command);
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitUntilExposed(f->window()));
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            // Its title bar and borders too, once the window manager has framed it.
-            // The frame asked again each time: a window fitted to the screen may get its
-            // scrolling frame while the window manager is still placing the first.
-            const auto framed = [&] {
-                QWidget* w = f->frame();
-                return w->isVisible() && w->frameGeometry().contains(w->geometry()) && w->frameGeometry() != w->geometry();
-            };
-            (void)QTest::qWaitFor(framed, 15000);
+            // Its title bar and borders too, once the window manager has framed it and the
+            // console has kept it inside.
+            EXPECT_TRUE(WaitUntil([&] { return Placed(f); }, QStringLiteral("the window framed and placed")));
+            // Inside the work area: a panel at the top or left keeps its room.
             QWidget* w = f->frame();
-            EXPECT_TRUE(Within(screen, w->frameGeometry())) << Describe(w->frameGeometry());
+            const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(Within(work, w->frameGeometry())) << Describe(w->frameGeometry()) << " in " << Describe(work);
             scroller = ScrollerOf(f);
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
@@ -236,9 +251,14 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             // By the mouse: the arrow clicked to the end, a click on the track, the thumb
             // dragged to the end and back. The content follows the thumb all the way.
             if (down->maximum() > 0) {
+                // Each gesture goes through the X server: the scroll bar moves once the
+                // console has it, and the content is then where the thumb says.
+                int before = down->value();
                 auto follows = [&] {
-                    QTest::qWait(40);
-                    return -f->y() == down->value();
+                    const bool moved = WaitUntil([&] { return down->value() != before; }, QStringLiteral("the scroll bar moved"));
+                    QApplication::processEvents();
+                    before = down->value();
+                    return moved && -f->y() == down->value();
                 };
                 for (int i = 0; i < 40 && down->value() < down->maximum(); ++i) {
                     x11::ClickAgainAt(PartOf(down, QStyle::SC_ScrollBarAddLine));
@@ -313,7 +333,7 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             if (QApplication::focusWidget() == before) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 // With the desktop's accessibility bus on, the key arrives once the bus answers.
-                (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 8000);
+                (void)WaitUntil([&] { return QApplication::focusWidget() != before; }, QStringLiteral("Tab handed on"));
                 EXPECT_EQ(QApplication::focusWidget(), last);
                 const QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
                 EXPECT_TRUE(Within(visible, OnScreen(last))) << Describe(OnScreen(last)) << " outside " << Describe(visible);
@@ -474,27 +494,12 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
         auto faults = std::make_shared<QStringList>();
         Keyboard k;
         Reach(k, s);
-        k.waitFor("the window shown", [] {
-            QWidget* w = StateWindow();
-            return w && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
-        });
-        // Framed by the window manager, and placed as it settles (a few moments at most).
-        auto since = std::make_shared<QElapsedTimer>();
-        k.waitFor("the window framed and placed", [since] {
-            if (!since->isValid())
-                since->start();
-            QWidget* w = StateWindow();
-            QWindow* handle = w ? w->window()->windowHandle() : nullptr;
-            // (A window without a frame, as the export window, is never framed.)
-            const bool frameless = w && w->window()->windowFlags().testFlag(Qt::FramelessWindowHint);
-            // (A window fitted to the screen may get its scrolling frame meanwhile: the new
-            // one is asked for, shown and given its size.)
-            return since->elapsed() > 300 && handle && w->window()->isVisible() && !w->window()->frameGeometry().isEmpty() &&
-                   (frameless || !handle->frameMargins().isNull());
-        });
+        // Shown, framed by the window manager and placed by the console, however long that
+        // takes a loaded machine.
+        k.waitFor("the window framed and placed", [] { return Placed(AwaitedWindow()); });
         Settle(k);
         k.check("where the window is", [faults, screens, name = s.name] {
-            QWidget* w = StateWindow();
+            QWidget* w = AwaitedWindow();
             if (!w)
                 return QStringLiteral("no window");
             if (!screens.isEmpty())
@@ -533,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(Scaling, EveryWindow, ::testing::ValuesIn(MenuWindows()
 TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
 {
     QPointer<frmLogin> login = start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    ASSERT_TRUE(WaitUntilExposed(login));
     const QRect inside = login->rect();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(OnScreen(login)));
     QTest::qWait(100);
@@ -558,7 +563,7 @@ TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
     Type(login->TxtUser, QStringLiteral("1001"));
     Type(login->txtPassword, QStringLiteral("1234"));
     Click(login->cmdOK);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login && login->List1->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return login && login->List1->isVisible(); }, QStringLiteral("the posts")));
     QListWidget* posts = login->List1;
     EXPECT_TRUE(inside.contains(posts->geometry())) << Describe(posts->geometry()) << " in " << Describe(inside);
     for (int i = 0; i < posts->count(); ++i) {
@@ -582,7 +587,7 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     m->RunCommand(QStringLiteral("合同类型设置"));
     Form* f = openedBy(QStringLiteral("合同类型设置"));
     ASSERT_TRUE(f);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+    ASSERT_TRUE(WaitUntilExposed(f->window()));
     const QSize own = f->size();
     auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
     ASSERT_TRUE(sub);
@@ -594,7 +599,7 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     const QSize small(qMin(own.width(), maximised.width()) * 3 / 4,
                       qMin(own.height(), maximised.height()) / 2 + (m->height() - area->viewport()->height()));
     m->resize(small);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
+    ASSERT_TRUE(WaitUntil([&] { return area->viewport()->height() < own.height(); }, QStringLiteral("the main window made smaller")));
     QTest::qWait(100);
     const QRect room = area->viewport()->rect();
     EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
@@ -612,7 +617,7 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 
     m->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() > room.height(); }));
+    ASSERT_TRUE(WaitUntil([&] { return area->viewport()->height() > room.height(); }, QStringLiteral("the main window maximised")));
     QTest::qWait(100);
     const QSize natural = own + (sub->size() - sub->contentsRect().size());
     EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));

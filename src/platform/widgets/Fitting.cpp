@@ -259,31 +259,49 @@ void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
 
 // Waits for the window manager's frame round a window just shown (its size comes in a
 // property of its own, with no event to the window), then keeps the frame inside, for the
-// first moments only: the user may move it anywhere later.
+// first moments only: the user may move it anywhere later. The moments are counted from
+// when the window is framed (or, without a window manager, shown), not from the show: a
+// loaded machine maps and frames it late.
 class FramedPlacer : public QObject {
 public:
     FramedPlacer(QWidget* window, const QRect& work) : QObject(window), window_(window), work_(work)
     {
+        setObjectName(QStringLiteral("framedPlacer"));
+        window->setProperty(kPlacedOnScreen, QVariant());
         timer_.setInterval(50);
         connect(&timer_, &QTimer::timeout, this, [this] {
             QWindow* handle = window_->windowHandle();
-            const bool framed = handle && handle->isExposed() && !handle->frameMargins().isNull();
+            const bool exposed = handle && handle->isExposed() && window_->isVisible();
+            const bool frameless = window_->windowFlags().testFlag(Qt::FramelessWindowHint);
+            const bool framed = exposed && (frameless || !handle->frameMargins().isNull());
             // The window manager may still move it a moment after framing it: kept inside
             // for a few ticks more.
-            if (framed && window_->isVisible())
+            if (framed)
                 PlaceInside(window_, work_, handle->frameMargins());
-            if ((framed && ++placed_ >= 6) || ++ticks_ >= 40)
+            // Shown a while and never framed: no window manager frames it.
+            if ((framed && ++placed_ >= 6) || (exposed && ++shown_ >= 40))
+                done();
+            // Closed or hidden again (what the program does, not the window manager): nothing to place.
+            else if (!window_->isVisible() && ++hidden_ >= 40)
                 deleteLater();
         });
         timer_.start();
     }
 
 private:
+    void done()
+    {
+        timer_.stop();
+        window_->setProperty(kPlacedOnScreen, true);
+        deleteLater();
+    }
+
     QWidget* window_;
     QRect work_;
     QTimer timer_;
-    int ticks_ = 0;
+    int shown_ = 0;
     int placed_ = 0;
+    int hidden_ = 0;
 };
 }  // namespace
 
