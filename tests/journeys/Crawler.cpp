@@ -127,7 +127,13 @@ QWidget* LedTo()
         return newest;
     if (QWidget* w = Awaited(); w && w->isVisible())
         return w;
-    return QApplication::activeWindow() ? ShownStateWindow() : nullptr;
+    // The window it acted in closed: whatever the window manager activates next (the main
+    // window where no settings window is left).
+    QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return nullptr;
+    QWidget* s = ShownStateWindow();
+    return s ? s : active;
 }
 }  // namespace
 
@@ -136,11 +142,12 @@ QWidget* AwaitedWindow() { return ActingWindow(); }
 Keyboard& Gesture(Keyboard& k, const QString& what, std::function<QString(QWidget*)> act)
 {
     // The window the step before waited for, active (a message box answered hands the
-    // activation back in the window manager's time).
+    // activation back in the window manager's time; one still open holds it, and the
+    // gesture meets it as a user would).
     if (WaitsOnOtherProcesses())
         k.waitFor("the window active for " + what, [] {
             QWidget* w = ActingWindow();
-            return w && !MessageBoxUp() && w->window()->isActiveWindow();
+            return w && (MessageBoxUp() || w->window()->isActiveWindow());
         });
     // Named as a key: a gesture that starts a modal loop lets the next steps play inside it.
     return k.check("key (" + what + ")", [act] {
@@ -177,7 +184,8 @@ Keyboard& Settle(Keyboard& k)
         QWidget* w = LedTo();
         if (!w || !w->window()->isActiveWindow())
             return false;
-        Awaited() = w;
+        // (The main window itself is no window of a state: the steps after find none.)
+        Awaited() = MDIForm1::exists() && w == MDIForm1::instance() ? nullptr : w;
         ShownBefore() = VisibleForms();
         return true;
     });

@@ -158,14 +158,14 @@ bool Keyboard::Step::gaveUp(int atLeast, int ms) const
 
 Keyboard& Keyboard::add(const QString& name, std::function<Result(Step&, QString&)> act)
 {
-    steps_.append({name, std::move(act), 0, {}});
+    steps_.append({name, std::move(act), 0, {}, false});
     return *this;
 }
 
 Keyboard& Keyboard::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     const QString name = QKeySequence(int(modifiers) | int(key)).toString();
-    return add(QStringLiteral("key ") + name, [key, modifiers, name](Step&, QString& why) {
+    add(QStringLiteral("key ") + name, [key, modifiers, name](Step&, QString& why) {
         if (!KeyTarget()) {
             why = QStringLiteral("no window has the focus for ") + name;
             return Result::Fail;
@@ -180,6 +180,8 @@ Keyboard& Keyboard::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
         }
         return Result::Done;
     });
+    steps_.last().keys = true;
+    return *this;
 }
 
 Keyboard& Keyboard::press(Qt::Key key, int count, Qt::KeyboardModifiers modifiers)
@@ -191,7 +193,7 @@ Keyboard& Keyboard::press(Qt::Key key, int count, Qt::KeyboardModifiers modifier
 
 Keyboard& Keyboard::type(const QString& text)
 {
-    return add(QStringLiteral("type \"") + text + "\"", [text](Step&, QString& why) {
+    add(QStringLiteral("type \"") + text + "\"", [text](Step&, QString& why) {
         if (!KeyTarget()) {
             why = QStringLiteral("no window has the focus");
             return Result::Fail;
@@ -202,6 +204,8 @@ Keyboard& Keyboard::type(const QString& text)
         }
         return Result::Done;
     });
+    steps_.last().keys = true;
+    return *this;
 }
 
 Keyboard& Keyboard::compose(const QString& commit, const QStringList& preedits)
@@ -434,7 +438,7 @@ void Keyboard::tick()
     const bool key = s.name.startsWith(QLatin1String("key ")) || s.name.startsWith(QLatin1String("type "));
     // Under a window manager a key waits for a window to have the keys (one closing hands
     // the activation on in the manager's time), as a user waits to see where they type.
-    if (key && !s.name.startsWith(QLatin1String("key (")) && WaitsOnOtherProcesses() && !KeyTarget() &&
+    if (s.keys && WaitsOnOtherProcesses() && !KeyTarget() &&
         !watchdog::Stalled()) {
         if (s.tries == 1)
             watchdog::WaitingFor(QStringLiteral("a window to take step %1 (%2)").arg(me + 1).arg(s.name));

@@ -85,6 +85,7 @@ private:
         std::function<Result(Step&, QString& why)> act;
         int tries = 0;
         QElapsedTimer since;  // from the first try
+        bool keys = false;    // sends keys where the keyboard sends them (press, type)
         // A wait gives up offscreen after that many tries and that long, whichever comes later;
         // where other processes answer, once the case has made no progress for its limit.
         bool gaveUp(int atLeast, int ms) const;

@@ -19,6 +19,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "contracts/frm合同审批会签路径.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/StatusBar.h"
@@ -26,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +159,23 @@ bool Placed(QWidget* w)
     return !own || top->isMaximized() || top->property(kPlacedOnScreen).toBool();
 }
 
+// Counts the mouse buttons let go over the console's windows while it lives: a gesture
+// through the X server has reached the console once its release has.
+class Releases : public QObject {
+public:
+    Releases() { qApp->installEventFilter(this); }
+    ~Releases() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++count;
+        return false;
+    }
+};
+
 // The last command the Tab chain reaches in the window, and the stop before it.
 QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 {
@@ -215,6 +235,7 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f);
         ASSERT_TRUE(WaitUntilExposed(f->window()));
+        QTest::qWait(50);  // the console's own queued fitting
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
             // Its title bar and borders too, once the window manager has framed it and the
@@ -251,14 +272,15 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             // By the mouse: the arrow clicked to the end, a click on the track, the thumb
             // dragged to the end and back. The content follows the thumb all the way.
             if (down->maximum() > 0) {
-                // Each gesture goes through the X server: the scroll bar moves once the
-                // console has it, and the content is then where the thumb says.
-                int before = down->value();
+                // Each gesture goes through the X server: once the console has had its
+                // button let go, the content is where the thumb says.
+                Releases releases;
+                int sent = releases.count;
                 auto follows = [&] {
-                    const bool moved = WaitUntil([&] { return down->value() != before; }, QStringLiteral("the scroll bar moved"));
+                    const bool arrived = WaitUntil([&] { return releases.count > sent; }, QStringLiteral("the gesture delivered"));
                     QApplication::processEvents();
-                    before = down->value();
-                    return moved && -f->y() == down->value();
+                    sent = releases.count;
+                    return arrived && -f->y() == down->value();
                 };
                 for (int i = 0; i < 40 && down->value() < down->maximum(); ++i) {
                     x11::ClickAgainAt(PartOf(down, QStyle::SC_ScrollBarAddLine));
@@ -630,4 +652,99 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     f->setProperty("closingWithoutQuestions", true);
     f->frame()->close();
     settle();
+}
+
+namespace {
+
+// The panel openbox reserves (its margins, in the screen's pixels), changed as the program
+// runs: the screen's work area changes as when a desktop's panel grows.
+struct Panel {
+    int top = 0, left = 0;
+};
+Panel PanelNow(const QString& rc)
+{
+    QFile f(rc);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString xml = QString::fromUtf8(f.readAll());
+    const QRegularExpression top(QStringLiteral("<margins>[\\s\\S]*?<top>(\\d+)</top>"));
+    const QRegularExpression left(QStringLiteral("<margins>[\\s\\S]*?<left>(\\d+)</left>"));
+    return {top.match(xml).captured(1).toInt(), left.match(xml).captured(1).toInt()};
+}
+bool SetPanel(const QString& rc, Panel p)
+{
+    QFile f(rc);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QString xml = QString::fromUtf8(f.readAll());
+    f.close();
+    const qsizetype from = xml.indexOf(QStringLiteral("<margins>")), to = xml.indexOf(QStringLiteral("</margins>"));
+    if (from < 0 || to < from)
+        return false;
+    QString margins = xml.mid(from, to - from);
+    margins.replace(QRegularExpression(QStringLiteral("<top>\\d+</top>")), QStringLiteral("<top>%1</top>").arg(p.top));
+    margins.replace(QRegularExpression(QStringLiteral("<left>\\d+</left>")), QStringLiteral("<left>%1</left>").arg(p.left));
+    xml.replace(from, to - from, margins);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+        return false;
+    f.close();
+    x11::Run(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")});
+    return true;
+}
+
+}  // namespace
+
+// 合同审批（会签）路径 and the modal 合同会签路径详细设置 over it fit again when the screen's
+// work area changes (a panel at the top takes a third of the screen, then gives it back):
+// each inside the work area, its commands (↑ ↓ 新增 保存 删除 …) reachable.
+TEST_F(Scaling, WindowsOnTheirOwnFitAgainWhenTheWorkAreaChanges)
+{
+    const QString rc = qEnvironmentVariable("WM_OPENBOX_RC");
+    if (rc.isEmpty())
+        GTEST_SKIP() << "no openbox configuration to change (run under tests/wm/under-openbox.sh)";
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const Panel was = PanelNow(rc);
+    struct Restore {
+        QString rc;
+        Panel was;
+        ~Restore()
+        {
+            const Panel now = PanelNow(rc);
+            if (now.top == was.top && now.left == was.left)
+                return;
+            const QRect before = QGuiApplication::primaryScreen()->availableGeometry();
+            if (SetPanel(rc, was))
+                (void)WaitUntil([&] { return QGuiApplication::primaryScreen()->availableGeometry() != before; });
+        }
+    };
+    auto* paths = new frm合同审批会签路径;
+    paths->setContractType(QStringLiteral("合同类型“设备维保合同”的审批（会签）路径"), QStringLiteral("01"));
+    inModal<frm合同审批会签路径>(paths, [&](frm合同审批会签路径* paths) {
+        auto* detail = new frm合同会签路径详细设置;
+        detail->setPath(QStringLiteral("编辑“01-0001 路径”的详细路径"), QStringLiteral("01-0001"), false);
+        inModal<frm合同会签路径详细设置>(detail, [&](frm合同会签路径详细设置* detail) {
+            const QList<QPointer<QWidget>> windows{paths, detail};
+            const auto placed = [&] {
+                return std::all_of(windows.begin(), windows.end(), [](const QPointer<QWidget>& w) { return w && Placed(w); });
+            };
+            ASSERT_TRUE(WaitUntil(placed, QStringLiteral("both windows framed and placed")));
+            Restore restore{rc, was};
+            const int deviceHeight = qRound(screen->geometry().height() * screen->devicePixelRatio());
+            for (const Panel panel : {Panel{was.top + deviceHeight / 3, was.left}, was}) {
+                SCOPED_TRACE(QStringLiteral("a panel %1 high").arg(panel.top).toStdString());
+                for (const QPointer<QWidget>& w : windows)
+                    w->window()->setProperty(kPlacedOnScreen, QVariant());
+                const QRect before = screen->availableGeometry();
+                ASSERT_TRUE(SetPanel(rc, panel));
+                ASSERT_TRUE(WaitUntil([&] { return screen->availableGeometry() != before; }, QStringLiteral("the work area changed")));
+                ASSERT_TRUE(WaitUntil(placed, QStringLiteral("both windows fitted and placed again")));
+                for (const QPointer<QWidget>& w : windows)
+                    for (const QString& fault : FitFaults(w))
+                        ADD_FAILURE() << w->objectName().toStdString() << ": " << fault.toStdString() << " (the work area "
+                                      << Describe(screen->availableGeometry()) << ")";
+            }
+        });
+    });
 }

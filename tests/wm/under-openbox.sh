@@ -11,6 +11,7 @@
 # 0,0: openbox reserves it (its margins, which it takes out of _NET_WORKAREA as it does a
 # panel's strut). WM_PANEL=top=N,left=N (pixels of the screen) sets it, WM_PANEL=none takes
 # it away; unset, 1366x768 has one at the top, 1920x1080 one at the left and 2560x1440 both.
+# The program finds openbox's configuration in WM_OPENBOX_RC, to change the panel as it runs.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 program [arguments]" >&2; exit 2; }
@@ -44,10 +45,8 @@ if [ -z "$panel" ]; then
     *) panel=none ;;
   esac
 fi
+top=0 left=0
 if [ "$panel" != none ]; then
-  stock=/etc/xdg/openbox/rc.xml
-  [ -f "$stock" ] || { echo "$stock is missing: run scripts/packages.sh" >&2; exit 1; }
-  top=0 left=0
   for part in ${panel//,/ }; do
     case "$part" in
       top=[0-9]*) top=${part#top=} ;;
@@ -55,10 +54,14 @@ if [ "$panel" != none ]; then
       *) echo "WM_PANEL: top=N,left=N or none, not $panel" >&2; exit 2 ;;
     esac
   done
-  mkdir -p "$work/.config/openbox"
-  sed -e "/<margins>/,/<\/margins>/{s|<top>[0-9]*</top>|<top>$top</top>|;s|<left>[0-9]*</left>|<left>$left</left>|}" \
-    "$stock" >"$work/.config/openbox/rc.xml"
 fi
+stock=/etc/xdg/openbox/rc.xml
+[ -f "$stock" ] || { echo "$stock is missing: run scripts/packages.sh" >&2; exit 1; }
+mkdir -p "$work/.config/openbox"
+sed -e "/<margins>/,/<\/margins>/{s|<top>[0-9]*</top>|<top>$top</top>|;s|<left>[0-9]*</left>|<left>$left</left>|}" \
+  "$stock" >"$work/.config/openbox/rc.xml"
+# A test may change the panel while it runs (the margins there, then openbox --reconfigure).
+export WM_OPENBOX_RC="$work/.config/openbox/rc.xml"
 
 # openbox with its stock configuration (but the panel's margins); it is in charge once it
 # names itself on the root.
