@@ -14,6 +14,16 @@ qint64 StepNumbering::NextNumber(const QString& ownerWhere, const QVariantList& 
     return max.isNull() || !max.isValid() ? 1 : max.toLongLong() + 1;
 }
 
+qint64 StepNumbering::NumberToStore(qint64 id, const QString& ownerWhere, const QVariantList& ownerParams) const
+{
+    if (id != 0) {
+        const QVariant held = Db::Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(number_, table_, id_), {id});
+        if (held.isValid() && !held.isNull() && held.toLongLong() > 0)
+            return held.toLongLong();
+    }
+    return NextNumber(ownerWhere, ownerParams);
+}
+
 StepNumbering::Change StepNumbering::Swap(qint64 idA, qint64 shownA, qint64 idB, qint64 shownB) const
 {
     Db::Transaction t;
@@ -48,7 +58,7 @@ int StepNumbering::DeleteAndCloseGap(qint64 deletedId, const QString& ownerWhere
     const int deleted = Db::Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, id_), {deletedId});
     if (deleted == 0)
         return 0;
-    if (stored.isValid() && !stored.isNull()) {
+    if (stored.isValid() && !stored.isNull() && stored.toLongLong() > 0) {
         QVariantList params = ownerParams;
         params << stored;
         Db::Exec(QStringLiteral("UPDATE %1 SET %2 = %2 - 1 WHERE %3 AND %2 > ?").arg(table_, number_, ownerWhere), params);

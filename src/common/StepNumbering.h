@@ -18,6 +18,11 @@ public:
     // ownerWhere is a condition with '?' placeholders ("路径编号 = ?"). Called inside the
     // transaction that inserts the step, so two consoles never draw the same number.
     qint64 NextNumber(const QString& ownerWhere, const QVariantList& ownerParams) const;
+    // The number a step of a sequential path is written with, whatever a box shows: a new
+    // step (id 0) draws the next number; a stored one keeps the number it holds now, or,
+    // holding no place in the order (none, or 0), draws the next as a new one does. Never 0;
+    // called inside the transaction that writes the step.
+    qint64 NumberToStore(qint64 id, const QString& ownerWhere, const QVariantList& ownerParams) const;
 
     enum class Change { Done, Gone, Moved };
     // Two steps trade numbers; each must still hold the number the window showed for it.
@@ -31,8 +36,9 @@ public:
     int SetNumbers(const QVector<IdNumber>& numbers) const;
 
     // Deletes a step and moves the owner's later steps (by the stored number of the
-    // deleted one) down by one. Returns the rows deleted; 0: the step was gone, nothing
-    // written.
+    // deleted one) down by one; a step that held no place in the order (none, or 0) moves
+    // none, so the others keep their numbers and the order shown. Returns the rows deleted;
+    // 0: the step was gone, nothing written.
     int DeleteAndCloseGap(qint64 deletedId, const QString& ownerWhere, const QVariantList& ownerParams) const;
     // Deletes a step and numbers the owner's other steps 1, 2, ... in their stored order
     // (number, then ID), listed or not. Returns the rows deleted.

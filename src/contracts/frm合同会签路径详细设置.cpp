@@ -335,16 +335,18 @@ void frm合同会签路径详细设置::SaveStep()
                 if (singleLevel())
                     step = Db::Exists(QStringLiteral("SELECT ID FROM 合同类型流转路径设置 WHERE 路径编号 = ?"), {pathCode()}) ? 0 : 1;
                 else
-                    step = Steps.NextNumber(QStringLiteral("路径编号 = ?"), {pathCode()});
+                    step = Steps.NumberToStore(0, QStringLiteral("路径编号 = ?"), {pathCode()});
                 id = Db::Insert(QStringLiteral("INSERT INTO 合同类型流转路径设置 (路径编号, 部门编号, 岗位编号, 决策权, 环节序号) VALUES (?, ?, ?, ?, ?)"),
                                 {pathCode(), department, post, decision, step}, QStringLiteral("ID"));
             }
         } else {
             // A sequential step keeps the number it holds now (a move elsewhere may have
-            // changed it since the list was read); on one level it takes the box's number.
+            // changed it since the list was read), or draws one when it holds no place; on
+            // one level it takes the box's number.
             const QVariant stored = Db::Scalar(QStringLiteral("SELECT 环节序号 FROM 合同类型流转路径设置 WHERE ID = ?"), {id});
             if (stored.isValid())
-                step = singleLevel() ? ParseWholeNumber(Text14->text()).value_or(0) : stored.toLongLong();
+                step = singleLevel() ? ParseWholeNumber(Text14->text()).value_or(0)
+                                     : Steps.NumberToStore(id, QStringLiteral("路径编号 = ?"), {pathCode()});
             if (!stored.isValid() ||
                 Db::Exec(QStringLiteral("UPDATE 合同类型流转路径设置 SET 路径编号 = ?, 部门编号 = ?, 岗位编号 = ?, 决策权 = ?, 环节序号 = ? WHERE ID = ?"),
                          {pathCode(), department, post, decision, step, id}) == 0)
@@ -403,7 +405,8 @@ void frm合同会签路径详细设置::keysToList()
 
 void frm合同会签路径详细设置::MoveStep(int index)
 {
-    if (singleLevel())
+    // One level has no order; a new step has no place in it yet, and its boxes stay.
+    if (singleLevel() || addMode())
         return;
     // Renumbers the path's steps and reads them again.
     const BusyPointer busy(this);

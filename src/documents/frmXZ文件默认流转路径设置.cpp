@@ -499,8 +499,10 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         }
         return !refused.isEmpty();
     };
-    // Every step of a single-level path stands on level 0.
-    const qint64 step = singleLevel() ? 0 : Text14->text().trimmed().toLongLong();
+    // Every step of a single-level path stands on level 0; a step of a multi-level path takes
+    // its number where it is written (a new one after the stored steps, a stored one its own),
+    // never from the box, which a move or another console may have left behind.
+    qint64 step = 0;
     const int reply = Check2->isChecked() ? 1 : 0;
     const QString kind = Label1[0]->property("Tag").toString().trimmed() == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("0");
     qint64 id = editedId;
@@ -512,6 +514,8 @@ void frmXZ文件默认流转路径设置::Command9_Click()
             Refuse(atFault, refused, vb::vbInformation, ProgramTitle());
             return;
         }
+        if (!singleLevel())
+            step = Steps.NumberToStore(adding ? 0 : id, QStringLiteral("文件编号 = ?"), {number()});
         if (adding) {
             id = Db::Insert(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复) VALUES (?, ?, ?, ?, ?, ?)"),
                             {number(), department, post, step, kind.toInt(), reply}, QStringLiteral("ID"));
@@ -540,6 +544,8 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     Text13->setText(CodeNameText(department, Db::Text(names.first(), QStringLiteral("职能部门名称"))));
     Text1->setText(CodeNameText(post, Db::Text(names.first(), QStringLiteral("岗位名称"))));
     fillRow(row, Text13->text(), Text1->text(), step, reply != 0, id);
+    if (!singleLevel())
+        Text14->setText(QString::number(step));
     shownId_ = id;
     WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
     MSFlexGrid2->setColWidth(IdCol, 0);
@@ -582,6 +588,9 @@ void frmXZ文件默认流转路径设置::Command8_Click()
 
 void frmXZ文件默认流转路径设置::Command32_Click(int index)
 {
+    // A new step has no place yet: the moves wait, and the boxes keep what was entered.
+    if (Command6->text() == QStringLiteral("取消"))
+        return;
     // The step shown moves; with none shown nothing is written.
     const int r = shownRow();
     const int last = MSFlexGrid2->Rows() - 1;

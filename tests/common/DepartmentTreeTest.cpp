@@ -19,8 +19,6 @@
 
 using namespace testsupport;
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 using Options = DepartmentTree::Options;
 

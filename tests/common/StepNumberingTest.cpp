@@ -96,3 +96,27 @@ TEST_F(Steps, AWriteTransactionWaitsForTheLockFromItsStart)
     t.commit();
     Db::SetBusyTimeout(3000);
 }
+
+TEST_F(Steps, AStepIsNeverWrittenWithoutAPlaceAndOneWithoutAPlaceMovesNoneWhenDeleted)
+{
+    // A new step goes after the stored ones; a stored one keeps its number, one that holds
+    // no place (0, or none) draws the next; a gone one draws the next too (its write finds nothing).
+    exec("insert into 环节 values (5, 'A', 0), (6, 'A', null)");
+    struct Case {
+        qint64 id;
+        qint64 number;
+    };
+    for (const Case& c : {Case{0, 10}, Case{2, 5}, Case{5, 10}, Case{6, 10}, Case{99, 10}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(steps.NumberToStore(c.id, "路径 = ?", {"A"}), c.number);
+    }
+    EXPECT_EQ(steps.NumberToStore(0, "路径 = ?", {"C"}), 1);
+
+    // Deleting a step without a place leaves the others their numbers, and so their order.
+    EXPECT_EQ(steps.DeleteAndCloseGap(5, "路径 = ?", {"A"}), 1);
+    EXPECT_EQ(steps.DeleteAndCloseGap(6, "路径 = ?", {"A"}), 1);
+    EXPECT_EQ(numbers(), QStringList({"1=1", "2=5", "3=9", "4=3"}));
+    // The first step's delete closes the gap behind it.
+    EXPECT_EQ(steps.DeleteAndCloseGap(1, "路径 = ?", {"A"}), 1);
+    EXPECT_EQ(numbers(), QStringList({"2=4", "3=8", "4=3"}));
+}

@@ -449,8 +449,9 @@ TEST_F(PathSteps, ANewStepHighlightsNoneAndDeleteOrMoveThenChangesNothing)
         Click(w->Command6);
         EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
         Click(w->Command8);
+        // A new step has no place to move from: the move does nothing and says nothing.
         Click(w->Command32[1]);
-        EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的会签环节！", "请先在列表中选择要移动的会签环节！"}));
+        EXPECT_EQ(msgs->texts(), QStringList({"请先在列表中选择要删除的会签环节！"}));
     });
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/32/0/2"}));
 }

@@ -3,6 +3,7 @@
 // user drives it: keys and clicks go through the X server to whatever has the focus, and
 // each helper waits, within a bound, for what the application then receives.
 #include "platform/program/Application.h"
+#include "support/QtPrinters.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -15,10 +16,6 @@
 #include <ostream>
 
 class QWidget;
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}'; }
 
 namespace realim {
 

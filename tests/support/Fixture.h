@@ -6,6 +6,7 @@
 #include "platform/dialogs/Messages.h"
 #include "shell/CurrentUser.h"
 #include "shell/WindowHost.h"
+#include "support/QtPrinters.h"
 #include "support/StatementCheck.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 // did not write. xlsx_dump.py beside this file does the reading.
 
 #include "TestPaths.h"
+#include "support/QtPrinters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,4 +93,3 @@ inline void PrintTo(const QJsonValue& v, std::ostream* os)
 {
     *os << QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
 }
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
