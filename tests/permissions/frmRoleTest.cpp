@@ -956,7 +956,8 @@ TEST_F(Role, GroupPostsAreListed)
         pad("32 会计", 30) + pad("3 财务部", 50) + "·李娜",
         pad("131 收费组组长", 30) + pad("13 收费组", 50) + "·张伟",
         pad("33 出纳", 30) + pad("3 财务部", 50),            // no holder: no "·"
-        pad("12 副总经理", 30) + pad("1 华庭物业管理有限公司", 50),  // ended posts are listed
+        pad("12 副总经理（已终止）", 30) + pad("1 华庭物业管理有限公司", 50),  // ended posts are listed, marked
+        pad("99 （已删除）", 30) + pad("", 50),  // so is a link to a post gone: it can be taken off
     };
     got.sort();
     expected.sort();

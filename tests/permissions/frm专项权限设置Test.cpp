@@ -147,8 +147,9 @@ TEST_F(SpecialPermissions, ChoosingATypeListsItsGrantsWithHolders)
     chooseType(w, "退款审批");
     FlexGrid* g = w->MSFlexGrid1;
     EXPECT_EQ(GridColumn(g, 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(GridColumn(g, 1), QStringList({"财务部", "物业服务事业部", "市场拓展部"}));
-    EXPECT_EQ(GridColumn(g, 2), QStringList({"财务部经理[陈静]", "事业部总监[孙丽]", "市场拓展部经理[]"}));
+    // The ended department and post are marked.
+    EXPECT_EQ(GridColumn(g, 1), QStringList({"财务部", "物业服务事业部", "市场拓展部（已终止）"}));
+    EXPECT_EQ(GridColumn(g, 2), QStringList({"财务部经理[陈静]", "事业部总监[孙丽]", "市场拓展部经理（已终止）[]"}));
     EXPECT_EQ(GridColumn(g, 3), QStringList({"3", "5", "6"}));
     EXPECT_EQ(GridColumn(g, 4), QStringList({"31", "51", "61"}));
     EXPECT_EQ(g->Row(), 3);
@@ -330,7 +331,7 @@ TEST_F(SpecialPermissions, PostNoLongerInForceOrDepartmentGone)
     msgs->clear();
     chooseType(w, "退款审批");
     openPostList(w, 3);
-    EXPECT_EQ(msgs->texts(), QStringList({"未找到对应的[61 市场拓展部经理[]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位",
+    EXPECT_EQ(msgs->texts(), QStringList({"未找到对应的[61 市场拓展部经理（已终止）[]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位",
                                           "部门也被撤消，请删除本权限"}));
     EXPECT_FALSE(w->List1->isVisible());
 
