@@ -1083,7 +1083,7 @@ TEST_F(Role, CancelRemovesTheSelectedEntry)
     EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 2);
 }
 
-TEST_F(Role, SaveReplacesTheLinksAndKeepsLinksToVanishedPosts)
+TEST_F(Role, SaveReplacesTheLinksTheListShows)
 {
     openDemo();
     exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G02', '99', 1)");
@@ -1102,11 +1102,11 @@ TEST_F(Role, SaveReplacesTheLinksAndKeepsLinksToVanishedPosts)
     // Other groups keep theirs.
     EXPECT_EQ(count("岗位权限设置", "组代号='G03'"), 1);
 
-    // An empty list removes every post the organisation still has.
+    // The list shows the link to the vanished post too, so an empty list removes it with
+    // the others: no link stays that no window shows.
     w->List3->clear();
     Click(w->Command7);
-    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 1);
-    EXPECT_EQ(scalar("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号='G02'").toString(), "99");
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 0);
 }
 
 // A group of twelve hundred posts is saved in about the statements of a group of two.
