@@ -70,6 +70,18 @@ struct Ref : Reference {
         separator = QLatin1Char(c);
         return *this;
     }
+    // A post named beside the department it is a post of: one moved since is refused at a save.
+    Ref& inDepartment(const char* c)
+    {
+        within = QString::fromUtf8(c);
+        return *this;
+    }
+    // Who wrote the row: a save stores the administrator at work, whatever the archive says.
+    Ref& byWriter()
+    {
+        writer = true;
+        return *this;
+    }
 };
 
 using R = Record;
@@ -360,6 +372,63 @@ const RecordKind& KindOf(Record record)
     Q_UNREACHABLE();
 }
 
+const QVector<InForce>& InForceMarks()
+{
+    auto M = [](Record r, const char* name, const char* ended = "", const char* word = "已终止", const char* owner = "") {
+        return InForce{r, QString::fromUtf8(name), QString::fromUtf8(ended), QString::fromUtf8(word), QString::fromUtf8(owner)};
+    };
+    // Departments are asked through their tree (common/DepartmentsInForce.h): an ended parent
+    // takes its subtree out of force too.
+    static const QVector<InForce> marks = {
+        M(R::Department, "职能部门名称", "终止日期 IS NOT NULL"),
+        M(R::DepartmentCategory, "部门类别名称", "终止日期 IS NOT NULL"),
+        M(R::Post, "岗位名称", "终止日期 IS NOT NULL", "已终止", "职能部门代号"),
+        M(R::PostCategory, "岗位类别名称"),
+        M(R::PostAttribute, "岗位属性名称"),
+        M(R::Employee, "姓名", "离职日期 IS NOT NULL", "已离职"),
+        M(R::DataProvider, "提供数据名称"),
+        M(R::Group, "GroupName"),
+        // Menu commands and programs are the fixed tree of the rights window: never ended.
+        M(R::MenuCommand, ""),
+        M(R::Program, ""),
+        M(R::ReimbursementPath, "审批路径名称", "终止日期 IS NOT NULL"),
+        M(R::SignoffFlow, "流程名称", "终止日期 IS NOT NULL"),
+        M(R::BonusFlow, ""),
+        M(R::Subject, "科目名称", "终止日期 IS NOT NULL"),
+        M(R::ExpenseCategory, "", "终止 <> 0"),
+        M(R::ChargeItem, "XM", "终止日期 IS NOT NULL"),
+        M(R::PaymentMethod, ""),
+        M(R::InvoiceSubject, ""),
+        M(R::Office, "GYD_Name", "终止日期 IS NOT NULL"),
+        M(R::HouseNature, "FWXZ_XZ"),
+        // A supplier past its 结束日期 is still kept and edited under 显示终止.
+        M(R::Supplier, "供应商名称"),
+        M(R::SupplierCategory, "类别名称"),
+        M(R::BillType, "票据类型"),
+        M(R::DocumentType, "类型名称"),
+        M(R::DocumentName, "文件名称", "撤消日期 IS NOT NULL", "已撤消"),
+        M(R::PageTemplate, ""),
+        M(R::Seal, "", "作废日期 IS NOT NULL OR 已销毁 <> 0", "已作废"),
+        M(R::UrgencyLevel, ""),
+        M(R::ContractType, "合同类型"),
+        M(R::CountersignPath, "路径名称", "终止日期 IS NOT NULL"),
+        M(R::ContractHandler, "", "终止日期 IS NOT NULL"),
+        M(R::BudgetSystem, "体系名称", "终止日期 IS NOT NULL"),
+        M(R::BudgetSubject, "科目名称", "终止日期 IS NOT NULL"),
+        M(R::AdjustmentPath, "审批路径名称", "终止日期 IS NOT NULL"),
+        M(R::AdjustmentCategory, ""),
+    };
+    return marks;
+}
+
+InForce InForceOf(Record record)
+{
+    for (const InForce& m : InForceMarks())
+        if (m.record == record)
+            return m;
+    return InForce{record, {}, {}, {}, {}};
+}
+
 const QVector<Reference>& References()
 {
     // One line per column that holds another record's code, in the order of db/schema.sql.
@@ -379,40 +448,40 @@ const QVector<Reference>& References()
         // Rights.
         Ref(R::MenuCommand, "ApplicationModule", "SuperiorModuleID", "下级菜单项").scoped("Memo").followsCode(),
         Ref(R::Program, "ApplicationModule", "Memo", "程序的菜单项").followsCode(),
-        Ref(R::Employee, "Group", "CzyDH", "组策略的修改人"),
+        Ref(R::Employee, "Group", "CzyDH", "组策略的修改人").byWriter(),
         Ref(R::Group, "GroupPrivilege", "GroupID", "组策略的菜单权限").carried(),
         Ref(R::MenuCommand, "GroupPrivilege", "FormName", "菜单项的权限").scoped("Memo").carried(),
         Ref(R::Program, "GroupPrivilege", "Memo", "程序的权限").carried(),
-        Ref(R::Employee, "GroupPrivilege", "czydh", "菜单权限的修改人"),
+        Ref(R::Employee, "GroupPrivilege", "czydh", "菜单权限的修改人").byWriter(),
         Ref(R::Group, "岗位权限设置", "组代号", "组策略的岗位").carried(),
         Ref(R::Post, "岗位权限设置", "岗位代号", "岗位的组策略"),
         Ref(R::Department, "专项审核权限表", "部门代号", "专项审核权限"),
-        Ref(R::Post, "专项审核权限表", "岗位代号", "专项审核权限"),
+        Ref(R::Post, "专项审核权限表", "岗位代号", "专项审核权限").inDepartment("部门代号"),
         Ref(R::Post, "报销部门设置", "岗位编号", "非本部门制单人"),
         Ref(R::Department, "报销部门设置", "部门编号", "非本部门制单人的部门"),
         Ref(R::Employee, "授权小区", "工号", "员工的授权处理管理处"),
         Ref(R::Office, "授权小区", "管理处代号", "员工的授权处理管理处"),
-        Ref(R::Employee, "授权小区", "CzyDH", "授权处理管理处的修改人"),
+        Ref(R::Employee, "授权小区", "CzyDH", "授权处理管理处的修改人").byWriter(),
         // Approval workflows.
         Ref(R::DepartmentCategory, "报销审批路径设置", "报销部门类别代号", "报销审批路径").endedCounts(),
         Ref(R::ExpenseCategory, "报销审批路径设置", "报销类别", "报销审批路径").endedCounts().followsCode(),
         Ref(R::Post, "报销审批路径设置", "本部门审批岗位", "报销审批路径").endedCounts(),
-        Ref(R::Employee, "报销审批路径设置", "CzyDH", "报销审批路径的修改人").endedCounts(),
+        Ref(R::Employee, "报销审批路径设置", "CzyDH", "报销审批路径的修改人").endedCounts().byWriter(),
         Ref(R::ReimbursementPath, "报销审批路径", "报销审批ID", "报销审批路径的审批环节").goneWhen("终止日期").endedGoWith(),
         Ref(R::Department, "报销审批路径", "部门代号", "报销审批环节").endedCounts(),
-        Ref(R::Post, "报销审批路径", "岗位代号", "报销审批环节").endedCounts(),
-        Ref(R::Employee, "报销审批路径", "CzyDH", "报销审批环节的修改人").endedCounts(),
+        Ref(R::Post, "报销审批路径", "岗位代号", "报销审批环节").endedCounts().inDepartment("部门代号"),
+        Ref(R::Employee, "报销审批路径", "CzyDH", "报销审批环节的修改人").endedCounts().byWriter(),
         Ref(R::DepartmentCategory, "签报流程", "部门类别", "签报流程").endedCounts(),
         Ref(R::SignoffFlow, "签报流程设置", "流程代号", "签报流程的流转节点").carried(),
         Ref(R::Department, "签报流程设置", "部门编号", "签报流程的流转节点"),
-        Ref(R::Post, "签报流程设置", "岗位编号", "签报流程的流转节点"),
+        Ref(R::Post, "签报流程设置", "岗位编号", "签报流程的流转节点").inDepartment("部门编号"),
         Ref(R::Department, "奖金类审批流程设置", "提交部门", "奖金类审批流程的提交部门").listed('|'),
         Ref(R::BonusFlow, "奖金类审批流程详细", "编号", "奖金类审批流程的审批环节").carried(),
         Ref(R::Department, "奖金类审批流程详细", "部门", "奖金类审批流程的审批环节"),
-        Ref(R::Post, "奖金类审批流程详细", "岗位", "奖金类审批流程的审批环节"),
+        Ref(R::Post, "奖金类审批流程详细", "岗位", "奖金类审批流程的审批环节").inDepartment("部门"),
         // Offices and expense categories.
         Ref(R::Department, "设置管理处", "对应部门代号", "管理处的对应部门").endedCounts(),
-        Ref(R::Employee, "设置管理处", "czydh", "管理处的修改人").endedCounts(),
+        Ref(R::Employee, "设置管理处", "czydh", "管理处的修改人").endedCounts().byWriter(),
         Ref(R::Subject, "科目类别", "税额科目", "费用类别的税额科目").endedCounts(),
         // Contracts and the using departments of document names.
         Ref(R::DocumentName, "文件使用部门设置", "文件编号", "文件的使用部门"),
@@ -427,7 +496,7 @@ const QVector<Reference>& References()
         Ref(R::ContractHandler, "合同事务处理人合同类型授权", "处理人ID", "合同事务处理人的合同类型").goneWhen("终止日期").endedGoWith(),
         Ref(R::ContractType, "合同事务处理人合同类型授权", "合同类型", "合同事务处理人的合同类型").goneWhen("终止日期"),
         Ref(R::Office, "房产信息编辑设定", "管理处", "管理处的产业信息锁定").carried(),
-        Ref(R::Employee, "房产信息编辑设定", "CzyDH", "产业信息锁定的设置人"),
+        Ref(R::Employee, "房产信息编辑设定", "CzyDH", "产业信息锁定的设置人").byWriter(),
         Ref(R::ExpenseCategory, "科目类别对应科目", "类别", "费用类别的对应科目").carried(),
         Ref(R::Subject, "科目类别对应科目", "科目代号", "费用类别的对应科目"),
         Ref(R::Subject, "SetupSFXM", "对应科目", "收费项目的对应科目").endedCounts(),
@@ -435,60 +504,60 @@ const QVector<Reference>& References()
         // Accounting subjects.
         Ref(R::Subject, "财务科目", "上级科目代号", "下级科目").endedCounts(),
         Ref(R::ExpenseCategory, "财务科目", "费用类别", "会计科目的费用类别").endedCounts().followsCode(),
-        Ref(R::Employee, "财务科目", "CzyDH", "会计科目的修改人").endedCounts(),
+        Ref(R::Employee, "财务科目", "CzyDH", "会计科目的修改人").endedCounts().byWriter(),
         // Budget plans.
         Ref(R::DepartmentCategory, "预算体系索引", "部门类别代号", "预算体系").endedCounts(),
-        Ref(R::Employee, "预算体系索引", "CzyDH", "预算体系的修改人").endedCounts(),
+        Ref(R::Employee, "预算体系索引", "CzyDH", "预算体系的修改人").endedCounts().byWriter(),
         Ref(R::Subject, "预算体系索引", "利润计算对应科目", "预算体系的利润计算科目").endedCounts(),
         // A subject once ended is listed nowhere again.
         Ref(R::BudgetSystem, "预算体系明细表", "体系ID", "预算体系的预算科目").byKey("ID").goneWhen("终止日期").endedGoWith(),
         Ref(R::Subject, "预算体系明细表", "明细科目代号", "预算体系的预算科目").goneWhen("终止日期"),
         Ref(R::DataProvider, "预算体系明细表", "对应数据代号", "预算科目的数据来源").goneWhen("终止日期"),
-        Ref(R::Employee, "预算体系明细表", "CzyDH", "预算科目的修改人").endedCounts(),
+        Ref(R::Employee, "预算体系明细表", "CzyDH", "预算科目的修改人").endedCounts().byWriter(),
         Ref(R::BudgetSubject, "公式表", "体系明细ID", "预算科目的公式").carried(),
-        Ref(R::Employee, "公式表", "CzyDH", "公式的修改人"),
+        Ref(R::Employee, "公式表", "CzyDH", "公式的修改人").byWriter(),
         // No window ends an audit step: every one counts.
         Ref(R::BudgetSystem, "预算审核路径设置", "体系ID", "预算审核路径").byKey("ID").endedCounts(),
         Ref(R::Department, "预算审核路径设置", "部门编号", "预算审核路径").endedCounts(),
-        Ref(R::Post, "预算审核路径设置", "岗位编号", "预算审核路径").endedCounts(),
-        Ref(R::Employee, "预算审核路径设置", "CzyDH", "预算审核路径的修改人").endedCounts(),
+        Ref(R::Post, "预算审核路径设置", "岗位编号", "预算审核路径").endedCounts().inDepartment("部门编号"),
+        Ref(R::Employee, "预算审核路径设置", "CzyDH", "预算审核路径的修改人").endedCounts().byWriter(),
         Ref(R::BudgetSystem, "预算调整审批路径设置", "体系编号", "预算调整审批路径").endedCounts(),
         Ref(R::AdjustmentCategory, "预算调整审批路径设置", "科目类别", "预算调整审批路径").endedCounts(),
         Ref(R::AdjustmentPath, "预算调整审批路径", "审批路径编号", "预算调整审批路径的审批环节").carried(),
         Ref(R::Department, "预算调整审批路径", "部门编号", "预算调整审批路径的审批环节"),
-        Ref(R::Post, "预算调整审批路径", "岗位编号", "预算调整审批路径的审批环节"),
+        Ref(R::Post, "预算调整审批路径", "岗位编号", "预算调整审批路径的审批环节").inDepartment("部门编号"),
         // Administrative documents.
         Ref(R::DocumentType, "XZ文件名称", "文件类型", "该类型的文件名称").endedCounts(),
         Ref(R::Seal, "XZ文件名称", "印章名称", "文件名称的用印").endedCounts(),
         Ref(R::DocumentName, "编码规则", "编号", "文件编号规则").carried(),
-        Ref(R::Employee, "编码规则", "czydh", "文件编号规则的修改人"),
+        Ref(R::Employee, "编码规则", "czydh", "文件编号规则的修改人").byWriter(),
         Ref(R::DocumentName, "XZ文件附件模板", "行政文件ID", "附件模板").byKey("ID"),
         Ref(R::DocumentName, "XZ文件附件模板", "文件编号", "附件模板"),
-        Ref(R::Employee, "XZ文件附件模板", "CzyDH", "附件模板的修改人"),
+        Ref(R::Employee, "XZ文件附件模板", "CzyDH", "附件模板的修改人").byWriter(),
         Ref(R::DocumentName, "XZ文件默认流转路径设置", "文件编号", "默认流转路径"),
         Ref(R::Department, "XZ文件默认流转路径设置", "部门编号", "默认流转路径"),
-        Ref(R::Post, "XZ文件默认流转路径设置", "岗位编号", "默认流转路径"),
+        Ref(R::Post, "XZ文件默认流转路径设置", "岗位编号", "默认流转路径").inDepartment("部门编号"),
         Ref(R::DocumentName, "XZ文件模板", "行政文件ID", "文件模板").byKey("ID"),
         Ref(R::DocumentName, "XZ文件模板", "文件编号", "文件模板"),
-        Ref(R::Employee, "XZ文件模板", "czydh", "文件模板的修改人"),
+        Ref(R::Employee, "XZ文件模板", "czydh", "文件模板的修改人").byWriter(),
         Ref(R::PageTemplate, "XZ文件模板图片", "TemplatID", "文件模板的图片").carried(),
         Ref(R::Post, "紧急程度时间段设置", "岗位", "紧急程度时间段的岗位"),
         Ref(R::ContractType, "合同会签路径设置", "合同类型编号", "合同审批（会签）路径").endedCounts(),
-        Ref(R::Employee, "合同会签路径设置", "修改人", "合同审批（会签）路径的修改人").endedCounts(),
+        Ref(R::Employee, "合同会签路径设置", "修改人", "合同审批（会签）路径的修改人").endedCounts().byWriter(),
         Ref(R::Seal, "合同会签路径设置", "印章名称", "合同审批（会签）路径的用印").endedCounts(),
         Ref(R::DocumentName, "合同会签路径设置", "对应行政文件编号", "合同审批（会签）路径的对应行政文件").endedCounts(),
         Ref(R::CountersignPath, "合同类型流转路径设置", "路径编号", "合同审批（会签）路径的会签环节"),
         Ref(R::Department, "合同类型流转路径设置", "部门编号", "合同审批（会签）路径的会签环节"),
-        Ref(R::Post, "合同类型流转路径设置", "岗位编号", "合同审批（会签）路径的会签环节"),
+        Ref(R::Post, "合同类型流转路径设置", "岗位编号", "合同审批（会签）路径的会签环节").inDepartment("部门编号"),
         Ref(R::Department, "合同事务处理人", "部门", "合同事务处理人").endedCounts(),
-        Ref(R::Post, "合同事务处理人", "岗位", "合同事务处理人").endedCounts(),
+        Ref(R::Post, "合同事务处理人", "岗位", "合同事务处理人").endedCounts().inDepartment("部门"),
         // Invoicing. A deleted tax key is only marked: no window shows it again, and its row goes
         // with its office.
         Ref(R::Office, "开票管理处对应税控钥匙设置", "管理处代号", "管理处对应税控钥匙").goneWhen("删除日期").endedGoWith(),
-        Ref(R::Employee, "开票管理处对应税控钥匙设置", "CzyDH", "税控钥匙的修改人").endedCounts(),
+        Ref(R::Employee, "开票管理处对应税控钥匙设置", "CzyDH", "税控钥匙的修改人").endedCounts().byWriter(),
         // Seals.
         Ref(R::Department, "XZ印章设置", "部门", "印章的管理部门").endedCounts(),
-        Ref(R::Post, "XZ印章设置", "岗位", "印章的管理岗位").endedCounts(),
+        Ref(R::Post, "XZ印章设置", "岗位", "印章的管理岗位").endedCounts().inDepartment("部门"),
         // Suppliers; an ended supplier is listed under 显示终止.
         Ref(R::SupplierCategory, "供方信息", "类别", "供应商").endedCounts(),
         Ref(R::Supplier, "供方单位基本信息", "供应商编号", "供应商的单位基本信息"),
@@ -505,7 +574,7 @@ const QVector<Reference>& References()
         Ref(R::DocumentName, "XZ文件辅助选项", "文件编号", "文件辅助选项"),
         // The invoice-subject conversion and the invoicing items.
         Ref(R::Subject, "票据科目转换", "会计科目代号", "票据科目转换"),
-        Ref(R::Employee, "票据科目转换", "CzyDH", "票据科目转换的修改人"),
+        Ref(R::Employee, "票据科目转换", "CzyDH", "票据科目转换的修改人").byWriter(),
         Ref(R::Office, "税控盘收费项目设置", "管理处", "管理处的开票项目"),
         Ref(R::ChargeItem, "税控盘收费项目设置", "DH", "管理处的开票项目"),
         Ref(R::Subject, "税控盘收费项目设置", "应税科目", "管理处开票项目的应税科目"),

@@ -66,6 +66,8 @@ struct Reference {
     QString key;        // the record's key the column holds; empty: its code (the kind's first key)
     QString scope;      // the column that holds the record's scope (the kind's scope)
     QChar separator;    // a list of codes joined by it (the exempt posts of an urgency level)
+    QString within;     // a post's: the column of the row naming the department it is a post of
+    bool writer = false;  // who wrote the row (CzyDH): not what the row is about, never refused at a save
 };
 
 // A column whose name or values look like a reference and that is none, with the reason.
@@ -101,6 +103,20 @@ inline bool KeyTaken(const QString& table, const QString& column, const QVariant
 }
 // Every key check, as it is answered (the key sweep sees which key a refusal came from).
 void SetKeyCheckHook(std::function<void(const UniqueKey& key, const QVariantList& values, bool taken)> hook);
+
+// What ends a record of a kind, declared beside the kinds: a save refuses to name one that
+// is gone or ended (common/StoredReferences.h asks). A kind without a mark here is only
+// asked whether it is still there.
+struct InForce {
+    Record record;
+    QString name;       // the column shown beside the code in a refusal
+    QString ended;      // a condition on the record's row, true once it is no longer in force
+    QString endedWord;  // how a refusal says so: "已终止", "已离职"
+    QString owner;      // the column naming the department the record belongs to (a post's)
+};
+const QVector<InForce>& InForceMarks();
+// The kind's mark; a kind declared without one has an empty name and condition.
+InForce InForceOf(Record record);
 
 const QVector<RecordKind>& RecordKinds();
 const RecordKind& KindOf(Record record);

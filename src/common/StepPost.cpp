@@ -1,5 +1,6 @@
 #include "common/StepPost.h"
 
+#include "common/StoredReferences.h"
 #include "platform/db/Db.h"
 
 bool PostOfDepartment(const QString& post, const QString& department)
@@ -16,4 +17,13 @@ QString DepartmentNotOffered(const QString& department)
 QString PostNotOffered(const QString& postText)
 {
     return QStringLiteral("岗位“") + postText + QStringLiteral("”不在所选部门的岗位列表中，请重新选择岗位！");
+}
+
+QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department)
+{
+    QHash<QString, QString> under;
+    if (!department.isEmpty())
+        under.insert(post, department);
+    const QVector<LapsedRecord> lapsed = LapsedIn(table, {StoredRow{{postColumn, post}}}, under);
+    return lapsed.isEmpty() ? QString() : LapsedRecordsText(lapsed) + QStringLiteral("，请重新选择岗位！");
 }

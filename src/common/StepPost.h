@@ -15,5 +15,11 @@ bool PostOfDepartment(const QString& post, const QString& department);
 // Asked inside the transaction that writes the step.
 QString DepartmentNotOffered(const QString& department);
 
+// A step's post in force and, where department is given, still the department's: the refusal
+// for one gone, ended or moved to another department since the list was read ("岗位“31 财务部
+// 经理”已终止，请重新选择岗位！"), empty when it is. Asked inside the transaction that writes
+// the step, through the references declared for the step's table.
+QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department);
+
 // The refusal for a post the department's post list does not offer.
 QString PostNotOffered(const QString& postText);

@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/StepPost.h"
+#include "common/StoredReferences.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同事务处理人覆盖部门设置.h"
 #include "platform/widgets/ListBox.h"
@@ -29,9 +30,10 @@ const QString Has = QStringLiteral("有");
 const QString HandlerGone = QStringLiteral("该合同事务处理人已被删除，未作修改！");
 // The handlers as the list reads them.
 const QString HandlerRows = QStringLiteral(
-    "SELECT H.ID, H.部门, H.岗位, H.起草, H.查看, H.开始日期, H.终止日期, 职能部门New.职能部门名称, 岗位信息New.岗位名称, 员工档案.姓名, 员工档案.工号 "
-    " From 合同事务处理人 as H Inner Join 职能部门New On H.部门 = 职能部门New.职能部门编号"
-    " Inner Join 岗位信息New On H.岗位 = 岗位信息New.岗位代号"
+    "SELECT H.ID, H.部门, H.岗位, H.起草, H.查看, H.开始日期, H.终止日期, 职能部门New.职能部门名称, 岗位信息New.岗位名称, 员工档案.姓名, 员工档案.工号, "
+    " 职能部门New.职能部门编号 AS 部门在, 职能部门New.终止日期 AS 部门终止, 岗位信息New.岗位代号 AS 岗位在, 岗位信息New.终止日期 AS 岗位终止"
+    " From 合同事务处理人 as H Left Join 职能部门New On H.部门 = 职能部门New.职能部门编号"
+    " Left Join 岗位信息New On H.岗位 = 岗位信息New.岗位代号"
     " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号");
 const QString PostMoved = QStringLiteral("该岗位已不属于所选部门，未保存合同事务处理人！");
 
@@ -215,8 +217,15 @@ void frm合同事务处理人设置::列表(bool showEnded)
 
 void frm合同事务处理人设置::writeHandler(int r, const Db::Row& h)
 {
-    MSFlexGrid1->setTextMatrix(r, 1, CodeNameText(Db::Text(h, QStringLiteral("部门")), Db::Text(h, QStringLiteral("职能部门名称"))));
-    MSFlexGrid1->setTextMatrix(r, 2, CodeNameText(Db::Text(h, QStringLiteral("岗位")), Db::Text(h, QStringLiteral("岗位名称"))));
+    // A handler whose department or post is gone or ended is listed marked, to be ended or changed.
+    auto marked = [&](const char* code, const char* name, const char* there, const char* ended) {
+        const QString c = Db::Text(h, QString::fromUtf8(code));
+        if (Db::IsNull(h, QString::fromUtf8(there)))
+            return CodeNameText(c, GoneMark());
+        return CodeNameText(c, Db::Text(h, QString::fromUtf8(name)) + (Db::IsNull(h, QString::fromUtf8(ended)) ? QString() : EndedMark()));
+    };
+    MSFlexGrid1->setTextMatrix(r, 1, marked("部门", "职能部门名称", "部门在", "部门终止"));
+    MSFlexGrid1->setTextMatrix(r, 2, marked("岗位", "岗位名称", "岗位在", "岗位终止"));
     MSFlexGrid1->setTextMatrix(r, 3, Db::IsNull(h, QStringLiteral("工号"))
                                          ? QStringLiteral("无")
                                          : CodeNameText(Db::Text(h, QStringLiteral("工号")), Db::Text(h, QStringLiteral("姓名"))));
@@ -473,6 +482,12 @@ qint64 frm合同事务处理人设置::新增()
         RefuseAtCell(MSFlexGrid1, row, 1, lapsed);
         return 0;
     }
+    // An ended or deleted post is refused as its department would be, named.
+    if (const QString lapsed = PostNotInForce(QStringLiteral("合同事务处理人"), QStringLiteral("岗位"), post, QString()); !lapsed.isEmpty()) {
+        t.commit();
+        RefuseAtCell(MSFlexGrid1, row, 3, lapsed);
+        return 0;
+    }
     if (!Db::Exists(QStringLiteral("SELECT 1 FROM 职能部门New WHERE 职能部门编号 = ?"), {department}) ||
         !Db::Exists(QStringLiteral("SELECT 1 FROM 岗位信息New WHERE 岗位代号 = ?"), {post})) {
         t.commit();
@@ -512,6 +527,16 @@ void frm合同事务处理人设置::保存()
         if (const QString lapsed = DepartmentNotOffered(department); !lapsed.isEmpty()) {
             t.reset();
             RefuseAtCell(MSFlexGrid1, row, 1, lapsed);
+            return;
+        }
+    // An ended or deleted post too, unless the handler holds it already.
+    const QVariant heldPost = Db::Scalar(QStringLiteral("SELECT 岗位 FROM 合同事务处理人 WHERE ID = ?"), {id});
+    if (!heldPost.isValid() || post.compare(heldPost.toString(), Qt::CaseInsensitive) != 0 ||
+        department.compare(held.toString(), Qt::CaseInsensitive) != 0)
+        if (const QString lapsed = PostNotInForce(QStringLiteral("合同事务处理人"), QStringLiteral("岗位"), post, QString());
+            !lapsed.isEmpty()) {
+            t.reset();
+            RefuseAtCell(MSFlexGrid1, row, 3, lapsed);
             return;
         }
     if (!PostOfDepartment(post, department)) {

@@ -8,6 +8,7 @@
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "common/StepPost.h"
+#include "common/StoredReferences.h"
 #include "common/StepRows.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -291,7 +292,15 @@ void frm合同会签路径详细设置::SaveStep()
     if (Combo5->findData(post) < 0 && !ownPost) {
         const bool elsewhere = Db::Exists(QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 <> ?"),
                                           {post, department});
-        Refuse(Combo5, elsewhere ? NotItsPost : QStringLiteral("请选择岗位！"), vb::vbInformation, ProgramTitle());
+        // A post of the department ended since is named with why it is not offered.
+        QString why = elsewhere ? NotItsPost : QStringLiteral("请选择岗位！");
+        if (!elsewhere) {
+            const QVector<LapsedRecord> lapsed =
+                LapsedIn(QStringLiteral("合同类型流转路径设置"), {StoredRow{{QStringLiteral("岗位编号"), post}}}, {{post, department}});
+            if (!lapsed.isEmpty() && lapsed.first().lapse == Lapse::Ended)
+                why = LapsedRecordsText(lapsed) + QStringLiteral("，请重新选择岗位！");
+        }
+        Refuse(Combo5, why, vb::vbInformation, ProgramTitle());
         return;
     }
     // A post that another step of the path holds is refused; the edited step is left out.
@@ -306,6 +315,7 @@ void frm合同会签路径详细设置::SaveStep()
     // What refused the write; told once the transaction has ended, never while it holds the lock.
     QString refused;
     bool departmentRefused = false;
+    bool postRefused = false;
     try {
         Db::Transaction t;
         // The department is one the tree shows now, unless the step holds it already:
@@ -319,6 +329,10 @@ void frm合同会签路径详细设置::SaveStep()
         // it since the list was read.
         if (!refused.isEmpty()) {
             // Told once the transaction has ended.
+            // An ended or deleted post is refused as its department would be, unless the step holds it.
+        } else if (!ownPost && !(refused = PostNotInForce(QStringLiteral("合同类型流转路径设置"), QStringLiteral("岗位编号"), post, QString()))
+                                    .isEmpty()) {
+            postRefused = true;
         } else if (!PostOfDepartment(post, department)) {
             refused = NotItsPost;
             // Also a step the list does not show (its post ended) or another writer stored meanwhile.
@@ -363,7 +377,7 @@ void frm合同会签路径详细设置::SaveStep()
     if (!refused.isEmpty()) {
         // What the user entered stays in the boxes, except for a step that is gone.
         Refuse(departmentRefused ? static_cast<QWidget*>(Text13)
-               : refused == PostTaken || refused == NotItsPost ? Combo5 : nullptr,
+               : refused == PostTaken || refused == NotItsPost || postRefused ? Combo5 : nullptr,
                refused, vb::vbInformation, ProgramTitle());
         if (refused == StepGone)
             LoadSteps();

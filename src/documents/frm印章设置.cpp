@@ -4,6 +4,7 @@
 #include "common/CodeNameText.h"
 #include "common/References.h"
 #include "common/StepPost.h"
+#include "common/StoredReferences.h"
 #include "documents/SealPicture.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/widgets/ListBox.h"
@@ -31,10 +32,30 @@ namespace {
 constexpr int IdCol = 7;
 const QColor EndedRed(255, 0, 0);
 const QString Select = QStringLiteral(
-    "SELECT XZ印章设置.ID, 编号, 名称, 文件, 宽度, 高度, 部门, 岗位, XZ印章设置.作废日期, XZ印章设置.作废原因, 已销毁, 销毁日期, 销毁人, 职能部门名称, 岗位名称, 姓名"
-    " From XZ印章设置 Inner Join 职能部门New On 部门=职能部门New.职能部门编号"
-    " Inner Join 岗位信息New On XZ印章设置.岗位=岗位信息New.岗位代号"
+    "SELECT XZ印章设置.ID, 编号, 名称, 文件, 宽度, 高度, 部门, 岗位, XZ印章设置.作废日期, XZ印章设置.作废原因, 已销毁, 销毁日期, 销毁人, 职能部门名称, 岗位名称, 姓名,"
+    " 职能部门New.职能部门编号 AS 部门在, 职能部门New.终止日期 AS 部门终止, 岗位信息New.岗位代号 AS 岗位在, 岗位信息New.终止日期 AS 岗位终止"
+    " From XZ印章设置 Left Join 职能部门New On 部门=职能部门New.职能部门编号"
+    " Left Join 岗位信息New On XZ印章设置.岗位=岗位信息New.岗位代号"
     " Left Join 员工档案 On 岗位信息New.工号=员工档案.工号");
+
+// A seal naming a department or post gone or ended is listed with it marked, so it can be
+// given another one.
+QString Marked(const Db::Row& s, const QString& code, const QString& name, const QString& there, const QString& ended)
+{
+    if (code.isEmpty())
+        return QString();
+    if (Db::IsNull(s, there))
+        return CodeNameText(Db::Text(s, code), GoneMark());
+    return CodeNameText(Db::Text(s, code), Db::Text(s, name) + (Db::IsNull(s, ended) ? QString() : EndedMark()));
+}
+QString DepartmentText(const Db::Row& s)
+{
+    return Marked(s, QStringLiteral("部门"), QStringLiteral("职能部门名称"), QStringLiteral("部门在"), QStringLiteral("部门终止"));
+}
+QString PostText(const Db::Row& s)
+{
+    return Marked(s, QStringLiteral("岗位"), QStringLiteral("岗位名称"), QStringLiteral("岗位在"), QStringLiteral("岗位终止"));
+}
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
 void Say(const QString& text) { MsgBox(text); }
@@ -391,8 +412,8 @@ void frm印章设置::印章列表()
         MSFlexGrid1->setTextMatrix(r, 1, Db::Text(s, QStringLiteral("名称")));
         MSFlexGrid1->setTextMatrix(r, 2, Db::Text(s, QStringLiteral("高度")));
         MSFlexGrid1->setTextMatrix(r, 3, Db::Text(s, QStringLiteral("宽度")));
-        MSFlexGrid1->setTextMatrix(r, 4, CodeNameText(Db::Text(s, QStringLiteral("部门")), Db::Text(s, QStringLiteral("职能部门名称"))));
-        MSFlexGrid1->setTextMatrix(r, 5, CodeNameText(Db::Text(s, QStringLiteral("岗位")), Db::Text(s, QStringLiteral("岗位名称"))));
+        MSFlexGrid1->setTextMatrix(r, 4, DepartmentText(s));
+        MSFlexGrid1->setTextMatrix(r, 5, PostText(s));
         MSFlexGrid1->setTextMatrix(r, 6, Db::Text(s, QStringLiteral("姓名")));
         MSFlexGrid1->setTextMatrix(r, IdCol, Db::Text(s, QStringLiteral("ID")));
         if (!Db::IsNull(s, QStringLiteral("作废日期")))
@@ -465,13 +486,13 @@ void frm印章设置::MSFlexGrid1_Click()
     Text2->setText(Db::Text(s, QStringLiteral("名称")));
     Text3->setText(Db::Text(s, QStringLiteral("高度")));
     Text4->setText(Db::Text(s, QStringLiteral("宽度")));
-    Text5->setText(CodeNameText(Db::Text(s, QStringLiteral("部门")), Db::Text(s, QStringLiteral("职能部门名称"))));
+    Text5->setText(DepartmentText(s));
     const QString code = Db::Text(s, QStringLiteral("编号"));
     const QPixmap picture = ShowSealPicture(code, s.value(QStringLiteral("文件")));
     showPicture(picture, picture.isNull() ? QString() : SealCacheFile(code));
     showCaption(false);
     const QString post = Db::Text(s, QStringLiteral("岗位"));
-    Text6->setText(CodeNameText(post, Db::Text(s, QStringLiteral("岗位名称"))));
+    Text6->setText(PostText(s));
     Text7->clear();
     fillPosts(posts);
     for (int i = 0; i < List1->count(); ++i)
@@ -625,6 +646,16 @@ void frm印章设置::Command6_Click()
             Refuse(Text5, lapsed, vb::vbOKOnly, ProgramTitle());
             return;
         }
+        // The post too, unless the seal holds it already under that department: another
+        // administrator may have deleted, ended or moved it since the list was read.
+        if (department.compare(CodeOf(MSFlexGrid1->TextMatrix(r, 4)), Qt::CaseInsensitive) != 0 ||
+            post.compare(CodeOf(MSFlexGrid1->TextMatrix(r, 5)), Qt::CaseInsensitive) != 0)
+            if (const QString lapsed = PostNotInForce(QStringLiteral("XZ印章设置"), QStringLiteral("岗位"), post, department);
+                !lapsed.isEmpty()) {
+                t.reset();
+                Refuse(Text6, lapsed, vb::vbOKOnly, ProgramTitle());
+                return;
+            }
         if (Db::Exec(QStringLiteral("UPDATE XZ印章设置 SET 高度 = ?, 宽度 = ?, 部门 = ?, 岗位 = ? WHERE ID = ?"),
                      {height, width, department, post, shownId_}) == 0) {
             t.reset();
@@ -657,6 +688,11 @@ void frm印章设置::Command6_Click()
         if (const QString lapsed = DepartmentNotOffered(department); !lapsed.isEmpty()) {
             t.reset();
             Refuse(Text5, lapsed, vb::vbOKOnly, ProgramTitle());
+            return;
+        }
+        if (const QString lapsed = PostNotInForce(QStringLiteral("XZ印章设置"), QStringLiteral("岗位"), post, department); !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(Text6, lapsed, vb::vbOKOnly, ProgramTitle());
             return;
         }
         id = Db::Insert(QStringLiteral("INSERT INTO XZ印章设置 (编号, 名称, 文件, 高度, 宽度, 部门, 岗位) VALUES (?, ?, ?, ?, ?, ?, ?)"),

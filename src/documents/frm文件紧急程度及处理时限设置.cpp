@@ -1,5 +1,7 @@
 #include "documents/frm文件紧急程度及处理时限设置.h"
 
+#include "common/StoredReferences.h"
+
 #include "common/References.h"
 #include "common/ShownRecord.h"
 #include "common/StepNumbering.h"
@@ -435,6 +437,19 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     const QVariant codes = noPosts ? Db::Null() : QVariant(MSFlexGrid1->TextMatrix(row, codesCol()));
     if (!EnsureConnection())
         return;
+    // The exempt posts the level does not hold yet are in force: another console may have
+    // deleted or ended one since the tree was read. Asked where the level is written.
+    auto lapsedPosts = [&](const QString& heldCodes) {
+        const QStringList held = heldCodes.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        QStringList fresh;
+        for (const QString& c : codes.toString().split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            if (!held.contains(c, Qt::CaseInsensitive))
+                fresh << c;
+        const QVector<LapsedRecord> lapsed =
+            fresh.isEmpty() ? QVector<LapsedRecord>()
+                            : LapsedIn(QStringLiteral("XZ紧急程度"), {StoredRow{{QStringLiteral("岗位编号"), fresh.join(QLatin1Char('|'))}}});
+        return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
+    };
     if (adding()) {
         // A level is known by its name: it must be there and be the only one of its name
         // (the label under the grid says so); the unique key settles two consoles at once.
@@ -450,16 +465,25 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
         // A new level follows the highest stored order, drawn in the inserting transaction
         // so that two consoles never give two levels one order.
         qint64 id = 0, order = 0;
+        QString lapsed;
         try {
             Db::Transaction t;
-            order = Order.NextNumber(QStringLiteral("1=1"), {});
-            id = Db::Insert(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
-                            {order, name, *limit, names, codes}, QStringLiteral("ID"));
-            t.commit();
+            lapsed = lapsedPosts(QString());
+            if (lapsed.isEmpty()) {
+                order = Order.NextNumber(QStringLiteral("1=1"), {});
+                id = Db::Insert(QStringLiteral("Insert Into XZ紧急程度(序, 紧急程度, 时限, 岗位, 岗位编号) Values(?, ?, ?, ?, ?)"),
+                                {order, name, *limit, names, codes}, QStringLiteral("ID"));
+                t.commit();
+            }
         } catch (const AppError& e) {
             if (!Db::IsDuplicateKey(e))
                 throw;
             RefuseAtCell(MSFlexGrid1, row, NameCol, NameTaken);
+            return;
+        }
+        // Rolled back; told once the transaction has ended.
+        if (!lapsed.isEmpty()) {
+            RefuseAtCell(MSFlexGrid1, row, PostsCol, lapsed);
             return;
         }
         MSFlexGrid1->setTextMatrix(row, NameCol, name);
@@ -491,8 +515,24 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
     if (id == 0)
         return;
     // The order stays as listed (序, then ID), each level with its own 序.
-    if (Order.ExecAndRenumber(QStringLiteral("Update XZ紧急程度 Set 时限=?, 岗位=?, 岗位编号=? Where ID=?"), {*limit, names, codes, id},
-                              QStringLiteral("1=1"), {}) == 0) {
+    int changed = 0;
+    QString lapsed;
+    {
+        Db::Transaction t;
+        lapsed = lapsedPosts(Db::Scalar(QStringLiteral("SELECT 岗位编号 FROM XZ紧急程度 WHERE ID = ?"), {id}).toString());
+        if (lapsed.isEmpty()) {
+            changed = Db::Exec(QStringLiteral("Update XZ紧急程度 Set 时限=?, 岗位=?, 岗位编号=? Where ID=?"), {*limit, names, codes, id});
+            if (changed > 0) {
+                Order.Renumber(QStringLiteral("1=1"), {});
+                t.commit();
+            }
+        }
+    }
+    if (!lapsed.isEmpty()) {
+        RefuseAtCell(MSFlexGrid1, row, PostsCol, lapsed);
+        return;
+    }
+    if (changed == 0) {
         MsgBox(LevelGone);
         读取紧急程度设置();
         return;

@@ -1,5 +1,7 @@
 #include "documents/frm紧急程度时间段设置.h"
 
+#include "common/StoredReferences.h"
+
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
 #include "platform/db/Db.h"
@@ -171,7 +173,24 @@ void frm紧急程度时间段设置::SaveTimeBands()
     const QString names[2] = {Urgent, Normal};
     QLineEdit* posts[2] = {Text3, Text4};
     // Both bands or neither.
-    Db::Transaction transaction;
+    std::optional<Db::Transaction> transaction(std::in_place);
+    // A post other than the band holds is one in force: another console may have deleted or
+    // ended it since it was picked.
+    QHash<QString, QString> held;
+    for (const Db::Row& r : Db::Query(QStringLiteral("SELECT 名称, 岗位 FROM 紧急程度时间段设置")))
+        if (!held.contains(Db::Text(r, QStringLiteral("名称"))))
+            held.insert(Db::Text(r, QStringLiteral("名称")), Db::Text(r, QStringLiteral("岗位")));
+    for (int i = 0; i < 2; ++i) {
+        const QString post = CodeOf(posts[i]->text());
+        if (post.isEmpty() || post.compare(held.value(names[i]), Qt::CaseInsensitive) == 0)
+            continue;
+        if (const QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("紧急程度时间段设置"), {StoredRow{{QStringLiteral("岗位"), post}}});
+            !lapsed.isEmpty()) {
+            transaction.reset();
+            Refuse(posts[i], LapsedRecordsRefusal(lapsed), vb::vbInformation, ProgramTitle());
+            return;
+        }
+    }
     for (int i = 0; i < 2; ++i) {
         const QVariant post = posts[i]->text().isEmpty() ? Db::Null() : QVariant(CodeOf(posts[i]->text()));
         const QVariant id =
@@ -182,7 +201,7 @@ void frm紧急程度时间段设置::SaveTimeBands()
         else
             Db::Exec(QStringLiteral("UPDATE 紧急程度时间段设置 SET 时间长度 = ?, 岗位 = ? WHERE ID = ?"), {hours[i], post, id});
     }
-    transaction.commit();
+    transaction->commit();
     // The hours as stored (full-width digits half-width, no blanks or leading zeros).
     for (int i = 0; i < 2; ++i)
         boxes[i]->setText(QString::number(hours[i]));

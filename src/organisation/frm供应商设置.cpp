@@ -1072,7 +1072,13 @@ void frm供应商设置::Command12_Click()
     }
     // The tree was read when the window opened: each ticked department is one it would
     // show now, or nothing is stored and the ticks stay to be changed.
-    if (const QVector<LapsedDepartment> lapsed = LapsedDepartments(codes); !lapsed.isEmpty()) {
+    if (QVector<LapsedDepartment> lapsed = LapsedDepartments(codes); !lapsed.isEmpty()) {
+        // One deleted meanwhile is named as the tree showed it, not by its bare code.
+        for (LapsedDepartment& d : lapsed)
+            if (d.name.isEmpty())
+                for (Node* n : nodes)
+                    if (TreeView::Checked(n) && departments.DepartmentCode(n).compare(d.code, Qt::CaseInsensitive) == 0)
+                        d.name = DepartmentTree::DepartmentName(n);
         t.reset();
         busy.reset();
         Refuse(TreeView1, LapsedRefusal(lapsed), vb::vbInformation, ProgramTitle());

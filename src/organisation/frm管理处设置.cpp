@@ -1,5 +1,7 @@
 #include "organisation/frm管理处设置.h"
 
+#include "common/DepartmentsInForce.h"
+
 #include "common/References.h"
 #include "common/ShownRecord.h"
 
@@ -263,7 +265,8 @@ QString frm管理处设置::DepartmentNameByCode(const QString& code)
         const QVector<Db::Row> found =
             Db::Query(QStringLiteral("Select * From 职能部门new Where 职能部门编号=? "), {code});
         if (!found.isEmpty())
-            name = Db::Text(found.first(), QStringLiteral("职能部门名称"));
+            name = Db::Text(found.first(), QStringLiteral("职能部门名称")) +
+                   (Db::IsNull(found.first(), QStringLiteral("终止日期")) ? QString() : EndedMark());
     });
     return name;
 }
@@ -302,10 +305,11 @@ void frm管理处设置::BMSZCL()
     for (const Db::Row& office : std::as_const(offices))
         wanted.insert(Db::Text(office, QStringLiteral("对应部门代号")).trimmed());
     if (!Guard([&] {
-            Db::Each(QStringLiteral("Select 职能部门编号, 职能部门名称 From 职能部门new"), {}, [&](const Db::Row& d) {
+            Db::Each(QStringLiteral("Select 职能部门编号, 职能部门名称, 终止日期 From 职能部门new"), {}, [&](const Db::Row& d) {
                 const QString code = d.text(0);
+                // An ended department says so, as every list of departments does.
                 if (wanted.contains(code) && !names.contains(code))
-                    names.insert(code, d.text(1));
+                    names.insert(code, d.text(1) + (d.value(2).isNull() ? QString() : EndedMark()));
             });
         }))
         names.clear();

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "common/DepartmentsInForce.h"
+#include "common/StoredReferences.h"
 
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListFill.h"
@@ -120,12 +121,17 @@ void Frm非本部门制单人设置::DataToCombo()
     // Read as it streams and listed in one insertion: a large company has thousands.
     QStringList texts;
     QVariantList codes;
-    Db::Each(QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.职能部门代号, 职能部门new.职能部门名称"
-                            " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+    // Every maker, also one whose post ended or whose department is gone: marked, it can
+    // still be deleted.
+    Db::Each(QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.职能部门代号, 职能部门new.职能部门名称,"
+                            " 岗位信息new.终止日期, 职能部门new.职能部门编号, 职能部门new.终止日期"
+                            " FROM 岗位信息new LEFT JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
                             " Where (岗位信息new.非本部门制单 = 1)"
                             " Order By 岗位代号"),
              {}, [&](const Db::Row& r) {
-                 texts << r.text(2) + QLatin1Char(' ') + r.text(3) + QLatin1Char('-') + r.text(1);
+                 const QString department = r.text(3) + (r.value(5).isNull() ? GoneMark() : r.value(6).isNull() ? QString() : EndedMark());
+                 texts << r.text(2) + QLatin1Char(' ') + department + QLatin1Char('-') + r.text(1) +
+                              (r.value(4).isNull() ? QString() : EndedMark());
                  codes << r.text(0);
              });
     AddComboItems(Combo1, texts, codes, CodeRole);
@@ -150,7 +156,8 @@ void Frm非本部门制单人设置::Combo1_Click()
     QVector<Db::Row> rows;
     try {
         rows = Db::Query(
-            QStringLiteral("Select * From 报销部门设置 Inner Join 职能部门new On 部门编号=职能部门编号 Where 岗位编号=?"),
+            QStringLiteral("Select 报销部门设置.部门编号, 职能部门new.职能部门编号, 职能部门new.职能部门名称, 职能部门new.终止日期"
+                           " From 报销部门设置 Left Join 职能部门new On 部门编号=职能部门编号 Where 岗位编号=?"),
             {chosenMaker()});
     } catch (...) {
         // The maker whose departments are listed stays the one shown.
@@ -164,8 +171,11 @@ void Frm非本部门制单人设置::Combo1_Click()
     for (const Db::Row& r : rows) {
         codes << Db::Text(r, QStringLiteral("部门编号"));
         texts << codes.last() + QLatin1Char(' ') + Db::Text(r, QStringLiteral("职能部门名称"));
-        // An ended department is still the maker's, and says so.
-        if (!Db::IsNull(r, QStringLiteral("终止日期")))
+        // An ended department is still the maker's, and says so; a deleted one too, so it
+        // can be taken off.
+        if (Db::IsNull(r, QStringLiteral("职能部门编号")))
+            texts.last() += GoneMark();
+        else if (!Db::IsNull(r, QStringLiteral("终止日期")))
             texts.last() += EndedMark();
     }
     AddListItems(List1, texts, [&](QListWidgetItem* item, int i) { item->setData(CodeRole, codes[i]); });
@@ -193,7 +203,23 @@ void Frm非本部门制单人设置::Command3_Click()
 
     // The post code stays text ("007" is not 7).
     const QString postCode = TreeView::Key(post).mid(1);
-    if (Db::Exec(QStringLiteral("Update 岗位信息new Set 非本部门制单=1 Where 岗位代号=?"), {postCode}) == 0) {
+    // Only a post in force, still under the department it was listed under: another console
+    // may have ended, deleted or moved it since the tree was read.
+    int changed = 0;
+    QVector<LapsedRecord> lapsed;
+    {
+        Db::Transaction t;
+        lapsed = LapsedIn(QStringLiteral("报销部门设置"), {StoredRow{{QStringLiteral("岗位编号"), postCode}}},
+                          {{postCode, departments.DepartmentCode(post->parent())}});
+        if (lapsed.isEmpty())
+            changed = Db::Exec(QStringLiteral("Update 岗位信息new Set 非本部门制单=1 Where 岗位代号=?"), {postCode});
+        t.commit();
+    }
+    if (!lapsed.isEmpty()) {
+        Refuse(TreeView1, LapsedRecordsRefusal(lapsed));
+        return;
+    }
+    if (changed == 0) {
         MsgBox(QStringLiteral("该岗位已被删除！"));
         return;
     }
@@ -249,14 +275,15 @@ void Frm非本部门制单人设置::Command1_Click()
 
     const QString departmentCode = departments.DepartmentCode(department);
     bool gone = false;
-    QVector<LapsedDepartment> lapsed;
+    QVector<LapsedRecord> lapsed;
     try {
-        // The row goes in only while its maker is one, for a department the tree shows now:
-        // another console may have ended or deleted it since the tree was read.
+        // The row goes in only while its maker is one and in force, for a department the
+        // tree shows now: another console may have ended or deleted either since they were read.
         Db::Transaction t;
         gone = !StillAMaker(chosenMaker());
         if (!gone)
-            lapsed = LapsedDepartments({departmentCode});
+            lapsed = LapsedIn(QStringLiteral("报销部门设置"),
+                              {StoredRow{{QStringLiteral("岗位编号"), chosenMaker()}, {QStringLiteral("部门编号"), departmentCode}}});
         if (!gone && lapsed.isEmpty())
             Db::Exec(QStringLiteral("INSERT INTO [报销部门设置] ([岗位编号],[部门编号]) values(?, ?)"),
                      {chosenMaker(), departmentCode});
@@ -273,7 +300,7 @@ void Frm非本部门制单人设置::Command1_Click()
         return;
     }
     if (!lapsed.isEmpty()) {
-        Refuse(TreeView1, LapsedRefusal(lapsed));
+        Refuse(TreeView1, LapsedRecordsRefusal(lapsed));
         return;
     }
     if (gone) {

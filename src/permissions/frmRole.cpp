@@ -3,6 +3,8 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "common/References.h"
+#include "common/StoredReferences.h"
+#include "common/DepartmentsInForce.h"
 #include "platform/widgets/AfterDelete.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/widgets/ListBox.h"
@@ -56,6 +58,8 @@ constexpr double List3Height = 4300;
 // aligned columns (the blank filling counts Latin letters as wide as Chinese ones).
 constexpr int PostFieldRole = Qt::UserRole + 11;
 constexpr int DepartmentFieldRole = Qt::UserRole + 12;
+// The department the post was listed under, for a save that asks whether it moved since.
+constexpr int DepartmentCodeRole = Qt::UserRole + 14;
 constexpr int HolderFieldRole = Qt::UserRole + 13;
 
 constexpr int PostWidth = 30;
@@ -605,8 +609,13 @@ void frmRole::SaveGroup()
         }
     }
     qint64 id = 0;
+    QString lapsed;
     try {
         Db::Transaction t;
+        // The posts listed are there, in force and under the departments they were listed
+        // under: another administrator may have changed them since.
+        lapsed = lapsedPosts({});
+        if (lapsed.isEmpty()) {
         id = Db::Insert(QStringLiteral("insert into [Group] (GroupID, GroupName, Memo, CzyDH, Updatedate, FileLevel) "
                                        "values (?, ?, ?, ?, ?, ?)"),
                         {code, name, memo, StampOperator(), StampText(), fileLevel}, QStringLiteral("UniqueID"));
@@ -616,6 +625,7 @@ void frmRole::SaveGroup()
         Db::InsertRows(QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Memo, Popedom, czydh, updatedate)"), rights);
         Db::InsertRows(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权)"), links);
         t.commit();
+        }
     } catch (const Db::Error& e) {
         // Stored at another console between the check and the insert: the code, or the name.
         if (!Db::IsDuplicateKey(e))
@@ -624,6 +634,9 @@ void frmRole::SaveGroup()
             return Refuse(QStringLiteral("名称已存在,不能重复！"), Text2);
         return Refuse(QStringLiteral("编号已存在,不能重复！"), Text1);
     }
+    // Told once the transaction has ended; nothing of the group is stored.
+    if (!lapsed.isEmpty())
+        return Refuse(lapsed, List3);
     auto* item = new QListWidgetItem(code + QLatin1Char(' ') + name);
     item->setData(UniqueIdRole, id);
     item->setData(GroupIdRole, code);
@@ -1032,9 +1045,11 @@ QString frmRole::PostEntryText(const QString& postField, const QString& departme
     return PadField(postField, PostWidth) + PadField(departmentField, DepartmentWidth) + holderField;
 }
 
-void frmRole::addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField)
+void frmRole::addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField,
+                           const QString& departmentCode)
 {
     auto* item = new QListWidgetItem(PostEntryText(postField, departmentField, holderField));
+    item->setData(DepartmentCodeRole, departmentCode);
     item->setData(PostFieldRole, postField);
     item->setData(DepartmentFieldRole, departmentField);
     item->setData(HolderFieldRole, holderField);
@@ -1043,20 +1058,34 @@ void frmRole::addPostEntry(const QString& postField, const QString& departmentFi
 
 void frmRole::对应岗位()
 {
+    // Every link of the group is listed, also one to a post deleted, ended or under a
+    // department gone since: marked, it can be taken off the list and saved away.
     const auto rows = Db::Query(
         QStringLiteral("SELECT 岗位权限设置.ID, 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权, "
-                       "岗位信息new.岗位名称,职能部门new.职能部门编号,职能部门new.职能部门名称,员工档案.姓名"
-                       " FROM 岗位权限设置 INNER JOIN 岗位信息new ON 岗位权限设置.岗位代号 = 岗位信息new.岗位代号"
-                       " Inner Join 职能部门New On 岗位信息new.职能部门代号=职能部门new.职能部门编号"
+                       "岗位信息new.岗位名称,岗位信息new.终止日期 AS 岗位终止日期,岗位信息new.职能部门代号,"
+                       "职能部门new.职能部门编号,职能部门new.职能部门名称,职能部门new.终止日期 AS 部门终止日期,员工档案.姓名"
+                       " FROM 岗位权限设置 LEFT JOIN 岗位信息new ON 岗位权限设置.岗位代号 = 岗位信息new.岗位代号"
+                       " Left Join 职能部门New On 岗位信息new.职能部门代号=职能部门new.职能部门编号"
                        " left join 员工档案 on 岗位信息new.工号 = 员工档案.工号"
                        " Where 组代号=? AND 岗位权限设置.授权=1"),
         {selectedGroupId()});
     List3->clear();
     for (const Db::Row& r : rows) {
-        const QString department = CodeNameText(Db::Text(r, QStringLiteral("职能部门编号")), Db::Text(r, QStringLiteral("职能部门名称")));
-        const QString post = CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")).trimmed());
+        const bool postStored = !Db::IsNull(r, QStringLiteral("职能部门代号")) || !Db::IsNull(r, QStringLiteral("岗位名称")) ||
+                                !Db::IsNull(r, QStringLiteral("岗位终止日期"));
+        const QString departmentCode = Db::Text(r, QStringLiteral("职能部门代号"));
+        QString department = Db::IsNull(r, QStringLiteral("职能部门编号")) ? departmentCode + (departmentCode.isEmpty() ? QString() : GoneMark())
+                                                                         : CodeNameText(Db::Text(r, QStringLiteral("职能部门编号")),
+                                                                                        Db::Text(r, QStringLiteral("职能部门名称")));
+        if (!Db::IsNull(r, QStringLiteral("部门终止日期")))
+            department += EndedMark();
+        QString post = CodeNameText(Db::Text(r, QStringLiteral("岗位代号")), Db::Text(r, QStringLiteral("岗位名称")).trimmed());
+        if (!postStored)
+            post = Db::Text(r, QStringLiteral("岗位代号")) + QLatin1Char(' ') + GoneMark();
+        else if (!Db::IsNull(r, QStringLiteral("岗位终止日期")))
+            post += EndedMark();
         const QString holder = Db::IsNull(r, QStringLiteral("姓名")) ? QString() : QStringLiteral("·") + Db::Text(r, QStringLiteral("姓名"));
-        addPostEntry(post, department, holder);
+        addPostEntry(post, department, holder, departmentCode);
     }
 }
 
@@ -1078,7 +1107,7 @@ void frmRole::Command5_Click()
     const QString department = node->parent()->text(0).trimmed();
     const QString post = CodeNameText(key.mid(1), CodeOf(node->text(0))).trimmed();
     const QString holder = NameOf(node->text(0)).trimmed();
-    addPostEntry(post, department, QStringLiteral("·") + holder);
+    addPostEntry(post, department, QStringLiteral("·") + holder, departments.DepartmentCode(node->parent()));
 }
 
 void frmRole::Command6_Click()
@@ -1100,6 +1129,7 @@ void frmRole::Command7_Click()
         return information(NoGroupChosen);
     const QString group = selectedGroupId();
     bool gone = false;
+    QString lapsed;
     Guard(
         [&] {
             Db::Transaction t;
@@ -1107,10 +1137,15 @@ void frmRole::Command7_Click()
                 gone = true;
                 return;
             }
-            // Links to posts that are gone from the organisation are not on the list: they stay.
-            Db::Exec(QStringLiteral("Delete FROM 岗位权限设置 WHERE 组代号=? AND 岗位代号 IN (SELECT 岗位信息new.岗位代号"
-                                    " FROM 岗位信息new INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号)"),
-                     {group});
+            // The list shows every link of the group, one to a post gone too: what it holds
+            // replaces them all.
+            QSet<QString> held;
+            for (const Db::Row& r : Db::Query(QStringLiteral("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号=?"), {group}))
+                held.insert(Db::Text(r, QStringLiteral("岗位代号")).toCaseFolded());
+            lapsed = lapsedPosts(held);
+            if (!lapsed.isEmpty())
+                return;
+            Db::Exec(QStringLiteral("Delete FROM 岗位权限设置 WHERE 组代号=?"), {group});
             // However many posts the group has: a batch of them to a statement.
             QVector<Db::Params> links;
             for (int i = 0; i < List3->count(); ++i)
@@ -1122,6 +1157,26 @@ void frmRole::Command7_Click()
     // A refused save keeps the list as the user made it, so the same press works later.
     if (gone)
         groupGone();
+    else if (!lapsed.isEmpty())
+        Refuse(lapsed, List3);
+}
+
+QString frmRole::lapsedPosts(const QSet<QString>& held) const
+{
+    // A link the group holds already is kept as it is, marked when its post is gone.
+    QVector<StoredRow> rows;
+    QHash<QString, QString> under;
+    for (int i = 0; i < List3->count(); ++i) {
+        const QString post = CodeOf(List3->item(i)->text());
+        if (held.contains(post.toCaseFolded()))
+            continue;
+        rows.append(StoredRow{{QStringLiteral("岗位代号"), post}});
+        const QString department = List3->item(i)->data(DepartmentCodeRole).toString();
+        if (!department.isEmpty())
+            under.insert(post, department);
+    }
+    const QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("岗位权限设置"), rows, under);
+    return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
 }
 
 void frmRole::Command8_Click()

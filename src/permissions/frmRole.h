@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,7 +118,10 @@ private:
     void removeModuleNode(Node* node);
     void addModuleNode(Node* parent, const QString& key, const QString& text, const ModuleNodeRecord& record);
     bool moduleNameShown(const QString& text, const QString* program) const;
-    void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField);
+    void addPostEntry(const QString& postField, const QString& departmentField, const QString& holderField,
+                      const QString& departmentCode = QString());
+    // The refusal for the listed posts, other than those held, that are gone, ended or moved.
+    QString lapsedPosts(const QSet<QString>& held) const;
 
     DepartmentTree departments;
     QVector<Node*> moduleNodes_;

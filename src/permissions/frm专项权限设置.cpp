@@ -4,6 +4,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/StepPost.h"
+#include "common/StoredReferences.h"
 #include "platform/widgets/NewRecord.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
@@ -192,10 +193,14 @@ void frm专项权限设置::hidePopups()
 QVector<Db::Row> frm专项权限设置::readGrants() const
 {
     return Db::Query(
+        // Every grant of the type, one whose department or post is gone or ended too: marked,
+        // so it can be deleted.
         QStringLiteral("SELECT 专项审核权限表.类型, 专项审核权限表.部门代号, 专项审核权限表.岗位代号, "
-                       "专项审核权限表.ID , 岗位信息new.岗位名称, 职能部门new.职能部门名称,员工档案.姓名"
-                       " FROM 专项审核权限表 INNER JOIN 职能部门new ON 专项审核权限表.部门代号 = 职能部门new.职能部门编号"
-                       " INNER JOIN 岗位信息new ON 专项审核权限表.岗位代号 = 岗位信息new.岗位代号"
+                       "专项审核权限表.ID , 岗位信息new.岗位名称, 职能部门new.职能部门名称,员工档案.姓名,"
+                       " 职能部门new.职能部门编号 AS 部门在, 职能部门new.终止日期 AS 部门终止,"
+                       " 岗位信息new.岗位代号 AS 岗位在, 岗位信息new.终止日期 AS 岗位终止"
+                       " FROM 专项审核权限表 LEFT JOIN 职能部门new ON 专项审核权限表.部门代号 = 职能部门new.职能部门编号"
+                       " LEFT JOIN 岗位信息new ON 专项审核权限表.岗位代号 = 岗位信息new.岗位代号"
                        " Left Join 员工档案 On 岗位信息new.工号=员工档案.工号"
                        " WHERE (专项审核权限表.类型 = ?) "
                        " Order By 专项审核权限表.岗位代号"),
@@ -227,9 +232,17 @@ void frm专项权限设置::Combo1_Click()
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
         MSFlexGrid1->setTextMatrix(row, colNo, QString::number(++n));
-        MSFlexGrid1->setTextMatrix(row, colDept, Db::Text(r, QStringLiteral("职能部门名称")));
-        MSFlexGrid1->setTextMatrix(row, colPost, Db::Text(r, QStringLiteral("岗位名称")) + QLatin1Char('[') +
-                                                     Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']'));
+        const QString department = Db::IsNull(r, QStringLiteral("部门在"))
+                                       ? Db::Text(r, QStringLiteral("部门代号")) + GoneMark()
+                                       : Db::Text(r, QStringLiteral("职能部门名称")) +
+                                             (Db::IsNull(r, QStringLiteral("部门终止")) ? QString() : EndedMark());
+        MSFlexGrid1->setTextMatrix(row, colDept, department);
+        MSFlexGrid1->setTextMatrix(row, colPost,
+                                   Db::IsNull(r, QStringLiteral("岗位在"))
+                                       ? Db::Text(r, QStringLiteral("岗位代号")) + GoneMark()
+                                       : Db::Text(r, QStringLiteral("岗位名称")) +
+                                             (Db::IsNull(r, QStringLiteral("岗位终止")) ? QString() : EndedMark()) +
+                                             QLatin1Char('[') + Db::Text(r, QStringLiteral("姓名")) + QLatin1Char(']'));
         MSFlexGrid1->setTextMatrix(row, colDeptCode, Db::Text(r, QStringLiteral("部门代号")));
         MSFlexGrid1->setTextMatrix(row, colPostCode, Db::Text(r, QStringLiteral("岗位代号")));
         MSFlexGrid1->setTextMatrix(row, colId, Db::Text(r, QStringLiteral("ID")));
@@ -466,6 +479,18 @@ void frm专项权限设置::List1_DblClick()
                                       : Db::Scalar(QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE ID = ?"), {id.toLongLong()}).toString();
     if (id.isEmpty() || deptCode.compare(held, Qt::CaseInsensitive) != 0)
         if (const QString lapsed = DepartmentNotOffered(deptCode); !lapsed.isEmpty()) {
+            t.reset();
+            List1->hide();
+            Refuse(MSFlexGrid1, lapsed);
+            return;
+        }
+    // The post too, unless the grant holds it already under that department: another
+    // administrator may have deleted, ended or moved it since the list was read.
+    const QString heldPost = id.isEmpty() ? QString()
+                                          : Db::Scalar(QStringLiteral("SELECT 岗位代号 FROM 专项审核权限表 WHERE ID = ?"), {id.toLongLong()}).toString();
+    if (id.isEmpty() || deptCode.compare(held, Qt::CaseInsensitive) != 0 || postCode.compare(heldPost, Qt::CaseInsensitive) != 0)
+        if (const QString lapsed = PostNotInForce(QStringLiteral("专项审核权限表"), QStringLiteral("岗位代号"), postCode, deptCode);
+            !lapsed.isEmpty()) {
             t.reset();
             List1->hide();
             Refuse(MSFlexGrid1, lapsed);

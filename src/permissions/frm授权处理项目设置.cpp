@@ -4,6 +4,8 @@
 
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
+#include "common/StoredReferences.h"
+#include "common/DepartmentsInForce.h"
 #include "common/RecordStamp.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/DropDown.h"
@@ -352,17 +354,22 @@ void frm授权处理项目设置::LoadCandidateOffices(const QString& department
 
 void frm授权处理项目设置::LoadGrantedOffices(const QString& staffNumber)
 {
-    const QVector<Db::Row> granted = Db::Query(QStringLiteral("Select 授权小区.* , 设置管理处.GYD_DH, 设置管理处.GYD_Name"
+    // Every grant of the staff member, one to an office ended or gone too: marked, it can
+    // be removed.
+    const QVector<Db::Row> granted = Db::Query(QStringLiteral("Select 授权小区.* , 设置管理处.GYD_DH, 设置管理处.GYD_Name, 设置管理处.终止日期 AS 管理处终止"
                                                               " From 授权小区"
-                                                              " Inner Join 设置管理处 On 授权小区.管理处代号 = 设置管理处.GYD_DH"
+                                                              " Left Join 设置管理处 On 授权小区.管理处代号 = 设置管理处.GYD_DH"
                                                               " Where 工号 = ?"
-                                                              " And 设置管理处.终止日期 is null"
-                                                              " Order by len(gyd_dh), gyd_dh"),
+                                                              " Order by len(授权小区.管理处代号), 授权小区.管理处代号"),
                                                {staffNumber});
     List2->clear();
-    for (const Db::Row& r : granted)
-        AddTickItem(List2, CodeNameText(Db::Text(r, QStringLiteral("GYD_DH")), Db::Text(r, QStringLiteral("GYD_Name"))),
-                    r.value(QStringLiteral("ID")));
+    for (const Db::Row& r : granted) {
+        const QString text = Db::IsNull(r, QStringLiteral("GYD_DH"))
+                                 ? CodeNameText(Db::Text(r, QStringLiteral("管理处代号")), GoneMark())
+                                 : CodeNameText(Db::Text(r, QStringLiteral("GYD_DH")), Db::Text(r, QStringLiteral("GYD_Name"))) +
+                                       (Db::IsNull(r, QStringLiteral("管理处终止")) ? QString() : EndedMark());
+        AddTickItem(List2, text, r.value(QStringLiteral("ID")));
+    }
     if (List2->count() > 0)
         List2->setCurrentRow(0);
 }
@@ -399,17 +406,22 @@ void frm授权处理项目设置::Command7_Click()
     const QString text = TrimCode(Text1->text());
     if (text.isEmpty())
         return;
-    const QVector<Db::Row> found = Db::Query(QStringLiteral("select 员工档案.工号, 员工档案.姓名, 员工档案.岗位编号, 职能部门名称, 岗位名称"
+    // Staff in post; one who left, or whose post or department is gone, while he still has
+    // grants: found marked, so they can be removed.
+    const QVector<Db::Row> found = Db::Query(QStringLiteral("select 员工档案.工号, 员工档案.姓名, 员工档案.岗位编号, 职能部门名称, 岗位名称, 员工档案.离职日期"
                                                             " From 员工档案"
-                                                            " Inner Join 岗位信息new On 岗位编号 = 岗位代号"
-                                                            " Inner join 职能部门new On 职能部门代号 = 职能部门编号"
+                                                            " Left Join 岗位信息new On 岗位编号 = 岗位代号"
+                                                            " Left join 职能部门new On 职能部门代号 = 职能部门编号"
                                                             " where (姓名=? Or 员工档案.工号 =?)"
-                                                            " And 员工档案.离职日期 is null"
+                                                            " And ((员工档案.离职日期 is null And 职能部门编号 is not null)"
+                                                            " Or Exists (Select 1 From 授权小区 Where 授权小区.工号 = 员工档案.工号))"
                                                             " order by LEN(员工档案.工号), 员工档案.工号"),
                                              {text, text});
     MSFlexGrid2->setRows(1);
     for (const Db::Row& r : found)
-        AppendNumberedRow(MSFlexGrid2, {Db::Text(r, QStringLiteral("工号")), Db::Text(r, QStringLiteral("姓名")),
+        AppendNumberedRow(MSFlexGrid2, {Db::Text(r, QStringLiteral("工号")),
+                                        Db::Text(r, QStringLiteral("姓名")) +
+                                            (Db::IsNull(r, QStringLiteral("离职日期")) ? QString() : QStringLiteral("（已离职）")),
                                         Db::Text(r, QStringLiteral("职能部门名称"))});
     if (found.isEmpty()) {
         Tip(QStringLiteral("无此员工姓名或工号!"));
@@ -465,8 +477,20 @@ void frm授权处理项目设置::Command1_Click()
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())
         return;
-    const QStringList gone =
-        writeTicked(staffNumber, ticked, [&](const QString& office) { return AddOfficeGrant(staffNumber, office); });
+    // The staff member chosen is still there and has not left: another administrator may
+    // have changed the archive since he was chosen. An office gone is left out below.
+    QString refused;
+    const QStringList gone = writeTicked(
+        staffNumber, ticked, [&](const QString& office) { return AddOfficeGrant(staffNumber, office); },
+        [&] {
+            QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("授权小区"), {StoredRow{{QStringLiteral("工号"), staffNumber}}});
+            return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
+        },
+        &refused);
+    if (!refused.isEmpty()) {
+        Refuse(Text1, refused, vb::vbInformation, SystemTip);
+        return;
+    }
     if (gone.isEmpty())
         return;
     // An office ended or deleted at another console gets no grant and leaves the list.
@@ -477,12 +501,19 @@ void frm授权处理项目设置::Command1_Click()
 }
 
 QStringList frm授权处理项目设置::writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
-                                       const std::function<bool(const QString& officeCode)>& write)
+                                       const std::function<bool(const QString& officeCode)>& write,
+                                       const std::function<QString()>& refusal, QString* refused)
 {
     QStringList notWritten;
     {
         // All ticked offices or none.
         Db::Transaction t;
+        if (refusal)
+            if (const QString why = refusal(); !why.isEmpty()) {
+                if (refused)
+                    *refused = why;
+                return {};
+            }
         for (QListWidgetItem* item : ticked)
             if (!write(CodeOf(item->text())))
                 notWritten << item->text();
@@ -540,10 +571,11 @@ void frm授权处理项目设置::Command2_Click()
         Tip(QStringLiteral("请勾选要移除的管理处!"));
         return;
     }
-    if (AskBeforeLoss(QStringLiteral("确认要移除勾选的已授权管理处吗?"), vb::vbYesNo | vb::vbExclamation, SystemTip) == vb::vbNo)
-        return;
+    // A staff number typed over the one chosen is refused before the question, not after it.
     const QString staffNumber = staffNumberToActOn();
     if (staffNumber.isEmpty())
+        return;
+    if (AskBeforeLoss(QStringLiteral("确认要移除勾选的已授权管理处吗?"), vb::vbYesNo | vb::vbExclamation, SystemTip) == vb::vbNo)
         return;
     const QStringList gone = writeTicked(staffNumber, ticked, [&](const QString& office) {
         return Db::Exec(QStringLiteral("Delete From 授权小区 Where 管理处代号=? And 工号=?"), {office, staffNumber}) > 0;

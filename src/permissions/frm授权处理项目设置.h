@@ -70,8 +70,10 @@ private:
 
     // Writes the ticked offices in one transaction, then lists the granted ones again;
     // returns the texts of the offices write found nothing to act on.
+    // refusal, when given, runs first in the transaction: what it returns refuses the whole write.
     QStringList writeTicked(const QString& staffNumber, const QList<QListWidgetItem*>& ticked,
-                            const std::function<bool(const QString& officeCode)>& write);
+                            const std::function<bool(const QString& officeCode)>& write,
+                            const std::function<QString()>& refusal = {}, QString* refused = nullptr);
     // Takes the employee of the grid's current row; false when the grid has no data row.
     bool takeEmployee(FlexGrid* grid);
     // The staff number the commands act on; empty (after saying why) when they must stop.

@@ -692,6 +692,13 @@ void frm签报流程设置::Command1_Click()
             Refuse(List1, lapsed);
             return;
         }
+        // An ended or deleted post is refused as its department would be.
+        if (const QString lapsed = PostNotInForce(QStringLiteral("签报流程设置"), QStringLiteral("岗位编号"), e.postCode, QString());
+            !lapsed.isEmpty()) {
+            transaction.reset();
+            Refuse(List1, lapsed);
+            return;
+        }
         // The post is the department's as stored now, not as the list read it: another
         // administrator may have moved it since.
         if (!PostOfDepartment(e.postCode, e.departmentCode)) {

@@ -14,6 +14,7 @@
 #include "support/SqlServerStandIn.h"
 
 #include "common/References.h"
+#include "common/StoredReferences.h"
 #include "organisation/frm管理处设置.h"
 #include "TestPaths.h"
 #include "platform/core/Errors.h"
@@ -257,6 +258,36 @@ TEST_F(References_, EveryDeclarationMatchesBothFiles)
         EXPECT_FALSE(seen.contains(Key(l.table, l.column))) << Key(l.table, l.column).toStdString();
 }
 
+// Every kind says what takes one out of force, in columns of both files: a table that marks
+// its rows ended says which (a supplier past its 结束日期 is kept and edited, so only its
+// delete counts); a post named beside its department names that column of the row.
+TEST_F(References_, EveryKindDeclaresWhatTakesItOutOfForce)
+{
+    static const QStringList marks = {"终止日期", "终止", "撤消日期", "作废日期", "离职日期"};
+    for (const char* file : {"schema.sql", "schema.sqlserver.sql"}) {
+        const Schema s = Parse(ReadDbFile(QString::fromUtf8(file)));
+        for (const RecordKind& k : RecordKinds()) {
+            const std::string at = k.table.toStdString() + " in " + file;
+            bool declared = false;
+            for (const InForce& m : InForceMarks())
+                declared = declared || m.record == k.record;
+            EXPECT_TRUE(declared) << at;
+            const InForce m = InForceOf(k.record);
+            for (const QString& c : {m.name, m.owner, m.ended.section(QLatin1Char(' '), 0, 0)})
+                EXPECT_TRUE(c.isEmpty() || s.has(k.table, c)) << at << ": " << c.toStdString();
+            bool marked = false;
+            for (const QString& c : marks)
+                marked = marked || s.has(k.table, c);
+            EXPECT_EQ(!m.ended.isEmpty(), marked && k.record != Record::Supplier) << at;
+        }
+        for (const Reference& r : References())
+            if (!r.within.isEmpty()) {
+                EXPECT_EQ(r.names, Record::Post) << Key(r.table, r.column).toStdString();
+                EXPECT_TRUE(s.has(r.table, r.within)) << Key(r.table, r.within).toStdString();
+            }
+    }
+}
+
 namespace {
 
 // The demo company on SQL Server, through the stand-in driver.
@@ -293,6 +324,18 @@ protected:
 };
 
 }  // namespace
+
+// A save's references are asked on SQL Server as on SQLite: its bracketed names, the CASE
+// of what ends a record, the department a post is under.
+TEST_F(ReferencesOnSqlServer, ASaveAsksAboutWhatItNamesAsOnSqlite)
+{
+    const QVector<LapsedRecord> lapsed = LapsedIn("专项审核权限表", {StoredRow{{"部门代号", "6"}, {"岗位代号", "12"}},
+                                                                   StoredRow{{"部门代号", "3"}, {"岗位代号", "41"}},
+                                                                   StoredRow{{"岗位代号", "99"}}});
+    EXPECT_EQ(LapsedRecordsText(lapsed).toStdString(),
+              "部门“6 市场拓展部”已终止\n岗位“12 副总经理”已终止\n岗位“41 工程部经理”已调至其他部门\n岗位“99”已被删除");
+    EXPECT_EQ(LapsedRecordsText(LapsedIn("XZ印章设置", {StoredRow{{"岗位", "31"}, {"部门", "3"}}})), "");
+}
 
 // On SQL Server a delete asks where the record is named in a few statements, as many for
 // two naming rows as for two hundred, and goes through for a record named by nothing.

@@ -100,7 +100,7 @@ TEST_F(AffairHandlers, APostDeletedOrMovedElsewhereAfterThePickGetsNoHandler)
         QString said;
     };
     const Case cases[] = {
-        {"33", "delete from 岗位信息New where 岗位代号 = '33'", "该岗位已被删除，未保存合同事务处理人！"},
+        {"33", "delete from 岗位信息New where 岗位代号 = '33'", "岗位“33”已被删除，请重新选择岗位！"},
         {"32", "update 岗位信息New set 职能部门代号 = '2' where 岗位代号 = '32'", "该岗位已不属于所选部门，未保存合同事务处理人！"},
     };
     for (const Case& c : cases) {

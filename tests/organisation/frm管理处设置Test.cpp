@@ -82,9 +82,9 @@ TEST_F(Offices, OpensFromItsMenuCommandWithTheActiveOfficesAndShowsTheFirst)
     EXPECT_EQ(GridColumn(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     // 06 has ended and is not listed.
     EXPECT_EQ(GridColumn(g, 1), (QStringList{"01", "02", "03", "04", "05", "10", "9"}));
-    // 05's department has ended and still shows its name; ZZ shows none.
+    // 05's department has ended and still shows its name, marked; ZZ shows none.
     EXPECT_EQ(GridColumn(g, 4), (QStringList{"翠湖苑管理处", "金桂园管理处", "滨江花园管理处", "东方广场管理处",
-                                         "市场拓展部", "", "翠湖苑管理处"}));
+                                         "市场拓展部（已终止）", "", "翠湖苑管理处"}));
     EXPECT_EQ(g->TextMatrix(1, 11), scalar("select GYD_ID from 设置管理处 where GYD_DH='01'").toString());
     EXPECT_EQ(g->ColWidth(11), 0);
     EXPECT_EQ(g->FixedAlignment(3), FlexGrid::flexAlignCenterCenter);

@@ -72,13 +72,14 @@ TEST_F(CrossDepartmentMakers, OpensFromItsMenuCommandInTheMainWindow)
 TEST_F(CrossDepartmentMakers, LoadShowsTheTreeByItsSequenceAndTheMakers)
 {
     loadDemo();
-    // An ended flagged post is a maker still; one whose department has gone is not.
+    // An ended flagged post is a maker still, marked; so is one whose department has gone,
+    // so that it can be deleted.
     exec("update 岗位信息new set 非本部门制单 = 1, 终止日期 = '2022-06-30 00:00:00' where 岗位代号 = '12'");
     exec("insert into 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 非本部门制单) values ('991', '无部门岗', '99', '01', 1)");
     exec("update 职能部门new set 序号 = 20 where 职能部门编号 = '2'");
     auto* w = open();
-    EXPECT_EQ(makers(w->Combo1), QStringList({"1 华庭物业管理有限公司-副总经理=12", "3 财务部-财务部经理=31",
-                                              "7 翠湖苑管理处-翠湖苑客服主管=72"}));
+    EXPECT_EQ(makers(w->Combo1), QStringList({"1 华庭物业管理有限公司-副总经理（已终止）=12", "3 财务部-财务部经理=31",
+                                              "7 翠湖苑管理处-翠湖苑客服主管=72", "99 （已删除）-无部门岗=991"}));
     EXPECT_EQ(w->Combo1->currentIndex(), -1);
     EXPECT_EQ(w->List1->count(), 0);
     EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$1");
@@ -353,7 +354,7 @@ TEST_F(CrossDepartmentMakers, APostDeletedAtAnotherConsoleIsNotMadeAMaker)
     other.exec("delete from 岗位信息new where 岗位代号 = '32'");
     const int makers = w->Combo1->count();
     Click(w->Command3);
-    EXPECT_EQ(msgs->texts().last(), "该岗位已被删除！");
+    EXPECT_EQ(msgs->texts().last(), "岗位“32”已被删除，未保存任何修改！");
     EXPECT_EQ(w->Combo1->count(), makers);
     EXPECT_EQ(count("岗位信息new", "岗位代号 = '32'"), 0);
 }

@@ -956,7 +956,8 @@ TEST_F(Role, GroupPostsAreListed)
         pad("32 会计", 30) + pad("3 财务部", 50) + "·李娜",
         pad("131 收费组组长", 30) + pad("13 收费组", 50) + "·张伟",
         pad("33 出纳", 30) + pad("3 财务部", 50),            // no holder: no "·"
-        pad("12 副总经理", 30) + pad("1 华庭物业管理有限公司", 50),  // ended posts are listed
+        pad("12 副总经理（已终止）", 30) + pad("1 华庭物业管理有限公司", 50),  // ended posts are listed, marked
+        pad("99 （已删除）", 30) + pad("", 50),  // so is a link to a post gone: it can be taken off
     };
     got.sort();
     expected.sort();
@@ -1082,7 +1083,7 @@ TEST_F(Role, CancelRemovesTheSelectedEntry)
     EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 2);
 }
 
-TEST_F(Role, SaveReplacesTheLinksAndKeepsLinksToVanishedPosts)
+TEST_F(Role, SaveReplacesTheLinksTheListShows)
 {
     openDemo();
     exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G02', '99', 1)");
@@ -1101,11 +1102,11 @@ TEST_F(Role, SaveReplacesTheLinksAndKeepsLinksToVanishedPosts)
     // Other groups keep theirs.
     EXPECT_EQ(count("岗位权限设置", "组代号='G03'"), 1);
 
-    // An empty list removes every post the organisation still has.
+    // The list shows the link to the vanished post too, so an empty list removes it with
+    // the others: no link stays that no window shows.
     w->List3->clear();
     Click(w->Command7);
-    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 1);
-    EXPECT_EQ(scalar("SELECT 岗位代号 FROM 岗位权限设置 WHERE 组代号='G02'").toString(), "99");
+    EXPECT_EQ(count("岗位权限设置", "组代号='G02'"), 0);
 }
 
 // A group of twelve hundred posts is saved in about the statements of a group of two.

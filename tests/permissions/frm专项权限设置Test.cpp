@@ -147,18 +147,20 @@ TEST_F(SpecialPermissions, ChoosingATypeListsItsGrantsWithHolders)
     chooseType(w, "退款审批");
     FlexGrid* g = w->MSFlexGrid1;
     EXPECT_EQ(GridColumn(g, 0), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(GridColumn(g, 1), QStringList({"财务部", "物业服务事业部", "市场拓展部"}));
-    EXPECT_EQ(GridColumn(g, 2), QStringList({"财务部经理[陈静]", "事业部总监[孙丽]", "市场拓展部经理[]"}));
+    // The ended department and post are marked.
+    EXPECT_EQ(GridColumn(g, 1), QStringList({"财务部", "物业服务事业部", "市场拓展部（已终止）"}));
+    EXPECT_EQ(GridColumn(g, 2), QStringList({"财务部经理[陈静]", "事业部总监[孙丽]", "市场拓展部经理（已终止）[]"}));
     EXPECT_EQ(GridColumn(g, 3), QStringList({"3", "5", "6"}));
     EXPECT_EQ(GridColumn(g, 4), QStringList({"31", "51", "61"}));
     EXPECT_EQ(g->Row(), 3);
     EXPECT_TRUE(w->Command2->isEnabled());
     EXPECT_TRUE(msgs->shown().isEmpty());
 
-    // A grant whose post has left the organisation drops out.
+    // A grant whose post has left the organisation stays listed, marked, so it can be deleted.
     exec("delete from 岗位信息new where 岗位代号 = '51'");
     chooseType(w, "退款审批");
-    EXPECT_EQ(GridColumn(g, 4), QStringList({"31", "61"}));
+    EXPECT_EQ(GridColumn(g, 4), QStringList({"31", "51", "61"}));
+    EXPECT_EQ(GridColumn(g, 2)[1], "51（已删除）");
 }
 
 TEST_F(SpecialPermissions, TypingIsRefusedOutsideNewTypeMode)
@@ -321,7 +323,7 @@ TEST_F(SpecialPermissions, PostNoLongerInForceOrDepartmentGone)
     chooseType(w, "大额费用审批");
     openPostList(w, 2);  // 财务部经理 has ended; the department still has posts
     ASSERT_EQ(msgs->texts().size(), 1);
-    EXPECT_EQ(msgs->last(), "未找到对应的[31 财务部经理[陈静]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位");
+    EXPECT_EQ(msgs->last(), "未找到对应的[31 财务部经理（已终止）[陈静]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位");
     EXPECT_EQ(msgs->shown()[0].title, ProgramTitle());
     EXPECT_TRUE(w->List1->isVisible());
     EXPECT_EQ(ListTexts(w->List1), QStringList({"32 会计[李娜]", "33 出纳[]"}));
@@ -330,7 +332,7 @@ TEST_F(SpecialPermissions, PostNoLongerInForceOrDepartmentGone)
     msgs->clear();
     chooseType(w, "退款审批");
     openPostList(w, 3);
-    EXPECT_EQ(msgs->texts(), QStringList({"未找到对应的[61 市场拓展部经理[]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位",
+    EXPECT_EQ(msgs->texts(), QStringList({"未找到对应的[61 市场拓展部经理（已终止）[]]岗位\r\n\r\n可能是：\r\n1、该岗位已经终止或被删除；\r\n2、所选择部门没有对应岗位",
                                           "部门也被撤消，请删除本权限"}));
     EXPECT_FALSE(w->List1->isVisible());
 

@@ -224,14 +224,14 @@ TEST_F(OfficeRights, GrantAndRemoveRefusals)
 
     struct Case {
         const char* box;
-        QStringList messages;  // for remove (after its question), then for add
+        QStringList messages;  // for remove (refused before its question), then for add
         const char* boxAfter;
         int granted;  // offices still listed
     } cases[] = {
-        {"   ", {"确认要移除勾选的已授权管理处吗?", "请选择员工！", "请选择员工！"}, "   ", 2},
-        {"1004", {"确认要移除勾选的已授权管理处吗?"}, "", 0},  // no blank: box and list cleared silently
+        {"   ", {"请选择员工！", "请选择员工！"}, "   ", 2},
+        {"1004", {}, "", 0},  // no blank: box and list cleared silently
         {"1008 吴芳",
-         {"确认要移除勾选的已授权管理处吗?", "工号[1008]不是选定的员工，请通过部门或快速查找重新选择员工！",
+         {"工号[1008]不是选定的员工，请通过部门或快速查找重新选择员工！",
           "工号[1008]不是选定的员工，请通过部门或快速查找重新选择员工！"},
          "1008 吴芳", 2},
     };
@@ -259,8 +259,8 @@ TEST_F(OfficeRights, RemovingOffices)
     Type(w->Text1, "李娜");
     Click(w->Command7);
     DblClickCell(w->MSFlexGrid2, 1, 1);
-    // The grant of an ended office is neither listed nor removed.
-    EXPECT_EQ(ListTexts(w->List2), QStringList({"04 东方广场"}));
+    // The grant of an ended office is listed, marked, and can be removed.
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"04 东方广场", "06 旧城花园（已终止）"}));
     tick(w->List2, "04 东方广场");
     msgs->answer(vb::vbNo);
     Click(w->Command2);
@@ -273,6 +273,10 @@ TEST_F(OfficeRights, RemovingOffices)
     Click(w->Command2);
     EXPECT_EQ(grants("1002"), QStringList({"06"}));
     EXPECT_EQ(grants("1001"), QStringList({"01", "02", "03", "04"}));
+    EXPECT_EQ(ListTexts(w->List2), QStringList({"06 旧城花园（已终止）"}));
+    tick(w->List2, "06 旧城花园（已终止）");
+    Click(w->Command2);
+    EXPECT_EQ(grants("1002"), QStringList());
     EXPECT_EQ(w->List2->count(), 0);
 }
 
