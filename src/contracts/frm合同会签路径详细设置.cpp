@@ -15,6 +15,7 @@
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
 #include "platform/widgets/NewRecord.h"
@@ -95,6 +96,7 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     for (int i = 0; i < 2; ++i) {
         Command32[i] = twips::Placed(new QPushButton(this), QStringLiteral("Command32(%1)").arg(i), 1350 + 360 * i, 7500, 315, 345);
         Command32[i]->setIcon(QApplication::style()->standardIcon(i == 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+        NamePictureButton(Command32[i], i == 0 ? QStringLiteral("上移") : QStringLiteral("下移"));
     }
     Command6 = twips::Placed(new QPushButton(QStringLiteral("新增"), this), QStringLiteral("Command6"), 2415, 7500, 1080, 345);
     Command9 = twips::Placed(new QPushButton(QStringLiteral("保存"), this), QStringLiteral("Command9"), 3562, 7500, 1080, 345);

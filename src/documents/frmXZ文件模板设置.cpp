@@ -8,6 +8,7 @@
 #include "platform/formats/Rtf.h"
 #include "platform/program/Shell.h"
 #include "platform/formats/TextEncoding.h"
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/DropDown.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
@@ -135,17 +136,26 @@ frmXZ文件模板设置::frmXZ文件模板设置()
     Text8 = Placed(new QLineEdit(QStringLiteral("宋体"), Picture1), "Text8", 1560, 45, 1500, 315);
     Command9 = Button(Picture1, "Command9", QString(), 3090, 45, 330, 315);
     Command9->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    NamePictureButton(Command9, QStringLiteral("选择字体"));
     Text9 = Placed(new QLineEdit(QStringLiteral("10.5"), Picture1), "Text9", 3450, 45, 600, 315);
     // A font size in points.
     TakesNumber(Text9, {1, 72, 1, QStringLiteral("字号只能是1到72之间的磅值，最多一位小数")});
+    // No label of its own: it follows the font's.
+    Text9->setAccessibleName(QStringLiteral("字号"));
     const char* styleNames[] = {"Check3(0)", "Check3(1)", "Check3(2)", "Check3(3)"};
     const QString styleCaptions[] = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("文字保护")};
     const double styleLeft[] = {4200, 4740, 5280, 8700};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         Check3[i] = Placed(new QCheckBox(styleCaptions[i], Picture1), styleNames[i], styleLeft[i], 60, i == 3 ? 1200 : 500, 285);
+        // B, I and U read as letters: they are read as what they set.
+        if (i < 3)
+            Check3[i]->setAccessibleName(i == 0 ? QStringLiteral("粗体") : i == 1 ? QStringLiteral("斜体") : QStringLiteral("下划线"));
+    }
     Label3[2] = LabelAt(Picture1, QStringLiteral("Label3(2)"), QStringLiteral("颜色"), 5880, 90, 480);
     Label20 = Placed(new ClickLabel(Picture1), "Label20", 6360, 60, 300, 285);
     Paint(Label20, Qt::black);
+    // A swatch that opens the colours: read by what it does, as its label says.
+    Label20->setAccessibleName(QStringLiteral("选择颜色"));
     Label3[3] = LabelAt(Picture1, QStringLiteral("Label3(3)"), QStringLiteral("对齐"), 6840, 90, 480);
     const char* alignNames[] = {"Option1(0)", "Option1(1)", "Option1(2)"};
     const QStyle::StandardPixmap alignPictures[] = {QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight, QStyle::SP_ArrowUp};

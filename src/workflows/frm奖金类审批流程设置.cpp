@@ -9,6 +9,7 @@
 #include "common/StepPost.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
@@ -142,6 +143,8 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     OpenPickerByKeys(Text1[1], Command11[1]);
     Command8[1] = MakeArrowButton(this, QStringLiteral("Command8(1)"), QStyle::SP_ArrowUp, 7170, 8040, 315, 315);
     Command8[0] = MakeArrowButton(this, QStringLiteral("Command8(0)"), QStyle::SP_ArrowDown, 7560, 8040, 315, 315);
+    NamePictureButton(Command8[1], QStringLiteral("上移"));
+    NamePictureButton(Command8[0], QStringLiteral("下移"));
     Command6 = MakeButton(this, QStringLiteral("Command6"), AddCaption, 6030, 8520, 1155, 375);
     Command2 = MakeButton(this, QStringLiteral("Command2"), QStringLiteral("保存"), 7260, 8520, 1155, 375);
     Command3 = MakeButton(this, QStringLiteral("Command3"), QStringLiteral("删除"), 8490, 8520, 1155, 375);

@@ -8,6 +8,7 @@
 #include "platform/dialogs/KeysPlace.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/program/Shell.h"
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/ReadOnlyBox.h"
 #include "platform/widgets/TabChain.h"
 
@@ -41,8 +42,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Polish && watched->isWidgetType())
+        if (e->type() == QEvent::Polish && watched->isWidgetType()) {
             ApplyKeyboardRules(static_cast<QWidget*>(watched));
+            // A screen reader names each control after its label, a control made late too.
+            NameAfterLabel(static_cast<QWidget*>(watched));
+        }
         // Every control shows plainly that it has the keys.
         else if (e->type() == QEvent::FocusIn && watched->isWidgetType())
             RingIfStyleMarksFaintly(static_cast<QWidget*>(watched));

@@ -463,11 +463,15 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
             control->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool hadFocus = control->hasFocus();
-    base(false);
-    if (hadFocus && opener_ && opener_->isVisible() && opener_->isEnabled())
-        opener_->setFocus(Qt::OtherFocusReason);
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == control || control->isAncestorOf(focus));
+    const QPointer<QWidget> opener = opener_;
     opener_ = nullptr;
+    // The keys go straight back: hidden with them, the picker would hand them to the control
+    // after it first, and a screen reader would announce that one on the way.
+    if (hadFocus && opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+    base(false);
 }
 
 bool DropDownFocus::Claims(const QEvent* e)
@@ -486,6 +490,11 @@ void SetPickerValueBox(QWidget* opener, QWidget* box)
 {
     opener->setProperty(kValueBox, QVariant::fromValue<QObject*>(box));
     box->setProperty(kValueBox, QVariant::fromValue<QObject*>(box));  // opened by its own keys
+}
+
+QWidget* PickerValueBox(const QWidget* opener)
+{
+    return qobject_cast<QWidget*>(opener->property(kValueBox).value<QObject*>());
 }
 
 qsizetype RegisteredPickers() { return Pickers().size(); }

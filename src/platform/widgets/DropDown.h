@@ -42,6 +42,8 @@ void SetDropDownPanel(QWidget* panel, std::function<void()> close = {}, QWidget*
 // The box whose value a picker opened from opener (the box's … or ▼ button) shows
 // highlighted, as it does when the keys in the box open it.
 void SetPickerValueBox(QWidget* opener, QWidget* box);
+// The box set for opener; null for none.
+QWidget* PickerValueBox(const QWidget* opener);
 
 // How many nodes a tree built as it is seen may hold and still be built whole to find a
 // picker's value there (2000 unless set). A check sets 0 to meet the demo's small trees as

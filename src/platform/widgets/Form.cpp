@@ -1,5 +1,7 @@
 #include "platform/widgets/Form.h"
 
+#include "platform/widgets/AccessibleNames.h"
+
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/TabChain.h"
 
@@ -116,6 +118,8 @@ void Form::showEvent(QShowEvent* e)
     closeByKeys();
     Load();
     ArrangeTabChain(this);
+    // Labels a window set as it loaded name their controls for a screen reader.
+    NameAfterLabels(this);
     // A window on its own fits its screen once it is shown as loaded (whoever shows it
     // modally or on its own does that before handing it the keys).
     if (isWindow() && !fitQueued_) {

@@ -1,5 +1,7 @@
 #include "platform/widgets/GridCellEditor.h"
 
+#include "platform/widgets/AccessibleNames.h"
+
 #include "platform/widgets/FlexGrid.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyFilter.h"
@@ -21,6 +23,12 @@ QPointer<FlexGrid>& KeysStayIn()
 {
     static QPointer<FlexGrid> grid;
     return grid;
+}
+
+// What a column is called: its caption in the last header row, blanks that pad it left out.
+QString ColumnCaption(const FlexGrid* grid, int col)
+{
+    return grid->FixedRows() > 0 ? LabelName(grid->TextMatrix(grid->FixedRows() - 1, col)) : QString();
 }
 }  // namespace
 
@@ -122,6 +130,7 @@ void GridCellEditor::edit(int row, int col, bool withButton)
     if (withButton && button_)
         r.setWidth(qMax(0, r.width() - twips::toPx(buttonWidth_)));
     box_->setGeometry(r);
+    NameAfterColumn(box_, ColumnCaption(grid_, col));
     opening_ = grid_->TextMatrix(row, col);
     filling_ = true;
     box_->setText(opening_);
@@ -158,6 +167,7 @@ void GridCellEditor::showButton(int row, int col)
     const QRect cell = cellRect(row, col, button_->parentWidget());
     const int w = twips::toPx(buttonWidth_);
     button_->setGeometry(cell.right() + 1 - w, cell.top(), w, cell.height());
+    NameAfterColumn(button_, ColumnCaption(grid_, col));
     button_->show();
     button_->raise();
     chainTabs();

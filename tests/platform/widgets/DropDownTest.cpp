@@ -186,3 +186,54 @@ TEST(PickerRegistry, HoldsOnlyThePickersOfWindowsStillOpen)
     SetDropDown(new ListBox(&next), DropDown::TakesOnDouble);
     EXPECT_EQ(RegisteredPickers(), before + 1);
 }
+
+// A list or tree closed with the keys in it (Esc, an entry taken, the window hiding it
+// after a pick) gives them straight back to its opener: a screen reader announces every
+// control the focus lands on, so it lands once, never first on the box after the list.
+TEST(PickerPanel, ClosedWithTheKeysTheFocusMovesOnceToTheOpener)
+{
+    struct Case {
+        const char* name;
+        bool tree;
+        Qt::Key key;  // Qt::Key_unknown: the window hides it, as after a pick
+    };
+    const Case cases[] = {
+        {"list, Esc", false, Qt::Key_Escape},
+        {"list, Enter", false, Qt::Key_Return},
+        {"list, hidden by its window", false, Qt::Key_unknown},
+        {"tree, Esc", true, Qt::Key_Escape},
+        {"tree, hidden by its window", true, Qt::Key_unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PickerWindow w;
+        QWidget* picker = nullptr;
+        if (c.tree) {
+            auto* tree = new TreeView(&w.window);
+            tree->Add(QString(), TreeView::tvwLast, "$1", "1 总公司");
+            SetDropDown(tree, DropDown::TakesOnDouble);
+            picker = tree;
+        } else {
+            auto* list = new ListBox(&w.window);
+            list->addItems({"甲", "乙"});
+            SetDropDown(list, DropDown::TakesOnClick);
+            picker = list;
+        }
+        picker->setObjectName("picker");
+        w.show(picker);
+        Press(Qt::Key_Space);
+        ASSERT_EQ(Focus(), "picker");
+        QStringList trail;
+        const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+            trail << (now ? now->objectName() : QStringLiteral("(none)"));
+        });
+        if (c.key == Qt::Key_unknown)
+            picker->hide();
+        else
+            Press(c.key);
+        QApplication::processEvents();
+        QObject::disconnect(watch);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(trail, QStringList({"opener"}));
+    }
+}
