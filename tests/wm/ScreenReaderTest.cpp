@@ -2,6 +2,7 @@
 // with the bus): 报销审批路径设置's boxes, each by its label, its picker and move buttons by
 // what they do. Read by a program of its own on the bus (wm/a11y-names.py), as a reader
 // does, while the console answers; what it read is printed.
+#include "TestPaths.h"
 #include "wm/Session.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ TEST_F(ScreenReader, ReadsEachBoxByItsLabelAndEachPictureButtonByWhatItDoes)
 
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(QUILLON_WM_DIR "/a11y-names.py"), bus, QString::number(QCoreApplication::applicationPid()),
+                 {QStringLiteral(QUILLON_TEST_DIR "/wm/a11y-names.py"), bus, QString::number(QCoreApplication::applicationPid()),
                   f->windowTitle()});
     // The console answers the reader's questions as its event loop turns.
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 60000)) << "the reader did not finish";
