@@ -8,6 +8,7 @@
 #include "support/StatementCount.h"
 
 #include "common/StoredReferences.h"
+#include "common/frm文件类型的使用部门.h"
 #include "contracts/frm合同事务处理人设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "documents/frm印章设置.h"
@@ -330,7 +331,8 @@ TEST_F(PostsAndStaffInForce, AStaffMemberWhoLeftIsFoundWhileHeHasGrants)
 
 // Rows that name what is gone are listed marked, and the window's own delete removes them:
 // a grant of a deleted post (专项权限设置), a group's link to one (组策略: its 保存 no
-// longer keeps links it does not list), a seal naming one, a maker's deleted department.
+// longer keeps links it does not list), a seal naming one, a maker's deleted department, a
+// document name's deleted using department.
 TEST_F(PostsAndStaffInForce, RowsNamingWhatIsGoneAreListedMarkedAndCanBeRemoved)
 {
     exec("delete from 岗位信息new where 岗位代号 = '41'");
@@ -383,6 +385,19 @@ TEST_F(PostsAndStaffInForce, RowsNamingWhatIsGoneAreListedMarkedAndCanBeRemoved)
         msgs->answer(vb::vbYes);
         Click(w->Command2);
         EXPECT_EQ(count("报销部门设置", "岗位编号 = '31' and 部门编号 = '8'"), 0);
+    }
+    {
+        exec("insert into 文件使用部门设置 (文件编号, 部门) values ('XZ001', '8')");
+        auto* w = new frm文件类型的使用部门;
+        w->setHeading("标题", "XZ001");
+        modally<DepartmentScopeWindow>(w, [&](DepartmentScopeWindow* w) {
+            const int row = GridRowOf(w->MSFlexGrid1, 1, "8 （已删除）");
+            ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid1, 1).join(" / ").toStdString();
+            ClickCell(w->MSFlexGrid1, row, 1);
+            msgs->answer(vb::vbYes);
+            Click(w->Command3);
+            EXPECT_EQ(count("文件使用部门设置", "文件编号 = 'XZ001' and 部门 = '8'"), 0);
+        });
     }
 }
 
