@@ -616,6 +616,14 @@ void Frm预算计划体系设置::SaveAdd_LuJing()
             Refuse(Text8[1], lapsed);
             return;
         }
+        // The post too: deleted, ended or moved to another department since the list was read.
+        if (const QString lapsed =
+                pathThere ? PostNotInForce(QStringLiteral("预算调整审批路径"), QStringLiteral("岗位编号"), CodeOf(post), dept) : QString();
+            !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(Combo16, lapsed);
+            return;
+        }
         if (pathThere) {
             const qint64 number = AdjustmentNumbers().NextNumber(QStringLiteral("审批路径编号 = ?"), {pathCode});
             id = Db::Insert(QStringLiteral("INSERT INTO 预算调整审批路径 (审批序号, 部门编号, 岗位编号, 审批路径编号) VALUES (?, ?, ?, ?)"),
@@ -657,6 +665,15 @@ void Frm预算计划体系设置::SaveEdit_LuJing()
         Refuse(Text8[1], lapsed);
         return;
     }
+    // The post too, unless the step holds it already under that department.
+    if (dept.compare(MSFlexGrid5->TextMatrix(row, cols - 3), Qt::CaseInsensitive) != 0 ||
+        CodeOf(post).compare(MSFlexGrid5->TextMatrix(row, cols - 2), Qt::CaseInsensitive) != 0)
+        if (const QString lapsed = PostNotInForce(QStringLiteral("预算调整审批路径"), QStringLiteral("岗位编号"), CodeOf(post), dept);
+            !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(Combo16, lapsed);
+            return;
+        }
     if (Db::Exec(QStringLiteral("UPDATE 预算调整审批路径 SET 部门编号 = ?, 岗位编号 = ? WHERE ID = ?"),
                  {dept, CodeOf(post), MSFlexGrid5->TextMatrix(row, cols - 1).toLongLong()}) == 0) {
         t.reset();

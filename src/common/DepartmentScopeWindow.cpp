@@ -2,6 +2,7 @@
 
 #include "common/CodeNameText.h"
 #include "common/DepartmentsInForce.h"
+#include "common/StoredReferences.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/core/Errors.h"
@@ -209,8 +210,11 @@ void DepartmentScopeWindow::Reload()
     storedText_.clear();
     for (int r = 0; r < rows.size(); ++r) {
         QString text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), Db::Text(rows[r], QStringLiteral("名称")));
-        // An ended department is still the record's, and says so.
-        if (rows[r].contains(QStringLiteral("部门终止日期")) && !Db::IsNull(rows[r], QStringLiteral("部门终止日期")))
+        // An ended department is still the record's, and says so; a deleted one too, so that
+        // its row can be deleted.
+        if (rows[r].contains(QStringLiteral("部门在")) && Db::IsNull(rows[r], QStringLiteral("部门在")))
+            text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), GoneMark());
+        else if (rows[r].contains(QStringLiteral("部门终止日期")) && !Db::IsNull(rows[r], QStringLiteral("部门终止日期")))
             text += EndedMark();
         const qint64 id = rows[r].value(QStringLiteral("ID")).toLongLong();
         MSFlexGrid1->setTextMatrix(r + 1, 0, QString::number(r + 1));

@@ -9,8 +9,8 @@ DepartmentScopeWindow::Config config()
     c.label2Caption = QStringLiteral("使用部门");
     c.questionEnd = QStringLiteral(" 这个使用部门？");
     c.reloadSql = QStringLiteral(
-        "SELECT 文件使用部门设置.ID, 文件使用部门设置.文件编号, 文件使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期"
-        " From 文件使用部门设置 Inner Join 职能部门New On 文件使用部门设置.部门 = 职能部门New.职能部门编号"
+        "SELECT 文件使用部门设置.ID, 文件使用部门设置.文件编号, 文件使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期, 职能部门New.职能部门编号 As 部门在"
+        " From 文件使用部门设置 Left Join 职能部门New On 文件使用部门设置.部门 = 职能部门New.职能部门编号"
         " Where 文件编号 = ?");
     c.table = QStringLiteral("文件使用部门设置");
     c.ownerColumn = QStringLiteral("文件编号");

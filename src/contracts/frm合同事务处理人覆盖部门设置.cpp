@@ -14,8 +14,8 @@ DepartmentScopeWindow::Config config()
     c.centreOnOwner = true;
     c.integerOwner = true;
     c.reloadSql = QStringLiteral(
-        "SELECT ID, 处理人ID, 部门 As 编号, 合同事务处理人覆盖部门.开始日期, 合同事务处理人覆盖部门.终止日期, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期"
-        " From 合同事务处理人覆盖部门 Inner Join 职能部门New On 合同事务处理人覆盖部门.部门 = 职能部门New.职能部门编号"
+        "SELECT ID, 处理人ID, 部门 As 编号, 合同事务处理人覆盖部门.开始日期, 合同事务处理人覆盖部门.终止日期, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期, 职能部门New.职能部门编号 As 部门在"
+        " From 合同事务处理人覆盖部门 Left Join 职能部门New On 合同事务处理人覆盖部门.部门 = 职能部门New.职能部门编号"
         " Where 处理人ID = ? And 合同事务处理人覆盖部门.终止日期 Is Null");
     c.table = QStringLiteral("合同事务处理人覆盖部门");
     c.ownerColumn = QStringLiteral("处理人ID");

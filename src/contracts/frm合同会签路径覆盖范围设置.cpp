@@ -10,8 +10,8 @@ DepartmentScopeWindow::Config config()
     c.questionEnd = QStringLiteral(" 这个使用部门？");
     c.centreOnOwner = true;
     c.reloadSql = QStringLiteral(
-        "SELECT ID, 合同会签路径编号, 部门编号 As 编号, 合同会签路径覆盖范围.开始日期, 合同会签路径覆盖范围.终止日期, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期"
-        " From 合同会签路径覆盖范围 Inner Join 职能部门New On 合同会签路径覆盖范围.部门编号 = 职能部门New.职能部门编号"
+        "SELECT ID, 合同会签路径编号, 部门编号 As 编号, 合同会签路径覆盖范围.开始日期, 合同会签路径覆盖范围.终止日期, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期, 职能部门New.职能部门编号 As 部门在"
+        " From 合同会签路径覆盖范围 Left Join 职能部门New On 合同会签路径覆盖范围.部门编号 = 职能部门New.职能部门编号"
         " Where 合同会签路径编号 = ? And 合同会签路径覆盖范围.终止日期 Is Null");
     c.table = QStringLiteral("合同会签路径覆盖范围");
     c.ownerColumn = QStringLiteral("合同会签路径编号");

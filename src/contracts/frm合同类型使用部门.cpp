@@ -9,8 +9,8 @@ DepartmentScopeWindow::Config config()
     c.label2Caption = QStringLiteral("使用部门");
     c.questionEnd = QStringLiteral(" 这个使用部门？");
     c.reloadSql = QStringLiteral(
-        "SELECT 合同使用部门设置.ID, 合同使用部门设置.合同类型编号, 合同使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期"
-        " From 合同使用部门设置 Inner Join 职能部门New On 合同使用部门设置.部门 = 职能部门New.职能部门编号"
+        "SELECT 合同使用部门设置.ID, 合同使用部门设置.合同类型编号, 合同使用部门设置.部门 As 编号, 职能部门New.职能部门名称 As 名称, 职能部门New.终止日期 As 部门终止日期, 职能部门New.职能部门编号 As 部门在"
+        " From 合同使用部门设置 Left Join 职能部门New On 合同使用部门设置.部门 = 职能部门New.职能部门编号"
         " Where 合同类型编号 = ?");
     c.table = QStringLiteral("合同使用部门设置");
     c.ownerColumn = QStringLiteral("合同类型编号");

@@ -296,6 +296,47 @@ TEST_F(AdjustmentTest, TheCategoriesWindowIsModalAndTheListIsReadAgainAfterIt)
 
 // A department taken from the tree and ended or deleted at another console before the step
 // is stored is refused, naming it: the step is neither added nor changed.
+// A step's post deleted, ended or moved to another department at another console after the
+// list was read is not stored either: the refusal names it.
+TEST_F(AdjustmentTest, AStepsPostDeletedEndedOrMovedElsewhereIsNotStored)
+{
+    struct Case {
+        const char* sql;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"delete from 岗位信息new where 岗位代号 = ?", "已被删除，请重新选择岗位！"},
+        {"update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = ?", "已终止，请重新选择岗位！"},
+        {"update 岗位信息new set 职能部门代号 = '8' where 岗位代号 = ?", "已调至其他部门，请重新选择岗位！"},
+    };
+    openOnPaths();
+    OtherAdmin other(dbPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        clickRow(w->MSFlexGrid6, 2);
+        if (!w->TreeView1->isVisible())
+            Click(w->Command22);
+        Click(w->Command25[0]);
+        ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$7"));
+        w->Combo16->setCurrentIndex(1);
+        const QString post = w->Combo16->currentText().section(' ', 0, 0);
+        ASSERT_FALSE(post.isEmpty());
+        const QVariantList saved = {scalar("select 岗位名称 from 岗位信息new where 岗位代号 = ?", {post}),
+                                    scalar("select 工号 from 岗位信息new where 岗位代号 = ?", {post})};
+        EXPECT_EQ(other.exec(QString::fromUtf8(c.sql), {post}), 1);
+        msgs->clear();
+        Click(w->Command25[1]);
+        ASSERT_EQ(msgs->texts().size(), 1);
+        EXPECT_TRUE(msgs->texts()[0].startsWith("岗位“" + post)) << msgs->texts()[0].toStdString();
+        EXPECT_TRUE(msgs->texts()[0].endsWith(QString::fromUtf8(c.said))) << msgs->texts()[0].toStdString();
+        EXPECT_EQ(stepsOf("TZ02"), QStringList({"1:51", "2:31", "3:11"}));
+        exec("delete from 岗位信息new where 岗位代号 = ?", {post});
+        exec("insert into 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 起始日期) values (?, ?, '7', '02', ?, '2016-03-01 00:00:00')",
+             {post, saved[0], saved[1]});
+        Click(w->Command25[0]);
+    }
+}
+
 TEST_F(AdjustmentTest, AStepsDepartmentEndedElsewhereIsNotStored)
 {
     openOnPaths();

@@ -96,11 +96,11 @@ TEST_P(ScopeWindows, ListsTheOwnersRowsAndSavesNewAndChangedRowsInOneGo)
     addRow(p.owner, "7");
     addRow(p.owner, "8");
     addRow("other", "9");
-    addRow(p.owner, "999");  // no such department: not listed
+    addRow(p.owner, "999");  // no such department: listed marked, so it can be deleted
     if (p.endDated)
         addRow(p.owner, "10", "2024-01-01 00:00:00");
     inWindow([&](DepartmentScopeWindow* w) {
-        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处", "2|8 金桂园管理处"}));
+        EXPECT_EQ(gridTexts(w), QStringList({"1|7 翠湖苑管理处", "2|8 金桂园管理处", "3|999 （已删除）"}));
         EXPECT_FALSE(w->Command3->isEnabled());
         EXPECT_FALSE(w->Command5->isVisible());
         // The tree: departments in force, shorter codes first, no posts.
@@ -111,16 +111,16 @@ TEST_P(ScopeWindows, ListsTheOwnersRowsAndSavesNewAndChangedRowsInOneGo)
         // Two adds without a pick leave one empty row.
         Click(w->Command1);
         Click(w->Command1);
-        EXPECT_EQ(w->MSFlexGrid1->Rows(), 4);
+        EXPECT_EQ(w->MSFlexGrid1->Rows(), 5);
         EXPECT_TRUE(w->Command5->isVisible());
         pick(w, "12");
         EXPECT_FALSE(w->TreeView1->isVisible());
-        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 1), "12 绿化保洁班");
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(4, 1), "12 绿化保洁班");
         // Change an existing row through the picker opened on it.
         ClickCell(w->MSFlexGrid1, 1, 1);
         pick(w, "13");
         Click(w->Command2);
-        EXPECT_EQ(gridTexts(w), QStringList({"1|13 收费组", "2|8 金桂园管理处", "3|12 绿化保洁班"}));
+        EXPECT_EQ(gridTexts(w), QStringList({"1|13 收费组", "2|8 金桂园管理处", "3|999 （已删除）", "4|12 绿化保洁班"}));
         EXPECT_TRUE(msgs->shown().isEmpty());
     });
     QStringList expected = {p.owner + ":13", p.owner + ":8", "other:9", p.owner + ":999"};

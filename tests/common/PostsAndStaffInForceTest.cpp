@@ -8,9 +8,11 @@
 #include "support/StatementCount.h"
 
 #include "common/StoredReferences.h"
+#include "common/frm文件类型的使用部门.h"
 #include "contracts/frm合同事务处理人设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "documents/frm印章设置.h"
+#include "organisation/frm供应商设置.h"
 #include "permissions/Frm非本部门制单人设置.h"
 #include "permissions/frmRole.h"
 #include "permissions/frm专项权限设置.h"
@@ -329,7 +331,8 @@ TEST_F(PostsAndStaffInForce, AStaffMemberWhoLeftIsFoundWhileHeHasGrants)
 
 // Rows that name what is gone are listed marked, and the window's own delete removes them:
 // a grant of a deleted post (专项权限设置), a group's link to one (组策略: its 保存 no
-// longer keeps links it does not list), a seal naming one, a maker's deleted department.
+// longer keeps links it does not list), a seal naming one, a maker's deleted department, a
+// document name's deleted using department.
 TEST_F(PostsAndStaffInForce, RowsNamingWhatIsGoneAreListedMarkedAndCanBeRemoved)
 {
     exec("delete from 岗位信息new where 岗位代号 = '41'");
@@ -383,6 +386,53 @@ TEST_F(PostsAndStaffInForce, RowsNamingWhatIsGoneAreListedMarkedAndCanBeRemoved)
         Click(w->Command2);
         EXPECT_EQ(count("报销部门设置", "岗位编号 = '31' and 部门编号 = '8'"), 0);
     }
+    {
+        exec("insert into 文件使用部门设置 (文件编号, 部门) values ('XZ001', '8')");
+        auto* w = new frm文件类型的使用部门;
+        w->setHeading("标题", "XZ001");
+        modally<DepartmentScopeWindow>(w, [&](DepartmentScopeWindow* w) {
+            const int row = GridRowOf(w->MSFlexGrid1, 1, "8 （已删除）");
+            ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid1, 1).join(" / ").toStdString();
+            ClickCell(w->MSFlexGrid1, row, 1);
+            msgs->answer(vb::vbYes);
+            Click(w->Command3);
+            EXPECT_EQ(count("文件使用部门设置", "文件编号 = 'XZ001' and 部门 = '8'"), 0);
+        });
+    }
+}
+
+// A typed post the department holds but that has ended is refused with why, as a department
+// is; a department deleted meanwhile is named as the tree showed it, not by its bare code.
+TEST_F(PostsAndStaffInForce, ARefusalSaysWhyAndNamesWhatTheListShowed)
+{
+    exec("update 岗位信息new set 终止日期 = '2024-01-01 00:00:00' where 岗位代号 = '33'");
+    exec("delete from 合同会签路径设置 where 路径编号 = 'P-0001'");
+    exec("insert into 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, 单级流转, 主管, LSH) values ('P-0001', '逐级路径', '01', 0, 0, 0)");
+    auto* path = new frm合同会签路径详细设置;
+    path->setPath("编辑“P-0001 逐级路径”的详细路径", "P-0001", false);
+    modally<frm合同会签路径详细设置>(path, [&](frm合同会签路径详细设置* w) {
+        Click(w->Command10);
+        Node* n = w->TreeView1->NodeByKey("$3");
+        ASSERT_NE(n, nullptr);
+        w->TreeView1->setSelectedItem(n);
+        DblClickNode(w->TreeView1, n);
+        ASSERT_LT(w->Combo5->findData("33"), 0);
+        w->Combo5->setCurrentIndex(-1);
+        w->Combo5->setEditText("33");
+        msgs->clear();
+        Click(w->Command9);
+        EXPECT_EQ(msgs->texts(), QStringList({"岗位“33 出纳”已终止，请重新选择岗位！"}));
+        EXPECT_EQ(count("合同类型流转路径设置", "路径编号 = 'P-0001'"), 0);
+    });
+
+    auto* w = OpenWindow<frm供应商设置>();
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    w->SSTab1->setCurrentIndex(3);
+    w->TreeView1->NodeByKey("$9")->setCheckState(0, Qt::Checked);
+    OtherAdmin(dbPath()).exec("delete from 职能部门new where 职能部门编号 = '9'");
+    msgs->clear();
+    Click(w->Command12);
+    EXPECT_EQ(msgs->texts(), QStringList({"部门“9 滨江花园管理处”已被删除，未保存任何修改！"}));
 }
 
 // The rule over every kind a table's references name: a code gone, ended or (a post) under
