@@ -1,8 +1,9 @@
 // A key (a code, or a name that is the key) holds over every record, whatever the list shows
 // and whatever blanks surround it: in every state where a window adds a record (新增, then
 // its save) or renames one (a record chosen, then its save), the record is given another
-// record's key — an ended record's, and one with blanks of both widths before and after it —
-// and the save refuses it with the window's own duplicate message, storing nothing. The keys
+// record's key — an ended record's, one with blanks of both widths before and after it, and
+// its full-width twin (letters and digits) — and the save refuses it with the window's own
+// duplicate message, quoting the key as it would be stored, storing nothing. The keys
 // and their boxes come from the declaration (DeclaredKey) and the columns the boxes feed.
 #include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
@@ -13,6 +14,7 @@
 #include "platform/input/ColumnLimit.h"
 #include "platform/input/Input.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/Values.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -225,21 +227,48 @@ QString Fresh(const KeyBox& k, const QString& had)
     return was + "9";
 }
 
-// A message with the key's text and every blank left out: the window's words.
-QString Words(QString told, const QString& key)
+// The text as the box's save stores it: a code box's read as a code (full-width forms
+// half-width), a name's as typed, without the blanks around it.
+QString AsStored(QWidget* box, const QString& text)
 {
-    if (!TrimName(key).isEmpty())
-        told.replace(TrimName(key), QStringLiteral("‹键›"));
-    QString out;
-    for (QChar c : told)
-        if (!c.isSpace() && c.unicode() != 0x3000)
-            out += c;
+    const std::optional<ValueKind> kind = ValueKindOf(box);
+    return kind && *kind != ValueKind::CodeAndName ? TrimCode(text) : TrimName(text);
+}
+
+// A message with the key quoted as it is stored taken out: the window's words. A message
+// that quotes the text as typed (its blanks, the other width) reads otherwise.
+QString Words(const QString& told, QWidget* box, const QString& key)
+{
+    QString out = told;
+    if (const QString stored = AsStored(box, key); !stored.isEmpty())
+        out.replace(stored, QStringLiteral("‹键›"));
     return out;
 }
 
 QStringList WithBlanks(const QString& key)
 {
     return {" " + key, key + " ", QStringLiteral("　") + key, key + QStringLiteral("　"), QStringLiteral(" 　") + key + QStringLiteral("　 ")};
+}
+
+// The key with its letters and digits full-width: all of them, and the first alone (a name
+// that mixes both widths). The production database takes either for the key itself.
+QStringList FullWidthTwins(const QString& key)
+{
+    auto wide = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80 ? QChar(char16_t(c.unicode() - 0x21 + 0xFF01)) : c; };
+    QString all = key, first = key;
+    bool firstDone = false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        all[i] = wide(key.at(i));
+        if (!firstDone && all.at(i) != key.at(i)) {
+            first[i] = all.at(i);
+            firstDone = true;
+        }
+    }
+    QStringList out;
+    for (const QString& t : {all, first})
+        if (t != key && !out.contains(t))
+            out << t;
+    return out;
 }
 
 // Every key check the window makes while it lives.
@@ -312,8 +341,8 @@ bool EachRefused(const KeyBox& k, const QPointer<QAbstractButton>& save, const Q
             continue;
         }
         if (i == 0)
-            words = Words(p.told, values[0]);
-        else if (Words(p.told, values[i]) != words)
+            words = Words(p.told, k.box, values[0]);
+        else if (Words(p.told, k.box, values[i]) != words)
             faults << at + ": refused with \"" + p.told + "\", not the window's duplicate message (" + words + ")";
     }
     return reached;
@@ -412,7 +441,7 @@ static void NoRecordTakesAnothersKey(const QString& command)
                 if (key.key->inForce.isEmpty())
                     if (const QString ended = KeyOfARow(*key.key, true, own); !ended.isEmpty())
                         values << ended;
-                values << WithBlanks(taken);
+                values << WithBlanks(taken) << FullWidthTwins(taken);
                 QString why;
                 Judged(key.box);
                 if (EachRefused(key, save, values, *faults, why))
@@ -431,3 +460,128 @@ static void NoRecordTakesAnothersKey(const QString& command)
     RunSweep(sweep, command);
 }
 static const bool registeredNoRecordTakesAnothersKey = RegisterCrawlSweep("NoRecordTakesAnothersKey", NoRecordTakesAnothersKey);
+
+namespace {
+
+// The boxes of the frame a save writes that feed a column (every kind of value but a date
+// or a number, which have readers of their own), in the window's order.
+QList<QPointer<QWidget>> ColumnBoxes(QWidget* window, QWidget* save)
+{
+    QList<QPointer<QWidget>> out;
+    QWidget* frame = FrameOf(save, window);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const std::optional<ValueKind> kind = ValueKindOf(w);
+        if (ColumnOfBox(w).isEmpty() || !Typable(w) || !frame->isAncestorOf(w) ||
+            (kind && (*kind == ValueKind::Number || *kind == ValueKind::Date)))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+// The rows of the box's column that hold blanks alone: a row that looks empty and is not.
+int BlankOnly(QWidget* box)
+{
+    const QString column = ColumnOfBox(box);
+    const QString table = column.section('.', 0, 0), name = column.section('.', 1);
+    return Db::Scalar("SELECT COUNT(*) FROM [" + table + "] WHERE [" + name + "] <> '' AND TRIM(REPLACE([" + name +
+                      "], ?, ' ')) = ''",
+                      {QStringLiteral("　")})
+        .toInt();
+}
+
+}  // namespace
+
+// A box holding blanks alone, of either width, is empty: in every state where a window adds
+// a record or changes one, each box the save writes is given only blanks and the record
+// saved; the save refuses it as empty (a box that must not be empty) or stores no value, and
+// never a row that holds blanks alone.
+static void BlanksAloneAreNoValue(const QString& command)
+{
+    CrawlSweep sweep;
+    sweep.name = QStringLiteral("BlanksAreEmpty");
+    sweep.applies = WhereItHas({QStringLiteral("keyBox")});
+    sweep.cannotRunIn = {
+        {QStringLiteral("收费项目设置 › frm收费项目设置"), QStringLiteral("a new item begins on the grid's blank last row, which the crawl does not choose; a stored item's code is locked")},
+        {QStringLiteral("押金项目设置 › frm押金项目设置"), QStringLiteral("a new item begins on the grid's blank last row, which the crawl does not choose; a stored item's code is locked")},
+        {QStringLiteral("会计科目设置 › frm会计科目设置"), QStringLiteral("a subject is begun by 一级新增 (新增下级科目 ticked or not) and a category by 新增类别, neither of which the crawl takes for 新增")},
+        {QStringLiteral("会计科目类别设置 › frm会计科目类别设置"), QStringLiteral("a category's name is typed in its grid cell: no box for the sweep (its own test gives the cell blanks)")},
+    };
+    sweep.stepsShort = 2;
+    sweep.skip = [](const CrawlState& s) {
+        if ((s.mode != Mode::AfterRefusal && s.mode != Mode::AfterSave) || s.steps.size() < (s.mode == Mode::AfterSave ? 1 : 2))
+            return QStringLiteral("-");
+        return QString();
+    };
+    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+        const bool adding = s.mode == Mode::AfterRefusal;
+        auto copy = std::make_shared<std::unique_ptr<Copy>>();
+        if (adding) {
+            Gesture(k, "the first record chosen", [list = s.list](QWidget* w) {
+                if (auto* form = qobject_cast<Form*>(w)) {
+                    QWidget* view = list.isEmpty() ? nullptr : form->findChild<QWidget*>(list);
+                    for (QWidget* v : RecordViews(form))
+                        if (!view && RowCount(v) > 0)
+                            view = v;
+                    if (view && RowCount(view) > 0)
+                        PressRow(view, 0, Qt::LeftButton);
+                }
+                return QString();
+            });
+            Settle(k);
+            k.check("the record copied", [copy] {
+                if (QWidget* w = StateWindow())
+                    *copy = std::make_unique<Copy>(w);
+                return QString();
+            });
+        }
+        if (s.steps.size() >= 2)
+            s.steps[s.steps.size() - 2].play(k);
+        Settle(k);
+        Gesture(k, "each box given blanks alone, then " + s.button, [=, button = s.button](QWidget* w) -> QString {
+            QPointer<QAbstractButton> save = qobject_cast<QAbstractButton*>(w->findChild<QWidget*>(button));
+            if (!save || !save->isVisible() || !save->isEnabled()) {
+                *cannot = button + " not usable";
+                return QString();
+            }
+            // 新增 again after a new record went in, so that the next box is tried on a new one too.
+            QPointer<QAbstractButton> again;
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                if (adding && !again && IsButtonFor(b, QStringLiteral("新增")) && FrameOf(b, w) == FrameOf(save, w))
+                    again = b;
+            const QList<QPointer<QWidget>> boxes = ColumnBoxes(w, save);
+            if (boxes.isEmpty()) {
+                *cannot = QStringLiteral("-");
+                return QString();
+            }
+            for (const QPointer<QWidget>& box : boxes) {
+                if (!box || !save || !save->isVisible() || !save->isEnabled())
+                    break;
+                if (*copy)
+                    (*copy)->putBack();
+                QApplication::processEvents();
+                if (!Typable(box))
+                    continue;
+                // A new record's keys are new, so that the blanks are what the save judges.
+                if (adding)
+                    for (const KeyBox& other : KeyBoxes(w, save))
+                        if (other.box && other.box != box && Typable(other.box))
+                            Put(other.box, Fresh(other, Text(other.box)));
+                const int before = BlankOnly(box);
+                Put(box, QStringLiteral("　 "));
+                Judged(box);
+                const Press p = Save(save);
+                if (BlankOnly(box) > before)
+                    faults->append(ControlName(box) + " given blanks alone: stored as they are [" + p.told + "]");
+                if (p.stored && adding && again && again->isVisible() && again->isEnabled()) {
+                    Quiet quiet;
+                    again->click();
+                    QApplication::processEvents();
+                }
+            }
+            return QString();
+        });
+    };
+    RunSweep(sweep, command);
+}
+static const bool registeredBlanksAloneAreNoValue = RegisterCrawlSweep("BlanksAloneAreNoValue", BlanksAloneAreNoValue);
