@@ -157,7 +157,7 @@ QString TrimName(const QString& name)
 
 QString KeyForm(const QString& text)
 {
-    QString out = TrimName(text);
+    QString out = text;
     for (QChar& ch : out) {
         const char16_t u = ch.unicode();
         // Not HalfWidth: the ideographic full stop is another character to the collation.
@@ -166,7 +166,9 @@ QString KeyForm(const QString& text)
         else if (u == 0x3000)
             ch = QLatin1Char(' ');
     }
-    return out.toCaseFolded();
+    // SQL Server's "=" ignores the blanks after the text; one before it makes another key
+    // (a code the suite's other programs stored with a blank before it), as it does there.
+    return AsCompared(out).toCaseFolded();
 }
 
 bool IsBlankText(const QString& text) { return TrimName(text).isEmpty(); }
