@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/References.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
@@ -102,10 +104,39 @@ frm会计科目类别设置::frm会计科目类别设置()
     SetDropDownPanel(Picture1, [this] { Guard([&] { Image1_Click(); }); }, MSFlexGrid2);
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    // Esc throws away a name typed over a stored category, refused or not yet saved: in the
+    // box as on the grid, the row shows the category's name again.
+    categoryEditor->setKeyRule([this](QKeyEvent* k) {
+        if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier || categoryEditor->col() != 1)
+            return false;
+        const int row = categoryEditor->row();
+        categoryEditor->cancel();
+        MSFlexGrid1->setFocus();
+        Guard([&] { showStoredName(row); });
+        return true;
+    });
+    MSFlexGrid1->installEventFilter(this);
+}
+
+void frm会计科目类别设置::showStoredName(int row)
+{
+    const qint64 id = row >= 1 && row < MSFlexGrid1->Rows() ? MSFlexGrid1->RowData(row).toLongLong() : 0;
+    if (id == 0)
+        return;
+    const QVariant name = Db::Scalar(QStringLiteral("Select 类别 From 科目类别 Where ID =?"), {id});
+    if (name.isValid())
+        MSFlexGrid1->setTextMatrix(row, 1, name.toString());
 }
 
 bool frm会计科目类别设置::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == MSFlexGrid1 && e->type() == QEvent::KeyPress && !Picture1->isVisible()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && MSFlexGrid1->Row() >= 1) {
+            Guard([&] { showStoredName(MSFlexGrid1->Row()); });
+            return true;
+        }
+    }
     if (watched == Image1) {
         if (e->type() == QEvent::MouseButtonPress) {
             Image1->setFrameShape(QFrame::Box);
@@ -254,7 +285,7 @@ void frm会计科目类别设置::保存类别()
     }
     const QString duplicate = name + QStringLiteral("有重复，请输入新的类别");
     for (int r = 1; r < MSFlexGrid1->Rows() - 1; ++r)
-        if (r != row && TrimName(MSFlexGrid1->TextMatrix(r, 1)) == name) {
+        if (r != row && KeyForm(MSFlexGrid1->TextMatrix(r, 1)) == KeyForm(name)) {
             RefuseAtCell(MSFlexGrid1, row, 1, duplicate);
             return;
         }

@@ -59,6 +59,8 @@ private:
     void ShowCategorySubjects(const QString& category);
     void openPanel();
     void markSaved(int row, bool terminated);
+    // The row's stored category name back in its cell (a typed one thrown away).
+    void showStoredName(int row);
     void setEnded(bool ended);
     void appendBlankCategory(bool numbered);
     void appendBlankLink(bool numbered);

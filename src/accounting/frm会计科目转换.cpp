@@ -10,6 +10,7 @@
 #include "platform/widgets/ListFill.h"
 #include "platform/db/Db.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 #include "platform/core/Errors.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
@@ -249,11 +250,11 @@ void frm会计科目转换::Command2_Click()
         Info(QStringLiteral("发票科目代号不能为空!"));
         return;
     }
-    if (Text2->text().isEmpty()) {
+    if (IsBlankText(Text2->text())) {
         Info(QStringLiteral("发票科目名称不能为空!"));
         return;
     }
-    if (Text3->text().isEmpty()) {
+    if (IsBlankText(Text3->text())) {
         Info(QStringLiteral("会计科目不能为空!"));
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Db.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 
 #include <QHash>
 
@@ -302,20 +304,42 @@ void SetKeyCheckHook(std::function<void(const UniqueKey&, const QVariantList&, b
 bool KeyTaken(const UniqueKey& key, const QVariantList& values, const QVariant& own)
 {
     Q_ASSERT(values.size() == key.columns.size() && (own.isNull() || !key.own.isEmpty()));
-    // Names come from the declaration, never from input; the values are bound.
-    QString match;
+    // The production database compares the key's text under a collation that folds case
+    // and width; SQLite's NOCASE folds ASCII case only, and its unique index lets a
+    // full-width twin in. So the rows are read by one statement and compared here, the same
+    // way on both (inside the save's transaction it holds the write lock, so no other
+    // console adds a twin between this check and the write). Names come from the
+    // declaration, never from input.
+    QStringList columns;
     for (const QString& c : key.columns)
-        match += (match.isEmpty() ? QString() : QStringLiteral(" AND ")) + Name(c) + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("SELECT 1 FROM ") + Name(key.table) + Db::LockHint() + QStringLiteral(" WHERE ") + match;
-    QVariantList params = values;
+        columns << Name(c);
+    const bool mine = !own.isNull();
+    if (mine)
+        columns << Name(key.own);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + Name(key.table) +
+                  Db::LockHint();
     if (!key.inForce.isEmpty())
-        sql += QStringLiteral(" AND ") + key.inForce;
-    if (!own.isNull()) {
-        sql += QStringLiteral(" AND ") + Name(key.own) + QStringLiteral(" <> ? AND NOT EXISTS (SELECT 1 FROM ") + Name(key.table) +
-               QStringLiteral(" WHERE ") + Name(key.own) + QStringLiteral(" = ? AND ") + match + QLatin1Char(')');
-        params << own << own << values;
+        sql += QStringLiteral(" WHERE ") + key.inForce;
+    QStringList wanted;
+    bool comparable = true;  // a Null is no value: it matches nothing, as "= ?" would not
+    for (const QVariant& v : values) {
+        comparable = comparable && !v.isNull();
+        wanted << KeyForm(Db::TextOf(v));
     }
-    const bool taken = Db::Exists(sql, params);
+    const QString ownForm = mine ? KeyForm(Db::TextOf(own)) : QString();
+    bool other = false, kept = false;
+    if (comparable)
+        Db::Each(sql, {}, [&](const Db::Row& row) {
+            for (int i = 0; i < wanted.size(); ++i)
+                if (row.value(i).isNull() || KeyForm(Db::TextOf(row.value(i))) != wanted.at(i))
+                    return;
+            // A row that keeps its own values is no clash, even where an older row shares them.
+            if (mine && KeyForm(Db::TextOf(row.value(wanted.size()))) == ownForm)
+                kept = true;
+            else
+                other = true;
+        });
+    const bool taken = other && !kept;
     if (KeyCheckHook())
         KeyCheckHook()(key, values, taken);
     return taken;

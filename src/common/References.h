@@ -95,7 +95,9 @@ const UniqueKey& DeclaredKey(const QString& table, const QStringList& columns);
 
 // Whether a row holds the values (in the key's column order), other than the row whose own
 // column holds own (null for a new record); a row that keeps its own values is no clash,
-// even where an older row shares them. Inside a transaction it takes the write lock.
+// even where an older row shares them. Values compare as the production database compares
+// text (KeyForm: blanks around, case and width folded), on both databases. Inside a
+// transaction it takes the write lock.
 bool KeyTaken(const UniqueKey& key, const QVariantList& values, const QVariant& own = QVariant());
 inline bool KeyTaken(const QString& table, const QString& column, const QVariant& value, const QVariant& own = QVariant())
 {

@@ -363,7 +363,7 @@ void frm合同类型设置::Command1_Click()
         }
         if (id == 0) {
             // The typed entry stays for the user to change the code.
-            Refuse(Text1, Text1->text() + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
+            Refuse(Text1, code + QStringLiteral("编号已经存在，请输入新的合同类型编号"));
             return;
         }
         MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);

@@ -743,7 +743,7 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
     } else if (rowOfId(MSFlexGrid2, NameIdCol, shownNameId_) < 0) {
         return;
     }
-    const auto numberTaken = [&] { Refuse(Text3, Text3->text() + QStringLiteral("编号已经存在，请输入新的文件编号")); };
+    const auto numberTaken = [&] { Refuse(Text3, number + QStringLiteral("编号已经存在，请输入新的文件编号")); };
 
     const QVariantList values = {Text4->text(),
                                  Option2[0]->isChecked() ? 1 : 0,

@@ -15,6 +15,7 @@
 #include "platform/widgets/DropDown.h"
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
@@ -674,7 +675,7 @@ void frm印章设置::Command6_Click()
     // The name is the seal's key, ended seals' names included, whatever blanks surround it.
     const QString name = TrimName(Text2->text());
     if (KeyTaken(QStringLiteral("XZ印章设置"), QStringLiteral("名称"), name)) {
-        Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
+        Refuse(Text2, name + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     // A picture that cannot be read adds no seal (the reader has said why).
@@ -695,6 +696,13 @@ void frm印章设置::Command6_Click()
             Refuse(Text6, lapsed, vb::vbOKOnly, ProgramTitle());
             return;
         }
+        // Another console may have stored the name in another width since the check:
+        // SQLite's unique index does not see that twin, this check under the write lock does.
+        if (KeyTaken(QStringLiteral("XZ印章设置"), QStringLiteral("名称"), name)) {
+            t.reset();
+            Refuse(Text2, name + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
+            return;
+        }
         id = Db::Insert(QStringLiteral("INSERT INTO XZ印章设置 (编号, 名称, 文件, 高度, 宽度, 部门, 岗位) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                         {编号生成(), name, picture.value(), height, width, department, post}, QStringLiteral("ID"));
         t->commit();
@@ -703,7 +711,7 @@ void frm印章设置::Command6_Click()
         // entered stays.
         if (!Db::IsDuplicateKey(e))
             throw;
-        Refuse(Text2, Text2->text() + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
+        Refuse(Text2, name + QStringLiteral("已经被使用，请输入不同的印章名称"), vb::vbOKOnly, ProgramTitle());
         return;
     }
     Text2->setText(name);
@@ -751,7 +759,7 @@ void frm印章设置::Command7_Click()
 void frm印章设置::Command13_Click()
 {
     const QString reason = Text11->toPlainText();
-    if (reason.isEmpty()) {
+    if (IsBlankText(reason)) {
         Refuse(Text11, QStringLiteral("请输入终止使用原因"));
         return;
     }

@@ -12,6 +12,7 @@
 #include "platform/core/Errors.h"
 #include "platform/widgets/GridCellEditor.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 #include "platform/input/KeyFilter.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/program/Shell.h"
@@ -594,10 +595,12 @@ void frm开票项目设置::SaveTaxItems()
         const QString codeCell = MSFlexGrid1->TextMatrix(line, CodeCol);
         const QString skxm = MSFlexGrid1->TextMatrix(line, NameCol);
         const QString rate = MSFlexGrid1->TextMatrix(line, RateCol);
-        if (codeCell.isEmpty() && skxm.isEmpty() && rate.isEmpty())
+        // A cell of blanks alone, of either width, is an empty cell.
+        const bool noCode = IsBlankText(codeCell), noName = IsBlankText(skxm), noRate = IsBlankText(rate);
+        if (noCode && noName && noRate)
             continue;
-        if (codeCell.isEmpty() || skxm.isEmpty() || rate.isEmpty()) {
-            RefuseAtCell(MSFlexGrid1, line, codeCell.isEmpty() ? CodeCol : skxm.isEmpty() ? NameCol : RateCol,
+        if (noCode || noName || noRate) {
+            RefuseAtCell(MSFlexGrid1, line, noCode ? CodeCol : noName ? NameCol : RateCol,
                          QStringLiteral("第") + n + QStringLiteral("行，数据不完整，请核对"));
             return;
         }

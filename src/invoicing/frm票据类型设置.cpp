@@ -394,7 +394,7 @@ void frm票据类型设置::SaveBillType()
 
     if (InAddMode()) {
         const QString code = TrimCode(Text1->text());
-        auto codeTaken = [&] { Refuse(Text1, Text1->text() + QStringLiteral("票据类型编号已经存在，请输入新的编号")); };
+        auto codeTaken = [&] { Refuse(Text1, code + QStringLiteral("票据类型编号已经存在，请输入新的编号")); };
         if (KeyTaken(QStringLiteral("票据类型"), QStringLiteral("票据类型代号"), code))
             return codeTaken();
         qint64 id = 0;

@@ -15,6 +15,7 @@
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/program/Shell.h"
 #include "platform/widgets/Twips.h"
@@ -366,6 +367,9 @@ void frm报销审批路径设置::writePathRow(int row, bool headApproves)
     Text1[2]->setText(Amount(low));
     Text1[3]->setText(Amount(high));
     MSFlexGrid1->setTextMatrix(row, 7, headApproves ? QStringLiteral("是") : QStringLiteral("否"));
+    // Blanks alone are no level: stored as none, shown as none.
+    if (IsBlankText(Text4->text()))
+        Text4->clear();
     MSFlexGrid1->setTextMatrix(row, 8, Text4->text());
     MSFlexGrid1->setTextMatrix(row, 9, Text1_4->toPlainText());
     WidenColumnsToRow(MSFlexGrid1, row, 0, 9, this);
@@ -653,7 +657,7 @@ void frm报销审批路径设置::comSave_Click()
 
         Text1[0]->setText(code);
         Text1[1]->setText(name);
-        const QVariant level = Text4->text().isEmpty() ? Db::Null() : QVariant(Text4->text());
+        const QVariant level = IsBlankText(Text4->text()) ? Db::Null() : QVariant(Text4->text());
         const int head = Check1->isChecked() ? 1 : 0;
         const QVariant today = Db::DateValue(QDate::currentDate());
 
@@ -960,7 +964,7 @@ void frm报销审批路径设置::comSSave_Click()
         auto lapsed = [&] { return askDepartment ? DepartmentNotOffered(department) : QString(); };
 
         const QVariant pathId = laSP_ID->text().toLongLong();
-        const QVariant level = Text3->text().isEmpty() ? Db::Null() : QVariant(Text3->text());
+        const QVariant level = IsBlankText(Text3->text()) ? Db::Null() : QVariant(Text3->text());
         const QVariantList values = {pathId, number, level, department, postCode,
                                      Db::DateValue(QDate::currentDate()), Remark(QString()), StampOperator(), stepStamp()};
         int target = row;
@@ -1020,6 +1024,9 @@ void frm报销审批路径设置::comSSave_Click()
         }
         MSFlexGrid2->setTextMatrix(target, 0, QString::number(target));
         MSFlexGrid2->setTextMatrix(target, 1, QString::number(number));
+        // Blanks alone are no level: stored as none, shown as none.
+        if (level.isNull())
+            Text3->clear();
         MSFlexGrid2->setTextMatrix(target, 2, Text3->text());
         MSFlexGrid2->setTextMatrix(target, 3, Text2->text());
         MSFlexGrid2->setTextMatrix(target, 4, post);

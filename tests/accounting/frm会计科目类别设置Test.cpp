@@ -6,6 +6,9 @@
 #include "common/frm会计科目浏览.h"
 #include "app/WindowTable.h"
 
+#include <QApplication>
+#include <QTest>
+
 using namespace testsupport;
 
 namespace {
@@ -92,6 +95,7 @@ TEST_F(Categories, OpensWithTheCategoriesInUseAndTheEditorOnTheBlankRow)
 // included, is refused; trailing blanks make no other name.
 TEST_F(Categories, SaveRefusesEmptyNamesAndEveryStoredNameListedOrNot)
 {
+    exec("insert into 科目类别 (类别, 终止) values ('A类', 0), ('1类', 1)");
     auto* w = open();
     struct Case {
         QString name, message;
@@ -102,6 +106,10 @@ TEST_F(Categories, SaveRefusesEmptyNamesAndEveryStoredNameListedOrNot)
         {"通讯费", "通讯费有重复，请输入新的类别"},  // ended, not listed
         {"差旅费 ", "差旅费有重复，请输入新的类别"},
         {"　通讯费 ", "通讯费有重复，请输入新的类别"},  // ended, with blanks of either width around it
+        // Full-width letters and digits are the same name to the production database: a
+        // listed one and an ended one; the message quotes the name as it would be stored.
+        {"ａ类", "ａ类有重复，请输入新的类别"},
+        {"１类　", "１类有重复，请输入新的类别"},
         {"会议费 ", "已保存！"},
     };
     for (const Case& c : cases) {
@@ -115,7 +123,7 @@ TEST_F(Categories, SaveRefusesEmptyNamesAndEveryStoredNameListedOrNot)
     }
     EXPECT_EQ(count("科目类别", "类别 = '通讯费'"), 1);
     EXPECT_EQ(count("科目类别", "类别 = '会议费'"), 1);
-    EXPECT_EQ(count("科目类别"), 6);
+    EXPECT_EQ(count("科目类别"), 8);
     // The row shows the name as stored.
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(w->MSFlexGrid1->Rows() - 2, 1), "会议费");
 }
@@ -288,6 +296,32 @@ TEST_F(Categories, ACategoryWithoutTaxSubjectStoresNullAndAGoneOneIsSaidSo)
     // The list is read again: the category is no longer listed.
     EXPECT_EQ(GridRowOf(w->MSFlexGrid1, 1, "业务招待费"), -1);
     EXPECT_EQ(GridRowOf(w->MSFlexGrid1, 1, "招待费"), -1);
+}
+
+// Esc throws a refused rename away: after the refusal, and in the box opened on it again,
+// the row shows the category's own name, as stored.
+TEST_F(Categories, EscGivesARefusedRenameBackTheCategorysName)
+{
+    auto* w = open();
+    const int r = GridRowOf(w->MSFlexGrid1, 1, "维修费");
+    ClickCell(w->MSFlexGrid1, r, 1);
+    Type(w->Text1, "差旅费");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    ASSERT_EQ(msgs->texts(), QStringList({"差旅费有重复，请输入新的类别"}));
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(r, 1), "差旅费");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 1), "维修费");
+
+    ClickCell(w->MSFlexGrid1, r, 1);
+    Type(w->Text1, "差旅费");
+    ClickCell(w->MSFlexGrid1, r, 4);
+    ClickCell(w->MSFlexGrid1, r, 1);  // the box opens on the refused name
+    ASSERT_EQ(w->Text1->text(), "差旅费");
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1);
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 1), "维修费");
+    EXPECT_EQ(count("科目类别", "类别 = '维修费'"), 1);
+    EXPECT_EQ(count("科目类别", "类别 = '差旅费'"), 1);
 }
 
 // Another administrator got there first: a category of the name added, a category deleted

@@ -142,6 +142,13 @@ TEST_F(PaymentMethodTest, AddWithAFeeStoresRateAndSubjectCodeAndSelectsTheSavedR
     Click(w->Command2);
     EXPECT_EQ(msgs->texts(), QStringList({"“现金”收款方式已经设置"}));
     EXPECT_EQ(count("收款方式列表"), methods);
+    // Full-width letters are the same method to the production database; the message quotes
+    // the name as it would be stored.
+    Type(w->Text1[0], "ＰＯＳ刷卡　");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"“ＰＯＳ刷卡”收款方式已经设置"}));
+    EXPECT_EQ(count("收款方式列表"), methods);
 }
 
 TEST_F(PaymentMethodTest, ModifyWritesFeeAndRemarkByIdAndNeverTheName)

@@ -358,6 +358,24 @@ TEST_F(ReferencesOnSqlServer, ADeleteAsksInAFewStatementsHoweverManyRowsNameTheR
     EXPECT_EQ(count("设置管理处", "GYD_DH = '05'"), 0);
 }
 
+// On SQL Server too a key meets its full-width twin and its case, the blanks after it
+// aside, in one statement: the same comparison as on SQLite, made on the rows read.
+TEST_F(ReferencesOnSqlServer, AKeyMeetsItsFullWidthTwinInOneStatement)
+{
+    exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('W1', 'A去')");
+    const struct {
+        QString name;
+        bool taken;
+    } cases[] = {{"A去", true}, {"Ａ去", true}, {"ａ去　 ", true}, {"A去x", false}, {" A去", false}};
+    for (const auto& c : cases) {
+        server->clear();
+        EXPECT_EQ(KeyTaken("FWXZK", "FWXZ_XZ", c.name), c.taken) << c.name.toStdString();
+        EXPECT_EQ(server->statements().size(), 1) << server->statements().join("\n").toStdString();
+    }
+    // A nature that keeps its own name is no clash.
+    EXPECT_FALSE(KeyTaken("FWXZK", "FWXZ_XZ", "Ａ去", "W1"));
+}
+
 namespace {
 
 // A unique key of a schema file: its table, its columns (in any order) and the condition

@@ -164,7 +164,7 @@ TEST_F(ContractTypes, AddStoresTheTrimmedTypeWithoutSubjectOrFlagAndRefusesAnExi
     choose(w->Combo1, "其他");
     Type(w->Text3, "");
     Click(w->Command1);
-    EXPECT_EQ(msgs->last(), "01 编号已经存在，请输入新的合同类型编号");
+    EXPECT_EQ(msgs->last(), "01编号已经存在，请输入新的合同类型编号");  // quoted as it would be stored
     EXPECT_EQ(msgs->shown().last().icon(), 0);
     EXPECT_EQ(count("合同类型"), 2);
     w->Unload();
@@ -180,7 +180,7 @@ TEST_F(ContractTypes, AFullWidthCodeIsStoredHalfWidthAndMeetsItsDuplicate)
     Type(w->Text2, "重复");
     choose(w->Combo1, "其他");
     Click(w->Command1);  // Yes to "no subject"
-    EXPECT_EQ(msgs->last(), "０１编号已经存在，请输入新的合同类型编号");
+    EXPECT_EQ(msgs->last(), "01编号已经存在，请输入新的合同类型编号");
     EXPECT_EQ(count("合同类型"), 1);
     Type(w->Text1, "　ＨＴ０２　");
     Click(w->Command1);
@@ -292,7 +292,7 @@ TEST_F(ContractTypes, ACodeStoredElsewhereBeforeTheInsertShowsTheWindowsMessageA
         Click(w->Command1);  // Yes to "no subject"
         EXPECT_TRUE(hook.fired());
     }
-    EXPECT_EQ(msgs->last(), "07 编号已经存在，请输入新的合同类型编号");
+    EXPECT_EQ(msgs->last(), "07编号已经存在，请输入新的合同类型编号");
     EXPECT_EQ(w->Command2->text(), "取消新增");
     EXPECT_EQ(w->Text1->text(), "07 ");
     EXPECT_EQ(w->Text2->text(), "新类型");

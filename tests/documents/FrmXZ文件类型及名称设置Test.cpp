@@ -1014,7 +1014,7 @@ TEST_F(DocumentHubTest, NamesLoseTheBlanksAroundThemAndStoredNumbersStayAsStored
     Type(w->Text4, " 采购请示　");
     Type(w->Text8, "000");
     Click(w->Command5);
-    EXPECT_EQ(msgs->texts().join("").remove(QString::fromUtf8("　")).toStdString(), "XZ003编号已经存在，请输入新的文件编号");
+    EXPECT_EQ(msgs->texts(), QStringList({"XZ003编号已经存在，请输入新的文件编号"}));  // quoted as it would be stored
     Type(w->Text3, "XZ009");
     Click(w->Command5);
     EXPECT_EQ(scalar("select 文件名称 from XZ文件名称 where 文件编号='XZ009'").toString(), "采购请示");

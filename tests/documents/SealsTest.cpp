@@ -155,7 +155,12 @@ TEST_F(Seals, AnAddIsCheckedInOrderAndStoresThePicturesBytes)
         {"新章", "4", "4", true, false, false, "请选择印章管理人"},
         {"新章", "4", "4", true, true, false, "请导入印章图片文件"},
         {"财务专用章", "4", "4", true, true, true, "财务专用章已经被使用，请输入不同的印章名称"},
+        // Quoted as it would be stored; full-width letters are the same name to the
+        // production database.
+        {"财务专用章　", "4", "4", true, true, true, "财务专用章已经被使用，请输入不同的印章名称"},
+        {"ＨＲ章 ", "4", "4", true, true, true, "ＨＲ章已经被使用，请输入不同的印章名称"},
     };
+    exec("insert into XZ印章设置 (编号, 名称) values ('HR', 'hr章')");
     const QString file = picture("seal.jpg", 50, 40);
     for (const Case& c : cases) {
         Click(w->Command5);
@@ -171,7 +176,7 @@ TEST_F(Seals, AnAddIsCheckedInOrderAndStoresThePicturesBytes)
         EXPECT_EQ(msgs->last(), c.message);
         EXPECT_EQ(msgs->shown()[0].icon(), 0);
     }
-    EXPECT_EQ(count("XZ印章设置"), 3);
+    EXPECT_EQ(count("XZ印章设置"), 4);
 
     msgs->clear();
     Click(w->Command5);
@@ -197,26 +202,35 @@ TEST_F(Seals, AnAddIsCheckedInOrderAndStoresThePicturesBytes)
 }
 
 // A name another console stored between the check and the insert gets the window's own
-// message, and the boxes keep what was entered.
+// message, and the boxes keep what was entered: the same name, or its full-width twin, which
+// SQLite's unique index lets in beside it.
 TEST_F(Seals, ANameStoredElsewhereMeanwhileGetsTheWindowsOwnMessage)
 {
     auto* w = openRegister();
-    Click(w->Command5);
-    fill(w, "发票专用章", "3.5", "4");
-    files->answer(picture("seal.jpg", 50, 40));
-    QTest::mouseClick(w->Label2, Qt::LeftButton);
+    const QString file = picture("seal.jpg", 50, 40);
     OtherAdmin other(dbPath());
-    {
-        BeforeTransaction hook([&] {
-            other.exec("insert into XZ印章设置 (编号, 名称, 高度, 宽度) values ('X', '发票专用章', 4, 4)");
-        });
-        Click(w->Command6);
-        EXPECT_TRUE(hook.fired());
+    Click(w->Command5);
+    for (const auto& [typed, stored] : {std::pair<QString, QString>{"发票专用章", "发票专用章"}, {"HR章", "ｈｒ章"}}) {
+        SCOPED_TRACE(stored.toStdString());
+        msgs->clear();
+        Click(w->Command5);
+        Click(w->Command5);  // a fresh add
+        fill(w, typed, "3.5", "4");
+        files->answer(file);
+        QTest::mouseClick(w->Label2, Qt::LeftButton);
+        {
+            BeforeTransaction hook([&] {
+                other.exec("insert into XZ印章设置 (编号, 名称, 高度, 宽度) values (?, ?, 4, 4)", {stored, stored});
+            });
+            Click(w->Command6);
+            EXPECT_TRUE(hook.fired());
+        }
+        EXPECT_EQ(msgs->texts(), QStringList({typed + "已经被使用，请输入不同的印章名称"}));
+        EXPECT_EQ(count("XZ印章设置", "名称 = ?", {stored}), 1);
+        EXPECT_EQ(count("XZ印章设置", "名称 = ?", {typed}), stored == typed ? 1 : 0);
+        EXPECT_EQ(w->Text2->text(), typed);
+        EXPECT_EQ(w->Command5->text(), "取消新增");
     }
-    EXPECT_EQ(msgs->texts(), QStringList({"发票专用章已经被使用，请输入不同的印章名称"}));
-    EXPECT_EQ(count("XZ印章设置", "名称 = '发票专用章'"), 1);
-    EXPECT_EQ(w->Text2->text(), "发票专用章");
-    EXPECT_EQ(w->Command5->text(), "取消新增");
     w->Unload();
 }
 

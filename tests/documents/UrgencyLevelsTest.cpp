@@ -770,6 +770,7 @@ TEST_F(UrgencyLevels, MovingALevelThatSharesItsOrderNumbersTheLevelsFirst)
 // was read.
 TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
 {
+    exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (8, 'A急', 1)");
     auto* w = open();
     struct Case {
         QString typed;
@@ -779,7 +780,10 @@ TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
                                      {"   ", "请输入紧急程度！"},
                                      {"特急", "该紧急程度已经存在，紧急程度不能名称重复！"},
                                      {"特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"},
-                                     {"　特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"}};
+                                     {"　特急 ", "该紧急程度已经存在，紧急程度不能名称重复！"},
+                                     // The same name to the production database: full-width letters.
+                                     {"Ａ急", "该紧急程度已经存在，紧急程度不能名称重复！"},
+                                     {"ａ急　", "该紧急程度已经存在，紧急程度不能名称重复！"}};
     for (const Case& c : cases) {
         msgs->clear();
         Click(w->Command3);
@@ -787,7 +791,7 @@ TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
         Type(w->Text1, c.typed);
         Click(w->Command4);
         EXPECT_EQ(msgs->last(), c.message) << "'" << c.typed.toStdString() << "'";
-        EXPECT_EQ(count("XZ紧急程度"), 4) << "'" << c.typed.toStdString() << "'";
+        EXPECT_EQ(count("XZ紧急程度"), 5) << "'" << c.typed.toStdString() << "'";
         EXPECT_EQ(w->Command3->text(), "取消添加");
         Click(w->Command3);
     }
@@ -796,7 +800,7 @@ TEST_F(UrgencyLevels, ANameMustBeThereAndBeTheOnlyOneOfItsName)
     Type(w->Text1, "急件 ");
     {
         OtherAdmin other(dbPath());
-        BeforeStatement hook("FROM [XZ紧急程度] WHERE [紧急程度]", [&] { other.exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (9, '急件', 1)"); });
+        BeforeStatement hook("SELECT [紧急程度] FROM [XZ紧急程度]", [&] { other.exec("insert into XZ紧急程度 (序, 紧急程度, 时限) values (9, '急件', 1)"); });
         Click(w->Command4);
         EXPECT_TRUE(hook.fired());
     }

@@ -305,6 +305,9 @@ TEST_F(InvoicingItemsTest, SaveRefusesIncompleteOrMalformedRowsAndWritesNothing)
     const QList<Case> cases = {
         {"", "", "6", "第2行，数据不完整，请核对"},
         {"12", "", "6", "第2行，数据不完整，请核对"},
+        // Blanks alone, of either width, are no name.
+        {"12", "　", "6", "第2行，数据不完整，请核对"},
+        {"12", " ", "6", "第2行，数据不完整，请核对"},
         {"12a", "x", "6", "第2行，税控盘对应项目编号只能是数字，请核对"},
         {"12", "x", ".", "第2行，税率必须是数字，请核对"},
         {"12", "x", "1e3", "第2行，税率必须是数字，请核对"},

@@ -268,7 +268,7 @@ TEST_F(BillTypeTest, TheSaveChecksWhatReachedTheBoxesAsTheirKeysWould)
         {"E5", "-3", "请输入数字", "", ""},
         {"E5", "１２", "", "E5", "12"},
         {"Ｆ６　", "8", "", "F6", "8"},
-        {"ａ１", "8", "ａ１票据类型编号已经存在，请输入新的编号", "", ""},
+        {"ａ１", "8", "a1票据类型编号已经存在，请输入新的编号", "", ""},  // quoted as it would be stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.code + "|" + c.face).toStdString());
@@ -317,7 +317,7 @@ TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)
     fill(w, "b2 ", "重复");
     Click(w->Command2);
     ASSERT_EQ(msgs->shown().size(), 1);
-    EXPECT_EQ(msgs->last(), "b2 票据类型编号已经存在，请输入新的编号");
+    EXPECT_EQ(msgs->last(), "b2票据类型编号已经存在，请输入新的编号");  // quoted as it would be stored
     EXPECT_EQ(msgs->shown().first().style, int(vb::vbOKOnly));
     EXPECT_EQ(w->Text1->selectedText(), "b2 ");
     EXPECT_EQ(count("票据类型"), 4);

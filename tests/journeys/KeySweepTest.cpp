@@ -1,8 +1,9 @@
 // A key (a code, or a name that is the key) holds over every record, whatever the list shows
 // and whatever blanks surround it: in every state where a window adds a record (新增, then
 // its save) or renames one (a record chosen, then its save), the record is given another
-// record's key — an ended record's, and one with blanks of both widths before and after it —
-// and the save refuses it with the window's own duplicate message, storing nothing. The keys
+// record's key — an ended record's, one with blanks of both widths before and after it, and
+// its full-width twin (letters and digits) — and the save refuses it with the window's own
+// duplicate message, quoting the key as it would be stored, storing nothing. The keys
 // and their boxes come from the declaration (DeclaredKey) and the columns the boxes feed.
 #include "journeys/Crawler.h"
 #include "journeys/Journeys.h"
@@ -13,6 +14,7 @@
 #include "platform/input/ColumnLimit.h"
 #include "platform/input/Input.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/Values.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -225,21 +227,48 @@ QString Fresh(const KeyBox& k, const QString& had)
     return was + "9";
 }
 
-// A message with the key's text and every blank left out: the window's words.
-QString Words(QString told, const QString& key)
+// The text as the box's save stores it: a code box's read as a code (full-width forms
+// half-width), a name's as typed, without the blanks around it.
+QString AsStored(QWidget* box, const QString& text)
 {
-    if (!TrimName(key).isEmpty())
-        told.replace(TrimName(key), QStringLiteral("‹键›"));
-    QString out;
-    for (QChar c : told)
-        if (!c.isSpace() && c.unicode() != 0x3000)
-            out += c;
+    const std::optional<ValueKind> kind = ValueKindOf(box);
+    return kind && *kind != ValueKind::CodeAndName ? TrimCode(text) : TrimName(text);
+}
+
+// A message with the key quoted as it is stored taken out: the window's words. A message
+// that quotes the text as typed (its blanks, the other width) reads otherwise.
+QString Words(const QString& told, QWidget* box, const QString& key)
+{
+    QString out = told;
+    if (const QString stored = AsStored(box, key); !stored.isEmpty())
+        out.replace(stored, QStringLiteral("‹键›"));
     return out;
 }
 
 QStringList WithBlanks(const QString& key)
 {
     return {" " + key, key + " ", QStringLiteral("　") + key, key + QStringLiteral("　"), QStringLiteral(" 　") + key + QStringLiteral("　 ")};
+}
+
+// The key with its letters and digits full-width: all of them, and the first alone (a name
+// that mixes both widths). The production database takes either for the key itself.
+QStringList FullWidthTwins(const QString& key)
+{
+    auto wide = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80 ? QChar(char16_t(c.unicode() - 0x21 + 0xFF01)) : c; };
+    QString all = key, first = key;
+    bool firstDone = false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        all[i] = wide(key.at(i));
+        if (!firstDone && all.at(i) != key.at(i)) {
+            first[i] = all.at(i);
+            firstDone = true;
+        }
+    }
+    QStringList out;
+    for (const QString& t : {all, first})
+        if (t != key && !out.contains(t))
+            out << t;
+    return out;
 }
 
 // Every key check the window makes while it lives.
@@ -312,8 +341,8 @@ bool EachRefused(const KeyBox& k, const QPointer<QAbstractButton>& save, const Q
             continue;
         }
         if (i == 0)
-            words = Words(p.told, values[0]);
-        else if (Words(p.told, values[i]) != words)
+            words = Words(p.told, k.box, values[0]);
+        else if (Words(p.told, k.box, values[i]) != words)
             faults << at + ": refused with \"" + p.told + "\", not the window's duplicate message (" + words + ")";
     }
     return reached;
@@ -412,7 +441,7 @@ static void NoRecordTakesAnothersKey(const QString& command)
                 if (key.key->inForce.isEmpty())
                     if (const QString ended = KeyOfARow(*key.key, true, own); !ended.isEmpty())
                         values << ended;
-                values << WithBlanks(taken);
+                values << WithBlanks(taken) << FullWidthTwins(taken);
                 QString why;
                 Judged(key.box);
                 if (EachRefused(key, save, values, *faults, why))

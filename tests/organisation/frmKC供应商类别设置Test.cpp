@@ -322,7 +322,7 @@ TEST_F(SupplierCategories, ACodeStoredAtAnotherConsoleMeanwhileGetsTheDialogsMes
         d->Text1->clear();
         TypeKeys(d->Text1, "06");
         {
-            BeforeStatement hook("WHERE [供方类别编号] = ?", [&] {
+            BeforeStatement hook("SELECT [供方类别编号]", [&] {
                 other.exec("insert into 供方类别 (供方类别编号, 类别名称, 物资, 服务) values ('06', '别处二', 0, 0)");
             });
             Click(d->Command2);

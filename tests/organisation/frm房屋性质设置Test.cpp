@@ -89,6 +89,7 @@ TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
 {
     nature("1", "住宅");
     nature("3", "商铺");
+    nature("5", "A去");
     Window* w = open();
     struct Case {
         bool add;
@@ -104,6 +105,10 @@ TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
         {true, "4", "商铺", "性质重复，请重新输入！"},
         {true, "4", "商铺 ", "性质重复，请重新输入！"},
         {false, "1", "商铺", "性质重复，请重新输入！"},  // changing 1 into another's name
+        // Full-width letters are the same name to the production database, as case is.
+        {true, "4", "Ａ去", "性质重复，请重新输入！"},
+        {true, "4", "ａ去　", "性质重复，请重新输入！"},
+        {false, "1", "Ａ去", "性质重复，请重新输入！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -117,7 +122,7 @@ TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
         ASSERT_EQ(msgs->texts(), QStringList({c.message}));
         EXPECT_EQ(msgs->shown().first().title, "警告");
         EXPECT_EQ(msgs->shown().first().icon(), 0);
-        EXPECT_EQ(stored(), QStringList({"1|住宅", "3|商铺"}));
+        EXPECT_EQ(stored(), QStringList({"1|住宅", "3|商铺", "5|A去"}));
         if (c.add)
             Click(w->Command3D16);
     }
@@ -261,7 +266,7 @@ TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
     Type(w->Text7[0], "5");
     OtherAdmin other(dbPath());
     // Between the window's checks and its write, which holds the write lock from its start.
-    BeforeStatement hook("WHERE [FWXZ_XZ] = ?",
+    BeforeStatement hook("SELECT [FWXZ_XZ]",
                          [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('5', '车位')"); });
     Click(w->SSCommand2);
     EXPECT_TRUE(hook.fired());
@@ -286,7 +291,7 @@ TEST_F(HouseNatureTest, ANameStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
     Type(w->Text7[0], "2");
     Type(w->Text7[1], "车位");
     OtherAdmin other(dbPath());
-    BeforeStatement hook("WHERE [FWXZ_XZ] = ?", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('7', '车位')"); });
+    BeforeStatement hook("SELECT [FWXZ_XZ]", [&] { other.exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('7', '车位')"); });
     Click(w->SSCommand2);
     EXPECT_TRUE(hook.fired());
     EXPECT_EQ(msgs->texts(), QStringList({"性质重复，请重新输入！"}));

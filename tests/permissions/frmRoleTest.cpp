@@ -321,7 +321,12 @@ TEST_F(Role, SaveChecksRunInOrder)
         {"G01", "甲", "1", "编号已存在,不能重复！"},
         {"g01", "甲", "1", "编号已存在,不能重复！"},
         {"G09", "财务", "1", "名称已存在,不能重复！"},
+        // Full-width letters and digits are the same code or name to the production database.
+        {"Ｇ０１", "甲", "1", "编号已存在,不能重复！"},
+        {"G09", "１组1组", "1", "名称已存在,不能重复！"},
+        {"G09", "１组１组　", "1", "名称已存在,不能重复！"},
     };
+    exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G05', '1组1组', 1)");
     for (const Case& c : cases) {
         msgs->clear();
         if (w->Command1->text() == "新增")
@@ -335,7 +340,7 @@ TEST_F(Role, SaveChecksRunInOrder)
         EXPECT_EQ(msgs->shown()[0].title, "提示");
         EXPECT_EQ(msgs->shown()[0].icon(), vb::vbInformation);
     }
-    EXPECT_EQ(count("[Group]"), 3);
+    EXPECT_EQ(count("[Group]"), 4);
     EXPECT_EQ(w->Command1->text(), "取消");
 }
 
@@ -1246,7 +1251,7 @@ TEST_F(Role, ACodeStoredAtAnotherConsoleMeanwhileIsRefusedWithTheWindowsMessage)
     openDemo();
     OtherAdmin other(dbPath());
     // Between the code's check and the write, which takes the group with its rights and posts.
-    BeforeStatement hook("WHERE [GroupName] = ?",
+    BeforeStatement hook("SELECT [GroupName]",
                          [&] { other.exec("INSERT INTO [Group] (GroupID, GroupName, FileLevel) VALUES ('G07', '别处', 1)"); });
     addGroup("G07", "稽核二组");
     EXPECT_TRUE(hook.fired());

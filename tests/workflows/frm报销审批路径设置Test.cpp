@@ -669,6 +669,13 @@ TEST_F(PathWindowTest, SavingStepsNewAndChanged)
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(numbers(), Joined(QStringList{"32=1", "32=2", "11=3"}, " "));
     EXPECT_EQ(RowTexts(w->MSFlexGrid2, 1, 5), Joined(QStringList{"1", "1", "", "3 财务部", "32 会计[李娜]"}, "|"));
+    // Blanks alone, of either width, are no level either.
+    Type(w->Text3, QStringLiteral(" 　"));
+    Click(w->comSSave);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("报销审批路径"), QStringLiteral("ID=? and 层次 is null"), {w->MSFlexGrid2->TextMatrix(1, 5)}), 1);
+    EXPECT_EQ(RowTexts(w->MSFlexGrid2, 1, 5), Joined(QStringList{"1", "1", "", "3 财务部", "32 会计[李娜]"}, "|"));
+    EXPECT_EQ(w->Text3->text(), QString());
 
     // A step ended meanwhile is not changed: the window says so and lists what is in force.
     exec(QStringLiteral("update 报销审批路径 set 终止日期='2024-03-01 00:00:00' where 岗位代号='11'"));

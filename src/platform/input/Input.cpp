@@ -1,4 +1,5 @@
 #include "platform/input/Input.h"
+#include "platform/input/KeyText.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -153,6 +154,24 @@ QString TrimName(const QString& name)
         --end;
     return name.mid(begin, end - begin);
 }
+
+QString KeyForm(const QString& text)
+{
+    QString out = text;
+    for (QChar& ch : out) {
+        const char16_t u = ch.unicode();
+        // Not HalfWidth: the ideographic full stop is another character to the collation.
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            ch = QChar(char16_t(u - 0xFF01 + 0x21));
+        else if (u == 0x3000)
+            ch = QLatin1Char(' ');
+    }
+    // SQL Server's "=" ignores the blanks after the text; one before it makes another key
+    // (a code the suite's other programs stored with a blank before it), as it does there.
+    return AsCompared(out).toCaseFolded();
+}
+
+bool IsBlankText(const QString& text) { return TrimName(text).isEmpty(); }
 
 QString CodeToSave(const QString& boxText, const QString& stored)
 {
