@@ -3,6 +3,7 @@
 #include "common/CodeNameText.h"
 #include "common/DepartmentsInForce.h"
 #include "platform/db/Db.h"
+#include "platform/input/KeyText.h"
 
 #include <QSet>
 
@@ -10,14 +11,9 @@
 
 
 namespace {
-// Codes compare as the databases compare them: without case, trailing blanks ignored.
-QString Fold(const QString& code)
-{
-    qsizetype end = code.size();
-    while (end > 0 && code.at(end - 1).isSpace())
-        --end;
-    return code.left(end).toCaseFolded();
-}
+// Codes compare as the production database compares them (case and width folded, trailing
+// blanks ignored).
+QString Fold(const QString& code) { return KeyForm(code); }
 
 QString Name(const QString& n) { return QLatin1Char('[') + n + QLatin1Char(']'); }
 
