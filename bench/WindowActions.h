@@ -203,6 +203,49 @@ inline void contractPaths(QWidget* types)
     modal(QStringLiteral("合同类型使用部门 open"), [&] { control<QPushButton>(types, "Command11")->click(); }, {});
 }
 
+// The deepest department down the last branches of a department tree (its nodes built
+// as they are opened); nullptr when the tree is empty.
+inline Node* deepestDepartment(TreeView* tree)
+{
+    Node* at = tree && tree->topLevelItemCount() ? tree->topLevelItem(tree->topLevelItemCount() - 1) : nullptr;
+    while (at) {
+        at->setExpanded(true);
+        Node* last = nullptr;
+        for (int i = at->childCount() - 1; i >= 0 && !last; --i)
+            if (TreeView::Key(at->child(i)).startsWith(QLatin1Char('$')))
+                last = at->child(i);
+        if (!last)
+            break;
+        at = last;
+    }
+    return at;
+}
+
+// A department scope window: a new row given the deepest department of the picker's tree,
+// then saved (the save checks the department and those above it).
+inline void scopeSave(const QString& window, QWidget* scope)
+{
+    const QString label = window + QStringLiteral(" save a department deep in the tree");
+    auto* add = control<QPushButton>(scope, "Command1");
+    auto* picker = control<QPushButton>(scope, "Command5");
+    auto* tree = control<TreeView>(scope, "TreeView1");
+    auto* take = control<QWidget>(scope, "Label3(0)");
+    if (!add || !picker || !tree || !take) {
+        recorder->missed(label, "row, picker or tree");
+        return;
+    }
+    add->click();
+    picker->click();
+    Node* deep = deepestDepartment(tree);
+    if (!deep) {
+        recorder->missed(label, "departments");
+        return;
+    }
+    clickNode(tree, deep);
+    QTest::mouseClick(take, Qt::LeftButton);
+    press(label, scope, "Command2");
+}
+
 inline void documentTypes(QWidget* w)
 {
     chooseRow(QStringLiteral("文件类型及名称设置 choose a type"), w, "MSFlexGrid1", 1);
@@ -213,7 +256,8 @@ inline void documentTypes(QWidget* w)
         return;
     }
     chooseRow(QStringLiteral("文件类型及名称设置 choose a document name"), w, "MSFlexGrid2", first);
-    modal(QStringLiteral("文件类型的使用部门 open"), [&] { control<QPushButton>(w, "Command15")->click(); }, {});
+    modal(QStringLiteral("文件类型的使用部门 open"), [&] { control<QPushButton>(w, "Command15")->click(); },
+          [](QWidget* scope) { scopeSave(QStringLiteral("文件类型的使用部门"), scope); });
     modal(QStringLiteral("用印设置 open"), [&] { control<QPushButton>(w, "Command12")->click(); }, {});
     modal(QStringLiteral("XZ文件模板设置 open"), [&] { control<QPushButton>(w, "Command13")->click(); }, {});
     // The default path opens beside the window, as a child of the main window.
