@@ -36,7 +36,9 @@
 // the time beyond that empty window against the largest size's statements.
 //
 // Every command of the table is measured; a window whose records live in tables of
-// its own gets them by one line in kData below, its actions by one entry in kActions.
+// its own gets them by one line in kData (GeneratedCompany.h), its actions by one entry in
+// kActions (WindowActions.h): test_counts counts the same openings and actions on the same
+// company, so what lands there is held in CI too.
 #include "budget/Frm预算计划体系设置.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同审批会签路径.h"
