@@ -5,6 +5,7 @@
 // it holds in CI where a time cannot: each grows from the small company to the large one
 // as the work should (an opening reads each department once, a save of N ticks works in
 // proportion to N), never with batches times the company, or a statement per node.
+#include "support/CaseWatchdog.h"
 #include "support/Fixture.h"
 
 #include "TestPaths.h"
@@ -83,6 +84,7 @@ protected:
     {
         const QString file = tempPath(QStringLiteral("company%1.db").arg(departments));
         company::generate(file, departments);
+        CaseProgress(QStringLiteral("a company of %1 departments generated").arg(departments));
         Db::DbConnection().open(QStringLiteral("Provider=SQLite;Data Source=") + file);
         Counted counted;
         benchwin::recorder = &counted;
@@ -93,6 +95,7 @@ protected:
         main->activateWindow();
         QApplication::processEvents();
         auto openAndAct = [&](const QString& label, const std::function<Form*()>& open, const benchwin::Actions& actions) {
+            CaseProgress(label);
             counted.begin(label + QStringLiteral(" open"));
             Form* w = open();
             if (w)
