@@ -295,8 +295,11 @@ inline void supplier(QWidget* w)
         recorder->missed(QStringLiteral("供应商设置 tick every root and save the departments"), "departments");
         return;
     }
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    // Ticking builds the branches under the busy pointer: timed and counted as its own.
+    probe(QStringLiteral("供应商设置 tick every root"), [&] {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    });
     press(QStringLiteral("供应商设置 tick every root and save the departments"), w, "Command12");
     // That supplier shown again, every department ticked.
     auto* grid = control<FlexGrid>(w, "MSFlexGrid1");
