@@ -37,6 +37,74 @@ int LaterOf(const QVariant& a, const QVariant& b)
     const int c = QString::compare(a.toString(), b.toString());
     return c > 0 ? 1 : c < 0 ? -1 : 0;
 }
+
+// Reads a department's row and one parent link into read: the current parent is the link
+// with the latest start (a link without one never is), the least parent code where two
+// start on one day, as the tree takes it. The columns: code, name, 终止日期, parent, start.
+void Take(QHash<QString, Read>& read, const QString& key, const Db::Row& r, bool withName)
+{
+    Read& d = read[key];
+    d.stored = true;
+    d.ended = !r.isNull(2);
+    if (withName)
+        d.name = r.text(1);
+    const QVariant start = r.value(4);
+    if (start.isNull())
+        return;
+    const QString parent = r.text(3);
+    const int later = d.start.isNull() ? 1 : LaterOf(start, d.start);
+    if (later > 0 || (later == 0 && KeyOf(parent) < KeyOf(d.parent))) {
+        d.start = start;
+        d.parent = parent;
+    }
+}
+
+// Every department with its current links, in one pass, as the tree reads them: a link
+// table without an index on its department (SQLite's, on purpose) is read once here,
+// where a look-up by department would build an index over all of it for each read.
+void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
+{
+    Db::Each(QStringLiteral("select 职能部门new.职能部门编号,职能部门new.职能部门名称,职能部门new.终止日期,"
+                            "table2.上级部门编号,table2.起始日期 from 职能部门new left join"
+                            " (select 上级部门new.职能部门编号,上级部门new.上级部门编号,上级部门new.起始日期 from 上级部门new,"
+                            " (select 职能部门编号,max(起始日期) as 设置日期 from 上级部门new group by 职能部门编号) as table1"
+                            " where 上级部门new.职能部门编号 = table1.职能部门编号 and 上级部门new.起始日期 = table1.设置日期)"
+                            " as table2 on 职能部门new.职能部门编号 = table2.职能部门编号"),
+             {}, [&](const Db::Row& r) {
+                 // Names only of the departments asked about: the rest are never told.
+                 const QString key = KeyOf(r.text(0));
+                 Take(read, key, r, asked.contains(key));
+             });
+}
+
+// Level by level up the tree from the departments asked for, a batch of codes to a read:
+// where the links are indexed by department (SQL Server's), a few departments cost a few
+// look-ups, not the company.
+void ReadUpwards(QHash<QString, Read>& read, QVariantList frontier, QSet<QString> asked)
+{
+    while (!frontier.isEmpty()) {
+        for (const QVariant& c : std::as_const(frontier))
+            read.insert(KeyOf(c.toString()), Read{});
+        Db::EachIn(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, d.终止日期, l.上级部门编号, l.起始日期"
+                                  " FROM 职能部门new d LEFT JOIN 上级部门new l ON l.职能部门编号 = d.职能部门编号"
+                                  " WHERE d.职能部门编号 IN (%1)"),
+                   frontier, [&](const Db::Row& r) { Take(read, KeyOf(r.text(0)), r, true); });
+        QVariantList next;
+        for (const QVariant& c : std::as_const(frontier)) {
+            const Read& d = read.value(KeyOf(c.toString()));
+            if (d.stored && !d.ended && !d.parent.isEmpty() && !read.contains(KeyOf(d.parent)) &&
+                !asked.contains(KeyOf(d.parent))) {
+                asked.insert(KeyOf(d.parent));
+                next << d.parent;
+            }
+        }
+        frontier = next;
+    }
+}
+
+// Up to this many departments asked about on SQL Server are looked up level by level;
+// more are checked against the whole company read once.
+constexpr int UpwardsAtMost = 2 * Db::BatchRows;
 }  // namespace
 
 QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
@@ -49,42 +117,12 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
             asked.insert(KeyOf(code));
             frontier << code;
         }
-    // Level by level up the tree: the departments asked for, then the parents not read yet.
-    while (!frontier.isEmpty()) {
-        for (const QVariant& c : std::as_const(frontier))
-            read.insert(KeyOf(c.toString()), Read{});
-        // Each department with its parent links: the current parent is the link with the
-        // latest start (a link without one never is), the least parent code where two start
-        // on one day, as the tree takes it.
-        Db::EachIn(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, d.终止日期, l.上级部门编号, l.起始日期"
-                                  " FROM 职能部门new d LEFT JOIN 上级部门new l ON l.职能部门编号 = d.职能部门编号"
-                                  " WHERE d.职能部门编号 IN (%1)"),
-                   frontier, [&](const Db::Row& r) {
-                       Read& d = read[KeyOf(Db::Text(r, QStringLiteral("职能部门编号")))];
-                       d.stored = true;
-                       d.ended = !Db::IsNull(r, QStringLiteral("终止日期"));
-                       d.name = Db::Text(r, QStringLiteral("职能部门名称"));
-                       const QVariant start = r.value(QStringLiteral("起始日期"));
-                       if (start.isNull())
-                           return;
-                       const QString parent = Db::Text(r, QStringLiteral("上级部门编号"));
-                       const int later = d.start.isNull() ? 1 : LaterOf(start, d.start);
-                       if (later > 0 || (later == 0 && KeyOf(parent) < KeyOf(d.parent))) {
-                           d.start = start;
-                           d.parent = parent;
-                       }
-                   });
-        QVariantList next;
-        for (const QVariant& c : std::as_const(frontier)) {
-            const Read& d = read.value(KeyOf(c.toString()));
-            if (d.stored && !d.ended && !d.parent.isEmpty() && !read.contains(KeyOf(d.parent)) &&
-                !asked.contains(KeyOf(d.parent))) {
-                asked.insert(KeyOf(d.parent));
-                next << d.parent;
-            }
-        }
-        frontier = next;
-    }
+    if (frontier.isEmpty())
+        return {};
+    if (Db::DbConnection().dialect() == Db::Dialect::SqlServer && frontier.size() <= UpwardsAtMost)
+        ReadUpwards(read, frontier, asked);
+    else
+        ReadWhole(read, asked);
 
     // Whether the chain from a department reaches a root through stored, active departments.
     QHash<QString, bool> reaches;

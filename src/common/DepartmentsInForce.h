@@ -21,8 +21,10 @@ struct LapsedDepartment {
 };
 
 // The departments among codes that the tree would not show, in the order of codes, each
-// once. One read of the departments with their parent links per level of the tree walked,
-// however many codes (batched within the parameter limit).
+// once. On SQLite one read of every department with its current links, as the tree reads
+// them, however many codes; on SQL Server, whose links are indexed by department, a few
+// codes are looked up level by level up the tree (batched within the parameter limit),
+// many by that one read.
 QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes);
 
 // How a refusal names them, one to a line: "部门“6 市场拓展部”已终止".

@@ -599,12 +599,9 @@ void frm供应商设置::TickSupplierDepartments()
     Db::Each(QStringLiteral("SELECT * FROM 供方对应部门 WHERE 供应商编号 = ?"), {Text28->text()},
              [&](const Db::Row& r) { pendingTicks << Db::Text(r, QStringLiteral("职能部门编号")); });
     TreeView1->setVisible(true);
-    // Before the tree is built the ticks wait for it; the parents they open stay open after
-    // the supplier leaves the pages, as on a built tree.
+    // Before the tree is built the ticks wait for it.
     if (departmentsBuilt)
         tickPending();
-    else
-        pendingExpands.unite(QSet<QString>(pendingTicks.cbegin(), pendingTicks.cend()));
 }
 
 void frm供应商设置::showDepartments()
@@ -613,9 +610,6 @@ void frm供应商设置::showDepartments()
         return;
     departments.InitDepartmentTree();
     departmentsBuilt = true;
-    for (const QString& code : std::exchange(pendingExpands, {}))
-        if (Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code); node && node->parent())
-            TreeView1->ExpandNode(node->parent());
     tickPending();
 }
 
@@ -626,13 +620,29 @@ void frm供应商设置::tickPending()
     std::optional<BusyPointer> busy;
     if (!codes.isEmpty())
         busy.emplace(this);
-    for (const QString& code : codes) {
-        Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code);
-        if (!node)
-            continue;
-        TreeView1->setChecked(node, true);
-        if (node->parent())
-            TreeView1->ExpandNode(node->parent());
+    // The tree stays as the user left it (its root level when first shown): the branches
+    // holding ticks show the partial mark, not thousands of branches opened.
+    QVector<Node*> ticked;
+    for (const QString& code : codes)
+        if (Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code)) {
+            TreeView1->setChecked(node, true);
+            ticked << node;
+        }
+    for (Node* node : std::as_const(ticked))
+        markAbove(node);
+}
+
+void frm供应商设置::markAbove(Node* node)
+{
+    for (Node* up = node ? node->parent() : nullptr; up && !TreeView::Checked(up); up = up->parent()) {
+        bool below = false;
+        for (int i = 0; i < up->childCount() && !below; ++i)
+            below = up->child(i)->checkState(0) != Qt::Unchecked;
+        const Qt::CheckState mark = below ? Qt::PartiallyChecked : Qt::Unchecked;
+        // The marks above follow from this one: unchanged, they are right already.
+        if (up->checkState(0) == mark)
+            break;
+        TreeView1->setCheckState(up, mark);
     }
 }
 
@@ -652,6 +662,7 @@ void frm供应商设置::CascadeCheckState(Node* node)
         for (int i = n->childCount() - 1; i >= 0; --i)
             pending.append(n->child(i));
     }
+    markAbove(node);
 }
 
 QString frm供应商设置::shownSupplierCode() const

@@ -98,6 +98,9 @@ private:
     void showDepartments();
     void tickPending();
     void CascadeCheckState(Node* node);
+    // The departments above node, not ticked themselves, show by the partial mark whether
+    // any below them is ticked.
+    void markAbove(Node* node);
     void refillSupplierList();
 
     void Command1_Click();
@@ -118,10 +121,8 @@ private:
 
     DepartmentTree departments;
     bool departmentsBuilt = false;
-    // While the tree is not built yet: the shown supplier's department codes, and those of
-    // every supplier shown since, whose parents a built tree would have expanded.
+    // While the tree is not built yet: the shown supplier's department codes.
     QStringList pendingTicks;
-    QSet<QString> pendingExpands;
     QString shownSupplierCode() const;
     QString supplierToActOn();
     // The shown supplier is still in the table (read inside a writing transaction).

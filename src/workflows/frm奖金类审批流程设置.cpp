@@ -262,9 +262,12 @@ void frm奖金类审批流程设置::刷新审批流程()
     for (const FlowLine& flow : std::as_const(flows))
         for (const QString& department : flow.departments)
             codes << CodeOf(department);
+    // The ended departments in one read, whatever the number of flows: a batch of codes to
+    // a read made the opening's statements grow with the flows.
     QSet<QString> ended;
-    Db::EachIn(QStringLiteral("SELECT 职能部门编号 FROM 职能部门new WHERE 终止日期 IS NOT NULL AND 职能部门编号 IN (%1)"), codes,
-               [&](const Db::Row& r) { ended.insert(Db::Text(r, QStringLiteral("职能部门编号")).toCaseFolded()); });
+    if (!codes.isEmpty())
+        Db::Each(QStringLiteral("SELECT 职能部门编号 FROM 职能部门new WHERE 终止日期 IS NOT NULL"), {},
+                 [&](const Db::Row& r) { ended.insert(Db::Text(r, QStringLiteral("职能部门编号")).toCaseFolded()); });
     if (!ended.isEmpty())
         for (FlowLine& flow : flows)
             for (QString& department : flow.departments)

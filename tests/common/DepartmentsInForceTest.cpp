@@ -4,6 +4,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/SqlServerStandIn.h"
 
 #include "common/DepartmentsInForce.h"
 #include "common/frm文件类型的使用部门.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 using namespace testsupport;
 
@@ -339,11 +341,38 @@ TEST_F(DepartmentsInForce, ADepartmentIsInForceWhileTheTreeWouldShowIt)
          " ('16', '15', '2020-01-01 00:00:00')");
     // 13 收费组 hung under 5 until 2020 and under 3 since: ending 5 leaves it in force.
     exec("update 职能部门new set 终止日期 = '2025-01-01 00:00:00' where 职能部门编号 = '5'");
-    const QVector<LapsedDepartment> lapsed = LapsedDepartments({"13", "6", "14", "99", "15", "7", "1", "6"});
-    QStringList seen;
-    for (const LapsedDepartment& d : lapsed)
-        seen << d.code + "=" + QString::number(int(d.lapse)) + " " + d.name;
-    EXPECT_EQ(seen, QStringList({"6=1 市场拓展部", "14=2 市场调研组", "99=0 ", "15=2 甲", "7=2 翠湖苑管理处"}));
-    EXPECT_EQ(LapsedText(lapsed.mid(0, 3)),
-              "部门“6 市场拓展部”已终止\n部门“14 市场调研组”的上级部门已终止或已被删除\n部门“99”已被删除");
+    const QStringList codes{"13", "6", "14", "99", "15", "7", "1", "6"};
+    const QStringList expected{"6=1 市场拓展部", "14=2 市场调研组", "99=0 ", "15=2 甲", "7=2 翠湖苑管理处"};
+    auto seen = [](const QVector<LapsedDepartment>& lapsed) {
+        QStringList out;
+        for (const LapsedDepartment& d : lapsed)
+            out << d.code + "=" + QString::number(int(d.lapse)) + " " + d.name;
+        return out;
+    };
+    // More codes than SQL Server looks up level by level: the rest are gone.
+    QStringList many = codes;
+    for (int i = 0; i < 1200; ++i)
+        many << QString("X%1").arg(i);
+    // SQLite reads the whole company once; SQL Server walks up from a few codes, and reads
+    // the whole company for many: every road gives the same answer.
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "through the SQL Server driver" : "on SQLite");
+        std::unique_ptr<SqlServerStandIn> standIn;
+        if (server) {
+            standIn = std::make_unique<SqlServerStandIn>();
+            ASSERT_TRUE(standIn->open(dbPath())) << msgs->last().toStdString();
+            ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SqlServer);
+        }
+        const QVector<LapsedDepartment> lapsed = LapsedDepartments(codes);
+        EXPECT_EQ(seen(lapsed), expected);
+        EXPECT_EQ(LapsedText(lapsed.mid(0, 3)),
+                  "部门“6 市场拓展部”已终止\n部门“14 市场调研组”的上级部门已终止或已被删除\n部门“99”已被删除");
+        const QStringList all = seen(LapsedDepartments(many));
+        EXPECT_EQ(all.mid(0, 5), expected);
+        EXPECT_EQ(all.size(), 5 + 1200);
+        if (server) {
+            Db::DbConnection().close();
+            standIn.reset();
+        }
+    }
 }

@@ -134,7 +134,17 @@ TEST_F(Suppliers, ALoadedSupplierFillsAllFourPages)
     // Exactly the saved departments: 4 and 11, not 4's other child 12.
     w->SSTab1->setCurrentIndex(3);
     EXPECT_EQ(ticked(w->TreeView1), (QStringList{"$4", "$11"}));
-    EXPECT_TRUE(w->TreeView1->NodeByKey("$4")->isExpanded());
+    // Shown at the root level, as first opened: the branch holding ticks shows the partial
+    // mark; nothing was opened for the ticks.
+    Node* root = w->TreeView1->NodeByKey("$1");
+    EXPECT_FALSE(root->isExpanded());
+    EXPECT_FALSE(w->TreeView1->NodeByKey("$4")->isExpanded());
+    EXPECT_EQ(root->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(w->TreeView1->NodeByKey("$12")->checkState(0), Qt::Unchecked);
+    // Untick 4 (11 with it): nothing below the root is ticked any more.
+    w->TreeView1->NodeByKey("$4")->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(ticked(w->TreeView1), QStringList{});
+    EXPECT_EQ(root->checkState(0), Qt::Unchecked);
     w->SSTab1->setCurrentIndex(0);
 
     // A hand-typed enterprise type and an amount below 1.
@@ -159,7 +169,8 @@ TEST_F(Suppliers, TheDepartmentTreeIsBuiltWhenItsPageIsFirstShown)
     w->SSTab1->setCurrentIndex(3);
     ASSERT_FALSE(t->AllNodes().isEmpty());
     EXPECT_EQ(ticked(t), (QStringList{"$4", "$11", "$12"}));
-    EXPECT_TRUE(t->NodeByKey("$4")->isExpanded());
+    EXPECT_FALSE(t->NodeByKey("$1")->isExpanded());
+    EXPECT_EQ(t->NodeByKey("$1")->checkState(0), Qt::PartiallyChecked);
     // Built once: another supplier shown ticks its own departments at once.
     const int nodes = int(t->AllNodes().size());
     w->SSTab1->setCurrentIndex(0);
@@ -171,8 +182,8 @@ TEST_F(Suppliers, TheDepartmentTreeIsBuiltWhenItsPageIsFirstShown)
     w->Unload();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A supplier shown and then left by the list before the page opens leaves no ticks,
-    // and the parents its departments opened stay open, as on a tree built before.
+    // A supplier shown and then left by the list before the page opens leaves no ticks
+    // and no marks.
     w = open();
     t = w->TreeView1;
     load(w, "GF001");
@@ -182,7 +193,7 @@ TEST_F(Suppliers, TheDepartmentTreeIsBuiltWhenItsPageIsFirstShown)
     w->SSTab1->setCurrentIndex(3);
     ASSERT_FALSE(t->AllNodes().isEmpty());
     EXPECT_EQ(ticked(t), QStringList{});
-    EXPECT_TRUE(t->NodeByKey("$4")->isExpanded());
+    EXPECT_EQ(t->NodeByKey("$1")->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
 

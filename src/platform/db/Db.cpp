@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QThread>
 #include <cmath>
 #include <optional>
@@ -143,8 +144,36 @@ QString sqlServerDriver()
 
 namespace detail {
 
+Work*& countingWork()
+{
+    static Work* work = nullptr;
+    return work;
+}
+
+void countWork(sqlite3_stmt* st)
+{
+    Work* w = countingWork();
+    if (!w || !st)
+        return;
+    w->steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+    w->sorts += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 1);
+    w->autoIndexRows += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+    w->fullScanSteps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+}
+
+void countWork(const QSqlQuery& q)
+{
+    if (!countingWork() || !q.result())
+        return;
+    const QVariant v = q.result()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0)
+        countWork(*static_cast<sqlite3_stmt* const*>(v.data()));
+}
+
 void beforeStatement(const QString& sql)
 {
+    if (Work* w = countingWork())
+        ++w->statements;
     static bool inHook = false;
     if (inHook || !statementHook())
         return;
@@ -490,6 +519,8 @@ QString LockHint()
 {
     return DbConnection().dialect() == Dialect::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
 }
+
+void CountWork(Work* work) { detail::countingWork() = work; }
 
 void SetStatementHook(std::function<void(const QString& sql)> hook) { statementHook() = std::move(hook); }
 void SetTransactionHook(std::function<void()> hook) { transactionHook() = std::move(hook); }

@@ -173,6 +173,25 @@ QString LockHint();
 // Called with the text of each statement before it runs on the shared connection; the
 // hook's own statements on that connection do not call it again. Empty: none.
 void SetStatementHook(std::function<void(const QString& sql)> hook);
+// What SQLite did for the statements of the shared connection while counting: read from
+// each statement (sqlite3_stmt_status) before it is finalised, so a command's cost is a
+// count, the same on any machine and under any load. Off, it costs a test of a pointer.
+struct Work {
+    qint64 statements = 0;     // statements sent (on any driver)
+    qint64 steps = 0;          // virtual-machine steps
+    qint64 sorts = 0;          // sorts run
+    qint64 autoIndexRows = 0;  // rows put into indexes SQLite built for a statement
+    qint64 fullScanSteps = 0;  // steps forward in full scans of a table
+    Work& operator+=(const Work& o)
+    {
+        statements += o.statements, steps += o.steps, sorts += o.sorts;
+        autoIndexRows += o.autoIndexRows, fullScanSteps += o.fullScanSteps;
+        return *this;
+    }
+};
+// Adds the work of every statement from now on into work; null stops counting.
+void CountWork(Work* work);
+
 // Called before a transaction begins on the shared connection (a test acts there as another
 // console, between a window's checks and its write). Empty: none.
 void SetTransactionHook(std::function<void()> hook);

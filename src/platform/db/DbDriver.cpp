@@ -230,6 +230,7 @@ private:
 void driverRead(const QString& sql, const Params& params, const std::function<void(Row&)>& take)
 {
     QSqlQuery q = run(sql, params, false);
+    const CountedQuery counted{q};
     // The shape before the first row: on a row the record reads the row's values too.
     const QSqlRecord shape = q.record();
     std::shared_ptr<Row::Columns> columns;
@@ -283,6 +284,7 @@ void Each(const QString& sql, const Params& params, const std::function<void(con
 void ForEach(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& visit)
 {
     QSqlQuery q = run(sql, params);
+    const CountedQuery counted{q};
     while (q.next())
         visit(q);
     checkFetched(q);
@@ -294,6 +296,7 @@ void ForEach(const QString& sql, const Params& params, const std::function<void(
 QVariant Scalar(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
+    const CountedQuery counted{q};
     QVariant first;
     if (q.next()) {
         first = q.value(0);
@@ -307,6 +310,7 @@ QVariant Scalar(const QString& sql, const Params& params)
 bool Exists(const QString& sql, const Params& params)
 {
     QSqlQuery q = run(sql, params);
+    const CountedQuery counted{q};
     bool found = false;
     while (q.next())
         found = true;
@@ -319,6 +323,9 @@ try {
     if (rows.isEmpty())
         return 0;
     beforeStatement(sql);
+    // Each execution is a round trip of its own.
+    if (Work* w = countingWork())
+        w->statements += rows.size() - 1;
     StatementScope scope;
     QSqlQuery q = prepared(sql);
     int changed = 0;
@@ -327,6 +334,7 @@ try {
             q.bindValue(i, params[i]);
         if (!q.exec())
             throw errorOf(q);
+        countWork(q);
         changed += changedRows(q);
     }
     return changed;
@@ -342,6 +350,7 @@ try {
     if (db.isOpen() && sqliteWrite(db, sql, params, changed))
         return changed;
     QSqlQuery q = run(sql, params, false);
+    const CountedQuery counted{q};
     return changedRows(q);
 } catch (const Error& e) {
     throw writeError(e, InTransaction());

@@ -46,6 +46,19 @@ constexpr int kGenericError = -2147467259;  // what the suite's programs show fo
 // Runs the statement hook for a statement about to run on the shared connection.
 void beforeStatement(const QString& sql);
 
+// Where the work of statements is counted (CountWork); null when it is not.
+Work*& countingWork();
+// Adds what SQLite did for a statement of its own interface, or of a query the driver ran
+// on SQLite, to the count (when counting). A statement the driver reuses is counted anew
+// each time: its counters are reset as they are read.
+void countWork(sqlite3_stmt* st);
+void countWork(const QSqlQuery& q);
+// Counts a driver's query once it is done with (declared after the query).
+struct CountedQuery {
+    const QSqlQuery& q;
+    ~CountedQuery() { countWork(q); }
+};
+
 // Takes the busy pointer down once the statement that waited is done. On SQL Server a
 // statement waits for a lock inside the driver, with no word to the program until the
 // lock time-out, so the pointer is up for the whole statement there.

@@ -170,7 +170,11 @@ bool bindsDirectly(const QVariant& v)
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
-    ~Statement() { sqlite3_finalize(s); }
+    ~Statement()
+    {
+        countWork(s);
+        sqlite3_finalize(s);
+    }
 };
 
 // Prepares sql on SQLite's interface with ? placeholders as written: Qt's driver renames

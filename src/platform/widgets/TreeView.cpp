@@ -339,7 +339,9 @@ void TreeView::setCheckboxes(bool on)
     --quiet_;
 }
 
-void TreeView::setChecked(Node* node, bool checked)
+void TreeView::setChecked(Node* node, bool checked) { setCheckState(node, checked ? Qt::Checked : Qt::Unchecked); }
+
+void TreeView::setCheckState(Node* node, Qt::CheckState state)
 {
     if (!node)
         return;
@@ -347,7 +349,7 @@ void TreeView::setChecked(Node* node, bool checked)
     // row (a whole company ticked) are laid out once, after them.
     scheduleDelayedItemsLayout();
     ++quiet_;
-    node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    node->setCheckState(0, state);
     --quiet_;
 }
 

@@ -83,6 +83,8 @@ public:
     static bool Checked(const Node* node) { return node && node->checkState(0) == Qt::Checked; }
     // Sets the check box without raising NodeCheck.
     void setChecked(Node* node, bool checked);
+    // Sets the check box to a state, the partial mark included, without raising NodeCheck.
+    void setCheckState(Node* node, Qt::CheckState state);
     // Expands or collapses a node; many in a row lay the tree out once.
     void ExpandNode(Node* node, bool expand = true);
 
