@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace {
@@ -184,9 +185,13 @@ QString NameOf(QWidget* control)
 }
 }  // namespace
 
-QString LabelName(const QString& text)
+QString LabelName(const QString& caption)
 {
+    // The mnemonic put after the words, "部门(&D)", is no part of the name.
+    static const QRegularExpression mnemonic(QStringLiteral("[(（]&[^&][)）]"));
     QString out;
+    QString text = caption;
+    text.remove(mnemonic);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('&')) {

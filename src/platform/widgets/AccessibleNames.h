@@ -23,6 +23,6 @@ void NamePictureButton(QAbstractButton* button, const QString& does);
 // for a button: what the button picks); follows the cell the control moves to.
 void NameAfterColumn(QWidget* control, const QString& column);
 
-// A label's text as a name: without the mnemonic's &, the blanks that space it out and the
-// colon after it ("部    门：" is "部门").
-QString LabelName(const QString& text);
+// A label's text as a name: without the mnemonic, the blanks that space it out and the
+// colon after it ("部    门(&D)：" is "部门").
+QString LabelName(const QString& caption);
