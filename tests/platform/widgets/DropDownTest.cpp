@@ -219,6 +219,8 @@ TEST(PickerPanel, ClosedWithTheKeysTheFocusMovesOnceToTheOpener)
             picker = list;
         }
         picker->setObjectName("picker");
+        // In a window the list stands before other boxes: hidden with the keys, it hands them on.
+        QWidget::setTabOrder(picker, w.covered1);
         w.show(picker);
         Press(Qt::Key_Space);
         ASSERT_EQ(Focus(), "picker");
