@@ -85,6 +85,8 @@ frm合同事务处理人设置::frm合同事务处理人设置()
     SetDropDown(TreeView1, DropDown::TakesOnClick);
     List1 = twips::Placed(new ListBox(this), QStringLiteral("List1"), 90, 6450, 4245, 1740);
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Opened by 岗位筛选条件: read by what it sets.
+    List1->setAccessibleName(QStringLiteral("岗位筛选条件"));
     List1->hide();
     SetDropDown(List1, DropDown::TakesOnDouble);
 

@@ -128,6 +128,7 @@ frm合同审批会签路径::frm合同审批会签路径()
     Image3 = twips::Placed(new ClickLabel(Picture1), QStringLiteral("Image3"), 5160, 60, 315, 315);
     Image3->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16, 16));
     Image3->onClick = [this] { ClosePanel(); };
+    Image3->setAccessibleName(QStringLiteral("关闭"));
     List1 = twips::Placed(new ListBox(Picture1), QStringLiteral("List1"), 120, 480, 5295, 5580);
     Command2 = twips::Placed(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command2"), 2640, 6240, 1215, 375);
     Command1 = twips::Placed(new QPushButton(QStringLiteral("取消"), Picture1), QStringLiteral("Command1"), 4080, 6240, 1215, 375);

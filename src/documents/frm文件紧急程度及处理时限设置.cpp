@@ -5,6 +5,7 @@
 #include "common/References.h"
 #include "common/ShownRecord.h"
 #include "common/StepNumbering.h"
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/AfterDelete.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
@@ -106,6 +107,8 @@ frm文件紧急程度及处理时限设置::frm文件紧急程度及处理时限
     Command8[1] = button(QStringLiteral("Command8(1)"), QString(), 5820, 375);
     Command8[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     Command8[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    NamePictureButton(Command8[0], QStringLiteral("上移"));
+    NamePictureButton(Command8[1], QStringLiteral("下移"));
     Command3 = button(QStringLiteral("Command3"), QStringLiteral("添加"), 6600);
     Command4 = button(QStringLiteral("Command4"), QStringLiteral("保存"), 7800);
     Command5 = button(QStringLiteral("Command5"), QStringLiteral("删除"), 9000);

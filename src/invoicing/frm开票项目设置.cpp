@@ -54,6 +54,7 @@ ClickLabel* MakeCloseImage(QWidget* parent, const QString& name, double panelWid
     auto* x = twips::Placed(new ClickLabel(QStringLiteral("×"), parent), name, panelWidth - 330, 30, 270, 270);
     x->setAlignment(Qt::AlignCenter);
     x->setCursor(Qt::PointingHandCursor);
+    x->setAccessibleName(QStringLiteral("关闭"));
     return x;
 }
 
@@ -125,6 +126,8 @@ frm开票项目设置::frm开票项目设置()
     TreeView1 = twips::Placed(new TreeView(Picture5), QStringLiteral("TreeView1"), 60, 360, 5820, 5220);
     Text6 = twips::Placed(new QLineEdit(Picture5), QStringLiteral("Text6"), 60, 5700, 4500, 345);
     TakesValue(Text6, ValueKind::CodeAndName);
+    // The subject typed under the tree: its panel's title names it.
+    Text6->setAccessibleName(QStringLiteral("应税科目"));
     Command11 = MakeButton(Picture5, QStringLiteral("Command11"), QStringLiteral("确定"), 4740, 5685);
 
     // Apply panel

@@ -58,6 +58,7 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
 
     TreeView1 = new TreeView(this);
     twips::Named(TreeView1, QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("部门岗位树"));
     twips::place(TreeView1, 120, 120, 5085, 6825);
 
     label(1, QStringLiteral("非部门制单人(岗位)列表"), 5400, 120, 3000, 255);
@@ -70,6 +71,8 @@ Frm非本部门制单人设置::Frm非本部门制单人设置()
     label(0, QStringLiteral("部门列表"), 5400, 1380, 1500, 255);
     List1 = new ListBox(this);
     twips::Named(List1, QStringLiteral("List1"));
+    // Its label stands over the buttons beside it.
+    List1->setAccessibleName(QStringLiteral("部门列表"));
     twips::place(List1, 6120, 1680, 3315, 4305);
     Command1 = button(QStringLiteral("Command1"), QStringLiteral(">>"), 5400, 2760, 615, 375);
     Command2 = button(QStringLiteral("Command2"), QStringLiteral("<<"), 5400, 3360, 615, 375);

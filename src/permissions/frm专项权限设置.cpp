@@ -5,6 +5,8 @@
 #include "common/CodeNameText.h"
 #include "common/StepPost.h"
 #include "common/StoredReferences.h"
+
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/NewRecord.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
@@ -100,6 +102,9 @@ frm专项权限设置::frm专项权限设置()
     twips::Named(Command6, QStringLiteral("Command6"));
     Command6->setText(QStringLiteral("…"));
     twips::place(Command6, 0, 0, 255, 285);
+    // The cell buttons are read by what they pick.
+    NamePictureButton(Command5, QStringLiteral("选择部门"));
+    NamePictureButton(Command6, QStringLiteral("选择岗位"));
 
     TreeView1 = new TreeView(this);
     twips::Named(TreeView1, QStringLiteral("TreeView1"));

@@ -89,6 +89,8 @@ frmToExcel::frmToExcel()
     Shape1->setFrameShape(QFrame::Box);
     Grid1 = new FlexGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    // No label of its own: it lists the columns written out.
+    Grid1->setAccessibleName(QStringLiteral("导出的列"));
     Grid1->setRows(2);
     Grid1->setCols(1);
     Grid1->setFixedRows(1);

@@ -8,6 +8,7 @@
 #include "journeys/Journeys.h"
 #include "journeys/Sweeps.h"
 
+#include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
@@ -101,8 +102,13 @@ QStringList Unnamed(QWidget* window)
         else if (SaysNothingOfItself(w))
             byName[name] << control;
     }
+    // Alike where as many labels say so, each before its own.
+    std::map<QString, int> labels;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->isVisible())
+            ++labels[LabelName(l->text())];
     for (const auto& [name, controls] : byName)
-        if (controls.size() > 1)
+        if (controls.size() > 1 && labels[name] < controls.size())
             faults << controls.join(" and ") + " are all called \"" + name + "\"";
     return faults;
 }

@@ -21,7 +21,9 @@ public:
     FocusTrail()
     {
         watch_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
-            if (now)  // the focus leaving the program (a message box closing) is not a landing
+            // Landings in the settings windows: the menu bar the keys run a command through is
+            // the main window's own.
+            if (now && WindowOf(now))
                 landed_ << ControlName(now);
         });
     }
@@ -41,6 +43,8 @@ struct Gesture {
     std::function<void(Keyboard&)> keys;    // the gesture
     QString endsOn;                         // the control the focus ends on
 };
+
+void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
 
 class FocusOnce : public DemoTest, public ::testing::WithParamInterface<Gesture> {
 protected:
@@ -82,9 +86,13 @@ TEST_P(FocusOnce, TheFocusMovesOnceToWhereItEnds)
 INSTANTIATE_TEST_SUITE_P(
     Gestures, FocusOnce,
     ::testing::Values(
-        Gesture{"SealPickerClosedByEsc", "印章设置", [](Keyboard& k) { k.tabTo("Text5").press(Qt::Key_F4); },
+        Gesture{"SealPickerClosedByEsc", "印章设置",
+                [](Keyboard& k) { k.tabTo("Command5").press(Qt::Key_Space).tabTo("Text5").press(Qt::Key_F4); },
                 [](Keyboard& k) { k.press(Qt::Key_Escape); }, "Text5"},
-        Gesture{"SealPickerTakes", "印章设置", [](Keyboard& k) { k.tabTo("Text5").press(Qt::Key_F4).press(Qt::Key_Down); },
+        Gesture{"SealPickerTakes", "印章设置",
+                [](Keyboard& k) {
+                    k.tabTo("Command5").press(Qt::Key_Space).tabTo("Text5").press(Qt::Key_F4).press(Qt::Key_Home).press(Qt::Key_Down);
+                },
                 [](Keyboard& k) { k.press(Qt::Key_Return); }, "Text5"},
-        Gesture{"AccountsOpen", "", {}, [](Keyboard& k) { k.menu("会计科目设置"); }, "Text1(0)"}),
+        Gesture{"AccountsOpen", "", {}, [](Keyboard& k) { k.menu("会计科目设置"); }, "Check1"}),
     [](const ::testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });

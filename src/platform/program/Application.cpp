@@ -42,11 +42,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Polish && watched->isWidgetType()) {
+        if (e->type() == QEvent::Polish && watched->isWidgetType())
             ApplyKeyboardRules(static_cast<QWidget*>(watched));
-            // A screen reader names each control after its label, a control made late too.
+        // A screen reader names each control after its label as it shows, one made late too.
+        else if (e->type() == QEvent::Show && watched->isWidgetType() && !e->spontaneous())
             NameAfterLabel(static_cast<QWidget*>(watched));
-        }
         // Every control shows plainly that it has the keys.
         else if (e->type() == QEvent::FocusIn && watched->isWidgetType())
             RingIfStyleMarksFaintly(static_cast<QWidget*>(watched));

@@ -1,6 +1,8 @@
 #include "platform/widgets/AccessibleNames.h"
 
 #include "platform/widgets/DropDown.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/Form.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace {
@@ -60,6 +64,14 @@ bool IsControl(const QWidget* w)
     return !w->isHidden() && !qobject_cast<const QLabel*>(w) && (IsBox(w) || qobject_cast<const QAbstractButton*>(w));
 }
 
+const Form* FormOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<const Form*>(w))
+            return f;
+    return nullptr;
+}
+
 bool Overlap(int a0, int a1, int b0, int b1) { return a0 < b1 && b0 < a1; }
 
 // Whether any other control of the frame lies in the space between.
@@ -70,6 +82,22 @@ bool AnyBetween(const QWidget* control, const QRect& space)
     for (QObject* o : control->parentWidget()->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w != control && IsControl(w) && w->geometry().intersects(space))
+            return true;
+    }
+    return false;
+}
+
+// Whether the label stands before another control on its own line: it names that one.
+bool NamesOnItsLine(const QLabel* label, const QWidget* except)
+{
+    const QRect r = label->geometry();
+    for (QObject* o : label->parentWidget()->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == except || !IsControl(w))
+            continue;
+        const QRect c = w->geometry();
+        const int middle = r.center().y();
+        if (middle >= c.top() && middle <= c.bottom() && c.left() >= r.right() - 6 && c.left() - r.right() <= 3 * r.height())
             return true;
     }
     return false;
@@ -102,7 +130,7 @@ QLabel* PrecedingLabel(QWidget* control)
             const int gap = c.top() - r.bottom();
             const int reach = qMax(2 * r.height(), 24);
             const QRect space(QPoint(qMax(r.left(), c.left()), r.bottom() + 1), QPoint(qMin(r.right(), c.right()), c.top() - 1));
-            if (gap <= reach && (!above || gap < aboveGap) && !AnyBetween(control, space)) {
+            if (gap <= reach && (!above || gap < aboveGap) && !AnyBetween(control, space) && !NamesOnItsLine(l, control)) {
                 above = l;
                 aboveGap = gap;
             }
@@ -116,6 +144,10 @@ QString FrameTitle(const QWidget* control)
     for (const QWidget* w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
         if (auto* g = qobject_cast<const QGroupBox*>(w); g && !LabelName(g->title()).isEmpty())
             return LabelName(g->title());
+    // A window's list of records with no label or frame of its own is the window's list.
+    if (qobject_cast<const QAbstractItemView*>(control))
+        if (const Form* f = FormOf(control))
+            return LabelName(f->windowTitle());
     return QString();
 }
 
@@ -130,7 +162,23 @@ QString BoxName(QWidget* box)
             l->setBuddy(box);
         return LabelName(l->text());
     }
-    return FrameTitle(box);
+    // A tick whose caption stands before the box: "按管理部门 [box]".
+    const QRect c = box->geometry();
+    for (QObject* o : box->parentWidget()->children()) {
+        auto* tick = qobject_cast<QAbstractButton*>(o);
+        if (!tick || tick->isHidden() || !tick->isCheckable() || qobject_cast<QPushButton*>(tick) || LabelName(tick->text()).isEmpty())
+            continue;
+        const QRect r = tick->geometry();
+        const QRect space(QPoint(r.right() + 1, c.top()), QPoint(c.left() - 1, c.bottom()));
+        if (r.center().y() >= c.top() && r.center().y() <= c.bottom() && r.right() <= c.left() + 6 &&
+            c.left() - r.right() <= 2 * r.height() && !AnyBetween(box, space))
+            return LabelName(tick->text());
+    }
+    // A list named after its frame or window is that frame's list.
+    const QString title = FrameTitle(box);
+    if (!title.isEmpty() && qobject_cast<QAbstractItemView*>(box) && !title.endsWith(QStringLiteral("列表")))
+        return title + QStringLiteral("列表");
+    return title;
 }
 
 // The box a picture button with no picker registered sits beside: just to its left on its line.
@@ -184,9 +232,13 @@ QString NameOf(QWidget* control)
 }
 }  // namespace
 
-QString LabelName(const QString& text)
+QString LabelName(const QString& caption)
 {
+    // The mnemonic put after the words, "部门(&D)", is no part of the name.
+    static const QRegularExpression mnemonic(QStringLiteral("[(（]&[^&][)）]"));
     QString out;
+    QString text = caption;
+    text.remove(mnemonic);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('&')) {
@@ -242,4 +294,26 @@ void NameAfterColumn(QWidget* control, const QString& column)
 {
     control->setProperty(kColumn, LabelName(column));
     NameAfterLabel(control);
+}
+
+void NameAfterOpener(QWidget* picker, QWidget* opener)
+{
+    if (!picker || !opener)
+        return;
+    QString name;
+    if (QWidget* box = PickerValueBox(opener); box && box != opener)
+        name = NameOf(box);
+    else if (auto* grid = qobject_cast<FlexGrid*>(opener); grid && grid->FixedRows() > 0)
+        name = LabelName(grid->TextMatrix(grid->FixedRows() - 1, grid->Col()));
+    else if (IsNamed(opener))
+        name = NameOf(opener);
+    if (name.startsWith(QStringLiteral("选择")))
+        name = name.mid(2);
+    if (name.isEmpty())
+        return;
+    // Told from the box it fills.
+    if (qobject_cast<QAbstractItemView*>(picker))
+        name += QStringLiteral("列表");
+    picker->setProperty(kColumn, name);
+    NameAfterLabel(picker);
 }

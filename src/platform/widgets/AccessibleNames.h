@@ -23,6 +23,10 @@ void NamePictureButton(QAbstractButton* button, const QString& does);
 // for a button: what the button picks); follows the cell the control moves to.
 void NameAfterColumn(QWidget* control, const QString& column);
 
-// A label's text as a name: without the mnemonic's &, the blanks that space it out and the
-// colon after it ("部    门：" is "部门").
-QString LabelName(const QString& text);
+// Names a drop-down list, tree or panel's first control after what opened it: the box it
+// fills (through its button), the grid column of the cell, as it shows.
+void NameAfterOpener(QWidget* picker, QWidget* opener);
+
+// A label's text as a name: without the mnemonic, the blanks that space it out and the
+// colon after it ("部    门(&D)：" is "部门").
+QString LabelName(const QString& caption);

@@ -1,5 +1,7 @@
 #include "platform/widgets/DropDown.h"
 
+#include "platform/widgets/AccessibleNames.h"
+
 #include "platform/widgets/Fitting.h"
 
 #include "platform/widgets/ListBox.h"
@@ -396,6 +398,7 @@ private:
         QWidget* first = data_->first && data_->first->isVisible() && data_->first->isEnabled() ? data_->first.data()
                                                                                                 : FirstStopIn(panel_);
         if (first) {
+            NameAfterOpener(first, data_->opener);
             first->setFocus(Qt::OtherFocusReason);
             // A panel led by its list or tree opens on the value of the box, as a list does.
             ShowOpenerValue(first, data_->opener);
@@ -454,6 +457,7 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
     }
     if (visible) {
         opener_ = OpenerOf(control);
+        NameAfterOpener(control, opener_);
         base(true);
         if (IsPicker(control))
             FitPanel(control);

@@ -85,7 +85,7 @@ TEST(AccessibleNames, EveryBoxAfterItsLabelEveryPictureButtonAfterWhatItDoes)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
     // Made once the window shows, as a new row's picker is.
-    Label(&form, "新行", 10, 360);
+    Label(&form, "新行", 10, 360)->show();
     auto* late = Control(new QLineEdit(&form), "late", 80, 360);
     late->show();
 
