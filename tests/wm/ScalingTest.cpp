@@ -260,7 +260,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         if (b.placement == Placement::Separate) {
             // Its title bar and borders too, once the window manager has framed it and the
             // console has kept it inside.
-            EXPECT_TRUE(WaitUntil([&] { return Placed(f); }, QStringLiteral("the window framed and placed")));
+            EXPECT_TRUE(WaitUntil([&] { return Placed(f); }, QStringLiteral("the window framed and placed")))
+                << LastNotPlaced().toStdString();
             // Inside the work area: a panel at the top or left keeps its room.
             QWidget* w = f->frame();
             const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
