@@ -282,6 +282,12 @@ TEST_F(BudgetWindowTest, TerminateTakesADateOrClearsAndRefusesOtherTextAndADayBe
     EXPECT_EQ(msgs->last(), "终止日期不能早于启用日期");
     EXPECT_EQ(QApplication::focusWidget(), text1(10));
     EXPECT_TRUE(scalar("SELECT 终止日期 FROM 预算体系索引 WHERE ID = 2").isNull());
+    // It may end on the day it started.
+    msgs->clear();
+    Type(text1(10), "2024-01-01");
+    Click(w->Command4);
+    EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+    EXPECT_EQ(scalar("SELECT 终止日期 FROM 预算体系索引 WHERE ID = 2").toString(), "2024-01-01 00:00:00");
 
     exec("UPDATE 预算体系索引 SET CzyDH = NULL WHERE ID = 2");
     w->MSFlexGrid1->setRow(1);

@@ -355,6 +355,48 @@ TEST_F(Seals, AnEditIsCheckedLikeAnAddAndEndingStoresDateAndReason)
     w->Unload();
 }
 
+// A seal may be destroyed from the day it went out of use up to today, both days included.
+TEST_F(Seals, ADestructionFallsBetweenTheEndOfUseAndTodayBothIncluded)
+{
+    auto* w = openRegister();
+    Click(w->Check3);  // the seals out of use too
+    auto showSeal = [&] {
+        Click(w->Command12);
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            if (w->MSFlexGrid1->TextMatrix(r, 1) == "财务专用章")
+                ClickCell(w->MSFlexGrid1, r, 1);
+    };
+    const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    struct Case {
+        QString day, message;
+    };
+    // 财务专用章 went out of use on 2024-06-30.
+    const Case cases[] = {
+        {"2024-06-29", "销毁日期不能早于终止使用日期！"},
+        {tomorrow, "销毁日期不能晚于今天！"},
+        {"2024-06-30", ""},
+        {today, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toStdString());
+        exec("update XZ印章设置 set 已销毁 = 0, 销毁日期 = null, 销毁人 = null where 名称 = '财务专用章'");
+        showSeal();
+        ASSERT_EQ(w->Text2->text(), "财务专用章");
+        msgs->clear();
+        Type(w->Text8, c.day);
+        Type(w->Text9, "王强");
+        Click(w->Command4);
+        EXPECT_EQ(msgs->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const QVariant stored = scalar("select 销毁日期 from XZ印章设置 where 名称 = '财务专用章'");
+        if (c.message.isEmpty())
+            EXPECT_EQ(Db::ToDateTime(stored).date().toString("yyyy-MM-dd"), c.day);
+        else
+            EXPECT_TRUE(stored.isNull());
+    }
+    w->Unload();
+}
+
 TEST_F(Seals, AnEditOrEndOfASealRemovedElsewhereSaysSo)
 {
     auto* w = openRegister();

@@ -266,6 +266,55 @@ TEST_F(Suppliers, AddChecksTheRecordInOrderThenStoresIt)
     EXPECT_EQ(count("供方信息"), 5);
 }
 
+// A supplier, and a service of one, may end on the day it starts; a day earlier is refused.
+TEST_F(Suppliers, APeriodMayEndOnTheDayItStarts)
+{
+    struct Page {
+        const char* name;
+        const char* table;
+        std::function<void(frm供应商设置*, const QString& name, const QString& end)> add;
+    };
+    const Page pages[] = {
+        {"供应商", "供方信息",
+         [](frm供应商设置* w, const QString& name, const QString& end) {
+             Click(w->Command1);
+             Type(w->Text1, name);
+             Type(w->Text2, name);
+             Type(w->Text3, "2020-03-01");
+             Type(w->Text4, end);
+             Click(w->Command3);
+             if (w->Command1->text() == "取消新增")
+                 Click(w->Command1);
+         }},
+        {"供应商服务", "供方服务内容信息",
+         [](frm供应商设置* w, const QString& name, const QString& end) {
+             Click(w->Command10);
+             Type(w->Text24, name);
+             Type(w->Text25, "2020-03-01");
+             Type(w->Text26, end);
+             Click(w->Command9);
+             if (w->Command10->text() == "取消新增")
+                 Click(w->Command10);
+         }},
+    };
+    auto* w = open();
+    load(w, "GF001");
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.name);
+        const QString column = QString(p.table) == "供方信息" ? "供应商名称" : "服务内容";
+        msgs->clear();
+        p.add(w, "B1", "2020-02-29");
+        EXPECT_EQ(msgs->texts(), QStringList{"结束日期不能早于开始日期！"});
+        EXPECT_EQ(count(p.table, column + " = 'B1'"), 0);
+        msgs->clear();
+        p.add(w, "B2", "2020-03-01");
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        EXPECT_EQ(scalar(QString("select 结束日期 from %1 where %2 = 'B2'").arg(p.table, column)).toString(), "2020-03-01");
+        // Back to GF001 for its services.
+        load(w, "GF001");
+    }
+}
+
 TEST_F(Suppliers, ChangeAndTerminateActOnTheShownSupplier)
 {
     auto* w = open();

@@ -296,6 +296,37 @@ TEST_F(PathWindowTest, SaveChecksTheEditorInOrderAndWritesNothing)
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
 }
 
+// A band of one amount is a band: the bounds are refused only the wrong way round, by as
+// little as a cent.
+TEST_F(PathWindowTest, AnAmountBandIsRefusedOnlyWhenItsBoundsAreTheWrongWayRound)
+{
+    open();
+    struct Case {
+        QString code, low, high, message;
+    };
+    const QVector<Case> cases = {
+        {"BX7", "100.01", "100", "金额下限不能大于金额上限!"},
+        {"BX8", "100", "100", ""},
+        {"BX9", "0", "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        msgs->clear();
+        Click(w->comAdd);
+        fillPath(c.code, "名", c.low, c.high, "02 职能部门", "差旅费");
+        Click(w->comSave);
+        EXPECT_EQ(msgs->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const auto stored = rows("select 金额下限, 金额上限 from 报销审批路径设置 where 审批路径代号 = ?", {c.code});
+        ASSERT_EQ(stored.size(), c.message.isEmpty() ? 1 : 0);
+        if (!stored.isEmpty()) {
+            EXPECT_EQ(stored[0].value(0).toDouble(), c.low.toDouble());
+            EXPECT_EQ(stored[0].value(1).toDouble(), c.high.toDouble());
+        }
+        if (w->comAdd->text() == QStringLiteral("取消"))
+            Click(w->comAdd);
+    }
+}
+
 // A path's name loses the blanks of either width around it, on an add as on a change, and
 // the box shows it as stored; the ended BX000's code is free again (codes hold among the paths
 // in force), its name with blanks around it makes no other name.

@@ -527,6 +527,25 @@ TEST_F(SignoffFlowTest, TerminateAsksThenWritesTheDateAndKeepsTheSteps)
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
 }
 
+// QB001 was set on 2024-01-15: it may end that day, not the day before.
+TEST_F(SignoffFlowTest, AFlowMayEndOnTheDayItWasSet)
+{
+    loadDemo();
+    auto* w = open();
+    chooseType(w, "减免签报");
+    clickRow(w, 1);
+    ASSERT_EQ(w->Text1->text(), "QB001");
+    w->DTPicker2->setDate(QDate(2024, 1, 14));
+    Click(w->Command8);
+    EXPECT_EQ(msgs->texts(), QStringList({"终止日期不能早于设置日期！"}));
+    EXPECT_TRUE(scalar("select 终止日期 from 签报流程 where 流程代号 = 'QB001'").isNull());
+    msgs->clear();
+    w->DTPicker2->setDate(QDate(2024, 1, 15));
+    Click(w->Command8);  // Yes
+    EXPECT_EQ(msgs->texts(), QStringList({"确认要终止 “QB001 管理处物业费减免” 的审批路径，终止日期为2024-01-15？"}));
+    EXPECT_EQ(scalar("select 终止日期 from 签报流程 where 流程代号 = 'QB001'").toString(), "2024-01-15 00:00:00");
+}
+
 TEST_F(SignoffFlowTest, DeleteRemovesTheFlowWithItsStepsAndRenumbersTheList)
 {
     loadDemo();
