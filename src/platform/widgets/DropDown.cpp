@@ -463,9 +463,14 @@ void DropDownFocus::setVisible(QWidget* control, bool visible, const std::functi
             control->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool hadFocus = control->hasFocus();
-    base(false);
+    const bool hadFocus = control->hasFocus() || control->isAncestorOf(QApplication::focusWidget());
+    // The keys go back to the opener before the picker goes: hidden with them, it would pass
+    // them on down the Tab chain first, and a window that scrolls would scroll to whatever
+    // took them there (the window thrown sideways under the pointer).
     if (hadFocus && opener_ && opener_->isVisible() && opener_->isEnabled())
+        opener_->setFocus(Qt::OtherFocusReason);
+    base(false);
+    if (hadFocus && opener_ && opener_->isVisible() && opener_->isEnabled() && !opener_->hasFocus())
         opener_->setFocus(Qt::OtherFocusReason);
     opener_ = nullptr;
 }
