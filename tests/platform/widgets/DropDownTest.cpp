@@ -1,6 +1,7 @@
 // Pickers by keys alone: a panel or a drop-down list opens with the focus inside, Tab never
 // stops on what it covers, Esc and Tab close it and the focus goes back to its opener.
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 
 #include "platform/widgets/DropDown.h"
 #include "platform/widgets/ListBox.h"
@@ -224,8 +225,7 @@ TEST(PickerPanel, APickByDoubleClickKeepsTheWindowWhereItIs)
 
     QTest::mouseClick(opener, Qt::LeftButton);
     ASSERT_TRUE(tree->isVisible());
-    const QPoint at = tree->visualItemRect(a).center();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    testsupport::DblClickNode(tree, a);
     EXPECT_FALSE(tree->isVisible());
     EXPECT_EQ(Focus(), "opener");
     EXPECT_EQ(frame.horizontalScrollBar()->value(), scrolled) << "the window was thrown sideways";
