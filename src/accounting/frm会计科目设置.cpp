@@ -644,16 +644,31 @@ void frm会计科目设置::comDel_Click()
         return;
     }
     const int deleted = out.rows;
+    // The subject chosen next is the deleted one's neighbour, where the user was: the one
+    // below it, else the one above, else its parent (never the chart's first subject).
+    Node* parent = node->parent();
+    const int at = parent ? parent->indexOfChild(node) : TreeView1->indexOfTopLevelItem(node);
+    const auto sibling = [&](int i) -> Node* {
+        if (i < 0)
+            return nullptr;
+        return parent ? (i < parent->childCount() ? parent->child(i) : nullptr)
+                      : (i < TreeView1->topLevelItemCount() ? TreeView1->topLevelItem(i) : nullptr);
+    };
     TreeView1->Remove(node);
-    // The deleted subject leaves the boxes; the first one is shown when it can be read, and
+    Node* next = sibling(at);
+    if (!next)
+        next = sibling(at - 1);
+    if (!next)
+        next = parent;
+    // The deleted subject leaves the boxes; its neighbour is shown when it can be read, and
     // otherwise none is.
     shown.Clear();
-    if (TreeView1->topLevelItemCount() > 0) {
-        Node* first = TreeView1->topLevelItem(0);
+    if (next) {
         try {
             shown.Keep([&] {
-                TreeView1->setSelectedItem(first);
-                showSubject(SubjectTree::CodeOf(first));
+                TreeView1->setSelectedItem(next);
+                TreeView1->scrollToItem(next);
+                showSubject(SubjectTree::CodeOf(next));
             });
         } catch (const AppError&) {
         }

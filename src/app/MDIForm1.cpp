@@ -1,5 +1,6 @@
 #include "app/MDIForm1.h"
 
+#include "platform/widgets/MenuKeys.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/core/Errors.h"
@@ -174,6 +175,7 @@ void MDIForm1::buildMenu()
             if (dropDown) {
                 current = bar->addMenu(name);
                 current->setObjectName(name);
+                HomeAndEndInMenu(current);
                 action = current->menuAction();
             } else {
                 current = nullptr;

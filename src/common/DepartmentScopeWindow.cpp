@@ -538,7 +538,10 @@ void DepartmentScopeWindow::Command3_Click()
 
 void DepartmentScopeWindow::keysToList()
 {
-    if (isActiveWindow() && MSFlexGrid1->isVisible())
+    // Whether or not the window is active again yet (a question has only just closed, and a
+    // window manager hands the activation back in its own time): the list is the control
+    // the window gives the keys to when it is.
+    if (MSFlexGrid1->isVisible() && MSFlexGrid1->isEnabled())
         MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
 

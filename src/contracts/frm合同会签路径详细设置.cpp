@@ -415,7 +415,10 @@ void frm合同会签路径详细设置::SaveStep()
 
 void frm合同会签路径详细设置::keysToList()
 {
-    if (isActiveWindow() && MSFlexGrid2->isVisible())
+    // Whether or not the window is active again yet (a question has only just closed, and a
+    // window manager hands the activation back in its own time): the list is the control
+    // the window gives the keys to when it is.
+    if (MSFlexGrid2->isVisible() && MSFlexGrid2->isEnabled())
         MSFlexGrid2->setFocus(Qt::OtherFocusReason);
 }
 

@@ -628,9 +628,10 @@ void frm合同审批会签路径::Command2_Click()
         // "无" (the first item) clears the document.
         const int i = List1->row(item);
         const bool none = i <= 0 || i >= documentCodes_.size();
+        const qint64 id = rowId(panelRow_);
         const int changed =
             Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
-                     {none ? Db::Null() : QVariant(documentCodes_[i]), none ? Db::Null() : QVariant(documentNames_[i]), rowId(panelRow_)});
+                     {none ? Db::Null() : QVariant(documentCodes_[i]), none ? Db::Null() : QVariant(documentNames_[i]), id});
         try {
             刷新路径();
         } catch (const AppError&) {
@@ -644,6 +645,13 @@ void frm合同审批会签路径::Command2_Click()
         }
         if (changed == 0)
             MsgBox(PathGone);
+        // Back on the cell that opened the panel, as after a child window: the fresh list
+        // puts its current cell on the new row's name.
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+            if (id != 0 && rowId(r) == id) {
+                MSFlexGrid1->setCurrentCell(r, 11);
+                break;
+            }
     }
     ClosePanel();
 }

@@ -501,6 +501,9 @@ void frm文件紧急程度及处理时限设置::Command4_Click()
                     ShowSaved(MSFlexGrid1, r, [this] { MSFlexGrid1_Click(); });
                     break;
                 }
+            // The keys go on in the grid, on the new level: 保存 went out of use while the
+            // list was read again, and would have passed them on to 退出.
+            MSFlexGrid1->setFocus(Qt::OtherFocusReason);
         } catch (const AppError&) {
             // The level stands when the list cannot be read again: its row is a stored one,
             // showing what was written, and the add is over, so 保存 never adds it twice.

@@ -594,6 +594,9 @@ void frm签报流程设置::Command9_Click()
         for (int r = row; r < MSFlexGrid1->Rows(); ++r)
             MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
         enterBrowsingState();
+        // The keys go on in the list of flows: left where a disabled 删除 sent them (签报类型
+        // at the foot), the next arrow or letter would switch the type and the list.
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
     } else {
         MSFlexGrid1->setRows(1);
         clearEditor();

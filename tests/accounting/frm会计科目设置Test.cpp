@@ -325,7 +325,7 @@ TEST_F(ChartTest, AnEmptyChartRefusesAChildAndAddsATopLevelSubject)
     EXPECT_EQ(msgs->last(), "无科目可以修改!");
 }
 
-TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheFirstAfterALeaf)
+TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheNeighbourAfterALeaf)
 {
     smallChart();
     exec("INSERT INTO 科目类别 (类别, 税额科目, 终止) VALUES ('差旅费', '660202', 0)");
@@ -355,8 +355,9 @@ TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheFirstAfterALeaf)
     EXPECT_EQ(count("财务科目", "科目代号='660201'"), 0);
     EXPECT_FALSE(w->TreeView1->HasKey("$660201"));
     EXPECT_FALSE(w->TreeView2->HasKey("$660201"));
-    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$1001");
-    EXPECT_EQ(text(w->Text1[0]), "1001");
+    // The one below the deleted subject is chosen, where the user was; not the chart's first.
+    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$660202");
+    EXPECT_EQ(text(w->Text1[0]), "660202");
 
     // A leaf removed elsewhere: no success.
     click(w, "660202");
@@ -365,6 +366,9 @@ TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheFirstAfterALeaf)
     msgs->clear();
     Click(w->comDel);
     EXPECT_EQ(msgs->texts(), QStringList({"是否要删除  科目代号为= 660202的信息？", "该科目已被删除!"}));
+    // The parent's last child gone: the parent is chosen.
+    EXPECT_EQ(TreeView::Key(w->TreeView1->SelectedItem()), "$6602");
+    EXPECT_EQ(text(w->Text1[0]), "6602");
 }
 
 TEST_F(ChartTest, DeletingTheLastSubjectLeavesEmptyBoxesAndNothingToDelete)

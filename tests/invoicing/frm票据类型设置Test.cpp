@@ -10,6 +10,7 @@
 #include "shell/WindowHost.h"
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -610,4 +611,47 @@ TEST_F(BillTypeKeys, AfterADeleteTheChosenRowIsInSightBelowTheHeading)
                                          << g->rowAt(heading() + 1);
         EXPECT_LE(cell.bottom(), g->viewport()->height()) << "row " << now;
     }
+}
+
+// A row the grid's foot cuts, clicked and then double-clicked where it shows: that row is
+// chosen, the grid does not move under the pointer, and the double-click's second half
+// lands on the same record (not on the one below, scrolled under it).
+TEST_F(BillTypeTest, AClickOnAHalfShownRowMovesNothingUnderThePointer)
+{
+    QString many = "insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号) values ";
+    for (int i = 10; i < 50; ++i)
+        many += QStringLiteral("%1('T%2', '类型%2', 0, 0, 50, 100, null, '收据', 6, 0)").arg(i > 10 ? "," : "").arg(i);
+    Window* w = open(many + ";");
+    ASSERT_NE(w, nullptr);
+    Activate(w);
+    FlexGrid* g = w->MSFlexGrid1;
+    // The row the viewport's foot cuts; the grid made half a row shorter where none is.
+    const auto cut = [g] {
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QRect at = g->visualRect(g->model()->index(r, 1));
+            if (at.top() < g->viewport()->height() - 3 && at.bottom() >= g->viewport()->height())
+                return r;
+        }
+        return -1;
+    };
+    if (cut() < 0)
+        g->resize(g->width(), g->height() - g->verticalHeader()->sectionSize(1) / 2);
+    QApplication::processEvents();
+    const int r = cut();
+    ASSERT_GT(r, 0) << "no row is cut by the grid's foot";
+    const QRect shown = g->visualRect(g->model()->index(r, 1)).intersected(g->viewport()->rect());
+    const int scrolled = g->verticalScrollBar()->value();
+    const QString code = g->TextMatrix(r, 1);
+
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, shown.center());
+    EXPECT_EQ(w->Text1->text(), code);
+    EXPECT_EQ(g->verticalScrollBar()->value(), scrolled) << "the click scrolled the grid";
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, shown.center());
+    EXPECT_EQ(g->verticalScrollBar()->value(), scrolled) << "the double-click scrolled the grid";
+    EXPECT_EQ(w->Text1->text(), code) << "the double-click landed on another record";
+    EXPECT_EQ(g->Row(), r);
+    // By keys the chosen row comes into sight, as ever.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_GT(g->verticalScrollBar()->value(), scrolled);
 }

@@ -138,6 +138,8 @@ const QVector<Opened> kOpened = {
          });
      },
      "Command4"},
+    {"合同审批（会签）路径 文件名称", "合同类型设置", PathCell(11), "MSFlexGrid1",
+     [](Keyboard& k) { k.press(Qt::Key_Return).expectFocus("List1"); }, "Command1"},
     {"合同审批（会签）路径 路径详细", "合同类型设置", PathCell(9), "MSFlexGrid1",
      [](Keyboard& k) {
          k.press(Qt::Key_Return).waitFor("the 路径详细 window", [] {
@@ -190,6 +192,55 @@ INSTANTIATE_TEST_SUITE_P(EveryPanelPickerAndWindow, Closes,
                          [](const ::testing::TestParamInfo<std::tuple<Opened, By>>& info) {
                              return "C" + std::to_string(info.index / 2) + (std::get<1>(info.param) == By::Esc ? "_Esc" : "_Button");
                          });
+
+// Closed by the button that takes what was chosen (确定, Enter on the entry): the keys are
+// back on the control that opened it, a grid on the same cell, though what it took was
+// stored and the list read again.
+TEST_F(Closing, AfterATakeTheKeysAreBackOnTheOpenersCell)
+{
+    struct Take {
+        const char* name;
+        const char* command;
+        std::function<void(Keyboard&)> toOpener;
+        const char* opener;
+        std::function<void(Keyboard&)> openAndTake;
+        std::function<std::string()> taken;
+    };
+    const QVector<Take> takes = {
+        // 无 (the first entry) clears the path's document, the last entry gives it one again.
+        {"合同审批（会签）路径 文件名称, 确定", "合同类型设置", PathCell(11), "MSFlexGrid1",
+         [](Keyboard& k) { k.press(Qt::Key_Return).expectFocus("List1").press(Qt::Key_Home).tabTo("Command2").press(Qt::Key_Space); },
+         [] { return StoredRows("select count(*) from 合同会签路径设置 where 路径编号 = '01-0001' and 对应行政文件编号 is null"); }},
+        {"合同审批（会签）路径 文件名称, Enter", "合同类型设置", PathCell(11), "MSFlexGrid1",
+         [](Keyboard& k) { k.press(Qt::Key_Return).expectFocus("List1").press(Qt::Key_End).press(Qt::Key_Return); },
+         [] { return StoredRows("select count(*) from 合同会签路径设置 where 路径编号 = '01-0001' and 对应行政文件编号 is not null"); }},
+    };
+    for (const Take& c : takes) {
+        SCOPED_TRACE(c.name);
+        auto cell = std::make_shared<QString>();
+        Keyboard k;
+        OpenByMenu(k, QString::fromUtf8(c.command));
+        if (c.toOpener)
+            c.toOpener(k);
+        k.tabTo(c.opener).check("the opener's cell", [cell] {
+            if (auto* g = qobject_cast<FlexGrid*>(QApplication::focusWidget()))
+                *cell = QStringLiteral("(%1, %2)").arg(g->currentRow()).arg(g->currentColumn());
+            return QString();
+        });
+        c.openAndTake(k);
+        k.expectFocus(c.opener).check("on the cell that opened it", [cell] {
+            auto* g = qobject_cast<FlexGrid*>(QApplication::focusWidget());
+            if (!g)
+                return QString();
+            const QString now = QStringLiteral("(%1, %2)").arg(g->currentRow()).arg(g->currentColumn());
+            return now == *cell ? QString() : "on " + now + ", opened from " + *cell;
+        });
+        CloseModalWindows(k);
+        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        EXPECT_EQ(c.taken(), "1") << "nothing was taken";
+        CloseEveryWindow();
+    }
+}
 
 // Every window that stands on its own (a separate window of the menu) closes with Esc,
 // pressed wherever the keys are when it opens, as its close button closes it; and Esc

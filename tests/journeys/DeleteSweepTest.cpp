@@ -145,6 +145,11 @@ std::map<QString, QString> CannotRunDeleteLeaves()
         {QStringLiteral("收费年月性质对应科目设置 › Combo2=装修收费 › 删除后"), QStringLiteral("the class has no mapping to choose")},
     };
 }
+std::map<QString, QString> CannotRunDeleteLeavesAfterRefusal()
+{
+    return {
+    };
+}
 std::map<QString, QString> CannotRunOnePressOneDelete()
 {
     return {
@@ -153,20 +158,55 @@ std::map<QString, QString> CannotRunOnePressOneDelete()
 }
 }  // namespace
 
-static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& command)
+namespace {
+// The refusal the crawl met in s's window where s's record is not yet chosen: its 新增 and
+// the save refused; null where it met none there.
+const CrawlState* RefusalBefore(const QVector<CrawlState>& states, const CrawlState& s)
+{
+    if (s.steps.size() < 2)
+        return nullptr;
+    const qsizetype prefix = s.steps.size() - 2;
+    for (const CrawlState& r : states) {
+        if (r.mode != Mode::AfterRefusal || r.window != s.window || r.steps.size() != prefix + 2)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < prefix && same; ++i)
+            same = r.steps[i].name == s.steps[i].name;
+        if (same)
+            return &r;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// afterRefusal: a save refused first (新增, saved blank), then the record chosen and deleted,
+// as a user goes on after a refusal.
+static void DeletesLeaveTheFormAndTheFocusUsable(const QString& command, bool afterRefusal)
 {
     CrawlSweep sweep;
-    sweep.name = QStringLiteral("DeleteLeaves");
+    sweep.name = afterRefusal ? QStringLiteral("DeleteLeavesAfterRefusal") : QStringLiteral("DeleteLeaves");
     sweep.stepsShort = 2;  // the values shown before a record is chosen are read first
-    sweep.skip = [](const CrawlState& s) {
+    const QVector<CrawlState>& states = CrawlStates(command);
+    sweep.skip = [afterRefusal, &states](const CrawlState& s) {
         if (s.mode != Mode::AfterDelete && s.mode != Mode::DeleteRefused)
+            return QStringLiteral("-");
+        if (afterRefusal && !RefusalBefore(states, s))
             return QStringLiteral("-");
         return s.steps.size() >= 2 && s.steps[s.steps.size() - 2].name.isEmpty() ? QString()
                                                                                    : QStringLiteral("no record is chosen before its 删除");
     };
-    sweep.cannotRun = CannotRunDeleteLeaves();
-    sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
-    sweep.body = [](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults, std::shared_ptr<QString> cannot) {
+    sweep.cannotRun = afterRefusal ? CannotRunDeleteLeavesAfterRefusal() : CannotRunDeleteLeaves();
+    // After a refusal: where the window has a refusal as well as a delete (checked below).
+    if (!afterRefusal)
+        sweep.applies = WhereItHas({QStringLiteral("delete"), QStringLiteral("deleteCell")});
+    sweep.body = [afterRefusal, &states](Keyboard& k, const CrawlState& s, std::shared_ptr<QStringList> faults,
+                                         std::shared_ptr<QString> cannot) {
+        if (afterRefusal)
+            if (const CrawlState* r = RefusalBefore(states, s)) {
+                r->steps[r->steps.size() - 2].play(k);  // 新增
+                r->steps[r->steps.size() - 1].play(k);  // the blank record saved: refused
+                AnswerYes(k);
+            }
         auto opening = std::make_shared<std::map<QString, QString>>();
         k.check("the values shown with nothing chosen", [opening] {
             if (QWidget* w = StateWindow())
@@ -241,7 +281,20 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
             return QString();
         });
     };
-    RunSweep(sweep, command);
+    const QStringList ran = RunSweep(sweep, command);
+    if (afterRefusal) {
+        // Every window of this menu's crawl with a refusal and a delete that goes through
+        // from where the refusal was met: the sweep ran there.
+        QSet<QString> where;
+        for (const CrawlState& s : states)
+            if (s.mode == Mode::AfterDelete && sweep.skip(s).isEmpty())
+                where << s.window;
+        for (const QString& window : where)
+            EXPECT_TRUE(std::any_of(ran.begin(), ran.end(), [&](const QString& name) {
+                return std::any_of(states.begin(), states.end(), [&](const CrawlState& s) { return s.name == name && s.window == window; });
+            })) << sweep.name.toStdString() << " ran in no state of " << window.toStdString() << ", which has a refusal and a delete";
+        return;
+    }
     // Each window's own rule is met in its states after a delete.
     for (const auto& [entry, control] : FocusAfterDelete()) {
         const QString window = entry.section('/', 0, 0);
@@ -257,8 +310,18 @@ static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& com
             << ": take it off the list";
     }
 }
+static void ADeletedRecordLeavesTheFormAndTheFocusStaysUsable(const QString& command)
+{
+    DeletesLeaveTheFormAndTheFocusUsable(command, false);
+}
 static const bool registeredADeletedRecordLeavesTheFormAndTheFocusStaysUsable =
     RegisterCrawlSweep("ADeletedRecordLeavesTheFormAndTheFocusStaysUsable", ADeletedRecordLeavesTheFormAndTheFocusStaysUsable);
+static void ADeleteAfterARefusalLeavesTheFormAndTheFocusUsable(const QString& command)
+{
+    DeletesLeaveTheFormAndTheFocusUsable(command, true);
+}
+static const bool registeredADeleteAfterARefusalLeavesTheFormAndTheFocusUsable =
+    RegisterCrawlSweep("ADeleteAfterARefusalLeavesTheFormAndTheFocusUsable", ADeleteAfterARefusalLeavesTheFormAndTheFocusUsable);
 
 // 收费年月性质对应科目设置: the mapping deleted leaves the form empty for the next one (no
 // item, no nature checked, no subject), and the focus goes to its first box, 收费项目.

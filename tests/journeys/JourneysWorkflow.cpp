@@ -2,6 +2,8 @@
 #include "journeys/JourneyChecks.h"
 #include "journeys/Journeys.h"
 
+#include <QComboBox>
+
 namespace testsupport {
 
 namespace {
@@ -136,7 +138,13 @@ QVector<Journey> WorkflowJourneys()
                  .tabTo("List2").press(Qt::Key_Home).tabTo("Command2").press(Qt::Key_Space)
                  // QB004 deleted again.
                  .tabTo("MSFlexGrid1").press(Qt::Key_Down).check("QB004 shown", Shows("Text1", "QB004"))
-                 .tabTo("Command9").press(Qt::Key_Space).expectMessage("确认要删除 “QB004").press(Qt::Key_Y);
+                 .tabTo("Command9").press(Qt::Key_Space).expectMessage("确认要删除 “QB004").press(Qt::Key_Y)
+                 // The keys stay in the list of flows: ↓ switches neither the type nor the list.
+                 .expectFocus("MSFlexGrid1").press(Qt::Key_Down)
+                 .check("still 减免签报", [] {
+                     auto* c = InFocusedWindow<QComboBox>("Combo1");
+                     return c && c->currentText() == QStringLiteral("减免签报") ? QString() : QStringLiteral("the type switched");
+                 });
          },
          [](const Keyboard&) {
              EXPECT_EQ(StoredRows("select 流程代号, 流程名称 from 签报流程 where 签报类别 = '减免签报' order by 流程代号"),

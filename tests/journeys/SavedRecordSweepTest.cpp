@@ -486,6 +486,10 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
+namespace {
+QString KeysAfterSave(QWidget* form);
+}  // namespace
+
 TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
 {
     const SaveCase& c = GetParam();
@@ -503,7 +507,8 @@ TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
             if (!form)
                 return QStringLiteral("no window has the keys");
             saved = State(form);
-            return QString();
+            // The keys stay in the form, never on a button that closes it or deletes.
+            return KeysAfterSave(form);
         });
         CloseModalWindows(k);
         ASSERT_TRUE(k.run()) << c.name << ": " << k.failure().toStdString();

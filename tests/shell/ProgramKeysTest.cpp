@@ -6,6 +6,7 @@
 #include "contracts/frm合同类型设置.h"
 #include "permissions/frm专项权限设置.h"
 #include "support/Gestures.h"
+#include "support/Keyboard.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FrameStyle.h"
 #include "shell/frmToExcel.h"
@@ -14,7 +15,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QSettings>
 #include <QPushButton>
@@ -86,6 +89,65 @@ TEST_F(ProgramKeys, TheMenuTitleTheKeysAreOnIsHighlighted)
     EXPECT_LT(highlighted(first), 0.05);
     QTest::keyClick(bar, Qt::Key_Escape);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+// In an open menu of the main window, End goes to its last command and Home back to its
+// first, whichever command the keys are on, and Enter then runs that one; ↑ on the first
+// command goes round to the last, as Qt's menus do.
+TEST_F(ProgramKeys, HomeAndEndInAnOpenMenu)
+{
+    MDIForm1* m = shownMainWindow();
+    m->setFocus();
+    QMenuBar* bar = m->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto reachable = [](QMenu* menu) {
+        QList<QAction*> out;
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+                out << a;
+        return out;
+    };
+    const auto key = [](Qt::Key k) { QTest::keyClick(Keyboard::KeyTarget(), k); };
+    int menus = 0;
+    for (QAction* title : bar->actions()) {
+        if (!title->menu() || !title->isVisible() || !title->isEnabled() || reachable(title->menu()).size() < 3)
+            continue;
+        SCOPED_TRACE(title->text().toStdString());
+        ++menus;
+        QMenu* menu = title->menu();
+        const QList<QAction*> items = reachable(menu);
+        bar->setActiveAction(title);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), items[1]);
+        key(Qt::Key_End);
+        EXPECT_EQ(menu->activeAction(), items.last()) << "End";
+        key(Qt::Key_Home);
+        EXPECT_EQ(menu->activeAction(), items.first()) << "Home";
+        key(Qt::Key_Up);
+        EXPECT_EQ(menu->activeAction(), items.last()) << "↑ on the first";
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 2000));
+    }
+    EXPECT_GE(menus, 3);
+    // Enter runs the command Home went to.
+    for (QAction* title : bar->actions())
+        if (title->menu() && title->menu()->objectName() == QStringLiteral("关于")) {
+            bar->setActiveAction(title);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == title->menu(); }, 2000));
+            key(Qt::Key_End);
+            key(Qt::Key_Home);
+            QAction* first = title->menu()->activeAction();
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->objectName(), "关于软件");
+            QSignalSpy ran(first, &QAction::triggered);
+            key(Qt::Key_Return);
+            EXPECT_EQ(ran.count(), 1);
+            if (Form* about = OpenInstance("frmAbout"))
+                about->close();
+        }
 }
 
 // Ctrl+W closes the child window with the focus, and a separate window; Ctrl+Tab goes

@@ -9,10 +9,13 @@
 
 #include "contracts/frm合同会签路径详细设置.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
+#include "platform/dialogs/Messages.h"
 
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace testsupport;
 
@@ -123,6 +126,88 @@ TEST_F(Keys, EscInAnOpenEditableListClosesTheListAlone)
             w->Combo5->setFocus(Qt::BacktabFocusReason);
             ASSERT_TRUE(WaitUntil([&] { return w->Combo5->hasFocus(); }));
         }
+        w->setProperty("closingWithoutQuestions", true);
+        w->close();
+    });
+}
+
+// 合同会签路径详细设置 with real message boxes, every key through the X server: a 保存 refused
+// (新增 left blank), then a step chosen by a click and deleted by a click on 删除 (asked with
+// 是 the default: the user brought the pointer there). The keys go on in the list, not on 删除;
+// and 删除 pressed by Enter where the window put the keys asks with 否 the default, as it
+// does with the accessibility bus off: Enter, Enter deletes nothing the user did not choose.
+TEST_F(Keys, AfterARefusalADeleteLeavesTheKeysInTheListAndEnterDeletesNothingMore)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    const MessageHandler scripted = SetMessageHandler([](const ShownMessage& s) { return ShowMessageBox(s); });
+    struct Restore {
+        MessageHandler h;
+        ~Restore() { SetMessageHandler(std::move(h)); }
+    } restore{scripted};
+    const QString steps = QStringLiteral("select count(*) from 合同类型流转路径设置 where 路径编号 = '01-0001'");
+    ASSERT_EQ(scalar(steps).toInt(), 3);
+    auto* w = new frm合同会签路径详细设置;
+    w->setPath("编辑“01-0001 路径”的详细路径", "01-0001", false);
+    QPointer<frm合同会签路径详细设置> alive = w;
+    // The box up now, once the X server has given it the keys.
+    const auto box = [] {
+        QMessageBox* b = nullptr;
+        const bool up = QTest::qWaitFor([&] {
+            b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return b && b->isActiveWindow() && x11::FocusWindow() == b->winId();
+        }, 8000);
+        return up ? b : nullptr;
+    };
+    const auto gone = [](QMessageBox* b) {
+        QPointer<QMessageBox> p(b);
+        return QTest::qWaitFor([&] { return !p || !p->isVisible(); }, 8000);
+    };
+    inModal<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        const auto keysOn = [&](QWidget* c) {
+            return QTest::qWaitFor([&] { return c->hasFocus() && x11::FocusWindow() == w->window()->winId(); }, 8000);
+        };
+        w->Command6->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(keysOn(w->Command6));
+        x11::Keys({"space"});  // 新增
+        ASSERT_TRUE(keysOn(w->Text13)) << "the keys are on " << FocusName();
+        w->Command9->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(keysOn(w->Command9));
+        x11::Keys({"space"});  // 保存, blank: refused
+        QMessageBox* refusal = box();
+        ASSERT_TRUE(refusal) << "保存 was not refused";
+        EXPECT_EQ(refusal->text(), "请选择部门！");
+        x11::Keys({"Return"});
+        ASSERT_TRUE(gone(refusal));
+        ASSERT_TRUE(keysOn(w->Text13)) << "the keys are on " << FocusName();
+
+        // Step 1 chosen by a click, 删除 clicked.
+        const QModelIndex first = w->MSFlexGrid2->model()->index(1, 1);
+        x11::ClickAt(w->MSFlexGrid2->viewport()->mapToGlobal(w->MSFlexGrid2->visualRect(first).center()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Text13->text() == "4 工程部"; }, 8000)) << w->Text13->text().toStdString();
+        x11::ClickAt(w->Command8->mapToGlobal(w->Command8->rect().center()));
+        QMessageBox* ask = box();
+        ASSERT_TRUE(ask) << "删除 asked nothing";
+        EXPECT_TRUE(ask->text().contains("工程部")) << ask->text().toStdString();
+        ASSERT_TRUE(ask->defaultButton());
+        EXPECT_EQ(ask->defaultButton()->text(), "是(&Y)") << "the user clicked 删除";
+        x11::Keys({"Return"});
+        ASSERT_TRUE(gone(ask));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scalar(steps).toInt() == 2; }, 8000));
+        EXPECT_TRUE(keysOn(w->MSFlexGrid2)) << "after the delete the keys are on " << FocusName();
+
+        // 删除 given the keys by the window, Enter: 否 is the default.
+        w->Command8->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(keysOn(w->Command8));
+        x11::Keys({"Return"});
+        ask = box();
+        ASSERT_TRUE(ask) << "删除 asked nothing";
+        ASSERT_TRUE(ask->defaultButton());
+        EXPECT_EQ(ask->defaultButton()->text(), "否(&N)") << ask->text().toStdString();
+        x11::Keys({"Return"});
+        ASSERT_TRUE(gone(ask));
+        EXPECT_EQ(scalar(steps).toInt(), 2) << "Enter, Enter deleted a step the user never chose";
         w->setProperty("closingWithoutQuestions", true);
         w->close();
     });

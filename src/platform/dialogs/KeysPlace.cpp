@@ -93,9 +93,13 @@ std::vector<const QEvent*>& InFlight()
 }
 }  // namespace
 
-UserInput::UserInput(QObject* receiver, QEvent* event)
+UserInput::UserInput(QObject* receiver, QEvent* event, bool handedBack)
 {
-    if (!event->spontaneous() || !receiver->isWidgetType() || InAMessageBox(static_cast<QWidget*>(receiver)) ||
+    // A key the bus held comes in twice: as the system sends it, kept by the bus's filter
+    // before any control saw it, then handed back (sent, not spontaneous). Its first coming
+    // moves nothing; it is judged where it is delivered.
+    const bool fromUser = event->spontaneous() || (handedBack && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease));
+    if (!fromUser || !receiver->isWidgetType() || InAMessageBox(static_cast<QWidget*>(receiver)) ||
         std::find(InFlight().begin(), InFlight().end(), event) != InFlight().end())
         return;
     // A key goes to the control with the focus; one sent on to another control is no new key.

@@ -9,10 +9,12 @@ class QObject;
 // Around the delivery of every event to a widget (the application's notify): a user's
 // key, click or input method's text notes where the keys are, and a command pressed
 // (Enter, Space, a click, a shortcut) is judged by whether the user brought the keys to
-// where it was pressed since the last command.
+// where it was pressed since the last command. Keys the desktop's accessibility bus held
+// and hands back (handedBack) are the user's as they are delivered, so a command is judged
+// alike with the bus on or off.
 class UserInput {
 public:
-    UserInput(QObject* receiver, QEvent* event);
+    UserInput(QObject* receiver, QEvent* event, bool handedBack = false);
     ~UserInput();
     UserInput(const UserInput&) = delete;
     UserInput& operator=(const UserInput&) = delete;

@@ -73,6 +73,15 @@ bool KeyReplays::handedBack(QObject* receiver, const QEvent* e)
     return false;
 }
 
+bool KeyReplays::handingBack(const QEvent* e) const
+{
+    if (!replay_ || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(e);
+    return e->type() == replay_->type && key->key() == replay_->key && Held(key) == replay_->modifiers &&
+           key->text() == replay_->text;
+}
+
 bool KeyReplays::secondPass(const QEvent* e)
 {
     if (!replay_ || passed_)

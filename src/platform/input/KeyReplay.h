@@ -53,6 +53,10 @@ public:
     // Keys the bus holds now (its answer is due within a moment): what a key sent now will
     // come after.
     qsizetype held() const;
+    // True for a key the bus handed back, as it is delivered now (to its window, or on from
+    // the window to the control with the focus): the user's key, late, though not one the
+    // system sent as it came in.
+    bool handingBack(const QEvent* e) const;
 
 private:
     // Watches the receiver of a key coming in: its own filters run after every filter of the

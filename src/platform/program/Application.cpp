@@ -107,7 +107,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     if (event->type() == QEvent::ReadOnlyChange && receiver->isWidgetType())
         Guard([&] { FollowReadOnly(static_cast<QWidget*>(receiver)); });
     // Whether the keys a command is pressed on were brought there by the user.
-    const UserInput input(receiver, event);
+    const UserInput input(receiver, event, keys_.handingBack(event));
     bool handled = false;
     if (!Guard([&] {
             handled = keys_.deliver(receiver, event, [&] {

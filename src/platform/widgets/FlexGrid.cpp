@@ -1,5 +1,7 @@
 #include "platform/widgets/FlexGrid.h"
 
+#include <QScopeGuard>
+
 #include "platform/input/Composition.h"
 #include "platform/dialogs/Messages.h"
 
@@ -980,6 +982,7 @@ void FlexGrid::AddItem(const QString& tabbedTexts, int index)
 void FlexGrid::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex idx = indexAt(e->position().toPoint());
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     mouseRow_ = idx.isValid() ? idx.row() : -1;
     mouseCol_ = idx.isValid() ? idx.column() : -1;
     emit MouseDown(e->button(), e->position().toPoint());
@@ -994,6 +997,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     if (e->button() != Qt::LeftButton) {
         emit MouseUp(e->button(), e->position().toPoint());
         return;
@@ -1009,6 +1013,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     if (e->button() != Qt::LeftButton)
         return;
     QTableView::mouseDoubleClickEvent(e);
@@ -1298,6 +1303,16 @@ QRect FlexGrid::visualRect(const QModelIndex& idx) const
 
 void FlexGrid::scrollTo(const QModelIndex& idx, ScrollHint hint)
 {
+    // The row clicked stays under the pointer: the cell clicked moves not at all, another
+    // cell of its row (a handler moving the current cell along the row) only sideways.
+    if (pointerRow_.holdsCell(idx))
+        return;
+    const bool keepRow = pointerRow_.holds(idx);
+    const int keptAt = verticalScrollBar()->value();
+    const auto keep = qScopeGuard([&] {
+        if (keepRow)
+            verticalScrollBar()->setValue(keptAt);
+    });
     QTableView::scrollTo(idx, hint);
     if (!idx.isValid())
         return;

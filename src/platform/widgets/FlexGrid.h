@@ -4,6 +4,7 @@
 // 0-9, FormatString, the current Row/Col and cell merging. The cells live in one
 // model: texts by row and column, and colours, fonts, pictures and row data only
 // where a cell or row has its own, so a fill costs about what its texts cost.
+#include "platform/widgets/PointerRow.h"
 #include <QColor>
 #include <QIcon>
 #include <QPointer>
@@ -257,6 +258,7 @@ private:
     void paintFrozen(QPainter& p, bool rows) const;
     // Widens a fixed column to its widest text (row numbers growing with the rows).
     void fitFixedColumns();
+    PointerRow pointerRow_;
     FlexGridFrozenStrip* frozenRows_ = nullptr;
     FlexGridFrozenStrip* frozenCols_ = nullptr;
     bool fixedTextsChanged_ = false;

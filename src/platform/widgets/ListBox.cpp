@@ -66,8 +66,15 @@ void ListBox::keyPressEvent(QKeyEvent* e)
     holding([&] { QListWidget::keyPressEvent(e); });
 }
 
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!pointerRow_.holds(index))
+        QListWidget::scrollTo(index, hint);
+}
+
 void ListBox::mousePressEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     // Only the left button chooses an item (see mouseReleaseEvent).
     if (e->button() != Qt::LeftButton)
         return;
@@ -78,6 +85,7 @@ void ListBox::mousePressEvent(QMouseEvent* e)
 
 void ListBox::mouseReleaseEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     if (e->button() != Qt::LeftButton)
         return;
     QPointer<ListBox> self(this);
@@ -90,6 +98,7 @@ void ListBox::mouseReleaseEvent(QMouseEvent* e)
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     if (e->button() != Qt::LeftButton)
         return;
     QListWidget::mouseDoubleClickEvent(e);

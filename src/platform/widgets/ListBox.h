@@ -3,6 +3,7 @@
 // current: focus is not a choice, so a handler of the current item runs only when the
 // user moves to or clicks an item. The list shows its focus by its frame meanwhile.
 // A list shown as a drop-down picker says so with setDropDown (platform/widgets/DropDown.h).
+#include "platform/widgets/PointerRow.h"
 #include "platform/widgets/DropDown.h"
 
 #include <QListWidget>
@@ -35,7 +36,11 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
+public:
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 private:
+    PointerRow pointerRow_;
     void applyQuietly(int row);
     // Runs a press or a key, then puts back a row set quietly meanwhile.
     template <class F> void holding(F&& base);

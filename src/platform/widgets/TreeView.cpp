@@ -377,8 +377,15 @@ QList<Node*> TreeView::BuiltNodes() const
     return out;
 }
 
+void TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!pointerRow_.holds(index))
+        QTreeWidget::scrollTo(index, hint);
+}
+
 void TreeView::mousePressEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     emit MouseDown(e->button(), e->position().toPoint());
     // Only the left button chooses a node: a right press acts on the node already chosen
     // (a window's right-click menu), which is the one highlighted.
@@ -391,6 +398,7 @@ void TreeView::mousePressEvent(QMouseEvent* e)
 
 void TreeView::mouseReleaseEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     if (e->button() != Qt::LeftButton) {
         emit MouseUp(e->button(), e->position().toPoint());
         return;
@@ -407,6 +415,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* e)
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    const PointerRow::Handling pointer(pointerRow_, this, e->position().toPoint());
     if (e->button() != Qt::LeftButton)
         return;
     QTreeWidget::mouseDoubleClickEvent(e);

@@ -4,6 +4,7 @@
 // NodeClick and NodeCheck are raised by the user's actions only. Coming into the tree
 // by the keyboard makes no node current: focus is not a choice.
 // A drop-down tree says so with setDropDown (platform/widgets/DropDown.h).
+#include "platform/widgets/PointerRow.h"
 #include "platform/core/PlainHash.h"
 #include "platform/widgets/DropDown.h"
 
@@ -135,7 +136,11 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
+public:
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 private:
+    PointerRow pointerRow_;
     void forget(Node* node);
     void buildAll() const;
     void buildFrom(std::vector<Node*>& stack) const;

@@ -1,6 +1,7 @@
 // Pickers by keys alone: a panel or a drop-down list opens with the focus inside, Tab never
 // stops on what it covers, Esc and Tab close it and the focus goes back to its opener.
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 
 #include "platform/widgets/DropDown.h"
 #include "platform/widgets/ListBox.h"
@@ -10,6 +11,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -237,4 +240,45 @@ TEST(PickerPanel, ClosedWithTheKeysTheFocusMovesOnceToTheOpener)
         EXPECT_FALSE(picker->isVisible());
         EXPECT_EQ(trail, QStringList({"opener"}));
     }
+}
+
+// A pick by double-click in a drop-down tree of a window that scrolls sideways: the keys go
+// back to the button that opened it and the window stays where it is. (Hidden with the keys,
+// the tree would pass them down the Tab chain first, to a box at the window's left edge, and
+// the frame would scroll there, under the pointer.)
+TEST(PickerPanel, APickByDoubleClickKeepsTheWindowWhereItIs)
+{
+    QScrollArea frame;
+    frame.resize(400, 300);
+    auto* inner = new QWidget;
+    inner->resize(1200, 280);
+    auto* opener = new QPushButton("…", inner);
+    opener->setObjectName("opener");
+    opener->setGeometry(1100, 10, 40, 24);
+    auto* tree = new TreeView(inner);
+    tree->setObjectName("tree");
+    tree->setGeometry(950, 40, 200, 200);
+    Node* a = tree->Add(QString(), 0, "$a", "甲");
+    tree->Add(QString(), 0, "$b", "乙");
+    auto* left = new QLineEdit(inner);  // after the tree in the Tab chain, at the left edge
+    left->setObjectName("left");
+    left->setGeometry(10, 10, 100, 24);
+    SetDropDown(tree, DropDown::TakesOnDouble);
+    tree->hide();
+    frame.setWidget(inner);
+    QObject::connect(opener, &QPushButton::clicked, tree, [tree] { tree->show(); });
+    QObject::connect(tree, &TreeView::NodeDblClick, tree, [tree] { tree->hide(); });
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.horizontalScrollBar()->setValue(frame.horizontalScrollBar()->maximum());
+    const int scrolled = frame.horizontalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(tree->isVisible());
+    testsupport::DblClickNode(tree, a);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_EQ(Focus(), "opener");
+    EXPECT_EQ(frame.horizontalScrollBar()->value(), scrolled) << "the window was thrown sideways";
 }
