@@ -147,7 +147,13 @@ std::map<QString, QString> CannotRunDeleteLeaves()
 }
 std::map<QString, QString> CannotRunDeleteLeavesAfterRefusal()
 {
+    // After the refused save these lists' windows keep their new record: the first record
+    // chosen then leaves 删除 unusable, so the sweep's gesture reaches no delete.
+    const QString why = QStringLiteral("删除 waits while the refused new record is kept");
     return {
+        {QStringLiteral("报销审批路径设置 › 审批环节列表·删除后"), why},
+        {QStringLiteral("文件类型及名称设置 › 文件名称·删除后"), why},
+        {QStringLiteral("文件类型及名称设置 › 文件附件设置·删除后"), why},
     };
 }
 std::map<QString, QString> CannotRunOnePressOneDelete()

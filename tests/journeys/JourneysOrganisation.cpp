@@ -75,7 +75,7 @@ QVector<Journey> OrganisationJourneys()
                  .expectFocus("Text24").type("水泵维保").tabTo("Text25").type("2024-01-01")
                  .tabTo("Command9").press(Qt::Key_Space)
                  .tabTo("Command7").press(Qt::Key_Space)  // departments
-                 .tabTo("TreeView1").press(Qt::Key_Home).press(Qt::Key_Down).press(Qt::Key_Space)  // 2 综合管理部
+                 .tabTo("TreeView1").press(Qt::Key_Home).press(Qt::Key_Right).press(Qt::Key_Down).press(Qt::Key_Space)  // the root opened, 2 综合管理部
                  .tabTo("Command12").press(Qt::Key_Space)
                  .tabTo("Command13").press(Qt::Key_Space)
                  .tabTo("Command11").press(Qt::Key_Space)

@@ -1,6 +1,7 @@
 // The case watchdog (tests/support/CaseWatchdog.h) ends a case that makes no progress and
 // names it with its last progress; a case that is only long, its keys coming all along,
 // runs to its end. Each is played in a child run of this program with a short limit.
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -73,8 +74,9 @@ TEST(CaseWatchdog, EndsACaseWithoutProgressNeverALongOne)
 
     const Child silent = RunHelper(QStringLiteral("DISABLED_SilentAfterAKey"), 3);
     EXPECT_EQ(silent.exitCode, 3) << silent.output.toStdString();
-    EXPECT_TRUE(silent.output.contains(
-        QStringLiteral("[  HUNG    ] CaseWatchdogHelper.DISABLED_SilentAfterAKey: no progress for 3 s")))
+    // The program ends a grace after the case stalled, and says how long it had no progress.
+    EXPECT_TRUE(silent.output.contains(QRegularExpression(
+        QStringLiteral(R"(\[  HUNG    \] CaseWatchdogHelper\.DISABLED_SilentAfterAKey: no progress for \d+ s)"))))
         << silent.output.toStdString();
     EXPECT_TRUE(silent.output.contains(QStringLiteral("a key to typedInto"))) << silent.output.toStdString();
 }
