@@ -1,6 +1,7 @@
 // Every window that stores departments, with a department ended and one deleted at another
 // console after the window read its tree: the save refuses, naming them, and stores
 // nothing. And the rule itself: a department stored is one the tree would show now.
+#include "common/InForceFixture.h"
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
@@ -35,48 +36,7 @@ using namespace testsupport;
 
 namespace {
 
-class DepartmentsInForce : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-        // The seal register keeps its pictures' working files under the program's folder.
-        QDir().mkpath(tempPath("app"));
-        SetAppPath(tempPath("app"));
-    }
-    void TearDown() override
-    {
-        SetAppPath(QString());
-        DbTest::TearDown();
-    }
-
-public:
-    using DbTest::dbPath;
-    using DbTest::exec;
-    using DbTest::modal;
-    using DbTest::msgs;
-    using DbTest::rows;
-    template <class W>
-    void modally(W* w, const std::function<void(W*)>& body)
-    {
-        inModal<W>(w, [&](W* shown) {
-            Activate(shown);
-            body(shown);
-        });
-    }
-    QString dump(const QString& table)
-    {
-        QStringList out;
-        for (const Db::Row& r : rows("select * from " + table + " order by 1")) {
-            QStringList cells;
-            for (int i = 0; i < r.count(); ++i)
-                cells << r.value(i).toString();
-            out << cells.join('|');
-        }
-        return out.join('\n');
-    }
-};
+class DepartmentsInForce : public InForceTest {};
 
 // A department and one of its posts with a holder.
 struct Department {

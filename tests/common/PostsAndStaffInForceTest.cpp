@@ -2,6 +2,7 @@
 // department or ended, or the staff member gone or left, at another console after the window
 // read it: the save refuses in its transaction, naming the record, and stores nothing. And
 // the rule itself, over every kind the references declare, in one statement per kind.
+#include "common/InForceFixture.h"
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
@@ -28,47 +29,7 @@ using namespace testsupport;
 
 namespace {
 
-class PostsAndStaffInForce : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-        // The seal register keeps its pictures' working files under the program's folder.
-        QDir().mkpath(tempPath("app"));
-        SetAppPath(tempPath("app"));
-    }
-    void TearDown() override
-    {
-        SetAppPath(QString());
-        DbTest::TearDown();
-    }
-
-public:
-    using DbTest::dbPath;
-    using DbTest::exec;
-    using DbTest::msgs;
-    using DbTest::rows;
-    template <class W>
-    void modally(W* w, const std::function<void(W*)>& body)
-    {
-        inModal<W>(w, [&](W* shown) {
-            Activate(shown);
-            body(shown);
-        });
-    }
-    QString dump(const QString& table)
-    {
-        QStringList out;
-        for (const Db::Row& r : rows("select * from " + table + " order by 1")) {
-            QStringList cells;
-            for (int i = 0; i < r.count(); ++i)
-                cells << r.value(i).toString();
-            out << cells.join('|');
-        }
-        return out.join('\n');
-    }
-};
+class PostsAndStaffInForce : public InForceTest {};
 
 // What another console does to post 41 (工程部经理 of 4 工程部) after the window read it.
 enum class Change { Deleted, Moved, Ended };
