@@ -5,6 +5,7 @@
 #include "support/Gestures.h"
 
 #include "platform/program/Shell.h"
+#include "platform/widgets/TreeView.h"
 
 #include <QDir>
 
@@ -54,5 +55,14 @@ public:
         return out.join('\n');
     }
 };
+
+// Chooses a tree's node by key as a click does.
+inline void PickNode(TreeView* tree, const QString& key)
+{
+    Node* n = tree->NodeByKey(key);
+    ASSERT_NE(n, nullptr) << key.toStdString();
+    tree->setSelectedItem(n);
+    ClickNode(tree, n);
+}
 
 }  // namespace testsupport

@@ -55,14 +55,6 @@ struct Case {
     std::function<void(PostsAndStaffInForce*, const std::function<void()>& lapse)> act;
 };
 
-void PickNode(TreeView* tree, const QString& key)
-{
-    Node* n = tree->NodeByKey(key);
-    ASSERT_NE(n, nullptr) << key.toStdString();
-    tree->setSelectedItem(n);
-    ClickNode(tree, n);
-}
-
 QVector<Case> Cases()
 {
     using T = PostsAndStaffInForce;
