@@ -28,6 +28,10 @@ int main(int argc, char** argv)
     if (!testsupport::AccessibilityAsAsked())
         return 1;
     ::testing::InitGoogleTest(&argc, argv);
+    // Waits on the X server, the window manager and the input method end by progress: run
+    // by hand, a case still ends once it makes none for a minute.
+    if (qEnvironmentVariableIsEmpty("QUILLON_CASE_LIMIT"))
+        qputenv("QUILLON_CASE_LIMIT", "60");
     testsupport::CaseWatchdog::InstallFromEnvironment();
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 // composition (the box keeps the text it had) and then does what it always does; a control
 // that takes no typing takes no input-method text either.
 #include "im/RealInputMethod.h"
+#include "support/Waits.h"
 #include "support/Keyboard.h"
 #include "support/ShellFixture.h"
 
@@ -60,7 +61,7 @@ protected:
         // The login window's input context first, so the main window's is told from it.
         const QStringList none = InputContexts();
         QPointer<frmLogin> login = start();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(login));
+        EXPECT_TRUE(WaitUntilActive(login));
         EXPECT_TRUE(NewInputContext(none));
         const QStringList before = InputContexts();
         logIn(login, SuperUserName(), SuperUserPassword());
@@ -69,7 +70,7 @@ protected:
             ADD_FAILURE() << "not logged in";
             return nullptr;
         }
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        EXPECT_TRUE(WaitUntilActive(m));
         EXPECT_TRUE(NewInputContext(before));
         return m;
     }
@@ -89,8 +90,8 @@ protected:
             ADD_FAILURE() << "no window from " << command.toStdString();
             return nullptr;
         }
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w->window()));
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        EXPECT_TRUE(WaitUntilExposed(w->window()));
+        EXPECT_TRUE(WaitUntilActive(w->window()));
         Forget();
         msgs->clear();
         return w;
@@ -134,7 +135,7 @@ protected:
         auto* w = new frm合同审批会签路径;
         w->setContractType("合同类型“设备维保合同”的审批（会签）路径", "01");
         inModal<frm合同审批会签路径>(w, [&](frm合同审批会签路径* w) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+            ASSERT_TRUE(WaitUntilActive(w->window()));
             ASSERT_TRUE(NewInputContext(before));
             body(w);
         });
@@ -185,7 +186,7 @@ bool TypeDigits(QLineEdit* box, const QString& digits)
         keys << QString(c);
     const QString expected = box->text() + digits;
     Keys(keys);
-    if (QTest::qWaitFor([&] { return box->text() == expected; }))
+    if (WaitUntil([&] { return box->text() == expected; }))
         return true;
     ADD_FAILURE() << "typed " << digits.toStdString() << ", the box shows " << box->text().toStdString() << ", the focus is on "
                   << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
@@ -270,8 +271,8 @@ TEST_F(RealInputMethod, LoginActsOnTheUserNameAsItWasBeforeTheComposition)
         SCOPED_TRACE(anotherProgram ? "another program's window" : "登录");
         const QStringList before = InputContexts();
         QPointer<frmLogin> login = start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+        ASSERT_TRUE(WaitUntilExposed(login));
+        ASSERT_TRUE(WaitUntilActive(login));
         ASSERT_TRUE(NewInputContext(before));
         ASSERT_TRUE(ClickOn(login->TxtUser));
         ASSERT_TRUE(Spell("lvyou", "lv you"));
@@ -417,19 +418,19 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
     auto altTap = [this] {
         QMenuBar* bar = main()->menuBar();
         Keys({"alt"});
-        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->hasFocus(); }, 8000)) << "the menu bar did not take the keys";
+        EXPECT_TRUE(WaitUntil([bar] { return bar->hasFocus(); })) << "the menu bar did not take the keys";
         EXPECT_TRUE(Press("Escape"));
     };
     // F4 with the letters pending: the picker or list opens over the box as it was; Esc closes it.
     auto f4 = [](QWidget* box) {
         EXPECT_TRUE(PressEither({"F4"}, Qt::Key_F4));
-        EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() != box; }, 8000)) << "F4 opened nothing";
+        EXPECT_TRUE(WaitUntil([box] { return QApplication::focusWidget() != box; })) << "F4 opened nothing";
         EXPECT_TRUE(Press("Escape"));
     };
     // A click on the main window's background, then back at the end of the box.
     auto toTheMainWindowAndBack = [this](QLineEdit* box) {
         EXPECT_TRUE(ClickOnBackground(main()->mdiArea()->viewport()) || ClickOnBackground(main()->statusBar()));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return main()->isActiveWindow(); }, 8000));
+        EXPECT_TRUE(WaitUntil([this] { return main()->isActiveWindow(); }));
         EXPECT_TRUE(ClickAtEnd(box));
     };
     const QString travelName = "select 科目名称 from 财务科目 where 科目代号 = '660201'";
@@ -518,7 +519,7 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
              ASSERT_TRUE(taxpayer);
              QWidget* top = taxpayer->window();
              top->move(top->screen()->geometry().bottomRight() - QPoint(260, 160));
-             EXPECT_TRUE(QTest::qWaitFor([top] { return top->isActiveWindow(); }, 8000));
+             EXPECT_TRUE(WaitUntil([top] { return top->isActiveWindow(); }));
              EXPECT_TRUE(ClickOnBackground(top));
              EXPECT_TRUE(ClickAtEnd(static_cast<QLineEdit*>(office(f)->Text9[1])));
              EXPECT_TRUE(ClickOn(office(f)->Command3D20));
@@ -544,7 +545,7 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
          [this, office](Form* f) -> QWidget* {
              EXPECT_TRUE(ClickOn(office(f)->Command3D8));
              frmToExcel* excel = frmToExcel::Instance();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(excel->window()));
+             EXPECT_TRUE(WaitUntilActive(excel->window()));
              EXPECT_TRUE(ClickAtEnd(excel->Text1[2]));
              return excel->Text1[2];
          },
@@ -579,9 +580,9 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
          [xmessage, saveItems](Form* f) {
              QWidget* box = QApplication::focusWidget();
              Keys({"alt+Tab"});
-             EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::focusWindow(); }, 8000)) << "Alt+Tab left the console";
+             EXPECT_TRUE(WaitUntil([] { return !QGuiApplication::focusWindow(); })) << "Alt+Tab left the console";
              Keys({"alt+Tab"});
-             EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 8000)) << "Alt+Tab came back";
+             EXPECT_TRUE(WaitUntil([] { return QGuiApplication::focusWindow() != nullptr; })) << "Alt+Tab came back";
              EXPECT_EQ(QApplication::focusWidget(), box);
              xmessage->reset();
              saveItems(f);
@@ -648,7 +649,7 @@ TEST_F(RealInputMethod, WhateverTakesTheFocusCancelsThePendingComposition)
              QPointer<Form> form(f);
              QPointer<QMdiSubWindow> frame(sub);
              EXPECT_TRUE(ClickOn(sub, button.center()));
-             EXPECT_TRUE(QTest::qWaitFor([&] { return !form || form->isUnloaded() || !frame || !frame->isVisible(); }));
+             EXPECT_TRUE(WaitUntil([&] { return !form || form->isUnloaded() || !frame || !frame->isVisible(); }));
          },
          [](Form*) { return QString(); }, "", travelName, "差旅费"},
         {"a flow's name, then 存盘", "签报流程设置",

@@ -1,4 +1,5 @@
 #include "im/RealInputMethod.h"
+#include "support/Waits.h"
 
 #include "wm/X11.h"
 
@@ -18,22 +19,16 @@
 
 namespace realim {
 
+using testsupport::WaitUntil;
+
 namespace {
 QList<Sent> received;
 int keyPresses = 0;
 QList<int> keysPressed;
 int mouseReleases = 0;
-constexpr int kWait = 8000;
 
-void Xdotool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-    }
-}
+// (Runs to its end or until the case makes no progress, as every X tool of the tests.)
+void Xdotool(const QStringList& args) { x11::Run(QStringLiteral("xdotool"), args); }
 }  // namespace
 
 bool RecordingApplication::notify(QObject* receiver, QEvent* event)
@@ -90,14 +85,13 @@ QStringList InputContexts()
 
 bool NewInputContext(const QStringList& before)
 {
-    const bool made = QTest::qWaitFor(
+    const bool made = WaitUntil(
         [&] {
             for (const QString& id : InputContexts())
                 if (!before.contains(id))
                     return true;
             return false;
-        },
-        kWait);
+        });
     if (!made)
         fprintf(stderr, "fcitx5 made no input context for the new window:\n%s\n", qPrintable(DebugInfo()));
     return made;
@@ -113,21 +107,27 @@ bool Ready()
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QRegularExpression focused(QStringLiteral("program:%1 .*focus:1").arg(QRegularExpression::escape(program)));
     QString last;
-    auto focusedContext = [&] {
-        last = DebugInfo();
-        return focused.match(last).hasMatch();
-    };
-    if (QTest::qWaitFor(focusedContext, 3000))
-        return true;
     // Now and then fcitx5 is left believing no control of the window has the focus although
     // Qt told it of this one (a focus in the box, after the grid re-announced itself): the
-    // keys then go past the input method as plain letters. Said, and told again, so the
-    // cases after it still run.
-    fprintf(stderr, "INPUT METHOD NOT TOLD OF THE FOCUS on %s (%s): told again\n%s\n", qPrintable(f->objectName()),
-            f->metaObject()->className(), qPrintable(last));
-    if (QWindow* win = QGuiApplication::focusWindow())
-        emit win->focusObjectChanged(QGuiApplication::focusObject());
-    const bool ready = QTest::qWaitFor(focusedContext, kWait);
+    // keys then go past the input method as plain letters. Once fcitx5 has answered many
+    // times without it (it is making progress, not this), it is told again.
+    int answers = 0;
+    bool toldAgain = false;
+    auto focusedContext = [&] {
+        last = DebugInfo();
+        if (focused.match(last).hasMatch())
+            return true;
+        if (!last.isEmpty() && ++answers % 50 == 0) {
+            if (!toldAgain)
+                fprintf(stderr, "INPUT METHOD NOT TOLD OF THE FOCUS on %s (%s): told again\n%s\n", qPrintable(f->objectName()),
+                        f->metaObject()->className(), qPrintable(last));
+            toldAgain = true;
+            if (QWindow* win = QGuiApplication::focusWindow())
+                emit win->focusObjectChanged(QGuiApplication::focusObject());
+        }
+        return false;
+    };
+    const bool ready = WaitUntil(focusedContext, QStringLiteral("fcitx5 to focus the input context of ") + f->objectName());
     if (!ready)
         fprintf(stderr, "fcitx5 has no focused input context of %s:\n%s\n", qPrintable(program), qPrintable(last));
     return ready;
@@ -147,35 +147,33 @@ bool Spell(const QString& letters, const QString& preedit)
     for (QChar c : letters)
         keys << QString(c);
     Keys(keys);
-    return QTest::qWaitFor(
+    return WaitUntil(
         [&] {
             for (qsizetype i = from; i < received.size(); ++i)
                 if (received[i].preedit == preedit)
                     return true;
             return false;
-        },
-        kWait);
+        });
 }
 
 bool CommitWith(const QString& key, const QString& commit)
 {
     const qsizetype from = received.size();
     Keys({key});
-    return QTest::qWaitFor(
+    return WaitUntil(
         [&] {
             for (qsizetype i = from; i < received.size(); ++i)
                 if (received[i].commit == commit)
                     return true;
             return false;
-        },
-        kWait);
+        });
 }
 
 bool Press(const QString& key)
 {
     const int before = keyPresses;
     Keys({key});
-    return QTest::qWaitFor([&] { return keyPresses > before; }, kWait);
+    return WaitUntil([&] { return keyPresses > before; });
 }
 
 bool PressEither(const QStringList& keys, int last, const std::optional<QString>& preedit)
@@ -185,14 +183,13 @@ bool PressEither(const QStringList& keys, int last, const std::optional<QString>
     const qsizetype from = received.size();
     const qsizetype keysFrom = keysPressed.size();
     Keys(keys);
-    return QTest::qWaitFor(
+    return WaitUntil(
         [&] {
             for (qsizetype i = from; i < received.size(); ++i)
                 if (!received[i].commit.isEmpty() || (preedit && received[i].preedit == *preedit))
                     return true;
             return keysPressed.indexOf(last, keysFrom) >= 0;
-        },
-        kWait);
+        });
 }
 
 bool ClickOn(QWidget* w, QPoint local)
@@ -220,7 +217,7 @@ bool ClickOn(QWidget* w, QPoint local)
     // when the pointer is already there.
     Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
              QStringLiteral("1")});
-    const bool done = QTest::qWaitFor([&] { return mouseReleases > before; }, kWait);
+    const bool done = WaitUntil([&] { return mouseReleases > before; });
     if (!done) {
         static int shot = 0;
         const QString file = QStringLiteral("/tmp/im-click-%1.png").arg(++shot);
@@ -235,7 +232,7 @@ bool ClickOnBackground(QWidget* w)
     // A window just moved or shown may not be where the window manager puts it yet, and the
     // candidate window may still be closing: look again for a while before giving up.
     QPoint spot(-1, -1);
-    const bool found = QTest::qWaitFor([w, &spot] {
+    const bool found = WaitUntil([w, &spot] {
         const QRect r = w->rect().adjusted(4, 4, -4, -4);
         for (int y = r.bottom(); y >= r.top(); y -= 16)
             for (int x = r.right(); x >= r.left(); x -= 16) {
@@ -246,7 +243,7 @@ bool ClickOnBackground(QWidget* w)
                 }
             }
         return false;
-    }, kWait);
+    });
     if (found)
         return ClickOn(w, spot);
     fprintf(stderr, "no free spot on %s at %d,%d %dx%d\n", qPrintable(w->objectName()), w->mapToGlobal(QPoint()).x(),
@@ -259,7 +256,7 @@ AnotherProgram::AnotherProgram() : process_(new QProcess)
     QWidget* was = QApplication::activeWindow();
     // In the screen's upper right corner, clear of the boxes the cases spell in.
     process_->start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("-0+0"), QStringLiteral("another program")});
-    focused_ = process_->waitForStarted(kWait) && QTest::qWaitFor([] { return !QGuiApplication::focusWindow(); }, kWait);
+    focused_ = process_->waitForStarted(-1) && WaitUntil([] { return !QGuiApplication::focusWindow(); });
     if (!focused_)
         fprintf(stderr, "xmessage did not take the focus from %s\n", was ? qPrintable(was->objectName()) : "nothing");
 }
@@ -267,9 +264,9 @@ AnotherProgram::AnotherProgram() : process_(new QProcess)
 AnotherProgram::~AnotherProgram()
 {
     process_->kill();
-    process_->waitForFinished(kWait);
+    process_->waitForFinished(-1);
     delete process_;
-    if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, kWait))
+    if (!WaitUntil([] { return QGuiApplication::focusWindow() != nullptr; }))
         fprintf(stderr, "the console did not get the focus back from xmessage\n");
 }
 

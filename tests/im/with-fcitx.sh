@@ -73,12 +73,10 @@ has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
 }
-for _ in $(seq 150); do
-  has_name && break
+until has_name; do
   kill -0 "$im_pid" 2>/dev/null || { cat "$work/fcitx5.log" >&2; echo "fcitx5 did not start" >&2; exit 1; }
   sleep 0.1
 done
-has_name || { cat "$work/fcitx5.log" >&2; echo "fcitx5 took no D-Bus name in time" >&2; exit 1; }
 
 set +e
 QT_IM_MODULE=fcitx QT_QPA_PLATFORM=xcb "$@"

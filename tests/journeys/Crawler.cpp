@@ -13,6 +13,7 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/TreeView.h"
 #include "shell/Connection.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,11 +77,83 @@ QWidget* StateWindow()
     return nullptr;
 }
 
+namespace {
+// Under a window manager a window is there for the keys and clicks once the manager has
+// activated it, which it does in its own time: each gesture acts on the window the step
+// before waited for (Settle), never on one that only still has the focus. Offscreen a
+// window shown is active at once, and the window with the focus is the one.
+QPointer<QWidget>& Awaited()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+// The windows shown before the last gesture: a window shown since is the one it opened.
+QList<QPointer<Form>>& ShownBefore()
+{
+    static QList<QPointer<Form>> forms;
+    return forms;
+}
+QList<QPointer<Form>> VisibleForms();
+
+// The window the user is in, where it is still shown (a window just closed may hold the
+// activation until the window manager hands it on).
+QWidget* ShownStateWindow()
+{
+    QWidget* w = StateWindow();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+QWidget* ActingWindow()
+{
+    if (!WaitsOnOtherProcesses())
+        return StateWindow();
+    QWidget* w = Awaited();
+    return w && w->isVisible() ? w : ShownStateWindow();
+}
+
+bool MessageBoxUp() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
+
+// The window a gesture led to: the modal window it opened, else the newest window it showed,
+// else the window it acted in, still shown; null where that closed and nothing is active yet.
+QWidget* LedTo()
+{
+    if (QWidget* m = QApplication::activeModalWidget(); m && !qobject_cast<QMessageBox*>(m))
+        return StateWindow();
+    QWidget* newest = nullptr;
+    for (const QPointer<Form>& f : VisibleForms())
+        if (f && !ShownBefore().contains(f))
+            newest = f;
+    if (newest)
+        return newest;
+    if (QWidget* w = Awaited(); w && w->isVisible())
+        return w;
+    // The window it acted in closed: whatever the window manager activates next (the main
+    // window where no settings window is left).
+    QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return nullptr;
+    QWidget* s = ShownStateWindow();
+    return s ? s : active;
+}
+}  // namespace
+
+QWidget* AwaitedWindow() { return ActingWindow(); }
+
 Keyboard& Gesture(Keyboard& k, const QString& what, std::function<QString(QWidget*)> act)
 {
+    // The window the step before waited for, active (a message box answered hands the
+    // activation back in the window manager's time; one still open holds it, and the
+    // gesture meets it as a user would).
+    if (WaitsOnOtherProcesses())
+        k.waitFor("the window active for " + what, [] {
+            QWidget* w = ActingWindow();
+            return w && (MessageBoxUp() || w->window()->isActiveWindow());
+        });
     // Named as a key: a gesture that starts a modal loop lets the next steps play inside it.
     return k.check("key (" + what + ")", [act] {
-        QWidget* w = StateWindow();
+        QWidget* w = ActingWindow();
+        ShownBefore() = VisibleForms();
+        Awaited() = w;
         return w ? act(w) : QStringLiteral("no window to act in");
     });
 }
@@ -98,20 +171,23 @@ Keyboard& AnswerYes(Keyboard& k)
 Keyboard& Settle(Keyboard& k)
 {
     auto turns = std::make_shared<int>(0);
-    // Under a window manager a window just shown modally takes the keys only once the manager
-    // has activated it; acting on it before then finds no focus in it. A few seconds at most:
-    // a window the manager never activates is judged as it is.
-    const bool managed = QGuiApplication::platformName() == QLatin1String("xcb");
-    auto since = std::make_shared<QElapsedTimer>();
-    return k.waitFor("what the gesture started shows", [turns, managed, since] {
+    // Under a window manager the window a gesture showed (or went back to) takes the keys only
+    // once the manager has activated it: the wait ends then, or when the case makes no
+    // progress. A message box is answered by the steps after it.
+    return k.waitFor("what the gesture started shows", [turns] {
         if (++*turns < 4)
             return false;
-        QWidget* m = QApplication::activeModalWidget();
-        if (!managed || !m || m->isActiveWindow())
+        if (!WaitsOnOtherProcesses())
             return true;
-        if (!since->isValid())
-            since->start();
-        return since->elapsed() > 3000;
+        if (MessageBoxUp())
+            return true;
+        QWidget* w = LedTo();
+        if (!w || !w->window()->isActiveWindow())
+            return false;
+        // (The main window itself is no window of a state: the steps after find none.)
+        Awaited() = MDIForm1::exists() && w == MDIForm1::instance() ? nullptr : w;
+        ShownBefore() = VisibleForms();
+        return true;
     });
 }
 
@@ -1803,7 +1879,19 @@ Keyboard& Reach(Keyboard& k, const CrawlState& s)
         item->trigger();
         return QString();
     });
-    k.waitFor("the window", [] { return WindowOf(QApplication::focusWidget()) != nullptr; });
+    k.check("nothing awaited yet", [] {
+        Awaited() = nullptr;
+        ShownBefore().clear();
+        return QString();
+    });
+    k.waitFor("the window", [] {
+        Form* f = WindowOf(QApplication::focusWidget());
+        if (f && (!WaitsOnOtherProcesses() || f->window()->isActiveWindow())) {
+            Awaited() = f;
+            ShownBefore() = VisibleForms();
+        }
+        return f != nullptr && Awaited() == f;
+    });
     for (const CrawlStep& step : s.steps)
         step.play(k);
     return k;

@@ -87,6 +87,10 @@ Keyboard& Reach(Keyboard& k, const CrawlState& s);
 // with the focus, or the active one.
 QWidget* StateWindow();
 
+// The window the steps act in: under a window manager the one the last step waited for
+// (shown and activated), offscreen StateWindow().
+QWidget* AwaitedWindow();
+
 // The objectNames of the windows the crawl met so far (the menu's and those they open).
 QStringList WindowsMet();
 
@@ -95,7 +99,9 @@ QStringList WindowsMet();
 Keyboard& Gesture(Keyboard& k, const QString& what, std::function<QString(QWidget* window)> act);
 // Answers every message box, one after another: Yes where it asks, OK otherwise.
 Keyboard& AnswerYes(Keyboard& k);
-// Waits a few turns of the event loop for what a gesture started to show.
+// Waits a few turns of the event loop for what a gesture started to show; under a window
+// manager, until the window it showed or went back to is active (or the case makes no
+// progress).
 Keyboard& Settle(Keyboard& k);
 
 // The tests parametrised by the menu's windows name each by its place in the table.

@@ -1,10 +1,13 @@
 #pragma once
 // A case that waits on a window manager or an input method forever would hold its program
-// until ctest's limit, and the log would name no case. The watchdog ends the program once a
-// case has made no progress for QUILLON_CASE_LIMIT seconds, naming the case and the last
-// progress it made. A case that is only long goes on: progress is each key, click or
-// input-method event the windows get, each window shown, and whatever a test or helper
-// reports with CaseProgress (a gesture played, a wait that ended, a window judged).
+// until ctest's limit, and the log would name no case. A case that has made no progress for
+// QUILLON_CASE_LIMIT seconds has hung: a wait on another process (support/Waits.h) then
+// gives up, failing the case, which ends as any failed case does; a case that still makes no
+// progress a while later (stuck where no wait looks) ends the program, naming the case, the
+// last progress it made and what it was waiting for. A case that is only long goes on:
+// progress is each key, click or input-method event the windows get, each window shown, and
+// whatever a test or helper reports with CaseProgress (a gesture played, a wait that ended,
+// a window judged). Waiting is no progress.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +40,13 @@ struct Beat {
     // The case's longest wait without progress so far, and the progress it followed.
     Clock::duration longest{};
     QString longestAfter;
+    // What the case waits for now, if it waits: named when it hangs.
+    QString waiting;
+    // Once a wait saw the case make no progress for the limit, every later wait of the case
+    // gives up at once.
+    bool stalled = false;
+    // The case limit in seconds; 0 when no watchdog watches.
+    std::atomic<int> limit{0};
 };
 inline Beat& Last()
 {
@@ -67,7 +77,51 @@ inline void Restart(const QString& what)
     b.what = what;
     b.longest = {};
     b.longestAfter.clear();
+    b.waiting.clear();
+    b.stalled = false;
 }
+// Whether the case has made no progress for the limit: a wait on another process then gives
+// up. False where no watchdog watches (the wait then goes on until it ends).
+inline bool Stalled()
+{
+    Beat& b = Last();
+    const int limit = b.limit.load();
+    if (limit <= 0)
+        return false;
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (!b.stalled && Clock::now() - b.at >= std::chrono::seconds(limit))
+        b.stalled = true;
+    return b.stalled;
+}
+// Names what the case waits for now (empty: nothing); no progress in itself.
+inline void WaitingFor(const QString& what)
+{
+    Beat& b = Last();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.waiting = what;
+}
+// Names what the case waits for while it lives (no progress in itself).
+class Waiting {
+public:
+    explicit Waiting(const QString& what)
+    {
+        Beat& b = Last();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        was_ = b.waiting;
+        b.waiting = what;
+    }
+    ~Waiting()
+    {
+        Beat& b = Last();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.waiting = was_;
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    QString was_;
+};
 }  // namespace watchdog
 
 // A step of the case done: the watchdog counts the case's time without progress from here.
@@ -104,6 +158,7 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
 public:
     explicit CaseWatchdog(int seconds) : limit_(seconds)
     {
+        watchdog::Last().limit = seconds;
         thread_ = std::thread([this] { watch(); });
     }
     ~CaseWatchdog() override { stop(); }
@@ -204,7 +259,7 @@ private:
                 continue;
             }
             watchdog::Clock::time_point last;
-            QString what;
+            QString what, waiting;
             const char* kind;
             {
                 watchdog::Beat& b = watchdog::Last();
@@ -212,8 +267,11 @@ private:
                 last = b.at;
                 what = b.what;
                 kind = b.kind;
+                waiting = b.waiting;
             }
-            const auto deadline = last + seconds(limit_);
+            // The waits give up at the limit and the case ends as a failed one; the program
+            // ends only where the case is stuck beyond them.
+            const auto deadline = last + seconds(limit_ + Grace());
             if (watchdog::Clock::now() < deadline) {
                 // Wakes at the deadline the last progress sets (or as the case ends), then
                 // looks again: progress made meanwhile moves it on.
@@ -223,15 +281,18 @@ private:
             const auto into = duration_cast<seconds>(last - started_at_).count();
             const auto running = duration_cast<seconds>(watchdog::Clock::now() - started_at_).count();
             std::fprintf(stderr,
-                         "\n[  HUNG    ] %s: no progress for %d s (running %lld s); the last, %lld s into the case: %s%s; "
+                         "\n[  HUNG    ] %s: no progress for %d s (running %lld s); the last, %lld s into the case: %s%s;%s%s "
                          "the program ends here\n",
-                         name_.c_str(), limit_, static_cast<long long>(running), static_cast<long long>(into), kind,
-                         what.toUtf8().constData());
+                         name_.c_str(), limit_ + Grace(), static_cast<long long>(running), static_cast<long long>(into), kind,
+                         what.toUtf8().constData(), waiting.isEmpty() ? "" : " waiting for ", waiting.toUtf8().constData());
             std::fflush(stderr);
             std::fflush(stdout);
             std::_Exit(3);
         }
     }
+
+    // How long a case whose waits gave up has to end on its own.
+    int Grace() const { return qMax(10, limit_ / 4); }
 
     const int limit_;
     std::thread thread_;

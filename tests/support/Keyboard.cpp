@@ -1,6 +1,7 @@
 #include "support/Keyboard.h"
 #include "support/CaseWatchdog.h"
 #include "support/InputMethod.h"
+#include "support/Waits.h"
 
 #include "app/MDIForm1.h"
 #include "platform/dialogs/Dialogs.h"
@@ -148,16 +149,23 @@ QStringList Keyboard::messageTexts() const
     return out;
 }
 
+bool Keyboard::Step::gaveUp(int atLeast, int ms) const
+{
+    if (WaitsOnOtherProcesses())
+        return watchdog::Stalled();
+    return tries > atLeast && since.isValid() && since.elapsed() > ms;
+}
+
 Keyboard& Keyboard::add(const QString& name, std::function<Result(Step&, QString&)> act)
 {
-    steps_.append({name, std::move(act), 0, {}});
+    steps_.append({name, std::move(act), 0, {}, false});
     return *this;
 }
 
 Keyboard& Keyboard::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     const QString name = QKeySequence(int(modifiers) | int(key)).toString();
-    return add(QStringLiteral("key ") + name, [key, modifiers, name](Step&, QString& why) {
+    add(QStringLiteral("key ") + name, [key, modifiers, name](Step&, QString& why) {
         if (!KeyTarget()) {
             why = QStringLiteral("no window has the focus for ") + name;
             return Result::Fail;
@@ -172,6 +180,8 @@ Keyboard& Keyboard::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
         }
         return Result::Done;
     });
+    steps_.last().keys = true;
+    return *this;
 }
 
 Keyboard& Keyboard::press(Qt::Key key, int count, Qt::KeyboardModifiers modifiers)
@@ -183,7 +193,7 @@ Keyboard& Keyboard::press(Qt::Key key, int count, Qt::KeyboardModifiers modifier
 
 Keyboard& Keyboard::type(const QString& text)
 {
-    return add(QStringLiteral("type \"") + text + "\"", [text](Step&, QString& why) {
+    add(QStringLiteral("type \"") + text + "\"", [text](Step&, QString& why) {
         if (!KeyTarget()) {
             why = QStringLiteral("no window has the focus");
             return Result::Fail;
@@ -194,6 +204,8 @@ Keyboard& Keyboard::type(const QString& text)
         }
         return Result::Done;
     });
+    steps_.last().keys = true;
+    return *this;
 }
 
 Keyboard& Keyboard::compose(const QString& commit, const QStringList& preedits)
@@ -397,8 +409,11 @@ void Keyboard::tick()
         return;
     }
     // A window manager activates another window when the active one closes (a message
-    // box answered, a modal window done); the offscreen platform does not.
-    if (QWidget* active = QApplication::activeWindow()) {
+    // box answered, a modal window done); the offscreen platform does not. (Under a window
+    // manager no window is active for a moment while it hands the activation on: taking it
+    // back for the window before would race the one it gives it to.)
+    if (WaitsOnOtherProcesses()) {
+    } else if (QWidget* active = QApplication::activeWindow()) {
         actives_.removeAll(active);
         actives_.append(active);
     } else {
@@ -421,6 +436,15 @@ void Keyboard::tick()
     // A key may open a message box or a modal window that runs its own loop until the
     // later keys answer it: the next tick is set before the key is sent.
     const bool key = s.name.startsWith(QLatin1String("key ")) || s.name.startsWith(QLatin1String("type "));
+    // Under a window manager a key waits for a window to have the keys (one closing hands
+    // the activation on in the manager's time), as a user waits to see where they type.
+    if (s.keys && WaitsOnOtherProcesses() && !KeyTarget() &&
+        !watchdog::Stalled()) {
+        if (s.tries == 1)
+            watchdog::WaitingFor(QStringLiteral("a window to take step %1 (%2)").arg(me + 1).arg(s.name));
+        QTimer::singleShot(RetryMs(), [this] { tick(); });
+        return;
+    }
     if (key) {
         CaseProgress(QStringLiteral("the journey's step %1 (%2)").arg(me + 1).arg(s.name));
         ++next_;
@@ -438,14 +462,20 @@ void Keyboard::tick()
     QString why;
     const Result r = s.act(s, why);
     if (r == Result::Fail) {
+        watchdog::WaitingFor(QString());
+        if (WaitsOnOtherProcesses() && watchdog::Stalled())
+            why += QStringLiteral(" (no progress for the case's limit)");
         failure_ = QStringLiteral("step %1 (%2): %3").arg(me + 1).arg(s.name, why);
         finished_ = true;
         CloseLeftovers();
         return;
     }
     if (r == Result::Done) {
+        watchdog::WaitingFor(QString());
         CaseProgress(QStringLiteral("the journey's step %1 (%2)").arg(me + 1).arg(s.name));
         ++next_;
+    } else if (s.tries == 1) {
+        watchdog::WaitingFor(QStringLiteral("the journey's step %1 (%2)").arg(me + 1).arg(s.name));
     }
     QTimer::singleShot(r == Result::Again ? RetryMs() : 1, [this] { tick(); });
 }
@@ -493,7 +523,9 @@ bool Keyboard::run(int timeoutMs)
         finished_ = true;
         CloseLeftovers();
     });
-    watchdog.start(timeoutMs);
+    // (Where other processes answer, the case watchdog ends a journey that makes no progress.)
+    if (!WaitsOnOtherProcesses())
+        watchdog.start(timeoutMs);
     QTimer::singleShot(0, [this] { tick(); });
     // The loop sleeps until something happens, woken at least every 20 ms to look at
     // finished_ (a time limit given to processEvents would make it spin instead, taking the

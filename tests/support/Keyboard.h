@@ -50,7 +50,9 @@ public:
     // Runs a menu command of the main window by keys: Alt, ←/→ to its menu, ↓ to the
     // command, Enter.
     Keyboard& menu(const QString& command);
-    // Waits (at most a few seconds) until cond holds; fails naming the step otherwise.
+    // Waits until cond holds; fails naming the step otherwise. Offscreen it gives up after a
+    // few seconds; where another process answers (an X server, a window manager, an input
+    // method) only once the case has made no progress for the case limit.
     Keyboard& waitFor(const QString& step, std::function<bool()> cond);
     // Fails unless a message box whose text contains text is open; the box stays open,
     // for the next keys to answer.
@@ -61,7 +63,8 @@ public:
     // It fails the journey by returning a non-empty reason.
     Keyboard& check(const QString& step, std::function<QString()> why);
 
-    // Plays the steps in order. False when a step got stuck: failure() names it.
+    // Plays the steps in order. False when a step got stuck: failure() names it. Offscreen the
+    // journey gets timeoutMs; where other processes answer, its waits end by progress alone.
     bool run(int timeoutMs = 60000);
     QString failure() const { return failure_; }
     // Every message box shown while playing, in order.
@@ -82,8 +85,10 @@ private:
         std::function<Result(Step&, QString& why)> act;
         int tries = 0;
         QElapsedTimer since;  // from the first try
-        // A wait gives up after that many tries and that long, whichever comes later.
-        bool gaveUp(int atLeast, int ms) const { return tries > atLeast && since.isValid() && since.elapsed() > ms; }
+        bool keys = false;    // sends keys where the keyboard sends them (press, type)
+        // A wait gives up offscreen after that many tries and that long, whichever comes later;
+        // where other processes answer, once the case has made no progress for its limit.
+        bool gaveUp(int atLeast, int ms) const;
     };
     Keyboard& add(const QString& name, std::function<Result(Step&, QString& why)> act);
     void tick();

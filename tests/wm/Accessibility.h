@@ -10,13 +10,15 @@
 namespace testsupport {
 
 // True when no bus was asked for, or Qt's accessibility came up on it (it connects as the
-// event loop turns, within a bound).
+// event loop turns, as soon as the bus answers: before any case starts, it is given the
+// case limit to do so).
 inline bool AccessibilityAsAsked()
 {
     const QByteArray bus = qgetenv("QUILLON_ACCESSIBILITY_BUS");
     if (bus.isEmpty())
         return true;
-    if (QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000)) {
+    const int limit = qEnvironmentVariableIntValue("QUILLON_CASE_LIMIT");
+    if (QTest::qWaitFor([] { return QAccessible::isActive(); }, 1000 * (limit > 0 ? limit : 60))) {
         std::fprintf(stderr, "Qt's accessibility is active, on the bus %s\n", bus.constData());
         return true;
     }

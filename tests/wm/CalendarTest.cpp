@@ -3,6 +3,7 @@
 // calendar of every date box it shows, and 印章设置's 销毁日期 (bottom right of the window),
 // opens whole on the screen. QUILLON_SCREENS=folder keeps a picture of 销毁日期's calendar.
 #include "support/Keyboard.h"
+#include "support/Waits.h"
 
 #include "app/WindowTable.h"
 #include "platform/widgets/DateBox.h"
@@ -19,11 +20,22 @@ namespace {
 class Calendars : public WmTest {
 protected:
     // The window maximised as a user maximises it, once the window manager has placed it.
-    static void maximise(Form* f)
+    static void maximise(Form* f) { maximise(f->frame()); }
+    static void maximise(QWidget* frame)
     {
-        QWidget* frame = f->frame();
         frame->showMaximized();
-        QTest::qWait(200);
+        // A window on its own is maximised by the window manager, which says so and gives
+        // it the work area's size; a child window by the main window at once.
+        if (frame->isWindow()) {
+            const QSize work = frame->screen()->availableGeometry().size();
+            EXPECT_TRUE(WaitUntil(
+                [frame, work] {
+                    return x11::Property(frame->winId(), QStringLiteral("_NET_WM_STATE"))
+                               .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+                           frame->frameGeometry().width() >= work.width() - 1;
+                },
+                QStringLiteral("the window maximised")));
+        }
         QApplication::processEvents();
     }
     // The calendar open now, where it is on the screen; an empty rectangle when none is.
@@ -48,14 +60,13 @@ TEST_F(Calendars, EveryCalendarOpensInsideTheScreen)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     MDIForm1* m = loggedIn();
     ASSERT_TRUE(m);
-    m->showMaximized();
-    QTest::qWait(200);
+    maximise(m);
     QStringList checked;
     for (const WindowBinding& b : WindowTable()) {
         m->RunCommand(b.command);
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f) << b.command.toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+        ASSERT_TRUE(WaitUntilExposed(f->window()));
         if (f->findChildren<DateBox*>().isEmpty() && b.command != QStringLiteral("印章设置")) {
             f->setProperty("closingWithoutQuestions", true);
             f->frame()->close();
@@ -76,7 +87,7 @@ TEST_F(Calendars, EveryCalendarOpensInsideTheScreen)
             SCOPED_TRACE(name.toStdString());
             box->setFocus(Qt::OtherFocusReason);
             box->showCalendar();
-            ASSERT_TRUE(QTest::qWaitFor([] { return !openCalendar().isEmpty(); })) << "no calendar";
+            ASSERT_TRUE(WaitUntil([] { return !openCalendar().isEmpty(); })) << "no calendar";
             const QRect r = openCalendar();
             EXPECT_TRUE(screen.contains(r)) << Where(r).toStdString() << " on " << Where(screen).toStdString();
             QApplication::activePopupWidget()->close();

@@ -3,6 +3,7 @@
 // answering keys and clicks. A drag runs its own event loop inside the console; one that
 // outlived its button would hold every key and click from then on.
 #include "support/ShellFixture.h"
+#include "support/Waits.h"
 
 #include "app/WindowTable.h"
 #include "organisation/frm管理处设置.h"
@@ -29,7 +30,6 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kWait = 8000;
 
 // The screen point over the middle of characters [from, from + length) of a multi-line box.
 QPoint OverText(QAbstractScrollArea* box, const QTextCursor& start, const QTextCursor& end)
@@ -51,7 +51,7 @@ QPoint OverText(QAbstractScrollArea* box, const QTextCursor& start, const QTextC
 QPoint SelectByKeys(QAbstractScrollArea* box, int from, int length)
 {
     x11::ClickAt(box->viewport()->mapToGlobal(QPoint(8, 8)));
-    EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, kWait)) << "the box did not take the focus";
+    EXPECT_TRUE(WaitUntil([box] { return box->hasFocus(); })) << "the box did not take the focus";
     QStringList keys{QStringLiteral("key"), QStringLiteral("ctrl+Home")};
     for (int i = 0; i < from; ++i)
         keys << QStringLiteral("Right");
@@ -68,7 +68,7 @@ QPoint SelectByKeys(QAbstractScrollArea* box, int from, int length)
         doc = rich->document();
         cursor = [rich] { return rich->textCursor(); };
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cursor().selectionEnd() - cursor().selectionStart() == length; }, kWait))
+    EXPECT_TRUE(WaitUntil([&] { return cursor().selectionEnd() - cursor().selectionStart() == length; }))
         << "the keys selected " << cursor().selectedText().toStdString();
     QTextCursor start(doc), end(doc);
     start.setPosition(from);
@@ -132,11 +132,11 @@ bool DragThroughX(const DragWatch& watch, QPoint from, QPoint to, Hand hand)
     const int before = watch.outlived();
     QProcess hand_;
     hand_.start(QStringLiteral("xdotool"), args);
-    EXPECT_TRUE(hand_.waitForStarted(kWait));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hand_.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_TRUE(hand_.waitForStarted(-1));
+    EXPECT_TRUE(WaitUntil([&] { return hand_.state() == QProcess::NotRunning; }));
     // The console settles: no drag left running, none starting again.
     QTest::qWait(800);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QThread::currentThread()->loopLevel() == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return QThread::currentThread()->loopLevel() == 0; }));
     return watch.outlived() == before;
 }
 
@@ -145,10 +145,10 @@ bool DragThroughX(const DragWatch& watch, QPoint from, QPoint to, Hand hand)
 bool TypesInto(QLineEdit* box, const QString& keys, const QString& shows)
 {
     x11::ClickAt(box->mapToGlobal(box->rect().center()));
-    if (!QTest::qWaitFor([box] { return box->hasFocus(); }, kWait))
+    if (!WaitUntil([box] { return box->hasFocus(); }))
         return false;
     x11::Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End"), keys});
-    return QTest::qWaitFor([&] { return box->text().endsWith(shows); }, kWait);
+    return WaitUntil([&] { return box->text().endsWith(shows); });
 }
 
 class Drags : public ShellTest {
@@ -159,17 +159,17 @@ protected:
     Form* open(const QString& command)
     {
         QPointer<frmLogin> login = start();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
+        EXPECT_TRUE(WaitUntilExposed(login));
         logIn(login, SuperUserName(), SuperUserPassword());
         MDIForm1* m = mainWindow();
         if (!m)
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        EXPECT_TRUE(WaitUntilActive(m));
         m->RunCommand(command);
         for (Form* f : OpenForms())
             if (f->property("openedByCommand").toString() == command && !f->isUnloaded()) {
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(f->window()));
-                EXPECT_TRUE(QTest::qWaitFor([f] { return f->window()->isActiveWindow(); }, kWait));
+                EXPECT_TRUE(WaitUntilExposed(f->window()));
+                EXPECT_TRUE(WaitUntil([f] { return f->window()->isActiveWindow(); }));
                 return f;
             }
         ADD_FAILURE() << "no window for " << command.toStdString();
@@ -197,7 +197,7 @@ TEST_F(Drags, FromTheDescriptionIntoABoxWithAPause)
     x11::ClickAt(grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(row, 2)).center()));
     auto* description = static_cast<QPlainTextEdit*>(w->Text9[10]);
     auto* base = static_cast<QLineEdit*>(w->Text9[13]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return description->toPlainText().startsWith(QStringLiteral("住宅小区")); }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return description->toPlainText().startsWith(QStringLiteral("住宅小区")); }));
     const QString baseBefore = base->text();
 
     const QPoint from = SelectByKeys(description, 0, 4);
@@ -205,7 +205,7 @@ TEST_F(Drags, FromTheDescriptionIntoABoxWithAPause)
     msgs->clear();
     ASSERT_TRUE(DragThroughX(watch, from, base->mapToGlobal(QPoint(base->width() - 6, base->height() / 2)), Hand::Pausing))
         << "a drag was still running after the button came up";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !msgs->shown().isEmpty(); }, kWait)) << "the drop was not refused";
+    ASSERT_TRUE(WaitUntil([&] { return !msgs->shown().isEmpty(); })) << "the drop was not refused";
     EXPECT_EQ(msgs->texts(), QStringList{RefusalOf(base)});
     EXPECT_EQ(base->text(), baseBefore);
 
@@ -223,7 +223,7 @@ TEST_F(Drags, FromTheDescriptionIntoABoxWithAPause)
     const QStringList before = stored();
     msgs->clear();
     x11::ClickAt(w->Command3D20->mapToGlobal(w->Command3D20->rect().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !msgs->shown().isEmpty() || stored() != before; }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return !msgs->shown().isEmpty() || stored() != before; }));
     const QStringList after = stored();
     if (after == before)
         EXPECT_FALSE(msgs->shown().isEmpty());
@@ -260,9 +260,9 @@ TEST_F(Drags, FromEachKindOfMultiLineBoxIntoABoxAndACell)
     other->setGeometry(10, 300, 200, 28);
     window.move(100, 100);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(WaitUntilExposed(&window));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(WaitUntilActive(&window));
 
     struct Case {
         const char* name;

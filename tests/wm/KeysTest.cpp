@@ -4,6 +4,7 @@
 // been looked at. An Alt tap opens the menu and the keys after it stay there; Esc in an open
 // drop-down list closes the list alone.
 #include "wm/Session.h"
+#include "support/Waits.h"
 #include "support/Gestures.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
@@ -26,7 +27,7 @@ protected:
     static bool KeysThen(const QStringList& keys, const std::function<bool()>& done)
     {
         x11::Keys(keys);
-        return QTest::qWaitFor(done, 8000);
+        return WaitUntil(done);
     }
     // Where the keys go now, for failures.
     static std::string FocusName()
@@ -62,14 +63,14 @@ TEST_F(Keys, AnAltTapOpensTheMenuAndItsKeysStayThere)
     m->RunCommand(QStringLiteral("文件类型及名称设置"));
     auto* w = dynamic_cast<FrmXZ文件类型及名称设置*>(openedBy(QStringLiteral("文件类型及名称设置")));
     ASSERT_TRUE(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ASSERT_TRUE(WaitUntilActive(w->window()));
     ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "01"), 1);
     ClickCell(w->MSFlexGrid2, GridRowOf(w->MSFlexGrid2, 1, "XZ001"), 1);
     ASSERT_EQ(w->Text3->text(), "XZ001");
     const QString stamp = "select 设置日期 from XZ文件名称 where 文件编号 = 'XZ001'";
     const QVariant before = scalar(stamp);
     w->Command5->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Command5->hasFocus() && x11::FocusWindow() == m->winId(); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return w->Command5->hasFocus() && x11::FocusWindow() == m->winId(); }));
 
     // Three times over: the bus answers at its own pace.
     for (int i = 0; i < 3; ++i) {
@@ -79,7 +80,7 @@ TEST_F(Keys, AnAltTapOpensTheMenuAndItsKeysStayThere)
         ASSERT_TRUE(KeysThen({"Right"}, [&] { return bar->activeAction() == menus[1]; }))
             << "→ did not reach the menu; the keys are on " << FocusName();
         ASSERT_TRUE(KeysThen({"Escape"}, [&] { return !bar->hasFocus(); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Command5->hasFocus(); }, 8000)) << "the keys are on " << FocusName();
+        ASSERT_TRUE(WaitUntil([&] { return w->Command5->hasFocus(); })) << "the keys are on " << FocusName();
     }
     ASSERT_TRUE(KeysThen({"alt"}, [&] { return bar->hasFocus(); }));
     ASSERT_TRUE(KeysThen({"Right"}, [&] { return bar->activeAction() == menus[1]; }));
@@ -100,7 +101,7 @@ TEST_F(Keys, EscInAnOpenEditableListClosesTheListAlone)
     w->setPath("编辑“01-0001 路径”的详细路径", "01-0001", false);
     QPointer<frm合同会签路径详细设置> alive = w;
     inModal<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        ASSERT_TRUE(WaitUntilActive(w->window()));
         Click(w->Command10);
         Node* n = w->TreeView1->NodeByKey("$3");
         ASSERT_NE(n, nullptr);
@@ -110,7 +111,7 @@ TEST_F(Keys, EscInAnOpenEditableListClosesTheListAlone)
         ASSERT_GT(w->Combo5->count(), 0);
         const QString post = w->Combo5->currentText();
         w->Combo5->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Combo5->hasFocus() && x11::FocusWindow() == w->window()->winId(); }, 8000));
+        ASSERT_TRUE(WaitUntil([&] { return w->Combo5->hasFocus() && x11::FocusWindow() == w->window()->winId(); }));
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             ASSERT_TRUE(KeysThen({"F4"}, [] { return QApplication::activePopupWidget() != nullptr; })) << "F4 opened no list";
@@ -123,7 +124,7 @@ TEST_F(Keys, EscInAnOpenEditableListClosesTheListAlone)
             EXPECT_EQ(w->Combo5->currentText(), post);
             EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
             w->Combo5->setFocus(Qt::BacktabFocusReason);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w->Combo5->hasFocus(); }, 8000));
+            ASSERT_TRUE(WaitUntil([&] { return w->Combo5->hasFocus(); }));
         }
         w->setProperty("closingWithoutQuestions", true);
         w->close();

@@ -5,6 +5,8 @@
 // it was, so the next click does what the user aimed it at. The keys still bring what
 // they reach into view.
 #include "wm/Session.h"
+#include "support/CaseWatchdog.h"
+#include "support/Waits.h"
 
 #include "app/WindowTable.h"
 #include "organisation/frm供应商设置.h"
@@ -27,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QWindow>
 #include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -186,7 +189,7 @@ void ClosePopups()
 {
     for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i) {
         x11::Keys({QStringLiteral("Escape")});
-        (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 2000);
+        (void)WaitUntil([] { return !QApplication::activePopupWidget(); });
     }
 }
 
@@ -194,67 +197,100 @@ void ClosePopups()
 // frame, where a press let go of ends on no control.
 QPoint Away(MDIForm1* m) { return m->menuBar()->mapToGlobal(QPoint(m->menuBar()->width() - 2, 2)); }
 
+// The main window made normal and resized, once the window manager has given it that size.
+void ResizeMain(MDIForm1* m, QSize size)
+{
+    m->showNormal();
+    size = size.expandedTo(m->minimumSize()).boundedTo(m->maximumSize());
+    m->resize(size);
+    const qreal ratio = m->devicePixelRatioF();
+    const QSize device(qRound(size.width() * ratio), qRound(size.height() * ratio));
+    EXPECT_TRUE(WaitUntil([&] { return !m->isMaximized() && x11::ClientSize(m->winId()) == device && m->size() == size; },
+                          QStringLiteral("the main window resized")));
+    QApplication::processEvents();
+}
+
 // Answers a real message box by a click on its button, once it is up: the user's mouse.
-// A box the window manager has not made active within a second (a loaded machine) is
-// asked to be; within two it is clicked all the same, as a user clicks a box in sight.
-class ClickWhenShown {
+// A box the window manager has not made active is asked to be once it is shown on the
+// screen, and clicked once it is active, as a user clicks a box in sight.
+class ClickWhenShown : public QObject {
 public:
     ClickWhenShown()
     {
+        qApp->installEventFilter(this);
         timer_.setInterval(50);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || refused_ || !box->isVisible())
                 return;
-            if (!up_.isValid())
-                up_.start();
             // The box runs its own event loop, which holds the case: one that takes no click
             // (the window manager placed it after the button was read, or never gave it the
-            // pointer) is clicked again where its button is now, and closed after a bound,
-            // failing the case.
-            if (up_.elapsed() > 15000 || (clicks_ == 4 && last_.elapsed() > 1500)) {
-                refused_ = true;
-                ADD_FAILURE() << "the message box \"" << box->text().toStdString() << "\" took none of " << clicks_
-                              << " clicks in " << up_.elapsed() << " ms (the active window 0x" << std::hex << x11::ActiveWindow()
-                              << ", the box 0x" << box->winId() << std::dec << ")";
-                box->done(QMessageBox::Ok);
+            // pointer) is clicked again where its button is now, once the click before has
+            // reached the console; after a few, or once the case makes no progress, it is
+            // closed, failing the case.
+            if (clicks_ == 4 && releases_ > releasesBefore_) {
+                refuse(box, "took none of 4 clicks");
+                return;
+            }
+            if (watchdog::Stalled()) {
+                refuse(box, "was never clicked");
                 return;
             }
             if (x11::ActiveWindow() != box->winId()) {
-                if (up_.elapsed() < 1000)
-                    return;
-                if (up_.elapsed() < 2000) {
+                if (!asked_ && box->windowHandle() && box->windowHandle()->isExposed()) {
+                    asked_ = true;
                     box->activateWindow();
-                    return;
                 }
+                return;
             }
             QAbstractButton* ok = box->buttons().value(0);
             if (!ok)
                 return;
-            if (clicks_ > 0 && last_.elapsed() < 1500)
+            // The click before still on its way through the X server.
+            if (clicks_ > 0 && releases_ <= releasesBefore_)
                 return;
             if (clicks_ > 0)
                 std::printf("the message box took no click after %d: clicked again\n", clicks_);
             text_ = box->text();
             ++clicks_;
-            last_.start();
+            releasesBefore_ = releases_;
             x11::ClickAt(Device(OnScreen(ok).center()));
         });
         timer_.start();
     }
+    ~ClickWhenShown() override { qApp->removeEventFilter(this); }
     bool closed()
     {
-        const bool done = QTest::qWaitFor([&] { return clicks_ > 0 && !QApplication::activeModalWidget(); }, 20000);
+        const bool done = WaitUntil([&] { return clicks_ > 0 && !QApplication::activeModalWidget(); },
+                                    QStringLiteral("the message box clicked and closed"));
         timer_.stop();
         return done && !refused_;
     }
     QString text() const { return text_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++releases_;
+        return false;
+    }
+
 private:
+    void refuse(QMessageBox* box, const char* why)
+    {
+        refused_ = true;
+        ADD_FAILURE() << "the message box \"" << box->text().toStdString() << "\" " << why << " (" << clicks_
+                      << " clicks; the active window 0x" << std::hex << x11::ActiveWindow() << ", the box 0x" << box->winId()
+                      << std::dec << ")";
+        box->done(QMessageBox::Ok);
+    }
+
     QTimer timer_;
-    QElapsedTimer up_;    // since the box showed
-    QElapsedTimer last_;  // since the last click
     int clicks_ = 0;
+    int releases_ = 0;        // the mouse releases the console's windows got
+    int releasesBefore_ = 0;  // as the last click was sent
+    bool asked_ = false;
     bool refused_ = false;
     QString text_;
 };
@@ -282,7 +318,7 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
             m->RunCommand(b.command);
             QPointer<Form> f = openedBy(b.command);
             ASSERT_TRUE(f);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+            ASSERT_TRUE(WaitUntilExposed(f->window()));
             QTest::qWait(50);
             QScrollArea* scroller = ScrollerOf(f);
             if (!scroller) {
@@ -314,7 +350,7 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                         QTest::qWait(qMax(0, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50 - int(sinceRelease.elapsed())));
                     Presses presses;
                     x11::PressAt(Device(at));
-                    EXPECT_TRUE(QTest::qWaitFor([&] { return Inside(w, presses.pressed); }, 5000))
+                    EXPECT_TRUE(WaitUntil([&] { return Inside(w, presses.pressed); }))
                         << "the press at " << at.x() << "," << at.y() << " did not reach the control but "
                         << (presses.pressed ? LayoutName(presses.pressed).toStdString() : std::string("nothing"));
                     QTest::qWait(30);
@@ -335,7 +371,7 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                     lastRelease = view ? at : Away(m);
                     x11::ReleaseAt(Device(lastRelease));
                     sinceRelease.start();
-                    (void)QTest::qWaitFor([&] { return presses.released; }, 5000);
+                    (void)WaitUntil([&] { return presses.released; });
                     QTest::qWait(30);
                     ClosePopups();
                     if (!f || !w->isVisible())
@@ -354,7 +390,7 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                         w->width() <= scroller->viewport()->width() && w->height() <= scroller->viewport()->height()) {
                         ++keyed;
                         x11::Keys({QStringLiteral("End")});
-                        EXPECT_TRUE(QTest::qWaitFor([&] { return InView(w, scroller); }, 5000))
+                        EXPECT_TRUE(WaitUntil([&] { return InView(w, scroller); }))
                             << "a key did not bring the box into view: " << Describe(OnScreen(w)) << " in "
                             << Describe(OnScreen(scroller->viewport()));
                     }
@@ -389,7 +425,7 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                 SCOPED_TRACE(LayoutName(exit).toStdString());
                 ++exits;
                 x11::ClickAt(Device(seen.center()));
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !f || f->isUnloaded() || !f->isVisible(); }, 5000))
+                EXPECT_TRUE(WaitUntil([&] { return !f || f->isUnloaded() || !f->isVisible(); }))
                     << "one click on it did not close the window";
             }
             if (f && !f->isUnloaded()) {
@@ -403,10 +439,8 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
     run();
     // Where every window fits this screen, in a main window made smaller, so the check runs.
     if (pressedCut == 0) {
-        m->showNormal();
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        m->resize(screen.width() * 3 / 5, screen.height() * 3 / 5);
-        QTest::qWait(200);
+        ResizeMain(m, QSize(screen.width() * 3 / 5, screen.height() * 3 / 5));
         run();
     }
     std::printf("presses: %d windows scroll; %d controls cut by the edge pressed, %d rows clicked, %d exits clicked, "
@@ -434,7 +468,7 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
         m->RunCommand(QStringLiteral("供应商设置"));
         auto* f = dynamic_cast<frm供应商设置*>(openedBy(QStringLiteral("供应商设置")));
         if (f)
-            (void)QTest::qWaitForWindowExposed(f->window());
+            (void)WaitUntilExposed(f->window());
         QTest::qWait(50);
         return f;
     };
@@ -447,9 +481,7 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
         f->setProperty("closingWithoutQuestions", true);
         f->frame()->close();
         settle();
-        m->showNormal();
-        m->resize(whole.width() * 4 / 5, whole.height() * 3 / 4);
-        QTest::qWait(200);
+        ResizeMain(m, QSize(whole.width() * 4 / 5, whole.height() * 3 / 4));
         f = open();
         ASSERT_TRUE(f);
         scroller = ScrollerOf(f);
@@ -467,9 +499,7 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
         f->setProperty("closingWithoutQuestions", true);
         f->frame()->close();
         settle();
-        m->showNormal();
-        m->resize(m->width(), m->height() * 5 / 6);
-        QTest::qWait(200);
+        ResizeMain(m, QSize(m->width(), m->height() * 5 / 6));
         f = open();
         ASSERT_TRUE(f);
         scroller = ScrollerOf(f);
@@ -494,7 +524,7 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
     EXPECT_EQ(PlaceOf(scroller, f->Command1), before)
         << "the window jumped after the message: from " << Describe(before) << " to " << Describe(PlaceOf(scroller, f->Command1));
     x11::ClickAt(Device(add.center()));  // 新增
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f->Text1->isEnabled() && !f->Text1->isReadOnly() && f->Text1->text().isEmpty(); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return f->Text1->isEnabled() && !f->Text1->isReadOnly() && f->Text1->text().isEmpty(); }))
         << "新增 did not begin a new supplier";
     EXPECT_EQ(list->Row(), chosen) << "the click chose the supplier " << list->TextMatrix(list->Row(), 1).toStdString();
     f->setProperty("closingWithoutQuestions", true);

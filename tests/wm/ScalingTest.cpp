@@ -1,6 +1,7 @@
-// The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN):
-// every window of the menu opens inside the main window's area (a separate one on the
-// screen, title bar and all), at its top; where it is larger than the area it scrolls as
+// The console at the scalings users set (QT_SCALE_FACTOR, the screen size from WM_SCREEN,
+// a panel at the top or left on the larger screens): every window of the menu opens inside
+// the main window's area (a separate one in the screen's work area, title bar and all), at
+// its top; where it is larger than the area it scrolls as
 // a scroll area does, its scroll bars telling where it is; no control is cut by what
 // holds it; every command and status bar can be brought into view by the scroll bars
 // and by Tab, whole. So does every window and panel the crawl reaches from them (opened by
@@ -9,6 +10,7 @@
 // login shows its boxes and its post list whole. QUILLON_SCREENS=folder keeps a picture of
 // each window (and prints each crawled window's size as drawn and as shown).
 #include "support/Layout.h"
+#include "support/Waits.h"
 #include "wm/Session.h"
 
 #include <cmath>
@@ -17,6 +19,8 @@
 #include "journeys/Sweeps.h"
 
 #include "app/WindowTable.h"
+#include "contracts/frm合同会签路径详细设置.h"
+#include "contracts/frm合同审批会签路径.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/StatusBar.h"
@@ -24,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,6 +142,40 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
     return Device(bar->mapToGlobal(r.center()));
 }
 
+// A window on its own framed by the window manager and placed by the console (the frame
+// kept inside the work area); a child window of the main window, once the main window is.
+bool Placed(QWidget* w)
+{
+    QWidget* top = w ? w->window() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (!handle || !handle->isExposed() || !top->isVisible() || top->frameGeometry().isEmpty())
+        return false;
+    const bool frameless = top->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (!frameless && handle->frameMargins().isNull())
+        return false;
+    // (A window fitted to the screen may get its scrolling frame meanwhile: the new one is
+    // placed in its turn.)
+    const bool own = qobject_cast<Form*>(w) && !(MDIForm1::exists() && top == MDIForm1::instance());
+    return !own || top->isMaximized() || top->property(kPlacedOnScreen).toBool();
+}
+
+// Counts the mouse buttons let go over the console's windows while it lives: a gesture
+// through the X server has reached the console once its release has.
+class Releases : public QObject {
+public:
+    Releases() { qApp->installEventFilter(this); }
+    ~Releases() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++count;
+        return false;
+    }
+};
+
 // The last command the Tab chain reaches in the window, and the stop before it.
 QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 {
@@ -195,20 +234,17 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         m->RunCommand(b.command);
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitUntilExposed(f->window()));
+        QTest::qWait(50);  // the console's own queued fitting
         QScrollArea* scroller = nullptr;
         if (b.placement == Placement::Separate) {
-            // Its title bar and borders too, once the window manager has framed it.
-            // The frame asked again each time: a window fitted to the screen may get its
-            // scrolling frame while the window manager is still placing the first.
-            const auto framed = [&] {
-                QWidget* w = f->frame();
-                return w->isVisible() && w->frameGeometry().contains(w->geometry()) && w->frameGeometry() != w->geometry();
-            };
-            (void)QTest::qWaitFor(framed, 15000);
+            // Its title bar and borders too, once the window manager has framed it and the
+            // console has kept it inside.
+            EXPECT_TRUE(WaitUntil([&] { return Placed(f); }, QStringLiteral("the window framed and placed")));
+            // Inside the work area: a panel at the top or left keeps its room.
             QWidget* w = f->frame();
-            EXPECT_TRUE(Within(screen, w->frameGeometry())) << Describe(w->frameGeometry());
+            const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(Within(work, w->frameGeometry())) << Describe(w->frameGeometry()) << " in " << Describe(work);
             scroller = ScrollerOf(f);
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
@@ -236,9 +272,15 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             // By the mouse: the arrow clicked to the end, a click on the track, the thumb
             // dragged to the end and back. The content follows the thumb all the way.
             if (down->maximum() > 0) {
+                // Each gesture goes through the X server: once the console has had its
+                // button let go, the content is where the thumb says.
+                Releases releases;
+                int sent = releases.count;
                 auto follows = [&] {
-                    QTest::qWait(40);
-                    return -f->y() == down->value();
+                    const bool arrived = WaitUntil([&] { return releases.count > sent; }, QStringLiteral("the gesture delivered"));
+                    QApplication::processEvents();
+                    sent = releases.count;
+                    return arrived && -f->y() == down->value();
                 };
                 for (int i = 0; i < 40 && down->value() < down->maximum(); ++i) {
                     x11::ClickAgainAt(PartOf(down, QStyle::SC_ScrollBarAddLine));
@@ -313,7 +355,7 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             if (QApplication::focusWidget() == before) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 // With the desktop's accessibility bus on, the key arrives once the bus answers.
-                (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 8000);
+                (void)WaitUntil([&] { return QApplication::focusWidget() != before; }, QStringLiteral("Tab handed on"));
                 EXPECT_EQ(QApplication::focusWidget(), last);
                 const QRect visible = Visible(f, scroller, b.placement == Placement::Child ? area : nullptr);
                 EXPECT_TRUE(Within(visible, OnScreen(last))) << Describe(OnScreen(last)) << " outside " << Describe(visible);
@@ -474,27 +516,12 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
         auto faults = std::make_shared<QStringList>();
         Keyboard k;
         Reach(k, s);
-        k.waitFor("the window shown", [] {
-            QWidget* w = StateWindow();
-            return w && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
-        });
-        // Framed by the window manager, and placed as it settles (a few moments at most).
-        auto since = std::make_shared<QElapsedTimer>();
-        k.waitFor("the window framed and placed", [since] {
-            if (!since->isValid())
-                since->start();
-            QWidget* w = StateWindow();
-            QWindow* handle = w ? w->window()->windowHandle() : nullptr;
-            // (A window without a frame, as the export window, is never framed.)
-            const bool frameless = w && w->window()->windowFlags().testFlag(Qt::FramelessWindowHint);
-            // (A window fitted to the screen may get its scrolling frame meanwhile: the new
-            // one is asked for, shown and given its size.)
-            return since->elapsed() > 300 && handle && w->window()->isVisible() && !w->window()->frameGeometry().isEmpty() &&
-                   (frameless || !handle->frameMargins().isNull());
-        });
+        // Shown, framed by the window manager and placed by the console, however long that
+        // takes a loaded machine.
+        k.waitFor("the window framed and placed", [] { return Placed(AwaitedWindow()); });
         Settle(k);
         k.check("where the window is", [faults, screens, name = s.name] {
-            QWidget* w = StateWindow();
+            QWidget* w = AwaitedWindow();
             if (!w)
                 return QStringLiteral("no window");
             if (!screens.isEmpty())
@@ -533,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Scaling, EveryWindow, ::testing::ValuesIn(MenuWindows()
 TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
 {
     QPointer<frmLogin> login = start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    ASSERT_TRUE(WaitUntilExposed(login));
     const QRect inside = login->rect();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(OnScreen(login)));
     QTest::qWait(100);
@@ -558,7 +585,7 @@ TEST_F(Scaling, TheLoginShowsItsBoxesAndPostsWhole)
     Type(login->TxtUser, QStringLiteral("1001"));
     Type(login->txtPassword, QStringLiteral("1234"));
     Click(login->cmdOK);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login && login->List1->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return login && login->List1->isVisible(); }, QStringLiteral("the posts")));
     QListWidget* posts = login->List1;
     EXPECT_TRUE(inside.contains(posts->geometry())) << Describe(posts->geometry()) << " in " << Describe(inside);
     for (int i = 0; i < posts->count(); ++i) {
@@ -582,7 +609,7 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     m->RunCommand(QStringLiteral("合同类型设置"));
     Form* f = openedBy(QStringLiteral("合同类型设置"));
     ASSERT_TRUE(f);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+    ASSERT_TRUE(WaitUntilExposed(f->window()));
     const QSize own = f->size();
     auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
     ASSERT_TRUE(sub);
@@ -594,7 +621,7 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     const QSize small(qMin(own.width(), maximised.width()) * 3 / 4,
                       qMin(own.height(), maximised.height()) / 2 + (m->height() - area->viewport()->height()));
     m->resize(small);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() < own.height(); }));
+    ASSERT_TRUE(WaitUntil([&] { return area->viewport()->height() < own.height(); }, QStringLiteral("the main window made smaller")));
     QTest::qWait(100);
     const QRect room = area->viewport()->rect();
     EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
@@ -612,7 +639,7 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 
     m->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->height() > room.height(); }));
+    ASSERT_TRUE(WaitUntil([&] { return area->viewport()->height() > room.height(); }, QStringLiteral("the main window maximised")));
     QTest::qWait(100);
     const QSize natural = own + (sub->size() - sub->contentsRect().size());
     EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
@@ -625,4 +652,99 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     f->setProperty("closingWithoutQuestions", true);
     f->frame()->close();
     settle();
+}
+
+namespace {
+
+// The panel openbox reserves (its margins, in the screen's pixels), changed as the program
+// runs: the screen's work area changes as when a desktop's panel grows.
+struct Panel {
+    int top = 0, left = 0;
+};
+Panel PanelNow(const QString& rc)
+{
+    QFile f(rc);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString xml = QString::fromUtf8(f.readAll());
+    const QRegularExpression top(QStringLiteral("<margins>[\\s\\S]*?<top>(\\d+)</top>"));
+    const QRegularExpression left(QStringLiteral("<margins>[\\s\\S]*?<left>(\\d+)</left>"));
+    return {top.match(xml).captured(1).toInt(), left.match(xml).captured(1).toInt()};
+}
+bool SetPanel(const QString& rc, Panel p)
+{
+    QFile f(rc);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QString xml = QString::fromUtf8(f.readAll());
+    f.close();
+    const qsizetype from = xml.indexOf(QStringLiteral("<margins>")), to = xml.indexOf(QStringLiteral("</margins>"));
+    if (from < 0 || to < from)
+        return false;
+    QString margins = xml.mid(from, to - from);
+    margins.replace(QRegularExpression(QStringLiteral("<top>\\d+</top>")), QStringLiteral("<top>%1</top>").arg(p.top));
+    margins.replace(QRegularExpression(QStringLiteral("<left>\\d+</left>")), QStringLiteral("<left>%1</left>").arg(p.left));
+    xml.replace(from, to - from, margins);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+        return false;
+    f.close();
+    x11::Run(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")});
+    return true;
+}
+
+}  // namespace
+
+// 合同审批（会签）路径 and the modal 合同会签路径详细设置 over it fit again when the screen's
+// work area changes (a panel at the top takes a third of the screen, then gives it back):
+// each inside the work area, its commands (↑ ↓ 新增 保存 删除 …) reachable.
+TEST_F(Scaling, WindowsOnTheirOwnFitAgainWhenTheWorkAreaChanges)
+{
+    const QString rc = qEnvironmentVariable("WM_OPENBOX_RC");
+    if (rc.isEmpty())
+        GTEST_SKIP() << "no openbox configuration to change (run under tests/wm/under-openbox.sh)";
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const Panel was = PanelNow(rc);
+    struct Restore {
+        QString rc;
+        Panel was;
+        ~Restore()
+        {
+            const Panel now = PanelNow(rc);
+            if (now.top == was.top && now.left == was.left)
+                return;
+            const QRect before = QGuiApplication::primaryScreen()->availableGeometry();
+            if (SetPanel(rc, was))
+                (void)WaitUntil([&] { return QGuiApplication::primaryScreen()->availableGeometry() != before; });
+        }
+    };
+    auto* paths = new frm合同审批会签路径;
+    paths->setContractType(QStringLiteral("合同类型“设备维保合同”的审批（会签）路径"), QStringLiteral("01"));
+    inModal<frm合同审批会签路径>(paths, [&](frm合同审批会签路径* paths) {
+        auto* detail = new frm合同会签路径详细设置;
+        detail->setPath(QStringLiteral("编辑“01-0001 路径”的详细路径"), QStringLiteral("01-0001"), false);
+        inModal<frm合同会签路径详细设置>(detail, [&](frm合同会签路径详细设置* detail) {
+            const QList<QPointer<QWidget>> windows{paths, detail};
+            const auto placed = [&] {
+                return std::all_of(windows.begin(), windows.end(), [](const QPointer<QWidget>& w) { return w && Placed(w); });
+            };
+            ASSERT_TRUE(WaitUntil(placed, QStringLiteral("both windows framed and placed")));
+            Restore restore{rc, was};
+            const int deviceHeight = qRound(screen->geometry().height() * screen->devicePixelRatio());
+            for (const Panel panel : {Panel{was.top + deviceHeight / 3, was.left}, was}) {
+                SCOPED_TRACE(QStringLiteral("a panel %1 high").arg(panel.top).toStdString());
+                for (const QPointer<QWidget>& w : windows)
+                    w->window()->setProperty(kPlacedOnScreen, QVariant());
+                const QRect before = screen->availableGeometry();
+                ASSERT_TRUE(SetPanel(rc, panel));
+                ASSERT_TRUE(WaitUntil([&] { return screen->availableGeometry() != before; }, QStringLiteral("the work area changed")));
+                ASSERT_TRUE(WaitUntil(placed, QStringLiteral("both windows fitted and placed again")));
+                for (const QPointer<QWidget>& w : windows)
+                    for (const QString& fault : FitFaults(w))
+                        ADD_FAILURE() << w->objectName().toStdString() << ": " << fault.toStdString() << " (the work area "
+                                      << Describe(screen->availableGeometry()) << ")";
+            }
+        });
+    });
 }

@@ -3,6 +3,7 @@
 #include "platform/input/ColumnLimit.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyFilter.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,7 +28,7 @@ TEST(SelectionPaste, TheMiddleButtonPastesThroughTheBoxsRules)
     MakeEditableCombo(combo);
     LimitToColumn(combo, "票据类型", "类别");
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testsupport::WaitUntilExposed(&window));
 
     QApplication::clipboard()->setText(QString::fromUtf8("1a２"), QClipboard::Selection);
     QTest::mouseClick(digits, Qt::MiddleButton, Qt::NoModifier, QPoint(5, 14));

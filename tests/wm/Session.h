@@ -2,6 +2,7 @@
 // What the window-manager tests share: the program started and logged in as main() does,
 // under the window manager, and the window a menu command opened.
 #include "support/ShellFixture.h"
+#include "support/Waits.h"
 #include "wm/X11.h"
 
 namespace testsupport {
@@ -13,14 +14,14 @@ protected:
     MDIForm1* loggedIn()
     {
         QPointer<frmLogin> login = start();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
+        EXPECT_TRUE(WaitUntilExposed(login));
         logIn(login, SuperUserName(), SuperUserPassword());
         MDIForm1* m = mainWindow();
         EXPECT_NE(m, nullptr);
         if (!m)
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == m->winId(); }));
+        EXPECT_TRUE(WaitUntilActive(m));
+        EXPECT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == m->winId(); }, QStringLiteral("the main window active for the window manager")));
         return m;
     }
     // The window a menu command opened.

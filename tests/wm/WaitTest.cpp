@@ -2,6 +2,7 @@
 // real mouse has the menu gone from the screen, the window painted where it was, and the
 // busy pointer up before the opening reads its first row.
 #include "wm/Session.h"
+#include "support/Waits.h"
 
 #include "platform/db/Db.h"
 
@@ -80,13 +81,21 @@ TEST_F(Waits, TheMenuIsGoneAndTheBusyPointerUpBeforeASlowOpeningReads)
         // The menu opened by a click on its title, as a user opens it.
         const QRect title = m->menuBar()->actionGeometry(menu->menuAction());
         x11::ClickAt(Device(m->menuBar()->mapToGlobal(title.center())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu did not open";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::qWait(150);
+        ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the menu did not open";
+        ASSERT_TRUE(WaitUntilExposed(menu));
         const QRect drawn(menu->mapToGlobal(QPoint()), menu->size());
         const QRect inDevice(Device(drawn.topLeft()), Device(drawn.bottomRight() + QPoint(1, 1)) - Device(drawn.topLeft()));
-        const QImage open = ScreenAt(inDevice);
-        ASSERT_GT(Alike(open, ScreenAt(inDevice)), 0.99);
+        // The menu drawn on the screen: what the screen shows there stays as it is.
+        QImage open = ScreenAt(inDevice);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QApplication::processEvents();
+                const QImage now = ScreenAt(inDevice);
+                const bool still = Alike(open, now) > 0.99;
+                open = now;
+                return still;
+            },
+            QStringLiteral("the menu drawn")));
 
         // What the screen and the pointer are as the window reads its first row.
         struct AtFirstRead {
@@ -108,7 +117,7 @@ TEST_F(Waits, TheMenuIsGoneAndTheBusyPointerUpBeforeASlowOpeningReads)
             ~Unhook() { Db::SetStatementHook({}); }
         } unhook;
         x11::ClickAt(Device(menu->mapToGlobal(menu->actionGeometry(item).center())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openedBy(command) != nullptr; }, 20000)) << "the window did not open";
+        ASSERT_TRUE(WaitUntil([&] { return openedBy(command) != nullptr; })) << "the window did not open";
         Db::SetStatementHook({});
         ASSERT_TRUE(seen) << "the opening read nothing";
         EXPECT_FALSE(seen->mapped) << "the menu was still mapped as the reads began";

@@ -1,9 +1,12 @@
 // The console under a real window manager (openbox) on a 1024×768 screen: what the
 // window manager reads from the windows, and what a user then sees.
 #include "wm/Session.h"
+#include "support/Waits.h"
 
 #include "app/WindowTable.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/Fitting.h"
+#include "support/CaseWatchdog.h"
 #include "support/Keyboard.h"
 
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace testsupport;
@@ -29,8 +33,8 @@ class WindowManager : public WmTest {};
 // Answers a modal window once the window manager has given it the keys, as a user waits
 // for it. The modal window runs its own event loop, which holds the case until it closes:
 // one the window manager never makes active, or one still open after its keys (they went
-// to another window), is refused after a bound and the case fails, naming what it waited
-// for and where the keys were.
+// to another window), is refused once the case has made no progress for its limit, and the
+// case fails, naming what it waited for and where the keys were.
 class AnswerWhenActive {
 public:
     AnswerWhenActive(const char* what, std::function<void(QWidget*)> answer) : what_(what)
@@ -40,35 +44,34 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || refused_)
                 return;
-            if (!shown_.isValid())
-                shown_.start();
-            if (answered_.isValid()) {
-                if (answered_.elapsed() > 10000)
-                    refuse(modal, "was still open 10 s after its keys");
+            shown_ = true;
+            if (answered_) {
+                if (watchdog::Stalled())
+                    refuse(modal, "was still open after its keys");
                 return;
             }
             // Active for the window manager, and the keys go there: the window manager sets the
             // first before the X server moves the second.
             if (x11::ActiveWindow() == modal->winId() && x11::FocusWindow() == modal->winId()) {
-                answered_.start();
+                answered_ = true;
                 answer(modal);
-            } else if (shown_.elapsed() > 20000) {
-                refuse(modal, "was shown for 20 s and never became the active window");
+            } else if (watchdog::Stalled()) {
+                refuse(modal, "never became the active window");
             }
         });
         timer_.start();
     }
 
-    // Whether it opened, was answered and closed within the bounds; the failure says which not.
+    // Whether it opened, was answered and closed; the failure says which not.
     ::testing::AssertionResult waitUntilClosed()
     {
-        const bool closed =
-            QTest::qWaitFor([&] { return (answered_.isValid() || refused_) && !QApplication::activeModalWidget(); }, 40000);
+        const bool closed = WaitUntil([&] { return (answered_ || refused_) && !QApplication::activeModalWidget(); },
+                                      QString::fromUtf8(what_) + " answered and closed");
         timer_.stop();
         if (closed && !refused_)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "waited for " << what_ << " to open, take the keys and close: "
-                                             << (refused_ ? "refused (above)" : !shown_.isValid() ? "it never opened" : "it did not close");
+                                             << (refused_ ? "refused (above)" : !shown_ ? "it never opened" : "it did not close");
     }
 
 private:
@@ -83,8 +86,8 @@ private:
 
     const char* what_;
     QTimer timer_;
-    QElapsedTimer shown_;
-    QElapsedTimer answered_;
+    bool shown_ = false;
+    bool answered_ = false;
     bool refused_ = false;
 };
 
@@ -105,7 +108,7 @@ TEST_F(WindowManager, SeparateWindowsStayAboveTheMainWindow)
         m->RunCommand(b.command);
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f) << b.command.toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f)) << b.command.toStdString();
+        ASSERT_TRUE(WaitUntilExposed(f)) << b.command.toStdString();
         const unsigned long id = f->winId();
         separate.append({b.command, id});
         EXPECT_EQ(x11::WindowOf(id, QStringLiteral("WM_TRANSIENT_FOR")), main) << b.command.toStdString();
@@ -116,8 +119,15 @@ TEST_F(WindowManager, SeparateWindowsStayAboveTheMainWindow)
     ASSERT_EQ(separate.size(), 3);
 
     auto expectAbove = [&](const char* after) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == main; })) << after;
-        QTest::qWait(100);
+        ASSERT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == main; })) << after;
+        // The window manager restacks as it activates: once the stacking has the separate
+        // windows above the main window (or the case makes no progress), it is judged.
+        const auto above = [&] {
+            const QList<unsigned long> stacking = x11::Stacking();
+            return std::all_of(separate.begin(), separate.end(),
+                               [&](const auto& s) { return stacking.indexOf(s.second) > stacking.indexOf(main); });
+        };
+        (void)WaitUntil(above, QStringLiteral("the separate windows above the main window"));
         const QList<unsigned long> stacking = x11::Stacking();
         ASSERT_TRUE(stacking.contains(main)) << after;
         for (const auto& [command, id] : separate)
@@ -132,7 +142,7 @@ TEST_F(WindowManager, SeparateWindowsStayAboveTheMainWindow)
     for (const auto& [command, id] : separate)
         ASSERT_FALSE(x11::FrameOnScreen(id).contains(spot)) << command.toStdString();
     x11::Activate(separate.first().second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == separate.first().second; }));
+    ASSERT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == separate.first().second; }));
     x11::ClickAt(spot);
     expectAbove("a click on the main window");
 }
@@ -157,9 +167,11 @@ TEST_F(WindowManager, EveryWindowOfTheMenuFitsTheScreen)
         m->RunCommand(b.command);
         Form* f = openedBy(b.command);
         ASSERT_TRUE(f);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitUntilExposed(f->window()));
         if (b.placement == Placement::Separate) {
+            // Framed by the window manager and kept inside the screen by the console.
+            EXPECT_TRUE(WaitUntil([f] { return f->window()->property(kPlacedOnScreen).toBool(); },
+                                  QStringLiteral("the window framed and placed")));
             const QRect r = x11::FrameOnScreen(f->winId());
             EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "×" << r.height();
         } else {
@@ -204,7 +216,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
         if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
             excel = w;
     ASSERT_TRUE(excel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+    ASSERT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == excel->winId(); }));
     auto* path = excel->findChild<QLineEdit*>(QStringLiteral("Text1(0)"));
     ASSERT_TRUE(path);
     path->setText(QStringLiteral("/no-such-folder-for-quillon/offices.xlsx"));
@@ -221,12 +233,12 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterAFailedExport)
     ASSERT_TRUE(answer.waitUntilClosed());
     EXPECT_TRUE(message.startsWith(QStringLiteral("输出到Excel失败"))) << message.toStdString();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+    EXPECT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == excel->winId(); }));
     QTest::qWait(300);  // whatever the window manager does after the box has gone
     EXPECT_EQ(x11::ActiveWindow(), excel->winId());
     EXPECT_EQ(QApplication::focusWidget(), path);
     x11::Keys({QStringLiteral("Escape")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
+    EXPECT_TRUE(WaitUntil([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
 }
 
 // The export window's own file dialog under a window manager, closed by Esc and by a name
@@ -243,9 +255,9 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
     auto* exportButton = offices->findChild<QPushButton*>(QStringLiteral("Command3D8"));
     ASSERT_TRUE(exportButton);
     exportButton->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == exportButton; }));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == exportButton; }));
     x11::Keys({QStringLiteral("space")});  // 输出至Excel
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
                 return true;
@@ -256,7 +268,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
         if (w->objectName() == QLatin1String("frmToExcel") && w->isVisible())
             excel = w;
     ASSERT_TRUE(excel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+    ASSERT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == excel->winId(); }));
     auto* browse = excel->findChild<QPushButton*>(QStringLiteral("Command1"));
     ASSERT_TRUE(browse);
     QTemporaryDir dir;
@@ -270,7 +282,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
                 // The name box has the caret once the dialog has settled; before that, on a
                 // loaded machine, the focus was still on the folder box above it.
                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                EXPECT_TRUE(name && QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }, 8000))
+                EXPECT_TRUE(name && WaitUntil([name] { return QApplication::focusWidget() == name; }))
                     << "the file dialog's name box never took the keys";
                 if (name)
                     name->setText(dir.filePath(QStringLiteral("offices.xlsx")));
@@ -280,7 +292,7 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
                 if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
                     for (QAbstractButton* b : buttons->buttons())
                         if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
-                            EXPECT_TRUE(QTest::qWaitFor([b] { return b->isEnabled(); }, 8000)) << "the file dialog's "
+                            EXPECT_TRUE(WaitUntil([b] { return b->isEnabled(); })) << "the file dialog's "
                                                                                               << b->text().toStdString()
                                                                                               << " stayed disabled";
                 x11::Keys({QStringLiteral("Return")});
@@ -290,15 +302,15 @@ TEST_F(WindowManager, TheExportWindowKeepsTheKeysAfterItsFileDialog)
         });
         x11::Keys({QStringLiteral("space")});  // …
         ASSERT_TRUE(answer.waitUntilClosed());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return x11::ActiveWindow() == excel->winId(); }));
+        EXPECT_TRUE(WaitUntil([&] { return x11::ActiveWindow() == excel->winId(); }));
         QTest::qWait(300);  // whatever the window manager does after the dialog has gone
         EXPECT_EQ(x11::ActiveWindow(), excel->winId());
         EXPECT_EQ(QApplication::focusWidget(), browse);
     }
     x11::Keys({QStringLiteral("Escape")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
+    EXPECT_TRUE(WaitUntil([&] { return !excel || !excel->isVisible(); })) << "Esc did not close the export window";
     // Closed, the export window gives the keys back to the button that opened it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == exportButton; }))
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == exportButton; }))
         << "the keys are on " << ControlName(QApplication::focusWidget()).toStdString();
     EXPECT_EQ(x11::ActiveWindow(), exportButton->window()->winId());
 }

@@ -1,5 +1,7 @@
 #include "wm/X11.h"
 
+#include "support/CaseWatchdog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,15 +12,29 @@
 
 namespace x11 {
 
+namespace {
+// A tool talks to the X server, which answers in its own time on a loaded machine: it runs
+// to its end, or until the case has made no progress for its limit (killed then).
+bool Finished(QProcess& p)
+{
+    if (!p.waitForStarted(-1))
+        return false;
+    while (!p.waitForFinished(100))
+        if (p.state() == QProcess::NotRunning || testsupport::watchdog::Stalled()) {
+            p.kill();
+            p.waitForFinished(-1);
+            return false;
+        }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+}  // namespace
+
 QString Run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        p.kill();
-        p.waitForFinished(1000);
+    if (!Finished(p))
         return QString();
-    }
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
@@ -67,6 +83,16 @@ QRect FrameOnScreen(unsigned long window)
     if (!m.hasMatch())
         return client;
     return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+}
+
+QSize ClientSize(unsigned long window)
+{
+    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto field = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("\\n\\s*%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(info).captured(1).toInt();
+    };
+    return QSize(field("Width"), field("Height"));
 }
 
 void ClickAt(QPoint screen)
@@ -121,7 +147,7 @@ bool Screenshot(const QString& file)
     QDir().mkpath(QFileInfo(file).absolutePath());
     QProcess p;
     p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+    if (Finished(p))
         return true;
     // Without ImageMagick, the root window as this program's X connection reads it.
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -23,6 +23,8 @@ unsigned long ActiveWindow();
 unsigned long FocusWindow();
 // Where a client window is on the screen with its frame, from _NET_FRAME_EXTENTS.
 QRect FrameOnScreen(unsigned long window);
+// The size of a client window as the X server has it (without the frame), in its pixels.
+QSize ClientSize(unsigned long window);
 // A left click at a point of the screen.
 void ClickAt(QPoint screen);
 // A left click at a point of the screen, the pointer there already or not.

@@ -1,14 +1,16 @@
 # Shell functions the X test wrappers share (sourced, not run).
 
-# Waits until a file a starting process writes is not empty, while the process lives
-# (bounded: 10 s). On failure prints the process's log and what did not happen.
+# A process starting on a loaded machine takes its time: the waits below last while it
+# lives and end when it has done what it starts by doing, or when it dies (ctest's limit
+# on the run stands over a process that neither answers nor dies).
+
+# Waits until a file a starting process writes is not empty, while the process lives. On
+# failure prints the process's log and what did not happen.
 wait_for_file() {  # file pid log what
-  for _ in $(seq 100); do
-    [ -s "$1" ] && return 0
-    kill -0 "$2" 2>/dev/null || { cat "$3" >&2; echo "$4 did not start" >&2; return 1; }
+  until [ -s "$1" ]; do
+    kill -0 "$2" 2>/dev/null || { [ -s "$1" ] && return 0; cat "$3" >&2; echo "$4 did not start" >&2; return 1; }
     sleep 0.1
   done
-  [ -s "$1" ] || { echo "$4 gave nothing in time" >&2; return 1; }
 }
 
 # Stops the processes given by their ids: TERM, then KILL for any still there after 5 s.
@@ -64,14 +66,13 @@ start_accessibility() {  # folder
   local launcher_pid=$!
   a11y_pids="$launcher_pid"
   local address=""
-  for _ in $(seq 100); do
+  while :; do
     address=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
               sed -n 's/^ *string "\(.*\)"$/\1/p')
     [ -n "$address" ] && break
     kill -0 "$launcher_pid" 2>/dev/null || { cat "$1/at-spi.log" >&2; echo "at-spi-bus-launcher did not start" >&2; return 1; }
     sleep 0.1
   done
-  [ -n "$address" ] || { cat "$1/at-spi.log" >&2; echo "the accessibility bus gave no address in time" >&2; return 1; }
   # The bus's own daemon outlives the launcher: it is stopped by its id too.
   a11y_pids="$(pgrep -P "$launcher_pid" | tr '\n' ' ')$launcher_pid"
   # Something listening on it, as on a desktop: without a listener Qt keeps the keys to itself.
@@ -79,11 +80,9 @@ start_accessibility() {  # folder
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/a11y-listener.py" "$address" >"$1/listener.log" 2>&1 &
   local listener_pid=$!
   a11y_pids="$listener_pid $a11y_pids"
-  for _ in $(seq 100); do
-    grep -qs '^listening$' "$1/listener.log" && break
+  until grep -qs '^listening$' "$1/listener.log"; do
     kill -0 "$listener_pid" 2>/dev/null || { cat "$1/listener.log" >&2; echo "the accessibility listener did not start" >&2; return 1; }
     sleep 0.1
   done
-  grep -qs '^listening$' "$1/listener.log" || { cat "$1/listener.log" >&2; echo "the accessibility listener did not register in time" >&2; return 1; }
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QUILLON_ACCESSIBILITY_BUS="$address"
 }

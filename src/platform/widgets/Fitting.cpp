@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -259,32 +260,130 @@ void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
 
 // Waits for the window manager's frame round a window just shown (its size comes in a
 // property of its own, with no event to the window), then keeps the frame inside, for the
-// first moments only: the user may move it anywhere later.
+// first moments only: the user may move it anywhere later. The moments are counted from
+// when the window is framed (or, without a window manager, shown), not from the show: a
+// loaded machine maps and frames it late.
 class FramedPlacer : public QObject {
 public:
     FramedPlacer(QWidget* window, const QRect& work) : QObject(window), window_(window), work_(work)
     {
+        setObjectName(QStringLiteral("framedPlacer"));
+        window->setProperty(kPlacedOnScreen, QVariant());
         timer_.setInterval(50);
         connect(&timer_, &QTimer::timeout, this, [this] {
             QWindow* handle = window_->windowHandle();
-            const bool framed = handle && handle->isExposed() && !handle->frameMargins().isNull();
+            const bool exposed = handle && handle->isExposed() && window_->isVisible();
+            const bool frameless = window_->windowFlags().testFlag(Qt::FramelessWindowHint);
+            const bool framed = exposed && (frameless || !handle->frameMargins().isNull());
             // The window manager may still move it a moment after framing it: kept inside
             // for a few ticks more.
-            if (framed && window_->isVisible())
-                PlaceInside(window_, work_, handle->frameMargins());
-            if ((framed && ++placed_ >= 6) || ++ticks_ >= 40)
+            if (framed) {
+                // A scrolling frame is sized before the window manager has framed it, with
+                // the frame of the window it holds (a fixed one may have thinner borders):
+                // once framed, it is made as small as keeps the frame inside.
+                const QMargins m = handle->frameMargins();
+                const QSize most(work_.width() - m.left() - m.right(), work_.height() - m.top() - m.bottom());
+                if (auto* c = dynamic_cast<FittedContent*>(window_); c && c->ownWindow() && !most.isEmpty() &&
+                    (c->width() > most.width() || c->height() > most.height()))
+                    c->resize(c->size().boundedTo(most));
+                PlaceInside(window_, work_, m);
+            }
+            // Shown a while and never framed: no window manager frames it.
+            if ((framed && ++placed_ >= 6) || (exposed && ++shown_ >= 40))
+                done();
+            // Closed or hidden again (what the program does, not the window manager): nothing to place.
+            else if (!window_->isVisible() && ++hidden_ >= 40)
                 deleteLater();
         });
         timer_.start();
     }
 
 private:
+    void done()
+    {
+        timer_.stop();
+        window_->setProperty(kPlacedOnScreen, true);
+        deleteLater();
+    }
+
     QWidget* window_;
     QRect work_;
     QTimer timer_;
-    int ticks_ = 0;
+    int shown_ = 0;
     int placed_ = 0;
+    int hidden_ = 0;
 };
+
+// Fits a window on its own again when its screen changes (size, work area, scaling) or it
+// moves to another screen: a child of the form, whichever window (the form, or its
+// scrolling frame) stands on the screen for it.
+class ScreenFitter : public QObject {
+public:
+    explicit ScreenFitter(Form* form) : QObject(form), form_(form)
+    {
+        setObjectName(QStringLiteral("screenFitter"));
+        for (QScreen* s : QGuiApplication::screens())
+            watch(s);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) { watch(s); });
+        watchWindow();
+    }
+
+    // The window on the screen for the form now (its frame, once it scrolls in one).
+    void watchWindow()
+    {
+        QWidget* w = form_ ? form_->window() : nullptr;
+        QWindow* handle = w ? w->windowHandle() : nullptr;
+        if (handle == handle_)
+            return;
+        if (handle_)
+            disconnect(handle_, nullptr, this, nullptr);
+        handle_ = handle;
+        if (handle)
+            connect(handle, &QWindow::screenChanged, this, [this] { queue(); });
+    }
+
+private:
+    void watch(QScreen* s)
+    {
+        const auto changed = [this, s] {
+            QWidget* w = form_ ? form_->window() : nullptr;
+            if (w && w->screen() == s)
+                queue();
+        };
+        connect(s, &QScreen::geometryChanged, this, changed);
+        connect(s, &QScreen::availableGeometryChanged, this, changed);
+        connect(s, &QScreen::logicalDotsPerInchChanged, this, changed);
+        connect(s, &QScreen::physicalDotsPerInchChanged, this, changed);
+    }
+    // Once for a burst of changes (a new size comes with a new work area).
+    void queue()
+    {
+        if (queued_)
+            return;
+        queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                queued_ = false;
+                if (form_)
+                    RefitToScreen(form_);
+                watchWindow();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<Form> form_;
+    QPointer<QWindow> handle_;
+    bool queued_ = false;
+};
+
+ScreenFitter* ScreenFitterOf(Form* f)
+{
+    for (QObject* o : f->children())
+        if (auto* fitter = dynamic_cast<ScreenFitter*>(o))
+            return fitter;
+    return nullptr;
+}
 }  // namespace
 
 int LeastHeight(const QWidget* w)
@@ -466,6 +565,48 @@ void FitToScreen(Form* f)
     PlaceInside(window, work, m);
     // The window manager frames and places it as it maps it: then the frame is kept inside.
     new FramedPlacer(window, work);
+    if (ScreenFitter* fitter = ScreenFitterOf(f))
+        fitter->watchWindow();
+    else
+        new ScreenFitter(f);
+}
+
+void RefitToScreen(Form* f)
+{
+    if (!f)
+        return;
+    FittedContent* frame = FittedContentOf(f);
+    if (frame && !frame->ownWindow())
+        return;  // a child window's content: the window host fits it to the main window's area
+    QWidget* window = frame ? static_cast<QWidget*>(frame) : f;
+    if (!window->isWindow() || !window->isVisible() || window->isMaximized() || window->isFullScreen() || window->isMinimized())
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    // What its lists gave up comes back first: the room may have grown.
+    if (const int back = -GiveUpHeight(f, -QWIDGETSIZE_MAX))
+        SetOwnHeight(f, f->height() + back);
+    if (!frame) {
+        FitToScreen(f);
+        return;
+    }
+    // In its own scrolling frame: the frame is fitted to the room as the window was.
+    const QRect work = screen->availableGeometry();
+    const QMargins m = FrameMarginsOf(frame);
+    const QSize room(work.width() - m.left() - m.right(), work.height() - m.top() - m.bottom());
+    if (room.isEmpty())
+        return;
+    const int bar = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+    const int wider = f->width() > room.width() ? bar : 0;
+    if (const int over = f->height() + wider - room.height(); over > 0)
+        if (const int change = GiveUpHeight(f, over))
+            SetOwnHeight(f, f->height() - change);
+    const QSize need = ScrollBarsNeeded(f->size(), room, bar).need;
+    frame->setMaximumSize(f->size() + QSize(bar, bar));
+    frame->resize(need.boundedTo(room));
+    PlaceInside(frame, work, m);
+    new FramedPlacer(frame, work);
 }
 
 void FitPanel(QWidget* panel)

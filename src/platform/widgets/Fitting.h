@@ -60,8 +60,17 @@ FittedContent* FittedContentOf(const QWidget* form);
 
 // A window on its own (separate or modal), once shown: fitted to the work area of its
 // screen, its title bar and borders too. Its grids give up rows; then, where it is still
-// larger, it scrolls in a frame of its own; it is placed inside the work area.
+// larger, it scrolls in a frame of its own; it is placed inside the work area. Once the
+// window manager has framed it and it is kept inside, the window (its frame where it
+// scrolls) carries kPlacedOnScreen.
+// It is fitted again whenever its screen changes size, work area or scaling, and when it
+// moves to another screen (RefitToScreen).
 void FitToScreen(Form* window);
+inline constexpr const char* kPlacedOnScreen = "placedOnScreen";
+
+// A window on its own fitted again to its screen as it is now: the rows its lists gave up
+// given back, then given up and scrolled as for the room it has now, and placed inside it.
+void RefitToScreen(Form* window);
 
 // A panel or picker shown over a window: no larger than what the window shows of the
 // panel's holder (the screen's work area, the part of a scrolling window in view), its

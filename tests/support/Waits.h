@@ -1,0 +1,28 @@
+#pragma once
+// Waits for what another process does: the X server maps a window, the window manager frames,
+// places and activates it, the input method commits. Such a wait ends when it happens, or
+// when the case watchdog sees the case make no progress for its limit (support/CaseWatchdog.h),
+// never after a fixed few seconds: a loaded machine answers late, not never. Offscreen
+// nothing outside the program answers, and a wait there may keep a short bound.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace testsupport {
+
+// Whether what the windows do depends on other processes (an X server, a window manager, an
+// input method): any platform but offscreen.
+bool WaitsOnOtherProcesses();
+
+// Runs the event loop until cond holds, or until the case has made no progress for the case
+// limit (false then). What names the wait where the case hangs. The waiting itself is no
+// progress.
+bool WaitUntil(const std::function<bool()>& cond, const QString& what = QString());
+// The window of w shown on the screen (mapped and exposed).
+bool WaitUntilExposed(QWidget* w);
+// The window of w active, as the window manager made it.
+bool WaitUntilActive(QWidget* w);
+
+}  // namespace testsupport
