@@ -174,7 +174,8 @@ Keyboard& Settle(Keyboard& k)
     // Under a window manager the window a gesture showed (or went back to) takes the keys only
     // once the manager has activated it: the wait ends then, or when the case makes no
     // progress. A message box is answered by the steps after it.
-    return k.waitFor("what the gesture started shows", [turns] {
+    auto asked = std::make_shared<bool>(false);
+    return k.waitFor("what the gesture started shows", [turns, asked] {
         if (++*turns < 4)
             return false;
         if (!WaitsOnOtherProcesses())
@@ -182,6 +183,19 @@ Keyboard& Settle(Keyboard& k)
         if (MessageBoxUp())
             return true;
         QWidget* w = LedTo();
+        // The window it acted in closed and the window manager activated none (a window on
+        // its own closing need not hand the activation on): the user clicks the window
+        // they go back to, once.
+        if (!w && !QApplication::activeWindow() && !*asked) {
+            QWidget* back = StateWindow();
+            QWidget* top = back ? back->window() : (MDIForm1::exists() ? MDIForm1::instance() : nullptr);
+            if (top && top->isVisible()) {
+                *asked = true;
+                QApplication::setActiveWindow(top);
+                top->activateWindow();
+            }
+            return false;
+        }
         if (!w || !w->window()->isActiveWindow())
             return false;
         // (The main window itself is no window of a state: the steps after find none.)

@@ -142,21 +142,41 @@ QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)
     return Device(bar->mapToGlobal(r.center()));
 }
 
-// A window on its own framed by the window manager and placed by the console (the frame
-// kept inside the work area); a child window of the main window, once the main window is.
-bool Placed(QWidget* w)
+// Why a window on its own is not yet framed by the window manager and placed by the console
+// (the frame kept inside the work area); empty once it is. A child window of the main window
+// is placed once the main window is.
+QString NotPlaced(QWidget* w)
 {
     QWidget* top = w ? w->window() : nullptr;
     QWindow* handle = top ? top->windowHandle() : nullptr;
-    if (!handle || !handle->isExposed() || !top->isVisible() || top->frameGeometry().isEmpty())
-        return false;
+    if (!handle)
+        return QStringLiteral("no window");
+    const QString name = top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : top->objectName();
+    if (!handle->isExposed() || !top->isVisible())
+        return name + " is not shown";
+    if (top->frameGeometry().isEmpty())
+        return name + " has no frame geometry";
     const bool frameless = top->windowFlags().testFlag(Qt::FramelessWindowHint);
     if (!frameless && handle->frameMargins().isNull())
-        return false;
+        return name + " is not framed";
     // (A window fitted to the screen may get its scrolling frame meanwhile: the new one is
     // placed in its turn.)
     const bool own = qobject_cast<Form*>(w) && !(MDIForm1::exists() && top == MDIForm1::instance());
-    return !own || top->isMaximized() || top->property(kPlacedOnScreen).toBool();
+    if (own && !top->isMaximized() && !top->property(kPlacedOnScreen).toBool())
+        return name + (top->findChild<QObject*>(QStringLiteral("framedPlacer"), Qt::FindDirectChildrenOnly)
+                           ? QStringLiteral(" is being placed")
+                           : QStringLiteral(" was never placed"));
+    return QString();
+}
+QString& LastNotPlaced()
+{
+    static QString why;
+    return why;
+}
+bool Placed(QWidget* w)
+{
+    LastNotPlaced() = NotPlaced(w);
+    return LastNotPlaced().isEmpty();
 }
 
 // Counts the mouse buttons let go over the console's windows while it lives: a gesture
@@ -240,7 +260,8 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
         if (b.placement == Placement::Separate) {
             // Its title bar and borders too, once the window manager has framed it and the
             // console has kept it inside.
-            EXPECT_TRUE(WaitUntil([&] { return Placed(f); }, QStringLiteral("the window framed and placed")));
+            EXPECT_TRUE(WaitUntil([&] { return Placed(f); }, QStringLiteral("the window framed and placed")))
+                << LastNotPlaced().toStdString();
             // Inside the work area: a panel at the top or left keeps its room.
             QWidget* w = f->frame();
             const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -540,7 +561,8 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
             return QString();
         });
         CloseModalWindows(k);
-        EXPECT_TRUE(k.run()) << k.failure().toStdString();
+        LastNotPlaced().clear();
+        EXPECT_TRUE(k.run()) << k.failure().toStdString() << " " << LastNotPlaced().toStdString();
         CloseEveryWindow();
         QApplication::processEvents();
         for (const QString& f : std::as_const(*faults))
