@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
 
@@ -104,11 +105,8 @@ frm开票服务器及纳税人设置::frm开票服务器及纳税人设置()
 
 void frm开票服务器及纳税人设置::Form_Load()
 {
-    // Centred on the screen, not in the main window.
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    // Centred in the screen's work area, not in the main window.
+    CentreWindow(this);
     for (QLineEdit* box : Text1)
         box->clear();
     Fails([&] { LoadInvoiceServer(); });

@@ -5,6 +5,7 @@
 #include "common/CodeNameText.h"
 #include "common/RecordStamp.h"
 #include "platform/input/ColumnLimit.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListFill.h"
 #include "platform/db/Db.h"
@@ -14,8 +15,6 @@
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/Values.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 const QString Title = QStringLiteral("系统提示");
@@ -95,11 +94,8 @@ frm管理处对应税控钥匙设置::frm管理处对应税控钥匙设置()
 
 void frm管理处对应税控钥匙设置::Form_Load()
 {
-    // Centred on the screen, not in the main window.
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    // Centred in the screen's work area, not in the main window.
+    CentreWindow(this);
     for (QLineEdit* box : Text1)
         box->clear();
     Text1[0]->setReadOnly(true);

@@ -6,6 +6,7 @@
 #include "common/StepPost.h"
 #include "common/StoredReferences.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/AccessibleNames.h"
 #include "platform/widgets/NewRecord.h"
 #include "platform/input/ColumnLimit.h"
@@ -20,9 +21,7 @@
 
 #include <QDate>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <functional>
 #include <optional>
@@ -161,11 +160,8 @@ frm专项权限设置::frm专项权限设置()
 
 void frm专项权限设置::Form_Load()
 {
-    // Centred on the screen, not in the main window.
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    // Centred in the screen's work area, not in the main window.
+    CentreWindow(this);
 
     MSFlexGrid1->setColWidth(colDeptCode, 0);
     MSFlexGrid1->setColWidth(colPostCode, 0);

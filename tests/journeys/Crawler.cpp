@@ -135,6 +135,22 @@ QWidget* LedTo()
     QWidget* s = ShownStateWindow();
     return s ? s : active;
 }
+
+// The window the user is in closed and the window manager activated none (a window on its
+// own closing need not hand the activation on): the user clicks the window they go back to
+// (back's, else the main window), once. Whether it did.
+bool GoBackOnce(bool& asked, QWidget* back)
+{
+    if (asked || QApplication::activeWindow())
+        return false;
+    QWidget* top = back ? back->window() : (MDIForm1::exists() ? MDIForm1::instance() : nullptr);
+    if (!top || !top->isVisible())
+        return false;
+    asked = true;
+    QApplication::setActiveWindow(top);
+    top->activateWindow();
+    return true;
+}
 }  // namespace
 
 QWidget* AwaitedWindow() { return ActingWindow(); }
@@ -183,19 +199,8 @@ Keyboard& Settle(Keyboard& k)
         if (MessageBoxUp())
             return true;
         QWidget* w = LedTo();
-        // The window it acted in closed and the window manager activated none (a window on
-        // its own closing need not hand the activation on): the user clicks the window
-        // they go back to, once.
-        if (!w && !QApplication::activeWindow() && !*asked) {
-            QWidget* back = StateWindow();
-            QWidget* top = back ? back->window() : (MDIForm1::exists() ? MDIForm1::instance() : nullptr);
-            if (top && top->isVisible()) {
-                *asked = true;
-                QApplication::setActiveWindow(top);
-                top->activateWindow();
-            }
+        if (!w && GoBackOnce(*asked, StateWindow()))
             return false;
-        }
         if (!w || !w->window()->isActiveWindow())
             return false;
         // (The main window itself is no window of a state: the steps after find none.)
@@ -1898,8 +1903,20 @@ Keyboard& Reach(Keyboard& k, const CrawlState& s)
         ShownBefore().clear();
         return QString();
     });
-    k.waitFor("the window", [] {
+    auto asked = std::make_shared<bool>(false);
+    k.waitFor("the window", [asked] {
         Form* f = WindowOf(QApplication::focusWidget());
+        // The window before it closed and the manager activated no other: the user clicks
+        // the one the command opened.
+        if (WaitsOnOtherProcesses() && !f) {
+            QWidget* opened = nullptr;  // a window on its own; else the main window holds it
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && !(MDIForm1::exists() && top == MDIForm1::instance()) &&
+                    (qobject_cast<Form*>(top) || top->findChild<Form*>()))
+                    opened = top;
+            if (GoBackOnce(*asked, opened))
+                return false;
+        }
         if (f && (!WaitsOnOtherProcesses() || f->window()->isActiveWindow())) {
             Awaited() = f;
             ShownBefore() = VisibleForms();

@@ -464,7 +464,7 @@ void Keyboard::tick()
     if (r == Result::Fail) {
         watchdog::WaitingFor(QString());
         if (WaitsOnOtherProcesses() && watchdog::Stalled())
-            why += QStringLiteral(" (no progress for the case's limit)");
+            why += QStringLiteral(" (no progress for the case's limit; ") + WindowsNow() + ")";
         failure_ = QStringLiteral("step %1 (%2): %3").arg(me + 1).arg(s.name, why);
         finished_ = true;
         CloseLeftovers();

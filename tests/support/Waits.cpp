@@ -2,9 +2,11 @@
 
 #include "support/CaseWatchdog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +35,29 @@ bool WaitUntil(const std::function<bool()>& cond, const QString& what)
             return cond();
         QTest::qSleep(10);
     }
+}
+
+QString WindowsNow()
+{
+    const auto name = [](QWidget* w) {
+        if (!w)
+            return QStringLiteral("none");
+        const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        return w->isWindow() || !w->window() ? n : w->window()->objectName() + "/" + n;
+    };
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        QWindow* h = w->windowHandle();
+        const QRect g = w->geometry();
+        shown << QStringLiteral("%1 %2×%3+%4+%5%6%7").arg(name(w)).arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y())
+                     .arg(h && h->isExposed() ? QString() : QStringLiteral(" unexposed"))
+                     .arg(h && !h->frameMargins().isNull() ? QStringLiteral(" framed") : QString());
+    }
+    return QStringLiteral("focus %1, active %2, modal %3; shown: %4")
+        .arg(name(QApplication::focusWidget()), name(QApplication::activeWindow()), name(QApplication::activeModalWidget()),
+             shown.join(QStringLiteral(", ")));
 }
 
 bool WaitUntilExposed(QWidget* w)

@@ -20,6 +20,9 @@ bool WaitsOnOtherProcesses();
 // limit (false then). What names the wait where the case hangs. The waiting itself is no
 // progress.
 bool WaitUntil(const std::function<bool()>& cond, const QString& what = QString());
+// The windows as a wait that gave up left them: which has the focus, which is active or
+// modal, and each window shown with whether it is exposed and framed. Said with the failure.
+QString WindowsNow();
 // The window of w shown on the screen (mapped and exposed).
 bool WaitUntilExposed(QWidget* w);
 // The window of w active, as the window manager made it.

@@ -7,6 +7,7 @@
 
 #include "app/WindowTable.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Fitting.h"
 #include "wm/Session.h"
 
 #include <QCalendarWidget>
@@ -32,7 +33,7 @@ protected:
                 [frame, work] {
                     return x11::Property(frame->winId(), QStringLiteral("_NET_WM_STATE"))
                                .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
-                           frame->frameGeometry().width() >= work.width() - 1;
+                           FrameGeometryOf(frame).width() >= work.width() - 1;
                 },
                 QStringLiteral("the window maximised")));
         }
@@ -44,7 +45,7 @@ protected:
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup || !popup->findChild<QCalendarWidget*>())
             return {};
-        return popup->frameGeometry();
+        return FrameGeometryOf(popup);
     }
 };
 

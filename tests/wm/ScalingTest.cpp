@@ -154,8 +154,10 @@ QString NotPlaced(QWidget* w)
     const QString name = top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : top->objectName();
     if (!handle->isExposed() || !top->isVisible())
         return name + " is not shown";
-    if (top->frameGeometry().isEmpty())
-        return name + " has no frame geometry";
+    if (FrameGeometryOf(top).isEmpty())
+        return name + " has no frame geometry (" + QString::fromStdString(Describe(top->geometry())) + ", frame margins " +
+               QString::fromStdString(Describe(QRect(handle->frameMargins().left(), handle->frameMargins().top(),
+                                                     handle->frameMargins().right(), handle->frameMargins().bottom()))) + ")";
     const bool frameless = top->windowFlags().testFlag(Qt::FramelessWindowHint);
     if (!frameless && handle->frameMargins().isNull())
         return name + " is not framed";
@@ -265,7 +267,7 @@ TEST_P(EveryWindow, EveryCommandCanBeBroughtIntoView)
             // Inside the work area: a panel at the top or left keeps its room.
             QWidget* w = f->frame();
             const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-            EXPECT_TRUE(Within(work, w->frameGeometry())) << Describe(w->frameGeometry()) << " in " << Describe(work);
+            EXPECT_TRUE(Within(work, FrameGeometryOf(w))) << Describe(FrameGeometryOf(w)) << " in " << Describe(work);
             scroller = ScrollerOf(f);
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(f->frame());
@@ -460,7 +462,7 @@ QStringList FitFaults(QWidget* f)
             sub = p;
     // The window whole in its room, title bar and borders too.
     const QRect room = Room(f);
-    const QRect outer = sub ? OnScreen(sub) : f->window()->frameGeometry();
+    const QRect outer = sub ? OnScreen(sub) : FrameGeometryOf(f->window());
     if (!Within(room, outer))
         faults << QStringLiteral("the window is at %1, outside %2").arg(QString::fromStdString(Describe(outer)),
                                                                          QString::fromStdString(Describe(room)));
@@ -552,7 +554,7 @@ TEST_P(EveryWindow, EveryWindowAndPanelItOpensFits)
                 // Its size as drawn (the rows its grids gave up given back) against where it is.
                 QScrollArea* scroller = ScrollerOf(w);
                 const QSize shown = w->size();
-                const QRect outer = w->window()->frameGeometry();
+                const QRect outer = FrameGeometryOf(w->window());
                 const int given = -GiveUpHeight(w, -100000);
                 std::printf("%s: drawn %d×%d; shown %d×%d (%s) in a frame %s, room %s\n", qUtf8Printable(name),
                             shown.width(), shown.height() + given, shown.width(), shown.height(),
@@ -639,12 +641,21 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     // Smaller than the window and than the area maximised (on a small screen the window
     // is larger than the area from the start), too small for what its grid can give.
     const QSize maximised = area->viewport()->size();
+    // The window manager's word on the main window's state: Qt's own says what was asked,
+    // and a request the manager has not yet answered makes the next one a no-op.
+    const auto maximisedNow = [m] { return x11::Property(m->winId(), QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("MAXIMIZED")); };
     m->showNormal();
+    ASSERT_TRUE(WaitUntil([&] { return !maximisedNow(); }, QStringLiteral("the main window no longer maximised")));
     const QSize small(qMin(own.width(), maximised.width()) * 3 / 4,
                       qMin(own.height(), maximised.height()) / 2 + (m->height() - area->viewport()->height()));
     m->resize(small);
-    ASSERT_TRUE(WaitUntil([&] { return area->viewport()->height() < own.height(); }, QStringLiteral("the main window made smaller")));
-    QTest::qWait(100);
+    // Smaller, and its window fitted to what is left.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return area->viewport()->height() < own.height() && ScrollerOf(f) && area->viewport()->rect().contains(sub->geometry());
+        },
+        QStringLiteral("the main window made smaller and its window fitted")));
+    QCoreApplication::processEvents();
     const QRect room = area->viewport()->rect();
     EXPECT_TRUE(room.contains(sub->geometry())) << Describe(sub->geometry()) << " in " << Describe(room);
     QScrollArea* scroller = ScrollerOf(f);
@@ -661,8 +672,9 @@ TEST_F(Scaling, ChildWindowsFitAgainWhenTheMainWindowChangesSize)
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 
     m->showMaximized();
-    ASSERT_TRUE(WaitUntil([&] { return area->viewport()->height() > room.height(); }, QStringLiteral("the main window maximised")));
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitUntil([&] { return maximisedNow() && area->viewport()->height() > room.height(); },
+                          QStringLiteral("the main window maximised")));
+    QCoreApplication::processEvents();
     const QSize natural = own + (sub->size() - sub->contentsRect().size());
     EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
     // Where the screen has room for the whole window.

@@ -3,6 +3,7 @@
 // what they do. Read by a program of its own on the bus (wm/a11y-names.py), as a reader
 // does, while the console answers; what it read is printed.
 #include "TestPaths.h"
+#include "support/Waits.h"
 #include "wm/Session.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ TEST_F(ScreenReader, ReadsEachBoxByItsLabelAndEachPictureButtonByWhatItDoes)
     m->RunCommand(QStringLiteral("报销审批路径设置"));
     Form* f = openedBy(QStringLiteral("报销审批路径设置"));
     ASSERT_TRUE(f);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->window()));
+    ASSERT_TRUE(WaitUntilExposed(f->window()));
     settle();
 
     QProcess reader;
@@ -34,7 +35,7 @@ TEST_F(ScreenReader, ReadsEachBoxByItsLabelAndEachPictureButtonByWhatItDoes)
                  {QStringLiteral(QUILLON_TEST_DIR "/wm/a11y-names.py"), bus, QString::number(QCoreApplication::applicationPid()),
                   f->windowTitle()});
     // The console answers the reader's questions as its event loop turns.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 60000)) << "the reader did not finish";
+    ASSERT_TRUE(WaitUntil([&] { return reader.state() == QProcess::NotRunning; }, QStringLiteral("the reader done"))) << "the reader did not finish";
     const QString read = QString::fromUtf8(reader.readAllStandardOutput());
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     std::fprintf(stderr, "read over the bus:\n%s", read.toLocal8Bit().constData());

@@ -1,5 +1,7 @@
 #include "platform/dialogs/Dialogs.h"
+
 #include "platform/dialogs/FontDialog.h"
+#include "platform/widgets/Fitting.h"
 
 #include "platform/core/Busy.h"
 
@@ -218,12 +220,12 @@ void CentreWindow(QWidget* window, QWidget* owner)
 {
     QRect area;
     if (owner)
-        area = owner->window()->frameGeometry();
+        area = FrameGeometryOf(owner->window());
     else if (QScreen* s = window->screen())
         area = s->availableGeometry();
     if (!area.isValid())
         return;
-    const QRect frame = window->frameGeometry();
+    const QRect frame = FrameGeometryOf(window);
     window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 

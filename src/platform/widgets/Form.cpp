@@ -82,8 +82,8 @@ void Form::setTwipsSize(double width, double height)
     }
 }
 
-double Form::Width() const { return twips::fromPx(frame()->frameGeometry().width()); }
-double Form::Height() const { return twips::fromPx(frame()->frameGeometry().height()); }
+double Form::Width() const { return twips::fromPx(FrameGeometryOf(frame()).width()); }
+double Form::Height() const { return twips::fromPx(FrameGeometryOf(frame()).height()); }
 double Form::Left() const { return twips::fromPx(frame()->pos().x()); }
 double Form::Top() const { return twips::fromPx(frame()->pos().y()); }
 void Form::Move(double left, double top) { frame()->move(twips::toPx(left), twips::toPx(top)); }
