@@ -160,11 +160,15 @@ Keyboard& Gesture(Keyboard& k, const QString& what, std::function<QString(QWidge
     // The window the step before waited for, active (a message box answered hands the
     // activation back in the window manager's time; one still open holds it, and the
     // gesture meets it as a user would).
-    if (WaitsOnOtherProcesses())
-        k.waitFor("the window active for " + what, [] {
+    if (WaitsOnOtherProcesses()) {
+        auto asked = std::make_shared<bool>(false);
+        k.waitFor("the window active for " + what, [asked] {
             QWidget* w = ActingWindow();
+            if (w && !MessageBoxUp() && GoBackOnce(*asked, w))
+                return false;
             return w && (MessageBoxUp() || w->window()->isActiveWindow());
         });
+    }
     // Named as a key: a gesture that starts a modal loop lets the next steps play inside it.
     return k.check("key (" + what + ")", [act] {
         QWidget* w = ActingWindow();
