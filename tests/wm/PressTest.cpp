@@ -19,10 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -228,7 +230,17 @@ public:
             // pointer) is clicked again where its button is now, once the click before has
             // reached the console; after a few, or once the case makes no progress, it is
             // closed, failing the case.
-            if (clicks_ == 4 && releases_ > releasesBefore_) {
+            if (clicks_ > 0 && releases_ <= releasesBefore_) {
+                // xdotool has the X server play the click before it ends: after a round
+                // trip every event it made for the console has come. Where none has, the
+                // click fell beside the box (moved meanwhile) and is aimed again.
+                const QPointer<QMessageBox> still(box);
+                QGuiApplication::sync();
+                if (!still || QApplication::activeModalWidget() != still || !still->isVisible())
+                    return;
+                missed_ = releases_ <= releasesBefore_;
+            }
+            if (clicks_ == 4) {
                 refuse(box, "took none of 4 clicks");
                 return;
             }
@@ -247,8 +259,9 @@ public:
             if (!ok)
                 return;
             // The click before still on its way through the X server.
-            if (clicks_ > 0 && releases_ <= releasesBefore_)
+            if (clicks_ > 0 && releases_ <= releasesBefore_ && !missed_)
                 return;
+            missed_ = false;
             if (clicks_ > 0)
                 std::printf("the message box took no click after %d: clicked again\n", clicks_);
             text_ = box->text();
@@ -288,6 +301,7 @@ private:
 
     QTimer timer_;
     int clicks_ = 0;
+    bool missed_ = false;
     int releases_ = 0;        // the mouse releases the console's windows got
     int releasesBefore_ = 0;  // as the last click was sent
     bool asked_ = false;
