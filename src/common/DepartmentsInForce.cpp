@@ -17,6 +17,16 @@ QString KeyOf(const QString& code)
     return code.left(end).toCaseFolded();
 }
 
+// SQLite's NOCASE: ASCII letters only.
+QString AsciiFolded(const QString& code)
+{
+    QString out = code;
+    for (QChar& c : out)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + 32));
+    return out;
+}
+
 struct Read {
     bool stored = false;
     bool ended = false;
@@ -77,6 +87,41 @@ void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
              });
 }
 
+// The same on SQLite without the join: the departments, then every link read plainly and
+// matched to its department as the join matches it (ASCII letters without case). Grouping
+// and joining the links there costs an index SQLite builds over all of them, and a sort,
+// at each save.
+void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
+{
+    // Each department's key, by its code folded as NOCASE folds it.
+    QHash<QString, QString> keyOf;
+    Db::Each(QStringLiteral("select 职能部门编号,职能部门名称,终止日期 from 职能部门new"), {}, [&](const Db::Row& r) {
+        const QString code = r.text(0);
+        const QString key = KeyOf(code);
+        Read& d = read[key];
+        d.stored = true;
+        d.ended = !r.isNull(2);
+        if (asked.contains(key))
+            d.name = r.text(1);
+        keyOf.insert(AsciiFolded(code), key);
+    });
+    Db::Each(QStringLiteral("select 职能部门编号,上级部门编号,起始日期 from 上级部门new"), {}, [&](const Db::Row& r) {
+        if (r.isNull(0) || r.isNull(2))
+            return;  // no department's; never the latest
+        const auto at = keyOf.constFind(AsciiFolded(r.text(0)));
+        if (at == keyOf.constEnd())
+            return;
+        Read& d = read[*at];
+        const QVariant start = r.value(2);
+        const QString parent = r.text(1);
+        const int later = d.start.isNull() ? 1 : LaterOf(start, d.start);
+        if (later > 0 || (later == 0 && KeyOf(parent) < KeyOf(d.parent))) {
+            d.start = start;
+            d.parent = parent;
+        }
+    });
+}
+
 // Level by level up the tree from the departments asked for, a batch of codes to a read:
 // where the links are indexed by department (SQL Server's), a few departments cost a few
 // look-ups, not the company.
@@ -121,8 +166,10 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
         return {};
     if (Db::DbConnection().dialect() == Db::Dialect::SqlServer && frontier.size() <= UpwardsAtMost)
         ReadUpwards(read, frontier, asked);
-    else
+    else if (Db::DbConnection().dialect() == Db::Dialect::SqlServer)
         ReadWhole(read, asked);
+    else
+        ReadPlainly(read, asked);
 
     // Whether the chain from a department reaches a root through stored, active departments.
     QHash<QString, bool> reaches;
