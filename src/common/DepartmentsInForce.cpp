@@ -17,14 +17,18 @@ QString KeyOf(const QString& code)
     return code.left(end).toCaseFolded();
 }
 
-// SQLite's NOCASE: ASCII letters only.
+// SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
 QString AsciiFolded(const QString& code)
 {
-    QString out = code;
-    for (QChar& c : out)
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(char16_t(c.unicode() + 32));
-    return out;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        if (code.at(i).unicode() >= u'A' && code.at(i).unicode() <= u'Z') {
+            QString out = code;
+            for (QChar& c : out)
+                if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                    c = QChar(char16_t(c.unicode() + 32));
+            return out;
+        }
+    return code;
 }
 
 struct Read {
@@ -33,6 +37,7 @@ struct Read {
     QString name;
     QString parent;  // the parent of the latest link; empty for a root
     QVariant start;  // that link's 起始日期
+    bool ownKey = false;  // a department whose code folded as NOCASE folds it is its key
 };
 
 // 1 when a starts later than b, -1 when earlier, 0 on the same day: dates from SQL Server,
@@ -93,8 +98,9 @@ void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
 // at each save.
 void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
 {
-    // Each department's key, by its code folded as NOCASE folds it.
-    QHash<QString, QString> keyOf;
+    // Most codes folded are their own key; the others (blanks at the end, letters beyond
+    // ASCII) are found by their folded code here.
+    QHash<QString, QString> otherKeys;
     Db::Each(QStringLiteral("select 职能部门编号,职能部门名称,终止日期 from 职能部门new"), {}, [&](const Db::Row& r) {
         const QString code = r.text(0);
         const QString key = KeyOf(code);
@@ -103,21 +109,30 @@ void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
         d.ended = !r.isNull(2);
         if (asked.contains(key))
             d.name = r.text(1);
-        keyOf.insert(AsciiFolded(code), key);
+        if (const QString folded = AsciiFolded(code); folded == key)
+            d.ownKey = true;
+        else
+            otherKeys.insert(folded, key);
     });
     Db::Each(QStringLiteral("select 职能部门编号,上级部门编号,起始日期 from 上级部门new"), {}, [&](const Db::Row& r) {
         if (r.isNull(0) || r.isNull(2))
             return;  // no department's; never the latest
-        const auto at = keyOf.constFind(AsciiFolded(r.text(0)));
-        if (at == keyOf.constEnd())
+        const QString folded = AsciiFolded(r.text(0));
+        Read* d = nullptr;
+        if (const auto other = otherKeys.constFind(folded); other != otherKeys.constEnd())
+            d = &read[*other];
+        else if (const auto own = read.find(folded); own != read.end() && own->ownKey)
+            d = &*own;
+        if (!d)
             return;
-        Read& d = read[*at];
         const QVariant start = r.value(2);
+        const int later = d->start.isNull() ? 1 : LaterOf(start, d->start);
+        if (later < 0)
+            return;
         const QString parent = r.text(1);
-        const int later = d.start.isNull() ? 1 : LaterOf(start, d.start);
-        if (later > 0 || (later == 0 && KeyOf(parent) < KeyOf(d.parent))) {
-            d.start = start;
-            d.parent = parent;
+        if (later > 0 || KeyOf(parent) < KeyOf(d->parent)) {
+            d->start = start;
+            d->parent = parent;
         }
     });
 }
