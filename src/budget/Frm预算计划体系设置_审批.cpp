@@ -55,7 +55,7 @@ void Frm预算计划体系设置::wireAuditTab()
 
 void Frm预算计划体系设置::FillCombo10()
 {
-    // Streamed: a whole company's departments become their items without a row kept apiece.
+    // Streamed: a whole company's departments become their items, no row kept for each.
     QStringList items;
     Db::Each(QStringLiteral("SELECT 职能部门编号, 职能部门名称, 职能部门ID") + QStringLiteral(" From 职能部门new") +
                  QStringLiteral(" ORDER BY 职能部门编号"),
