@@ -188,9 +188,9 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
 
     // Whether the chain from a department reaches a root through stored, active departments.
     QHash<QString, bool> reaches;
+    QStringList chain;  // one list for every walk: a whole company asked about walks 100,000 times
     auto inTree = [&](const QString& start) {
-        QStringList chain;
-        QSet<QString> onChain;
+        chain.clear();
         bool ok = false;
         QString at = KeyOf(start);
         for (;;) {
@@ -198,16 +198,16 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
                 ok = *known;
                 break;
             }
-            const Read& d = read.value(at);
-            if (!d.stored || d.ended || onChain.contains(at))
+            const auto d = read.constFind(at);
+            // A chain longer than the company has gone round a circle of parents.
+            if (d == read.constEnd() || !d->stored || d->ended || chain.size() > read.size())
                 break;
             chain << at;
-            onChain.insert(at);
-            if (d.parent.isEmpty()) {
+            if (d->parent.isEmpty()) {
                 ok = true;
                 break;
             }
-            at = KeyOf(d.parent);
+            at = KeyOf(d->parent);
         }
         for (const QString& c : std::as_const(chain))
             reaches.insert(c, ok);
