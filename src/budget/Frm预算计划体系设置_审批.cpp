@@ -55,11 +55,11 @@ void Frm预算计划体系设置::wireAuditTab()
 
 void Frm预算计划体系设置::FillCombo10()
 {
-    const auto rows = Db::Query(QStringLiteral("SELECT 职能部门编号, 职能部门名称, 职能部门ID") + QStringLiteral(" From 职能部门new") +
-                                QStringLiteral(" ORDER BY 职能部门编号"));
+    // Streamed: a whole company's departments become their items, no row kept for each.
     QStringList items;
-    for (const Db::Row& r : rows)
-        items << CodeNameText(Db::Text(r, QStringLiteral("职能部门编号")), Db::Text(r, QStringLiteral("职能部门名称")));
+    Db::Each(QStringLiteral("SELECT 职能部门编号, 职能部门名称, 职能部门ID") + QStringLiteral(" From 职能部门new") +
+                 QStringLiteral(" ORDER BY 职能部门编号"),
+             {}, [&](const Db::Row& r) { items << CodeNameText(r.text(0), r.text(1)); });
     const QSignalBlocker quiet(Combo10);
     Combo10->clear();
     Combo10->addItems(items);

@@ -166,6 +166,8 @@ QString DepartmentTree::Statement() const
 {
     if (!options_.statement.isEmpty())
         return options_.statement;
+    if (options_.parentLink == ParentLink::Open)
+        return OpenParentLinkStatement(options_.sortClause);
     return SharedStatement(options_.sortClause, options_.selectClause);
 }
 
@@ -231,6 +233,7 @@ int CompareAsUtf8(const QString& a, const QString& b)
 }
 
 const QString AllLinks = QStringLiteral("select 职能部门编号,上级部门编号,起始日期 from 上级部门new");
+const QString AllLinksWithEnd = QStringLiteral("select 职能部门编号,上级部门编号,终止日期 from 上级部门new");
 const QString ActiveDepartments = QStringLiteral(
     "select 职能部门new.职能部门编号,职能部门new.职能部门名称 from 职能部门new where 职能部门new.终止日期 is null");
 }  // namespace
@@ -242,7 +245,9 @@ const QString ActiveDepartments = QStringLiteral(
 // read), are indexed as indexCodes indexes them, and the links, read plainly, are matched
 // to them through that index, each department keeping its latest. A department with two
 // latest links gets the least non-empty parent, as indexCodes chooses from the
-// statement's two rows.
+// statement's two rows. With the open link as the parent (OpenParentLinkStatement) a
+// department's parent is that of its link without an end, the least non-empty of several;
+// one whose every link has ended is left out, as the statement's join leaves it out.
 void DepartmentTree::readPlainly()
 {
     rows_.clear();
@@ -264,6 +269,11 @@ void DepartmentTree::readPlainly()
         const QString folded = FoldedCode(rows_[i].code);
         if (folded.size() && !folded.isSharedWith(rows_[i].code))
             capitalised.insert({folded}, i);
+    }
+    if (options_.parentLink == ParentLink::Open) {
+        readOpenLinks(capitalised);
+        linkChildren();
+        return;
     }
     QVector<QString> latest(rows_.size());  // each department's latest date; null: none yet
     Db::Each(AllLinks, {}, [&](const Db::Row& r) {
@@ -292,6 +302,49 @@ void DepartmentTree::readPlainly()
         }
     });
     linkChildren();
+}
+
+void DepartmentTree::readOpenLinks(const QHash<PlainKey, int>& capitalised)
+{
+    enum : char { NoLink, EndedOnly, Open };
+    std::vector<char> links(rows_.size(), NoLink);
+    Db::Each(AllLinksWithEnd, {}, [&](const Db::Row& r) {
+        if (r.value(0).isNull())
+            return;
+        const QString code = FoldedCode(r.value(0).toString());
+        auto at = rowOf_.constFind({code});
+        int i = -1;
+        if (at != rowOf_.constEnd())
+            i = *at;
+        else if (!capitalised.isEmpty())
+            i = capitalised.value({code}, -1);
+        if (i < 0)
+            return;
+        if (!r.value(2).isNull()) {
+            if (links[i] == NoLink)
+                links[i] = EndedOnly;
+            return;
+        }
+        QString& parent = rows_[i].parentCode;
+        const QString other = rowText(r, 1);
+        if (links[i] != Open)
+            parent = other;
+        else if (!other.isEmpty() && (parent.isEmpty() || other < parent))
+            parent = other;
+        links[i] = Open;
+    });
+    // A department whose links have all ended is no row of the statement.
+    if (std::find(links.begin(), links.end(), EndedOnly) == links.end())
+        return;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        if (links[size_t(i)] != EndedOnly) {
+            if (kept != i)
+                rows_[kept] = std::move(rows_[i]);
+            ++kept;
+        }
+    rows_.resize(kept);
+    indexCodes();
 }
 
 bool DepartmentTree::readsPlainly() const
@@ -922,7 +975,9 @@ void DepartmentTree::AddAllPosts()
         QVector<WaitingPost> posts;
         try {
             Db::Each(AllActivePosts, {}, [&posts](const Db::Row& r) {
-                posts.append({rowText(r, 0), rowText(r, 1), rowText(r, 2)});
+                // Posts of one department read one after another share its code.
+                const bool same = !posts.isEmpty() && r.textIs(2, posts.constLast().department);
+                posts.append({rowText(r, 0), rowText(r, 1), same ? posts.constLast().department : rowText(r, 2)});
             });
         } catch (const AppError&) {
             return;  // the departments stay without posts

@@ -19,7 +19,8 @@
 //   departments.attach(TreeView1, o);
 //
 //   order clause      .sortClause; own select clause (extra columns) .selectClause
-//   own statement     .statement = DepartmentTree::OpenParentLinkStatement()  (parent = open link)
+//   parent rule       .parentLink = ParentLink::Open (the open link's parent, OpenParentLinkStatement)
+//   own statement     .statement = any statement (code, name, parent code first)
 //   pictures          .departmentPicture = 2; .childPicture = 2 (non-root nodes only); .images
 //   check boxes       .checkboxes = true
 //   post nodes        .posts = OnClick (default) / None / AllAtOnce (every post right after
@@ -66,6 +67,15 @@ struct DepartmentTreeRow {
 };
 // Moved as its bytes: a list of a large company's rows grows without moving each text.
 Q_DECLARE_TYPEINFO(DepartmentTreeRow, Q_RELOCATABLE_TYPE);
+
+// A post waiting for its department's first expand, as read.
+struct DepartmentWaitingPost {
+    QString name;        // 岗位名称
+    QString code;        // 岗位代号
+    QString department;  // 职能部门代号
+};
+// Moved as its bytes: a large company's posts are read without moving each text as the list grows.
+Q_DECLARE_TYPEINFO(DepartmentWaitingPost, Q_RELOCATABLE_TYPE);
 
 // One post listed in a list box instead of the tree; names untrimmed as read.
 struct DepartmentPostEntry {
@@ -114,8 +124,13 @@ public:
     static const QString SortBySequence;        // " order by 职能部门new.序号"
     static const QString SortByDisplayPosition; // " order by 显示协调位置"
 
+    // Which link names a department's parent: its latest (the shared statement), or its
+    // link without 终止日期 (OpenParentLinkStatement, with the options' order clause).
+    enum class ParentLink { Latest, Open };
+
     struct Options {
         QString sortClause = SortByLengthThenCode;
+        ParentLink parentLink = ParentLink::Latest;
         // Replaces the select clause of the shared statement (same three leading columns).
         QString selectClause;
         // A complete statement of the window's own (sort included); its first three columns
@@ -236,6 +251,7 @@ private:
 
     QVector<DepartmentTreeRow> readRows() const;
     void readPlainly();
+    void readOpenLinks(const QHash<PlainKey, int>& capitalised);
     bool readsPlainly() const;
     // rows_ and their links: read (readRows or readPlainly, indexCodes, linkChildren), or reused from a load of the same
     // statement in this process while the database holds the same rows.
@@ -264,11 +280,7 @@ private:
     // AllOnExpand: the posts as read; for each department whose post nodes wait for its
     // first expand, its first row (plus one), and each row's next row of the same
     // department (-1 after the last); once a post is asked for, the row of each post code.
-    struct WaitingPost {
-        QString name;        // 岗位名称
-        QString code;        // 岗位代号
-        QString department;  // 职能部门代号
-    };
+    using WaitingPost = DepartmentWaitingPost;
     QVector<WaitingPost> waitingPosts_;
     QVector<int> nextWaiting_;
     QHash<PlainKey, int> firstWaiting_;

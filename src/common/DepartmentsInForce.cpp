@@ -17,12 +17,27 @@ QString KeyOf(const QString& code)
     return code.left(end).toCaseFolded();
 }
 
+// SQLite's NOCASE: ASCII letters only; a code without capitals is returned as it is.
+QString AsciiFolded(const QString& code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i)
+        if (code.at(i).unicode() >= u'A' && code.at(i).unicode() <= u'Z') {
+            QString out = code;
+            for (QChar& c : out)
+                if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                    c = QChar(char16_t(c.unicode() + 32));
+            return out;
+        }
+    return code;
+}
+
 struct Read {
     bool stored = false;
     bool ended = false;
     QString name;
     QString parent;  // the parent of the latest link; empty for a root
     QVariant start;  // that link's 起始日期
+    bool ownKey = false;  // a department whose code folded as NOCASE folds it is its key
 };
 
 // 1 when a starts later than b, -1 when earlier, 0 on the same day: dates from SQL Server,
@@ -77,6 +92,51 @@ void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
              });
 }
 
+// The same on SQLite without the join: the departments, then every link read plainly and
+// matched to its department as the join matches it (ASCII letters without case). Grouping
+// and joining the links there costs an index SQLite builds over all of them, and a sort,
+// at each save.
+void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
+{
+    // Most codes folded are their own key; the others (blanks at the end, letters beyond
+    // ASCII) are found by their folded code here.
+    QHash<QString, QString> otherKeys;
+    Db::Each(QStringLiteral("select 职能部门编号,职能部门名称,终止日期 from 职能部门new"), {}, [&](const Db::Row& r) {
+        const QString code = r.text(0);
+        const QString key = KeyOf(code);
+        Read& d = read[key];
+        d.stored = true;
+        d.ended = !r.isNull(2);
+        if (asked.contains(key))
+            d.name = r.text(1);
+        if (const QString folded = AsciiFolded(code); folded == key)
+            d.ownKey = true;
+        else
+            otherKeys.insert(folded, key);
+    });
+    Db::Each(QStringLiteral("select 职能部门编号,上级部门编号,起始日期 from 上级部门new"), {}, [&](const Db::Row& r) {
+        if (r.isNull(0) || r.isNull(2))
+            return;  // no department's; never the latest
+        const QString folded = AsciiFolded(r.text(0));
+        Read* d = nullptr;
+        if (const auto other = otherKeys.constFind(folded); other != otherKeys.constEnd())
+            d = &read[*other];
+        else if (const auto own = read.find(folded); own != read.end() && own->ownKey)
+            d = &*own;
+        if (!d)
+            return;
+        const QVariant start = r.value(2);
+        const int later = d->start.isNull() ? 1 : LaterOf(start, d->start);
+        if (later < 0)
+            return;
+        const QString parent = r.text(1);
+        if (later > 0 || KeyOf(parent) < KeyOf(d->parent)) {
+            d->start = start;
+            d->parent = parent;
+        }
+    });
+}
+
 // Level by level up the tree from the departments asked for, a batch of codes to a read:
 // where the links are indexed by department (SQL Server's), a few departments cost a few
 // look-ups, not the company.
@@ -121,14 +181,16 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
         return {};
     if (Db::DbConnection().dialect() == Db::Dialect::SqlServer && frontier.size() <= UpwardsAtMost)
         ReadUpwards(read, frontier, asked);
-    else
+    else if (Db::DbConnection().dialect() == Db::Dialect::SqlServer)
         ReadWhole(read, asked);
+    else
+        ReadPlainly(read, asked);
 
     // Whether the chain from a department reaches a root through stored, active departments.
     QHash<QString, bool> reaches;
+    QStringList chain;  // one list for every walk: a whole company asked about walks 100,000 times
     auto inTree = [&](const QString& start) {
-        QStringList chain;
-        QSet<QString> onChain;
+        chain.clear();
         bool ok = false;
         QString at = KeyOf(start);
         for (;;) {
@@ -136,16 +198,16 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
                 ok = *known;
                 break;
             }
-            const Read& d = read.value(at);
-            if (!d.stored || d.ended || onChain.contains(at))
+            const auto d = read.constFind(at);
+            // A chain longer than the company has gone round a circle of parents.
+            if (d == read.constEnd() || !d->stored || d->ended || chain.size() > read.size())
                 break;
             chain << at;
-            onChain.insert(at);
-            if (d.parent.isEmpty()) {
+            if (d->parent.isEmpty()) {
                 ok = true;
                 break;
             }
-            at = KeyOf(d.parent);
+            at = KeyOf(d->parent);
         }
         for (const QString& c : std::as_const(chain))
             reaches.insert(c, ok);

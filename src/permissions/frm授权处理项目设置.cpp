@@ -150,7 +150,7 @@ frm授权处理项目设置::frm授权处理项目设置()
 
     DepartmentTree::Options tree;
     // Parent = the open parent link; roots and children show different pictures.
-    tree.statement = DepartmentTree::OpenParentLinkStatement(DepartmentTree::SortByLengthThenCode);
+    tree.parentLink = DepartmentTree::ParentLink::Open;
     tree.departmentPicture = 1;
     tree.childPicture = 2;
     tree.stripLineBreaks = true;

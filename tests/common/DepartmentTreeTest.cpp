@@ -219,7 +219,8 @@ TEST_F(DepartmentTreeTest, OrphansAndCyclesAreLeftOutWithoutHanging)
 }
 
 // The tree is read on SQLite without the shared statement's join; a window's own statement
-// still runs as written. Both must give the same rows, in the same order, on odd data.
+// still runs as written. Both must give the same rows, in the same order, on odd data,
+// with the latest link as the parent and with the open one.
 TEST_F(DepartmentTreeTest, PlainReadsGiveTheSharedStatementsRows)
 {
     // A generated organisation: chains, ended departments, orphans, cycles, ties in the
@@ -265,6 +266,8 @@ TEST_F(DepartmentTreeTest, PlainReadsGiveTheSharedStatementsRows)
     raw("241", "1", "2016-01-01");  // a link of no department
     raw("88", "2", "2099-01-01");   // only undated links but one
     raw("99", "1", Db::Null());
+    // Ended links: some departments keep an open one, some have none left.
+    exec("UPDATE 上级部门new SET 终止日期 = '2020-01-01' WHERE rowid % 4 = 0 OR 职能部门编号 IN ('ab2', '空 格')");
 
     const QStringList sorts = {DepartmentTree::SortByLengthThenCode, DepartmentTree::SortByCode,
                                DepartmentTree::SortBySequence, DepartmentTree::SortByDisplayPosition,
@@ -275,23 +278,27 @@ TEST_F(DepartmentTreeTest, PlainReadsGiveTheSharedStatementsRows)
             out << r.code + "|" + r.name + "|" + r.parentCode;
         return out;
     };
-    for (const QString& sort : sorts) {
-        for (bool strip : {false, true}) {
-            SCOPED_TRACE((sort + (strip ? " strip" : "")).toStdString());
-            TreeView plainTree, joinedTree;
-            Options plain;
-            plain.sortClause = sort;
-            plain.stripLineBreaks = strip;
-            Options joined = plain;
-            joined.statement = DepartmentTree::SharedStatement(sort);
-            DepartmentTree a(&plainTree, plain), b(&joinedTree, joined);
-            a.InitDepartmentTree();
-            b.InitDepartmentTree();
-            EXPECT_EQ(rowsOf(a), rowsOf(b));
-            EXPECT_EQ(Shape(plainTree), Shape(joinedTree));
-            EXPECT_GT(Shape(plainTree).size(), 150);
+    using Link = DepartmentTree::ParentLink;
+    for (const Link link : {Link::Latest, Link::Open})
+        for (const QString& sort : sorts) {
+            for (bool strip : {false, true}) {
+                SCOPED_TRACE((sort + (strip ? " strip" : "") + (link == Link::Open ? " open link" : "")).toStdString());
+                TreeView plainTree, joinedTree;
+                Options plain;
+                plain.sortClause = sort;
+                plain.stripLineBreaks = strip;
+                plain.parentLink = link;
+                Options joined = plain;
+                joined.statement = link == Link::Open ? DepartmentTree::OpenParentLinkStatement(sort)
+                                                      : DepartmentTree::SharedStatement(sort);
+                DepartmentTree a(&plainTree, plain), b(&joinedTree, joined);
+                a.InitDepartmentTree();
+                b.InitDepartmentTree();
+                EXPECT_EQ(rowsOf(a), rowsOf(b));
+                EXPECT_EQ(Shape(plainTree), Shape(joinedTree));
+                EXPECT_GT(Shape(plainTree).size(), link == Link::Open ? 60 : 150);
+            }
         }
-    }
 }
 
 TEST_F(DepartmentTreeTest, LongChainDoesNotExhaustTheStack)

@@ -328,3 +328,42 @@ TEST_F(DepartmentsInForce, ADepartmentIsInForceWhileTheTreeWouldShowIt)
         }
     }
 }
+
+// Links as odd as stored data gets: codes that differ from their department's in case, two
+// latest links on one day, undated links, a latest link naming no parent, a link of no
+// department. SQLite reads the departments and links apart and matches them itself; the
+// whole read joined by the server must say the same of every department.
+TEST_F(DepartmentsInForce, OddLinksAreReadAsTheJoinedReadReadsThem)
+{
+    exec("insert into 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 终止日期) values"
+         " ('ab', '小写', '04', NULL), ('Cd', '大小写', '04', NULL), ('e1', '并列', '04', NULL),"
+         " ('e2', '无日期', '04', NULL), ('e3', '最新无上级', '04', NULL), ('x1', '已终止上级', '04', '2024-01-01'),"
+         " ('e4', '并列之一已终止', '04', NULL), ('f1 ', '尾随空格', '04', NULL), ('É1', '非ASCII', '04', NULL)");
+    exec("insert into 上级部门new (职能部门编号, 上级部门编号, 起始日期) values"
+         " ('AB', '1', '2016-01-01'), ('ab', 'x1', '2015-01-01'),"    // the capitalised link is the latest
+         " ('cd', 'x1', '2016-01-01'), ('CD', '1', '2014-01-01'),"    // a later link under an ended one
+         " ('e1', 'x1', '2016-01-01'), ('E1', '1', '2016-01-01'),"    // a tie: the least parent, 1
+         " ('e2', '1', '2016-01-01'), ('e2', 'x1', NULL),"            // undated: never the latest
+         " ('e3', '1', '2016-01-01'), ('e3', NULL, '2020-01-01'),"    // the latest names none: a root
+         " ('e4', 'x1', '2016-01-01'), ('e4', 'ab', '2016-01-01'),"   // a tie: the least parent, ab
+         " ('zz', '1', '2016-01-01'),"                                // no department's
+         // Neither is the link of f1 nor of É1: the join keeps blanks and folds ASCII only.
+         " ('f1', 'x1', '2016-01-01'), ('é1', 'x1', '2016-01-01')");
+    QStringList codes{"AB", "cd", "e1", "e2", "e3", "e4", "f1 ", "É1", "zz", "x1"};
+    // As many as SQL Server reads the whole company for.
+    for (int i = 0; i < 1200; ++i)
+        codes << QString("X%1").arg(i);
+    auto seen = [&] {
+        QStringList out;
+        for (const LapsedDepartment& d : LapsedDepartments(codes))
+            if (!d.code.startsWith('X'))
+                out << d.code + "=" + QString::number(int(d.lapse)) + " " + d.name;
+        return out;
+    };
+    const QStringList expected{"cd=2 大小写", "zz=0 ", "x1=1 已终止上级"};
+    EXPECT_EQ(seen(), expected) << "on SQLite";
+    SqlServerStandIn standIn;
+    ASSERT_TRUE(standIn.open(dbPath())) << msgs->last().toStdString();
+    EXPECT_EQ(seen(), expected) << "through the SQL Server driver";
+    Db::DbConnection().close();
+}

@@ -164,7 +164,15 @@ TEST_F(WorkCounts, EveryOpeningAndActionGrowsWithTheCompanyAsItsWorkShould)
         // A sort a group of rows (an order by whose first part an index gives) counts once a
         // group: sorts grow with the rows too, never with the rows times a batch.
         check("sorts", w.sorts, s.sorts, true, 2);
-        check("rows into automatic indexes", w.autoIndexRows, s.autoIndexRows, true, 1000);
+        // No index SQLite builds for itself: every search has an index of the schema's, and
+        // the links, which have none on purpose, are read plainly and matched in the program.
+        if (s.autoIndexRows != 0 || w.autoIndexRows != 0)
+            over << QStringLiteral("%1: %2 rows into automatic indexes at %3 departments, %4 at %5")
+                        .arg(label)
+                        .arg(w.autoIndexRows)
+                        .arg(Large)
+                        .arg(s.autoIndexRows)
+                        .arg(Small);
         check("full-scan steps", w.fullScanSteps, s.fullScanSteps, true, 1000);
     }
     EXPECT_TRUE(over.isEmpty()) << over.join(QStringLiteral("\n")).toStdString();
