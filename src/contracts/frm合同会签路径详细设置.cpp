@@ -115,6 +115,8 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { ShowStep(); }); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid2, [this] { return Command6->text() == QStringLiteral("取消"); });
     connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { Guarded([&] { SaveStep(); }); });
     connect(Command8, &QPushButton::clicked, this, [this] { Guarded([&] { DeleteStep(); }); });
