@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/program/Shell.h"
 #include "platform/input/Input.h"
 
@@ -35,6 +36,8 @@ void Frm预算计划体系设置::wireSystemsTab()
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }, ErrorWording::TextOnly); });
     };
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { Guard([&] { SelectSystemRow(); }, ErrorWording::TextOnly); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid1, [this] { return Command1->text() == kCancelNew; });
     connect(Check1, &QCheckBox::clicked, this, [this] {
         try {
             Check1_Click();

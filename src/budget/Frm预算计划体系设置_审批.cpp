@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/program/Shell.h"
 
 #include <optional>
@@ -41,6 +42,8 @@ void Frm预算计划体系设置::wireAuditTab()
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }, ErrorWording::TextOnly); });
     };
     connect(MSFlexGrid4, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid4_Click(); }, ErrorWording::TextOnly); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid4, [this] { return Command33->text() == kCancelNew; });
     // The flag is written on the user's own click only; showing a system sets the box quietly.
     connect(Check2, &QCheckBox::clicked, this, [this] { Guard([&] { Check2_Click(); }, ErrorWording::TextOnly); });
     connect(Combo10, &QComboBox::currentIndexChanged, this, [this] { Guard([&] { Combo10_Change(); }, ErrorWording::TextOnly); });

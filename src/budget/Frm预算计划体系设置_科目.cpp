@@ -9,6 +9,7 @@
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/program/Shell.h"
 #include "platform/widgets/Twips.h"
 
@@ -49,6 +50,8 @@ void Frm预算计划体系设置::wireSubjectsTab()
         connect(b, &QPushButton::clicked, this, [this, handler] { Guard([&] { (this->*handler)(); }, ErrorWording::TextOnly); });
     };
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { SelectSubjectRow(); }, ErrorWording::TextOnly); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid2, [this] { return Command12->text() == kCancelNew; });
     guarded(Command12, &Frm预算计划体系设置::Command12_Click);
     guarded(Command10, &Frm预算计划体系设置::Command10_Click);
     guarded(Command11, &Frm预算计划体系设置::Command11_Click);

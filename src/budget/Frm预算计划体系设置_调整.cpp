@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Values.h"
+#include "platform/widgets/NewRecord.h"
 
 #include <optional>
 
@@ -51,6 +52,9 @@ void Frm预算计划体系设置::wireAdjustmentTab()
     };
     connect(MSFlexGrid6, &FlexGrid::Click, this, [this] { Guard([&] { ShowAdjustmentPathRow(); }, ErrorWording::TextOnly); });
     connect(MSFlexGrid5, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid5_Click(); }, ErrorWording::TextOnly); });
+    // A new path or step being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid6, [this] { return adjustmentAdding(); });
+    HoldRowsWhileNew(MSFlexGrid5, [this] { return stepAdding(); });
     guarded(Command19, [this] { Command19_Click(); });
     for (int i = 0; i < 4; ++i)
         guarded(Command20[i], [this, i] { Command20_Click(i); });

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QScrollBar>
 
 namespace {
 constexpr int IdCol = 5;
@@ -68,6 +69,14 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
         MSFlexGrid2->setColAlignment(c, FlexGrid::flexAlignCenterCenter);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setColWidth(IdCol, 0);
+    {
+        // The widths the heading gives: each fill starts from them, so a long post saved
+        // once does not keep its column wide after it has gone.
+        QVariantList widths;
+        for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+            widths << MSFlexGrid2->ColWidth(c);
+        MSFlexGrid2->setProperty("headingWidths", widths);
+    }
     MSFlexGrid2->setSelectionByRow(true);
     MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -115,6 +124,8 @@ frm合同会签路径详细设置::frm合同会签路径详细设置()
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { ShowStep(); }); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid2, [this] { return Command6->text() == QStringLiteral("取消"); });
     connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { Guarded([&] { SaveStep(); }); });
     connect(Command8, &QPushButton::clicked, this, [this] { Guarded([&] { DeleteStep(); }); });
@@ -176,8 +187,12 @@ void frm合同会签路径详细设置::LoadSteps()
         MSFlexGrid2->setTextMatrix(row, 4, singleLevel() ? QStringLiteral("0") : Db::Text(r, QStringLiteral("环节序号")));
         MSFlexGrid2->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
     }
+    const QVariantList widths = MSFlexGrid2->property("headingWidths").toList();
+    for (int c = 0; c < widths.size() && c < MSFlexGrid2->Cols(); ++c)
+        MSFlexGrid2->setColWidth(c, widths[c].toDouble());
     WidenColumnsToTexts(MSFlexGrid2, 0, 4, this);
     MSFlexGrid2->setColWidth(IdCol, 0);
+    fitStepColumns();
     if (rows.isEmpty()) {
         Command6->setText(QStringLiteral("新增"));
         Command6_Click();
@@ -185,6 +200,24 @@ void frm合同会签路径详细设置::LoadSteps()
     }
     MSFlexGrid2->setRow(steps());
     ShowStep();
+}
+
+// The department and post give up width first, down to their values; where a long post
+// still leaves too little room, its column cuts it rather than 决策权 and 环节 going out of
+// view (the post is shown whole in its box when its step is chosen).
+void frm合同会签路径详细设置::fitStepColumns()
+{
+    FlexGrid* g = MSFlexGrid2;
+    g->FitColumns({1, 2});
+    int total = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        total += g->columnWidth(c);
+    const int inner = g->width() - 2 * g->frameWidth() - g->verticalScrollBar()->sizeHint().width();
+    const int excess = total - inner;
+    if (excess <= 0)
+        return;
+    const int heading = g->fontMetrics().horizontalAdvance(g->TextMatrix(0, 2)) + twips::toPx(90);
+    g->setColumnWidth(2, qMax(heading, g->columnWidth(2) - excess));
 }
 
 int frm合同会签路径详细设置::shownRow() const { return MSFlexGrid2->RowWithId(IdCol, shownId_); }
@@ -405,6 +438,7 @@ void frm合同会签路径详细设置::SaveStep()
         MSFlexGrid2->setTextMatrix(row, IdCol, QString::number(id));
         WidenColumnsToRow(MSFlexGrid2, row, 0, 4, this);
         MSFlexGrid2->setColWidth(IdCol, 0);
+        fitStepColumns();
     }
     if (const int row = MSFlexGrid2->RowWithId(IdCol, id); row > 0) {
         MSFlexGrid2->setRow(row);

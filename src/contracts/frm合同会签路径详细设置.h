@@ -64,6 +64,7 @@ private:
     // The grid row of the step in the editors; -1 when none is shown.
     int shownRow() const;
     void selectRow(int row);
+    void fitStepColumns();
     void fillEditors(int row);
     // The grid takes the keys (after a save or a delete), in the active window.
     void keysToList();

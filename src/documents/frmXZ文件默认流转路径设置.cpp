@@ -94,6 +94,8 @@ frmXZ文件默认流转路径设置::frmXZ文件默认流转路径设置()
     departments_.attach(TreeView1, o);
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guarded([&] { MSFlexGrid2_Click(); }); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid2, [this] { return Command6->text() == QStringLiteral("取消"); });
     connect(Command6, &QPushButton::clicked, this, [this] { Guarded([&] { Command6_Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { Guarded([&] { Command9_Click(); }); });
     connect(Command8, &QPushButton::clicked, this, [this] { Guarded([&] { Command8_Click(); }); });

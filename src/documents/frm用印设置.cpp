@@ -95,11 +95,24 @@ void frm用印设置::Activate()
     const QString stored = Db::Text(rows[0], QStringLiteral("印章名称"));
     Text1->setText(stored);
     Text1->setProperty("Tag", stored);
-    if (stored.isEmpty())
+    // The list opens on the seal the record names (无 for none), highlighted with its
+    // picture, so the keys go on from there; the boxes show what they showed.
+    auto highlight = [this](int i) {
+        List1->setCurrentRow(i);
+        List1->item(i)->setSelected(true);
+        List1->scrollToItem(List1->item(i));
+        List1_Click();
+    };
+    if (stored.isEmpty()) {
+        if (List1->count() > 0)
+            highlight(0);
         return;
+    }
     for (int i = 1; i < List1->count(); ++i)
-        if (List1->item(i)->text() == stored)
+        if (List1->item(i)->text() == stored) {
+            highlight(i);
             return;
+        }
     MsgBox(QStringLiteral("原设置的印章在印章列表中没有找到，可能该印章已经停止使用，请选择新的印章！"), vb::vbInformation,
            QStringLiteral("系统提示"));
 }

@@ -577,7 +577,15 @@ void frm开票项目设置::Command11_Click()
     if (!code.isEmpty())
         Text6->setText(TreeView::NodeText(SubjectTree::NodeOfCode(TreeView1, code)));
     Text1->setText(Text6->text());
-    commitCell();
+    // The subject goes into its cell and the keys go back there, where the panel was opened
+    // from: the next cell may lie out of the window's view, and moving the keys there would
+    // scroll the window under the pointer.
+    Label2[0]->setEnabled(false);
+    MSFlexGrid1->setTextMatrix(row, SubjectCol, Text1->text());
+    MSFlexGrid1->setCurrentCell(row, SubjectCol);
+    editor_->hide();
+    MSFlexGrid1->setFocus(Qt::OtherFocusReason);
+    Picture5->hide();
 }
 
 void frm开票项目设置::SaveTaxItems()

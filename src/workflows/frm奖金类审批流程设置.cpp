@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/AccessibleNames.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/dialogs/Messages.h"
 #include "platform/widgets/Twips.h"
@@ -229,6 +230,8 @@ frm奖金类审批流程设置::frm奖金类审批流程设置()
     connect(TreeView1, &TreeView::NodeClick, this, [this](Node* n) { Guard([&] { TreeView1_NodeClick(n); }); });
     connect(List1, &QListWidget::itemClicked, this, [this] { Guard([&] { List1_Click(); }); });
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { Guard([&] { MSFlexGrid2_Click(); }); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid2, [this] { return Command6->text() == CancelCaption; });
     connect(Command6, &QPushButton::clicked, this, [this] { Guard([&] { Command6_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Guard([&] { Command2_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { Guard([&] { Command3_Click(); }); });

@@ -11,6 +11,7 @@
 #include "common/StepNumbering.h"
 #include "common/StepPost.h"
 #include "platform/widgets/AfterDelete.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
@@ -276,6 +277,9 @@ frm报销审批路径设置::frm报销审批路径设置()
     connect(comSave, &QPushButton::clicked, this, [this] { comSave_Click(); });
     connect(comDel, &QPushButton::clicked, this, [this] { comDel_Click(); });
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
+    // A new record being typed is not thrown away by the keys in its list.
+    HoldRowsWhileNew(MSFlexGrid1, [this] { return comAdd->text() == kCancel; });
+    HoldRowsWhileNew(MSFlexGrid2, [this] { return comSAdd->text() == kCancel; });
     connect(comSAdd, &QPushButton::clicked, this, [this] { comSAdd_Click(); });
     connect(comSSave, &QPushButton::clicked, this, [this] { comSSave_Click(); });
     connect(comSDel, &QPushButton::clicked, this, [this] { comSDel_Click(); });

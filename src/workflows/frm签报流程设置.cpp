@@ -9,6 +9,7 @@
 #include "platform/input/ColumnLimit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListFill.h"
+#include "platform/widgets/NewRecord.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/input/Input.h"
@@ -214,6 +215,8 @@ frm签报流程设置::frm签报流程设置()
         Command9->setEnabled(false);
     });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { GuardWithoutIcon([&] { MSFlexGrid1_Click(); }); });
+    // A new flow being typed is not thrown away by the keys in the list of flows.
+    HoldRowsWhileNew(MSFlexGrid1, [this] { return Command7->text() == QStringLiteral("取消"); });
     connect(TreeView1, &TreeView::NodeClick, this,
             [this](Node* n) { GuardWithoutIcon([&] { TreeView1_NodeClick(n); }); });
 }

@@ -365,3 +365,37 @@ TEST_F(AdjustmentTest, AStepsDepartmentEndedElsewhereIsNotStored)
     EXPECT_EQ(msgs->texts(), QStringList({"部门“9”已被删除，请重新选择部门！"}));
     EXPECT_EQ(stepsOf("TZ02"), QStringList({"1:51", "2:31", "3:11"}));
 }
+
+// A new path, or a new step, being typed is kept while the keys move in its list: ↓, ↑ and
+// End there choose no row, and the boxes keep what was typed.
+TEST_F(AdjustmentTest, TheKeysInAListKeepANewPathOrStepBeingTyped)
+{
+    openOnPaths();
+    const struct {
+        const char* what;
+        QPushButton* add;
+        FlexGrid* list;
+    } lists[] = {{"a path", w->Command20[0], w->MSFlexGrid6}, {"a step", w->Command25[0], w->MSFlexGrid5}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        ClickCell(w->MSFlexGrid6, 1, 1);
+        Click(l.add);
+        ASSERT_EQ(l.add->text(), "取消");
+        Type(text7(1), "新的调整路径");
+        QStringList typed;
+        for (QLineEdit* box : w->findChildren<QLineEdit*>())
+            typed << box->objectName() + "=" + box->text();
+        l.list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(l.list->hasFocus());
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(l.add->text(), "取消");
+            QStringList now;
+            for (QLineEdit* box : w->findChildren<QLineEdit*>())
+                now << box->objectName() + "=" + box->text();
+            EXPECT_EQ(now, typed);
+        }
+        Click(l.add);
+    }
+    w->Unload();
+}

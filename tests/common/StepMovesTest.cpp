@@ -154,6 +154,7 @@ protected:
         std::function<void()> startNew, fill, save, remove;
         QString numbered;  // the owner's steps as stored, "post:number", in their order
         QString added;     // the post the new step holds
+        std::function<FlexGrid*()> list = {};  // the list of steps
     };
     QVector<NewStepWindow> newStepWindows()
     {
@@ -173,14 +174,16 @@ protected:
                         bx->cobGW->setCurrentIndex(bx->cobGW->findText("21", Qt::MatchStartsWith));
                     },
                     [this] { Click(bx->comSSave); }, [this] { Click(bx->comSDel); },
-                    "select 岗位代号 || ':' || 审批环节序号 from 报销审批路径 where 报销审批ID = 1 order by 审批环节序号, ID", "21"});
+                    "select 岗位代号 || ':' || 审批环节序号 from 报销审批路径 where 报销审批ID = 1 order by 审批环节序号, ID", "21",
+                    [this] { return bx->MSFlexGrid2; }});
         out.append({moves("奖金类审批流程设置"), [this] { return jl; }, [this] { Click(jl->Command6); },
                     [this] {
                         Type(jl->Text1[0], "3 财务部");
                         Type(jl->Text1[1], "31 财务部经理[陈静]");
                     },
                     [this] { Click(jl->Command2); }, [this] { Click(jl->Command3); },
-                    "select 岗位 || ':' || 序 from 奖金类审批流程详细 where 编号 = 'JL-000001' order by 序, ID", "31"});
+                    "select 岗位 || ':' || 序 from 奖金类审批流程详细 where 编号 = 'JL-000001' order by 序, ID", "31",
+                    [this] { return jl->MSFlexGrid2; }});
         out.append({moves("文件默认流转路径设置"), [this] { return route; }, [this] { Click(route->Command6); },
                     [this] {
                         Click(route->Command10);
@@ -191,7 +194,8 @@ protected:
                         DblClickNode(route->TreeView1, post);
                     },
                     [this] { Click(route->Command9); }, [this] { Click(route->Command8); },
-                    "select 岗位编号 || ':' || 环节序号 from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' order by 环节序号, ID", "51"});
+                    "select 岗位编号 || ':' || 环节序号 from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' order by 环节序号, ID", "51",
+                    [this] { return route->MSFlexGrid2; }});
         out.append({moves("合同会签路径详细设置"), [this] { return hq; }, [this] { Click(hq->Command6); },
                     [this] {
                         Click(hq->Command10);
@@ -204,14 +208,16 @@ protected:
                                 hq->Combo5->setCurrentIndex(i);
                     },
                     [this] { Click(hq->Command9); }, [this] { Click(hq->Command8); },
-                    "select 岗位编号 || ':' || 环节序号 from 合同类型流转路径设置 where 路径编号 = '01-0001' order by 环节序号, ID", "51"});
+                    "select 岗位编号 || ':' || 环节序号 from 合同类型流转路径设置 where 路径编号 = '01-0001' order by 环节序号, ID", "51",
+                    [this] { return hq->MSFlexGrid2; }});
         out.append({moves("预算计划体系设置 审批"), [this] { return w; }, [this] { Click(w->Command33); },
                     [this] {
                         choose(w->Combo10, "7 翠湖苑管理处");
                         choose(w->Combo11, "72 翠湖苑客服主管");
                     },
                     [this] { Click(w->Command35); }, [this] { Click(w->Command34); },
-                    "select 岗位编号 || ':' || 环节序号 from 预算审核路径设置 where 体系ID = 2 order by 环节序号, ID", "72"});
+                    "select 岗位编号 || ':' || 环节序号 from 预算审核路径设置 where 体系ID = 2 order by 环节序号, ID", "72",
+                    [this] { return w->MSFlexGrid4; }});
         return out;
     }
     // What the window's boxes hold: texts, choices and ticks.
@@ -316,6 +322,40 @@ TEST_F(StepMoves, ANewStepIsNotMovedAndIsStoredAfterTheOthers)
             k.moves.choose(n + 1);
             k.remove();
             EXPECT_EQ(numbers(), steps);
+        });
+    }
+}
+
+// A new step being typed is not thrown away by the keys in the list of steps: ↓ and ↑ there
+// choose no step while it is new, and the boxes keep what was typed, so 保存 stores it.
+TEST_F(StepMoves, TheKeysInTheListKeepANewStepBeingTyped)
+{
+    for (const NewStepWindow& k : newStepWindows()) {
+        SCOPED_TRACE(k.moves.name);
+        const int n = int(rows(k.numbered).size());
+        k.moves.session([&] {
+            k.moves.choose(2);
+            k.startNew();
+            k.fill();
+            const QStringList entered = Entries(k.window());
+            // A list the window disables while a step is new takes no keys at all.
+            FlexGrid* list = k.list();
+            QApplication::setActiveWindow(list->window());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+            list->setFocus(Qt::TabFocusReason);
+            if (list->isEnabled()) {
+                ASSERT_TRUE(list->hasFocus());
+                for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                    EXPECT_EQ(Entries(k.window()), entered) << QKeySequence(key).toString().toStdString();
+                }
+            }
+            msgs->clear();
+            k.save();
+            EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+            const auto after = rows(k.numbered);
+            ASSERT_EQ(int(after.size()), n + 1);
+            EXPECT_EQ(after.last().value(0).toString(), k.added + ":" + QString::number(n + 1));
         });
     }
 }

@@ -662,3 +662,26 @@ TEST_F(PathSteps, AfterASaveOrADeleteByKeysTheKeysAreInTheList)
     });
     EXPECT_EQ(stored("P-0001"), QStringList({"3/32/0/1"}));
 }
+
+// A long post widens its column only while it is listed, and the department and post give
+// up width first, so 环节 stays whole in view beside it.
+TEST_F(PathSteps, ALongPostKeepsEveryColumnInViewAndItsWidthGoesWithIt)
+{
+    step("P-0001", "3", "31", 1);
+    double postWidth = 0;
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) { postWidth = w->MSFlexGrid2->ColWidth(2); });
+    exec("insert into 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) values"
+         " ('34', '税务会计及增值税发票开具认证与申报管理复核岗位', '3', '02')");
+    step("P-0001", "3", "34", 2);
+    inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
+        FlexGrid* g = w->MSFlexGrid2;
+        EXPECT_GT(g->ColWidth(2), postWidth);
+        for (int c : {3, 4})
+            EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width()) << "column " << c;
+        ClickCell(g, 2, 1);
+        msgs->answer(vb::vbYes);
+        Click(w->Command8);
+        ASSERT_EQ(grid(w).size(), 1);
+        EXPECT_EQ(g->ColWidth(2), postWidth);
+    });
+}

@@ -540,3 +540,29 @@ TEST_F(ContractTypes, ATypeStillNamedIsKeptAndSaysWhere)
     EXPECT_EQ(count("合同类型"), 0);
     w->Unload();
 }
+
+// A long list opens on its last type, in sight below the heading, also where the grid gives
+// up rows to fit a small main window (a 1366×768 screen at 200 %): the row is chosen as the
+// window loads, before the grid has its height.
+TEST_F(ContractTypes, ALongListOpensWithItsChosenRowInSight)
+{
+    batch("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+          " insert into 合同类型 (ID, 合同类型编号, 合同类型, 合同类别, 字, 公用) select i, printf('%05d', i), '类型' || i, '付款', '字', 1 from n;");
+    MDIForm1* main = MDIForm1::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->resize(683, 384);
+    QApplication::processEvents();
+    auto* w = OpenWindow<frm合同类型设置>();
+    QApplication::processEvents();
+    FlexGrid* g = w->MSFlexGrid1;
+    ASSERT_EQ(g->Row(), g->Rows() - 1);
+    EXPECT_EQ(w->Text1->text(), g->TextMatrix(g->Row(), 1));
+    int heading = 0;
+    for (int r = 0; r < g->FixedRows(); ++r)
+        heading += g->rowHeight(r);
+    const QRect cell = g->visualRect(g->model()->index(g->Row(), 1));
+    EXPECT_GE(cell.top(), heading);
+    EXPECT_LE(cell.bottom(), g->viewport()->height());
+    w->Unload();
+}

@@ -502,6 +502,33 @@ TEST_F(SealUse, ADocumentNamesSealIsChosenOrSetToNone)
     EXPECT_EQ(msgs->shown()[0].title, "系统提示");
 }
 
+// The window opens on the seal the record names: highlighted, its picture shown, and the
+// keys go on from it (↑ reaches the seal above, not 无); a record without one opens on 无.
+TEST_F(SealUse, TheListOpensOnTheSealStored)
+{
+    for (bool contract : {false, true}) {
+        SCOPED_TRACE(contract ? "合同会签用印设置" : "行政文件用印设置");
+        if (contract)
+            exec("update 合同会签路径设置 set 印章名称 = '公司合同专用章' where 路径编号 = '01-0001'");
+        inWindow(contract ? "01-0001" : "HT001", contract, [&](frm用印设置* w) {
+            ASSERT_NE(w->List1->currentItem(), nullptr);
+            EXPECT_EQ(w->List1->currentItem()->text(), "公司合同专用章");
+            EXPECT_TRUE(w->List1->currentItem()->isSelected());
+            EXPECT_TRUE(w->Image1->isVisible());
+            EXPECT_EQ(w->Text1->text(), "公司合同专用章");
+            QTest::keyClick(w->List1, Qt::Key_Up);
+            EXPECT_EQ(w->Text1->text(), "公司公章");
+        });
+    }
+    exec("update XZ文件名称 set 印章名称 = null where 文件编号 = 'HT001'");
+    inWindow("HT001", false, [&](frm用印设置* w) {
+        ASSERT_NE(w->List1->currentItem(), nullptr);
+        EXPECT_EQ(w->List1->currentItem()->text(), "无");
+        EXPECT_FALSE(w->Image1->isVisible());
+        EXPECT_EQ(w->Text1->text(), "");
+    });
+}
+
 TEST_F(SealUse, KeysThroughTheListShowTheSealReached)
 {
     inWindow("HT001", false, [&](frm用印设置* w) {

@@ -6,6 +6,10 @@
 #include "invoicing/frm开票项目设置.h"
 #include "platform/program/Shell.h"
 #include "app/WindowTable.h"
+#include "app/MDIForm1.h"
+#include "platform/widgets/Fitting.h"
+
+#include <QScrollBar>
 
 #include <QDir>
 #include <QFile>
@@ -189,8 +193,10 @@ TEST_F(InvoicingItemsTest, TheSubjectPanelPutsTheChosenSubjectIntoColumn3)
     Click(w->Command11);
     EXPECT_FALSE(w->Picture5->isVisible());
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 3), "22210102 销项税额");
-    EXPECT_EQ(w->MSFlexGrid1->Col(), 4);
-    EXPECT_TRUE(w->Text1->isVisible());
+    // The keys go back to the subject's cell, where the panel was opened.
+    EXPECT_EQ(w->MSFlexGrid1->Col(), 3);
+    EXPECT_FALSE(w->Text1->isVisible());
+    EXPECT_TRUE(w->MSFlexGrid1->hasFocus());
 
     // Reopening shows the subject of the cell, selected in the tree.
     ClickCell(w->MSFlexGrid1, 2, 3);
@@ -253,9 +259,9 @@ TEST_F(InvoicingItemsTest, TheCellsAndPanelsTakeTheKeys)
     key(Qt::Key_Return);
     EXPECT_FALSE(w->Picture5->isVisible());
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(2, 3), "600101 物业管理费收入");
+    EXPECT_EQ(focused(), "MSFlexGrid1");
 
     // The apply panel (of an office as stored): Space on 应用到其他项目, Esc back to it.
-    key(Qt::Key_Escape);
     choose(w, "01");
     w->Label2[0]->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Space);
@@ -836,4 +842,47 @@ TEST_F(InvoicingItemsTest, OpensOnTheDemoData)
     for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
         mapped += w->MSFlexGrid1->TextMatrix(r, 7).isEmpty() ? 0 : 1;
     EXPECT_EQ(mapped, 3);
+}
+
+// In a main window too small for it (a 1366×768 screen at 200 %), the window scrolls; the
+// subject panel taken by a click on 确定 or by Enter in its tree leaves the window where it
+// was, with the keys on the subject's cell, so the next click lands on what the user sees.
+TEST_F(InvoicingItemsTest, TakingASubjectLeavesAScrollingWindowWhereItWas)
+{
+    MDIForm1* main = MDIForm1::instance();
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->resize(683, 384);
+    QApplication::processEvents();
+    Window* w = open();
+    choose(w, "03");
+    FittedContent* frame = FittedContentOf(w);
+    ASSERT_NE(frame, nullptr);
+    for (bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "Enter in the tree" : "确定 clicked");
+        frame->toStart();
+        const int row = byKeys ? 1 : 2;
+        ClickCell(w->MSFlexGrid1, row, 3);
+        ASSERT_TRUE(w->Text1->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        ASSERT_TRUE(w->Picture5->isVisible());
+        const QPoint at(frame->horizontalScrollBar()->value(), frame->verticalScrollBar()->value());
+        const QPoint save = w->Command1->mapToGlobal(QPoint(0, 0));
+        if (byKeys) {
+            w->TreeView1->setCurrentItem(w->TreeView1->NodeByKey("$600101"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$600101"));
+            Click(w->Command11);
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(w->Picture5->isVisible());
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 3), "600101 物业管理费收入");
+        EXPECT_EQ(QPoint(frame->horizontalScrollBar()->value(), frame->verticalScrollBar()->value()), at);
+        EXPECT_EQ(w->Command1->mapToGlobal(QPoint(0, 0)), save);
+        EXPECT_EQ(QApplication::focusWidget(), w->MSFlexGrid1);
+        EXPECT_EQ(w->MSFlexGrid1->Row(), row);
+        EXPECT_EQ(w->MSFlexGrid1->Col(), 3);
+    }
+    w->Unload();
 }

@@ -578,10 +578,13 @@ TEST_F(BillTypeKeys, AfterADeleteTheChosenRowIsInSightBelowTheHeading)
         const char* where;
         bool toEnd;
         std::function<int()> row;
+        int scrolledAway = 0;  // after the row is chosen, the list scrolled to its top (-1) or foot (1)
     } cases[] = {
         {"the first row shown", false, [&] { return g->rowAt(heading() + 1); }},
         {"the last row shown", false, [&] { return g->rowAt(g->viewport()->height() - 2); }},
         {"the last row of the list", true, [&] { return g->Rows() - 1; }},
+        {"a row scrolled out of sight below", false, [&] { return g->rowAt(heading() + 1); }, -1},
+        {"a row scrolled out of sight above", false, [&] { return g->rowAt(heading() + 1); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -592,6 +595,10 @@ TEST_F(BillTypeKeys, AfterADeleteTheChosenRowIsInSightBelowTheHeading)
         ASSERT_GT(row, 0);
         ClickCell(g, row, 1);
         ASSERT_EQ(g->Row(), row);
+        if (c.scrolledAway) {
+            bar->setValue(c.scrolledAway < 0 ? bar->minimum() : bar->maximum());
+            QApplication::processEvents();
+        }
         const QString code = g->TextMatrix(row, 1);
         Keyboard k;
         k.check("key (删除 pressed)", [w] {

@@ -112,7 +112,7 @@ QVector<Journey> InvoicingJourneys()
                  .expectFocus("TreeView1").press(Qt::Key_Home).type("2221").press(Qt::Key_Right)
                  .press(Qt::Key_Down).press(Qt::Key_Right).press(Qt::Key_Down, 2)  // 22210102 销项税额
                  .press(Qt::Key_Return)
-                 .expectFocus("Text1").press(Qt::Key_Escape)
+                 .expectFocus("MSFlexGrid1")  // back on the subject's cell
                  .tabTo("Command1").press(Qt::Key_Space)
                  .tabTo("Label2(0)").press(Qt::Key_Space)  // 应用到其他项目
                  .expectFocus("List1").press(Qt::Key_Down).press(Qt::Key_Space)  // 02 金桂园 ticked

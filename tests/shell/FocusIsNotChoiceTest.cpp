@@ -175,9 +175,13 @@ TEST_P(FocusIsNotChoice, TabIntoTheViewChoosesNothingForTheNextCommand)
     Form* w = c.open();
     QAbstractItemView* view = c.view(w);
     const QString before = c.state(w);
+    // A list may open on the value its record holds (用印设置's seal): Tab moves nothing.
+    const QPersistentModelIndex current = view->currentIndex();
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    EXPECT_TRUE(!current.isValid() || view->selectionModel()->isSelected(current));
     TabInto(view);
-    EXPECT_FALSE(view->currentIndex().isValid());
-    EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(QModelIndex(current), view->currentIndex());
+    EXPECT_EQ(view->selectionModel()->selectedIndexes(), selected);
     c.command(w);
     EXPECT_EQ(c.state(w).toStdString(), before.toStdString());
     w->Unload();

@@ -965,3 +965,25 @@ TEST_F(SignoffFlowTest, StepFailuresAreReportedWithoutIcon)
     expectPlainBoxes();
 }
 }  // namespace
+
+// A new flow being typed is kept while the keys move in the list of flows: ↓ and ↑ there
+// choose no flow, and the boxes keep what was typed.
+TEST_F(SignoffFlowTest, TheKeysInTheListKeepANewFlowBeingTyped)
+{
+    loadDemo();
+    auto* w = open();
+    chooseFlow(w, "减免签报", "QB001");
+    Click(w->Command7);
+    ASSERT_EQ(w->Command7->text(), "取消");
+    Type(w->Text1, "QB777");
+    Type(w->Text2, "新的减免流程");
+    w->MSFlexGrid1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w->MSFlexGrid1->hasFocus());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageUp}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(w->Command7->text(), "取消");
+        EXPECT_EQ(w->Text1->text(), "QB777");
+        EXPECT_EQ(w->Text2->text(), "新的减免流程");
+    }
+    w->Unload();
+}

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QtMath>
 
@@ -269,8 +270,37 @@ private:
     bool rows_;
 };
 
+namespace {
+// The chosen row stays in sight when the grid gives up rows to fit its window: a row fully
+// shown before the grid grew shorter is brought back into view below the heading.
+class KeepChosenInSight : public QObject {
+public:
+    explicit KeepChosenInSight(FlexGrid* grid) : QObject(grid), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == grid_ && e->type() == QEvent::Resize) {
+            const auto* r = static_cast<const QResizeEvent*>(e);
+            const QModelIndex now = grid_->currentIndex();
+            if (r->oldSize().isValid() && r->size().height() < r->oldSize().height() && now.isValid() && grid_->isVisible()) {
+                const QRect cell = grid_->visualRect(now);
+                const int shrunk = r->oldSize().height() - r->size().height();
+                if (cell.isValid() && cell.top() >= 0 && cell.bottom() <= grid_->viewport()->height() + shrunk)
+                    grid_->scrollTo(now);
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    FlexGrid* grid_;
+};
+}  // namespace
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
 {
+    installEventFilter(new KeepChosenInSight(this));
     setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -557,7 +587,13 @@ void FlexGrid::showEvent(QShowEvent* e)
     fittedOnShow_ = true;
     // After the window's own loading, which runs as the window is shown, has set the
     // columns and the first rows.
-    QTimer::singleShot(0, this, [this] { FitColumns(paddedCols_); });
+    // The window chose its row before the grid was shown or took its height: the row is
+    // brought into view once both are settled.
+    QTimer::singleShot(0, this, [this] {
+        FitColumns(paddedCols_);
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    });
 }
 
 void FlexGrid::FitColumns(const QList<int>& yielding)
@@ -733,7 +769,16 @@ void FlexGrid::setCol(int col)
     setCurrentCell(cursorRow(), col);
 }
 
-void FlexGrid::setCurrentCell(int row, int col) { setCurrentIndex(model_->index(row, col)); }
+void FlexGrid::setCurrentCell(int row, int col)
+{
+    const QModelIndex idx = model_->index(row, col);
+    const bool same = idx.isValid() && idx == currentIndex();
+    setCurrentIndex(idx);
+    // Chosen again (the next record moved into the place of one deleted): the view does not
+    // follow a current cell that has not changed, so the row is brought into sight here.
+    if (same && isVisible())
+        scrollTo(idx);
+}
 
 QList<QTableWidgetSelectionRange> FlexGrid::selectedRanges() const
 {
