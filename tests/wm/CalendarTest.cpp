@@ -6,8 +6,8 @@
 #include "support/Waits.h"
 
 #include "app/WindowTable.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/DateBox.h"
-#include "platform/widgets/Fitting.h"
 #include "wm/Session.h"
 
 #include <QCalendarWidget>

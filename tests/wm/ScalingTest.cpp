@@ -21,6 +21,7 @@
 #include "app/WindowTable.h"
 #include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同审批会签路径.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/StatusBar.h"

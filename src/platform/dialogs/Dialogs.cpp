@@ -1,7 +1,6 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include "platform/dialogs/FontDialog.h"
-#include "platform/widgets/Fitting.h"
 
 #include "platform/core/Busy.h"
 
@@ -11,6 +10,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
+#include <QWindow>
 #include <QTimer>
 #include <QScreen>
 #include <QShortcut>
@@ -215,6 +215,16 @@ QString askFileName(QWidget* parent, const FileDialogRequest& r)
                   : QFileDialog::getOpenFileName(parent, r.title, r.initialPath, r.filter);
 }
 }  // namespace
+
+QRect FrameGeometryOf(const QWidget* window)
+{
+    if (!window)
+        return {};
+    if (!window->isWindow())
+        return window->geometry();
+    const QWindow* handle = window->windowHandle();
+    return window->geometry().marginsAdded(handle ? handle->frameMargins() : QMargins());
+}
 
 void CentreWindow(QWidget* window, QWidget* owner)
 {

@@ -54,6 +54,12 @@ QString AskFileName(QWidget* parent, const FileDialogRequest& request,
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
+// Where a window's frame stands: its geometry and the frame the window manager puts round
+// it, as the window says now. (QWidget::frameGeometry keeps the frame it read first, which a
+// busy window manager may report while it is still reparenting the window: nothing, or a
+// frame larger than the window.)
+QRect FrameGeometryOf(const QWidget* window);
+
 // Centres a top-level window on its owner window, or on the screen when owner is null.
 void CentreWindow(QWidget* window, QWidget* owner = nullptr);
 

@@ -386,16 +386,6 @@ ScreenFitter* ScreenFitterOf(Form* f)
 }
 }  // namespace
 
-QRect FrameGeometryOf(const QWidget* window)
-{
-    if (!window)
-        return {};
-    if (!window->isWindow())
-        return window->geometry();
-    const QWindow* handle = window->windowHandle();
-    return window->geometry().marginsAdded(handle ? handle->frameMargins() : QMargins());
-}
-
 int LeastHeight(const QWidget* w)
 {
     const QVariant declared = w->property(kGivesUpHeight);

@@ -58,12 +58,6 @@ private:
 // The scroll frame the window's content is in, or null.
 FittedContent* FittedContentOf(const QWidget* form);
 
-// Where a window's frame stands: its geometry and the frame the window manager puts round
-// it, as the window says now. (QWidget::frameGeometry keeps the frame it read first, which a
-// busy window manager may report while it is still reparenting the window: nothing, or a
-// frame larger than the window.)
-QRect FrameGeometryOf(const QWidget* window);
-
 // A window on its own (separate or modal), once shown: fitted to the work area of its
 // screen, its title bar and borders too. Its grids give up rows; then, where it is still
 // larger, it scrolls in a frame of its own; it is placed inside the work area. Once the

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/AccessibleNames.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/TabChain.h"
 
