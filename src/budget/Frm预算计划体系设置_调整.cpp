@@ -2,6 +2,7 @@
 #include "budget/BudgetWidgets.h"
 #include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/StoredReferences.h"
 #include "budget/frm预算调整科目类别设置.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -26,6 +27,8 @@ constexpr int kStepDept = 1, kStepPost = 2;
 const QString kNew = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 const QString kAllSubjects = QStringLiteral("全部科目");
+// The category a path names: "全部科目" is every category, no record.
+QVariant adjustmentCategory(const QString& text) { return text == kAllSubjects ? QVariant() : QVariant(text); }
 
 // The tab's messages come in plain boxes: no icon, the program's title.
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
@@ -321,6 +324,15 @@ void Frm预算计划体系设置::SaveAdd()
         Db::Transaction t;
         systemThere = Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引") + Db::LockHint() + QStringLiteral(" WHERE ID = ? AND 体系编号 = ?"),
                                  {SelectedSystemId, Text2[14]->text()});
+        // Nor while the system or the category is ended or deleted at another console.
+        if (systemThere)
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("预算调整审批路径设置"),
+                                                        {{QStringLiteral("体系编号"), Text2[14]->text()},
+                                                         {QStringLiteral("科目类别"), adjustmentCategory(Combo15->currentText())}});
+                !lapsed.isEmpty()) {
+                Refuse(Combo15, lapsed);
+                return;
+            }
         if (systemThere) {
             id = Db::Insert(
                 QStringLiteral("INSERT INTO 预算调整审批路径设置 (审批路径编号, 审批路径名称, 上限, 下限, 说明, 设置日期, 体系编号, 科目类别) "
@@ -370,9 +382,23 @@ void Frm预算计划体系设置::SaveEdit()
     double upper = 0, lower = 0;
     if (!readLimits(upper, lower))
         return;
+    // A category deleted at another console since the list was read; the one the path holds
+    // already stays.
+    std::optional<Db::Transaction> t(std::in_place);
+    if (const QString lapsed = LapsedRowRefusal(QStringLiteral("预算调整审批路径设置"), {{QStringLiteral("科目类别"), adjustmentCategory(Combo15->currentText())}},
+                                                QStringLiteral("ID"), shownPathId_);
+        !lapsed.isEmpty()) {
+        t.reset();
+        Refuse(Combo15, lapsed);
+        return;
+    }
     if (Db::Exec(QStringLiteral("UPDATE 预算调整审批路径设置 SET 审批路径名称 = ?, 上限 = ?, 下限 = ?, 说明 = ?, 科目类别 = ? WHERE ID = ?"),
-                 {Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Combo15->currentText(), shownPathId_}) == 0)
+                 {Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Combo15->currentText(), shownPathId_}) == 0) {
+        t.reset();
         return adjustmentPathGone();
+    }
+    t->commit();
+    t.reset();
     MSFlexGrid6->setTextMatrix(row, kName, Text7[1]->text());
     MSFlexGrid6->setTextMatrix(row, kUpper, Amount(upper));
     MSFlexGrid6->setTextMatrix(row, kLower, Amount(lower));

@@ -1,4 +1,5 @@
 #include "workflows/frm报销审批路径设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 #include "common/ShownRecord.h"
@@ -338,6 +339,28 @@ void frm报销审批路径设置::LoadDeptCategories()
     });
 }
 
+namespace {
+// The refusal of a path naming a department category or an expense category deleted at
+// another console since the lists were read. The lists offer ended categories too, and
+// "结账退款" is a type of its own, no category. Only what the path changes is asked.
+QString CategoriesGone(const QString& departmentCategory, const QString& type, const QVariant& ownId)
+{
+    StoredRow row{{QStringLiteral("报销部门类别代号"), departmentCategory}};
+    if (type != QStringLiteral("结账退款"))
+        row.insert(QStringLiteral("报销类别"), type);
+    if (!ownId.isNull())
+        Db::Each(QStringLiteral("SELECT 报销部门类别代号, 报销类别 FROM 报销审批路径设置 WHERE ID = ?"), {ownId}, [&](const Db::Row& r) {
+            if (r.value(0).toString() == departmentCategory)
+                row.remove(QStringLiteral("报销部门类别代号"));
+            if (r.value(1).toString() == type)
+                row.remove(QStringLiteral("报销类别"));
+        });
+    QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("报销审批路径设置"), {row});
+    lapsed.removeIf([](const LapsedRecord& r) { return r.lapse != Lapse::Gone; });
+    return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
+}
+}  // namespace
+
 void frm报销审批路径设置::LoadReimbursementTypes()
 {
     Guard([&] {
@@ -664,6 +687,12 @@ void frm报销审批路径设置::comSave_Click()
         if (comAdd->text() == kCancel) {
             if (KeyTaken(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"), code))
                 return Refuse(kDuplicateCode, Text1[0]);
+            // The department category and the expense category stored still: another console
+            // may have deleted one since the lists were read.
+            Db::Transaction t;
+            if (const QString lapsed = CategoriesGone(cobLB->currentData().toString(), cobBX->currentText(), QVariant());
+                !lapsed.isEmpty())
+                return Refuse(lapsed, cobBX);
             // Another administrator may store the code between the test and the insert: the
             // unique key refuses it then, and the typed path stays for another code.
             const qint64 id = RefusingDuplicate([&] { return Db::Insert(
@@ -675,6 +704,7 @@ void frm报销审批路径设置::comSave_Click()
                 QStringLiteral("ID")); });
             if (id < 0)
                 return Refuse(kDuplicateCode, Text1[0]);
+            t.commit();
             const int row = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(row + 1);
             writePathRow(row, head == 1);
@@ -697,6 +727,10 @@ void frm报销审批路径设置::comSave_Click()
             return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
         if (KeyTaken(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"), code, id))
             return Refuse(kDuplicateCode, Text1[0]);
+        // The categories the path holds already stay; another chosen must be stored still.
+        Db::Transaction t;
+        if (const QString lapsed = CategoriesGone(cobLB->currentData().toString(), cobBX->currentText(), id); !lapsed.isEmpty())
+            return Refuse(lapsed, cobBX);
         const int changed = RefusingDuplicate([&] { return Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
@@ -704,6 +738,7 @@ void frm报销审批路径设置::comSave_Click()
                   level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id}); });
         if (changed < 0)
             return Refuse(kDuplicateCode, Text1[0]);
+        t.commit();
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         const int row = MSFlexGrid1->Row();

@@ -1,4 +1,5 @@
 #include "workflows/frm签报流程设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/StepPost.h"
 #include "common/CodeNameText.h"
@@ -467,6 +468,13 @@ void frm签报流程设置::Command6_Click()
         if (KeyTaken(QStringLiteral("签报流程"), QStringLiteral("流程代号"), code)) {
             transaction.reset();
             Refuse(Text1, taken);
+            return;
+        }
+        // The department category ended or deleted at another console since the list was read.
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("签报流程"), {{QStringLiteral("部门类别"), Combo2->currentData().toString()}});
+            !lapsed.isEmpty()) {
+            transaction.reset();
+            Refuse(Combo2, lapsed);
             return;
         }
         qint64 id = 0;

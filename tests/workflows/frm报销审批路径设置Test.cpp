@@ -905,20 +905,22 @@ TEST_F(PathWindowTest, AMoveWhoseStepsChangedElsewhereWritesNothingAndSaysSo)
 
 TEST_F(PathWindowTest, ACodeStoredElsewhereBeforeTheInsertGetsTheWindowsOwnMessage)
 {
-    OtherAdmin other(dbPath());
     open();
     Click(w->comAdd);
     fillPath("BX050", "新路径", "0", "100", "02 职能部门", "差旅费");
     {
+        // On SQLite the path's transaction holds the write lock from its check of the
+        // categories on; the row another server session could store there is stored on the
+        // console's own connection, and goes with the refused transaction.
         BeforeStatement between(QStringLiteral("insert into 报销审批路径设置"), [&] {
-            other.exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
-                                      "values ('BX050', '别人的', '02', '差旅费', 0, 1)"));
+            Db::Exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                                    "values ('BX050', '别人的', '02', '差旅费', 0, 1)"));
         });
         Click(w->comSave);
         EXPECT_TRUE(between.fired());
     }
     EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
-    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX050'")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX050'")), 0);
     // The typed path stays, still a new one, for another code.
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
     EXPECT_EQ(text1(0)->text(), QStringLiteral("BX050"));
@@ -935,13 +937,13 @@ TEST_F(PathWindowTest, ACodeStoredElsewhereBeforeTheInsertGetsTheWindowsOwnMessa
     msgs->clear();
     {
         BeforeStatement between(QStringLiteral("update 报销审批路径设置 set"), [&] {
-            other.exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
-                                      "values ('BX052', '别人的', '02', '差旅费', 0, 1)"));
+            Db::Exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                                    "values ('BX052', '别人的', '02', '差旅费', 0, 1)"));
         });
         Click(w->comSave);
     }
     EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
-    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX052'")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX052'")), 0);
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX051'")), 1);
     EXPECT_EQ(text1(0)->text(), QStringLiteral("BX052"));
 }
