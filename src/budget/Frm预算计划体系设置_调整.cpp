@@ -170,8 +170,10 @@ void Frm预算计划体系设置::ShowAdjustmentPathRow()
         steps = Db::Query(
             QStringLiteral("SELECT 预算调整审批路径.部门编号, 预算调整审批路径.岗位编号, 预算调整审批路径.审批序号, ") +
                 QStringLiteral(" 岗位信息new.岗位名称, 职能部门new.职能部门名称, 预算调整审批路径.审批路径编号,预算调整审批路径.ID") +
-                QStringLiteral(" FROM 预算调整审批路径 INNER JOIN 职能部门new ON 预算调整审批路径.部门编号 = 职能部门new.职能部门编号") +
-                QStringLiteral(" INNER JOIN 岗位信息new ON 预算调整审批路径.岗位编号 = 岗位信息new.岗位代号") +
+                // Joined from the left: a step whose department or post is gone is listed,
+                // marked, for its delete.
+                QStringLiteral(" FROM 预算调整审批路径 LEFT JOIN 职能部门new ON 预算调整审批路径.部门编号 = 职能部门new.职能部门编号") +
+                QStringLiteral(" LEFT JOIN 岗位信息new ON 预算调整审批路径.岗位编号 = 岗位信息new.岗位代号") +
                 QStringLiteral(" WHERE     (预算调整审批路径.审批路径编号 = ?)") +
                 QStringLiteral(" ORDER BY 预算调整审批路径.审批序号, 预算调整审批路径.ID"),
             {MSFlexGrid6->TextMatrix(row, kCode)});
@@ -206,8 +208,8 @@ void Frm预算计划体系设置::showAdjustmentPath(int row, const QVector<Db::
     int r = 0;
     for (const Db::Row& s : steps) {
         ++r;
-        const QStringList cells = {QString::number(r), Db::Text(s, QStringLiteral("职能部门名称")),
-                                   Db::Text(s, QStringLiteral("岗位名称")), Db::Text(s, QStringLiteral("部门编号")),
+        const QStringList cells = {QString::number(r), NameOrGone(s, QStringLiteral("职能部门名称"), QStringLiteral("部门编号")),
+                                   NameOrGone(s, QStringLiteral("岗位名称"), QStringLiteral("岗位编号")), Db::Text(s, QStringLiteral("部门编号")),
                                    Db::Text(s, QStringLiteral("岗位编号")), Db::Text(s, QStringLiteral("ID"))};
         for (int c = 0; c < cells.size(); ++c)
             MSFlexGrid5->setTextMatrix(r, c, cells[c]);
