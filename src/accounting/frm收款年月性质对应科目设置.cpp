@@ -118,7 +118,9 @@ void frm收款年月性质对应科目设置::Combo2_Click()
         rows = Db::Query(
             QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称") +
                 QStringLiteral(" From 收款年月性质对应科目设置 Inner Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
-                QStringLiteral(" Inner Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
+                // The subject joined from the left: a mapping to a subject gone is listed,
+                // marked, for its delete or change.
+                QStringLiteral(" Left Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
                 QStringLiteral(" Where SetupSFXM.收费类别=?") +
                 QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
             {chosenClass});
@@ -150,7 +152,8 @@ void frm收款年月性质对应科目设置::Combo2_Click()
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
         writeRow(row, Db::Text(r, QStringLiteral("XM")), Db::Text(r, QStringLiteral("性质")),
-                 Db::Text(r, QStringLiteral("对应科目代号")), Db::Text(r, QStringLiteral("科目名称")),
+                 Db::Text(r, QStringLiteral("对应科目代号")),
+                 Db::IsNull(r, QStringLiteral("科目名称")) ? GoneMark() : Db::Text(r, QStringLiteral("科目名称")),
                  Db::Text(r, QStringLiteral("收费项目代号")));
         MSFlexGrid1->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
         MSFlexGrid1->setRowData(row, r.value(QStringLiteral("ID")));
