@@ -8,10 +8,12 @@
 #include "support/OtherAdmin.h"
 
 #include "accounting/frm会计科目转换.h"
+#include "accounting/frm收款年月性质对应科目设置.h"
 #include "accounting/frm收费方式设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
 #include "contracts/frm合同类型设置.h"
+#include "documents/frmXZ文件辅助选项设置.h"
 #include "documents/frm用印设置.h"
 #include "organisation/frm供应商设置.h"
 #include "workflows/frm报销审批路径设置.h"
@@ -151,6 +153,33 @@ QVector<Case> Cases()
              w->cobBX->setCurrentIndex(w->cobBX->findText("差旅费"));
              lapse();
              Click(w->comSave);
+         }},
+        {"收款年月性质对应科目设置, a new mapping's subject", "收款年月性质对应科目设置", subjectEnded, subjectSays,
+         [](T*, const Lapse& lapse) {
+             auto* w = OpenForm<frm收款年月性质对应科目设置>();
+             Activate(w);
+             Choose(w->Combo2, "停车收费");
+             w->Combo1->setCurrentIndex(w->Combo1->findData("2"));
+             w->Option1[0]->setChecked(true);
+             Type(w->Text1[0], "6602");
+             Type(w->Text1[1], "管理费用");
+             lapse();
+             Click(w->Command2);
+         }},
+        {"XZ文件辅助选项设置, an option of a document name", "XZ文件辅助选项",
+         "update XZ文件名称 set 撤消日期 = '2026-01-01 00:00:00' where 文件编号 = 'XZ001'", "文件名称“XZ001 会议通知”已撤消",
+         [](T*, const Lapse& lapse) {
+             auto* w = new frmXZ文件辅助选项设置;
+             w->Text1[0]->setText("XZ001");
+             w->Text1[1]->setText("会议通知");
+             w->show();
+             Activate(w);
+             w->Activate();
+             Click(w->Command1);
+             Type(w->Text2, "需要茶歇");
+             lapse();
+             Click(w->Command2);
+             delete w;
          }},
         {"用印设置, a document name's seal", "XZ文件名称", "update XZ印章设置 set 作废日期 = '2026-01-01 00:00:00' where 名称 = '公司公章'",
          "印章“公司公章”已作废",
