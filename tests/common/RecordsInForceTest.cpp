@@ -7,6 +7,7 @@
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
+#include "accounting/frm会计科目设置.h"
 #include "accounting/frm会计科目转换.h"
 #include "accounting/frm收款年月性质对应科目设置.h"
 #include "accounting/frm收费方式设置.h"
@@ -50,7 +51,7 @@ void ClickItem(QListWidget* list, const QString& text)
 // ends or deletes the record, then the save.
 struct Case {
     const char* name;
-    QString table;  // what must not change
+    QString table;  // what must not change (the rows of a table)
     const char* lapse;
     const char* says;
     std::function<void(RecordsInForce*, const std::function<void()>& lapse)> act;
@@ -180,6 +181,18 @@ QVector<Case> Cases()
              lapse();
              Click(w->Command2);
              delete w;
+         }},
+        // The other console writes the chart too: only the child is looked for.
+        {"会计科目设置, a child of a subject", "财务科目 where 科目代号 = '660299'", subjectEnded, subjectSays,
+         [](T*, const Lapse& lapse) {
+             auto* w = OpenForm<frm会计科目设置>();
+             Activate(w);
+             ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$6602"));
+             w->Check1->setChecked(true);
+             Type(w->Text1[0], "660299");
+             Type(w->Text1[1], "杂项费用");
+             lapse();
+             Click(w->comSave);
          }},
         {"用印设置, a document name's seal", "XZ文件名称", "update XZ印章设置 set 作废日期 = '2026-01-01 00:00:00' where 名称 = '公司公章'",
          "印章“公司公章”已作废",
