@@ -407,7 +407,9 @@ void frm报销审批路径设置::LoadApprovalPaths()
             QStringLiteral("报销审批路径设置.报销部门类别代号,报销审批路径设置.报销类别, 报销审批路径设置.金额下限,") +
             QStringLiteral("报销审批路径设置.金额上限, 报销审批路径设置.起始日期, 报销审批路径设置.终止日期,报销审批路径设置.本部门主管审批 ,") +
             QStringLiteral(" 报销审批路径设置.本部门审批岗位, 报销审批路径设置.备注, 职能部门类别.部门类别名称") +
-            QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
+            // The category joined from the left: a path in force whose category is gone is
+            // listed, marked, for its change or delete.
+            QStringLiteral(" FROM 报销审批路径设置 LEFT JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
             QStringLiteral(" Where 报销审批路径设置.终止日期 is null") + QStringLiteral(" Order By 报销部门类别代号");
         const auto rows = Db::Query(sql);
         MSFlexGrid1->setRows(1);
@@ -427,7 +429,8 @@ void frm报销审批路径设置::LoadApprovalPaths()
                 QString::number(r),
                 Db::Text(row, QStringLiteral("审批路径代号")),
                 Db::Text(row, QStringLiteral("审批路径名称")),
-                CodeNameText(category, Db::Text(row, QStringLiteral("部门类别名称"))),
+                CodeNameText(category, Db::IsNull(row, QStringLiteral("部门类别名称")) ? GoneMark()
+                                                                                   : Db::Text(row, QStringLiteral("部门类别名称"))),
                 Db::Text(row, QStringLiteral("报销类别")),
                 Amount(row.value(QStringLiteral("金额下限"))),
                 Amount(row.value(QStringLiteral("金额上限"))),
@@ -487,7 +490,7 @@ void frm报销审批路径设置::showPath()
             QStringLiteral("报销审批路径设置.报销部门类别代号,报销审批路径设置.报销类别, 报销审批路径设置.金额下限,") +
             QStringLiteral("报销审批路径设置.金额上限, 报销审批路径设置.起始日期, 报销审批路径设置.终止日期,报销审批路径设置.本部门主管审批 ,") +
             QStringLiteral("报销审批路径设置.本部门审批岗位, 报销审批路径设置.备注, 职能部门类别.部门类别名称,报销审批路径设置.层次") +
-            QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
+            QStringLiteral(" FROM 报销审批路径设置 LEFT JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
             QStringLiteral(" Where 报销审批路径设置.ID=?");
         const auto rows = Db::Query(sql, {rowPathId()});
         shownPath.Filling();

@@ -298,3 +298,16 @@ TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
         EXPECT_EQ(count("报销审批路径", "报销审批ID = 1"), 2);
     }
 }
+
+// A reimbursement path in force whose department category is gone is listed, marked, and
+// shown by a click, for its change or delete.
+TEST_F(RecordsInForce, APathOfADeletedDepartmentCategoryIsListedMarked)
+{
+    exec("delete from 职能部门类别 where 部门类别代号 = '03'");
+    auto* w = OpenWindow<frm报销审批路径设置>();
+    const int row = GridRowOf(w->MSFlexGrid1, 1, "BX001");
+    ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid1, 1).join(" / ").toStdString();
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 3), "03 （已删除）");
+    ClickCell(w->MSFlexGrid1, row, 1);
+    EXPECT_EQ(Find<QLineEdit>(w, "Text1(0)")->text(), "BX001");
+}

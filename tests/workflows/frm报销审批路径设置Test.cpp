@@ -142,12 +142,13 @@ TEST_F(PathWindowTest, ListsPathsInForceByCategoryWithBandsFormatsAndHiddenId)
 {
     exec(QStringLiteral("insert into 报销审批路径设置 (ID, 审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限, "
                         "本部门主管审批, 层次, 备注) values (7, 'BX007', '班组维修费', '04', '维修费', 100.5, 800, 2, NULL, '备')"));
-    // A path whose category has no row is not listed.
+    // A path whose category has no row is listed, marked, last by its category's code.
     exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
                         "values ('BX008', '孤儿', '99', '办公费', 0, 1)"));
     open();
     FlexGrid* g = w->MSFlexGrid1;
-    ASSERT_EQ(g->Rows(), 4);
+    ASSERT_EQ(g->Rows(), 5);
+    EXPECT_EQ(g->TextMatrix(4, 3), "99 （已删除）");
     EXPECT_EQ(RowTexts(g, 1), Joined(QStringList{"1", "BX002", "职能部门差旅费报销", "02 职能部门", "差旅费", "0.00", "20000.00", "否", "", "", "2"}, "|"));
     EXPECT_EQ(RowTexts(g, 2), Joined(QStringList{"2", "BX001", "管理处日常办公费报销", "03 管理处", "办公费", "0.00", "5000.00", "是", "一级", "管理处5000元以下办公费", "1"}, "|"));
     EXPECT_EQ(RowTexts(g, 3), Joined(QStringList{"3", "BX007", "班组维修费", "04 班组", "维修费", "100.50", "800.00", "是", "", "备", "7"}, "|"));
