@@ -59,8 +59,10 @@ void Frm预算计划体系设置::FillSystemGrid(bool showAll)
     MSFlexGrid1->setUpdatesEnabled(false);
     Guard(
         [&] {
+            // The category joined from the left: a system whose category is gone is listed,
+            // marked, for its change or delete.
             QString sql = QStringLiteral("SELECT A.*,B.部门类别名称 FROM 预算体系索引 A") +
-                          QStringLiteral(" INNER JOIN 职能部门类别 B ON A.部门类别代号 = B.部门类别代号");
+                          QStringLiteral(" LEFT JOIN 职能部门类别 B ON A.部门类别代号 = B.部门类别代号");
             if (!showAll)
                 sql += QStringLiteral(" WHERE A.终止日期 IS NULL");
             sql += QStringLiteral(" ORDER BY A.ID");
@@ -77,7 +79,7 @@ void Frm预算计划体系设置::FillSystemGrid(bool showAll)
                     Db::Text(row, QStringLiteral("体系编号")),
                     Db::Text(row, QStringLiteral("体系名称")),
                     Db::Text(row, QStringLiteral("预算计划字")),
-                    Db::Text(row, QStringLiteral("部门类别名称")),
+                    NameOrGone(row, QStringLiteral("部门类别名称"), QStringLiteral("部门类别代号")),
                     Db::Text(row, QStringLiteral("预算类型")),
                     Db::Text(row, QStringLiteral("预算控制")),
                     DateCellText(row.value(QStringLiteral("起始日期"))),
