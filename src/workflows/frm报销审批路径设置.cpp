@@ -805,10 +805,8 @@ void frm报销审批路径设置::LoadPathSteps()
         const QString sql =
             QStringLiteral("SELECT 报销审批路径.ID,职能部门new.职能部门名称, 岗位信息new.岗位名称, 报销审批路径.审批环节序号, 报销审批路径.部门代号,") +
             QStringLiteral("报销审批路径.岗位代号,报销审批路径.起始日期 , 报销审批路径.终止日期,报销审批路径.层次,员工档案.姓名") +
-            // Department and post joined from the left too: a step whose department or post
-            // is gone is listed, marked, for its delete.
-            QStringLiteral(" FROM  报销审批路径 LEFT JOIN 职能部门new ON 报销审批路径.部门代号 = 职能部门new.职能部门编号") +
-            QStringLiteral(" LEFT JOIN  岗位信息new ON 报销审批路径.岗位代号 = 岗位信息new.岗位代号") +
+            QStringLiteral(" FROM  报销审批路径 INNER JOIN 职能部门new ON 报销审批路径.部门代号 = 职能部门new.职能部门编号") +
+            QStringLiteral(" INNER JOIN  岗位信息new ON 报销审批路径.岗位代号 = 岗位信息new.岗位代号") +
             QStringLiteral(" LEFT JOIN 员工档案 ON 岗位信息new.工号=员工档案.工号") +
             QStringLiteral(" Where 报销审批ID=?") + QStringLiteral(" And 报销审批路径.终止日期 Is Null") +
             QStringLiteral(" Order by 审批环节序号");

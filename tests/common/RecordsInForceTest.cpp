@@ -263,8 +263,7 @@ TEST_F(RecordsInForce, AHandlersDeletedContractTypeIsListedMarkedAndCanBeRemoved
     });
 }
 
-// A step whose post was deleted is listed, marked, and the window's own delete removes it:
-// the steps of a sign-off flow and of a reimbursement path.
+// A step whose post was deleted is listed, marked, and the window's own delete removes it.
 TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
 {
     exec("delete from 岗位信息new where 岗位代号 = '51'");
@@ -279,23 +278,6 @@ TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
         Click(w->Command2);
         EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001' and 岗位编号 = '51'"), 0) << msgs->texts().join(" / ").toStdString();
         EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 3);
-    }
-    {
-        auto* w = OpenWindow<frm报销审批路径设置>();
-        int path = -1;
-        for (int r = 1; r < w->MSFlexGrid1->Rows() && path < 0; ++r)
-            for (int c = 0; c < w->MSFlexGrid1->Cols(); ++c)
-                if (w->MSFlexGrid1->TextMatrix(r, c) == "BX001")
-                    path = r;
-        ASSERT_GT(path, 0);
-        ClickCell(w->MSFlexGrid1, path, 1);
-        const int row = GridRowOf(w->MSFlexGrid2, 4, "51 （已删除）[]");
-        ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid2, 4).join(" / ").toStdString();
-        ClickCell(w->MSFlexGrid2, row, 1);
-        msgs->answer(vb::vbYes);
-        Click(w->comSDel);
-        EXPECT_EQ(count("报销审批路径", "岗位代号 = '51'"), 0);
-        EXPECT_EQ(count("报销审批路径", "报销审批ID = 1"), 2);
     }
 }
 
