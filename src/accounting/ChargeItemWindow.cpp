@@ -1,5 +1,7 @@
 #include "accounting/ChargeItemWindow.h"
 
+#include "common/StoredReferences.h"
+
 #include "common/References.h"
 #include "common/CodeNameText.h"
 #include "common/PickerKeys.h"
@@ -507,6 +509,16 @@ void ChargeItemWindow::Command1_Click()
         else
             ShowProcError(e, QStringLiteral("Command1_Click"));
     };
+    // Inside the write's transaction: a subject ended or deleted at another console since it
+    // was picked is not stored; the ones the item holds already stay.
+    auto subjectsLapsed = [&] {
+        const QString lapsed = LapsedRowRefusal(QStringLiteral("SetupSFXM"),
+                                                {{QStringLiteral("对应科目"), subject}, {QStringLiteral("应税科目"), tax}},
+                                                QStringLiteral("DH"), adding ? QVariant() : QVariant(stored));
+        if (!lapsed.isEmpty())
+            refuse(lapsed, Text2);
+        return !lapsed.isEmpty();
+    };
     try {
         // The subject check reads the chart: under the same report as the write.
         for (const auto& [box, code, column, label] : {std::tuple{Text2, subject, 5, QStringLiteral("对应科目")},
@@ -542,17 +554,25 @@ void ChargeItemWindow::Command1_Click()
             QStringList marks;
             for (int i = 0; i <= columns.size(); ++i)
                 marks << QStringLiteral("?");
+            Db::Transaction t;
+            if (subjectsLapsed())
+                return;
             Db::Exec(QStringLiteral("insert into SetupSFXM (DH, %1) values (%2)").arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                      QVariantList{code} + values);
+            t.commit();
         } else {
             QStringList sets;
             for (const QString& c : columns)
                 sets << c + QStringLiteral("=?");
+            Db::Transaction t;
+            if (subjectsLapsed())
+                return;
             if (Db::Exec(QStringLiteral("update SetupSFXM set %1 where DH=?").arg(sets.join(QStringLiteral(", "))),
                          values + QVariantList{stored}) == 0) {
                 GuardProc(QStringLiteral("Command1_Click"), [&] { itemGone(); });
                 return;
             }
+            t.commit();
         }
     } catch (const AppError& e) {
         report(e);

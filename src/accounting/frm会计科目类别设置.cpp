@@ -1,4 +1,5 @@
 #include "accounting/frm会计科目类别设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/CodeNameText.h"
 #include "common/References.h"
@@ -308,6 +309,13 @@ void frm会计科目类别设置::保存类别()
     qint64 newId = 0;
     try {
         Db::Transaction t;
+        // A tax subject deleted or ended at another console since the chart was read.
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("科目类别"), {{QStringLiteral("税额科目"), tax}},
+                                                    QStringLiteral("ID"), id ? QVariant(id) : QVariant());
+            !lapsed.isEmpty()) {
+            RefuseAtCell(MSFlexGrid1, row, 2, lapsed);
+            return;
+        }
         if (id == 0) {
             taken = takenElsewhere();
             // The new row's own identity, not the first row that has its name.
@@ -539,6 +547,11 @@ void frm会计科目类别设置::保存对应()
         if (!Db::Exists(QStringLiteral("Select ID From 科目类别 Where 类别 =?"), {PanelCategory()})) {
             t.commit();
             return categoryGone();
+        }
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("科目类别对应科目"), {{QStringLiteral("科目代号"), code}});
+            !lapsed.isEmpty()) {
+            RefuseAtCell(MSFlexGrid2, row, 1, lapsed);
+            return;
         }
         id = Db::Insert(QStringLiteral(" Insert Into 科目类别对应科目(类别, 科目代号, 科目名称)") + QStringLiteral(" Values(?,?,?)"),
                         {PanelCategory(), code, name}, QStringLiteral("ID"));

@@ -1,4 +1,5 @@
 #include "accounting/frm会计科目设置.h"
+#include "common/StoredReferences.h"
 
 #include <QSignalBlocker>
 
@@ -510,11 +511,19 @@ void frm会计科目设置::addSubject()
     const QString parent = Text1[2]->text();
     bool parentGone = false;
     try {
-        // A child is stored only while its parent is: one deleted elsewhere takes no child.
+        // A child is stored only while its parent is: one deleted elsewhere takes no child,
+        // nor does one ended there.
         std::optional<Db::Transaction> t;
         if (!parent.isEmpty()) {
             t.emplace();
             parentGone = !Db::Exists(QStringLiteral("select 1 from 财务科目 where 科目代号=?"), {parent});
+            if (!parentGone)
+                if (const QString lapsed = LapsedRowRefusal(QStringLiteral("财务科目"), {{QStringLiteral("上级科目代号"), parent}});
+                    !lapsed.isEmpty()) {
+                    t.reset();
+                    Info(lapsed);
+                    return;
+                }
         }
         if (!parentGone)
             Db::Exec(QStringLiteral("insert into 财务科目 (科目代号, 科目名称, 上级科目代号, 预算, 非预算, 其他, 支出项, 费用类别,"
@@ -596,12 +605,24 @@ void frm会计科目设置::editSubject()
         Info(QStringLiteral("对应费用类别“") + category + QStringLiteral("”尚未保存，请先保存该类别或取消新增!"));
         return;
     }
+    Db::Transaction t;
+    // A category or parent ended or deleted at another console since the boxes were filled;
+    // the ones the subject holds already are kept.
+    if (const QString lapsed = LapsedRowRefusal(
+            QStringLiteral("财务科目"),
+            {{QStringLiteral("上级科目代号"), TextOrNull(Text1[2]->text())}, {QStringLiteral("费用类别"), TextOrNull(category)}},
+            QStringLiteral("科目代号"), code);
+        !lapsed.isEmpty()) {
+        Info(lapsed);
+        return;
+    }
     const int changed = Db::Exec(
         QStringLiteral("update 财务科目 set 科目代号=?, 科目名称=?, 上级科目代号=?, 预算=?, 非预算=?, 其他=?, 支出项=?,"
                        " 费用类别=?, 备注=?, CzyDH=?, Updatedate=? where 科目代号=?"),
         {Text1[0]->text(), Text1[1]->text(), TextOrNull(Text1[2]->text()), Check2->isChecked() ? 1 : 0,
          Check3->isChecked() ? 1 : 0, Check6->isChecked() ? 1 : 0, Option1->isChecked() ? 1 : 0, TextOrNull(category),
          Text1_3->toPlainText(), StampOperator(), StampText(), code});
+    t.commit();
     if (changed == 0) {
         Info(QStringLiteral("科目代号为") + code + QStringLiteral("的科目已不存在，没有修改!"));
         reloadChart();
@@ -757,6 +778,11 @@ void frm会计科目设置::Command4_Click()
         bool taken = false, linked = false;
         try {
             Db::Transaction t;
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("科目类别"), {{QStringLiteral("税额科目"), tax}});
+                !lapsed.isEmpty()) {
+                Refuse(Text3[1], lapsed, vb::vbInformation, SystemTitle);
+                return;
+            }
             taken = KeyTaken(QStringLiteral("科目类别"), QStringLiteral("类别"), category);
             if (!taken) {
                 Db::Exec(QStringLiteral("insert into 科目类别 (类别, 税额科目, 终止) values (?, ?, 0)"), {category, tax});
@@ -785,6 +811,15 @@ void frm会计科目设置::Command4_Click()
     bool found = false, linked = false;
     {
         Db::Transaction t;
+        // A tax subject or a category ended or deleted at another console meanwhile; the
+        // ones already stored stay.
+        QString lapsed = LapsedRowRefusal(QStringLiteral("科目类别"), {{QStringLiteral("税额科目"), tax}}, QStringLiteral("类别"), category);
+        if (lapsed.isEmpty() && linkSubject)
+            lapsed = LapsedRowRefusal(QStringLiteral("财务科目"), {{QStringLiteral("费用类别"), category}}, QStringLiteral("科目代号"), subject);
+        if (!lapsed.isEmpty()) {
+            Refuse(Text3[0], lapsed, vb::vbInformation, SystemTitle);
+            return;
+        }
         found = Db::Exec(QStringLiteral("update 科目类别 set 税额科目=? Where 类别 =?"), {tax, category}) > 0;
         linked = found && link();
         if (linked)

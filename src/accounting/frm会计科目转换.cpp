@@ -1,4 +1,5 @@
 #include "accounting/frm会计科目转换.h"
+#include "common/StoredReferences.h"
 
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
@@ -268,9 +269,18 @@ void frm会计科目转换::Command2_Click()
             return;
         qint64 id = 0;
         try {
+            // The subject in force still, in the insert's transaction.
+            Db::Transaction t;
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("票据科目转换"),
+                                                        {{QStringLiteral("会计科目代号"), CodeOf(Text3->text())}});
+                !lapsed.isEmpty()) {
+                Info(lapsed);
+                return;
+            }
             id = Db::Insert(QStringLiteral("insert into 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注,"
                                            " CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?)"),
                             columnValues(), QStringLiteral("ID"));
+            t.commit();
         } catch (const Db::Error& e) {
             // Another writer stored the code between the check and the insert.
             if (!Db::IsDuplicateKey(e))
@@ -297,13 +307,24 @@ void frm会计科目转换::Command2_Click()
     QVariantList values = columnValues();
     values << item->data(IdRole);
     // The entry's code as stored, not read from the text the list shows.
+    QString lapsed;
     const Outcome out = RecodeRecord(Record::InvoiceSubject, storedCode(item), typedCode(), [&] {
+        // A subject ended or deleted at another console since it was chosen; the one the
+        // entry holds already stays.
+        lapsed = LapsedRowRefusal(QStringLiteral("票据科目转换"), {{QStringLiteral("会计科目代号"), CodeOf(Text3->text())}},
+                                  QStringLiteral("ID"), values.last());
+        if (!lapsed.isEmpty())
+            return 0;
         return Db::Exec(QStringLiteral("update 票据科目转换 set 发票科目代号=?, 发票科目名称=?, 会计科目代号=?, 会计科目名称=?, 备注=?,"
                                        " CzyDH=?, Updatedate=? where ID=?"),
                         values);
     });
     if (!out.places.isEmpty()) {
         Info(StillNamedMessage(QStringLiteral("该发票科目"), out.places, QStringLiteral("修改代号")));
+        return;
+    }
+    if (!lapsed.isEmpty()) {
+        Info(lapsed);
         return;
     }
     const int changed = out.rows;

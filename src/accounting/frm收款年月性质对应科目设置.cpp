@@ -1,4 +1,5 @@
 #include "accounting/frm收款年月性质对应科目设置.h"
+#include "common/StoredReferences.h"
 #include "platform/program/Shell.h"
 
 #include "platform/widgets/ListFill.h"
@@ -117,7 +118,9 @@ void frm收款年月性质对应科目设置::Combo2_Click()
         rows = Db::Query(
             QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称") +
                 QStringLiteral(" From 收款年月性质对应科目设置 Inner Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
-                QStringLiteral(" Inner Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
+                // The subject joined from the left: a mapping to a subject gone is listed,
+                // marked, for its delete or change.
+                QStringLiteral(" Left Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
                 QStringLiteral(" Where SetupSFXM.收费类别=?") +
                 QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
             {chosenClass});
@@ -149,7 +152,8 @@ void frm收款年月性质对应科目设置::Combo2_Click()
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
         writeRow(row, Db::Text(r, QStringLiteral("XM")), Db::Text(r, QStringLiteral("性质")),
-                 Db::Text(r, QStringLiteral("对应科目代号")), Db::Text(r, QStringLiteral("科目名称")),
+                 Db::Text(r, QStringLiteral("对应科目代号")),
+                 Db::IsNull(r, QStringLiteral("科目名称")) ? GoneMark() : Db::Text(r, QStringLiteral("科目名称")),
                  Db::Text(r, QStringLiteral("收费项目代号")));
         MSFlexGrid1->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
         MSFlexGrid1->setRowData(row, r.value(QStringLiteral("ID")));
@@ -328,9 +332,18 @@ void frm收款年月性质对应科目设置::Command2_Click()
         }
         qint64 id = 0;
         try {
+            // The item and the subject in force still, in the insert's transaction.
+            Db::Transaction t;
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("收款年月性质对应科目设置"),
+                                                        {{QStringLiteral("收费项目代号"), itemCode}, {QStringLiteral("对应科目代号"), subjectCode}});
+                !lapsed.isEmpty()) {
+                Refuse(Combo1, lapsed);
+                return;
+            }
             id = Db::Insert(
                 QStringLiteral("insert into 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) values (?, ?, ?, ?)"),
                 {itemCode, itemName, nature, subjectCode}, QStringLiteral("ID"));
+            t.commit();
         } catch (const Db::Error& e) {
             // Another writer stored the pair between the check and the insert.
             if (!Db::IsDuplicateKey(e))
@@ -361,10 +374,21 @@ void frm收款年月性质对应科目设置::Command2_Click()
         Refuse(Combo1, QStringLiteral("已经设置相应数据，不能修改为重复的收费项目与年月性质！"));
         return;
     }
+    // An item or subject ended or deleted at another console since it was chosen; the ones
+    // the mapping holds already stay.
+    Db::Transaction t;
+    if (const QString lapsed = LapsedRowRefusal(QStringLiteral("收款年月性质对应科目设置"),
+                                                {{QStringLiteral("收费项目代号"), itemCode}, {QStringLiteral("对应科目代号"), subjectCode}},
+                                                QStringLiteral("ID"), id);
+        !lapsed.isEmpty()) {
+        Refuse(Combo1, lapsed);
+        return;
+    }
     const int changed =
         Db::Exec(QStringLiteral("update 收款年月性质对应科目设置 set 收费项目代号=?, 收历年=0, 收当年=0, 预收当年=0, 预收明年=0,"
                                 " 性质=?, 对应科目代号=?, 收费项目名称=? where ID=?"),
                  {itemCode, nature, subjectCode, itemName, id});
+    t.commit();
     if (changed == 0)
         return mappingGone(QStringLiteral("该对应科目已被删除，没有修改任何记录！"));
     writeRow(row, itemName, nature, subjectCode, subjectName, itemCode);

@@ -1,4 +1,5 @@
 #include "accounting/frm收费方式设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/PickerKeys.h"
 #include "common/CodeNameText.h"
@@ -315,6 +316,12 @@ void frm收费方式设置::SavePaymentMethod()
             // Every stored method counts, listed or not, another console's since the list
             // was read among them: checked and inserted in one transaction.
             Db::Transaction t;
+            // The subject in force still, in the insert's transaction.
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("收款方式列表"), {{QStringLiteral("对应科目"), code}});
+                !lapsed.isEmpty()) {
+                Refuse(Text1[2], lapsed);
+                return;
+            }
             listed = KeyTaken(QStringLiteral("收款方式列表"), QStringLiteral("收款方式"), name);
             if (!listed)
                 id = Db::Insert(QStringLiteral("Insert Into 收款方式列表( 收款方式, 手续费, 费率, 对应科目, 备注) Values(?, ?, ?, ?, ?)"),
@@ -340,8 +347,21 @@ void frm收费方式设置::SavePaymentMethod()
         }
         MsgBox(QStringLiteral("新增成功"), vb::vbInformation, SystemTitle);
     } else {
-        const int changed = Db::Exec(QStringLiteral("Update 收款方式列表 Set  手续费 =?,  费率 =?,  对应科目 =?,  备注 = ? Where ID = ?"),
-                                     {fee ? 1 : 0, rate, code, Text1[3]->text(), id});
+        int changed = 0;
+        {
+            // A subject ended or deleted at another console since it was chosen; the one the
+            // method holds already stays.
+            Db::Transaction t;
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("收款方式列表"), {{QStringLiteral("对应科目"), code}},
+                                                        QStringLiteral("ID"), id);
+                !lapsed.isEmpty()) {
+                Refuse(Text1[2], lapsed);
+                return;
+            }
+            changed = Db::Exec(QStringLiteral("Update 收款方式列表 Set  手续费 =?,  费率 =?,  对应科目 =?,  备注 = ? Where ID = ?"),
+                               {fee ? 1 : 0, rate, code, Text1[3]->text(), id});
+            t.commit();
+        }
         try {
             LoadPaymentMethods();
         } catch (const AppError&) {

@@ -1,4 +1,6 @@
 #include "budget/BudgetWidgets.h"
+#include "common/StoredReferences.h"
+#include "common/CodeNameText.h"
 
 #include <QItemSelectionModel>
 #include <QtMath>
@@ -194,3 +196,8 @@ void ColumnWidths::apply()
 }
 
 }  // namespace budgetui
+
+QString budgetui::NameOrGone(const Db::Row& row, const QString& nameColumn, const QString& codeColumn)
+{
+    return Db::IsNull(row, nameColumn) ? CodeNameText(Db::Text(row, codeColumn), GoneMark()) : Db::Text(row, nameColumn);
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Small builders the budget window's tabs share: named controls placed in twips.
+#include "platform/db/Db.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QComboBox>
@@ -39,6 +40,10 @@ void HighlightRow(FlexGrid* grid, int row);
 void ShowNoRow(FlexGrid* grid);
 // The row whose column col holds the ID, or -1 (also for an ID of 0 or less).
 int RowOfId(const FlexGrid* grid, int col, qint64 id);
+
+// A step's name column as listed: the name, or, for a department or post gone, its code and
+// the gone mark where the name was (the step stays listed for its delete).
+QString NameOrGone(const Db::Row& row, const QString& nameColumn, const QString& codeColumn);
 
 // Widths of texts in one font, plain or bold, in pixels: each distinct text is measured
 // once, with one font metrics object for each form.

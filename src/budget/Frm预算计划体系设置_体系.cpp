@@ -2,6 +2,8 @@
 #include "budget/BudgetWidgets.h"
 #include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/StoredReferences.h"
+#include <optional>
 #include "common/GridColumns.h"
 #include "common/RecordStamp.h"
 #include "common/References.h"
@@ -60,8 +62,10 @@ void Frm预算计划体系设置::FillSystemGrid(bool showAll)
     MSFlexGrid1->setUpdatesEnabled(false);
     Guard(
         [&] {
+            // The category joined from the left: a system whose category is gone is listed,
+            // marked, for its change or delete.
             QString sql = QStringLiteral("SELECT A.*,B.部门类别名称 FROM 预算体系索引 A") +
-                          QStringLiteral(" INNER JOIN 职能部门类别 B ON A.部门类别代号 = B.部门类别代号");
+                          QStringLiteral(" LEFT JOIN 职能部门类别 B ON A.部门类别代号 = B.部门类别代号");
             if (!showAll)
                 sql += QStringLiteral(" WHERE A.终止日期 IS NULL");
             sql += QStringLiteral(" ORDER BY A.ID");
@@ -78,7 +82,7 @@ void Frm预算计划体系设置::FillSystemGrid(bool showAll)
                     Db::Text(row, QStringLiteral("体系编号")),
                     Db::Text(row, QStringLiteral("体系名称")),
                     Db::Text(row, QStringLiteral("预算计划字")),
-                    Db::Text(row, QStringLiteral("部门类别名称")),
+                    NameOrGone(row, QStringLiteral("部门类别名称"), QStringLiteral("部门类别代号")),
                     Db::Text(row, QStringLiteral("预算类型")),
                     Db::Text(row, QStringLiteral("预算控制")),
                     DateCellText(row.value(QStringLiteral("起始日期"))),
@@ -308,12 +312,31 @@ void Frm预算计划体系设置::Command3_Click()
     if (!readSystemInput(in, true))
         return;
     qint64 id = 0;
-    try {
-        id = YSTX().InsertYSTXInfo(in.code, in.name, in.categoryCode, in.type, in.control, in.start, in.remark, in.planWord);
-    } catch (const AppError& e) {
-        if (!Db::IsDuplicateKey(e))
-            throw;
-        return refuseSystemDuplicate(in.code, 0, Text1[0], Text1[1]);
+    {
+        // The department category ended or deleted at another console since the list was read.
+        std::optional<Db::Transaction> t(std::in_place);
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("预算体系索引"), {{QStringLiteral("部门类别代号"), in.categoryCode}});
+            !lapsed.isEmpty()) {
+            t.reset();
+            Notice(lapsed);
+            FocusAtFault(Combo1);
+            return;
+        }
+        try {
+            id = YSTX().InsertYSTXInfo(in.code, in.name, in.categoryCode, in.type, in.control, in.start, in.remark, in.planWord);
+        } catch (const AppError& e) {
+            if (!Db::IsDuplicateKey(e))
+                throw;
+            // Which key refused it is read before the transaction ends.
+            const bool codeTaken = KeyTaken(QStringLiteral("预算体系索引"), QStringLiteral("体系编号"), in.code);
+            t.reset();
+            Refuse(codeTaken ? Text1[0] : Text1[1],
+                   codeTaken ? QStringLiteral("体系编号已存在，请重新输入！") : QStringLiteral("体系名称已存在，请重新输入！"),
+                   vb::vbInformation, QStringLiteral("系统提示"));
+            return;
+        }
+        if (id > 0)
+            t->commit();
     }
     if (id <= 0)
         return;

@@ -80,8 +80,10 @@ void Frm预算计划体系设置::FillAuditStepGrid()
             QStringLiteral(" 预算审核路径设置.部门编号, 预算审核路径设置.岗位编号,") +
             QStringLiteral(" 预算审核路径设置.起始日期, 预算审核路径设置.终止日期,") +
             QStringLiteral(" 职能部门new.职能部门名称 , 岗位信息new.岗位名称") +
-            QStringLiteral(" FROM 预算审核路径设置 INNER JOIN 职能部门new ON 预算审核路径设置.部门编号 = 职能部门new.职能部门编号") +
-            QStringLiteral(" INNER JOIN 岗位信息new ON 预算审核路径设置.岗位编号 = 岗位信息new.岗位代号") +
+            // Joined from the left: a step whose department or post is gone is listed, marked,
+            // for its delete.
+            QStringLiteral(" FROM 预算审核路径设置 LEFT JOIN 职能部门new ON 预算审核路径设置.部门编号 = 职能部门new.职能部门编号") +
+            QStringLiteral(" LEFT JOIN 岗位信息new ON 预算审核路径设置.岗位编号 = 岗位信息new.岗位代号") +
             QStringLiteral(" Where 体系ID=?") + QStringLiteral(" Order By 环节序号, 预算审核路径设置.ID"),
         {SelectedSystemId});
     CutToHeader(MSFlexGrid4);
@@ -91,8 +93,8 @@ void Frm预算计划体系设置::FillAuditStepGrid()
         ++r;
         const QStringList cells = {QString::number(r),
                                    Db::Text(row, QStringLiteral("环节序号")),
-                                   Db::Text(row, QStringLiteral("职能部门名称")),
-                                   Db::Text(row, QStringLiteral("岗位名称")),
+                                   NameOrGone(row, QStringLiteral("职能部门名称"), QStringLiteral("部门编号")),
+                                   NameOrGone(row, QStringLiteral("岗位名称"), QStringLiteral("岗位编号")),
                                    Db::Text(row, QStringLiteral("备注")),
                                    Db::Text(row, QStringLiteral("部门编号")),
                                    Db::Text(row, QStringLiteral("岗位编号")),

@@ -2,6 +2,7 @@
 #include "budget/BudgetWidgets.h"
 #include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/StoredReferences.h"
 #include "common/References.h"
 #include "common/frm会计科目浏览.h"
 #include "platform/db/Db.h"
@@ -303,6 +304,26 @@ void Frm预算计划体系设置::Command12_Click()
     Combo3->setFocus();
 }
 
+namespace {
+// The refusal of a budget subject naming a system, a subject or a data source ended at another
+// console; a code typed that names no record is the user's to type (the lists only offer).
+// Only the codes the row changes are asked.
+QString EndedRefusal(StoredRow row, qint64 ownId)
+{
+    if (ownId > 0)
+        Db::Each(QStringLiteral("SELECT 明细科目代号, 对应数据代号 FROM 预算体系明细表 WHERE ID = ?"), {ownId}, [&](const Db::Row& r) {
+            for (int i = 0; i < 2; ++i) {
+                const QString column = i == 0 ? QStringLiteral("明细科目代号") : QStringLiteral("对应数据代号");
+                if (!r.value(i).isNull() && r.value(i).toString() == row.value(column).toString())
+                    row.remove(column);
+            }
+        });
+    QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("预算体系明细表"), {row});
+    lapsed.removeIf([](const LapsedRecord& r) { return r.lapse == Lapse::Gone && r.record != Record::BudgetSystem; });
+    return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
+}
+}  // namespace
+
 void Frm预算计划体系设置::Command10_Click()
 {
     if (Command12->text() == kNew || SelectedSubjectId > 0 || SelectedSystemId <= 0)
@@ -328,6 +349,17 @@ void Frm预算计划体系设置::Command10_Click()
         // The subject and the order it takes are stored together, only while the system is.
         Db::Transaction t;
         systemThere = systemStored(SelectedSystemId);
+        // The system, the subject and the data source in force still: another console may
+        // have ended or deleted one since the lists were read.
+        if (systemThere)
+            if (const QString lapsed = EndedRefusal({{QStringLiteral("体系ID"), SelectedSystemId},
+                                                     {QStringLiteral("明细科目代号"), code},
+                                                     {QStringLiteral("对应数据代号"), Combo7->currentText()}},
+                                                    0);
+                !lapsed.isEmpty()) {
+                Notice(lapsed);
+                return;
+            }
         if (systemThere) {
             id = YSTX().InsertYSJHTXInfo(SelectedSystemId, hasFormula, code, name, Combo6->currentText(),
                                          Combo7->currentText(), Combo8->currentText(), Combo9->currentText(), start, remark);
@@ -401,9 +433,22 @@ void Frm预算计划体系设置::Command11_Click()
     const QString name = Combo4->currentText();
     const int hasFormula = Combo5->currentText() == QStringLiteral("有") ? 1 : 0;
     const QString remark = Text3[1]->text().trimmed();
+    // A subject or data source ended or deleted at another console since it was chosen; the
+    // ones the row holds already stay.
+    std::optional<Db::Transaction> t(std::in_place);
+    if (const QString lapsed = EndedRefusal({{QStringLiteral("明细科目代号"), code}, {QStringLiteral("对应数据代号"), Combo7->currentText()}},
+                                            SelectedSubjectId);
+        !lapsed.isEmpty()) {
+        t.reset();
+        Notice(lapsed);
+        return;
+    }
     const cmdlYSTX::Changed changed =
         YSTX().UpdateYSJHTXInfo(SelectedSubjectId, hasFormula, code, name, Combo6->currentText(), Combo7->currentText(),
                                 Combo8->currentText(), Combo9->currentText(), Text3[0]->text().trimmed(), remark);
+    if (changed)
+        t->commit();
+    t.reset();
     if (!changed)
         return;
     if (*changed == 0)

@@ -2,6 +2,7 @@
 #include "budget/BudgetWidgets.h"
 #include "budget/DateText.h"
 #include "budget/Frm预算计划体系设置.h"
+#include "common/StoredReferences.h"
 #include "budget/frm预算调整科目类别设置.h"
 #include "common/CodeNameText.h"
 #include "common/GridColumns.h"
@@ -27,6 +28,8 @@ constexpr int kStepDept = 1, kStepPost = 2;
 const QString kNew = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 const QString kAllSubjects = QStringLiteral("全部科目");
+// The category a path names: "全部科目" is every category, no record.
+QVariant adjustmentCategory(const QString& text) { return text == kAllSubjects ? QVariant() : QVariant(text); }
 
 // The tab's messages come in plain boxes: no icon, the program's title.
 void Say(const QString& text) { MsgBox(text, vb::vbOKOnly); }
@@ -171,8 +174,10 @@ void Frm预算计划体系设置::ShowAdjustmentPathRow()
         steps = Db::Query(
             QStringLiteral("SELECT 预算调整审批路径.部门编号, 预算调整审批路径.岗位编号, 预算调整审批路径.审批序号, ") +
                 QStringLiteral(" 岗位信息new.岗位名称, 职能部门new.职能部门名称, 预算调整审批路径.审批路径编号,预算调整审批路径.ID") +
-                QStringLiteral(" FROM 预算调整审批路径 INNER JOIN 职能部门new ON 预算调整审批路径.部门编号 = 职能部门new.职能部门编号") +
-                QStringLiteral(" INNER JOIN 岗位信息new ON 预算调整审批路径.岗位编号 = 岗位信息new.岗位代号") +
+                // Joined from the left: a step whose department or post is gone is listed,
+                // marked, for its delete.
+                QStringLiteral(" FROM 预算调整审批路径 LEFT JOIN 职能部门new ON 预算调整审批路径.部门编号 = 职能部门new.职能部门编号") +
+                QStringLiteral(" LEFT JOIN 岗位信息new ON 预算调整审批路径.岗位编号 = 岗位信息new.岗位代号") +
                 QStringLiteral(" WHERE     (预算调整审批路径.审批路径编号 = ?)") +
                 QStringLiteral(" ORDER BY 预算调整审批路径.审批序号, 预算调整审批路径.ID"),
             {MSFlexGrid6->TextMatrix(row, kCode)});
@@ -207,8 +212,8 @@ void Frm预算计划体系设置::showAdjustmentPath(int row, const QVector<Db::
     int r = 0;
     for (const Db::Row& s : steps) {
         ++r;
-        const QStringList cells = {QString::number(r), Db::Text(s, QStringLiteral("职能部门名称")),
-                                   Db::Text(s, QStringLiteral("岗位名称")), Db::Text(s, QStringLiteral("部门编号")),
+        const QStringList cells = {QString::number(r), NameOrGone(s, QStringLiteral("职能部门名称"), QStringLiteral("部门编号")),
+                                   NameOrGone(s, QStringLiteral("岗位名称"), QStringLiteral("岗位编号")), Db::Text(s, QStringLiteral("部门编号")),
                                    Db::Text(s, QStringLiteral("岗位编号")), Db::Text(s, QStringLiteral("ID"))};
         for (int c = 0; c < cells.size(); ++c)
             MSFlexGrid5->setTextMatrix(r, c, cells[c]);
@@ -325,6 +330,15 @@ void Frm预算计划体系设置::SaveAdd()
         Db::Transaction t;
         systemThere = Db::Exists(QStringLiteral("SELECT 1 FROM 预算体系索引") + Db::LockHint() + QStringLiteral(" WHERE ID = ? AND 体系编号 = ?"),
                                  {SelectedSystemId, Text2[14]->text()});
+        // Nor while the system or the category is ended or deleted at another console.
+        if (systemThere)
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("预算调整审批路径设置"),
+                                                        {{QStringLiteral("体系编号"), Text2[14]->text()},
+                                                         {QStringLiteral("科目类别"), adjustmentCategory(Combo15->currentText())}});
+                !lapsed.isEmpty()) {
+                Refuse(Combo15, lapsed);
+                return;
+            }
         if (systemThere) {
             id = Db::Insert(
                 QStringLiteral("INSERT INTO 预算调整审批路径设置 (审批路径编号, 审批路径名称, 上限, 下限, 说明, 设置日期, 体系编号, 科目类别) "
@@ -374,9 +388,23 @@ void Frm预算计划体系设置::SaveEdit()
     double upper = 0, lower = 0;
     if (!readLimits(upper, lower))
         return;
+    // A category deleted at another console since the list was read; the one the path holds
+    // already stays.
+    std::optional<Db::Transaction> t(std::in_place);
+    if (const QString lapsed = LapsedRowRefusal(QStringLiteral("预算调整审批路径设置"), {{QStringLiteral("科目类别"), adjustmentCategory(Combo15->currentText())}},
+                                                QStringLiteral("ID"), shownPathId_);
+        !lapsed.isEmpty()) {
+        t.reset();
+        Refuse(Combo15, lapsed);
+        return;
+    }
     if (Db::Exec(QStringLiteral("UPDATE 预算调整审批路径设置 SET 审批路径名称 = ?, 上限 = ?, 下限 = ?, 说明 = ?, 科目类别 = ? WHERE ID = ?"),
-                 {Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Combo15->currentText(), shownPathId_}) == 0)
+                 {Text7[1]->text(), upper, lower, Opt(Text7[4]->text()), Combo15->currentText(), shownPathId_}) == 0) {
+        t.reset();
         return adjustmentPathGone();
+    }
+    t->commit();
+    t.reset();
     MSFlexGrid6->setTextMatrix(row, kName, Text7[1]->text());
     MSFlexGrid6->setTextMatrix(row, kUpper, Amount(upper));
     MSFlexGrid6->setTextMatrix(row, kLower, Amount(lower));

@@ -212,7 +212,10 @@ void DepartmentScopeWindow::Reload()
         QString text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), Db::Text(rows[r], QStringLiteral("名称")));
         // An ended department is still the record's, and says so; a deleted one too, so that
         // its row can be deleted.
-        if (rows[r].contains(QStringLiteral("部门在")) && Db::IsNull(rows[r], QStringLiteral("部门在")))
+        // Any other item (a contract type) gone is shown the same way, by its "项在" column.
+        const bool gone = (rows[r].contains(QStringLiteral("部门在")) && Db::IsNull(rows[r], QStringLiteral("部门在"))) ||
+                          (rows[r].contains(QStringLiteral("项在")) && Db::IsNull(rows[r], QStringLiteral("项在")));
+        if (gone)
             text = CodeNameText(Db::Text(rows[r], QStringLiteral("编号")), GoneMark());
         else if (rows[r].contains(QStringLiteral("部门终止日期")) && !Db::IsNull(rows[r], QStringLiteral("部门终止日期")))
             text += EndedMark();

@@ -178,4 +178,30 @@ QString LapsedRecordsRefusal(const QVector<LapsedRecord>& lapsed)
     return LapsedRecordsText(lapsed) + QStringLiteral("，未保存任何修改！");
 }
 
+QString LapsedRowRefusal(const QString& table, const StoredRow& row, const QString& ownColumn, const QVariant& own)
+{
+    StoredRow asked = row;
+    bool stored = false;
+    if (!ownColumn.isEmpty() && !own.isNull() && !row.isEmpty()) {
+        // Names come from the caller's code, never from input; the row's own key is bound.
+        const QStringList columns = row.keys();
+        QStringList named;
+        for (const QString& c : columns)
+            named << Name(c);
+        Db::Each(QStringLiteral("SELECT ") + named.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + Name(table) +
+                     QStringLiteral(" WHERE ") + Name(ownColumn) + QStringLiteral(" = ?"),
+                 {own}, [&](const Db::Row& r) {
+                     stored = true;
+                     for (int i = 0; i < columns.size(); ++i)
+                         if (!r.value(i).isNull() && Fold(Db::TextOf(r.value(i))) == Fold(Db::TextOf(row.value(columns.at(i)))))
+                             asked.remove(columns.at(i));
+                 });
+        // A row gone meanwhile: the write finds nothing, and the window says so in its words.
+        if (!stored)
+            return QString();
+    }
+    const QVector<LapsedRecord> lapsed = LapsedIn(table, {asked});
+    return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
+}
+
 QString GoneMark() { return QStringLiteral("（已删除）"); }

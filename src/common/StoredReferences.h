@@ -38,6 +38,14 @@ using StoredRow = QVariantHash;
 QVector<LapsedRecord> LapsedIn(const QString& table, const QVector<StoredRow>& rows,
                                const QHash<QString, QString>& readUnder = {});
 
+// The refusal of a save of one row of the table (LapsedRecordsRefusal), or empty when every
+// record it names is there and in force. A row that is stored already (ownColumn = own) is
+// asked only about the codes it changes: one it holds, unchanged, was asked when it was
+// stored, and an edit of its other columns is no new use of it. A stored row gone meanwhile
+// is left to the write, which finds nothing. Inside the save's transaction.
+QString LapsedRowRefusal(const QString& table, const StoredRow& row, const QString& ownColumn = QString(),
+                         const QVariant& own = QVariant());
+
 // One line each: "岗位“P1 出纳”已终止", "员工“1001 张三”已离职", "岗位“P1 出纳”已调至其他部门".
 QString LapsedRecordsText(const QVector<LapsedRecord>& lapsed);
 // The refusal of the save: the lines, then "，未保存任何修改！".

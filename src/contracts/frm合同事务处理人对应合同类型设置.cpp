@@ -15,8 +15,8 @@ DepartmentScopeWindow::Config config()
     c.picker = DepartmentScopeWindow::Picker::ContractTypes;
     c.reloadSql = QStringLiteral(
         "SELECT 合同事务处理人合同类型授权.ID, 处理人ID,  合同事务处理人合同类型授权.合同类型 As 编号, 合同事务处理人合同类型授权.终止日期, "
-        " 合同类型.合同类型 As 名称 "
-        " From 合同事务处理人合同类型授权 Inner Join 合同类型 On 合同事务处理人合同类型授权.合同类型 = 合同类型.合同类型编号"
+        " 合同类型.合同类型 As 名称, 合同类型.合同类型编号 As 项在 "
+        " From 合同事务处理人合同类型授权 Left Join 合同类型 On 合同事务处理人合同类型授权.合同类型 = 合同类型.合同类型编号"
         " Where 处理人ID = ? And 合同事务处理人合同类型授权.终止日期 Is Null");
     c.table = QStringLiteral("合同事务处理人合同类型授权");
     c.ownerColumn = QStringLiteral("处理人ID");

@@ -1,4 +1,6 @@
 #include "contracts/frm合同审批会签路径.h"
+#include "common/StoredReferences.h"
+#include <optional>
 
 #include "common/References.h"
 #include "platform/input/Input.h"
@@ -629,9 +631,22 @@ void frm合同审批会签路径::Command2_Click()
         const int i = List1->row(item);
         const bool none = i <= 0 || i >= documentCodes_.size();
         const qint64 id = rowId(panelRow_);
+        // A document name deleted or revoked at another console since the list was read is
+        // not stored; the one the path holds already stays.
+        std::optional<Db::Transaction> t(std::in_place);
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("合同会签路径设置"),
+                                                    {{QStringLiteral("对应行政文件编号"), none ? Db::Null() : QVariant(documentCodes_[i])}},
+                                                    QStringLiteral("ID"), id);
+            !lapsed.isEmpty()) {
+            t.reset();
+            MsgBox(lapsed);
+            return;
+        }
         const int changed =
             Db::Exec(QStringLiteral("Update 合同会签路径设置 Set 对应行政文件编号 =?,  对应行政文件名称 =? Where ID =?"),
                      {none ? Db::Null() : QVariant(documentCodes_[i]), none ? Db::Null() : QVariant(documentNames_[i]), id});
+        t->commit();
+        t.reset();
         try {
             刷新路径();
         } catch (const AppError&) {

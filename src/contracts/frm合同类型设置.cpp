@@ -1,4 +1,5 @@
 #include "contracts/frm合同类型设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/ShownRecord.h"
 
@@ -352,6 +353,12 @@ void frm合同类型设置::Command1_Click()
         qint64 id = 0;
         try {
             Db::Transaction t;
+            // The subject in force still, in the insert's transaction.
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("合同类型"), {{QStringLiteral("对应科目"), subject}});
+                !lapsed.isEmpty()) {
+                Refuse(Text3, lapsed);
+                return;
+            }
             if (!KeyTaken(QStringLiteral("合同类型"), QStringLiteral("合同类型编号"), code)) {
                 id = Db::Insert(sql, p, QStringLiteral("ID"));
                 t.commit();
@@ -380,10 +387,19 @@ void frm合同类型设置::Command1_Click()
         Refuse(MSFlexGrid1, QStringLiteral("请先在列表中选择要修改的合同类型！"), vb::vbInformation, ProgramTitle());
         return;
     }
+    // A subject ended or deleted at another console since it was chosen; the one the type
+    // holds already stays.
+    Db::Transaction t;
+    if (const QString lapsed = LapsedRowRefusal(QStringLiteral("合同类型"), {{QStringLiteral("对应科目"), subject}}, QStringLiteral("ID"), id);
+        !lapsed.isEmpty()) {
+        Refuse(Text3, lapsed);
+        return;
+    }
     const int changed = subject.isValid()
         ? Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=?, 对应科目=? WHERE ID = ?"),
                    {name, kind, word, subject, id})
         : Db::Exec(QStringLiteral("UPDATE 合同类型 SET 合同类型=?, 合同类别=?, 字=? WHERE ID = ?"), {name, kind, word, id});
+    t.commit();
     if (changed == 0) {
         Inform(TypeGoneUnchanged);
         ListTypes();

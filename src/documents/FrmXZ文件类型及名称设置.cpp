@@ -1,4 +1,5 @@
 #include "documents/FrmXZ文件类型及名称设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/GridColumns.h"
 #include "common/References.h"
@@ -762,6 +763,14 @@ void FrmXZ文件类型及名称设置::SaveDocumentName()
             numberTaken();
             return;
         }
+        // The type deleted at another console since the list was read takes no name.
+        if (adding)
+            if (const QString lapsed = LapsedRowRefusal(QStringLiteral("XZ文件名称"),
+                                                        {{QStringLiteral("文件类型"), MSFlexGrid1->TextMatrix(typeRow, 1)}});
+                !lapsed.isEmpty()) {
+                Say(lapsed);
+                return;
+            }
         if (adding) {
             QVariantList params = {number, MSFlexGrid1->TextMatrix(typeRow, 1)};
             params += values;
@@ -1186,6 +1195,12 @@ void FrmXZ文件类型及名称设置::UploadAttachmentTemplate()
         Db::Transaction transaction;
         if (!Db::Exists(QStringLiteral("SELECT ID FROM XZ文件名称 WHERE ID = ?"), {shownNameId_})) {
             Tell(QStringLiteral("该文件名称已被删除，附件模板未保存！"));
+            return;
+        }
+        // Nor under one revoked at another console meanwhile.
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("XZ文件附件模板"), {{QStringLiteral("行政文件ID"), shownNameId_}});
+            !lapsed.isEmpty()) {
+            Tell(lapsed);
             return;
         }
         id = Db::Insert(QStringLiteral("INSERT INTO XZ文件附件模板 (行政文件ID, 文件编号, 模板标题, 模板文件类型, 模板内容, "

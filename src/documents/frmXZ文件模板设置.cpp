@@ -1,4 +1,5 @@
 #include "documents/frmXZ文件模板设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 #include "platform/dialogs/Dialogs.h"
@@ -420,6 +421,13 @@ void frmXZ文件模板设置::SaveTemplate()
     }
     const QVector<Db::Row> stored = Db::Query(RowStatement, {Tag.toLongLong()});
     qint64 id = 0;
+    // A new template only for a name still in force: one revoked meanwhile takes none.
+    if (stored.isEmpty())
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("XZ文件模板"), {{QStringLiteral("行政文件ID"), Tag.toLongLong()}});
+            !lapsed.isEmpty()) {
+            MsgBox(lapsed, vb::vbOKOnly);
+            return;
+        }
     if (stored.isEmpty()) {
         id = Db::Insert(QStringLiteral("INSERT INTO XZ文件模板 (行政文件ID, 模板标题, 模板文件类型, 模板内容) VALUES (?, ?, ?, ?)"),
                         {Tag.toLongLong(), html ? FileNameOf(PageFilePath) : QString(), type, Utf16Bytes(page)},

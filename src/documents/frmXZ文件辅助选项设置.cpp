@@ -1,4 +1,5 @@
 #include "documents/frmXZ文件辅助选项设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 #include "platform/input/Input.h"
@@ -259,11 +260,23 @@ void frmXZ文件辅助选项设置::Command2_Click()
         return;
     }
     qint64 id = 0;
+    // A document name deleted or revoked at another console since the window opened takes
+    // no option.
+    QString lapsed;
     if (!writtenUnlessDuplicate([&] {
+            Db::Transaction t;
+            lapsed = LapsedRowRefusal(QStringLiteral("XZ文件辅助选项"), {{QStringLiteral("文件编号"), Text1[0]->text()}});
+            if (!lapsed.isEmpty())
+                return;
             id = Db::Insert(QStringLiteral("INSERT INTO XZ文件辅助选项 (文件编号, 选项) VALUES (?, ?)"),
                             {Text1[0]->text(), Text2->text()}, QStringLiteral("ID"));
+            t.commit();
         }))
         return;
+    if (!lapsed.isEmpty()) {
+        Refuse(Text2, lapsed);
+        return;
+    }
     auto* item = new QListWidgetItem(Text2->text(), List1);
     ids_.append(id);
     List1->setCurrentItem(item);

@@ -1,4 +1,5 @@
 #include "documents/frmXZ文件默认流转路径设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 
@@ -375,6 +376,16 @@ void frmXZ文件默认流转路径设置::Command6_Click()
             Refuse(TreeView1, LapsedRefusal(lapsed), vb::vbInformation, ProgramTitle());
             return;
         }
+        // The document name and the ticked posts too: a post ended or moved, or the name
+        // revoked, at another console since the tree was read.
+        QVector<StoredRow> named;
+        for (const Db::Params& r : rows)
+            named << StoredRow{{QStringLiteral("文件编号"), r.at(0)}, {QStringLiteral("部门编号"), r.at(1)}, {QStringLiteral("岗位编号"), r.at(2)}};
+        if (const QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("XZ文件默认流转路径设置"), named); !lapsed.isEmpty()) {
+            t.reset();
+            Refuse(TreeView1, LapsedRecordsRefusal(lapsed), vb::vbInformation, ProgramTitle());
+            return;
+        }
         Db::InsertRows(QStringLiteral("INSERT INTO XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 单级流转, 需要回复)"), rows);
         // With the posts' names, so the new rows show what a fresh read shows (a post node's
         // text carries its holder too).
@@ -483,6 +494,13 @@ void frmXZ文件默认流转路径设置::Command9_Click()
     QString refused;
     QLineEdit* atFault = nullptr;
     auto notOffered = [&] {
+        // A new step only for a document name still in force.
+        if (adding)
+            refused = LapsedRowRefusal(QStringLiteral("XZ文件默认流转路径设置"), {{QStringLiteral("文件编号"), number()}});
+        if (!refused.isEmpty()) {
+            atFault = Text1;
+            return true;
+        }
         if (askDepartment)
             refused = DepartmentNotOffered(department);
         if (!refused.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "documents/frm用印设置.h"
 
 #include "documents/SealPicture.h"
+#include "common/StoredReferences.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/core/Errors.h"
@@ -158,9 +159,18 @@ void frm用印设置::Command1_Click()
         return;
     }
     const QVariant value = Text1->text().isEmpty() ? Db::Null() : QVariant(Text1->text());
+    // A seal voided or deleted at another console since the list was read is not stored.
+    Db::Transaction t;
+    if (const QString lapsed = LapsedRowRefusal(contractPath() ? QStringLiteral("合同会签路径设置") : QStringLiteral("XZ文件名称"),
+                                                {{QStringLiteral("印章名称"), value}});
+        !lapsed.isEmpty()) {
+        tell(lapsed);
+        return;
+    }
     const int changed = contractPath()
         ? Db::Exec(QStringLiteral("Update  合同会签路径设置 Set 印章名称 = ? Where 路径编号 = ?"), {value, key()})
         : Db::Exec(QStringLiteral("Update  XZ文件名称 Set 印章名称 = ? Where 文件编号 = ?"), {value, key()});
+    t.commit();
     if (changed == 0)
         tell((contractPath() ? QStringLiteral("该会签路径") : QStringLiteral("该文件名称")) +
              QStringLiteral("已不存在，用印设置没有保存！"));

@@ -1,4 +1,5 @@
 #include "invoicing/frm开票项目设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 
@@ -651,6 +652,18 @@ void frm开票项目设置::SaveTaxItems()
     {
         Db::Transaction t;
         officeGone = !Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ?"), {office});
+        // The items and subjects the new lines name, in force still: another console may have
+        // ended or deleted one since the lines were listed. (Ended offices are listed, and kept.)
+        if (!officeGone) {
+            QVector<StoredRow> named;
+            for (const Write& w : writes)
+                if (w.id == 0)
+                    named << StoredRow{{QStringLiteral("DH"), w.params.at(1)}, {QStringLiteral("应税科目"), w.params.at(2)}};
+            if (const QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("税控盘收费项目设置"), named); !lapsed.isEmpty()) {
+                MsgBox(LapsedRecordsRefusal(lapsed));
+                return;
+            }
+        }
         if (!officeGone) {
             QSet<qint64> ids;
             QSet<QString> items;

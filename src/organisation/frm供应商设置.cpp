@@ -1,4 +1,5 @@
 #include "organisation/frm供应商设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 #include "common/CodeNameText.h"
@@ -756,6 +757,15 @@ void frm供应商设置::Command3_Click()
     FlexGrid* g = MSFlexGrid1;
     int row = 0;
     qint64 id = 0;
+    // A category deleted at another console since the list was read is not stored; the one
+    // the supplier holds already stays.
+    Db::Transaction t;
+    if (const QString lapsed = LapsedRowRefusal(QStringLiteral("供方信息"), {{QStringLiteral("类别"), category}}, QStringLiteral("ID"),
+                                                adding ? QVariant() : QVariant(loadedSupplierId));
+        !lapsed.isEmpty()) {
+        Refuse(Combo1, lapsed, vb::vbInformation, ProgramTitle());
+        return;
+    }
     if (!adding) {
         // The supplier the page shows, whatever row of the list is current.
         id = loadedSupplierId;
@@ -770,12 +780,14 @@ void frm供应商设置::Command3_Click()
             supplierGone();
             return;
         }
+        t.commit();
         row = RowOfId(g, id);
     } else {
         try {
             id = Db::Insert(QStringLiteral("INSERT INTO 供方信息 (供应商编号, 供应商名称, 类别, 开始日期, 结束日期, 备注)"
                                            " VALUES (?, ?, ?, ?, ?, ?)"),
                             {code, name, category, start, period->end, remark}, QStringLiteral("ID"));
+            t.commit();
         } catch (const Db::Error& e) {
             // Another writer stored the number between the check and the insert.
             if (!Db::IsDuplicateKey(e))

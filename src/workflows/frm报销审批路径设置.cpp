@@ -1,4 +1,5 @@
 #include "workflows/frm报销审批路径设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/References.h"
 #include "common/ShownRecord.h"
@@ -342,6 +343,28 @@ void frm报销审批路径设置::LoadDeptCategories()
     });
 }
 
+namespace {
+// The refusal of a path naming a department category or an expense category deleted at
+// another console since the lists were read. The lists offer ended categories too, and
+// "结账退款" is a type of its own, no category. Only what the path changes is asked.
+QString CategoriesGone(const QString& departmentCategory, const QString& type, const QVariant& ownId)
+{
+    StoredRow row{{QStringLiteral("报销部门类别代号"), departmentCategory}};
+    if (type != QStringLiteral("结账退款"))
+        row.insert(QStringLiteral("报销类别"), type);
+    if (!ownId.isNull())
+        Db::Each(QStringLiteral("SELECT 报销部门类别代号, 报销类别 FROM 报销审批路径设置 WHERE ID = ?"), {ownId}, [&](const Db::Row& r) {
+            if (r.value(0).toString() == departmentCategory)
+                row.remove(QStringLiteral("报销部门类别代号"));
+            if (r.value(1).toString() == type)
+                row.remove(QStringLiteral("报销类别"));
+        });
+    QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("报销审批路径设置"), {row});
+    lapsed.removeIf([](const LapsedRecord& r) { return r.lapse != Lapse::Gone; });
+    return lapsed.isEmpty() ? QString() : LapsedRecordsRefusal(lapsed);
+}
+}  // namespace
+
 void frm报销审批路径设置::LoadReimbursementTypes()
 {
     Guard([&] {
@@ -388,7 +411,9 @@ void frm报销审批路径设置::LoadApprovalPaths()
             QStringLiteral("报销审批路径设置.报销部门类别代号,报销审批路径设置.报销类别, 报销审批路径设置.金额下限,") +
             QStringLiteral("报销审批路径设置.金额上限, 报销审批路径设置.起始日期, 报销审批路径设置.终止日期,报销审批路径设置.本部门主管审批 ,") +
             QStringLiteral(" 报销审批路径设置.本部门审批岗位, 报销审批路径设置.备注, 职能部门类别.部门类别名称") +
-            QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
+            // The category joined from the left: a path in force whose category is gone is
+            // listed, marked, for its change or delete.
+            QStringLiteral(" FROM 报销审批路径设置 LEFT JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
             QStringLiteral(" Where 报销审批路径设置.终止日期 is null") + QStringLiteral(" Order By 报销部门类别代号");
         const auto rows = Db::Query(sql);
         MSFlexGrid1->setRows(1);
@@ -408,7 +433,8 @@ void frm报销审批路径设置::LoadApprovalPaths()
                 QString::number(r),
                 Db::Text(row, QStringLiteral("审批路径代号")),
                 Db::Text(row, QStringLiteral("审批路径名称")),
-                CodeNameText(category, Db::Text(row, QStringLiteral("部门类别名称"))),
+                CodeNameText(category, Db::IsNull(row, QStringLiteral("部门类别名称")) ? GoneMark()
+                                                                                   : Db::Text(row, QStringLiteral("部门类别名称"))),
                 Db::Text(row, QStringLiteral("报销类别")),
                 Amount(row.value(QStringLiteral("金额下限"))),
                 Amount(row.value(QStringLiteral("金额上限"))),
@@ -468,7 +494,7 @@ void frm报销审批路径设置::showPath()
             QStringLiteral("报销审批路径设置.报销部门类别代号,报销审批路径设置.报销类别, 报销审批路径设置.金额下限,") +
             QStringLiteral("报销审批路径设置.金额上限, 报销审批路径设置.起始日期, 报销审批路径设置.终止日期,报销审批路径设置.本部门主管审批 ,") +
             QStringLiteral("报销审批路径设置.本部门审批岗位, 报销审批路径设置.备注, 职能部门类别.部门类别名称,报销审批路径设置.层次") +
-            QStringLiteral(" FROM 报销审批路径设置 INNER JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
+            QStringLiteral(" FROM 报销审批路径设置 LEFT JOIN 职能部门类别 ON 报销审批路径设置.报销部门类别代号 = 职能部门类别.部门类别代号") +
             QStringLiteral(" Where 报销审批路径设置.ID=?");
         const auto rows = Db::Query(sql, {rowPathId()});
         shownPath.Filling();
@@ -668,6 +694,12 @@ void frm报销审批路径设置::comSave_Click()
         if (comAdd->text() == kCancel) {
             if (KeyTaken(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"), code))
                 return Refuse(kDuplicateCode, Text1[0]);
+            // The department category and the expense category stored still: another console
+            // may have deleted one since the lists were read.
+            Db::Transaction t;
+            if (const QString lapsed = CategoriesGone(cobLB->currentData().toString(), cobBX->currentText(), QVariant());
+                !lapsed.isEmpty())
+                return Refuse(lapsed, cobBX);
             // Another administrator may store the code between the test and the insert: the
             // unique key refuses it then, and the typed path stays for another code.
             const qint64 id = RefusingDuplicate([&] { return Db::Insert(
@@ -679,6 +711,7 @@ void frm报销审批路径设置::comSave_Click()
                 QStringLiteral("ID")); });
             if (id < 0)
                 return Refuse(kDuplicateCode, Text1[0]);
+            t.commit();
             const int row = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(row + 1);
             writePathRow(row, head == 1);
@@ -701,6 +734,10 @@ void frm报销审批路径设置::comSave_Click()
             return Info(QStringLiteral("该审批路径已不存在,请重新查询!"));
         if (KeyTaken(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号"), code, id))
             return Refuse(kDuplicateCode, Text1[0]);
+        // The categories the path holds already stay; another chosen must be stored still.
+        Db::Transaction t;
+        if (const QString lapsed = CategoriesGone(cobLB->currentData().toString(), cobBX->currentText(), id); !lapsed.isEmpty())
+            return Refuse(lapsed, cobBX);
         const int changed = RefusingDuplicate([&] { return Db::Exec(QStringLiteral("update 报销审批路径设置 set 审批路径代号=?, 审批路径名称=?, 报销部门类别代号=?, 报销类别=?, "
                                 "金额下限=?, 金额上限=?, 起始日期=?, 本部门主管审批=?, 层次=?, 备注=?, CzyDH=?, Updatedate=? "
                                 "where ID = ?"),
@@ -708,6 +745,7 @@ void frm报销审批路径设置::comSave_Click()
                   level, Remark(Text1_4->toPlainText()), StampOperator(), StampText(), id}); });
         if (changed < 0)
             return Refuse(kDuplicateCode, Text1[0]);
+        t.commit();
         if (changed == 0)
             return Info(QStringLiteral("该审批路径已被删除，未作修改!"));
         const int row = MSFlexGrid1->Row();
@@ -786,10 +824,11 @@ void frm报销审批路径设置::LoadPathSteps()
             MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
             MSFlexGrid2->setTextMatrix(r, 1, Db::Text(row, QStringLiteral("审批环节序号")));
             MSFlexGrid2->setTextMatrix(r, 2, Db::Text(row, QStringLiteral("层次")));
-            MSFlexGrid2->setTextMatrix(r, 3, CodeNameText(Db::Text(row, QStringLiteral("部门代号")),
-                                                          Db::Text(row, QStringLiteral("职能部门名称"))));
-            MSFlexGrid2->setTextMatrix(r, 4, CodeNameText(Db::Text(row, QStringLiteral("岗位代号")),
-                                                          Db::Text(row, QStringLiteral("岗位名称"))) +
+            auto named = [&](const QString& column) {
+                return Db::IsNull(row, column) ? GoneMark() : Db::Text(row, column);
+            };
+            MSFlexGrid2->setTextMatrix(r, 3, CodeNameText(Db::Text(row, QStringLiteral("部门代号")), named(QStringLiteral("职能部门名称"))));
+            MSFlexGrid2->setTextMatrix(r, 4, CodeNameText(Db::Text(row, QStringLiteral("岗位代号")), named(QStringLiteral("岗位名称"))) +
                                                  QLatin1Char('[') + Db::Text(row, QStringLiteral("姓名")) + QLatin1Char(']'));
             MSFlexGrid2->setTextMatrix(r, kStepIdCol, Db::Text(row, QStringLiteral("ID")));
         }

@@ -1,4 +1,5 @@
 #include "workflows/frm签报流程设置.h"
+#include "common/StoredReferences.h"
 
 #include "common/StepPost.h"
 #include "common/CodeNameText.h"
@@ -472,6 +473,13 @@ void frm签报流程设置::Command6_Click()
             Refuse(Text1, taken);
             return;
         }
+        // The department category ended or deleted at another console since the list was read.
+        if (const QString lapsed = LapsedRowRefusal(QStringLiteral("签报流程"), {{QStringLiteral("部门类别"), Combo2->currentData().toString()}});
+            !lapsed.isEmpty()) {
+            transaction.reset();
+            Refuse(Combo2, lapsed);
+            return;
+        }
         qint64 id = 0;
         try {
             id = Db::Insert(
@@ -650,8 +658,10 @@ void frm签报流程设置::LoadSignoffSteps()
         QStringLiteral("SELECT 签报流程设置.ID, 签报流程设置.流程代号, 签报流程设置.部门编号, 签报流程设置.岗位编号, "
                        "签报流程设置.顺序, 签报流程设置.备注, ")
             + QStringLiteral("职能部门new.职能部门名称 , 岗位信息new.岗位名称, 员工档案.姓名")
-            + QStringLiteral(" FROM 签报流程设置 INNER JOIN 职能部门new ON 签报流程设置.部门编号 = 职能部门new.职能部门编号")
-            + QStringLiteral(" INNER JOIN 岗位信息new ON 签报流程设置.岗位编号 = 岗位信息new.岗位代号")
+            // Joined from the left: a step whose department or post is gone is listed, marked,
+            // for its delete.
+            + QStringLiteral(" FROM 签报流程设置 LEFT OUTER JOIN 职能部门new ON 签报流程设置.部门编号 = 职能部门new.职能部门编号")
+            + QStringLiteral(" LEFT OUTER JOIN 岗位信息new ON 签报流程设置.岗位编号 = 岗位信息new.岗位代号")
             + QStringLiteral(" LEFT OUTER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
             + QStringLiteral(" Where 流程代号=?") + QStringLiteral(" Order By 顺序"),
         {shownFlowCode_});
@@ -662,9 +672,11 @@ void frm签报流程设置::LoadSignoffSteps()
         SignoffStepEntry e;
         e.order = qint16(Db::Int(r, QStringLiteral("顺序")));
         e.departmentCode = Db::Text(r, QStringLiteral("部门编号"));
-        e.departmentName = Db::Text(r, QStringLiteral("职能部门名称"));
+        // One gone is shown by its code and the mark, where its name was.
+        e.departmentName = Db::IsNull(r, QStringLiteral("职能部门名称")) ? CodeNameText(e.departmentCode, GoneMark())
+                                                                          : Db::Text(r, QStringLiteral("职能部门名称"));
         e.postCode = Db::Text(r, QStringLiteral("岗位编号"));
-        e.postName = Db::Text(r, QStringLiteral("岗位名称"));
+        e.postName = Db::IsNull(r, QStringLiteral("岗位名称")) ? CodeNameText(e.postCode, GoneMark()) : Db::Text(r, QStringLiteral("岗位名称"));
         e.holderName = Db::Text(r, QStringLiteral("姓名"));
         e.id = Db::Int(r, QStringLiteral("ID"));
         texts << stepText(e);

@@ -338,7 +338,6 @@ TEST_F(ChargeItems, AnItemDeletedElsewhereIsNeitherChangedNorDeletedWithoutAWord
 // window's own duplicate message, and what was typed stays for another try.
 TEST_F(ChargeItems, ACodeTakenBetweenTheCheckAndTheInsertSaysTheWindowsMessage)
 {
-    OtherAdmin other(dbPath());
     struct Case {
         bool deposit;
         QString message;
@@ -351,19 +350,19 @@ TEST_F(ChargeItems, ACodeTakenBetweenTheCheckAndTheInsertSaysTheWindowsMessage)
         const int addRow = w->LastRowIndex;
         fill(w, "20");
         {
-            BeforeStatement hook("insert into SetupSFXM", [&] {
-                other.exec("insert into SetupSFXM (DH, XM, 押金) values ('20', '抢先', 0)");
-            });
+            // On SQLite the item's transaction holds the write lock from its check of the
+            // subjects on; the row another server session could store there is stored on the
+            // console's own connection, and goes with the refused transaction.
+            BeforeStatement hook("insert into SetupSFXM", [&] { Db::Exec("insert into SetupSFXM (DH, XM, 押金) values ('20', '抢先', 0)"); });
             Click(w->Command1);
             EXPECT_TRUE(hook.fired());
         }
         EXPECT_EQ(msgs->texts(), QStringList({c.message}));
-        EXPECT_EQ(scalar("select XM from SetupSFXM where DH = '20'").toString(), "抢先");
+        EXPECT_EQ(count("SetupSFXM", "DH = '20'"), 0);
         EXPECT_EQ(w->LastRowIndex, addRow);  // the add row stays where it was
         EXPECT_EQ(w->Text1[0]->text(), "20");
         EXPECT_EQ(w->Text1[1]->text(), "电梯费");
         EXPECT_EQ(w->Text3->text(), "电梯");
-        other.exec("delete from SetupSFXM where DH = '20'");
         w->Unload();
         settleDeletes();
     }

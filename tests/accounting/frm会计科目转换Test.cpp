@@ -12,6 +12,14 @@ using Window = frm会计科目转换;
 
 class ConversionTest : public DbTest {
 protected:
+    // The subjects the entries name: a save stores only subjects of the chart.
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const auto& [code, name] : {std::pair{"1001", "库存现金"}, {"224101", "装修押金"}, {"224102", "代收水电费"},
+                                         {"600101", "物业管理费收入"}, {"600102", "停车费收入"}, {"6051", "其他业务收入"}})
+            exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES (?, ?)", {QString::fromUtf8(code), QString::fromUtf8(name)});
+    }
     void entry(const QString& code, const QVariant& name, const QString& subject, const QString& subjectName,
                const QVariant& remark = QString())
     {
@@ -41,6 +49,7 @@ protected:
 
 TEST_F(ConversionTest, OpensOnTheDemoRowsShowingTheFirstInCodeOrder)
 {
+    exec("DELETE FROM 财务科目");  // the demo company brings its own chart
     loadDemo();
     EXPECT_EQ(FindWindowBinding("会计科目转换"), nullptr);
     Window* w = open();
@@ -259,6 +268,7 @@ TEST_F(ConversionTest, ARowWithNullNameOrRemarkShowsEmpty)
 
 TEST_F(ConversionTest, ThePickerWritesTheChosenSubjectIntoTheSubjectBoxInAnyMode)
 {
+    exec("DELETE FROM 财务科目");  // the demo company brings its own chart
     loadDemo();
     Window* w = open();
     // It opens on the subject the box holds.

@@ -73,7 +73,7 @@ TEST_F(PeriodMappingTest, OpensEmptyInAddModeAndListsTheItemsAndMappingsOfAClass
     mapping("10", "电梯费", "收历年", "6099");       // a terminated subject still shows
     mapping("2", "物业费", Db::Null(), "600101");     // Null nature: an empty cell
     mapping("99", "已删项目", "收当年", "600101");    // item deleted: not listed
-    mapping("2", "物业费", "预收明年", "7777");       // subject deleted: not listed
+    mapping("2", "物业费", "预收明年", "7777");       // subject deleted: listed, marked
     mapping("3", "停车费", "收当年", "600102");       // another class
     const WindowBinding* b = FindWindowBinding("收费年月性质对应科目设置");
     ASSERT_TRUE(b);
@@ -96,7 +96,14 @@ TEST_F(PeriodMappingTest, OpensEmptyInAddModeAndListsTheItemsAndMappingsOfAClass
     EXPECT_EQ(items(w->Combo1), QStringList({"2 物业费", "10 电梯费", "11 物业费"}));
     EXPECT_EQ(w->Combo1->currentIndex(), -1);
     EXPECT_EQ(grid(w), QStringList({"电梯费|收历年|6099|旧收入|10", "物业费|收当年|600101|物业管理费收入|2",
-                                    "物业费||600101|物业管理费收入|2"}));
+                                    "物业费||600101|物业管理费收入|2", "物业费|预收明年|7777|（已删除）|2"}));
+    // The window's own delete removes it.
+    ClickCell(w->MSFlexGrid1, 4, 1);
+    msgs->answer(vb::vbYes);
+    Click(w->Command3);
+    EXPECT_EQ(count("收款年月性质对应科目设置", "对应科目代号 = '7777'"), 0);
+    EXPECT_EQ(grid(w).size(), 3);
+    msgs->clear();
     chooseClass(w, "停车收费");
     EXPECT_EQ(items(w->Combo1), QStringList({"3 停车费"}));
     EXPECT_EQ(grid(w), QStringList({"停车费|收当年|600102|停车费收入|3"}));

@@ -237,6 +237,20 @@ TEST_F(AdjustmentTest, StepsArePickedOnTheTreeCheckedAddedChangedAndDeleted)
     EXPECT_EQ(w->Text8[0]->text(), "2");
 }
 
+// A step whose post is gone is listed, marked where the post's name was, and the tab's own
+// delete removes it.
+TEST_F(AdjustmentTest, AStepOfAPostGoneIsListedMarkedAndCanBeRemoved)
+{
+    exec("delete from 岗位信息new where 岗位代号 = '31'");
+    openOnPaths();
+    clickRow(w->MSFlexGrid6, 2);
+    EXPECT_EQ(GridColumn(w->MSFlexGrid5, 2), QStringList({"事业部总监", "31 （已删除）", "总经理"}));
+    clickRow(w->MSFlexGrid5, 2);
+    msgs->answer(vb::vbYes);
+    Click(w->Command25[2]);
+    EXPECT_EQ(stepsOf("TZ02"), QStringList({"1:51", "2:11"}));
+}
+
 TEST_F(AdjustmentTest, AStepWhoseDepartmentIsNotInTheTreeOffersNoPosts)
 {
     exec("INSERT INTO 预算调整审批路径 (审批路径编号, 审批序号, 部门编号, 岗位编号) VALUES ('TZ01', 2, '6', '61')");

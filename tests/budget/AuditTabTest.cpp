@@ -35,7 +35,9 @@ TEST_F(AuditTest, ListsTheStepsInNumberOrderAndShowsTheClickedOne)
     exec("INSERT INTO 预算审核路径设置 (ID, 体系ID, 环节序号, 部门编号, 岗位编号) VALUES (30, 2, 10, '7', '71'), (31, 2, 9, '7', '72'), "
          "(32, 2, 11, '7', '99')");  // a post the organisation no longer has
     openOnAudit();
-    EXPECT_EQ(GridColumn(w->MSFlexGrid4, 1), QStringList({"1", "2", "3", "9", "10"}));
+    // The step of the post no longer there is listed, marked where the post's name was.
+    EXPECT_EQ(GridColumn(w->MSFlexGrid4, 1), QStringList({"1", "2", "3", "9", "10", "11"}));
+    EXPECT_EQ(rowText(w->MSFlexGrid4, 6, 0, 6), "6|11|翠湖苑管理处|99 （已删除）||7|99");
     EXPECT_EQ(rowText(w->MSFlexGrid4, 1, 0, 6), "1|1|物业服务事业部|事业部总监|事业部汇总|5|51");
     EXPECT_EQ(w->Combo10->count(), 14);  // every department, ended ones too
     EXPECT_EQ(w->Combo10->itemText(0), "1 华庭物业管理有限公司");
@@ -48,11 +50,20 @@ TEST_F(AuditTest, ListsTheStepsInNumberOrderAndShowsTheClickedOne)
     EXPECT_EQ(w->Combo11->count(), 2);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 
-    // A new step follows the highest stored number, the unlisted step included.
+    // A new step follows the highest stored number.
     Click(w->Command33);
     EXPECT_EQ(w->Text5->text(), "12");
     EXPECT_EQ(w->Command33->text(), "取消新增");
     EXPECT_FALSE(w->Command32[0]->isEnabled());
+    Click(w->Command33);
+
+    // The tab's own delete removes the step of the post gone.
+    clickStep(6);
+    EXPECT_EQ(w->SelectedAuditStepId, 32);
+    msgs->answer(vb::vbYes);
+    Click(w->Command34);
+    EXPECT_EQ(count("预算审核路径设置", "岗位编号 = '99'"), 0);
+    EXPECT_EQ(GridColumn(w->MSFlexGrid4, 1), QStringList({"1", "2", "3", "9", "10"}));
 }
 
 TEST_F(AuditTest, ConfirmAddsWithTodayRefusesAnEmptyChoiceAndChangesTheStepShown)

@@ -367,3 +367,13 @@ TEST_F(BudgetWindowTest, DatabaseFailuresStopTheCommandAndListNothingUnstored)
     ASSERT_EQ(msgs->shown().size(), 1);
     EXPECT_TRUE(msgs->last().contains("预算体系索引")) << msgs->last().toStdString();
 }
+
+// A system whose department category is gone is listed, marked where the category's name was,
+// for its change or delete.
+TEST_F(BudgetWindowTest, ASystemWhoseCategoryIsGoneIsListedMarked)
+{
+    exec("DELETE FROM 职能部门类别 WHERE 部门类别代号 = '01'");
+    open();
+    EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02"}));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "01 （已删除）");
+}

@@ -408,6 +408,13 @@ TEST_F(UrgencyLevels, ALimitsKeysAreTakenAsMeantOrTold)
 namespace {
 class AuxiliaryOptions : public DbTest {
 protected:
+    // The new document name whose options are set (the others come with the demo company): a
+    // save stores options only for a name stored.
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("insert into XZ文件名称 (文件编号, 文件名称) values ('XZ009', '新文件')");
+    }
     frmXZ文件辅助选项设置* open(const QString& number, const QString& name)
     {
         // As an opener would: the number and the name, then show.
@@ -567,17 +574,19 @@ TEST_F(AuxiliaryOptions, AnOptionStoredElsewhereMeanwhileGetsTheWindowsOwnMessag
 {
     auto* w = open("XZ009", "新文件");
     Type(w->Text2, "选项一");
-    OtherAdmin other(dbPath());
     {
+        // On SQLite the option's transaction holds the write lock from its check of the
+        // document name on; the row another server session could store there is stored on
+        // the console's own connection, and goes with the refused transaction.
         BeforeStatement hook("INSERT INTO XZ文件辅助选项", [&] {
-            other.exec("insert into XZ文件辅助选项 (文件编号, 选项) values ('XZ009', '选项一')");
+            Db::Exec("insert into XZ文件辅助选项 (文件编号, 选项) values ('XZ009', '选项一')");
         });
         Click(w->Command2);
         EXPECT_TRUE(hook.fired());
     }
     EXPECT_EQ(msgs->texts(), QStringList({"选项一 已经存在"}));
     EXPECT_EQ(w->Text2->text(), "选项一");
-    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ009'"), 1);
+    EXPECT_EQ(count("XZ文件辅助选项", "文件编号 = 'XZ009'"), 0);
     delete w;
 }
 

@@ -142,12 +142,13 @@ TEST_F(PathWindowTest, ListsPathsInForceByCategoryWithBandsFormatsAndHiddenId)
 {
     exec(QStringLiteral("insert into 报销审批路径设置 (ID, 审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限, "
                         "本部门主管审批, 层次, 备注) values (7, 'BX007', '班组维修费', '04', '维修费', 100.5, 800, 2, NULL, '备')"));
-    // A path whose category has no row is not listed.
+    // A path whose category has no row is listed, marked, last by its category's code.
     exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
                         "values ('BX008', '孤儿', '99', '办公费', 0, 1)"));
     open();
     FlexGrid* g = w->MSFlexGrid1;
-    ASSERT_EQ(g->Rows(), 4);
+    ASSERT_EQ(g->Rows(), 5);
+    EXPECT_EQ(g->TextMatrix(4, 3), "99 （已删除）");
     EXPECT_EQ(RowTexts(g, 1), Joined(QStringList{"1", "BX002", "职能部门差旅费报销", "02 职能部门", "差旅费", "0.00", "20000.00", "否", "", "", "2"}, "|"));
     EXPECT_EQ(RowTexts(g, 2), Joined(QStringList{"2", "BX001", "管理处日常办公费报销", "03 管理处", "办公费", "0.00", "5000.00", "是", "一级", "管理处5000元以下办公费", "1"}, "|"));
     EXPECT_EQ(RowTexts(g, 3), Joined(QStringList{"3", "BX007", "班组维修费", "04 班组", "维修费", "100.50", "800.00", "是", "", "备", "7"}, "|"));
@@ -905,20 +906,22 @@ TEST_F(PathWindowTest, AMoveWhoseStepsChangedElsewhereWritesNothingAndSaysSo)
 
 TEST_F(PathWindowTest, ACodeStoredElsewhereBeforeTheInsertGetsTheWindowsOwnMessage)
 {
-    OtherAdmin other(dbPath());
     open();
     Click(w->comAdd);
     fillPath("BX050", "新路径", "0", "100", "02 职能部门", "差旅费");
     {
+        // On SQLite the path's transaction holds the write lock from its check of the
+        // categories on; the row another server session could store there is stored on the
+        // console's own connection, and goes with the refused transaction.
         BeforeStatement between(QStringLiteral("insert into 报销审批路径设置"), [&] {
-            other.exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
-                                      "values ('BX050', '别人的', '02', '差旅费', 0, 1)"));
+            Db::Exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                                    "values ('BX050', '别人的', '02', '差旅费', 0, 1)"));
         });
         Click(w->comSave);
         EXPECT_TRUE(between.fired());
     }
     EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
-    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX050'")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX050'")), 0);
     // The typed path stays, still a new one, for another code.
     EXPECT_EQ(w->comAdd->text(), QStringLiteral("取消"));
     EXPECT_EQ(text1(0)->text(), QStringLiteral("BX050"));
@@ -935,13 +938,13 @@ TEST_F(PathWindowTest, ACodeStoredElsewhereBeforeTheInsertGetsTheWindowsOwnMessa
     msgs->clear();
     {
         BeforeStatement between(QStringLiteral("update 报销审批路径设置 set"), [&] {
-            other.exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
-                                      "values ('BX052', '别人的', '02', '差旅费', 0, 1)"));
+            Db::Exec(QStringLiteral("insert into 报销审批路径设置 (审批路径代号, 审批路径名称, 报销部门类别代号, 报销类别, 金额下限, 金额上限) "
+                                    "values ('BX052', '别人的', '02', '差旅费', 0, 1)"));
         });
         Click(w->comSave);
     }
     EXPECT_EQ(msgs->texts(), QStringList{"审批路径代号已经存在,请重新设置!"});
-    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX052'")), 1);
+    EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX052'")), 0);
     EXPECT_EQ(count(QStringLiteral("报销审批路径设置"), QStringLiteral("审批路径代号='BX051'")), 1);
     EXPECT_EQ(text1(0)->text(), QStringLiteral("BX052"));
 }

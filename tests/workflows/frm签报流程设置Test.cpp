@@ -633,14 +633,15 @@ TEST_F(SignoffFlowTest, LoadFailureIsReportedWithoutIcon)
 TEST_F(SignoffFlowTest, ChoosingAFlowListsItsStepsInOrder)
 {
     loadDemo();
-    // A step whose post is unknown to the organisation is not listed; a vacant post shows no holder.
+    // A step whose post is unknown to the organisation is listed, marked, for its delete; a
+    // vacant post shows no holder.
     exec("insert into 签报流程设置 (流程代号, 部门编号, 岗位编号, 顺序) values ('QB001', '8', '81', 5), ('QB001', '3', '99', 6)");
     auto* w = open();
     chooseFlow(w, "减免签报", "QB001");
     EXPECT_EQ(items(w->List2), QStringList({"翠湖苑管理处 翠湖苑管理处主任 [赵敏]", "物业服务事业部 事业部总监 [孙丽]",
                                             "财务部 财务部经理 [陈静]", "华庭物业管理有限公司 总经理 [郑浩]",
-                                            "金桂园管理处 金桂园管理处主任"}));
-    ASSERT_EQ(w->stepEntries().size(), 5);
+                                            "金桂园管理处 金桂园管理处主任", "财务部 99 （已删除）"}));
+    ASSERT_EQ(w->stepEntries().size(), 6);
     EXPECT_EQ(w->stepEntries()[4].order, 5);
     EXPECT_EQ(w->stepEntries()[4].postCode, "81");
     EXPECT_EQ(w->List2->item(0)->data(Qt::UserRole).toInt(),
@@ -658,7 +659,7 @@ TEST_F(SignoffFlowTest, ChoosingAFlowListsItsStepsInOrder)
 TEST_F(SignoffFlowTest, AddingAStepNumbersItAfterTheHighestStoredStep)
 {
     loadDemo();
-    // Steps 1-4 listed, and one at 6 that the list cannot show.
+    // Steps 1-4 listed, and one at 6 whose post is gone, listed marked.
     exec("insert into 签报流程设置 (流程代号, 部门编号, 岗位编号, 顺序) values ('QB001', '3', '99', 6)");
     auto* w = open();
     chooseFlow(w, "减免签报", "QB001");
@@ -674,12 +675,12 @@ TEST_F(SignoffFlowTest, AddingAStepNumbersItAfterTheHighestStoredStep)
     Click(w->Command1);  // the same post again is a step of its own
     EXPECT_EQ(storedSteps("QB001"), QStringList({"71:1", "51:2", "31:3", "11:4", "99:6", "33:7", "33:8"}));
     EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001' and 岗位编号 = '33' and 部门编号 = '3' and 签报类型名称 = '减免签报'"), 2);
-    ASSERT_EQ(w->List2->count(), 6);
+    ASSERT_EQ(w->List2->count(), 7);
     // As a fresh read of the flow shows it (no blank where the vacant post has no holder).
-    EXPECT_EQ(w->List2->item(5)->text(), "财务部 出纳");
-    EXPECT_EQ(w->List2->item(5)->data(Qt::UserRole).toInt(),
+    EXPECT_EQ(w->List2->item(6)->text(), "财务部 出纳");
+    EXPECT_EQ(w->List2->item(6)->data(Qt::UserRole).toInt(),
               scalar("select ID from 签报流程设置 where 流程代号 = 'QB001' and 顺序 = 8").toInt());
-    EXPECT_EQ(w->stepEntries()[5].order, 8);
+    EXPECT_EQ(w->stepEntries()[6].order, 8);
 
     // The first step of a flow without steps is 1.
     chooseType(w, "更名签报");  // its only flow has ended: a new flow is entered
@@ -798,8 +799,8 @@ TEST_F(SignoffFlowTest, OkRenumbersTheListedStepsOneToN)
     w->List2->setCurrentRow(0);
     Click(w->Command4);
     Click(w->Command10);
-    // The step the list cannot show keeps its place after them, numbered on.
-    EXPECT_EQ(storedSteps("QB001"), QStringList({"51:1", "71:2", "31:3", "11:4", "99:5"}));
+    // The step whose post is gone is listed, marked, and numbered in its place.
+    EXPECT_EQ(storedSteps("QB001"), QStringList({"51:1", "71:2", "99:3", "31:4", "11:5"}));
 }
 
 TEST_F(SignoffFlowTest, OkAfterAStepWasRemovedElsewhereNumbersTheStepsOneToN)

@@ -104,7 +104,9 @@ bool LeadsTheText(const QLineEdit* line)
 }
 
 // Text in one piece loses the blanks that would lead the code (and, with trailing, those
-// that would trail it).
+// that would trail it). A blank alone after the code (an input method's commit of "　") is
+// no trailing blank of a pasted code: it goes on as a key's blank does, so that the code
+// typed on after it is refused as "bx 10" is, never stored as "bx10".
 std::function<QString(const QString&, const QString&, const QString&)> ShapeCode(bool trailing)
 {
     return [trailing](const QString& text, const QString& before, const QString& after) {
@@ -112,7 +114,7 @@ std::function<QString(const QString&, const QString&, const QString&)> ShapeCode
         if (TrimName(before).isEmpty())
             while (!t.isEmpty() && IsBlank(t.front()))
                 t.remove(0, 1);
-        if (trailing && TrimName(after).isEmpty())
+        if (trailing && TrimName(after).isEmpty() && !TrimName(t).isEmpty())
             while (!t.isEmpty() && IsBlank(t.back()))
                 t.chop(1);
         return t;
