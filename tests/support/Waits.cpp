@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -76,6 +77,39 @@ bool WaitUntilActive(QWidget* w)
     const QPointer<QWidget> guard(w);
     return WaitUntil([guard] { return guard && guard->isActiveWindow(); },
                      (w ? w->window()->objectName() : QStringLiteral("a window")) + " active");
+}
+
+QString PlayUserSteps(const QVector<UserStep>& steps)
+{
+    qsizetype next = 0;
+    QString stalled;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        // A step's then may run a modal loop, in which this timer goes on with the steps
+        // after it: the step is passed before it is done.
+        while (next < steps.size() && stalled.isEmpty()) {
+            const UserStep& s = steps.at(next);
+            if (!s.until()) {
+                if (watchdog::Stalled()) {
+                    stalled = s.name;
+                    // The loops left open end, so the case can go on to fail.
+                    for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
+                        QApplication::activeModalWidget()->close();
+                }
+                return;
+            }
+            ++next;
+            CaseProgress(s.name);
+            s.then();
+        }
+    });
+    timer.start();
+    WaitUntil([&] { return next == steps.size() || !stalled.isEmpty(); }, QStringLiteral("the user's steps"));
+    timer.stop();
+    if (stalled.isEmpty() && next < steps.size())
+        stalled = steps.at(next).name;
+    return stalled;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 // never after a fixed few seconds: a loaded machine answers late, not never. Offscreen
 // nothing outside the program answers, and a wait there may keep a short bound.
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -27,5 +28,17 @@ QString WindowsNow();
 bool WaitUntilExposed(QWidget* w);
 // The window of w active, as the window manager made it.
 bool WaitUntilActive(QWidget* w);
+
+// One step of what a user does: when until holds, then is done (a key, a click, a check).
+struct UserStep {
+    QString name;
+    std::function<bool()> until;
+    std::function<void()> then = [] {};
+};
+// Plays the steps one after another from a timer, so that a step whose key opens a message
+// box or modal window (which runs its own loop until it is answered) has the steps after it
+// play inside that loop, as the user's next keys do. Returns the name of the step the case
+// stalled on (its until never held), empty once every step was done.
+QString PlayUserSteps(const QVector<UserStep>& steps);
 
 }  // namespace testsupport

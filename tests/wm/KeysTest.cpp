@@ -136,8 +136,7 @@ TEST_F(Keys, EscInAnOpenEditableListClosesTheListAlone)
 // 是 the default: the user brought the pointer there). The keys go on in the list, not on 删除;
 // and 删除 pressed by Enter where the window put the keys asks with 否 the default, as it
 // does with the accessibility bus off: Enter, Enter deletes nothing the user did not choose.
-// Off until it answers its first message box: it waits on the refusal it brought up.
-TEST_F(Keys, DISABLED_AfterARefusalADeleteLeavesTheKeysInTheListAndEnterDeletesNothingMore)
+TEST_F(Keys, AfterARefusalADeleteLeavesTheKeysInTheListAndEnterDeletesNothingMore)
 {
     MDIForm1* m = loggedIn();
     ASSERT_TRUE(m);
@@ -150,64 +149,61 @@ TEST_F(Keys, DISABLED_AfterARefusalADeleteLeavesTheKeysInTheListAndEnterDeletesN
     ASSERT_EQ(scalar(steps).toInt(), 3);
     auto* w = new frm合同会签路径详细设置;
     w->setPath("编辑“01-0001 路径”的详细路径", "01-0001", false);
-    QPointer<frm合同会签路径详细设置> alive = w;
-    // The box up now, once the X server has given it the keys.
-    const auto box = [] {
-        QMessageBox* b = nullptr;
-        const bool up = QTest::qWaitFor([&] {
-            b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return b && b->isActiveWindow() && x11::FocusWindow() == b->winId();
-        }, 8000);
-        return up ? b : nullptr;
-    };
-    const auto gone = [](QMessageBox* b) {
-        QPointer<QMessageBox> p(b);
-        return QTest::qWaitFor([&] { return !p || !p->isVisible(); }, 8000);
-    };
     inModal<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
-        const auto keysOn = [&](QWidget* c) {
-            return QTest::qWaitFor([&] { return c->hasFocus() && x11::FocusWindow() == w->window()->winId(); }, 8000);
+        // The keys on c, as the X server has them.
+        const auto keysOn = [w](QWidget* c) {
+            return [w, c] { return c->hasFocus() && x11::FocusWindow() == w->window()->winId(); };
         };
-        w->Command6->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(keysOn(w->Command6));
-        x11::Keys({"space"});  // 新增
-        ASSERT_TRUE(keysOn(w->Text13)) << "the keys are on " << FocusName();
-        w->Command9->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(keysOn(w->Command9));
-        x11::Keys({"space"});  // 保存, blank: refused
-        QMessageBox* refusal = box();
-        ASSERT_TRUE(refusal) << "保存 was not refused";
-        EXPECT_EQ(refusal->text(), "请选择部门！");
-        x11::Keys({"Return"});
-        ASSERT_TRUE(gone(refusal));
-        ASSERT_TRUE(keysOn(w->Text13)) << "the keys are on " << FocusName();
-
-        // Step 1 chosen by a click, 删除 clicked.
-        const QModelIndex first = w->MSFlexGrid2->model()->index(1, 1);
-        x11::ClickAt(w->MSFlexGrid2->viewport()->mapToGlobal(w->MSFlexGrid2->visualRect(first).center()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Text13->text() == "4 工程部"; }, 8000)) << w->Text13->text().toStdString();
-        x11::ClickAt(w->Command8->mapToGlobal(w->Command8->rect().center()));
-        QMessageBox* ask = box();
-        ASSERT_TRUE(ask) << "删除 asked nothing";
-        EXPECT_TRUE(ask->text().contains("工程部")) << ask->text().toStdString();
-        ASSERT_TRUE(ask->defaultButton());
-        EXPECT_EQ(ask->defaultButton()->text(), "是(&Y)") << "the user clicked 删除";
-        x11::Keys({"Return"});
-        ASSERT_TRUE(gone(ask));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scalar(steps).toInt() == 2; }, 8000));
-        EXPECT_TRUE(keysOn(w->MSFlexGrid2)) << "after the delete the keys are on " << FocusName();
-
-        // 删除 given the keys by the window, Enter: 否 is the default.
-        w->Command8->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(keysOn(w->Command8));
-        x11::Keys({"Return"});
-        ask = box();
-        ASSERT_TRUE(ask) << "删除 asked nothing";
-        ASSERT_TRUE(ask->defaultButton());
-        EXPECT_EQ(ask->defaultButton()->text(), "否(&N)") << ask->text().toStdString();
-        x11::Keys({"Return"});
-        ASSERT_TRUE(gone(ask));
+        // A message box up, with the keys.
+        QPointer<QMessageBox> box;
+        const auto boxUp = [&box] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box && box->isActiveWindow() && x11::FocusWindow() == box->winId();
+        };
+        const auto boxGone = [&box] { return !box || !box->isVisible(); };
+        const auto focusOn = [](QWidget* c) { return [c] { c->setFocus(Qt::TabFocusReason); }; };
+        const auto keys = [](const QStringList& k) { return [k] { x11::Keys(k); }; };
+        const auto clickOn = [](const std::function<QPoint()>& at) { return [at] { x11::ClickAt(at()); }; };
+        const QString stalled = PlayUserSteps({
+            {"the window active", [w] { return w->window()->isActiveWindow(); }, focusOn(w->Command6)},
+            {"the keys on 新增", keysOn(w->Command6), keys({"space"})},
+            {"the keys on the new step's department", keysOn(w->Text13), focusOn(w->Command9)},
+            // 保存 of a blank step: refused.
+            {"the keys on 保存", keysOn(w->Command9), keys({"space"})},
+            {"the refusal", boxUp,
+             [&] {
+                 EXPECT_EQ(box->text(), "请选择部门！");
+                 x11::Keys({"Return"});
+             }},
+            {"the refusal answered", boxGone, [] {}},
+            {"the keys back on the department", keysOn(w->Text13),
+             // Step 1 chosen by a click, 删除 clicked.
+             clickOn([w] {
+                 const QModelIndex first = w->MSFlexGrid2->model()->index(1, 1);
+                 return w->MSFlexGrid2->viewport()->mapToGlobal(w->MSFlexGrid2->visualRect(first).center());
+             })},
+            {"step 1 chosen", [w] { return w->Text13->text() == "4 工程部"; },
+             clickOn([w] { return w->Command8->mapToGlobal(w->Command8->rect().center()); })},
+            {"删除 asks", boxUp,
+             [&] {
+                 EXPECT_TRUE(box->text().contains("工程部")) << box->text().toStdString();
+                 EXPECT_TRUE(box->defaultButton() && box->defaultButton()->text() == "是(&Y)") << "the user clicked 删除";
+                 x11::Keys({"Return"});
+             }},
+            {"the question answered", boxGone, [] {}},
+            {"step 1 deleted", [&] { return scalar(steps).toInt() == 2; }, [] {}},
+            // The keys go on in the list, not on 删除.
+            {"the keys in the list after the delete", keysOn(w->MSFlexGrid2), focusOn(w->Command8)},
+            // 删除 given the keys by the window, Enter: 否 is the default.
+            {"the keys on 删除", keysOn(w->Command8), keys({"Return"})},
+            {"删除 asks again", boxUp,
+             [&] {
+                 EXPECT_TRUE(box->defaultButton() && box->defaultButton()->text() == "否(&N)") << box->text().toStdString();
+                 x11::Keys({"Return"});
+             }},
+            {"the question answered again", boxGone, [] {}},
+        });
+        EXPECT_TRUE(stalled.isEmpty()) << "stalled at: " << stalled.toStdString() << "; the keys are on " << FocusName();
         EXPECT_EQ(scalar(steps).toInt(), 2) << "Enter, Enter deleted a step the user never chose";
         w->setProperty("closingWithoutQuestions", true);
         w->close();
