@@ -280,13 +280,7 @@ void DepartmentTree::readPlainly()
         // max() passes over a NULL date, and a NULL date equals no latest one.
         if (r.value(0).isNull() || r.value(2).isNull())
             return;
-        const QString code = FoldedCode(r.value(0).toString());
-        auto at = rowOf_.constFind({code});
-        int i = -1;
-        if (at != rowOf_.constEnd())
-            i = *at;
-        else if (!capitalised.isEmpty())
-            i = capitalised.value({code}, -1);
+        const int i = rowOfLink(r.value(0).toString(), capitalised);
         if (i < 0)
             return;
         const QString date = r.value(2).toString();
@@ -304,6 +298,14 @@ void DepartmentTree::readPlainly()
     linkChildren();
 }
 
+int DepartmentTree::rowOfLink(const QString& code, const QHash<PlainKey, int>& capitalised) const
+{
+    const QString folded = FoldedCode(code);
+    if (auto at = rowOf_.constFind({folded}); at != rowOf_.constEnd())
+        return *at;
+    return capitalised.isEmpty() ? -1 : capitalised.value({folded}, -1);
+}
+
 void DepartmentTree::readOpenLinks(const QHash<PlainKey, int>& capitalised)
 {
     enum : char { NoLink, EndedOnly, Open };
@@ -311,13 +313,7 @@ void DepartmentTree::readOpenLinks(const QHash<PlainKey, int>& capitalised)
     Db::Each(AllLinksWithEnd, {}, [&](const Db::Row& r) {
         if (r.value(0).isNull())
             return;
-        const QString code = FoldedCode(r.value(0).toString());
-        auto at = rowOf_.constFind({code});
-        int i = -1;
-        if (at != rowOf_.constEnd())
-            i = *at;
-        else if (!capitalised.isEmpty())
-            i = capitalised.value({code}, -1);
+        const int i = rowOfLink(r.value(0).toString(), capitalised);
         if (i < 0)
             return;
         if (!r.value(2).isNull()) {

@@ -252,6 +252,8 @@ private:
     QVector<DepartmentTreeRow> readRows() const;
     void readPlainly();
     void readOpenLinks(const QHash<PlainKey, int>& capitalised);
+    // The row of the department a link names (as the statement's join matches it), -1 for none.
+    int rowOfLink(const QString& code, const QHash<PlainKey, int>& capitalised) const;
     bool readsPlainly() const;
     // rows_ and their links: read (readRows or readPlainly, indexCodes, linkChildren), or reused from a load of the same
     // statement in this process while the database holds the same rows.

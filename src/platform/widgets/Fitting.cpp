@@ -258,6 +258,12 @@ void PlaceInside(QWidget* window, const QRect& work, const QMargins& m)
         window->move(at);
 }
 
+// What the work area leaves inside a window's frame m.
+QSize RoomInside(const QRect& work, const QMargins& m)
+{
+    return QSize(work.width() - m.left() - m.right(), work.height() - m.top() - m.bottom());
+}
+
 // Waits for the window manager's frame round a window just shown (its size comes in a
 // property of its own, with no event to the window), then keeps the frame inside, for the
 // first moments only: the user may move it anywhere later. The moments are counted from
@@ -282,7 +288,7 @@ public:
                 // the frame of the window it holds (a fixed one may have thinner borders):
                 // once framed, it is made as small as keeps the frame inside.
                 const QMargins m = handle->frameMargins();
-                const QSize most(work_.width() - m.left() - m.right(), work_.height() - m.top() - m.bottom());
+                const QSize most = RoomInside(work_, m);
                 if (auto* c = dynamic_cast<FittedContent*>(window_); c && c->ownWindow() && !most.isEmpty() &&
                     (c->width() > most.width() || c->height() > most.height()))
                     c->resize(c->size().boundedTo(most));
@@ -515,6 +521,17 @@ FittedContent* FittedContentOf(const QWidget* form)
 
 // ---- windows on their own and panels ------------------------------------------------------
 
+namespace {
+// A window's lists give up rows for the room; a scroll bar takes room from the other direction.
+void GiveUpRowsFor(Form* f, const QSize& room, int bar)
+{
+    const int wider = f->width() > room.width() ? bar : 0;
+    if (const int over = f->height() + wider - room.height(); over > 0)
+        if (const int change = GiveUpHeight(f, over))
+            SetOwnHeight(f, f->height() - change);
+}
+}  // namespace
+
 void FitToScreen(Form* f)
 {
     if (!f || !f->isWindow() || !f->isVisible() || f->isMaximized() || f->isFullScreen() || f->isMinimized())
@@ -524,15 +541,12 @@ void FitToScreen(Form* f)
         return;
     const QRect work = screen->availableGeometry();
     const QMargins m = FrameMarginsOf(f);
-    const QSize room(work.width() - m.left() - m.right(), work.height() - m.top() - m.bottom());
+    const QSize room = RoomInside(work, m);
     if (room.isEmpty())
         return;
-    // Its lists give up rows first; a scroll bar takes room from the other direction.
+    // Its lists give up rows first.
     const int bar = f->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, f);
-    const int wider = f->width() > room.width() ? bar : 0;
-    if (const int over = f->height() + wider - room.height(); over > 0)
-        if (const int change = GiveUpHeight(f, over))
-            SetOwnHeight(f, f->height() - change);
+    GiveUpRowsFor(f, room, bar);
     const auto [across, down, need] = ScrollBarsNeeded(f->size(), room, bar);
     QWidget* window = f;
     QRect inner = f->geometry();
@@ -594,14 +608,11 @@ void RefitToScreen(Form* f)
     // In its own scrolling frame: the frame is fitted to the room as the window was.
     const QRect work = screen->availableGeometry();
     const QMargins m = FrameMarginsOf(frame);
-    const QSize room(work.width() - m.left() - m.right(), work.height() - m.top() - m.bottom());
+    const QSize room = RoomInside(work, m);
     if (room.isEmpty())
         return;
     const int bar = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
-    const int wider = f->width() > room.width() ? bar : 0;
-    if (const int over = f->height() + wider - room.height(); over > 0)
-        if (const int change = GiveUpHeight(f, over))
-            SetOwnHeight(f, f->height() - change);
+    GiveUpRowsFor(f, room, bar);
     const QSize need = ScrollBarsNeeded(f->size(), room, bar).need;
     frame->setMaximumSize(f->size() + QSize(bar, bar));
     frame->resize(need.boundedTo(room));
