@@ -19,11 +19,14 @@ QString PostNotOffered(const QString& postText)
     return QStringLiteral("岗位“") + postText + QStringLiteral("”不在所选部门的岗位列表中，请重新选择岗位！");
 }
 
-QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department)
+QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department,
+                       bool ended)
 {
     QHash<QString, QString> under;
     if (!department.isEmpty())
         under.insert(post, department);
-    const QVector<LapsedRecord> lapsed = LapsedIn(table, {StoredRow{{postColumn, post}}}, under);
+    QVector<LapsedRecord> lapsed = LapsedIn(table, {StoredRow{{postColumn, post}}}, under);
+    if (!ended)
+        lapsed.removeIf([](const LapsedRecord& r) { return r.lapse == Lapse::Ended; });
     return lapsed.isEmpty() ? QString() : LapsedRecordsText(lapsed) + QStringLiteral("，请重新选择岗位！");
 }

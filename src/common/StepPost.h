@@ -18,8 +18,10 @@ QString DepartmentNotOffered(const QString& department);
 // A step's post in force and, where department is given, still the department's: the refusal
 // for one gone, ended or moved to another department since the list was read ("岗位“31 财务部
 // 经理”已终止，请重新选择岗位！"), empty when it is. Asked inside the transaction that writes
-// the step, through the references declared for the step's table.
-QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department);
+// the step, through the references declared for the step's table. Where ended is false an
+// ended post passes: the window asked the user about it before the transaction.
+QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department,
+                       bool ended = true);
 
 // The refusal for a post the department's post list does not offer.
 QString PostNotOffered(const QString& postText);

@@ -7,6 +7,7 @@
 #include "common/GridColumns.h"
 #include "common/StepNumbering.h"
 #include "common/StepPost.h"
+#include "common/StoredReferences.h"
 #include "platform/db/Db.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/AccessibleNames.h"
@@ -633,9 +634,12 @@ QVector<Db::Row> frm奖金类审批流程设置::readSteps(const QString& 编号
     return Db::Query(
         QStringLiteral("SELECT 奖金类审批流程详细.ID, 奖金类审批流程详细.编号, 奖金类审批流程详细.序, "
                        "奖金类审批流程详细.部门, 奖金类审批流程详细.岗位, "
-                       " 岗位信息new.岗位名称, 员工档案.姓名, 职能部门New.职能部门名称"
-                       " From 奖金类审批流程详细 Inner Join 岗位信息New On 奖金类审批流程详细.岗位 = 岗位信息New.岗位代号"
-                       " Inner Join 职能部门New On 岗位信息New.职能部门代号 = 职能部门New.职能部门编号"
+                       " 岗位信息new.岗位名称, 员工档案.姓名, 职能部门New.职能部门名称, 岗位信息new.终止日期 As 岗位终止"
+                       // Joined from the left: a step whose post or department is gone is listed,
+                       // marked, for its delete. The department named is the post's, or the
+                       // step's own where the post is gone.
+                       " From 奖金类审批流程详细 Left Join 岗位信息New On 奖金类审批流程详细.岗位 = 岗位信息New.岗位代号"
+                       " Left Join 职能部门New On 职能部门New.职能部门编号 = COALESCE(岗位信息New.职能部门代号, 奖金类审批流程详细.部门)"
                        " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号"
                        " Where 编号 = ? Order By 序"),
         {编号});
@@ -650,10 +654,12 @@ void frm奖金类审批流程设置::fillSteps(const QVector<Db::Row>& steps)
         const int r = g->Rows();
         g->setRows(r + 1);
         g->setTextMatrix(r, 0, QString::number(r));
-        g->setTextMatrix(r, StepDeptCol,
-                         CodeNameText(Db::Text(step, QStringLiteral("部门")), Db::Text(step, QStringLiteral("职能部门名称"))));
+        // One gone is shown by its code and the mark where its name was; an ended post says so.
+        auto named = [&](const QString& column) { return Db::IsNull(step, column) ? GoneMark() : Db::Text(step, column); };
+        g->setTextMatrix(r, StepDeptCol, CodeNameText(Db::Text(step, QStringLiteral("部门")), named(QStringLiteral("职能部门名称"))));
         g->setTextMatrix(r, StepPostCol,
-                         CodeNameText(Db::Text(step, QStringLiteral("岗位")), Db::Text(step, QStringLiteral("岗位名称"))));
+                         CodeNameText(Db::Text(step, QStringLiteral("岗位")), named(QStringLiteral("岗位名称"))) +
+                             (Db::IsNull(step, QStringLiteral("岗位终止")) ? QString() : EndedMark()));
         g->setTextMatrix(r, 3, Db::Text(step, QStringLiteral("姓名")));
         g->setTextMatrix(r, StepIdCol, Db::Text(step, QStringLiteral("ID")));
         WidenColumnsToRow(g, r, StepDeptCol, StepPostCol, this);
@@ -839,18 +845,32 @@ void frm奖金类审批流程设置::Command2_Click()
         Refuse(Text1[1], NoSuchRecord(Record::Post, QStringLiteral("岗位"), post), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
-    if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
-                    {post, department})) {
-        Refuse(Text1[1], QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
-        return;
-    }
-
     // The department and post are what the pickers offer now, however they reached the
     // boxes; a step keeps the ones it holds without asking again.
     const int shown = adding ? -1 : shownStepRow();
     const bool askDepartment =
         adding || department.compare(CodeOf(MSFlexGrid2->TextMatrix(shown, StepDeptCol)), Qt::CaseInsensitive) != 0;
     const bool askPost = askDepartment || post.compare(CodeOf(MSFlexGrid2->TextMatrix(shown, StepPostCol)), Qt::CaseInsensitive) != 0;
+    // A post deleted or ended at another console is named, as a department ended there is.
+    // The step's own post may have ended since it was stored; moved to another department
+    // since, it is named so (a post typed or picked beside another department is the
+    // user's to choose again).
+    auto postLapsed = [&] {
+        return PostNotInForce(QStringLiteral("奖金类审批流程详细"), QStringLiteral("岗位"), post, askPost ? QString() : department,
+                              askPost);
+    };
+    if (!askPost) {
+        if (const QString lapsed = postLapsed(); !lapsed.isEmpty()) {
+            Refuse(Text1[1], lapsed, vb::vbInformation, QStringLiteral("提示"));
+            return;
+        }
+    }
+    if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
+                    {post, department})) {
+        Refuse(Text1[1], QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
+        return;
+    }
+
     QString refused;
     QLineEdit* atFault = nullptr;
     auto notOffered = [&] {
@@ -858,6 +878,8 @@ void frm奖金类审批流程设置::Command2_Click()
             refused = DepartmentNotOffered(department);
         if (!refused.isEmpty()) {
             atFault = Text1[0];
+        } else if (!(refused = postLapsed()).isEmpty()) {
+            atFault = Text1[1];
         } else if (askPost && !Db::Exists(QStringLiteral(
                                  "SELECT 岗位信息new.岗位代号 FROM 岗位员工new INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
                                  " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"

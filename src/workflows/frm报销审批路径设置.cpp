@@ -809,8 +809,10 @@ void frm报销审批路径设置::LoadPathSteps()
         const QString sql =
             QStringLiteral("SELECT 报销审批路径.ID,职能部门new.职能部门名称, 岗位信息new.岗位名称, 报销审批路径.审批环节序号, 报销审批路径.部门代号,") +
             QStringLiteral("报销审批路径.岗位代号,报销审批路径.起始日期 , 报销审批路径.终止日期,报销审批路径.层次,员工档案.姓名") +
-            QStringLiteral(" FROM  报销审批路径 INNER JOIN 职能部门new ON 报销审批路径.部门代号 = 职能部门new.职能部门编号") +
-            QStringLiteral(" INNER JOIN  岗位信息new ON 报销审批路径.岗位代号 = 岗位信息new.岗位代号") +
+            // Department and post joined from the left too: a step whose department or post
+            // is gone is listed, marked, for its delete.
+            QStringLiteral(" FROM  报销审批路径 LEFT JOIN 职能部门new ON 报销审批路径.部门代号 = 职能部门new.职能部门编号") +
+            QStringLiteral(" LEFT JOIN  岗位信息new ON 报销审批路径.岗位代号 = 岗位信息new.岗位代号") +
             QStringLiteral(" LEFT JOIN 员工档案 ON 岗位信息new.工号=员工档案.工号") +
             QStringLiteral(" Where 报销审批ID=?") + QStringLiteral(" And 报销审批路径.终止日期 Is Null") +
             QStringLiteral(" Order by 审批环节序号");
@@ -992,11 +994,21 @@ void frm报销审批路径设置::comSSave_Click()
         const QString post = cobGW->currentText();
         const QString postCode = CodeOf(post);
         const QString department = CodeOf(Text2->text());
+        // A post deleted or moved to another department at another console since the list
+        // was read is named; an ended one is asked about below. Asked again where the step
+        // is written.
+        auto postLapsed = [&](bool ended) {
+            return PostNotInForce(QStringLiteral("报销审批路径"), QStringLiteral("岗位代号"), postCode, department, ended);
+        };
+        if (const QString why = postLapsed(false); !why.isEmpty())
+            return Refuse(why, cobGW);
         // A step's post is one of its department's: a step shown with its own post, moved
         // to another department since, is not stored so.
         if (!PostOfDepartment(postCode, department))
             return Refuse(kNotItsPost, cobGW);
-        if (Db::Exists(QStringLiteral("select * from 岗位信息new where 岗位代号=? and 终止日期 is not null"), {postCode}) &&
+        const bool endedAsked =
+            Db::Exists(QStringLiteral("select * from 岗位信息new where 岗位代号=? and 终止日期 is not null"), {postCode});
+        if (endedAsked &&
             MsgBox(QStringLiteral("岗位 ") + post + QStringLiteral(" 已终止,是否仍要保存?"), vb::vbYesNo | vb::vbInformation) == vb::vbNo)
             return;
 
@@ -1029,7 +1041,11 @@ void frm报销审批路径设置::comSSave_Click()
                     t.reset();
                     return Refuse(why, Text2);
                 }
-                // Moved to another department while the question was open.
+                // Deleted, moved or ended (unasked) while the question was open.
+                if (const QString why = postLapsed(!endedAsked); !why.isEmpty()) {
+                    t.reset();
+                    return Refuse(why, cobGW);
+                }
                 if (!PostOfDepartment(postCode, department)) {
                     t.reset();
                     return Refuse(kNotItsPost, cobGW);
@@ -1050,6 +1066,10 @@ void frm报销审批路径设置::comSSave_Click()
             if (const QString why = lapsed(); !why.isEmpty()) {
                 t.reset();
                 return Refuse(why, Text2);
+            }
+            if (const QString why = postLapsed(!endedAsked); !why.isEmpty()) {
+                t.reset();
+                return Refuse(why, cobGW);
             }
             if (!PostOfDepartment(postCode, department)) {
                 t.reset();

@@ -17,6 +17,7 @@
 #include "documents/frmXZ文件辅助选项设置.h"
 #include "documents/frm用印设置.h"
 #include "organisation/frm供应商设置.h"
+#include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm报销审批路径设置.h"
 #include "workflows/frm签报流程设置.h"
 
@@ -263,7 +264,9 @@ TEST_F(RecordsInForce, AHandlersDeletedContractTypeIsListedMarkedAndCanBeRemoved
     });
 }
 
-// A step whose post was deleted is listed, marked, and the window's own delete removes it.
+// A step whose post was deleted is listed, marked, and the window's own delete removes it:
+// the steps of a sign-off flow, of a reimbursement path and of a bonus flow (where an ended
+// post is marked too).
 TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
 {
     exec("delete from 岗位信息new where 岗位代号 = '51'");
@@ -278,6 +281,31 @@ TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
         Click(w->Command2);
         EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001' and 岗位编号 = '51'"), 0) << msgs->texts().join(" / ").toStdString();
         EXPECT_EQ(count("签报流程设置", "流程代号 = 'QB001'"), 3);
+    }
+    {
+        auto* w = OpenWindow<frm报销审批路径设置>();
+        ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "BX001"), 1);
+        const int row = GridRowOf(w->MSFlexGrid2, 4, "51 （已删除）[]");
+        ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid2, 4).join(" / ").toStdString();
+        ClickCell(w->MSFlexGrid2, row, 1);
+        msgs->answer(vb::vbYes);
+        Click(w->comSDel);
+        EXPECT_EQ(count("报销审批路径", "岗位代号 = '51'"), 0);
+        EXPECT_EQ(count("报销审批路径", "报销审批ID = 1"), 2);
+    }
+    {
+        exec("update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = '11'");
+        auto* w = OpenWindow<frm奖金类审批流程设置>();
+        ClickCell(w->MSFlexGrid1, GridRowOf(w->MSFlexGrid1, 1, "JL-000001"), 2);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2), QStringList({"51 （已删除）", "21 综合管理部经理", "11 总经理（已终止）"}));
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(1, 1), "5 物业服务事业部");
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        msgs->answer(vb::vbYes);
+        Click(w->Command3);
+        EXPECT_EQ(count("奖金类审批流程详细", "岗位 = '51'"), 0);
+        EXPECT_EQ(rows("select group_concat(s) from (select 岗位 || ':' || 序 as s from 奖金类审批流程详细 where 编号 = 'JL-000001' order by 序)")
+                      .first().value(0).toString(),
+                  "21:1,11:2");
     }
 }
 

@@ -124,6 +124,18 @@ protected:
         return out;
     }
 
+    // The bonus window with JL-000002 (a step of 3 财务部 first) shown.
+    void OpenSecondBonusFlow()
+    {
+        jl = OpenWindow<frm奖金类审批流程设置>();
+        for (int r = 1; r < jl->MSFlexGrid1->Rows(); ++r)
+            if (jl->MSFlexGrid1->TextMatrix(r, 1) == "JL-000002") {
+                ClickCell(jl->MSFlexGrid1, r, 2);
+                break;
+            }
+        ASSERT_EQ(jl->SelectedFlow(), "JL-000002");
+    }
+
     // The sign-off window on the relief flows, its first flow shown.
     void OpenReliefFlow()
     {
@@ -222,7 +234,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
              emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
              bx->cobGW->setCurrentIndex(bx->cobGW->findText("32 会计[李娜]"));
          },
-         [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "所选岗位不属于所选部门,请重新选择!", "cobGW"},
+         [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "岗位“32 会计”已调至其他部门，请重新选择岗位！", "cobGW"},
         {"报销审批路径设置, the step shown with its own post",
          [this] {
              bx = OpenWindow<frm报销审批路径设置>();
@@ -230,7 +242,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
              ClickCell(bx->MSFlexGrid2, 2);
              Type(bx->Text3, "改");
          },
-         [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "所选岗位不属于所选部门,请重新选择!", "cobGW"},
+         [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "岗位“31 财务部经理”已调至其他部门，请重新选择岗位！", "cobGW"},
         {"签报流程设置",
          [this] {
              OpenReliefFlow();
@@ -247,6 +259,14 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
              Type(jl->Text1[1], "32 会计[李娜]");
          },
          [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000001'", "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+        {"奖金类审批流程设置, the step shown with its own post",
+         [this] {
+             OpenSecondBonusFlow();
+             ClickCell(jl->MSFlexGrid2, 1);
+             ASSERT_EQ(jl->Text1[1]->text(), "31 财务部经理");
+         },
+         [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000002'", "岗位“31 财务部经理”已调至其他部门，请重新选择岗位！",
+         "Text1(1)"},
     };
     auto stored = [this](const Case& c) {
         QStringList out;
@@ -270,6 +290,87 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
         EXPECT_EQ(ControlName(QApplication::focusWidget()), c.box);
         EXPECT_EQ(stored(c), before);
         other.exec("update 岗位信息new set 职能部门代号 = '3' where 岗位代号 in ('31', '32', '33')");
+    }
+}
+
+// A post deleted or ended at another console after the window listed it: the save is
+// refused naming the post and why, with the keys in the post's box, and nothing of the
+// flow's steps changes. (An ended post a reimbursement step is saved with is asked about.)
+TEST_F(StepWindowsTwoConsoles, APostDeletedOrEndedElsewhereIsNamedAtTheSave)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> save;
+        QString lapse;  // what the other console does
+        QString table, stepsOfFlow;
+        QString refusal;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"报销审批路径设置, a new step",
+         [this] {
+             bx = OpenWindow<frm报销审批路径设置>();
+             ClickCell(bx->MSFlexGrid1, 1);
+             Click(bx->comSAdd);
+             Click(bx->Command1);
+             emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
+             bx->cobGW->setCurrentIndex(bx->cobGW->findText("32 会计[李娜]"));
+         },
+         [this] { Click(bx->comSSave); }, "delete from 岗位信息new where 岗位代号 = '32'", "报销审批路径", "报销审批ID = 2",
+         "岗位“32”已被删除，请重新选择岗位！", "cobGW"},
+        {"报销审批路径设置, the step shown with its own post",
+         [this] {
+             bx = OpenWindow<frm报销审批路径设置>();
+             ClickCell(bx->MSFlexGrid1, 1);
+             ClickCell(bx->MSFlexGrid2, 2);
+             Type(bx->Text3, "改");
+         },
+         [this] { Click(bx->comSSave); }, "delete from 岗位信息new where 岗位代号 = '31'", "报销审批路径", "报销审批ID = 2",
+         "岗位“31”已被删除，请重新选择岗位！", "cobGW"},
+        {"奖金类审批流程设置, a new step",
+         [this] {
+             jl = OpenWindow<frm奖金类审批流程设置>();
+             ClickCell(jl->MSFlexGrid1, 1, 2);
+             Click(jl->Command6);
+             Type(jl->Text1[0], "3 财务部");
+             Type(jl->Text1[1], "32 会计[李娜]");
+         },
+         [this] { Click(jl->Command2); }, "update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = '32'",
+         "奖金类审批流程详细", "编号 = 'JL-000001'", "岗位“32 会计”已终止，请重新选择岗位！", "Text1(1)"},
+        {"奖金类审批流程设置, the step shown given another post",
+         [this] {
+             OpenSecondBonusFlow();
+             ClickCell(jl->MSFlexGrid2, 1);
+             Type(jl->Text1[1], "32 会计[李娜]");
+         },
+         [this] { Click(jl->Command2); }, "update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = '32'",
+         "奖金类审批流程详细", "编号 = 'JL-000002'", "岗位“32 会计”已终止，请重新选择岗位！", "Text1(1)"},
+    };
+    auto stored = [this](const Case& c) {
+        QStringList out;
+        for (const Db::Row& r : rows("select * from " + c.table + " where " + c.stepsOfFlow + " order by ID")) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.text(i);
+            out << cells.join('|');
+        }
+        return out;
+    };
+    exec("create table 岗位信息_前 as select * from 岗位信息new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        EXPECT_EQ(OtherAdmin(dbPath()).exec(c.lapse), 1);
+        const QStringList before = stored(c);
+        msgs->clear();
+        c.save();
+        EXPECT_EQ(msgs->texts(), QStringList({c.refusal}));
+        EXPECT_EQ(ControlName(QApplication::focusWidget()), c.box);
+        EXPECT_EQ(stored(c), before);
+        UnloadEveryWindow();
+        exec("delete from 岗位信息new");
+        exec("insert into 岗位信息new select * from 岗位信息_前");
     }
 }
 

@@ -427,15 +427,16 @@ TEST_F(BonusFlowTest, AddingAStepAppendsItAfterTheHighestStoredStep)
     EXPECT_EQ(w->Text1[2]->text(), "3");
     EXPECT_TRUE(w->Command3->isEnabled());
 
-    // A stored step the grid does not list (its post is gone) still counts for the number.
+    // A stored step whose post is gone (listed, marked) counts for the number too.
     exec("insert into 奖金类审批流程详细 (编号, 序, 部门, 岗位) values ('JL-000002', 4, '9', '99')");
     Click(w->Command6);
     Pick(w, "9 滨江花园管理处", "91 滨江花园管理处主任[" +
                                     scalar("select 姓名 from 员工档案 where 工号 = '1012'").toString() + "]");
     Click(w->Command2);
     EXPECT_EQ(steps("JL-000002").last(), "5 9 91");
-    EXPECT_EQ(Column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4"}));
-    EXPECT_EQ(w->MSFlexGrid2->Row(), 4);
+    EXPECT_EQ(Column(w->MSFlexGrid2, 0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(w->MSFlexGrid2->TextMatrix(4, 2), "99 （已删除）");
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 5);
 
     // 新增 highlights no step; 取消 leaves the adding state and shows the step of before.
     Click(w->Command6);
@@ -443,8 +444,8 @@ TEST_F(BonusFlowTest, AddingAStepAppendsItAfterTheHighestStoredStep)
     EXPECT_TRUE(w->MSFlexGrid2->selectedRanges().isEmpty());
     Click(w->Command6);
     EXPECT_EQ(w->Command6->text(), "新增");
-    EXPECT_EQ(w->MSFlexGrid2->currentRow(), 4);
-    EXPECT_EQ(w->Text1[2]->text(), "4");
+    EXPECT_EQ(w->MSFlexGrid2->currentRow(), 5);
+    EXPECT_EQ(w->Text1[2]->text(), "5");
     EXPECT_EQ(w->Text1[0]->text(), "9 滨江花园管理处");
     EXPECT_TRUE(msgs->shown().isEmpty());
 }
@@ -555,12 +556,13 @@ TEST_F(BonusFlowTest, DeletingAStepClosesTheGapFromTheStoredNumbers)
     for (QLineEdit* box : w->Text1)
         EXPECT_TRUE(box->text().isEmpty());
 
-    // Two unlisted steps (their post is gone) come first: the listed first step is stored
-    // as 3, and only the steps after it move up.
+    // Two steps whose post is gone come first, listed and marked: the step after them is
+    // stored as 3, and only the steps after it move up.
     exec("update 奖金类审批流程详细 set 序 = 序 + 2 where 编号 = 'JL-000001'");
     exec("insert into 奖金类审批流程详细 (编号, 序, 部门, 岗位) values ('JL-000001', 1, '9', '99'), ('JL-000001', 2, '9', '98')");
     ClickCell(w->MSFlexGrid1, 1, 2);
-    ClickCell(w->MSFlexGrid2, 1, 1);
+    EXPECT_EQ(Column(w->MSFlexGrid2, 2), QStringList({"99 （已删除）", "98 （已删除）", "51 事业部总监", "11 总经理"}));
+    ClickCell(w->MSFlexGrid2, 3, 1);
     Click(w->Command3);
     EXPECT_EQ(steps("JL-000001"), QStringList({"1 9 99", "2 9 98", "3 1 11"}));
 }
@@ -643,22 +645,23 @@ TEST_F(BonusFlowTest, AMoveWorksOnTheStoredOrderAndRefusesWhenItsStepsChangedEls
     }
 }
 
-TEST_F(BonusFlowTest, AMoveAcrossAStepTheGridCannotListKeepsThatStepInPlace)
+TEST_F(BonusFlowTest, AMoveAcrossAStepOfAGonePostSwapsWithItAsWithAnyStep)
 {
     Window* w = open();
-    // A step of a post that is gone sits between the listed steps 1 and 2.
+    // A step of a post that is gone sits between steps 1 and 3, listed and marked.
     batch("update 奖金类审批流程详细 set 序 = 序 + 1 where 编号 = 'JL-000001' and 序 > 1;"
           "insert into 奖金类审批流程详细 (编号, 序, 部门, 岗位) values ('JL-000001', 2, '9', '99');");
     ClickCell(w->MSFlexGrid1, 1, 2);
-    ClickCell(w->MSFlexGrid2, 2, 1);
+    ASSERT_EQ(w->MSFlexGrid2->TextMatrix(2, 2), "99 （已删除）");
+    ClickCell(w->MSFlexGrid2, 3, 1);
     Click(w->Command8[1]);
-    EXPECT_EQ(steps("JL-000001"), QStringList({"1 2 21", "2 5 51", "3 9 99", "4 1 11"}));
-    EXPECT_EQ(w->MSFlexGrid2->Row(), 1);
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 2 21", "3 9 99", "4 1 11"}));
+    EXPECT_EQ(w->MSFlexGrid2->Row(), 2);
     int statements = 0;
     Db::SetStatementHook([&](const QString&) { ++statements; });
     Click(w->Command8[0]);
     Db::SetStatementHook({});
-    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 2 21", "3 9 99", "4 1 11"}));
+    EXPECT_EQ(steps("JL-000001"), QStringList({"1 5 51", "2 9 99", "3 2 21", "4 1 11"}));
     EXPECT_LE(statements, 5);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
 }
