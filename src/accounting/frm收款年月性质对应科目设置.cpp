@@ -116,12 +116,13 @@ void frm收款年月性质对应科目设置::Combo2_Click()
         // Both lists are read before either changes.
         items = Db::Query(QStringLiteral("Select * From SetupSFXM Where 收费类别=? Order By len(DH),DH"), {chosenClass});
         rows = Db::Query(
-            QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称") +
-                QStringLiteral(" From 收款年月性质对应科目设置 Inner Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
-                // The subject joined from the left: a mapping to a subject gone is listed,
-                // marked, for its delete or change.
+            QStringLiteral("Select 收款年月性质对应科目设置.*,XM,科目名称,SetupSFXM.DH") +
+                // The item and the subject joined from the left: a mapping to a subject gone is
+                // listed, marked, for its delete or change; one whose item is gone belongs to no
+                // class any more and is listed, marked, under every class, for its delete.
+                QStringLiteral(" From 收款年月性质对应科目设置 Left Join SetupSFXM ON 收款年月性质对应科目设置.收费项目代号=SetupSFXM.DH") +
                 QStringLiteral(" Left Join 财务科目 On 收款年月性质对应科目设置.对应科目代号=财务科目.科目代号") +
-                QStringLiteral(" Where SetupSFXM.收费类别=?") +
+                QStringLiteral(" Where (SetupSFXM.收费类别=? Or SetupSFXM.DH Is Null)") +
                 QStringLiteral(" Order By 收费项目代号,收款年月性质对应科目设置.ID"),
             {chosenClass});
     } catch (...) {
@@ -151,7 +152,10 @@ void frm收款年月性质对应科目设置::Combo2_Click()
     for (const Db::Row& r : rows) {
         const int row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
-        writeRow(row, Db::Text(r, QStringLiteral("XM")), Db::Text(r, QStringLiteral("性质")),
+        writeRow(row,
+                 Db::IsNull(r, QStringLiteral("DH")) ? CodeNameText(Db::Text(r, QStringLiteral("收费项目代号")), GoneMark())
+                                                     : Db::Text(r, QStringLiteral("XM")),
+                 Db::Text(r, QStringLiteral("性质")),
                  Db::Text(r, QStringLiteral("对应科目代号")),
                  Db::IsNull(r, QStringLiteral("科目名称")) ? GoneMark() : Db::Text(r, QStringLiteral("科目名称")),
                  Db::Text(r, QStringLiteral("收费项目代号")));
@@ -248,12 +252,15 @@ void frm收款年月性质对应科目设置::MSFlexGrid1_Click()
     Command3->setEnabled(true);
     shownId_ = MSFlexGrid1->RowData(row);
     // The item is found by its code, so two items of one name are never confused.
-    const int item = Combo1->findData(MSFlexGrid1->TextMatrix(row, ItemCodeCol));
-    if (item >= 0)
-        Combo1->setCurrentIndex(item);
+    // A mapping whose item is gone, or that has no nature, shows none: nothing of the
+    // mapping shown before stays in the boxes to be saved with this one.
+    Combo1->setCurrentIndex(Combo1->findData(MSFlexGrid1->TextMatrix(row, ItemCodeCol)));
     const int nature = Natures.indexOf(MSFlexGrid1->TextMatrix(row, 2));
-    if (nature >= 0)
-        Option1[nature]->setChecked(true);
+    for (int i = 0; i < int(Option1.size()); ++i) {
+        Option1[i]->setAutoExclusive(false);
+        Option1[i]->setChecked(i == nature);
+        Option1[i]->setAutoExclusive(true);
+    }
     Text1[0]->setText(MSFlexGrid1->TextMatrix(row, 3));
     Text1[1]->setText(MSFlexGrid1->TextMatrix(row, 4));
     MSFlexGrid1->selectRow(row);

@@ -64,7 +64,7 @@ TEST_F(AccountingFailedRead, YearNatureSubjectsKeepTheClassListed)
         return out;
     }();
     ASSERT_EQ(w->MSFlexGrid1->Rows(), 5);
-    for (const char* read : {"Where 收费类别=?", "Where SetupSFXM.收费类别=?"}) {
+    for (const char* read : {"Where 收费类别=?", "Or SetupSFXM.DH Is Null"}) {
         SCOPED_TRACE(read);
         failing(read, [&] { choose("停车收费"); });
         EXPECT_EQ(w->Combo2->currentText(), "日常收费");

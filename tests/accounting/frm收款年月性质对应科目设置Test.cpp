@@ -72,7 +72,6 @@ TEST_F(PeriodMappingTest, OpensEmptyInAddModeAndListsTheItemsAndMappingsOfAClass
     mapping("2", "物业费", "收当年", "600101");
     mapping("10", "电梯费", "收历年", "6099");       // a terminated subject still shows
     mapping("2", "物业费", Db::Null(), "600101");     // Null nature: an empty cell
-    mapping("99", "已删项目", "收当年", "600101");    // item deleted: not listed
     mapping("2", "物业费", "预收明年", "7777");       // subject deleted: listed, marked
     mapping("3", "停车费", "收当年", "600102");       // another class
     const WindowBinding* b = FindWindowBinding("收费年月性质对应科目设置");
@@ -111,6 +110,44 @@ TEST_F(PeriodMappingTest, OpensEmptyInAddModeAndListsTheItemsAndMappingsOfAClass
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
     ClickCell(w->MSFlexGrid1, 0, 1);
     EXPECT_EQ(w->Command1->text(), "取消");
+}
+
+// A mapping whose charge item is gone belongs to no class any more: it is listed, marked,
+// under every class, shows no item, and the window's own delete removes it. A mapping without
+// a nature shows none either: the boxes keep nothing of the mapping shown before.
+TEST_F(PeriodMappingTest, AMappingWhoseItemIsGoneIsListedMarkedAndCanBeRemoved)
+{
+    mapping("3", "停车费", "收当年", "600102");
+    mapping("99", "已删项目", "收当年", "600101");
+    mapping("2", "物业费", Db::Null(), "600101");
+    mapping("2", "物业费", "收当年", "600101");
+    Window* w = open();
+    chooseClass(w, "停车收费");
+    EXPECT_EQ(grid(w), QStringList({"停车费|收当年|600102|停车费收入|3", "99 （已删除）|收当年|600101|物业管理费收入|99"}));
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    EXPECT_EQ(w->Combo1->currentText(), "3 停车费");
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"请确定日常收费项目"}));
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '3'"), 1);
+    msgs->answer(vb::vbYes);
+    Click(w->Command3);
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '99'"), 0);
+    EXPECT_EQ(grid(w), QStringList({"停车费|收当年|600102|停车费收入|3"}));
+
+    chooseClass(w, "日常收费");
+    ASSERT_EQ(grid(w), QStringList({"物业费||600101|物业管理费收入|2", "物业费|收当年|600101|物业管理费收入|2"}));
+    ClickCell(w->MSFlexGrid1, 2, 1);
+    ASSERT_TRUE(w->Option1[1]->isChecked());
+    ClickCell(w->MSFlexGrid1, 1, 1);
+    for (QRadioButton* o : w->Option1)
+        EXPECT_FALSE(o->isChecked()) << o->text().toStdString();
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList({"请确定年月性质"}));
+    EXPECT_EQ(count("收款年月性质对应科目设置", "收费项目代号 = '2' and 性质 is null"), 1);
 }
 
 TEST_F(PeriodMappingTest, SaveChecksComeInOrder)
