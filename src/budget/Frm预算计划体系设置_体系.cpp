@@ -25,6 +25,16 @@ const QString kNew = QStringLiteral("新增");
 const QString kCancelNew = QStringLiteral("取消新增");
 
 void Notice(const QString& text) { MsgBox(text, vb::vbInformation, QStringLiteral("系统提示")); }
+
+// The refusal for a category name that names no category: one the list offered was
+// deleted at another console since the list was read.
+QString CategoryNotFound(const QComboBox* list)
+{
+    const QString name = list->currentText().trimmed();
+    if (!name.isEmpty() && list->findText(list->currentText(), Qt::MatchExactly) >= 0)
+        return QStringLiteral("部门类别“") + name + QStringLiteral("”已被删除，未保存任何修改！");
+    return QStringLiteral("请选择部门类别！");
+}
 const QString kChooseSystem = QStringLiteral("请先选择预算体系！");
 }  // namespace
 
@@ -295,7 +305,7 @@ bool Frm预算计划体系设置::readSystemInput(SystemInput& in, bool defaultS
     if (!category)
         return false;
     if (category->isEmpty()) {
-        Refuse(Combo1, QStringLiteral("请选择部门类别！"), vb::vbInformation, QStringLiteral("系统提示"));
+        Refuse(Combo1, CategoryNotFound(Combo1), vb::vbInformation, QStringLiteral("系统提示"));
         return false;
     }
     in.categoryCode = *category;
@@ -391,9 +401,10 @@ void Frm预算计划体系设置::Command2_Click()
         return;
     cmdlYSTX::Changed changed;
     QStringList named;
+    QString lapsed;
     try {
         changed = YSTX().UpdateYSTXInfo(SelectedSystemId, in.code, in.name, in.categoryCode, in.type, in.control, in.start,
-                                        in.remark, in.planWord, &named);
+                                        in.remark, in.planWord, &named, &lapsed);
     } catch (const AppError& e) {
         if (!Db::IsDuplicateKey(e))
             throw;
@@ -401,6 +412,11 @@ void Frm预算计划体系设置::Command2_Click()
     }
     if (!changed)
         return;
+    if (!lapsed.isEmpty()) {
+        Notice(lapsed);
+        FocusAtFault(Combo1);
+        return;
+    }
     // Adjustment paths name the system by its code: while one does, the code stays.
     if (!named.isEmpty()) {
         Notice(StillNamedMessage(QStringLiteral("该预算体系"), named, QStringLiteral("修改体系编号")));
@@ -551,6 +567,7 @@ void Frm预算计划体系设置::Command17_Click()
     QVariant storedStart, storedParallel;
     QString type, control, remark;
     bool sourceGone = false, duplicate = false;
+    QString lapsed;
     const bool done = Guard(
         [&] {
             if (code.isEmpty())
@@ -580,7 +597,7 @@ void Frm预算计划体系设置::Command17_Click()
             if (!categoryCode)
                 return;
             if (categoryCode->isEmpty())
-                return refuse(QStringLiteral("请选择部门类别！"), program, Combo13);
+                return refuse(CategoryNotFound(Combo13), program, Combo13);
             if (source <= 0)
                 return;
 
@@ -596,6 +613,10 @@ void Frm预算计划体系设置::Command17_Click()
                     sourceGone = true;
                     return;
                 }
+                // The category ended or deleted at another console since the list was read.
+                if (lapsed = LapsedRowRefusal(QStringLiteral("预算体系索引"), {{QStringLiteral("部门类别代号"), *categoryCode}});
+                    !lapsed.isEmpty())
+                    return;
                 const Db::Row& src = sourceRows.first();
                 type = Db::Text(src, QStringLiteral("预算类型")).trimmed();
                 control = Db::Text(src, QStringLiteral("预算控制")).trimmed();
@@ -646,6 +667,13 @@ void Frm预算计划体系设置::Command17_Click()
     QApplication::processEvents();
     if (sourceGone)
         return systemGone();
+    if (!lapsed.isEmpty()) {
+        // The panel keeps the texts for another category.
+        Frame10->show();
+        Frame10->raise();
+        Refuse(Combo13, lapsed, vb::vbInformation, QStringLiteral("系统提示"));
+        return;
+    }
     if (duplicate) {
         // Another administrator stored the code or the name meanwhile: the panel keeps the texts.
         Frame10->show();

@@ -3,6 +3,7 @@
 #include "budget/DateText.h"
 #include "common/RecordStamp.h"
 #include "common/References.h"
+#include "common/StoredReferences.h"
 #include "platform/core/Errors.h"
 
 #include <QComboBox>
@@ -257,11 +258,19 @@ qint64 cmdlYSTX::InsertYSTXInfo(const QString& strNum, const QString& strName, c
 
 cmdlYSTX::Changed cmdlYSTX::UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
                               const QString& strYSType, const QString& strYSKZ, const QString& strDate,
-                              const QString& strRemark, const QString& strYSJHZ, QStringList* named)
+                              const QString& strRemark, const QString& strYSJHZ, QStringList* named, QString* lapsed)
 {
     return Write([&] {
         const QVariant was = Db::Scalar(QStringLiteral("SELECT 体系编号 FROM 预算体系索引 WHERE ID = ?"), {intID});
         const Outcome out = RecodeRecord(Record::BudgetSystem, was, Opt(strNum), [&] {
+            // A department category ended or deleted at another console since the list was
+            // read is refused where the change is written; the one the system holds stays.
+            const QString why = LapsedRowRefusal(QStringLiteral("预算体系索引"), {{QStringLiteral("部门类别代号"), Opt(strDepType)}},
+                                                 QStringLiteral("ID"), intID);
+            if (lapsed)
+                *lapsed = why;
+            if (!why.isEmpty())
+                return 0;
             const QString sql = QStringLiteral("UPDATE 预算体系索引 SET 体系编号 = ?, 体系名称 = ?, 预算计划字 = ?, 部门类别代号 = ?, "
                                                "预算类型 = ?, 预算控制 = ?, 备注 = ?");
             const Db::Params p{Opt(strNum), Opt(strName), Opt(strYSJHZ), Opt(strDepType),

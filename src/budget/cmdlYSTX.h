@@ -48,10 +48,12 @@ public:
                           const QString& strYSType, const QString& strYSKZ, const QString& strDate,
                           const QString& strRemark, const QString& strYSJHZ);
     // An empty strDate keeps the stored start date. A new code is refused (0, named lists
-    // where) while adjustment paths name the old one.
+    // where) while adjustment paths name the old one; a department category gone or ended
+    // since it was chosen is refused (0, the refusal in lapsed).
     Changed UpdateYSTXInfo(qint64 intID, const QString& strNum, const QString& strName, const QString& strDepType,
                         const QString& strYSType, const QString& strYSKZ, const QString& strDate,
-                        const QString& strRemark, const QString& strYSJHZ, QStringList* named = nullptr);
+                        const QString& strRemark, const QString& strYSJHZ, QStringList* named = nullptr,
+                        QString* lapsed = nullptr);
     Changed StopYSTX(qint64 intID);
     // strReturnField of the first row whose strField equals the value; the empty text when
     // no row has it; nullopt after a reported error (a Null in strReturnField is one).

@@ -1,4 +1,6 @@
 #include "BudgetWindowFixture.h"
+#include "support/Keyboard.h"
+#include "support/OtherAdmin.h"
 
 using namespace testsupport;
 
@@ -376,4 +378,71 @@ TEST_F(BudgetWindowTest, ASystemWhoseCategoryIsGoneIsListedMarked)
     open();
     EXPECT_EQ(GridColumn(w->MSFlexGrid1, 1), QStringList({"YS01", "YS02"}));
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "01 （已删除）");
+}
+
+// A change of a system's department category and a copy of a system, with the category
+// ended or deleted at another console after the window listed it: refused, naming the
+// category, and nothing is stored. A system keeps the category it holds, ended since.
+TEST_F(BudgetWindowTest, AChangeOrACopyNamingACategoryEndedOrDeletedElsewhereIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool copy;
+        const char* category;
+        const char* lapse;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a change, the category ended", false, "管理处", "UPDATE 职能部门类别 SET 终止日期 = '2026-01-01 00:00:00' WHERE 部门类别代号 = '03'",
+         "部门类别“03 管理处”已终止，未保存任何修改！"},
+        {"a change, the category deleted", false, "管理处", "DELETE FROM 职能部门类别 WHERE 部门类别代号 = '03'",
+         "部门类别“管理处”已被删除，未保存任何修改！"},
+        {"a copy, the category ended", true, "班组", "UPDATE 职能部门类别 SET 终止日期 = '2026-01-01 00:00:00' WHERE 部门类别代号 = '04'",
+         "部门类别“04 班组”已终止，未保存任何修改！"},
+        {"a copy, the category deleted", true, "班组", "DELETE FROM 职能部门类别 WHERE 部门类别代号 = '04'",
+         "部门类别“班组”已被删除，未保存任何修改！"},
+    };
+    exec("CREATE TABLE 类别_前 AS SELECT * FROM 职能部门类别");
+    auto systems = [this] {
+        QStringList out;
+        for (const Db::Row& r : rows("SELECT ID, 体系编号, 体系名称, 部门类别代号 FROM 预算体系索引 ORDER BY ID"))
+            out << r.text(0) + "|" + r.text(1) + "|" + r.text(2) + "|" + r.text(3);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        selectSystem("YS01");
+        if (c.copy) {
+            Click(w->Command16);
+            Type(text1(7), "YS09");
+            Type(text1(6), "新体系");
+            Type(text1(8), "新预");
+            choose(w->Combo13, c.category);
+            Type(text1(9), "2025-01-01");
+        } else {
+            Type(text1(1), "改名");
+            choose(w->Combo1, c.category);
+        }
+        const QStringList before = systems();
+        EXPECT_EQ(OtherAdmin(dbPath()).exec(c.lapse), 1);
+        msgs->clear();
+        Click(c.copy ? w->Command17 : w->Command2);
+        EXPECT_EQ(msgs->texts(), QStringList({c.says}));
+        EXPECT_EQ(systems(), before);
+        EXPECT_EQ(ControlName(QApplication::focusWidget()), c.copy ? "Combo13" : "Combo1");
+        UnloadEveryWindow();
+        exec("DELETE FROM 职能部门类别");
+        exec("INSERT INTO 职能部门类别 SELECT * FROM 类别_前");
+    }
+
+    // The system's own category, ended since, stays with a change of its other columns.
+    exec("UPDATE 职能部门类别 SET 终止日期 = '2026-01-01 00:00:00' WHERE 部门类别代号 = '01'");
+    open();
+    selectSystem("YS01");
+    Type(text1(1), "改名");
+    msgs->clear();
+    Click(w->Command2);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(scalar("SELECT 体系名称 || '|' || 部门类别代号 FROM 预算体系索引 WHERE ID = 1").toString(), "改名|01");
 }
