@@ -652,26 +652,30 @@ void frm开票项目设置::SaveTaxItems()
     {
         Db::Transaction t;
         officeGone = !Db::Exists(QStringLiteral("Select 1 From 设置管理处 Where GYD_DH = ?"), {office});
-        // The items and subjects the new lines name, in force still: another console may have
-        // ended or deleted one since the lines were listed. (Ended offices are listed, and kept.)
         if (!officeGone) {
+            QSet<qint64> ids;
+            QSet<QString> items;
+            QHash<qint64, QString> subjects;  // a stored row's subject, folded
+            Db::Each(QStringLiteral("Select ID, DH, 应税科目 From 税控盘收费项目设置") + Db::LockHint() + QStringLiteral(" Where 管理处 = ?"),
+                     {office}, [&](const Db::Row& r) {
+                         ids.insert(r.value(0).toLongLong());
+                         items.insert(Db::Text(r, QStringLiteral("DH")).toCaseFolded());
+                         subjects.insert(r.value(0).toLongLong(), KeyForm(Db::Text(r, QStringLiteral("应税科目"))));
+                     });
+            // The items and subjects the new lines name, and the subjects the stored lines are
+            // given, in force still: another console may have ended or deleted one since the
+            // lines were listed. A subject a line holds already stays. (Ended offices are
+            // listed, and kept.)
             QVector<StoredRow> named;
             for (const Write& w : writes)
                 if (w.id == 0)
                     named << StoredRow{{QStringLiteral("DH"), w.params.at(1)}, {QStringLiteral("应税科目"), w.params.at(2)}};
+                else if (ids.contains(w.id) && KeyForm(w.params.at(0).toString()) != subjects.value(w.id))
+                    named << StoredRow{{QStringLiteral("应税科目"), w.params.at(0)}};
             if (const QVector<LapsedRecord> lapsed = LapsedIn(QStringLiteral("税控盘收费项目设置"), named); !lapsed.isEmpty()) {
                 MsgBox(LapsedRecordsRefusal(lapsed));
                 return;
             }
-        }
-        if (!officeGone) {
-            QSet<qint64> ids;
-            QSet<QString> items;
-            Db::Each(QStringLiteral("Select ID, DH From 税控盘收费项目设置") + Db::LockHint() + QStringLiteral(" Where 管理处 = ?"),
-                     {office}, [&](const Db::Row& r) {
-                         ids.insert(r.value(0).toLongLong());
-                         items.insert(Db::Text(r, QStringLiteral("DH")).toCaseFolded());
-                     });
             QVector<Db::KeyedValues> updates;
             QVector<Db::Params> inserts;
             QString firstUpdate;

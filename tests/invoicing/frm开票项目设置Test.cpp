@@ -886,3 +886,40 @@ TEST_F(InvoicingItemsTest, TakingASubjectLeavesAScrollingWindowWhereItWas)
     }
     w->Unload();
 }
+
+// An office's lines name items and subjects that another console may end after the window
+// listed them: a new line's item or subject, or a subject a stored line is given, ended
+// meanwhile is refused, named, and nothing is stored; a subject a line holds already stays
+// with a change of its other cells.
+TEST_F(InvoicingItemsTest, AnItemOrSubjectEndedElsewhereIsRefusedAndOneALineHoldsStays)
+{
+    Window* w = open();
+    OtherAdmin other(dbPath());
+    choose(w, "01");
+    const QStringList before = stored("01");
+    ClickCell(w->MSFlexGrid1, 2, 3);
+    Click(w->Command3);
+    ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$600101"));
+    Click(w->Command11);
+    ASSERT_EQ(w->MSFlexGrid1->TextMatrix(2, 3), "600101 物业管理费收入");
+    EXPECT_EQ(other.exec("update 财务科目 set 终止日期 = '2026-01-01 00:00:00' where 科目代号 = '600101'"), 1);
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"会计科目“600101 物业管理费收入”已终止，未保存任何修改！"}));
+    EXPECT_EQ(stored("01"), before);
+
+    choose(w, "01");
+    typeDevice(w, 1, "3040801", "物业服务费", "6");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(stored("01").first(), "1 600101 3040801 物业服务费 6");
+
+    choose(w, "03");
+    typeDevice(w, 2, "5", "停车", "6");
+    EXPECT_EQ(other.exec("update SetupSFXM set 终止日期 = '2026-01-01 00:00:00' where DH = '2'"), 1);
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"收费项目“2 停车费”已终止，未保存任何修改！"}));
+    EXPECT_EQ(stored("03"), QStringList());
+}
