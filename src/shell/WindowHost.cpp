@@ -38,6 +38,7 @@ Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags)
     return hints | Qt::CustomizeWindowHint | Qt::Dialog;
 }
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub);
+void RefitInArea(QMdiArea* area, QMdiSubWindow* sub);
 
 Form* FormOf(QMdiSubWindow* sub)
 {
@@ -58,13 +59,12 @@ public:
     {
         form->installEventFilter(this);
         sub->installEventFilter(this);
-        // A page shown for the first time may have rows its grids can give: fitted again.
+        // Fitted for the page it shows: what the page before gave is given back, and the
+        // window is fitted again for the new one (before it is drawn cut).
         for (QStackedWidget* pages : form->findChildren<QStackedWidget*>())
             connect(pages, &QStackedWidget::currentChanged, this, [this] {
-                QTimer::singleShot(0, this, [this] {
-                    if (area_ && sub_ && form_)
-                        FitInArea(area_, sub_);
-                });
+                if (area_ && sub_ && form_)
+                    RefitInArea(area_, sub_);
             });
     }
 
@@ -118,6 +118,26 @@ void FitMaximised(QMdiArea* area, QMdiSubWindow* sub, Form* f)
     sub->setGeometry(area->viewport()->rect());
 }
 
+// The window's own height set (fixed where it was fixed), and its frame's with it where it
+// does not scroll.
+void SetOwnHeight(QMdiSubWindow* sub, Form* f, int height)
+{
+    const QSize own(f->width(), height);
+    if (f->minimumHeight() == f->maximumHeight()) {
+        f->setFixedHeight(height);  // a window of a fixed size keeps it fixed
+    } else {
+        f->setMinimumHeight(qMin(f->minimumHeight(), height));
+        f->resize(own);
+    }
+    if (dynamic_cast<FittedContent*>(sub->widget()))
+        return;
+    const QSize border = sub->size() - sub->contentsRect().size();
+    if (sub->minimumSize() == sub->maximumSize())
+        sub->setFixedSize(own + border);
+    else
+        sub->resize(own + border);
+}
+
 void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
 {
     Form* f = FormOf(sub);
@@ -140,16 +160,7 @@ void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
     QSize own = f->size();
     if (const int change = GiveUpHeight(f, own.height() + border.height() + wider - room.height())) {
         own.rheight() -= change;
-        if (f->minimumHeight() == f->maximumHeight()) {
-            f->setFixedHeight(own.height());  // a window of a fixed size keeps it fixed
-        } else {
-            f->setMinimumHeight(qMin(f->minimumHeight(), own.height()));
-            f->resize(own);
-        }
-        if (!content && sub->minimumSize() == sub->maximumSize())
-            sub->setFixedSize(own + border);
-        else if (!content)
-            sub->resize(own + border);
+        SetOwnHeight(sub, f, own.height());
     }
     const auto [across, down, need] = ScrollBarsNeeded(own + border, room, bar);
     if (!content && !across && !down)
@@ -170,6 +181,18 @@ void FitInArea(QMdiArea* area, QMdiSubWindow* sub)
     content->show();
     KeepInsideArea(area);
 }
+// Fitted again from its own size: what its lists gave is given back first (another page
+// shows, whose controls the bands did not move), then given up for the room as it is.
+void RefitInArea(QMdiArea* area, QMdiSubWindow* sub)
+{
+    Form* f = FormOf(sub);
+    if (!area || !f || !area->isVisible() || sub->isMinimized() || sub->isMaximized())
+        return;
+    if (const int back = -GiveUpHeight(f, -QWIDGETSIZE_MAX))
+        SetOwnHeight(sub, f, f->height() + back);
+    FitInArea(area, sub);
+}
+
 QMap<QString, QPointer<Form>>& instances()
 {
     static QMap<QString, QPointer<Form>> m;

@@ -15,7 +15,7 @@ namespace {
 
 class KeyFocus : public ShellTest {
 protected:
-    // 供应商设置 in a main window too small for it: it scrolls.
+    // 供应商设置 in a main window too small for it, its grid given up its rows: it scrolls.
     frm供应商设置* openScrolling()
     {
         auto login = start();
@@ -25,7 +25,7 @@ protected:
         if (!m)
             return nullptr;
         m->showNormal();
-        m->resize(700, 520);
+        m->resize(700, 400);
         QApplication::setActiveWindow(m);
         QApplication::processEvents();
         m->RunCommand(QStringLiteral("供应商设置"));

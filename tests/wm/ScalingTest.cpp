@@ -25,6 +25,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/TabChain.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -199,9 +200,11 @@ protected:
     }
 };
 
-// The last command the Tab chain reaches in the window, and the stop before it.
+// The last command the Tab chain reaches in the window, and the stop before it: in the chain
+// as the Tab key arranges it first, from where the controls are now (the window fitted).
 QPair<QWidget*, QWidget*> LastTabStop(Form* f)
 {
+    ArrangeTabChain(f);
     QList<QWidget*> stops;
     QWidget* w = f;
     for (int guard = 0; guard < 2000; ++guard) {

@@ -19,11 +19,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -79,6 +81,18 @@ bool OverAView(const QWidget* c)
     return false;
 }
 
+// A page of a stack other than the one shown: the window is fitted again for each page as
+// it shows, so the pages behind it count for nothing (the stack's layout sizes them).
+bool PageBehind(const QWidget* c)
+{
+    auto* pages = qobject_cast<const QStackedWidget*>(c->parentWidget());
+    return pages && pages->currentWidget() != c;
+}
+
+// A bar that keeps to the bottom edge of what holds it (a status bar): it goes where that
+// edge goes, not with the controls above it.
+bool Docked(const QWidget* c) { return qobject_cast<const QStatusBar*>(c); }
+
 QList<QWidget*> ChildWidgets(const QWidget* holder)
 {
     QList<QWidget*> out;
@@ -88,23 +102,76 @@ QList<QWidget*> ChildWidgets(const QWidget* holder)
     return out;
 }
 
-// How much (up to d) a band from y down across holder (in its coordinates) can take: each
-// child it meets gives what lies in the band, a list by its spare rows, a holder by a band
-// of its own; a child that starts inside the band ends it there.
-int BandRoom(const QWidget* holder, int y, int d)
+// The part of a holder's width a band runs across: all of it, or one column, [left, right).
+struct Span {
+    static constexpr int kAll = std::numeric_limits<int>::max();
+    int left = -kAll, right = kAll;
+    bool whole() const { return left == -kAll && right == kAll; }
+    bool meets(const QWidget* c) const { return c->x() < right && c->x() + c->width() > left; }
+    bool holds(const QWidget* c) const { return c->x() >= left && c->x() + c->width() <= right; }
+};
+
+// The children of holder a band across span meets: not a hidden box over a view, a panel or
+// a page behind; a docked bar only where the band runs across the whole holder (whose edge
+// then moves up with it).
+QList<QWidget*> Met(const QWidget* holder, const Span& span)
+{
+    QList<QWidget*> out;
+    for (QWidget* c : ChildWidgets(holder))
+        if (span.meets(c) && (span.whole() || !Docked(c)) && !PageBehind(c) && !OverAView(c))
+            out.append(c);
+    return out;
+}
+
+// The gap a band leaves between controls (in pixels at 96 dpi): a gap drawn smaller is kept
+// whole, so that a band never makes boxes or buttons touch.
+constexpr double kKeptGapTwips = 120;
+
+// Where what stands above b in holder ends (among the controls given, docked bars aside),
+// or holder's top: the gap above b begins there.
+int AboveEnds(const QWidget* holder, const QRect& b, const QList<QWidget*>& children)
+{
+    int above = holder->contentsRect().top();
+    for (QWidget* a : children)
+        if (!Docked(a) && a->geometry() != b && a->x() < b.x() + b.width() && a->x() + a->width() > b.x() &&
+            a->y() + a->height() <= b.y())
+            above = qMax(above, a->y() + a->height());
+    return above;
+}
+
+// How far (up to d) a band from y may move b up: the gap above it keeps what the band
+// leaves of it, up to kKeptGapTwips, where the control above it does not shrink with it.
+int GapRoom(const QWidget* holder, const QRect& b, int y, int d, const QList<QWidget*>& children)
+{
+    const int above = AboveEnds(holder, b, children);
+    const int keep = qMin(b.y() - above, twips::toPx(kKeptGapTwips));
+    // Between what is above and the band, the gap is kept as it is.
+    return qMin(d, b.y() - y - qMax(0, keep - qMax(0, y - above)));
+}
+
+// How much (up to d) a band from y down across span of holder (in its coordinates) can take:
+// each child it meets gives what lies in the band, a list by its spare rows, a holder by a
+// band of its own; a child below moves up with the gap above it kept (a child that starts
+// inside the band ends it there); a band across the whole holder keeps the gap above its
+// bottom edge too, which moves up with it.
+int BandRoom(const QWidget* holder, int y, int d, const Span& span = {})
 {
     if (y < holder->contentsRect().top())
         return 0;
-    for (QWidget* c : ChildWidgets(holder)) {
+    const QList<QWidget*> met = Met(holder, span);
+    const QList<QWidget*> all = span.whole() ? met : Met(holder, Span{});
+    if (span.whole()) {
+        const QRect inside = holder->contentsRect();
+        d = GapRoom(holder, QRect(inside.left(), inside.bottom() + 1, inside.width(), 0), y, d, all);
+    }
+    for (QWidget* c : met) {
         if (d <= 0)
             return 0;
         const int top = c->y(), bottom = c->y() + c->height();
-        if (bottom <= y || top >= y + d)
-            continue;
-        if (OverAView(c))
+        if (bottom <= y)
             continue;
         if (top >= y) {
-            d = top - y;
+            d = GapRoom(holder, c->geometry(), y, d, all);
             continue;
         }
         // Across the band, or ending inside it: it gives as much as lies in the band.
@@ -118,6 +185,41 @@ int BandRoom(const QWidget* holder, int y, int d)
             d = can;
     }
     return qMax(0, d);
+}
+
+// The column of holder that its child c stands in, from y down: c's width, widened by every
+// control reaching below y that stands partly in it, so that what moves up in the column
+// moves whole and meets nothing that stays where it is.
+Span ColumnOf(const QWidget* holder, const QWidget* c, int y)
+{
+    Span s{c->x(), c->x() + c->width()};
+    const QList<QWidget*> children = ChildWidgets(holder);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (QWidget* o : children)
+            if (o->y() + o->height() > y && !s.holds(o) && Met(holder, s).contains(o)) {
+                s.left = qMin(s.left, o->x());
+                s.right = qMax(s.right, o->x() + o->width());
+                grown = true;
+            }
+    }
+    return s;
+}
+
+// How far down holder's controls reach (but a docked bar, which keeps to its edge), before a
+// band down span from y takes d, and after.
+int Extent(const QWidget* holder, int y = 0, int d = 0, const Span& span = {})
+{
+    int extent = 0;
+    for (QWidget* c : Met(holder, Span{})) {
+        if (Docked(c))
+            continue;
+        int bottom = c->y() + c->height();
+        if (d > 0 && span.meets(c) && bottom > y)
+            bottom -= c->y() >= y ? d : qMin(d, bottom - y);
+        extent = qMax(extent, bottom);
+    }
+    return extent;
 }
 
 // The controls one band moved up and shrank, each by how much, to give back what it took.
@@ -135,14 +237,11 @@ void SetHeight(QWidget* w, int h)
     w->resize(w->width(), h);
 }
 
-void Cut(QWidget* holder, int y, int d, Band& band)
+void Cut(QWidget* holder, int y, int d, Band& band, const Span& span = {})
 {
     // Which controls stay where their cells are is known before the grids shrink.
-    QList<QWidget*> cut;
-    for (QWidget* c : ChildWidgets(holder))
-        if (!OverAView(c))
-            cut.append(c);
-    for (QWidget* c : std::as_const(cut)) {
+    const QList<QWidget*> cut = Met(holder, span);
+    for (QWidget* c : cut) {
         const int top = c->y(), bottom = c->y() + c->height();
         if (bottom <= y)
             continue;
@@ -196,30 +295,67 @@ bool InPanel(const QWidget* list, const QWidget* holder)
     return false;
 }
 
-// The band that takes the most (up to limit) from holder: it starts inside a list that
-// shows and has rows to spare, where those rows begin or where a control beside it ends.
-int BestBand(QWidget* holder, int limit, int* at)
+// A band a holder may give: where it runs (the holder fitted, or a holder inside it), from
+// where, how much its lists give, and how much of the fitted holder's height it takes.
+struct BandAt {
+    QWidget* in = nullptr;
+    int y = 0, room = 0, taken = 0;
+    Span span;
+    bool betterThan(const BandAt& o) const { return taken > o.taken || (taken == o.taken && room > o.room); }
+};
+
+// The band that takes the most of holder's height (up to limit), else the one that gives
+// the most rows. A band starts inside a list that shows and has rows to spare, where those
+// rows begin or where a control beside it ends; it runs across the whole holder, taking as
+// much height as it gives, or down the list's column only (in the holder, or in a holder
+// inside it, column by column), which takes only what the holder's lowest controls move up:
+// a column gives its rows whatever its neighbours in other columns need.
+BandAt BestBand(QWidget* holder, int limit)
 {
     const QList<QWidget*> all = holder->findChildren<QWidget*>();
-    int most = 0;
+    BandAt best;
+    const int extent = Extent(holder);
     for (QWidget* list : all) {
         const int spare = Spare(list);
         if (spare <= 0 || list->isWindow() || !list->isVisible() || InPanel(list, holder))
             continue;
-        const int bottom = Top(list, holder) + list->height();
-        QList<int> starts{bottom - spare};
-        for (QWidget* o : all)
-            if (!o->isWindow() && o != list)
-                if (const int end = Top(o, holder) + o->height(); end > bottom - spare && end < bottom)
-                    starts.append(end);
-        for (int y : std::as_const(starts))
-            if (const int d = BandRoom(holder, y, qMin(bottom - y, limit)); d > most) {
-                most = d;
-                if (at)
-                    *at = y;
+        // The holders the list stands in, the fitted one first, each with its child on the way.
+        QList<QWidget*> path;
+        for (QWidget* c = list; c && c != holder; c = c->parentWidget())
+            path.prepend(c);
+        QWidget* in = holder;
+        for (QWidget* child : std::as_const(path)) {
+            if (in == holder || Holder(in)) {
+                const int bottom = Top(list, in) + list->height();
+                QList<int> starts{bottom - spare};
+                for (QWidget* o : all)
+                    if (!o->isWindow() && o != list && in->isAncestorOf(o))
+                        if (const int end = Top(o, in) + o->height(); end > bottom - spare && end < bottom)
+                            starts.append(end);
+                for (int y : std::as_const(starts)) {
+                    if (in == holder) {
+                        const int d = BandRoom(holder, y, qMin(bottom - y, limit));
+                        if (const BandAt across{holder, y, d, d, {}}; d > 0 && across.betterThan(best))
+                            best = across;
+                    }
+                    const Span column = ColumnOf(in, child, y);
+                    int d = BandRoom(in, y, bottom - y, column);
+                    int taken = 0;
+                    // A column of the holder fitted takes what its lowest controls move up:
+                    // no more than the holder lacks.
+                    for (; in == holder && d > 0; d -= taken - limit) {
+                        taken = extent - Extent(holder, y, d, column);
+                        if (taken <= limit)
+                            break;
+                    }
+                    if (const BandAt down{in, y, d, taken, column}; d > 0 && down.betterThan(best))
+                        best = down;
+                }
             }
+            in = child;
+        }
     }
-    return most;
+    return best;
 }
 
 // A control's own height set, fixed where it was fixed.
@@ -331,6 +467,12 @@ public:
         for (QScreen* s : QGuiApplication::screens())
             watch(s);
         connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) { watch(s); });
+        // Another page shown: fitted for it (the pages behind count for nothing).
+        for (QStackedWidget* pages : form->findChildren<QStackedWidget*>())
+            connect(pages, &QStackedWidget::currentChanged, this, [this] {
+                if (form_)
+                    RefitToScreen(form_);
+            });
         watchWindow();
     }
 
@@ -414,21 +556,20 @@ int GiveUpHeight(QWidget* holder, int over)
         return -back;
     }
     int taken = 0;
-    for (int guard = 0; guard < 16 && taken < over; ++guard) {
-        int y = -1;
-        const int most = BestBand(holder, over - taken, &y);
-        if (most <= 0)
+    for (int guard = 0; guard < 64 && taken < over; ++guard) {
+        const BandAt at = BestBand(holder, over - taken);
+        if (at.room <= 0)
             break;
         Band band;
-        band.taken = most;
-        Cut(holder, y, most, band);
+        band.taken = at.taken;
+        Cut(at.in, at.y, at.room, band, at.span);
         BandsOf(holder, true)->bands.push_back(std::move(band));
-        taken += most;
+        taken += at.taken;
     }
     return taken;
 }
 
-int HeightLeftToGive(QWidget* holder) { return BestBand(holder, QWIDGETSIZE_MAX, nullptr); }
+int HeightLeftToGive(QWidget* holder) { return BestBand(holder, QWIDGETSIZE_MAX).room; }
 
 // ---- the scroll frame ---------------------------------------------------------------------
 

@@ -18,13 +18,17 @@ int LeastHeight(const QWidget* w);
 
 // Gives up to `over` pixels of holder's height (a negative `over` gives back what was
 // given, most recent first, as far as -over): the grids, lists and trees it holds shrink
-// towards their least heights where a band across the holder cuts nothing else, whatever
-// lies below the band moves up, and each holder the band crosses shrinks with it. The
-// holder itself is left as it is: returns how far its content's height changed.
+// towards their least heights where a band across the holder, or down a grid's own column,
+// cuts nothing else; whatever lies below the band in its column moves up (the small gaps
+// between controls kept), and each holder the band crosses shrinks with it. A column gives
+// its rows whatever its neighbours in other columns need: where the holder cannot be made
+// small enough, every list ends at its least height. The pages of a stack behind the one
+// shown count for nothing, nor does a bar docked at the bottom. The holder itself is left
+// as it is: returns how far its content's height changed.
 int GiveUpHeight(QWidget* holder, int over);
 
-// How much more holder's grids, lists and trees could give up in one band: 0 once they have
-// given all they can.
+// How much more holder's grids, lists and trees could give up in one band (across it or
+// down a column): 0 once they have given all they can.
 int HeightLeftToGive(QWidget* holder);
 
 // The content of a window larger than its room: it scrolls inside a frame fitted to the
@@ -63,8 +67,8 @@ FittedContent* FittedContentOf(const QWidget* form);
 // larger, it scrolls in a frame of its own; it is placed inside the work area. Once the
 // window manager has framed it and it is kept inside, the window (its frame where it
 // scrolls) carries kPlacedOnScreen.
-// It is fitted again whenever its screen changes size, work area or scaling, and when it
-// moves to another screen (RefitToScreen).
+// It is fitted again whenever its screen changes size, work area or scaling, when it moves
+// to another screen, and when it shows another page (RefitToScreen).
 void FitToScreen(Form* window);
 inline constexpr const char* kPlacedOnScreen = "placedOnScreen";
 

@@ -3,17 +3,20 @@
 // own still too large for its screen scrolls in a frame of its own, with its title, owner
 // and modality, its keys and its closing as before.
 #include "support/Fixture.h"
+#include "support/Layout.h"
 
 #include "platform/widgets/DropDown.h"
 #include "platform/widgets/Fitting.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 
 using namespace testsupport;
 
@@ -37,14 +40,23 @@ struct Column {
 }  // namespace
 
 // What a band may take, in a table of layouts: a grid alone; two grids side by side that
-// shrink together; a button beside a grid that ends the band above it; a frame holding a
-// list beside the grid, cut through its own gap; a hidden cell box over the grid left alone.
+// shrink together; a button beside a grid, which the grid's own column passes; a frame
+// holding a list beside the grid, cut through its own gap; a hidden cell box over the grid
+// left alone; a column beside the grid with nothing to give and lower than it, which keeps
+// the window's height while the grid's column still gives its rows (a status bar across
+// the bottom keeps to its edge); a stack beside the grid whose page behind holds buttons
+// down its height, which count for nothing. In a window that cannot fit, every list gives
+// all its spare rows and what is below it in its column moves up as far.
 TEST(FittingTest, GridsGiveUpRowsWhereABandCutsNothingElse)
 {
     struct Case {
         const char* name;
         std::function<QWidget*(QWidget* window)> beside;  // what stands beside the grid (may be null)
-        int expectGiven;
+        int expectGiven;  // of the window's height
+    };
+    const auto buttonsDown = [](QWidget* holder, int height) {
+        for (int y = 0; y + 30 <= height; y += 36)
+            (new QPushButton(QStringLiteral("设置"), holder))->setGeometry(5, y, 80, 30);
     };
     const Case cases[] = {
         {"alone", [](QWidget*) { return nullptr; }, 400 - kLeast},
@@ -61,8 +73,7 @@ TEST(FittingTest, GridsGiveUpRowsWhereABandCutsNothingElse)
              b->setGeometry(200, 300, 80, 30);
              return b;
          },
-         // The band above it moves it up with the rest, the band below it takes what is left.
-         400 - kLeast - 30},
+         400 - kLeast},
         {"a frame beside with a list in it",
          [](QWidget* w) {
              auto* frame = new QFrame(w);
@@ -71,14 +82,36 @@ TEST(FittingTest, GridsGiveUpRowsWhereABandCutsNothingElse)
              list->setGeometry(5, 5, 180, 390);
              return frame;
          },
-         // The list gives its spare rows, the frame the margin below the list too.
-         400 - kLeast - 5},
+         400 - kLeast},
         {"a hidden cell box over the grid",
          [](QWidget* w) {
              auto* box = new QPushButton(w);
              box->setGeometry(20, 200, 60, 20);
              box->hide();
              return box;
+         },
+         400 - kLeast},
+        {"a lower column of buttons beside, a status bar below",
+         [&](QWidget* w) {
+             auto* frame = new QFrame(w);
+             frame->setGeometry(200, 10, 190, 440);
+             buttonsDown(frame, 440);
+             new StatusBar(w);
+             return frame;
+         },
+         0},
+        {"a stack beside, buttons on its page behind",
+         [&](QWidget* w) {
+             auto* pages = new QStackedWidget(w);
+             pages->setGeometry(200, 10, 190, 400);
+             auto* shown = new QWidget;
+             (new ListBox(shown))->setGeometry(5, 5, 180, 390);
+             auto* behind = new QWidget;
+             behind->resize(190, 400);
+             buttonsDown(behind, 400);
+             pages->addWidget(shown);
+             pages->addWidget(behind);
+             return pages;
          },
          400 - kLeast},
     };
@@ -89,19 +122,29 @@ TEST(FittingTest, GridsGiveUpRowsWhereABandCutsNothingElse)
         QWidget* beside = c.beside(col.window);
         col.window->show();
         const int saveAt = col.save->y();
+        const QSize besideWas = beside ? beside->size() : QSize();
         const int given = GiveUpHeight(col.window, 1000);
         EXPECT_EQ(given, c.expectGiven);
-        EXPECT_EQ(col.grid->height(), 400 - given);
-        EXPECT_EQ(col.save->y(), saveAt - given) << "what is below moves up as far";
+        EXPECT_EQ(col.grid->height(), kLeast);
+        EXPECT_EQ(col.save->y(), saveAt - (400 - kLeast)) << "what is below in its column moves up as far";
         if (auto* g = qobject_cast<FlexGrid*>(beside))
-            EXPECT_EQ(g->height(), 400 - given);
+            EXPECT_EQ(g->height(), kLeast);
         if (beside && !beside->isVisibleTo(col.window))
             EXPECT_EQ(beside->y(), 200) << "a hidden box over the grid stays where its cell is";
+        if (c.expectGiven == 0)
+            EXPECT_EQ(beside->geometry(), QRect(QPoint(200, 10), besideWas)) << "a column with nothing to give stays";
+        for (QListWidget* list : col.window->findChildren<QListWidget*>())
+            if (list->isVisibleTo(col.window))
+                EXPECT_EQ(list->height(), kLeast);
         EXPECT_EQ(HeightLeftToGive(col.window), 0);
+        const QStringList cut = CutControls(col.window);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
         // Given back whole as the room grows again.
-        EXPECT_EQ(GiveUpHeight(col.window, -1000), -given);
+        GiveUpHeight(col.window, -1000);
         EXPECT_EQ(col.grid->height(), 400);
         EXPECT_EQ(col.save->y(), saveAt);
+        if (beside)
+            EXPECT_EQ(beside->size(), besideWas);
         delete col.window;
     }
 }
