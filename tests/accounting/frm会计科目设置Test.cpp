@@ -14,7 +14,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm会计科目设置;
 
 class ChartTest : public DbTest {
 protected:
@@ -31,13 +30,13 @@ protected:
         subject("660201", "差旅费", "6602");
         subject("660202", "办公费", "6602");
     }
-    Window* open()
+    frm会计科目设置* open()
     {
-        Window* w = OpenForm<Window>();
+        frm会计科目设置* w = OpenForm<frm会计科目设置>();
         w->activateWindow();
         return w;
     }
-    static void click(Window* w, const QString& code) { ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$" + code)); }
+    static void click(frm会计科目设置* w, const QString& code) { ClickNode(w->TreeView1, w->TreeView1->NodeByKey("$" + code)); }
     static QString text(QLineEdit* box) { return box->text(); }
     QString stored(const QString& code, const QString& column)
     {
@@ -61,7 +60,7 @@ TEST_F(ChartTest, OpensFromItsCommandOnTheDemoChartShowingNothing)
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
     EXPECT_EQ(b->placement, Placement::Child);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<frm会计科目设置*>(b->open());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), "会计科目设置");
     EXPECT_EQ(w->TreeView1->Count(), count("财务科目"));
@@ -88,7 +87,7 @@ TEST_F(ChartTest, ShowingASubjectFillsTheBoxesAndThePanelAndNullBitsShowUnticked
 {
     loadDemo();
     exec("UPDATE 财务科目 SET 预算 = NULL, 非预算 = NULL, 其他 = NULL, 支出项 = NULL, 备注 = NULL WHERE 科目代号 = '660201'");
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "660201");
     EXPECT_EQ(text(w->Text1[0]), "660201");
     EXPECT_EQ(text(w->Text1[1]), "差旅费");
@@ -122,7 +121,7 @@ TEST_F(ChartTest, ShowingASubjectFillsTheBoxesAndThePanelAndNullBitsShowUnticked
 TEST_F(ChartTest, SaveChecksComeInOrderAndADuplicateCodeIsRefused)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     Click(w->comAdd);
     EXPECT_EQ(w->comAdd->text(), "取消");
     struct Case {
@@ -156,7 +155,7 @@ TEST_F(ChartTest, SaveChecksComeInOrderAndADuplicateCodeIsRefused)
 TEST_F(ChartTest, ACommittedCodeIsCheckedAtTheSaveAsTheKeyWouldCheckIt)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     Activate(w);
     struct Case {
         QString code, message, stored;
@@ -198,7 +197,7 @@ TEST_F(ChartTest, AStoredCodeOutsideTheRuleStillSavesUnchanged)
     smallChart();
     subject("A01", "外部科目");
     subject("１２３", "全角科目");
-    Window* w = open();
+    frm会计科目设置* w = open();
     Activate(w);
     for (const QString code : {"A01", "１２３"}) {
         SCOPED_TRACE(code.toStdString());
@@ -216,7 +215,7 @@ TEST_F(ChartTest, AStoredCodeOutsideTheRuleStillSavesUnchanged)
 TEST_F(ChartTest, TopLevelAddAsksToGoOnAndNoReturnsToViewMode)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     Click(w->comAdd);
     Type(w->Text1[0], "2221");
     Type(w->Text1[1], "应交税费");
@@ -258,7 +257,7 @@ TEST_F(ChartTest, TopLevelAddAsksToGoOnAndNoReturnsToViewMode)
 TEST_F(ChartTest, ChildAddPrefillsTheParentCodeAndStoresTheChildUnderTheClickedParent)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "6602");
     w->Check1->setChecked(true);
     EXPECT_EQ(text(w->Text1[0]), "6602");
@@ -305,7 +304,7 @@ TEST_F(ChartTest, ChildAddPrefillsTheParentCodeAndStoresTheChildUnderTheClickedP
 
 TEST_F(ChartTest, AnEmptyChartRefusesAChildAndAddsATopLevelSubject)
 {
-    Window* w = open();
+    frm会计科目设置* w = open();
     Click(w->comAdd);
     w->Check1->setChecked(true);
     EXPECT_EQ(msgs->texts(), QStringList({"请在科目列表框中选择要添加的下级科目科目!"}));
@@ -329,7 +328,7 @@ TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheNeighbourAfterAL
 {
     smallChart();
     exec("INSERT INTO 科目类别 (类别, 税额科目, 终止) VALUES ('差旅费', '660202', 0)");
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "6602");
     Click(w->comDel);
     EXPECT_EQ(msgs->last(), "你所选择的科目有下级科目不能删除，请删除了全部下级科目后再删除");
@@ -374,7 +373,7 @@ TEST_F(ChartTest, DeleteRefusesParentsAndUsedSubjectsAndShowsTheNeighbourAfterAL
 TEST_F(ChartTest, DeletingTheLastSubjectLeavesEmptyBoxesAndNothingToDelete)
 {
     subject("1001", "库存现金");
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "1001");
     Click(w->comDel);
     EXPECT_EQ(w->TreeView1->Count(), 0);
@@ -387,7 +386,7 @@ TEST_F(ChartTest, DeletingTheLastSubjectLeavesEmptyBoxesAndNothingToDelete)
 TEST_F(ChartTest, AnEditNeverRetitlesAVanishedSubjectNorChangesACode)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     // Right after opening nothing is selected: 确定 refuses instead of failing.
     Type(w->Text1[0], "1001");
     Type(w->Text1[1], "现金");
@@ -420,7 +419,7 @@ TEST_F(ChartTest, AnEditNeverRetitlesAVanishedSubjectNorChangesACode)
 
 TEST_F(ChartTest, KeyNumAdmitsTheCharactersOfACode)
 {
-    Window* w = open();
+    frm会计科目设置* w = open();
     struct Case {
         QString typed, shown;
     };
@@ -455,7 +454,7 @@ TEST_F(ChartTest, KeyNumAdmitsTheCharactersOfACode)
 TEST_F(ChartTest, NewCategoryIsStoredActiveWithItsTaxSubjectAndLinked)
 {
     loadDemo();
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "660302");
     EXPECT_TRUE(w->Frame2->isEnabled());
     Click(w->Command3);
@@ -482,7 +481,7 @@ TEST_F(ChartTest, NewCategoryIsStoredActiveWithItsTaxSubjectAndLinked)
 TEST_F(ChartTest, CategoryPanelChecksAndTheNormalSave)
 {
     loadDemo();
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "660202");  // 办公费, tax 22210101
     // An existing name in new-category mode is refused; the panel stays in new-category
     // mode, the name open for the keys that mend it.
@@ -529,7 +528,7 @@ TEST_F(ChartTest, CategoryPanelChecksAndTheNormalSave)
 TEST_F(ChartTest, RemovingTheCategoryNullsOnlyTheSubjectsCategory)
 {
     loadDemo();
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "660201");
     msgs->answer(vb::vbNo);
     Click(w->Command7);
@@ -558,7 +557,7 @@ TEST_F(ChartTest, TheActiveTreeFollowsEachSaveAndDeleteInPlace)
     subject("7001", "待归属", "70");  // its parent is not there yet: shown at the top level
     subject("1002", "已终止");
     exec("UPDATE 财务科目 SET 终止日期 = '2024-01-01 00:00:00' WHERE 科目代号 = '1002'");
-    Window* w = open();
+    frm会计科目设置* w = open();
     auto shape = [](QTreeWidget* t) {
         QStringList out;
         std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* n, const QString& indent) {
@@ -621,7 +620,7 @@ QString Highlighted(TreeView* tree)
 TEST_F(ChartTest, NoNodeStaysHighlightedWhileTheBoxesShowNoSubject)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "6602");
     EXPECT_EQ(Highlighted(w->TreeView1), "$6602");
     // 一级新增, a code, a name, a note and ticks typed, then 取消: the boxes drop the
@@ -670,7 +669,7 @@ TEST_F(ChartTest, AnotherAdministratorsChangesAreSaidAndNothingHalfWritten)
 {
     smallChart();
     OtherAdmin other(dbPath());
-    Window* w = open();
+    frm会计科目设置* w = open();
 
     // A code stored between the check and the insert: the window's message, the entry stays.
     Click(w->comAdd);
@@ -730,7 +729,7 @@ TEST_F(ChartTest, AnotherAdministratorsChangesAreSaidAndNothingHalfWritten)
 TEST_F(ChartTest, TabWalksTheBoxesInTheirOrder)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     Activate(w);
     auto walk = [&](QWidget* from, const QList<QList<QWidget*>>& order) {
         from->setFocus();
@@ -759,7 +758,7 @@ TEST_F(ChartTest, ThePanelNeitherStoresANameTwiceNorLinksAGoneSubject)
 {
     loadDemo();
     OtherAdmin other(dbPath());
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "660302");
     Click(w->Command3);
     Type(w->Text3[0], "利息费");
@@ -794,7 +793,7 @@ TEST_F(ChartTest, ThePanelNeitherStoresANameTwiceNorLinksAGoneSubject)
 TEST_F(ChartTest, ThePanelRefusesEveryStoredNameOfANewCategory)
 {
     loadDemo();
-    Window* w = open();
+    frm会计科目设置* w = open();
     click(w, "660302");
     Click(w->Command3);
     Type(w->Text3[0], "通讯费 ");
@@ -816,7 +815,7 @@ TEST_F(ChartTest, ThePanelRefusesEveryStoredNameOfANewCategory)
 TEST_F(ChartTest, KeysChoosingAParentKeepTheFocusInTheTree)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     Activate(w);
     click(w, "1001");
     w->Check1->setChecked(true);
@@ -841,7 +840,7 @@ TEST_F(ChartTest, KeysChoosingAParentKeepTheFocusInTheTree)
 TEST_F(ChartTest, AfterADeleteTheKeysAreOnTheTree)
 {
     smallChart();
-    Window* w = open();
+    frm会计科目设置* w = open();
     Activate(w);
     click(w, "660202");
     w->comDel->setFocus();

@@ -8,7 +8,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm会计科目转换;
 
 class ConversionTest : public DbTest {
 protected:
@@ -26,21 +25,21 @@ protected:
         exec("INSERT INTO 票据科目转换 (发票科目代号, 发票科目名称, 会计科目代号, 会计科目名称, 备注) VALUES (?, ?, ?, ?, ?)",
              {code, name, subject, subjectName, remark});
     }
-    Window* open()
+    frm会计科目转换* open()
     {
         // No command opens it: it is opened as the main window opens a child.
-        Window* w = OpenForm<Window>();
+        frm会计科目转换* w = OpenForm<frm会计科目转换>();
         w->activateWindow();
         return w;
     }
-    static void select(Window* w, int row) { ClickItemAt(w, row); }
-    static void ClickItemAt(Window* w, int row)
+    static void select(frm会计科目转换* w, int row) { ClickItemAt(w, row); }
+    static void ClickItemAt(frm会计科目转换* w, int row)
     {
         QListWidgetItem* item = w->List1->item(row);
         w->List1->scrollToItem(item);
         QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(item).center());
     }
-    static QString boxes(Window* w)
+    static QString boxes(frm会计科目转换* w)
     {
         return w->Text1->text() + "|" + w->Text2->text() + "|" + w->Text3->text() + "|" + w->Text4->toPlainText();
     }
@@ -52,7 +51,7 @@ TEST_F(ConversionTest, OpensOnTheDemoRowsShowingTheFirstInCodeOrder)
     exec("DELETE FROM 财务科目");  // the demo company brings its own chart
     loadDemo();
     EXPECT_EQ(FindWindowBinding("会计科目转换"), nullptr);
-    Window* w = open();
+    frm会计科目转换* w = open();
     EXPECT_EQ(w->Caption(), "会计科目转换");
     EXPECT_EQ(ListTexts(w->List1), QStringList({"01 物业管理费", "02 停车费", "03 有偿服务费", "10 代收水电费"}));
     EXPECT_EQ(w->List1->currentRow(), 0);
@@ -67,7 +66,7 @@ TEST_F(ConversionTest, OpensOnTheDemoRowsShowingTheFirstInCodeOrder)
 TEST_F(ConversionTest, SaveChecksComeInOrderAndAnAddStaysInAddMode)
 {
     entry("9", "九", "1001", "库存现金");
-    Window* w = open();
+    frm会计科目转换* w = open();
     Click(w->Command1);
     EXPECT_EQ(w->Command1->text(), "取消");
     EXPECT_EQ(boxes(w), "|||");
@@ -131,7 +130,7 @@ TEST_F(ConversionTest, SaveChecksComeInOrderAndAnAddStaysInAddMode)
 TEST_F(ConversionTest, ASecondEntryWithATakenCodeIsRefused)
 {
     entry("F01", "物业费", "600101", "物业管理费收入");
-    Window* w = open();
+    frm会计科目转换* w = open();
     Click(w->Command1);
     for (const QString& code : {QString("F01"), QString("f01"), QString(" F01 ")}) {
         SCOPED_TRACE(code.toStdString());
@@ -161,7 +160,7 @@ TEST_F(ConversionTest, ASecondEntryWithATakenCodeIsRefused)
 TEST_F(ConversionTest, AFullWidthCodeIsTheHalfWidthCodeMeant)
 {
     entry("F01", "物业费", "600101", "物业管理费收入");
-    Window* w = open();
+    frm会计科目转换* w = open();
     Click(w->Command1);
     struct Case {
         QString code, message;
@@ -189,7 +188,7 @@ TEST_F(ConversionTest, ModifyOrDeleteOfAnEntryRemovedElsewhereSaysNothingWasWrit
 {
     entry("01", "物业费", "600101", "物业管理费收入");
     entry("02", "停车费", "600102", "停车费收入");
-    Window* w = open();
+    frm会计科目转换* w = open();
     exec("DELETE FROM 票据科目转换 WHERE 发票科目代号='01'");
     Type(w->Text2, "改名");
     Click(w->Command2);
@@ -210,7 +209,7 @@ TEST_F(ConversionTest, ChoosingAnEntryDeletedElsewhereReadsTheListAgain)
 {
     entry("01", "物业费", "600101", "物业管理费收入");
     entry("02", "停车费", "600102", "停车费收入");
-    Window* w = open();
+    frm会计科目转换* w = open();
     exec("DELETE FROM 票据科目转换 WHERE 发票科目代号='02'");
     select(w, 1);
     EXPECT_EQ(msgs->texts(), QStringList({"该发票科目已被删除!"}));
@@ -226,7 +225,7 @@ TEST_F(ConversionTest, ModifyAndDeleteActOnTheChosenEntryEvenBesideItsDuplicate)
     entry("01", "物业费", "600101", "物业管理费收入");
     entry("01", "物业费(商业)", "600101", "物业管理费收入");
     entry("02", "停车费", "600102", "停车费收入");
-    Window* w = open();
+    frm会计科目转换* w = open();
     select(w, 1);
     EXPECT_EQ(boxes(w), "01|物业费(商业)|600101 物业管理费收入|");
     Type(w->Text2, "商业物业费");
@@ -259,7 +258,7 @@ TEST_F(ConversionTest, ARowWithNullNameOrRemarkShowsEmpty)
 {
     entry("01", "物业费", "600101", "物业管理费收入", "旧备注");
     entry("05", Db::Null(), "6051", "其他业务收入", Db::Null());
-    Window* w = open();
+    frm会计科目转换* w = open();
     select(w, 1);
     EXPECT_TRUE(msgs->shown().isEmpty());
     EXPECT_EQ(boxes(w), "05||6051 其他业务收入|");
@@ -270,7 +269,7 @@ TEST_F(ConversionTest, ThePickerWritesTheChosenSubjectIntoTheSubjectBoxInAnyMode
 {
     exec("DELETE FROM 财务科目");  // the demo company brings its own chart
     loadDemo();
-    Window* w = open();
+    frm会计科目转换* w = open();
     // It opens on the subject the box holds.
     select(w, 0);
     ASSERT_EQ(w->Text3->text(), "600101 物业管理费收入");

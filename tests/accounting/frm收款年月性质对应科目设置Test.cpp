@@ -8,7 +8,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm收款年月性质对应科目设置;
 
 class PeriodMappingTest : public DbTest {
 protected:
@@ -26,13 +25,13 @@ protected:
         exec("INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) VALUES (?, ?, ?, ?)",
              {item, name, nature, subject});
     }
-    Window* open()
+    frm收款年月性质对应科目设置* open()
     {
-        Window* w = OpenForm<Window>();
+        frm收款年月性质对应科目设置* w = OpenForm<frm收款年月性质对应科目设置>();
         w->activateWindow();
         return w;
     }
-    static void chooseClass(Window* w, const QString& c)
+    static void chooseClass(frm收款年月性质对应科目设置* w, const QString& c)
     {
         const int i = w->Combo2->findText(c);
         w->Combo2->setCurrentIndex(i);
@@ -45,7 +44,7 @@ protected:
             out << box->itemText(i);
         return out;
     }
-    static QStringList grid(Window* w)
+    static QStringList grid(frm收款年月性质对应科目设置* w)
     {
         QStringList out;
         for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r) {
@@ -56,7 +55,7 @@ protected:
         }
         return out;
     }
-    static void fill(Window* w, int item, int nature, const QString& code, const QString& name)
+    static void fill(frm收款年月性质对应科目设置* w, int item, int nature, const QString& code, const QString& name)
     {
         w->Combo1->setCurrentIndex(item);
         if (nature >= 0)
@@ -77,7 +76,7 @@ TEST_F(PeriodMappingTest, OpensEmptyInAddModeAndListsTheItemsAndMappingsOfAClass
     const WindowBinding* b = FindWindowBinding("收费年月性质对应科目设置");
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<frm收款年月性质对应科目设置*>(b->open());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), "收款年月性质对应科目设置");
     EXPECT_EQ(items(w->Combo2), QStringList({"日常收费", "停车收费", "装修收费", "进户收费", "代收费", "其它", "分等收费", "押金"}));
@@ -121,7 +120,7 @@ TEST_F(PeriodMappingTest, AMappingWhoseItemIsGoneIsListedMarkedAndCanBeRemoved)
     mapping("99", "已删项目", "收当年", "600101");
     mapping("2", "物业费", Db::Null(), "600101");
     mapping("2", "物业费", "收当年", "600101");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "停车收费");
     EXPECT_EQ(grid(w), QStringList({"停车费|收当年|600102|停车费收入|3", "99 （已删除）|收当年|600101|物业管理费收入|99"}));
     ClickCell(w->MSFlexGrid1, 1, 1);
@@ -152,7 +151,7 @@ TEST_F(PeriodMappingTest, AMappingWhoseItemIsGoneIsListedMarkedAndCanBeRemoved)
 
 TEST_F(PeriodMappingTest, SaveChecksComeInOrder)
 {
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     struct Case {
         int item, nature;
@@ -180,7 +179,7 @@ TEST_F(PeriodMappingTest, SaveChecksComeInOrder)
 
 TEST_F(PeriodMappingTest, AnAddedMappingIsChosenNewAddsTheNextNatureAndADuplicatePairIsRefused)
 {
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     fill(w, 0, 0, "600101", "物业管理费收入");
     Click(w->Command2);
@@ -239,7 +238,7 @@ TEST_F(PeriodMappingTest, AnAddedMappingIsChosenNewAddsTheNextNatureAndADuplicat
 TEST_F(PeriodMappingTest, ASaveShowsTheSubjectAsStoredNotAsTyped)
 {
     mapping("3", "停车费", "收当年", "600101");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "停车收费");
     struct Case {
         const char* what;
@@ -270,7 +269,7 @@ TEST_F(PeriodMappingTest, ASaveShowsTheSubjectAsStoredNotAsTyped)
 // A subject code typed in full-width forms is the subject meant.
 TEST_F(PeriodMappingTest, AFullWidthSubjectCodeIsTheSubjectMeant)
 {
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     fill(w, 0, 0, "６００１Ｏ１", "物业管理费收入");
     Click(w->Command2);
@@ -287,7 +286,7 @@ TEST_F(PeriodMappingTest, AChangeIntoAPairThatExistsIsRefusedAndAChangeOfAGoneRo
 {
     mapping("2", "物业费", "收历年", "600101");
     mapping("2", "物业费", "收当年", "600102");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     ClickCell(w->MSFlexGrid1, 1, 1);  // (2, 收历年)
     w->Option1[1]->setChecked(true);
@@ -336,7 +335,7 @@ TEST_F(PeriodMappingTest, SwitchingTheClassAwayAndBackShowsNoUnhighlightedMappin
     mapping("2", "物业费", "收历年", "600101");
     mapping("10", "电梯费", "收当年", "600102");
     mapping("3", "停车费", "收当年", "600102");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     ClickCell(w->MSFlexGrid1, 1, 1);  // (10, 收当年)
     ASSERT_EQ(w->Combo1->currentText(), "10 电梯费");
@@ -370,7 +369,7 @@ TEST_F(PeriodMappingTest, SwitchingTheClassAwayAndBackShowsNoUnhighlightedMappin
 TEST_F(PeriodMappingTest, SelectingAMappingFindsItsOwnItemEvenBesideOneOfTheSameName)
 {
     mapping("11", "物业费", "收当年", "600101");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     ClickCell(w->MSFlexGrid1, 1, 1);
     EXPECT_EQ(w->Combo1->currentText(), "11 物业费");
@@ -384,7 +383,7 @@ TEST_F(PeriodMappingTest, DeleteRemovesTheChosenMappingAfterAQuestion)
 {
     mapping("2", "物业费", "收当年", "600101");
     mapping("2", "物业费", "收历年", "600101");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     ClickCell(w->MSFlexGrid1, 2, 1);
     msgs->answer(vb::vbNo);
@@ -400,7 +399,7 @@ TEST_F(PeriodMappingTest, DeleteRemovesTheChosenMappingAfterAQuestion)
 
 TEST_F(PeriodMappingTest, ThePickerFillsBothBoxesAndCancelWritesNothing)
 {
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     modal->then([](QWidget* p) {
         auto* picker = dynamic_cast<frm会计科目浏览*>(p);
         ASSERT_TRUE(picker);
@@ -429,7 +428,7 @@ TEST_F(PeriodMappingTest, DemoMappingsOpenFromTheMenu)
     exec("DELETE FROM SetupSFXM");
     exec("DELETE FROM 财务科目");
     loadDemo();
-    auto* w = dynamic_cast<Window*>(FindWindowBinding("收费年月性质对应科目设置")->open());
+    auto* w = dynamic_cast<frm收款年月性质对应科目设置*>(FindWindowBinding("收费年月性质对应科目设置")->open());
     chooseClass(w, "日常收费");
     EXPECT_GE(w->MSFlexGrid1->Rows() - 1, 3);
     EXPECT_TRUE(msgs->shown().isEmpty());
@@ -440,7 +439,7 @@ TEST_F(PeriodMappingTest, AListedClassShowsNoMappingAndAChangeWritesOnlyTheOneSh
     mapping("2", "物业费", "收当年", "600101");
     mapping("10", "电梯费", "收历年", "600102");
     mapping("3", "停车费", "收当年", "600102");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     EXPECT_EQ(HighlightedRow(w->MSFlexGrid1), -1);
     ClickCell(w->MSFlexGrid1, 1, 1);
@@ -473,7 +472,7 @@ TEST_F(PeriodMappingTest, AnItemWhoseCodeHasABlankBeforeItIsAnotherItem)
 {
     exec("INSERT INTO SetupSFXM (DH, XM, 收费类别) VALUES (' 1', '绿化非', '日常收费'), ('1', '物业管理费', '日常收费')");
     mapping("1", "物业管理费", "收当年", "600101");
-    Window* w = open();
+    frm收款年月性质对应科目设置* w = open();
     chooseClass(w, "日常收费");
     const int green = w->Combo1->findData(" 1");
     ASSERT_GE(green, 0);

@@ -8,7 +8,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm收费方式设置;
 
 class PaymentMethodTest : public DbTest {
 protected:
@@ -23,13 +22,13 @@ protected:
         exec("INSERT INTO 收款方式列表 (收款方式, 手续费, 费率, 对应科目, 备注) VALUES (?, ?, ?, ?, ?)",
              {name, fee, rate, subject, remark});
     }
-    Window* open()
+    frm收费方式设置* open()
     {
-        Window* w = OpenForm<Window>();
+        frm收费方式设置* w = OpenForm<frm收费方式设置>();
         w->activateWindow();
         return w;
     }
-    static QStringList row(Window* w, int r)
+    static QStringList row(frm收费方式设置* w, int r)
     {
         QStringList out;
         for (int c = 0; c < 6; ++c)
@@ -57,7 +56,7 @@ TEST_F(PaymentMethodTest, OpensFromItsCommandListingByIdWithSubjectTexts)
     const WindowBinding* b = FindWindowBinding("收费方式设置");
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<frm收费方式设置*>(b->open());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), "收款方式设置");
     EXPECT_EQ(w->MSFlexGrid2->Rows(), 4);
@@ -82,7 +81,7 @@ TEST_F(PaymentMethodTest, OpensFromItsCommandListingByIdWithSubjectTexts)
 TEST_F(PaymentMethodTest, AddWithAFeeStoresRateAndSubjectCodeAndSelectsTheSavedRow)
 {
     method("现金", 0, Db::Null(), Db::Null());
-    Window* w = open();
+    frm收费方式设置* w = open();
     Click(w->Command1);
     EXPECT_EQ(w->Command1->text(), "取消");
     EXPECT_TRUE(w->Command2->isEnabled());
@@ -155,7 +154,7 @@ TEST_F(PaymentMethodTest, ModifyWritesFeeAndRemarkByIdAndNeverTheName)
 {
     method("POS刷卡", 1, 0.6, "660301");
     method("网银", 1, 0.3, "660301");
-    Window* w = open();
+    frm收费方式设置* w = open();
     ClickCell(w->MSFlexGrid2, 1, 1);
     EXPECT_EQ(w->Text1[0]->text(), "POS刷卡");
     EXPECT_TRUE(w->Check1->isChecked());
@@ -185,7 +184,7 @@ TEST_F(PaymentMethodTest, DeleteAsksAndShowsTheLastRowOrNothing)
 {
     method("现金", 0, Db::Null(), Db::Null());
     method("支票", 0, Db::Null(), Db::Null());
-    Window* w = open();
+    frm收费方式设置* w = open();
     ClickCell(w->MSFlexGrid2, 1, 1);
     msgs->answer(vb::vbNo);
     Click(w->Command3);
@@ -211,7 +210,7 @@ TEST_F(PaymentMethodTest, AMethodRemovedElsewhereIsNeitherChangedNorDeletedWithS
 {
     method("现金", 0, Db::Null(), Db::Null());
     method("支票", 0, Db::Null(), Db::Null());
-    Window* w = open();
+    frm收费方式设置* w = open();
     ClickCell(w->MSFlexGrid2, 1, 1);
     exec("DELETE FROM 收款方式列表 WHERE 收款方式='现金'");
     Type(w->Text1[3], "备注");
@@ -231,7 +230,7 @@ TEST_F(PaymentMethodTest, NoRowStaysHighlightedWhileTheBoxesShowNoMethod)
 {
     method("现金", 0, Db::Null(), Db::Null());
     method("支票", 0, Db::Null(), Db::Null());
-    Window* w = open();
+    frm收费方式设置* w = open();
     ClickCell(w->MSFlexGrid2, 2, 1);
     EXPECT_EQ(HighlightedRow(w->MSFlexGrid2), 2);
     Click(w->Command1);  // 新增
@@ -277,7 +276,7 @@ TEST_F(PaymentMethodTest, NoRowStaysHighlightedWhileTheBoxesShowNoMethod)
 TEST_F(PaymentMethodTest, ANameAddedElsewhereMeanwhileIsRefusedAsListed)
 {
     method("现金", 0, Db::Null(), Db::Null());
-    Window* w = open();
+    frm收费方式设置* w = open();
     OtherAdmin other(dbPath());
     other.exec("insert into 收款方式列表 (收款方式, 手续费) values ('POS', 0)");
     Click(w->Command1);  // 新增
@@ -304,7 +303,7 @@ TEST_F(PaymentMethodTest, DemoMethodsOpenFromTheMenu)
 {
     exec("DELETE FROM 财务科目");
     loadDemo();
-    auto* w = dynamic_cast<Window*>(FindWindowBinding("收费方式设置")->open());
+    auto* w = dynamic_cast<frm收费方式设置*>(FindWindowBinding("收费方式设置")->open());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->MSFlexGrid2->Rows() - 1, count("收款方式列表"));
     EXPECT_EQ(w->MSFlexGrid2->TextMatrix(1, 1), "现金");

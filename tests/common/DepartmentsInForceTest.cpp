@@ -45,7 +45,7 @@ struct Department {
 
 // One window: the gestures that fill in a save naming the departments (lapse() runs where
 // another console ends or deletes them, after the window read its tree) and press it.
-struct Case {
+struct DepartmentCase {
     const char* name;
     bool several;  // stores several departments in one save
     QString table;
@@ -54,7 +54,7 @@ struct Case {
     std::function<void(DepartmentsInForce*, const QVector<Department>&, const std::function<void()>& lapse)> act;
 };
 
-QVector<Case> Cases()
+QVector<DepartmentCase> DepartmentCases()
 {
     using T = DepartmentsInForce;
     using Ds = QVector<Department>;
@@ -249,7 +249,7 @@ TEST_F(DepartmentsInForce, ASaveRefusesADepartmentEndedOrDeletedAtAnotherConsole
 {
     const Department ended{"4", "41"};   // 工程部, 工程部经理 (刘洋)
     const Department deleted{"9", "91"};  // 滨江花园管理处, its 主任 (何军)
-    for (const Case& c : Cases()) {
+    for (const DepartmentCase& c : DepartmentCases()) {
         const QVector<QVector<Department>> tries =
             c.several ? QVector<QVector<Department>>{{ended, deleted}} : QVector<QVector<Department>>{{ended}, {deleted}};
         for (const QVector<Department>& ds : tries) {

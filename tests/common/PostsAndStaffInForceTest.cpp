@@ -48,14 +48,14 @@ const Lapsing Lapses[] = {
 
 // One window storing post 41 of department 4: the gestures up to its save, lapse() where the
 // other console acts. A window with its own words for a post moved says them instead.
-struct Case {
+struct PostCase {
     const char* name;
     QString table;
     QString movedSays;  // empty: the common words
     std::function<void(PostsAndStaffInForce*, const std::function<void()>& lapse)> act;
 };
 
-QVector<Case> Cases()
+QVector<PostCase> PostCases()
 {
     using T = PostsAndStaffInForce;
     using Lapse = std::function<void()>;
@@ -180,7 +180,7 @@ QVector<Case> Cases()
 // post and why, and nothing of its table changes.
 TEST_F(PostsAndStaffInForce, ASaveRefusesAPostDeletedMovedOrEndedAtAnotherConsole)
 {
-    for (const Case& c : Cases()) {
+    for (const PostCase& c : PostCases()) {
         for (const Lapsing& l : Lapses) {
             SCOPED_TRACE(std::string(c.name) + ": " + l.sql);
             const QString before = dump(c.table);

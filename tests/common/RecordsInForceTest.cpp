@@ -50,7 +50,7 @@ void ClickItem(QListWidget* list, const QString& text)
 
 // One window naming a record: the gestures up to its save, lapse() where the other console
 // ends or deletes the record, then the save.
-struct Case {
+struct RecordCase {
     const char* name;
     QString table;  // what must not change (the rows of a table)
     const char* lapse;
@@ -58,7 +58,7 @@ struct Case {
     std::function<void(RecordsInForce*, const std::function<void()>& lapse)> act;
 };
 
-QVector<Case> Cases()
+QVector<RecordCase> RecordCases()
 {
     using T = RecordsInForce;
     using Lapse = std::function<void()>;
@@ -216,7 +216,7 @@ QVector<Case> Cases()
 // changes.
 TEST_P(RecordsInForceAtSave, RefusesARecordEndedOrDeletedAtAnotherConsole)
 {
-    const Case c = Cases().at(GetParam());
+    const RecordCase c = RecordCases().at(GetParam());
     SCOPED_TRACE(c.name);
     const QString before = dump(c.table);
     msgs->clear();
@@ -227,8 +227,8 @@ TEST_P(RecordsInForceAtSave, RefusesARecordEndedOrDeletedAtAnotherConsole)
     EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, RecordsInForceAtSave, ::testing::Range(0, int(Cases().size())),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Case" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryWindow, RecordsInForceAtSave, ::testing::Range(0, int(RecordCases().size())),
+                         [](const ::testing::TestParamInfo<int>& info) { return "RecordCase" + std::to_string(info.param); });
 
 // A record a row holds already, ended since, stays with the row's other changes: the
 // subject of an item, the category of a path.

@@ -18,7 +18,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frmXZ文件模板设置;
 
 class PageTemplateTest : public DbTest {
 protected:
@@ -38,7 +37,7 @@ protected:
     }
 
     // Opens the template window of a name from the hub's 文档模板 and runs body inside it.
-    void inWindow(const QString& number, const std::function<void(Window*)>& body)
+    void inWindow(const QString& number, const std::function<void(frmXZ文件模板设置*)>& body)
     {
         auto* hub = OpenForm<FrmXZ文件类型及名称设置>();
         const QString type = scalar("select 文件类型 from XZ文件名称 where 文件编号=?", {number}).toString();
@@ -51,7 +50,7 @@ protected:
         bool ran = false;
         modal->then([&](QWidget* child) {
             ran = true;
-            auto* w = dynamic_cast<Window*>(child);
+            auto* w = dynamic_cast<frmXZ文件模板设置*>(child);
             ASSERT_TRUE(w);
             body(w);
         });
@@ -85,7 +84,7 @@ protected:
 
 TEST_F(PageTemplateTest, ANameWithoutTemplateOpensInRtfModeAndSavesTheEditorsRtf)
 {
-    inWindow("XZ003", [&](Window* w) {
+    inWindow("XZ003", [&](frmXZ文件模板设置* w) {
         EXPECT_EQ(w->Tag, QString::number(nameId("XZ003")));
         EXPECT_EQ(w->Label1->text(), "费用请示");
         EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
@@ -119,7 +118,7 @@ TEST_F(PageTemplateTest, ANameWithoutTemplateOpensInRtfModeAndSavesTheEditorsRtf
         EXPECT_TRUE(msgs->shown().isEmpty());
     });
     // The next opening shows it again.
-    inWindow("XZ003", [&](Window* w) { EXPECT_EQ(w->Text3->toPlainText(), "请示单"); });
+    inWindow("XZ003", [&](frmXZ文件模板设置* w) { EXPECT_EQ(w->Text3->toPlainText(), "请示单"); });
 }
 
 TEST_F(PageTemplateTest, AnHtmlPageIsStoredAsItsBodyWithItsPicturesAndWrittenBackBeforeItIsShown)
@@ -132,7 +131,7 @@ TEST_F(PageTemplateTest, AnHtmlPageIsStoredAsItsBodyWithItsPicturesAndWrittenBac
     const QString page = file("elsewhere/notice.htm", ("<html><head><title>t</title></head><BODY class=x>" + body
                                                         + "</body></html>")
                                                            .toUtf8());
-    inWindow("XZ001", [&](Window* w) {
+    inWindow("XZ001", [&](frmXZ文件模板设置* w) {
         Click(w->Check1);
         EXPECT_TRUE(w->Picture2->isVisible());
         EXPECT_TRUE(w->Command5->isVisible());
@@ -162,7 +161,7 @@ TEST_F(PageTemplateTest, AnHtmlPageIsStoredAsItsBodyWithItsPicturesAndWrittenBac
     exec("insert into XZ文件模板图片 (TemplatID, ImageName, Image) values (?, '/tmp/evil.gif', X'0102030405060708090A')",
          {r.value("ID")});
     msgs->clear();
-    inWindow("XZ001", [&](Window* w) {
+    inWindow("XZ001", [&](frmXZ文件模板设置* w) {
         EXPECT_TRUE(w->Check1->isChecked());
         EXPECT_EQ(w->PageFilePath, appDir + "/HTMLTemplate/notice.htm");
         EXPECT_EQ(read(appDir + "/HTMLTemplate/notice.htm"), (body + "\r\n").toUtf8());
@@ -203,7 +202,7 @@ TEST_F(PageTemplateTest, AnImportedPageOrRtfFileIsReadInItsOwnEncodingAndStoredA
         const QByteArray bytes = "<html><head>" + c.head + "<title>t</title></head><body>" + QByteArray(encode(c.body))
                                  + "</body></html>";
         const QString page = file("elsewhere/notice.htm", bytes);
-        inWindow("XZ001", [&](Window* w) {
+        inWindow("XZ001", [&](frmXZ文件模板设置* w) {
             Click(w->Check1);
             files->answer(page);
             Click(w->Command2);
@@ -218,7 +217,7 @@ TEST_F(PageTemplateTest, AnImportedPageOrRtfFileIsReadInItsOwnEncodingAndStoredA
     const QString rtfFile = file("elsewhere/notice.rtf",
                                  "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 \xcb\xce\xcc\xe5;}}\\f0 "
                                  "\xc4\xe3\xba\xc3{\\pict\\pngblip\\bin4 \x89}{\\}\xa3\xa1}");
-    inWindow("XZ001", [&](Window* w) {
+    inWindow("XZ001", [&](frmXZ文件模板设置* w) {
         files->answer(rtfFile);
         Click(w->Command2);
         EXPECT_EQ(w->Text3->toPlainText(), "你好！");
@@ -250,7 +249,7 @@ TEST_F(PageTemplateTest, AnEmptyPageAsksWhetherToStoreAnEmptyTemplate)
         if (c.stored)
             exec("insert into XZ文件模板 (行政文件ID, 模板文件类型, 模板内容) values (?, 'RTF', ?)", {nameId("XZ002"), rtfPage});
         msgs->clear();
-        inWindow("XZ002", [&](Window* w) {
+        inWindow("XZ002", [&](frmXZ文件模板设置* w) {
             if (c.html != w->Check1->isChecked())
                 Click(w->Check1);
             Click(w->Command4);  // 清空模板
@@ -277,7 +276,7 @@ TEST_F(PageTemplateTest, SavingInTheOtherModeStoresTheTypeTheContentIs)
     exec("delete from XZ文件模板");
     exec("insert into XZ文件模板 (行政文件ID, 模板标题, 模板文件类型, 模板内容) values (?, 'old.htm', 'HTML', ?)",
          {nameId("XZ002"), utf16("<p>old</p>")});
-    inWindow("XZ002", [&](Window* w) {
+    inWindow("XZ002", [&](frmXZ文件模板设置* w) {
         EXPECT_TRUE(w->Check1->isChecked());
         Click(w->Check1);
         w->Text3->setPlainText("now rich text");
@@ -285,7 +284,7 @@ TEST_F(PageTemplateTest, SavingInTheOtherModeStoresTheTypeTheContentIs)
     });
     EXPECT_EQ(scalar("select 模板文件类型 from XZ文件模板 where 行政文件ID=?", {nameId("XZ002")}).toString(), "RTF");
     EXPECT_EQ(count("XZ文件模板", "行政文件ID=?", {nameId("XZ002")}), 1);
-    inWindow("XZ002", [&](Window* w) {
+    inWindow("XZ002", [&](frmXZ文件模板设置* w) {
         EXPECT_FALSE(w->Check1->isChecked());
         EXPECT_EQ(w->Text3->toPlainText(), "now rich text");
     });
@@ -293,7 +292,7 @@ TEST_F(PageTemplateTest, SavingInTheOtherModeStoresTheTypeTheContentIs)
 
 TEST_F(PageTemplateTest, ShowingAMixedSelectionChangesNothingAndTheToolbarActsOnTheSelection)
 {
-    inWindow("XZ003", [&](Window* w) {
+    inWindow("XZ003", [&](frmXZ文件模板设置* w) {
         QTextDocument doc;
         QTextCursor c(&doc);
         QTextCharFormat bold, plain;
@@ -325,7 +324,7 @@ TEST_F(PageTemplateTest, ShowingAMixedSelectionChangesNothingAndTheToolbarActsOn
         EXPECT_FALSE(w->Text3->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter);
 
         // Swatches 20 and 21 are one colour; a swatch colours the selection and hides the palette.
-        EXPECT_EQ(Window::SwatchColour(20), Window::SwatchColour(21));
+        EXPECT_EQ(frmXZ文件模板设置::SwatchColour(20), frmXZ文件模板设置::SwatchColour(21));
         w->Label20->onClick();
         EXPECT_TRUE(w->Picture5->isVisible());
         w->Label19[8]->onClick();
@@ -346,7 +345,7 @@ TEST_F(PageTemplateTest, TheFontDialogStartsFromTheBoxesAndSetsBoxesAndSelection
         chosen.underline = true;
         return chosen;
     });
-    inWindow("XZ003", [&](Window* w) {
+    inWindow("XZ003", [&](frmXZ文件模板设置* w) {
         w->Text3->setPlainText("abc");
         w->Text3->selectAll();
         Type(w->Text9, "10.5");
@@ -374,7 +373,7 @@ TEST_F(PageTemplateTest, TheSourcePanelSavesThePageFileAndCopiesPicturesIntoFile
 {
     file("elsewhere/pic.gif", "GIF89a-picture");
     const QString page = file("elsewhere/page.htm", "<html><body><img src=\"pic.gif\"></body></html>");
-    inWindow("XZ003", [&](Window* w) {
+    inWindow("XZ003", [&](frmXZ文件模板设置* w) {
         Click(w->Check1);
         Click(w->Command6);  // no page file yet: nothing to name the source by
         EXPECT_EQ(msgs->shown().size(), 1);
@@ -436,7 +435,7 @@ TEST_F(PageTemplateTest, TheSourcePanelSavesThePageFileAndCopiesPicturesIntoFile
 // read it: the save writes over the stored template, and stores nothing for a name gone.
 TEST_F(PageTemplateTest, ASaveWorksFromWhatIsStoredWhenItRuns)
 {
-    inWindow("XZ003", [&](Window* w) {
+    inWindow("XZ003", [&](frmXZ文件模板设置* w) {
         exec("insert into XZ文件模板 (行政文件ID, 模板标题, 模板文件类型) values (?, '', 'RTF')", {nameId("XZ003")});
         w->Text3->setFocus();
         TypeKeys(w->Text3, "请示");

@@ -10,7 +10,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm紧急程度时间段设置;
 
 class TimeBandsTest : public DbTest {
 protected:
@@ -20,11 +19,11 @@ protected:
         if (MDIForm1::exists())
             delete MDIForm1::instance();
     }
-    Window* open()
+    frm紧急程度时间段设置* open()
     {
         MDIForm1::instance()->show();
         MDIForm1::instance()->Show紧急程度时间段设置();
-        auto* w = dynamic_cast<Window*>(OpenInstance(Window::ClassName()));
+        auto* w = dynamic_cast<frm紧急程度时间段设置*>(OpenInstance(frm紧急程度时间段设置::ClassName()));
         if (w)
             w->activateWindow();
         return w;
@@ -44,7 +43,7 @@ TEST_F(TimeBandsTest, OpensThroughTheMainWindowsProcedureOnlyAndAnEmptyTableGets
     exec("delete from 紧急程度时间段设置");
     for (const WindowBinding& b : WindowTable())
         EXPECT_NE(b.command, "紧急程度时间段设置");
-    Window* w = open();
+    frm紧急程度时间段设置* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), "紧急程度时间段设置");
     EXPECT_EQ(w->Text1->text(), "0");
@@ -61,7 +60,7 @@ TEST_F(TimeBandsTest, PostsArePickedFromTheTreeAndStoredByCode)
     loadDemo();
     exec("delete from 紧急程度时间段设置");
     exec("insert into 紧急程度时间段设置 (名称, 时间长度, 岗位) values ('紧急', 4, '99'), ('一般', 24, '31')");
-    Window* w = open();
+    frm紧急程度时间段设置* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Text1->text(), "4");
     EXPECT_EQ(w->Text3->text(), "99 ");  // a post no longer in the table: its code and a blank
@@ -99,7 +98,7 @@ TEST_F(TimeBandsTest, PostsArePickedFromTheTreeAndStoredByCode)
 TEST_F(TimeBandsTest, APostOfADepartmentBuiltAsTheTreeOpensIsTakenByKeys)
 {
     loadDemo();
-    Window* w = open();
+    frm紧急程度时间段设置* w = open();
     ASSERT_TRUE(w);
     Activate(w);
     TreeView* tree = w->TreeView2;
@@ -130,7 +129,7 @@ TEST_F(TimeBandsTest, HoursMustBeWholeNumbersAndBothBandsAreWrittenTogether)
     loadDemo();
     exec("delete from 紧急程度时间段设置");
     exec("insert into 紧急程度时间段设置 (名称, 时间长度, 岗位) values ('紧急', 4, NULL), ('一般', 24, NULL)");
-    Window* w = open();
+    frm紧急程度时间段设置* w = open();
     ASSERT_TRUE(w);
 
     // Letters and the point are refused as they are typed; the minus sign passes the filter.
@@ -184,7 +183,7 @@ TEST_F(TimeBandsTest, CommittedHoursAreReadAsTheHalfWidthNumberMeant)
 {
     loadDemo();
     exec("delete from 紧急程度时间段设置");
-    Window* w = open();
+    frm紧急程度时间段设置* w = open();
     ASSERT_TRUE(w);
     Activate(w);
     Arrive(w->Text1, "１２");
@@ -212,7 +211,7 @@ TEST_F(TimeBandsTest, ABandWithoutHoursStopsTheLoadBeforeTheTree)
     loadDemo();
     exec("delete from 紧急程度时间段设置");
     exec("insert into 紧急程度时间段设置 (名称, 时间长度, 岗位) values ('紧急', 2, NULL), ('一般', NULL, NULL)");
-    Window* w = open();
+    frm紧急程度时间段设置* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Text1->text(), "2");
     ASSERT_EQ(msgs->shown().size(), 1);
@@ -227,7 +226,7 @@ TEST_F(TimeBandsTest, AfterAFailedLoadTheStoredBandsAreNotOverwritten)
     exec("delete from 紧急程度时间段设置");
     exec("insert into 紧急程度时间段设置 (名称, 时间长度, 岗位) values ('紧急', 4, '11'), ('一般', 24, '31')");
     MDIForm1::instance()->show();
-    Window* w = nullptr;
+    frm紧急程度时间段设置* w = nullptr;
     {
         FailingReads reads(Server::SQLite, dbPath());
         ASSERT_TRUE(reads.open());

@@ -6,18 +6,17 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm开票服务器及纳税人设置;
 
 class InvoiceServerTest : public DbTest {
 protected:
-    Window* open()
+    frm开票服务器及纳税人设置* open()
     {
-        auto* w = dynamic_cast<Window*>(FindWindowBinding("开票服务器及纳税人设置")->open());
+        auto* w = dynamic_cast<frm开票服务器及纳税人设置*>(FindWindowBinding("开票服务器及纳税人设置")->open());
         QApplication::processEvents();
         w->activateWindow();
         return w;
     }
-    static void fillAll(Window* w)
+    static void fillAll(frm开票服务器及纳税人设置* w)
     {
         const QStringList values = {" tax.example.com ", "8080", "91330100MA2X0001", "华庭'物业", "文三路100号", "工行 1202"};
         for (int i = 0; i < 6; ++i)
@@ -36,7 +35,7 @@ protected:
 
 TEST_F(InvoiceServerTest, FirstSaveAddsTheRowAndLaterSavesOverwriteIt)
 {
-    Window* w = open();
+    frm开票服务器及纳税人设置* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->Caption(), "开票服务器及纳税人设置");
@@ -72,7 +71,7 @@ TEST_F(InvoiceServerTest, TheFirstEmptyBoxIsReportedInOrder)
     const QString more = "\r\n并且必须与税控服务器保持一致！";
     const QStringList messages = {"税控服务器域名不能为空！", "税控服务器端口号不能为空！", "纳税单位识别号不能为空！" + more,
                                   "纳税单位名称不能为空！" + more, "纳税单位地址及电话不能为空！", "纳税单位银行及账号不能为空！"};
-    Window* w = open();
+    frm开票服务器及纳税人设置* w = open();
     for (int empty = 0; empty < 6; ++empty) {
         SCOPED_TRACE(empty);
         fillAll(w);
@@ -91,7 +90,7 @@ TEST_F(InvoiceServerTest, TheFirstEmptyBoxIsReportedInOrder)
 // The port and the taxpayer's number typed in full-width forms are the half-width ones meant.
 TEST_F(InvoiceServerTest, FullWidthPortAndNumberAreStoredHalfWidth)
 {
-    Window* w = open();
+    frm开票服务器及纳税人设置* w = open();
     fillAll(w);
     Type(w->Text1[1], "８０８０");
     Type(w->Text1[2], "　９１３３０１００ＭＡ２　");
@@ -102,7 +101,7 @@ TEST_F(InvoiceServerTest, FullWidthPortAndNumberAreStoredHalfWidth)
 
 TEST_F(InvoiceServerTest, ThePortIsAWholeNumberFrom1To65535)
 {
-    Window* w = open();
+    frm开票服务器及纳税人设置* w = open();
     fillAll(w);
     for (const char* port : {"abc", "0", "65536", "80.5", "-1"}) {
         SCOPED_TRACE(port);
@@ -122,7 +121,7 @@ TEST_F(InvoiceServerTest, OneRowIsShownAndSavedEvenWithNullsAndExtraRows)
 {
     batch("insert into 开票服务器及纳税人设置 (ID, 开票服务器域名, 服务器端口号) values (1, 'first', null);"
           "insert into 开票服务器及纳税人设置 (ID, 开票服务器域名, 服务器端口号) values (2, 'second', '1');");
-    Window* w = open();
+    frm开票服务器及纳税人设置* w = open();
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(w->Text1[0]->text(), "first");
     EXPECT_EQ(w->Text1[1]->text(), "");
@@ -135,7 +134,7 @@ TEST_F(InvoiceServerTest, OneRowIsShownAndSavedEvenWithNullsAndExtraRows)
 
 TEST_F(InvoiceServerTest, AFailedSaveIsReportedWithTheErrorCodeWording)
 {
-    Window* w = open();
+    frm开票服务器及纳税人设置* w = open();
     fillAll(w);
     batch("drop table 开票服务器及纳税人设置");
     Click(w->Command1);

@@ -20,7 +20,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm开票项目设置;
 
 // Offices 01 and 02 have rows, 03 none, 04 has ended; items 1 and 2 are active, 9 has ended.
 const QString kFixture =
@@ -39,17 +38,17 @@ const QString kFixture =
 
 class InvoicingItemsTest : public DbTest {
 protected:
-    Window* open(const QString& rows = kFixture)
+    frm开票项目设置* open(const QString& rows = kFixture)
     {
         if (!rows.isEmpty())
             batch(rows);
         SetAppPath(tempPath(QString()));
-        auto* w = dynamic_cast<Window*>(FindWindowBinding("增票开票项目设置")->open());
+        auto* w = dynamic_cast<frm开票项目设置*>(FindWindowBinding("增票开票项目设置")->open());
         QApplication::processEvents();
         w->activateWindow();
         return w;
     }
-    void choose(Window* w, const QString& code)
+    void choose(frm开票项目设置* w, const QString& code)
     {
         const int i = w->Combo1->findData(code);
         ASSERT_GE(i, 0) << code.toStdString();
@@ -66,7 +65,7 @@ protected:
                        .join(' ');
         return out;
     }
-    static QStringList line(Window* w, int row)
+    static QStringList line(frm开票项目设置* w, int row)
     {
         QStringList out;
         for (int c = 1; c <= 7; ++c)
@@ -75,7 +74,7 @@ protected:
     }
     static void enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
     // Types the three device cells of a row through the editor.
-    static void typeDevice(Window* w, int row, const QString& code, const QString& name, const QString& rate)
+    static void typeDevice(frm开票项目设置* w, int row, const QString& code, const QString& name, const QString& rate)
     {
         ClickCell(w->MSFlexGrid1, row, 4);
         w->Text1->clear();
@@ -93,7 +92,7 @@ protected:
 
 TEST_F(InvoicingItemsTest, LoadsActiveItemsWithDefaultSubjectsAndAnOfficesStoredRows)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Caption(), "开票项目设置");
     EXPECT_EQ(w->MSFlexGrid1->Cols(), 8);
@@ -128,7 +127,7 @@ TEST_F(InvoicingItemsTest, LoadsActiveItemsWithDefaultSubjectsAndAnOfficesStored
 // click or by typing, so nothing is shown that 保存 could not store.
 TEST_F(InvoicingItemsTest, NoCellTakesAnEditBeforeAnOfficeIsChosen)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 4);
     EXPECT_FALSE(w->Text1->isVisible());
     QWidget* focus = QApplication::focusWidget();
@@ -146,7 +145,7 @@ TEST_F(InvoicingItemsTest, NoCellTakesAnEditBeforeAnOfficeIsChosen)
 
 TEST_F(InvoicingItemsTest, TheCellEditorMovesRightPrefillsTheNameAndFiltersKeys)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "03");
     ClickCell(w->MSFlexGrid1, 1, 2);
     EXPECT_FALSE(w->Text1->isVisible());
@@ -180,7 +179,7 @@ TEST_F(InvoicingItemsTest, TheCellEditorMovesRightPrefillsTheNameAndFiltersKeys)
 
 TEST_F(InvoicingItemsTest, TheSubjectPanelPutsTheChosenSubjectIntoColumn3)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "03");
     ClickCell(w->MSFlexGrid1, 2, 3);
     EXPECT_TRUE(w->Text1->isReadOnly());
@@ -213,7 +212,7 @@ TEST_F(InvoicingItemsTest, TheSubjectPanelPutsTheChosenSubjectIntoColumn3)
 // Esc closes them with the focus back where they were opened.
 TEST_F(InvoicingItemsTest, TheCellsAndPanelsTakeTheKeys)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "03");
     auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = QString()) {
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), k, text, m);
@@ -275,7 +274,7 @@ TEST_F(InvoicingItemsTest, TheCellsAndPanelsTakeTheKeys)
 
 TEST_F(InvoicingItemsTest, SaveUpdatesAndInsertsAndStoresAnEmptySubjectAsNull)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     const QString before = w->Combo1->itemText(0);
     const QString connection = Db::DbConnection().database().connectionName();
     choose(w, "01");
@@ -319,7 +318,7 @@ TEST_F(InvoicingItemsTest, SaveRefusesIncompleteOrMalformedRowsAndWritesNothing)
         {"12", "x", "1e3", "第2行，税率必须是数字，请核对"},
         {"12", "x", "NaN", "第2行，税率必须是数字，请核对"},
     };
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "03");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " " + c.code + "/" + c.rate);
@@ -350,7 +349,7 @@ TEST_F(InvoicingItemsTest, SaveRefusesIncompleteOrMalformedRowsAndWritesNothing)
 // show stay as they are, whatever wrote them.
 TEST_F(InvoicingItemsTest, TheSaveHoldsTypedValuesToTheKeysRulesAndKeepsStoredOnes)
 {
-    Window* w = open(kFixture + "update 税控盘收费项目设置 set SKDH = 'X-1', 税率 = -1 where ID = 1;");
+    frm开票项目设置* w = open(kFixture + "update 税控盘收费项目设置 set SKDH = 'X-1', 税率 = -1 where ID = 1;");
     choose(w, "01");
     ASSERT_EQ(w->MSFlexGrid1->TextMatrix(1, 4), "X-1");
     struct Case {
@@ -409,7 +408,7 @@ TEST_F(InvoicingItemsTest, TheSaveHoldsTypedValuesToTheKeysRulesAndKeepsStoredOn
 
 TEST_F(InvoicingItemsTest, AFailureInTheMiddleOfASaveLeavesTheRowsAsTheyWere)
 {
-    Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.SKXM = 'boom'"
+    frm开票项目设置* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.SKXM = 'boom'"
                                 " begin select raise(abort, 'refused'); end;");
     choose(w, "02");
     typeDevice(w, 2, "8", "改", "4");        // an update first
@@ -426,7 +425,7 @@ TEST_F(InvoicingItemsTest, AFailureInTheMiddleOfASaveLeavesTheRowsAsTheyWere)
 
 TEST_F(InvoicingItemsTest, ApplyReplacesTheRowsOfEveryMarkedOffice)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "01");
     // The pressed-label frame shows while the mouse button is down.
     QTest::mousePress(w->Label2[0], Qt::LeftButton);
@@ -471,7 +470,7 @@ TEST_F(InvoicingItemsTest, ApplyReplacesTheRowsOfEveryMarkedOffice)
 
 TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
 {
-    Window* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.管理处 = '04'"
+    frm开票项目设置* w = open(kFixture + "create trigger boom before insert on 税控盘收费项目设置 when new.管理处 = '04'"
                                 " begin select raise(abort, 'refused'); end;");
     choose(w, "01");
     Click(w->Label2[0]);
@@ -497,7 +496,7 @@ TEST_F(InvoicingItemsTest, AnApplyThatFailsForOneOfficeChangesNone)
 // take about the statements of two lines and two offices.
 TEST_F(InvoicingItemsTest, SavingAndApplyingManyRowsTakesAboutTheStatementsOfFew)
 {
-    Window* w = open(kFixture +
+    frm开票项目设置* w = open(kFixture +
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
                      " INSERT INTO SetupSFXM (DH, XM) SELECT 'X' || (10000 + i), '项目' || i FROM n;"
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200)"
@@ -554,7 +553,7 @@ TEST_F(InvoicingItemsTest, SavingAndApplyingManyRowsTakesAboutTheStatementsOfFew
 // written, the window says so and reads the rows again.
 TEST_F(InvoicingItemsTest, RowsChangedElsewhereAreNeitherOverwrittenNorAddedTwice)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     OtherAdmin other(dbPath());
     // Office 01's rows replaced by another apply: the listed IDs are gone.
     choose(w, "01");
@@ -594,7 +593,7 @@ TEST_F(InvoicingItemsTest, RowsChangedElsewhereAreNeitherOverwrittenNorAddedTwic
 
 TEST_F(InvoicingItemsTest, NumberingPanelReadsChecksAndStoresThePrefixAndFirstNumber)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     w->Picture4->show();  // as a caller shows it
     choose(w, "02");
     w->获取编号();
@@ -657,7 +656,7 @@ TEST_F(InvoicingItemsTest, NumberingPanelReadsChecksAndStoresThePrefixAndFirstNu
 
 TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "03");  // 滨江 花园: the file takes the first word
     w->Picture2->show();
     const QString exportDir = tempPath("导出");
@@ -765,7 +764,7 @@ TEST_F(InvoicingItemsTest, DirectoriesPanelWritesTheOfficesCfgFile)
 
 TEST_F(InvoicingItemsTest, ThePickerRefusesADirectoryOfAnotherBoxAndMakesNewFolders)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "01");
     w->Picture2->show();
     QDir(tempPath(QString())).mkpath("base/新建文件夹");
@@ -834,7 +833,7 @@ TEST_F(InvoicingItemsTest, ThePickerRefusesADirectoryOfAnotherBoxAndMakesNewFold
 TEST_F(InvoicingItemsTest, OpensOnTheDemoData)
 {
     loadDemo();
-    Window* w = open(QString());
+    frm开票项目设置* w = open(QString());
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_GT(w->MSFlexGrid1->Rows(), 1);
     choose(w, "01");
@@ -854,7 +853,7 @@ TEST_F(InvoicingItemsTest, TakingASubjectLeavesAScrollingWindowWhereItWas)
     QApplication::setActiveWindow(main);
     main->resize(683, 384);
     QApplication::processEvents();
-    Window* w = open();
+    frm开票项目设置* w = open();
     choose(w, "03");
     FittedContent* frame = FittedContentOf(w);
     ASSERT_NE(frame, nullptr);
@@ -893,7 +892,7 @@ TEST_F(InvoicingItemsTest, TakingASubjectLeavesAScrollingWindowWhereItWas)
 // with a change of its other cells.
 TEST_F(InvoicingItemsTest, AnItemOrSubjectEndedElsewhereIsRefusedAndOneALineHoldsStays)
 {
-    Window* w = open();
+    frm开票项目设置* w = open();
     OtherAdmin other(dbPath());
     choose(w, "01");
     const QStringList before = stored("01");

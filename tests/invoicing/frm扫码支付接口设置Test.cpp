@@ -8,7 +8,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm扫码支付接口设置;
 
 struct Twin {
     const char* command;
@@ -23,9 +22,9 @@ const Twin kTwins[] = {
 
 class InterfaceAddressTest : public DbTest, public ::testing::WithParamInterface<Twin> {
 protected:
-    Window* open()
+    frm扫码支付接口设置* open()
     {
-        auto* w = dynamic_cast<Window*>(FindWindowBinding(GetParam().command)->open());
+        auto* w = dynamic_cast<frm扫码支付接口设置*>(FindWindowBinding(GetParam().command)->open());
         QApplication::processEvents();
         return w;
     }
@@ -37,7 +36,7 @@ protected:
 TEST_P(InterfaceAddressTest, SetChangeAndClearTheAddressOfItsOwnRow)
 {
     exec("insert into Quillon表 (名称, 值) values ('其它设置', 'x')");
-    Window* w = open();
+    frm扫码支付接口设置* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), GetParam().className);
     EXPECT_EQ(w->Caption(), QString::fromUtf8(GetParam().command));
@@ -92,7 +91,7 @@ TEST_P(InterfaceAddressTest, SetChangeAndClearTheAddressOfItsOwnRow)
 TEST_P(InterfaceAddressTest, ARowWithoutValueIsHeldSoAnEmptyBoxAsks)
 {
     exec("insert into Quillon表 (名称, 值) values (?, null)", {name()});
-    Window* w = open();
+    frm扫码支付接口设置* w = open();
     EXPECT_FALSE(w->HeldId().isEmpty());
     msgs->answer(vb::vbNo);
     Click(w->Command1);
@@ -103,7 +102,7 @@ TEST_P(InterfaceAddressTest, ARowWithoutValueIsHeldSoAnEmptyBoxAsks)
 TEST_P(InterfaceAddressTest, AnAddressIsNotLostWhenItsRowWasRemovedElsewhere)
 {
     exec("insert into Quillon表 (名称, 值) values (?, 'old')", {name()});
-    Window* w = open();
+    frm扫码支付接口设置* w = open();
     exec("delete from Quillon表");
     Type(w->Text1, "https://kept.example.com");
     Click(w->Command1);
@@ -116,7 +115,7 @@ TEST_P(InterfaceAddressTest, AnAddressIsNotLostWhenItsRowWasRemovedElsewhere)
 TEST_P(InterfaceAddressTest, AnotherConsolesRowIsNeitherDoubledNorSilentlyGone)
 {
     OtherAdmin other(dbPath());
-    Window* w = open();
+    frm扫码支付接口设置* w = open();
     ASSERT_TRUE(w->HeldId().isEmpty());
     other.exec("insert into Quillon表 (名称, 值) values (?, 'theirs')", {name()});
     Type(w->Text1, "https://mine.example.com");
@@ -137,7 +136,7 @@ TEST_P(InterfaceAddressTest, AnotherConsolesRowIsNeitherDoubledNorSilentlyGone)
 // no address is refused and nothing is stored.
 TEST_P(InterfaceAddressTest, AnAddressIsStoredAsMeantOrRefused)
 {
-    Window* w = open();
+    frm扫码支付接口设置* w = open();
     struct {
         const char* typed;
         const char* stored;  // "" = refused
@@ -179,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(BothWindows, InterfaceAddressTest, ::testing::ValuesIn(
 
 TEST_F(DbTest, TheTwoInterfaceWindowsKeepTheirOwnRows)
 {
-    auto* scan = dynamic_cast<Window*>(FindWindowBinding("扫码支付接口设置")->open());
-    auto* invoice = dynamic_cast<Window*>(FindWindowBinding("电子发票接口设置")->open());
+    auto* scan = dynamic_cast<frm扫码支付接口设置*>(FindWindowBinding("扫码支付接口设置")->open());
+    auto* invoice = dynamic_cast<frm扫码支付接口设置*>(FindWindowBinding("电子发票接口设置")->open());
     QApplication::processEvents();
     ASSERT_NE(scan, invoice);
     Type(scan->Text1, "https://pay");

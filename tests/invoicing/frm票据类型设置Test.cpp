@@ -18,16 +18,15 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm票据类型设置;
 
 class BillTypeTest : public DbTest {
 protected:
     // Opens the window through its menu command on the rows given.
-    Window* open(const QString& rows = QString())
+    frm票据类型设置* open(const QString& rows = QString())
     {
         if (!rows.isEmpty())
             batch(rows);
-        auto* w = dynamic_cast<Window*>(FindWindowBinding("票据类型设置")->open());
+        auto* w = dynamic_cast<frm票据类型设置*>(FindWindowBinding("票据类型设置")->open());
         QApplication::processEvents();
         return w;
     }
@@ -39,7 +38,7 @@ protected:
         return out;
     }
     // Fills the boxes of a valid bill type.
-    static void fill(Window* w, const QString& code, const QString& name)
+    static void fill(frm票据类型设置* w, const QString& code, const QString& name)
     {
         Type(w->Text1, code);
         Type(w->Text2, name);
@@ -64,7 +63,7 @@ QStringList Column(FlexGrid* g, int col)
 
 TEST_F(BillTypeTest, ListsBillTypesByCodeAndShowsTheFirst)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Caption(), "票据类型设置");
     FlexGrid* g = w->MSFlexGrid1;
@@ -106,7 +105,7 @@ TEST_F(BillTypeTest, ListsBillTypesByCodeAndShowsTheFirst)
 
 TEST_F(BillTypeTest, AnEmptyTableOpensInAddModeAndTheFirstSaveAppendsLineOne)
 {
-    Window* w = open();
+    frm票据类型设置* w = open();
     EXPECT_EQ(w->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(w->Command1->text(), "取消新增");
     EXPECT_FALSE(w->Command1->isEnabled());
@@ -143,27 +142,27 @@ TEST_F(BillTypeTest, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)
 {
     struct Case {
         const char* name;
-        std::function<void(Window*)> change;
+        std::function<void(frm票据类型设置*)> change;
         QString message;
         const char* focus;
     };
     const QList<Case> cases = {
-        {"blank code", [](Window* w) { Type(w->Text1, "   "); Type(w->Text2, ""); }, "请输入发票类型代号", "Text1"},
-        {"no name", [](Window* w) { Type(w->Text2, " "); }, "请输入发票类型", "Text2"},
-        {"fixed without face value", [](Window* w) { w->Check1->setChecked(true); w->Text3->clear(); }, "请输入面值", "Text3"},
-        {"fixed, pasted face value", [](Window* w) { w->Check1->setChecked(true); w->Text3->setText("1e3"); }, "请输入数字", "Text3"},
-        {"no copies", [](Window* w) { Type(w->Text4, ""); }, "请输入每本（箱）票据的份数", "Text4"},
-        {"copies not a number", [](Window* w) { Type(w->Text4, "5份"); }, "请输入数字", "Text4"},
-        {"maximum not a number", [](Window* w) { Type(w->Text5, "NaN"); }, "请输入数字", "Text5"},
-        {"maximum of blanks", [](Window* w) { Type(w->Text5, "  "); }, "请输入数字", "Text5"},
-        {"lines below 0", [](Window* w) { Type(w->Text7, "-1"); }, "票据行数只能是0到999之间的整数", "Text7"},
-        {"lines not whole", [](Window* w) { Type(w->Text7, "2.5"); }, "票据行数只能是0到999之间的整数", "Text7"},
-        {"lines past 999", [](Window* w) { Type(w->Text7, "1000"); }, "票据行数只能是0到999之间的整数", "Text7"},
-        {"copies of twenty 9s", [](Window* w) { Type(w->Text4, "99999999999999999999"); }, "每本（箱）票据的份数只能是1到99999之间的整数", "Text4"},
-        {"copies of 0", [](Window* w) { Type(w->Text4, "0"); }, "每本（箱）票据的份数只能是1到99999之间的整数", "Text4"},
-        {"maximum of three places", [](Window* w) { Type(w->Text5, "10.125"); }, "最大金额只能是0到99999999.99之间的金额，最多两位小数", "Text5"},
+        {"blank code", [](frm票据类型设置* w) { Type(w->Text1, "   "); Type(w->Text2, ""); }, "请输入发票类型代号", "Text1"},
+        {"no name", [](frm票据类型设置* w) { Type(w->Text2, " "); }, "请输入发票类型", "Text2"},
+        {"fixed without face value", [](frm票据类型设置* w) { w->Check1->setChecked(true); w->Text3->clear(); }, "请输入面值", "Text3"},
+        {"fixed, pasted face value", [](frm票据类型设置* w) { w->Check1->setChecked(true); w->Text3->setText("1e3"); }, "请输入数字", "Text3"},
+        {"no copies", [](frm票据类型设置* w) { Type(w->Text4, ""); }, "请输入每本（箱）票据的份数", "Text4"},
+        {"copies not a number", [](frm票据类型设置* w) { Type(w->Text4, "5份"); }, "请输入数字", "Text4"},
+        {"maximum not a number", [](frm票据类型设置* w) { Type(w->Text5, "NaN"); }, "请输入数字", "Text5"},
+        {"maximum of blanks", [](frm票据类型设置* w) { Type(w->Text5, "  "); }, "请输入数字", "Text5"},
+        {"lines below 0", [](frm票据类型设置* w) { Type(w->Text7, "-1"); }, "票据行数只能是0到999之间的整数", "Text7"},
+        {"lines not whole", [](frm票据类型设置* w) { Type(w->Text7, "2.5"); }, "票据行数只能是0到999之间的整数", "Text7"},
+        {"lines past 999", [](frm票据类型设置* w) { Type(w->Text7, "1000"); }, "票据行数只能是0到999之间的整数", "Text7"},
+        {"copies of twenty 9s", [](frm票据类型设置* w) { Type(w->Text4, "99999999999999999999"); }, "每本（箱）票据的份数只能是1到99999之间的整数", "Text4"},
+        {"copies of 0", [](frm票据类型设置* w) { Type(w->Text4, "0"); }, "每本（箱）票据的份数只能是1到99999之间的整数", "Text4"},
+        {"maximum of three places", [](frm票据类型设置* w) { Type(w->Text5, "10.125"); }, "最大金额只能是0到99999999.99之间的金额，最多两位小数", "Text5"},
     };
-    Window* w = open();
+    frm票据类型设置* w = open();
     w->activateWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +185,7 @@ TEST_F(BillTypeTest, SaveChecksTheBoxesInOrderAndWritesNothingOnARefusal)
 
 TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     w->activateWindow();
     // Both boxes stay enabled until the tick first changes.
     EXPECT_TRUE(w->Text3->isEnabled());
@@ -229,7 +228,7 @@ TEST_F(BillTypeTest, FaceValueRulesAndItsKeyFilter)
 // tick even where the tick kept its state from the window's opening (both boxes enabled).
 TEST_F(BillTypeTest, AfterASaveTheFaceValueFollowsTheSavedLinesTick)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     Activate(w);
     ASSERT_TRUE(w->Text3->isEnabled());  // A1, not fixed, shown on opening
     Type(w->Text2, "甲改");
@@ -258,7 +257,7 @@ TEST_F(BillTypeTest, AfterASaveTheFaceValueFollowsTheSavedLinesTick)
 TEST_F(BillTypeTest, TheSaveChecksWhatReachedTheBoxesAsTheirKeysWould)
 {
     // G7's face value was stored outside the rule (another program wrote it).
-    Window* w = open(kFour + " insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 类别, 行数, 无票据编号)"
+    frm票据类型设置* w = open(kFour + " insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 类别, 行数, 无票据编号)"
                              " values ('G7', '庚', 1, 12.5, 100, 12.5, '发票', 0, 0);");
     Activate(w);
     struct Case {
@@ -307,7 +306,7 @@ TEST_F(BillTypeTest, TheSaveChecksWhatReachedTheBoxesAsTheirKeysWould)
 
 TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     w->activateWindow();
     Click(w->Command1);
     EXPECT_EQ(w->Command1->text(), "取消新增");
@@ -335,7 +334,7 @@ TEST_F(BillTypeTest, AnExistingCodeIsRefusedWithTheCodeInTheMessage)
 TEST_F(BillTypeTest, AChangeIsWrittenToTheShownBillTypeByItsId)
 {
     // Two rows share a code (a database from before the code was unique): only the shown one changes.
-    Window* w = open("drop index UX_票据类型_代号; insert into 票据类型 (ID, 票据类型代号, 票据类型, 份数) values (7, 'X', '一', 1), (8, 'X', '二', 1);");
+    frm票据类型设置* w = open("drop index UX_票据类型_代号; insert into 票据类型 (ID, 票据类型代号, 票据类型, 份数) values (7, 'X', '一', 1), (8, 'X', '二', 1);");
     ClickCell(w->MSFlexGrid1, 2, 1);
     const QString id = w->MSFlexGrid1->TextMatrix(2, 11);
     Type(w->Text2, "改名");
@@ -350,7 +349,7 @@ TEST_F(BillTypeTest, AChangeIsWrittenToTheShownBillTypeByItsId)
 
 TEST_F(BillTypeTest, DeleteRenumbersAndTheLastDeleteLeavesAddMode)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     FlexGrid* g = w->MSFlexGrid1;
     ClickCell(g, 2, 1);
     msgs->answer(vb::vbNo);
@@ -391,7 +390,7 @@ TEST_F(BillTypeTest, DeleteRenumbersAndTheLastDeleteLeavesAddMode)
 TEST_F(BillTypeTest, AnotherAdministratorsChangesAreSaidAndTheListReadAgain)
 {
     OtherAdmin other(dbPath());
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     // A delete or a change of a bill type deleted elsewhere: said, the list read again.
     other.exec("delete from 票据类型 where 票据类型代号 = 'A1'");
     Click(w->Command3);  // Yes
@@ -430,7 +429,7 @@ TEST_F(BillTypeTest, AnotherAdministratorsChangesAreSaidAndTheListReadAgain)
 // changes the bill type shown.
 TEST_F(BillTypeTest, TabWalksTheBoxesInOrderAndNeverChangesTheBillTypeShown)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     Activate(w);
     ClickCell(w->MSFlexGrid1, 2, 1);
     ASSERT_EQ(w->Text1->text(), "B2");  // fixed denomination: 面值 open, 最大金额 closed
@@ -479,7 +478,7 @@ TEST_F(DbTest, TheInvoicingCommandsOpenTheirWindowsOnTheDemoData)
 
 TEST_F(BillTypeTest, AddModeAndItsCancelLeaveNoLineHighlighted)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     ClickCell(w->MSFlexGrid1, 2, 1);
     Click(w->Command1);
     EXPECT_TRUE(w->MSFlexGrid1->selectedRanges().isEmpty());
@@ -497,7 +496,7 @@ TEST_F(BillTypeTest, AddModeAndItsCancelLeaveNoLineHighlighted)
 // tick or kind of the bill type shown before, and 取消新增 leaves the boxes empty.
 TEST_F(BillTypeTest, ANewBillTypeStartsBlankAndItsCancelShowsNothing)
 {
-    Window* w = open(kFour);
+    frm票据类型设置* w = open(kFour);
     // A1: 收据, without numbers; B2: fixed denomination.
     for (int line : {1, 2}) {
         SCOPED_TRACE(line);
@@ -566,7 +565,7 @@ TEST_F(BillTypeKeys, AfterADeleteTheChosenRowIsInSightBelowTheHeading)
     Keyboard open;
     open.menu("票据类型设置").waitFor("the window", [] { return OpenInstance("frm票据类型设置") != nullptr; });
     ASSERT_TRUE(open.run()) << open.failure().toStdString();
-    auto* w = static_cast<Window*>(OpenInstance("frm票据类型设置"));
+    auto* w = static_cast<frm票据类型设置*>(OpenInstance("frm票据类型设置"));
     FlexGrid* g = w->MSFlexGrid1;
     auto heading = [g] {
         int h = 0;
@@ -628,7 +627,7 @@ TEST_F(BillTypeTest, AClickOnAHalfShownRowMovesNothingUnderThePointer)
     QString many = "insert into 票据类型 (票据类型代号, 票据类型, 定额, 面值, 份数, 最大额, 说明, 类别, 行数, 无票据编号) values ";
     for (int i = 10; i < 50; ++i)
         many += QStringLiteral("%1('T%2', '类型%2', 0, 0, 50, 100, null, '收据', 6, 0)").arg(i > 10 ? "," : "").arg(i);
-    Window* w = open(many + ";");
+    frm票据类型设置* w = open(many + ";");
     ASSERT_NE(w, nullptr);
     Activate(w);
     FlexGrid* g = w->MSFlexGrid1;

@@ -8,7 +8,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm管理处对应税控钥匙设置;
 
 const QString kOffices = "insert into 设置管理处 (GYD_DH, GYD_Name, 终止日期) values"
                          " ('10', '十号园', null), ('2', '二号园', null), ('1', 'A座 北区', null),"
@@ -16,16 +15,16 @@ const QString kOffices = "insert into 设置管理处 (GYD_DH, GYD_Name, 终止�
 
 class OfficeKeyTest : public DbTest {
 protected:
-    Window* open(const QString& rows = kOffices)
+    frm管理处对应税控钥匙设置* open(const QString& rows = kOffices)
     {
         if (!rows.isEmpty())
             batch(rows);
-        auto* w = dynamic_cast<Window*>(FindWindowBinding("管理处对应税控钥匙设置")->open());
+        auto* w = dynamic_cast<frm管理处对应税控钥匙设置*>(FindWindowBinding("管理处对应税控钥匙设置")->open());
         QApplication::processEvents();
         w->activateWindow();
         return w;
     }
-    void choose(Window* w, const QString& text)
+    void choose(frm管理处对应税控钥匙设置* w, const QString& text)
     {
         const auto found = w->List1->findItems(text, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty());
@@ -42,7 +41,7 @@ protected:
 
 TEST_F(OfficeKeyTest, ListsActiveOfficesByCodeLengthAndShowsTheFirst)
 {
-    Window* w = open(kOffices + "insert into 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码)"
+    frm管理处对应税控钥匙设置* w = open(kOffices + "insert into 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码)"
                                 " values ('1', 'A座 北区', 'K-1', 'pw1');");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isWindow());
@@ -69,7 +68,7 @@ TEST_F(OfficeKeyTest, ListsActiveOfficesByCodeLengthAndShowsTheFirst)
 
 TEST_F(OfficeKeyTest, SaveChecksBothKeyBoxesThenStoresTheKeyTrimmed)
 {
-    Window* w = open();
+    frm管理处对应税控钥匙设置* w = open();
     choose(w, "2 二号园");
     Type(w->Text1[2], "  ");
     Type(w->Text1[3], "secret");
@@ -112,7 +111,7 @@ TEST_F(OfficeKeyTest, AnOfficeEndedOrDeletedElsewhereTakesNoKey)
                                "delete from 设置管理处 where GYD_DH = '2'"}) {
         SCOPED_TRACE(change);
         msgs->clear();
-        Window* w = open(QString());
+        frm管理处对应税控钥匙设置* w = open(QString());
         choose(w, "2 二号园");
         Type(w->Text1[2], "K2");
         Type(w->Text1[3], "pw2");
@@ -130,7 +129,7 @@ TEST_F(OfficeKeyTest, AnOfficeEndedOrDeletedElsewhereTakesNoKey)
 
 TEST_F(OfficeKeyTest, DeleteKeepsTheRowWithoutKeyAndASaveFillsItAgain)
 {
-    Window* w = open(kOffices + "insert into 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码)"
+    frm管理处对应税控钥匙设置* w = open(kOffices + "insert into 开票管理处对应税控钥匙设置 (管理处代号, 管理处名称, 税控钥匙标识, 税控钥匙密码)"
                                 " values ('2', '二号园', 'K-2', 'pw2');");
     choose(w, "2 二号园");
     msgs->answer(vb::vbNo);
@@ -168,7 +167,7 @@ TEST_F(OfficeKeyTest, DeleteKeepsTheRowWithoutKeyAndASaveFillsItAgain)
 
 TEST_F(OfficeKeyTest, DeletingAnOfficeWithoutKeySaysSoAndNoOfficeMeansNoButtons)
 {
-    Window* w = open();
+    frm管理处对应税控钥匙设置* w = open();
     choose(w, "10 十号园");
     Type(w->Text1[2], "typed");
     Click(w->Command3);  // Yes
@@ -191,7 +190,7 @@ TEST_F(OfficeKeyTest, DeletingAnOfficeWithoutKeySaysSoAndNoOfficeMeansNoButtons)
 TEST_F(OfficeKeyTest, AFailedListIsReportedWithTheErrorCodeWording)
 {
     batch("drop table 开票管理处对应税控钥匙设置");
-    Window* w = open();
+    frm管理处对应税控钥匙设置* w = open();
     EXPECT_EQ(w->List1->count(), 3);
     ASSERT_FALSE(msgs->shown().isEmpty());
     EXPECT_TRUE(msgs->last().startsWith("错误码: "));

@@ -245,7 +245,7 @@ void BackTo(QWidget* window, const QList<QPointer<QWidget>>& before, const QSet<
     }
 }
 
-QSet<QWidget*> Shown(QWidget* window)
+QSet<QWidget*> ShownControls(QWidget* window)
 {
     QSet<QWidget*> out;
     for (QWidget* w : window->findChildren<QWidget*>())
@@ -369,7 +369,7 @@ static void EnterAgainAsksNothingAnsweredYes(const QString& command)
                 if (!window || !window->isVisible())
                     break;
                 const QList<QPointer<QWidget>> forms = ShownForms();
-                const QSet<QWidget*> shown = Shown(window);
+                const QSet<QWidget*> shown = ShownControls(window);
                 if (!c.reach(window))
                     continue;
                 ++reached;
@@ -429,7 +429,7 @@ QString FirstEnterRefused()
     const QString cell = QStringLiteral("(%1, %2) \"").arg(g->currentRow()).arg(g->currentColumn()) +
                          g->TextMatrix(g->currentRow(), g->currentColumn()) + "\"";
     const QList<QPointer<QWidget>> forms = ShownForms();
-    const QSet<QWidget*> shown = Shown(window);
+    const QSet<QWidget*> shown = ShownControls(window);
     QStringList refused;
     {
         NoDialogs noDialogs(window);

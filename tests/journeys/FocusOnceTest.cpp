@@ -36,7 +36,7 @@ private:
     QStringList landed_;
 };
 
-struct Gesture {
+struct FocusGesture {
     const char* name;
     const char* command;
     std::function<void(Keyboard&)> before;  // keys that lead to the gesture
@@ -44,9 +44,9 @@ struct Gesture {
     QString endsOn;                         // the control the focus ends on
 };
 
-void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
+void PrintTo(const FocusGesture& g, std::ostream* os) { *os << g.name; }
 
-class FocusOnce : public DemoTest, public ::testing::WithParamInterface<Gesture> {
+class FocusOnce : public DemoTest, public ::testing::WithParamInterface<FocusGesture> {
 protected:
     void SetUp() override
     {
@@ -59,7 +59,7 @@ protected:
 
 TEST_P(FocusOnce, TheFocusMovesOnceToWhereItEnds)
 {
-    const Gesture& g = GetParam();
+    const FocusGesture& g = GetParam();
     auto trail = std::make_shared<FocusTrail>();
     Keyboard k;
     if (g.command[0])
@@ -86,13 +86,13 @@ TEST_P(FocusOnce, TheFocusMovesOnceToWhereItEnds)
 INSTANTIATE_TEST_SUITE_P(
     Gestures, FocusOnce,
     ::testing::Values(
-        Gesture{"SealPickerClosedByEsc", "印章设置",
+        FocusGesture{"SealPickerClosedByEsc", "印章设置",
                 [](Keyboard& k) { k.tabTo("Command5").press(Qt::Key_Space).tabTo("Text5").press(Qt::Key_F4); },
                 [](Keyboard& k) { k.press(Qt::Key_Escape); }, "Text5"},
-        Gesture{"SealPickerTakes", "印章设置",
+        FocusGesture{"SealPickerTakes", "印章设置",
                 [](Keyboard& k) {
                     k.tabTo("Command5").press(Qt::Key_Space).tabTo("Text5").press(Qt::Key_F4).press(Qt::Key_Home).press(Qt::Key_Down);
                 },
                 [](Keyboard& k) { k.press(Qt::Key_Return); }, "Text5"},
-        Gesture{"AccountsOpen", "", {}, [](Keyboard& k) { k.menu("会计科目设置"); }, "Check1"}),
-    [](const ::testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
+        FocusGesture{"AccountsOpen", "", {}, [](Keyboard& k) { k.menu("会计科目设置"); }, "Check1"}),
+    [](const ::testing::TestParamInfo<FocusGesture>& info) { return std::string(info.param.name); });

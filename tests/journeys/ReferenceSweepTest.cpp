@@ -172,7 +172,7 @@ public:
 };
 
 // How one kind of record is stored for a case and deleted or given a code in its window.
-struct Case {
+struct ReferenceCase {
     const char* name;
     Record record;
     bool recode;
@@ -185,7 +185,7 @@ struct Case {
     QString told = QString();
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 
 QVariantMap Values(std::initializer_list<std::pair<QString, QVariant>> l)
 {
@@ -223,7 +223,7 @@ void InCategories(const QString& category, const std::function<void(frm预算调
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::vector<Case> Cases()
+std::vector<ReferenceCase> ReferenceCases()
 {
     using S = ReferenceSweep;
     return {
@@ -487,13 +487,13 @@ int KeyIndex(const Reference& r)
     return int(k.keys.indexOf(r.key.isEmpty() ? k.keys.first() : r.key));
 }
 
-class EachKind : public ReferenceSweep, public ::testing::WithParamInterface<Case> {};
+class EachKind : public ReferenceSweep, public ::testing::WithParamInterface<ReferenceCase> {};
 
 }  // namespace
 
 TEST_P(EachKind, AStillNamedRecordStaysAndOneNamedByNothingGoes)
 {
-    const Case& c = GetParam();
+    const ReferenceCase& c = GetParam();
     auto act = [&](const QVariantList& keys, const QString& to) {
         msgs->clear();
         c.act(this, keys, to);
@@ -555,7 +555,7 @@ TEST_P(EachKind, AStillNamedRecordStaysAndOneNamedByNothingGoes)
     expectDone(keys, to);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReferenceSweep, EachKind, ::testing::ValuesIn(Cases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(ReferenceSweep, EachKind, ::testing::ValuesIn(ReferenceCases()), [](const auto& info) {
     return "case" + std::to_string(info.index);
 });
 
@@ -566,7 +566,7 @@ TEST(ReferenceSweepTable, KnowsEveryKindOfRecordThatRowsName)
     std::set<Record> named, driven;
     for (const Reference& r : References())
         named.insert(r.names);
-    for (const Case& c : Cases())
+    for (const ReferenceCase& c : ReferenceCases())
         driven.insert(c.record);
     for (Record r : named)
         EXPECT_TRUE(driven.count(r) || NeverDeletedOrRecoded().count(r)) << KindOf(r).noun.toStdString();

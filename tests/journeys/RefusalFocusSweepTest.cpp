@@ -59,11 +59,6 @@ struct Refusal {
     std::function<QString()> also = {};
 };
 
-Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
-{
-    return k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
-}
-
 // 会计科目设置: the box at fault takes keys.
 QString Editable()
 {
@@ -116,7 +111,7 @@ Refusal OutOfRange(const char* command, std::function<void(Keyboard&)> reach, co
     return {names.last().constData(), command,
             [=](Keyboard& k) {
                 reach(k);
-                Retype(k, box, QString::fromUtf8(value)).tabTo(save).press(Qt::Key_Space);
+                k.retype(box, QString::fromUtf8(value)).tabTo(save).press(Qt::Key_Space);
             },
             message, box};
 }
@@ -126,8 +121,8 @@ std::function<void(Keyboard&)> NewBonusStep(const char* department, const char* 
 {
     return [=](Keyboard& k) {
         k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
-        Retype(k, "Text1(0)", QString::fromUtf8(department));
-        Retype(k, "Text1(1)", QString::fromUtf8(post)).tabTo("Command2").press(Qt::Key_Space);
+        k.retype("Text1(0)", QString::fromUtf8(department));
+        k.retype("Text1(1)", QString::fromUtf8(post)).tabTo("Command2").press(Qt::Key_Space);
     };
 }
 
@@ -155,7 +150,7 @@ std::function<void(Keyboard&)> DocumentName(const char* box, const char* text)
 {
     return [=](Keyboard& k) {
         ToDocument(k, 3);
-        Retype(k, box, QString::fromUtf8(text)).tabTo("Command5").press(Qt::Key_Space);
+        k.retype(box, QString::fromUtf8(text)).tabTo("Command5").press(Qt::Key_Space);
     };
 }
 
@@ -164,8 +159,8 @@ std::function<void(Keyboard&)> NewDocumentName(const char* number, const char* n
 {
     return [=](Keyboard& k) {
         k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
-        Retype(k, "Text3", QString::fromUtf8(number));
-        Retype(k, "Text4", QString::fromUtf8(name)).tabTo("Command5").press(Qt::Key_Space);
+        k.retype("Text3", QString::fromUtf8(number));
+        k.retype("Text4", QString::fromUtf8(name)).tabTo("Command5").press(Qt::Key_Space);
     };
 }
 
@@ -196,12 +191,12 @@ std::function<void(Keyboard&)> NewPath(const char* code, const char* name, const
                 k.tabTo("cobBX").press(Qt::Key_Down);
         };
         k.tabTo("comAdd").press(Qt::Key_Space);
-        Retype(k, "Text1(0)", QString::fromUtf8(code));
-        Retype(k, "Text1(1)", QString::fromUtf8(name));
+        k.retype("Text1(0)", QString::fromUtf8(code));
+        k.retype("Text1(1)", QString::fromUtf8(name));
         if (classesFirst)
             classes();
-        Retype(k, "Text1(2)", QString::fromUtf8(low));
-        Retype(k, "Text1(3)", QString::fromUtf8(high));
+        k.retype("Text1(2)", QString::fromUtf8(low));
+        k.retype("Text1(3)", QString::fromUtf8(high));
         if (!classesFirst)
             classes();
         k.tabTo("comSave").press(Qt::Key_Space);
@@ -255,8 +250,8 @@ std::function<void(Keyboard&)> Destroyed(const char* day, const char* person)
     return [=](Keyboard& k) {
         k.tabTo("Check3").press(Qt::Key_Space).tabTo("Command12").press(Qt::Key_Space)
             .tabTo("MSFlexGrid1").press(Qt::Key_Down, 3).check("财务专用章 shown", Shows("Text2", "财务专用章"));
-        Retype(k, "Text8", QString::fromUtf8(day));
-        Retype(k, "Text9", QString::fromUtf8(person)).tabTo("Command4").press(Qt::Key_Space);
+        k.retype("Text8", QString::fromUtf8(day));
+        k.retype("Text9", QString::fromUtf8(person)).tabTo("Command4").press(Qt::Key_Space);
     };
 }
 
@@ -459,7 +454,7 @@ QVector<Refusal> RefusalsOfMenuWindows()
         // 扫码支付接口设置
         {"扫码支付接口设置 an address that is no URL", "扫码支付接口设置",
          [](Keyboard& k) {
-             Retype(k, "Text1", QStringLiteral("pay here"));
+             k.retype("Text1", QStringLiteral("pay here"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "接口URL不是有效的网址，请输入如 http://主机/路径 的地址", "Text1"},
@@ -467,8 +462,8 @@ QVector<Refusal> RefusalsOfMenuWindows()
         {"供应商设置 an end before the start", "供应商设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
-             Retype(k, "Text3", QStringLiteral("2020-01-01"));
-             Retype(k, "Text4", QStringLiteral("2019-01-01"));
+             k.retype("Text3", QStringLiteral("2020-01-01"));
+             k.retype("Text4", QStringLiteral("2019-01-01"));
              k.tabTo("Command3").press(Qt::Key_Space);
          },
          "结束日期不能早于开始日期！", "Text4"},
@@ -501,7 +496,7 @@ QVector<Refusal> RefusalsOfMenuWindows()
          "List2"},
         {"签报流程设置 an end before the day set", "签报流程设置",
          [](Keyboard& k) {
-             Retype(AFlow(k), "DTPicker2", QStringLiteral("2000-01-01"));
+             AFlow(k).retype("DTPicker2", QStringLiteral("2000-01-01"));
              k.tabTo("Command8").press(Qt::Key_Space);
          },
          "终止日期不能早于设置日期！", "DTPicker2"},
@@ -517,13 +512,13 @@ QVector<Refusal> RefusalsOfMenuWindows()
          "新增的费用类别名称已存在,请核对!", "Text3(0)", {}, Editable},
         // 开票服务器及纳税人设置
         {"开票服务器及纳税人设置 no server", "开票服务器及纳税人设置",
-         [](Keyboard& k) { Retype(k, "Text1(0)", QString()).tabTo("Command1").press(Qt::Key_Space); }, "税控服务器域名不能为空！",
+         [](Keyboard& k) { k.retype("Text1(0)", QString()).tabTo("Command1").press(Qt::Key_Space); }, "税控服务器域名不能为空！",
          "Text1(0)"},
         {"管理处对应税控钥匙设置 no password", "管理处对应税控钥匙设置",
          [](Keyboard& k) {
              k.tabTo("List1").press(Qt::Key_Down, 2);
-             Retype(k, "Text1(2)", QStringLiteral("KEY09"));
-             Retype(k, "Text1(3)", QString()).tabTo("Command1").press(Qt::Key_Space);
+             k.retype("Text1(2)", QStringLiteral("KEY09"));
+             k.retype("Text1(3)", QString()).tabTo("Command1").press(Qt::Key_Space);
          },
          "税控钥匙密码不能为空！", "Text1(3)"},
         // 票据类型设置: 新增, then 保存 with a box left empty.
@@ -570,25 +565,25 @@ QVector<Refusal> RefusalsOfMenuWindows()
         {"供应商设置 no start", "供应商设置",
          [](Keyboard& k) {
              k.tabTo("Command1").press(Qt::Key_Space).tabTo("Text1").type("GF009").tabTo("Text2").type("测试");
-             Retype(k, "Text3", QString()).tabTo("Command3").press(Qt::Key_Space);
+             k.retype("Text3", QString()).tabTo("Command3").press(Qt::Key_Space);
          },
          "请输入开始日期！", "Text3"},
         {"供应商设置 a start on no day", "供应商设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
-             Retype(k, "Text3", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
+             k.retype("Text3", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
          },
          "请输入正确的日期格式！如：2009-01-01", "Text3"},
         {"供应商设置 an end on no day", "供应商设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);
-             Retype(k, "Text4", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
+             k.retype("Text4", QStringLiteral("2020-13-45")).tabTo("Command3").press(Qt::Key_Space);
          },
          "请输入正确的日期格式！如：2009-01-01", "Text4"},
         {"供应商设置 a capital that is no number", "供应商设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
-             Retype(k, "Text12", QStringLiteral("abc")).tabTo("Command5").press(Qt::Key_Space);
+             k.retype("Text12", QStringLiteral("abc")).tabTo("Command5").press(Qt::Key_Space);
          },
          "注册资金必须是数字！", "Text12"},
         {"供应商设置 a new service without its content", "供应商设置",
@@ -642,7 +637,7 @@ QVector<Refusal> RefusalsOfMenuWindows()
         {"管理项目设置 an ended department typed", "管理项目设置",
          [](Keyboard& k) {
              k.tabTo("Grid6").press(Qt::Key_Down);
-             Retype(k, "Text9(6)", QStringLiteral("6")).tabTo("Command3D20").press(Qt::Key_Space);
+             k.retype("Text9(6)", QStringLiteral("6")).tabTo("Command3D20").press(Qt::Key_Space);
          },
          "部门“6 市场拓展部”已终止，请重新选择部门！", "Text9(6)"},
         // 收费方式设置
@@ -667,7 +662,7 @@ QVector<Refusal> RefusalsOfMenuWindows()
          "性质重复，请重新输入！", "Text7(1)"},
         {"房屋性质设置 a changed code taken", "房屋性质设置",
          [](Keyboard& k) {
-             Retype(k, "Text7(0)", QStringLiteral("02")).tabTo("SSCommand2").press(Qt::Key_Space);
+             k.retype("Text7(0)", QStringLiteral("02")).tabTo("SSCommand2").press(Qt::Key_Space);
          },
          "代号重复，请重新输入！", "Text7(0)"},
         {"增票开票项目设置 applied to no office", "增票开票项目设置",
@@ -696,7 +691,7 @@ QVector<Refusal> RefusalsOfMenuWindows()
         {"文件类型及名称设置 a type code still named", "文件类型及名称设置",
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down).check("01 shown", Shows("Text1", "01"));
-             Retype(k, "Text1", QStringLiteral("09")).tabTo("Command2").press(Qt::Key_Space);
+             k.retype("Text1", QStringLiteral("09")).tabTo("Command2").press(Qt::Key_Space);
          },
          "该文件类型", "Text1"},
         {"文件类型及名称设置 a name without its number", "文件类型及名称设置", NewDocumentName("", "测试文件"), "请输入文件编号", "Text3"},

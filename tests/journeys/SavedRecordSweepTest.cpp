@@ -49,12 +49,7 @@ struct SaveCase {
     std::function<void(Keyboard&)> choose = nullptr;
 };
 
-Keyboard& Retype(Keyboard& k, const char* box, const QString& text)
-{
-    return k.tabTo(box).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
-}
-
-QVector<SaveCase> Cases()
+QVector<SaveCase> SaveCases()
 {
     const auto parkingClass = [](Keyboard& k) { k.tabTo("Combo2").press(Qt::Key_Down, 2); };  // 停车收费
     const auto reliefFlows = [](Keyboard& k) { k.tabTo("Combo1").press(Qt::Key_Down); };       // 减免签报
@@ -79,25 +74,25 @@ QVector<SaveCase> Cases()
         {"收费年月性质对应科目设置 new", "收费年月性质对应科目设置", parkingClass,
          [](Keyboard& k) {
              k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Option1(0)").press(Qt::Key_Space);
-             Retype(k, "Text1(0)", QStringLiteral("６００１０２ "));
-             Retype(k, "Text1(1)", QStringLiteral("物业管理费收入测试"));
+             k.retype("Text1(0)", QStringLiteral("６００１０２ "));
+             k.retype("Text1(1)", QStringLiteral("物业管理费收入测试"));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "收历年"},
         {"收费年月性质对应科目设置 changed", "收费年月性质对应科目设置", parkingClass,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // 停车费 收当年
-             Retype(k, "Text1(0)", QStringLiteral("６００１０２"));
-             Retype(k, "Text1(1)", QStringLiteral("物业管理费收入测试"));
+             k.retype("Text1(0)", QStringLiteral("６００１０２"));
+             k.retype("Text1(1)", QStringLiteral("物业管理费收入测试"));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "收当年"},
         {"票据类型设置 new", "票据类型设置", none,
          [](Keyboard& k) {
              k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("ＳＪ０３ "));
-             Retype(k, "Text2", QStringLiteral("押金收据"));
-             Retype(k, "Text4", QStringLiteral("２０"));
-             Retype(k, "Text5", QStringLiteral("５００ "));
+             k.retype("Text2", QStringLiteral("押金收据"));
+             k.retype("Text4", QStringLiteral("２０"));
+             k.retype("Text5", QStringLiteral("５００ "));
              k.tabTo("Combo1").press(Qt::Key_Down).tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "SJ03",
@@ -107,102 +102,102 @@ QVector<SaveCase> Cases()
         {"票据类型设置 changed", "票据类型设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // FP02
-             Retype(k, "Text2", QStringLiteral("停车定额票"));
-             Retype(k, "Text4", QStringLiteral("１２０"));
+             k.retype("Text2", QStringLiteral("停车定额票"));
+             k.retype("Text4", QStringLiteral("１２０"));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "FP02"},
         {"合同类型设置 new", "合同类型设置", none,
          [](Keyboard& k) {
              k.tabTo("Command2").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("０６ "));
-             Retype(k, "Text2", QStringLiteral("绿化养护合同 "));
+             k.retype("Text2", QStringLiteral("绿化养护合同 "));
              k.tabTo("Combo1").press(Qt::Key_Down);
-             Retype(k, "Text4", QStringLiteral("绿 "));
+             k.retype("Text4", QStringLiteral("绿 "));
              k.tabTo("Command1").press(Qt::Key_Space).expectMessage("你未设置对应科目").press(Qt::Key_Y);
          },
          "MSFlexGrid1", "06"},
         {"合同类型设置 changed", "合同类型设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Home, Qt::ControlModifier).press(Qt::Key_Down);  // 02
-             Retype(k, "Text2", QStringLiteral("保洁服务外包合同 "));
-             Retype(k, "Text4", QStringLiteral("保 "));
+             k.retype("Text2", QStringLiteral("保洁服务外包合同 "));
+             k.retype("Text4", QStringLiteral("保 "));
              k.tabTo("Command1").press(Qt::Key_Space).expectMessage("你未设置对应科目").press(Qt::Key_Y);
          },
          "MSFlexGrid1", "02"},
         {"签报流程设置 new", "签报流程设置", reliefFlows,
          [](Keyboard& k) {
              k.tabTo("Command7").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("ＱＢ００４ "));
-             Retype(k, "Text2", QStringLiteral("车位费减免"));
+             k.retype("Text2", QStringLiteral("车位费减免"));
              k.tabTo("Combo2").press(Qt::Key_Down).tabTo("Command6").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "QB004"},
         {"签报流程设置 changed", "签报流程设置", reliefFlows,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // QB001
-             Retype(k, "Text2", QStringLiteral("物业费减免审批"));
+             k.retype("Text2", QStringLiteral("物业费减免审批"));
              k.tabTo("Command6").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "QB001"},
         {"房屋性质设置 new", "房屋性质设置", none,
          [](Keyboard& k) {
              k.tabTo("Command3D16").press(Qt::Key_Space);
-             Retype(k, "Text7(0)", QStringLiteral("１２ "));
-             Retype(k, "Text7(1)", QStringLiteral("厂房"));
+             k.retype("Text7(0)", QStringLiteral("１２ "));
+             k.retype("Text7(1)", QStringLiteral("厂房"));
              k.tabTo("SSCommand2").press(Qt::Key_Space);
          },
          "List9", "12"},
         {"房屋性质设置 changed", "房屋性质设置", none,
          [](Keyboard& k) {
              k.tabTo("List9").press(Qt::Key_Home).press(Qt::Key_Down);  // 02 商铺
-             Retype(k, "Text7(1)", QStringLiteral("商业用房"));
+             k.retype("Text7(1)", QStringLiteral("商业用房"));
              k.tabTo("SSCommand2").press(Qt::Key_Space);
          },
          "List9", "02"},
         {"收费方式设置 new", "收费方式设置", none,
          [](Keyboard& k) {
              k.tabTo("Command1").press(Qt::Key_Space);
-             Retype(k, "Text1(0)", QStringLiteral("云闪付"));
-             Retype(k, "Text1(3)", QStringLiteral("扫码 "));
+             k.retype("Text1(0)", QStringLiteral("云闪付"));
+             k.retype("Text1(3)", QStringLiteral("扫码 "));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid2", "云闪付"},
         {"收费方式设置 changed", "收费方式设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 4);  // POS刷卡, 0.6 to 660301
-             Retype(k, "Text1(1)", QStringLiteral("０．５ "));
-             Retype(k, "Text1(3)", QStringLiteral("银联POS "));
+             k.retype("Text1(1)", QStringLiteral("０．５ "));
+             k.retype("Text1(3)", QStringLiteral("银联POS "));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid2", "POS刷卡"},
         {"收费项目设置 changed", "收费项目设置", none,
          [](Keyboard& k) {
              k.tabTo("Grid1").press(Qt::Key_Up, 6);  // 2 停车费
-             Retype(k, "Text1(1)", QStringLiteral("停车服务费"));
+             k.retype("Text1(1)", QStringLiteral("停车服务费"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "Grid1", "停车服务费"},
         {"收费项目设置 new", "收费项目设置", none,
          [](Keyboard& k) {
-             Retype(k, "Text1(0)", QStringLiteral("２０ "));
-             Retype(k, "Text1(1)", QStringLiteral("电梯费"));
-             Retype(k, "Text2", QStringLiteral("６００１０１"));
-             Retype(k, "Text3", QStringLiteral("电梯"));
-             Retype(k, "Text1(3)", QStringLiteral("６"));
+             k.retype("Text1(0)", QStringLiteral("２０ "));
+             k.retype("Text1(1)", QStringLiteral("电梯费"));
+             k.retype("Text2", QStringLiteral("６００１０１"));
+             k.retype("Text3", QStringLiteral("电梯"));
+             k.retype("Text1(3)", QStringLiteral("６"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "Grid1", "20"},
         {"押金项目设置 changed", "押金项目设置", none,
          [](Keyboard& k) {
              k.tabTo("Grid1").press(Qt::Key_Up);  // 13 门禁卡押金
-             Retype(k, "Text3", QStringLiteral("门禁押金"));
+             k.retype("Text3", QStringLiteral("门禁押金"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "Grid1", "门禁押金"},
         {"押金项目设置 new", "押金项目设置", none,
          [](Keyboard& k) {  // the code drawn: 14
-             Retype(k, "Text1(1)", QStringLiteral("钥匙押金"));
-             Retype(k, "Text2", QStringLiteral("２２４１０１ "));
-             Retype(k, "Text3", QStringLiteral("钥匙"));
+             k.retype("Text1(1)", QStringLiteral("钥匙押金"));
+             k.retype("Text2", QStringLiteral("２２４１０１ "));
+             k.retype("Text3", QStringLiteral("钥匙"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "Grid1", "14"},
@@ -216,21 +211,21 @@ QVector<SaveCase> Cases()
         {"管理项目设置 changed", "管理项目设置", none,
          [](Keyboard& k) {
              k.tabTo("Grid6").press(Qt::Key_Down);  // 02 金桂园
-             Retype(k, "Text9(3)", QStringLiteral("钱进"));
+             k.retype("Text9(3)", QStringLiteral("钱进"));
              k.tabTo("Command3D20").press(Qt::Key_Space);
          },
          "Grid6", "02"},
         {"报销审批路径设置 changed", "报销审批路径设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down);  // BX001
-             Retype(k, "Text1(1)", QStringLiteral("管理处办公费报销 "));
+             k.retype("Text1(1)", QStringLiteral("管理处办公费报销 "));
              k.tabTo("comSave").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "BX001"},
         {"组策略 changed", "组策略", none,
          [](Keyboard& k) {
              k.tabTo("List1").press(Qt::Key_Down, 2);  // G02 财务
-             Retype(k, "Text2", QStringLiteral("财务组 "));
+             k.retype("Text2", QStringLiteral("财务组 "));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "List1", "G02"},
@@ -238,35 +233,35 @@ QVector<SaveCase> Cases()
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down)  // 01, then 新增
                  .tabTo("Command1").press(Qt::Key_Space).expectFocus("Text1").type(QStringLiteral("０３ "));
-             Retype(k, "Text2", QStringLiteral("人事文件 "));
+             k.retype("Text2", QStringLiteral("人事文件 "));
              k.tabTo("Command2").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "03"},
         {"管理处对应税控钥匙设置 changed", "管理处对应税控钥匙设置", none,
          [](Keyboard& k) {
              k.tabTo("List1").press(Qt::Key_Down);  // 金桂园
-             Retype(k, "Text1(2)", QStringLiteral("６６１５００００００２２ "));
-             Retype(k, "Text1(3)", QStringLiteral("key22"));
+             k.retype("Text1(2)", QStringLiteral("６６１５００００００２２ "));
+             k.retype("Text1(3)", QStringLiteral("key22"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "List1", "金桂园"},
         {"报销审批路径设置 new", "报销审批路径设置", none,
          [](Keyboard& k) {
              k.tabTo("comAdd").press(Qt::Key_Space);
-             Retype(k, "Text1(0)", QStringLiteral("ＢＸ００３ "));
-             Retype(k, "Text1(1)", QStringLiteral("测试路径 "));
+             k.retype("Text1(0)", QStringLiteral("ＢＸ００３ "));
+             k.retype("Text1(1)", QStringLiteral("测试路径 "));
              k.tabTo("cobLB").press(Qt::Key_Down).tabTo("cobBX").press(Qt::Key_Down);
-             Retype(k, "Text1(2)", QStringLiteral("０"));
-             Retype(k, "Text1(3)", QStringLiteral("１００ "));
+             k.retype("Text1(2)", QStringLiteral("０"));
+             k.retype("Text1(3)", QStringLiteral("１００ "));
              k.tabTo("comSave").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "BX003"},
         {"管理项目设置 new", "管理项目设置", none,
          [](Keyboard& k) {
              k.tabTo("Command1").press(Qt::Key_Space).expectFocus("Text9(0)").type(QStringLiteral("０７ "));
-             Retype(k, "Text9(1)", QStringLiteral("新城 "));
-             Retype(k, "Text9(2)", QStringLiteral("新城路1号"));
-             Retype(k, "Text9(3)", QStringLiteral("周洁"));
+             k.retype("Text9(1)", QStringLiteral("新城 "));
+             k.retype("Text9(2)", QStringLiteral("新城路1号"));
+             k.retype("Text9(3)", QStringLiteral("周洁"));
              k.tabTo("Command5").press(Qt::Key_Space).expectFocus("TreeView1").press(Qt::Key_Home).press(Qt::Key_Return)
                  .expectFocus("Command5").tabTo("Combo1").press(Qt::Key_Down).tabTo("Command3D20").press(Qt::Key_Space);
          },
@@ -274,7 +269,7 @@ QVector<SaveCase> Cases()
         {"印章设置 changed", "印章设置", none,
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid1").press(Qt::Key_Down, 2);  // 公司公章
-             Retype(k, "Text3", QStringLiteral("４．５ "));
+             k.retype("Text3", QStringLiteral("４．５ "));
              k.tabTo("Command6").press(Qt::Key_Space);
          },
          "MSFlexGrid1", "公司公章"},
@@ -283,14 +278,14 @@ QVector<SaveCase> Cases()
              k.tabTo("TreeView1");
              PauseBeforeSearch(k);
              k.type("1122");
-             Retype(k, "Text1(1)", QStringLiteral("应收款项 "));
+             k.retype("Text1(1)", QStringLiteral("应收款项 "));
              k.tabTo("comSave").press(Qt::Key_Space);
          },
          "TreeView1", "1122"},
         {"会计科目设置 new", "会计科目设置", none,
          [](Keyboard& k) {
              k.tabTo("comAdd").press(Qt::Key_Space).expectFocus("Text1(0)").type(QStringLiteral("１００３ "));
-             Retype(k, "Text1(1)", QStringLiteral("其他货币资金"));
+             k.retype("Text1(1)", QStringLiteral("其他货币资金"));
              k.tabTo("comSave").press(Qt::Key_Space).expectMessage("是否继续新增").press(Qt::Key_N);
          },
          "TreeView1", "1003"},
@@ -298,7 +293,7 @@ QVector<SaveCase> Cases()
          [](Keyboard& k) { k.tabTo("MSFlexGrid1").press(Qt::Key_Down); },  // type 01
          [](Keyboard& k) {
              k.tabTo("MSFlexGrid2").press(Qt::Key_Down, 3);  // XZ003
-             Retype(k, "Text4", QStringLiteral("费用请示单 "));
+             k.retype("Text4", QStringLiteral("费用请示单 "));
              k.tabTo("Command5").press(Qt::Key_Space);
          },
          "MSFlexGrid2", "XZ003"},
@@ -344,14 +339,14 @@ QVector<SaveCase> Cases()
         // Windows of one record: opened again, they show it.
         {"扫码支付接口设置", "扫码支付接口设置", none,
          [](Keyboard& k) {
-             Retype(k, "Text1", QStringLiteral("https://pay2.example.com/qr "));
+             k.retype("Text1", QStringLiteral("https://pay2.example.com/qr "));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "", ""},
         {"开票服务器及纳税人设置", "开票服务器及纳税人设置", none,
          [](Keyboard& k) {
-             Retype(k, "Text1(1)", QStringLiteral("８４４３ "));
-             Retype(k, "Text1(3)", QStringLiteral("华庭物业服务有限公司"));
+             k.retype("Text1(1)", QStringLiteral("８４４３ "));
+             k.retype("Text1(3)", QStringLiteral("华庭物业服务有限公司"));
              k.tabTo("Command1").press(Qt::Key_Space);
          },
          "", ""},
@@ -553,7 +548,7 @@ TEST_P(SavedRecordSweep, TheSavedRecordShowsAsAClickOnItShowsIt)
     EXPECT_EQ(Differences(saved, clicked).toStdString(), "") << c.name << " [" << told.join(" | ").toStdString() << "]";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, SavedRecordSweep, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, SavedRecordSweep, ::testing::ValuesIn(SaveCases()),
                          [](const ::testing::TestParamInfo<SaveCase>& info) {
                              return std::string("S") + std::to_string(info.index);
                          });
@@ -713,7 +708,8 @@ bool IsHan(const QString& text)
 }
 
 // The record shown changed as a user may change it without harm, by keys: its name (the
-// longest box holding Chinese text) given two more characters, one a trailing blank; or,
+// longest box holding Chinese text, of the record the button saves: in the button's nearest
+// frame that holds such a box) given two more characters, one a trailing blank; or,
 // where it has none, a tick of the record (not one that changes what a list shows); or, in
 // a window of departments (or contract types) for an owner, one more row picked on its tree.
 // Returns the box changed (for the text typed), or what was changed; empty for nothing.
@@ -722,13 +718,16 @@ struct Change {
     QPointer<QLineEdit> box;
     QString typed;
 };
-Change ChangeHarmlessly(Form* form)
+Change ChangeHarmlessly(Form* form, QWidget* save)
 {
     QLineEdit* name = nullptr;
-    for (QLineEdit* e : form->findChildren<QLineEdit*>())
-        if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal &&
-            !InsideAView(e, form) && IsHan(e->text()) && (!name || e->text().size() > name->text().size()))
-            name = e;
+    // A step's 确定 beside its path's boxes stores the step alone: the path's name typed
+    // would rightly stay unsaved.
+    for (QWidget* around = save->parentWidget(); around && !name; around = around == form ? nullptr : around->parentWidget())
+        for (QLineEdit* e : around->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->echoMode() == QLineEdit::Normal &&
+                !InsideAView(e, form) && IsHan(e->text()) && (!name || e->text().size() > name->text().size()))
+                name = e;
     if (name) {
         const QString was = name->text();
         name->setFocus(Qt::TabFocusReason);
@@ -744,9 +743,12 @@ Change ChangeHarmlessly(Form* form)
             out << RowCount(v);
         return out;
     };
-    for (QCheckBox* tick : form->findChildren<QCheckBox*>()) {
-        if (!tick->isVisible() || !tick->isEnabled() || InsideAView(tick, form))
-            continue;
+    QList<QCheckBox*> ticks;
+    for (QWidget* around = save->parentWidget(); around && ticks.isEmpty(); around = around == form ? nullptr : around->parentWidget())
+        for (QCheckBox* tick : around->findChildren<QCheckBox*>())
+            if (tick->isVisible() && tick->isEnabled() && !InsideAView(tick, form))
+                ticks << tick;
+    for (QCheckBox* tick : ticks) {
         const QList<int> before = counts();
         const bool was = tick->isChecked();
         tick->setFocus(Qt::TabFocusReason);
@@ -855,7 +857,7 @@ static void TheKeysAfterASaveStayInTheForm(const QString& command)
                 return QString();
             const auto before = EveryStoredRow();
             Quiet quiet;
-            const Change change = ChangeHarmlessly(form);
+            const Change change = ChangeHarmlessly(form, save);
             QWidget* modal = QApplication::activeModalWidget();
             if (change.what.isEmpty() || !form || !save->isVisible() || !save->isEnabled() ||
                 (modal && modal != form && !modal->isAncestorOf(form)))

@@ -9,7 +9,6 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm房屋性质设置;
 
 class HouseNatureTest : public DbTest {
 protected:
@@ -17,18 +16,18 @@ protected:
     {
         exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES (?, ?)", {code, name});
     }
-    Window* open()
+    frm房屋性质设置* open()
     {
-        Window* w = OpenForm<Window>();
+        frm房屋性质设置* w = OpenForm<frm房屋性质设置>();
         w->activateWindow();
         return w;
     }
-    static void select(Window* w, int row)
+    static void select(frm房屋性质设置* w, int row)
     {
         QListWidgetItem* item = w->List9->item(row);
         QTest::mouseClick(w->List9->viewport(), Qt::LeftButton, {}, w->List9->visualItemRect(item).center());
     }
-    static QString boxes(Window* w) { return w->Text7[0]->text() + "|" + w->Text7[1]->text(); }
+    static QString boxes(frm房屋性质设置* w) { return w->Text7[0]->text() + "|" + w->Text7[1]->text(); }
     QStringList stored()
     {
         QStringList out;
@@ -46,7 +45,7 @@ TEST_F(HouseNatureTest, OpensFromTheMenuOrderedByCodeAsTextWithTheFirstShown)
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
     EXPECT_EQ(b->placement, Placement::Child);
-    auto* w = dynamic_cast<Window*>(b->open());
+    auto* w = dynamic_cast<frm房屋性质设置*>(b->open());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), "房屋性质设置");
     const QStringList items = ListTexts(w->List9);
@@ -65,7 +64,7 @@ TEST_F(HouseNatureTest, AddAppendsAtTheEndAndSelectsIt)
 {
     nature("1", "住宅");
     nature("3", "商铺");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     Click(w->Command3D16);
     EXPECT_EQ(w->Command3D16->text(), "取消");
     EXPECT_EQ(boxes(w), "|");
@@ -90,7 +89,7 @@ TEST_F(HouseNatureTest, SaveChecksAreWarningsAndNothingIsWritten)
     nature("1", "住宅");
     nature("3", "商铺");
     nature("5", "A去");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     struct Case {
         bool add;
         QString code, name, message;
@@ -134,7 +133,7 @@ TEST_F(HouseNatureTest, FullWidthCodesAreStoredHalfWidthAndStoredCodesKept)
 {
     nature("1", "住宅");
     nature("７", "车位");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     Click(w->Command3D16);
     Type(w->Text7[0], "１");
     Type(w->Text7[1], "别墅");
@@ -159,7 +158,7 @@ TEST_F(HouseNatureTest, EditChangesTheSelectedNatureInPlace)
 {
     nature("1", "住宅");
     nature("3", "商铺");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     select(w, 1);
     Type(w->Text7[1], "商业用房");
     Click(w->SSCommand2);
@@ -178,7 +177,7 @@ TEST_F(HouseNatureTest, DeleteAsksAndNoKeepsEverythingAndANullNameShowsEmpty)
 {
     nature("1", "住宅");
     nature("2", Db::Null());
-    Window* w = open();
+    frm房屋性质设置* w = open();
     select(w, 1);
     EXPECT_EQ(ListTexts(w->List9).value(1), "2 ");
     EXPECT_EQ(boxes(w), "2|");
@@ -216,7 +215,7 @@ TEST_F(HouseNatureTest, ANatureRemovedElsewhereIsSaidSoOnEditAndDelete)
 {
     nature("1", "住宅");
     nature("2", "商铺");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     select(w, 1);
     exec("DELETE FROM FWXZK WHERE FWXZ_DH = '2'");
     Type(w->Text7[1], "商业");
@@ -231,7 +230,7 @@ TEST_F(HouseNatureTest, ANatureRemovedElsewhereIsSaidSoOnEditAndDelete)
 TEST_F(HouseNatureTest, AStatementErrorOnSaveIsReportedAsTheProcedure)
 {
     nature("1", "住宅");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     exec("DROP TABLE FWXZK");
     Click(w->Command3D16);
     Type(w->Text7[0], "2");
@@ -246,7 +245,7 @@ TEST_F(HouseNatureTest, NewHighlightsNothingAndCancelShowsTheNatureAgain)
 {
     nature("1", "住宅");
     nature("2", "商铺");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     select(w, 1);
     Click(w->Command3D16);
     EXPECT_EQ(w->List9->currentRow(), -1);
@@ -261,7 +260,7 @@ TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
 {
     nature("1", "住宅");
     nature("2", "商铺");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     select(w, 1);
     Type(w->Text7[0], "5");
     OtherAdmin other(dbPath());
@@ -277,7 +276,7 @@ TEST_F(HouseNatureTest, ACodeStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessag
 
 TEST_F(HouseNatureTest, BoxesTakeNoMoreThanTheirColumnsHold)
 {
-    Window* w = open();
+    frm房屋性质设置* w = open();
     ExpectBoxHoldsColumn(w->Text7[0], "FWXZK", "FWXZ_DH");
     ExpectBoxHoldsColumn(w->Text7[1], "FWXZK", "FWXZ_XZ");
 }
@@ -286,7 +285,7 @@ TEST_F(HouseNatureTest, BoxesTakeNoMoreThanTheirColumnsHold)
 TEST_F(HouseNatureTest, ANameStoredAtAnotherConsoleMeanwhileGetsTheWindowsMessage)
 {
     nature("1", "住宅");
-    Window* w = open();
+    frm房屋性质设置* w = open();
     Click(w->Command3D16);
     Type(w->Text7[0], "2");
     Type(w->Text7[1], "车位");

@@ -47,6 +47,11 @@ public:
     // (or inside it, as in an editable combo box's line edit). Fails when the focus has
     // gone round without reaching it.
     Keyboard& tabTo(const QString& name, bool back = false);
+    // Tab to the box, select all it holds, delete it and type text in its place.
+    Keyboard& retype(const QString& name, const QString& text)
+    {
+        return tabTo(name).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete).type(text);
+    }
     // Runs a menu command of the main window by keys: Alt, ←/→ to its menu, ↓ to the
     // command, Enter.
     Keyboard& menu(const QString& command);

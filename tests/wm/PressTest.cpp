@@ -42,19 +42,8 @@ using namespace testsupport;
 
 namespace {
 
-QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
-std::string Describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
 
-// A point of the screen in the X server's pixels.
-QPoint Device(QPoint logical)
-{
-    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
-}
 
 // The scroll area the window's content scrolls in, if it has one and it scrolls.
 QScrollArea* ScrollerOf(Form* f)
@@ -78,7 +67,7 @@ bool Inside(const QWidget* outer, const QWidget* w) { return w && (w == outer ||
 
 // Where a control is seen on the screen: the part its holders, the scroll area, the main
 // window's area and the screen leave of it.
-QRect Seen(QWidget* w)
+QRect SeenPart(QWidget* w)
 {
     const QRect shown = w->visibleRegion().boundingRect();
     return QRect(w->mapToGlobal(shown.topLeft()), shown.size()) & QGuiApplication::primaryScreen()->geometry();
@@ -111,7 +100,7 @@ std::optional<QPoint> AimAt(QWidget* w, bool fromBottom)
 {
     if (!w || !w->isVisible() || !w->isEnabled())
         return std::nullopt;
-    const QRect seen = Seen(w);
+    const QRect seen = SeenPart(w);
     if (seen.width() < 8 || seen.height() < 8)
         return std::nullopt;
     QPoint at = seen.center();
@@ -176,7 +165,7 @@ Place PlaceOf(QScrollArea* scroller, QWidget* w)
 {
     return {scroller->verticalScrollBar()->value(), scroller->horizontalScrollBar()->value(), w->mapToGlobal(QPoint(0, 0))};
 }
-std::string Describe(const Place& p)
+std::string DescribePlace(const Place& p)
 {
     return QStringLiteral("scrolled %1 down, %2 across, the control at %3,%4")
         .arg(p.down)
@@ -368,8 +357,8 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                         << "the press at " << at.x() << "," << at.y() << " did not reach the control but "
                         << (presses.pressed ? LayoutName(presses.pressed).toStdString() : std::string("nothing"));
                     QTest::qWait(30);
-                    EXPECT_EQ(PlaceOf(scroller, w), before) << "the press moved the window from " << Describe(before)
-                                                            << " to " << Describe(PlaceOf(scroller, w));
+                    EXPECT_EQ(PlaceOf(scroller, w), before) << "the press moved the window from " << DescribePlace(before)
+                                                            << " to " << DescribePlace(PlaceOf(scroller, w));
                     if (auto* combo = qobject_cast<QComboBox*>(w))
                         EXPECT_TRUE(QApplication::activePopupWidget() || Inside(combo, QApplication::focusWidget()))
                             << "its list did not open, nor did it take the keys";
@@ -390,8 +379,8 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                     ClosePopups();
                     if (!f || !w->isVisible())
                         continue;
-                    EXPECT_EQ(PlaceOf(scroller, w), before) << "the click moved the window from " << Describe(before)
-                                                            << " to " << Describe(PlaceOf(scroller, w));
+                    EXPECT_EQ(PlaceOf(scroller, w), before) << "the click moved the window from " << DescribePlace(before)
+                                                            << " to " << DescribePlace(PlaceOf(scroller, w));
                     if (view) {
                         ++rowsClicked;
                         EXPECT_EQ(view->currentIndex().row(), aimed.row()) << "another row was chosen";
@@ -427,12 +416,12 @@ TEST_F(Scaling, APressMovesNothingUnderThePointer)
                     exit = p;
             QRect seen;
             if (exit) {
-                seen = Seen(exit);
+                seen = SeenPart(exit);
                 if (seen.width() < 8 || seen.height() < 8) {
                     for (QScrollBar* bar : {scroller->verticalScrollBar(), scroller->horizontalScrollBar()})
                         bar->setValue(bar->minimum());
                     QTest::qWait(30);
-                    seen = Seen(exit);
+                    seen = SeenPart(exit);
                 }
             }
             if (exit && seen.width() >= 8 && seen.height() >= 8 && Inside(exit, QApplication::widgetAt(seen.center()))) {
@@ -525,8 +514,8 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
     ASSERT_FALSE(InView(list, scroller)) << "the list is not cut at the end";
     const int chosen = list->Row();
     const Place before = PlaceOf(scroller, f->Command1);
-    const QRect add = Seen(f->Command1);
-    const QRect confirm = Seen(f->Command3);
+    const QRect add = SeenPart(f->Command1);
+    const QRect confirm = SeenPart(f->Command3);
     ASSERT_TRUE(InView(f->Command1, scroller)) << "新增 is not shown whole";
     ASSERT_TRUE(InView(f->Command3, scroller)) << "确定 is not shown whole";
 
@@ -536,7 +525,7 @@ TEST_F(Scaling, AfterAMessageTheNextClickLandsWhereItWasAimed)
     EXPECT_EQ(answer.text(), QStringLiteral("请先在列表中选择供应商！"));
     QTest::qWait(200);  // whatever the window manager and the console do after the box has gone
     EXPECT_EQ(PlaceOf(scroller, f->Command1), before)
-        << "the window jumped after the message: from " << Describe(before) << " to " << Describe(PlaceOf(scroller, f->Command1));
+        << "the window jumped after the message: from " << DescribePlace(before) << " to " << DescribePlace(PlaceOf(scroller, f->Command1));
     x11::ClickAt(Device(add.center()));  // 新增
     EXPECT_TRUE(WaitUntil([&] { return f->Text1->isEnabled() && !f->Text1->isReadOnly() && f->Text1->text().isEmpty(); }))
         << "新增 did not begin a new supplier";

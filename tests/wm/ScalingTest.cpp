@@ -47,13 +47,7 @@ using namespace testsupport;
 
 namespace {
 
-// Where w is in global coordinates.
-QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
-std::string Describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
 
 // Inside, but for a pixel the scaling may round a window's size up by (an odd number of
 // screen pixels at twice the size gives half a pixel more).
@@ -115,12 +109,6 @@ QString Name(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// A point of the screen in the X server's pixels.
-QPoint Device(QPoint logical)
-{
-    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
-}
 
 // Where a part of a scroll bar is drawn, on the screen in the X server's pixels.
 QPoint PartOf(QScrollBar* bar, QStyle::SubControl part)

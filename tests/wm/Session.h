@@ -5,6 +5,11 @@
 #include "support/Waits.h"
 #include "wm/X11.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <string>
+
 namespace testsupport {
 
 class WmTest : public ShellTest {
@@ -33,6 +38,21 @@ protected:
         return nullptr;
     }
 };
+
+// Where w is in global coordinates.
+inline QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+inline std::string Describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// A point of the screen in the X server's pixels.
+inline QPoint Device(QPoint logical)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
+}
 
 // The runs at the scalings users set: the entries wm_WIDTHxHEIGHT_SCALE run its cases.
 class Scaling : public WmTest {};

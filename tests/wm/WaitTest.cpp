@@ -20,11 +20,6 @@ namespace {
 
 class Waits : public WmTest {};
 
-QPoint Device(QPoint logical)
-{
-    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
-}
 
 // What the X server shows at a part of the screen.
 QImage ScreenAt(const QRect& r)

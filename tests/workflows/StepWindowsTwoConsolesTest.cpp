@@ -1,6 +1,7 @@
 // The three approval step windows with another administrator at another console: the
 // same cases, one table of windows each.
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 #include "support/Keyboard.h"
 #include "support/OtherAdmin.h"
 
@@ -13,22 +14,6 @@
 using namespace testsupport;
 
 namespace {
-
-void ClickCell(FlexGrid* g, int row, int col = 1)
-{
-    const QModelIndex i = g->model()->index(row, col);
-    g->scrollTo(i);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
-}
-
-void ClickNode(TreeView* t, const QString& key)
-{
-    Node* n = t->NodeByKey(key);
-    ASSERT_TRUE(n) << key.toStdString();
-    t->expandAll();
-    t->scrollToItem(n);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(n).center());
-}
 
 // One step window, opened on the demo company with the second step of its first
 // flow (or path) chosen.
@@ -59,8 +44,8 @@ protected:
             {"报销审批路径设置",
              [this] {
                  bx = OpenWindow<frm报销审批路径设置>();
-                 ClickCell(bx->MSFlexGrid1, 1);
-                 ClickCell(bx->MSFlexGrid2, 2);
+                 ClickCell(bx->MSFlexGrid1, 1, 1);
+                 ClickCell(bx->MSFlexGrid2, 2, 1);
                  ASSERT_EQ(bx->cobGW->currentText(), "31 财务部经理[陈静]");
              },
              [this] { Click(bx->comSDel); },
@@ -87,7 +72,7 @@ protected:
              {"该流转节点已被删除"},
              "delete from 签报流程设置 where 流程代号 = 'QB001'; delete from 签报流程 where 流程代号 = 'QB001'",
              [this] {
-                 ClickNode(qb->TreeView1, "$3");
+                 ClickNode(qb->TreeView1, qb->TreeView1->NodeByKey("$3"));
                  qb->List1->setCurrentRow(0);
                  Click(qb->Command1);
              },
@@ -96,7 +81,7 @@ protected:
              [this] {
                  jl = OpenWindow<frm奖金类审批流程设置>();
                  ClickCell(jl->MSFlexGrid1, 1, 2);
-                 ClickCell(jl->MSFlexGrid2, 2);
+                 ClickCell(jl->MSFlexGrid2, 2, 1);
                  ASSERT_EQ(jl->Text1[1]->text(), "21 综合管理部经理");
              },
              [this] { Click(jl->Command3); },
@@ -143,7 +128,7 @@ protected:
         const int i = qb->Combo1->findText("减免签报");
         qb->Combo1->setCurrentIndex(i);
         emit qb->Combo1->activated(i);
-        ClickCell(qb->MSFlexGrid1, 1);
+        ClickCell(qb->MSFlexGrid1, 1, 1);
     }
 
     frm报销审批路径设置* bx = nullptr;
@@ -228,7 +213,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
         {"报销审批路径设置, a new step",
          [this] {
              bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1);
+             ClickCell(bx->MSFlexGrid1, 1, 1);
              Click(bx->comSAdd);
              Click(bx->Command1);
              emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
@@ -238,15 +223,15 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
         {"报销审批路径设置, the step shown with its own post",
          [this] {
              bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1);
-             ClickCell(bx->MSFlexGrid2, 2);
+             ClickCell(bx->MSFlexGrid1, 1, 1);
+             ClickCell(bx->MSFlexGrid2, 2, 1);
              Type(bx->Text3, "改");
          },
          [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "岗位“31 财务部经理”已调至其他部门，请重新选择岗位！", "cobGW"},
         {"签报流程设置",
          [this] {
              OpenReliefFlow();
-             ClickNode(qb->TreeView1, "$3");
+             ClickNode(qb->TreeView1, qb->TreeView1->NodeByKey("$3"));
              qb->List1->setCurrentRow(1);
          },
          [this] { Click(qb->Command1); }, "签报流程设置", "流程代号 = 'QB001'", "所选岗位已不属于该部门，未能添加流转节点", "List1"},

@@ -1,5 +1,6 @@
 #include "support/StatementCount.h"
 #include "support/Fixture.h"
+#include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 
 #include "app/WindowTable.h"
@@ -10,17 +11,16 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm奖金类审批流程设置;
 
 class BonusFlowTest : public DbTest {
 protected:
     // The demo organisation; the demo flows unless asked otherwise.
-    Window* open(bool demoFlows = true)
+    frm奖金类审批流程设置* open(bool demoFlows = true)
     {
         loadDemo();
         if (!demoFlows)
             batch(QStringLiteral("delete from 奖金类审批流程设置; delete from 奖金类审批流程详细;"));
-        Window* w = OpenWindow<Window>();
+        frm奖金类审批流程设置* w = OpenWindow<frm奖金类审批流程设置>();
         QApplication::processEvents();
         return w;
     }
@@ -39,13 +39,6 @@ protected:
         return scalar(QStringLiteral("select 提交部门 from 奖金类审批流程设置 where 编号 = ?"), {flow});
     }
 };
-
-void ClickCell(FlexGrid* g, int row, int col)
-{
-    const QModelIndex i = g->model()->index(row, col);
-    g->scrollTo(i);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
-}
 
 QStringList Column(FlexGrid* g, int col)
 {
@@ -79,14 +72,6 @@ QStringList Ticked(TreeView* t)
     return out;
 }
 
-void ClickNode(TreeView* t, const QString& text)
-{
-    Node* n = NodeOf(t, text);
-    t->expandAll();
-    t->scrollToItem(n);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(n).center());
-}
-
 void ClickItem(QListWidget* l, const QString& text)
 {
     const auto found = l->findItems(text, Qt::MatchExactly);
@@ -96,10 +81,10 @@ void ClickItem(QListWidget* l, const QString& text)
 }
 
 // Picks the department and the post through the two drop-down pickers.
-void Pick(Window* w, const QString& department, const QString& post)
+void Pick(frm奖金类审批流程设置* w, const QString& department, const QString& post)
 {
     Click(w->Command11[0]);
-    ClickNode(w->TreeView1, department);
+    ClickNode(w->TreeView1, NodeOf(w->TreeView1, department));
     Click(w->Command11[1]);
     ClickItem(w->List1, post);
 }
@@ -112,7 +97,7 @@ TEST_F(BonusFlowTest, OpensFromItsMenuCommandWithTheFlowsMergedAndBothTrees)
     loadDemo();
     const WindowBinding* b = FindWindowBinding("奖金类审批流程设置");
     ASSERT_NE(b, nullptr);
-    auto* w = dynamic_cast<Window*>(Activate(b->open()));
+    auto* w = dynamic_cast<frm奖金类审批流程设置*>(Activate(b->open()));
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(w->objectName(), "frm奖金类审批流程设置");
@@ -162,7 +147,7 @@ TEST_F(BonusFlowTest, OpensFromItsMenuCommandWithTheFlowsMergedAndBothTrees)
 
 TEST_F(BonusFlowTest, SelectingAFlowHighlightsItsRowsAndListsItsSteps)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 2, 2);
     EXPECT_EQ(w->SelectedFlow(), "JL-000001");
     const QColor highlight(0x80, 0x80, 0xFF);
@@ -196,7 +181,7 @@ TEST_F(BonusFlowTest, NewFlowsAreNumberedFromTheHighestStoredNumber)
         {"insert into 奖金类审批流程设置 (编号, 流水号) values ('JL-000007', 7), ('JL-000008', NULL);", "JL-000009", 9},
         {"insert into 奖金类审批流程设置 (编号, 流水号) values ('JL-999999', 999999);", "JL-1000000", 1000000},
     };
-    Window* w = open(false);
+    frm奖金类审批流程设置* w = open(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         batch(QStringLiteral("delete from 奖金类审批流程设置;") + QString::fromUtf8(c.fixture));
@@ -217,7 +202,7 @@ TEST_F(BonusFlowTest, NewFlowsAreNumberedFromTheHighestStoredNumber)
 
 TEST_F(BonusFlowTest, SavedDepartmentsFollowTheTreeOrderAndEditingReplacesThem)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     Click(w->Command4);
     Tick(w->TreeView2, "10 东方广场管理处");
     Tick(w->TreeView2, "3 财务部");
@@ -260,7 +245,7 @@ TEST_F(BonusFlowTest, SavingManyDepartmentsTakesTheStatementsOfFew)
 {
     loadDemo();
     batch("delete from 奖金类审批流程设置; delete from 奖金类审批流程详细;" + ManyDepartments("4", 1200));
-    Window* w = OpenWindow<Window>();
+    frm奖金类审批流程设置* w = OpenWindow<frm奖金类审批流程设置>();
     QApplication::processEvents();
     auto save = [&](int first, int n) {
         Click(w->Command4);
@@ -284,7 +269,7 @@ TEST_F(BonusFlowTest, SavingManyDepartmentsTakesTheStatementsOfFew)
 
 TEST_F(BonusFlowTest, ADepartmentHeldByAnotherFlowIsRefusedByWhatIsStored)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     // A new flow may not take a department of any flow.
     Click(w->Command4);
     Tick(w->TreeView2, "7 翠湖苑管理处");
@@ -327,7 +312,7 @@ TEST_F(BonusFlowTest, ADepartmentHeldByAnotherFlowIsRefusedByWhatIsStored)
 
 TEST_F(BonusFlowTest, AFailedInsertIsReportedAndWritesNothing)
 {
-    Window* w = open(false);
+    frm奖金类审批流程设置* w = open(false);
     exec("create trigger refuse before insert on 奖金类审批流程设置 begin select raise(abort, '不允许新增'); end");
     Click(w->Command4);
     Click(w->Command9);
@@ -342,7 +327,7 @@ TEST_F(BonusFlowTest, AFailedInsertIsReportedAndWritesNothing)
 
 TEST_F(BonusFlowTest, DeletingAFlowRemovesItsStepsAfterConfirmation)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 1, 1);
     msgs->answer(vb::vbNo);
@@ -379,12 +364,12 @@ TEST_F(BonusFlowTest, DeletingAFlowRemovesItsStepsAfterConfirmation)
 
 TEST_F(BonusFlowTest, PickersFillTheBoxesAndListThePostsOfTheDepartment)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     Click(w->Command11[0]);
     EXPECT_TRUE(w->TreeView1->isVisible());
     EXPECT_EQ(w->TreeView1->x(), w->Text1[0]->x());
-    ClickNode(w->TreeView1, "3 财务部");
+    ClickNode(w->TreeView1, NodeOf(w->TreeView1, "3 财务部"));
     EXPECT_FALSE(w->TreeView1->isVisible());
     EXPECT_EQ(w->Text1[0]->text(), "3 财务部");
     QStringList items;
@@ -401,7 +386,7 @@ TEST_F(BonusFlowTest, PickersFillTheBoxesAndListThePostsOfTheDepartment)
     // Picking another department keeps the post box; toggling shows and hides.
     Click(w->Command11[0]);
     EXPECT_EQ(TreeView::NodeText(w->TreeView1->SelectedItem()), "3 财务部");
-    ClickNode(w->TreeView1, "8 金桂园管理处");
+    ClickNode(w->TreeView1, NodeOf(w->TreeView1, "8 金桂园管理处"));
     EXPECT_EQ(w->Text1[1]->text(), "32 会计[李娜]");
     EXPECT_EQ(w->List1->count(), 1);
     Click(w->Command11[1]);
@@ -411,7 +396,7 @@ TEST_F(BonusFlowTest, PickersFillTheBoxesAndListThePostsOfTheDepartment)
 
 TEST_F(BonusFlowTest, AddingAStepAppendsItAfterTheHighestStoredStep)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     EXPECT_FALSE(w->Command6->isEnabled());  // no flow chosen: nothing to add to
     ClickCell(w->MSFlexGrid1, 3, 2);
     Click(w->Command6);
@@ -462,7 +447,7 @@ TEST_F(BonusFlowTest, SavingAStepRefusesAMissingOrForeignDepartmentOrPost)
         {"3 财务部", "51 事业部总监[孙丽]", "所选岗位不属于所选部门，请重新选择！"},
         {"3 财务部", "99", "岗位“99”不是岗位，请重新确定岗位"},
     };
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 3, 2);
     Click(w->Command6);
     for (const Case& c : cases) {
@@ -488,7 +473,7 @@ TEST_F(BonusFlowTest, SavingAStepRefusesAMissingOrForeignDepartmentOrPost)
 
 TEST_F(BonusFlowTest, ChangingASelectedStepKeepsItsPosition)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 2, 1);
     EXPECT_EQ(w->Text1[0]->text(), "2 综合管理部");
@@ -504,7 +489,7 @@ TEST_F(BonusFlowTest, ChangingASelectedStepKeepsItsPosition)
 
 TEST_F(BonusFlowTest, ChangingAStepRemovedElsewhereSaysSoAndListsWhatIsStored)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 2, 1);
     exec("delete from 奖金类审批流程详细 where 编号 = 'JL-000001' and 序 = 2");
@@ -517,7 +502,7 @@ TEST_F(BonusFlowTest, ChangingAStepRemovedElsewhereSaysSoAndListsWhatIsStored)
 
 TEST_F(BonusFlowTest, ArrowKeysInTheStepsGridShowTheStepThatSaveAndDeleteThenHit)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     ClickCell(w->MSFlexGrid1, 1, 2);
@@ -539,7 +524,7 @@ TEST_F(BonusFlowTest, ArrowKeysInTheStepsGridShowTheStepThatSaveAndDeleteThenHit
 
 TEST_F(BonusFlowTest, DeletingAStepClosesTheGapFromTheStoredNumbers)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 2, 1);
     msgs->answer(vb::vbNo);
@@ -580,7 +565,7 @@ TEST_F(BonusFlowTest, MovingAStepRenumbersFromTheUpperOfTheTwo)
         {1, 1, {"1 5 51", "2 2 21", "3 1 11"}, 1},
         {3, 0, {"1 5 51", "2 2 21", "3 1 11"}, 3},
     };
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row * 10 + c.button);
         batch("delete from 奖金类审批流程详细 where 编号 = 'JL-000001';"
@@ -598,7 +583,7 @@ TEST_F(BonusFlowTest, MovingAStepRenumbersFromTheUpperOfTheTwo)
 
 TEST_F(BonusFlowTest, AFailedMoveIsRolledBackAndTheGridShowsWhatIsStored)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     exec("create trigger refuse before update of 序 on 奖金类审批流程详细 when new.序 = 2"
          " begin select raise(abort, '不允许调整'); end");
     ClickCell(w->MSFlexGrid1, 1, 2);
@@ -627,7 +612,7 @@ TEST_F(BonusFlowTest, AMoveWorksOnTheStoredOrderAndRefusesWhenItsStepsChangedEls
          "审批环节的顺序已被修改，请重新调整！", {"1 5 51", "2 1 11", "3 2 21"}},
     };
     OtherAdmin other(dbPath());
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         batch("delete from 奖金类审批流程详细 where 编号 = 'JL-000001';"
@@ -647,7 +632,7 @@ TEST_F(BonusFlowTest, AMoveWorksOnTheStoredOrderAndRefusesWhenItsStepsChangedEls
 
 TEST_F(BonusFlowTest, AMoveAcrossAStepOfAGonePostSwapsWithItAsWithAnyStep)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     // A step of a post that is gone sits between steps 1 and 3, listed and marked.
     batch("update 奖金类审批流程详细 set 序 = 序 + 1 where 编号 = 'JL-000001' and 序 > 1;"
           "insert into 奖金类审批流程详细 (编号, 序, 部门, 岗位) values ('JL-000001', 2, '9', '99');");
@@ -668,7 +653,7 @@ TEST_F(BonusFlowTest, AMoveAcrossAStepOfAGonePostSwapsWithItAsWithAnyStep)
 
 TEST_F(BonusFlowTest, AfterADeleteNoStepIsHighlightedAndTheStepCommandsHaveNothingToActOn)
 {
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     ClickCell(w->MSFlexGrid2, 2, 1);
     Click(w->Command3);
@@ -687,7 +672,7 @@ TEST_F(BonusFlowTest, AfterADeleteNoStepIsHighlightedAndTheStepCommandsHaveNothi
 TEST_F(BonusFlowTest, AFlowRemovedElsewhereIsSaidSoWhenItsDepartmentsAreSavedOrItIsDeleted)
 {
     OtherAdmin other(dbPath());
-    Window* w = open();
+    frm奖金类审批流程设置* w = open();
     ClickCell(w->MSFlexGrid1, 1, 2);
     Click(w->Command7);
     other.exec("delete from 奖金类审批流程设置 where 编号 = 'JL-000001'");
@@ -714,7 +699,7 @@ TEST_F(BonusFlowTest, InTheMainWindowItIsAFixedSubWindowWithoutMinimiseOrMaximis
     area.resize(1200, 900);
     area.show();
     SetMdiArea(&area);
-    auto* w = OpenWindow<Window>();
+    auto* w = OpenWindow<frm奖金类审批流程设置>();
     QApplication::processEvents();
     QWidget* sub = w->frame();
     EXPECT_NE(sub, w);

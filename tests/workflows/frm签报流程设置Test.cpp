@@ -9,18 +9,17 @@
 using namespace testsupport;
 
 namespace {
-using Window = frm签报流程设置;
 
 class SignoffFlowTest : public DbTest {
 protected:
-    Window* open()
+    frm签报流程设置* open()
     {
-        Window* w = OpenWindow<Window>();
+        frm签报流程设置* w = OpenWindow<frm签报流程设置>();
         w->TreeView1->expandAll();
         return w;
     }
 
-    void chooseType(Window* w, const QString& type)
+    void chooseType(frm签报流程设置* w, const QString& type)
     {
         const int i = w->Combo1->findText(type);
         ASSERT_GE(i, 0);
@@ -28,7 +27,7 @@ protected:
         emit w->Combo1->activated(i);
     }
 
-    void clickRow(Window* w, int row)
+    void clickRow(frm签报流程设置* w, int row)
     {
         FlexGrid* g = w->MSFlexGrid1;
         const QModelIndex cell = g->model()->index(row, 1);
@@ -36,7 +35,7 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
     }
 
-    void clickNode(Window* w, const QString& key)
+    void clickNode(frm签报流程设置* w, const QString& key)
     {
         Node* n = w->TreeView1->NodeByKey(key);
         ASSERT_TRUE(n) << key.toStdString();
@@ -45,7 +44,7 @@ protected:
     }
 
     // Chooses a type and its flow with the given code.
-    void chooseFlow(Window* w, const QString& type, const QString& code)
+    void chooseFlow(frm签报流程设置* w, const QString& type, const QString& code)
     {
         chooseType(w, type);
         for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
@@ -57,7 +56,7 @@ protected:
     }
 
     // The list row of the flow with this ID.
-    static int rowOf(Window* w, int id)
+    static int rowOf(frm签报流程设置* w, int id)
     {
         for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
             if (w->MSFlexGrid1->TextMatrix(r, 5) == QString::number(id))
@@ -104,7 +103,7 @@ TEST_F(SignoffFlowTest, OpensFromItsMenuCommandWithEditorAndStepsDisabled)
     const WindowBinding* b = FindWindowBinding("签报流程设置");
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->busyPointer);
-    auto* w = dynamic_cast<Window*>(Activate(b->open()));
+    auto* w = dynamic_cast<frm签报流程设置*>(Activate(b->open()));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->objectName(), "frm签报流程设置");
     EXPECT_EQ(w->Caption(), "签报流程设置");
@@ -705,7 +704,7 @@ TEST_F(SignoffFlowTest, ADepartmentBuiltWhenItsParentsOpenGivesAStep)
     batch("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 序号, 显示协调位置) VALUES ('15', '一号楼', '04', 15, 15);"
           "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('15', '7', '2015-01-01 00:00:00');"
           "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 起始日期) VALUES ('151', '一号楼管家', '15', '03', '2015-01-01 00:00:00');");
-    auto* w = OpenWindow<Window>();
+    auto* w = OpenWindow<frm签报流程设置>();
     TreeView* t = w->TreeView1;
     ASSERT_EQ(t->BuiltNodeByKey("$7"), nullptr);
     ASSERT_EQ(t->BuiltNodeByKey("$15"), nullptr);
