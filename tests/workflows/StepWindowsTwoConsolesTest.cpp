@@ -247,7 +247,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
         {"奖金类审批流程设置, the step shown with its own post",
          [this] {
              OpenSecondBonusFlow();
-             ClickCell(jl->MSFlexGrid2, 1);
+             ClickCell(jl->MSFlexGrid2, 1, 1);
              ASSERT_EQ(jl->Text1[1]->text(), "31 财务部经理");
          },
          [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000002'", "岗位“31 财务部经理”已调至其他部门，请重新选择岗位！",
@@ -296,7 +296,7 @@ TEST_F(StepWindowsTwoConsoles, APostDeletedOrEndedElsewhereIsNamedAtTheSave)
         {"报销审批路径设置, a new step",
          [this] {
              bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1);
+             ClickCell(bx->MSFlexGrid1, 1, 1);
              Click(bx->comSAdd);
              Click(bx->Command1);
              emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
@@ -307,8 +307,8 @@ TEST_F(StepWindowsTwoConsoles, APostDeletedOrEndedElsewhereIsNamedAtTheSave)
         {"报销审批路径设置, the step shown with its own post",
          [this] {
              bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1);
-             ClickCell(bx->MSFlexGrid2, 2);
+             ClickCell(bx->MSFlexGrid1, 1, 1);
+             ClickCell(bx->MSFlexGrid2, 2, 1);
              Type(bx->Text3, "改");
          },
          [this] { Click(bx->comSSave); }, "delete from 岗位信息new where 岗位代号 = '31'", "报销审批路径", "报销审批ID = 2",
@@ -326,7 +326,7 @@ TEST_F(StepWindowsTwoConsoles, APostDeletedOrEndedElsewhereIsNamedAtTheSave)
         {"奖金类审批流程设置, the step shown given another post",
          [this] {
              OpenSecondBonusFlow();
-             ClickCell(jl->MSFlexGrid2, 1);
+             ClickCell(jl->MSFlexGrid2, 1, 1);
              Type(jl->Text1[1], "32 会计[李娜]");
          },
          [this] { Click(jl->Command2); }, "update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = '32'",
