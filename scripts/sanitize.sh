@@ -6,8 +6,8 @@
 # behaviour stops the program that met it; every report is kept in build/sanitized/reports/
 # and fails the run, even when a rerun of the program passes.
 #
-#   scripts/sanitize.sh                 build, then run every test (the fit walk of the windows
-#                                       opened from windows on two of its screens: below)
+#   scripts/sanitize.sh                 build, then run every test (the scaling runs on two of
+#                                       their screens, without the fit walk: below)
 #   scripts/sanitize.sh -R '^platform$' build, then run the tests ctest selects
 #   SANITIZE_JOBS=4 scripts/sanitize.sh  at most 4 compilers at a time (default: one a core)
 set -euo pipefail
@@ -29,12 +29,13 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stac
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
 
-# The fit walk of every window and panel opened from the menu's windows runs on five screens
-# in the plain run. Its code is the same on each, only the sizes differ, and it is the longest
-# part of the run under the sanitizers: here it runs on the plainest screen and the smallest
-# (1024×768 at 100 %, 1366×768 at 200 %). Arguments given replace this choice.
+# The scaling runs cover five screens in the plain run. Their code is the same on each, only
+# the sizes differ: here the scaling cases run on the plainest screen and the smallest
+# (1024×768 at 100 %, 1366×768 at 200 %), and the fit walk of every window and panel the
+# menu's windows open runs on none, as the crawl of the journeys opens every one of them
+# under the sanitizers already. Arguments given replace this choice.
 if [ $# -eq 0 ]; then
-  set -- -E '^wm_(1366x768_125|1920x1080_150|2560x1440_200)_opened_[0-9]+$'
+  set -- -E '^wm_(1366x768_125|1920x1080_150|2560x1440_200)$|^wm_[0-9]+x[0-9]+_[0-9]+_opened_[0-9]+$'
 fi
 
 cd "$build"
