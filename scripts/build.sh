@@ -8,7 +8,11 @@ cd "$(dirname "$0")/.."
 . scripts/ccache.sh
 if [ ! -f build/build.ninja ] || [ ! -f build/CMakeCache.txt ]; then
   echo "Configuring build/ (the first build takes minutes: about 2 on eight idle cores, 15 on two busy ones) ..."
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  # Line tables are the debug information a backtrace and a profile read: the full
+  # information took close to half of each source's compile. (A build to step through with
+  # its variables: cmake -DCMAKE_BUILD_TYPE=Debug in a folder of its own.)
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    "${launcher[@]}" >/dev/null
 fi
 set +e
 targets=()
