@@ -38,6 +38,46 @@ protected:
         loadDemo();
     }
 
+    // 报销审批路径设置 with a new step of department 3's 会计 entered.
+    void NewReimbursementStepOfTheAccountant()
+    {
+        bx = OpenWindow<frm报销审批路径设置>();
+        ClickCell(bx->MSFlexGrid1, 1, 1);
+        Click(bx->comSAdd);
+        Click(bx->Command1);
+        emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
+        bx->cobGW->setCurrentIndex(bx->cobGW->findText("32 会计[李娜]"));
+    }
+    // 报销审批路径设置 with its second step shown and its name changed.
+    void ReimbursementStepShownRetyped()
+    {
+        bx = OpenWindow<frm报销审批路径设置>();
+        ClickCell(bx->MSFlexGrid1, 1, 1);
+        ClickCell(bx->MSFlexGrid2, 2, 1);
+        Type(bx->Text3, "改");
+    }
+    // 奖金类审批流程设置 with a new step of department 3's 会计 typed.
+    void NewBonusStepOfTheAccountant()
+    {
+        jl = OpenWindow<frm奖金类审批流程设置>();
+        ClickCell(jl->MSFlexGrid1, 1, 2);
+        Click(jl->Command6);
+        Type(jl->Text1[0], "3 财务部");
+        Type(jl->Text1[1], "32 会计[李娜]");
+    }
+    // The rows of a flow's steps, each as its cells joined.
+    QStringList storedSteps(const QString& table, const QString& stepsOfFlow)
+    {
+        QStringList out;
+        for (const Db::Row& r : rows("select * from " + table + " where " + stepsOfFlow + " order by ID")) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << r.text(i);
+            out << cells.join('|');
+        }
+        return out;
+    }
+
     QVector<StepWindow> windows()
     {
         return {
@@ -211,22 +251,10 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
     };
     const Case cases[] = {
         {"报销审批路径设置, a new step",
-         [this] {
-             bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1, 1);
-             Click(bx->comSAdd);
-             Click(bx->Command1);
-             emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
-             bx->cobGW->setCurrentIndex(bx->cobGW->findText("32 会计[李娜]"));
-         },
+         [this] { NewReimbursementStepOfTheAccountant(); },
          [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "岗位“32 会计”已调至其他部门，请重新选择岗位！", "cobGW"},
         {"报销审批路径设置, the step shown with its own post",
-         [this] {
-             bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1, 1);
-             ClickCell(bx->MSFlexGrid2, 2, 1);
-             Type(bx->Text3, "改");
-         },
+         [this] { ReimbursementStepShownRetyped(); },
          [this] { Click(bx->comSSave); }, "报销审批路径", "报销审批ID = 2", "岗位“31 财务部经理”已调至其他部门，请重新选择岗位！", "cobGW"},
         {"签报流程设置",
          [this] {
@@ -236,13 +264,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
          },
          [this] { Click(qb->Command1); }, "签报流程设置", "流程代号 = 'QB001'", "所选岗位已不属于该部门，未能添加流转节点", "List1"},
         {"奖金类审批流程设置",
-         [this] {
-             jl = OpenWindow<frm奖金类审批流程设置>();
-             ClickCell(jl->MSFlexGrid1, 1, 2);
-             Click(jl->Command6);
-             Type(jl->Text1[0], "3 财务部");
-             Type(jl->Text1[1], "32 会计[李娜]");
-         },
+         [this] { NewBonusStepOfTheAccountant(); },
          [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000001'", "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
         {"奖金类审批流程设置, the step shown with its own post",
          [this] {
@@ -253,16 +275,7 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
          [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000002'", "岗位“31 财务部经理”已调至其他部门，请重新选择岗位！",
          "Text1(1)"},
     };
-    auto stored = [this](const Case& c) {
-        QStringList out;
-        for (const Db::Row& r : rows("select * from " + c.table + " where " + c.stepsOfFlow + " order by ID")) {
-            QStringList cells;
-            for (int i = 0; i < r.count(); ++i)
-                cells << r.text(i);
-            out << cells.join('|');
-        }
-        return out;
-    };
+    auto stored = [this](const Case& c) { return storedSteps(c.table, c.stepsOfFlow); };
     OtherAdmin other(dbPath());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,33 +307,15 @@ TEST_F(StepWindowsTwoConsoles, APostDeletedOrEndedElsewhereIsNamedAtTheSave)
     };
     const Case cases[] = {
         {"报销审批路径设置, a new step",
-         [this] {
-             bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1, 1);
-             Click(bx->comSAdd);
-             Click(bx->Command1);
-             emit bx->TreeView1->NodeClick(bx->TreeView1->NodeByKey("$3"));
-             bx->cobGW->setCurrentIndex(bx->cobGW->findText("32 会计[李娜]"));
-         },
+         [this] { NewReimbursementStepOfTheAccountant(); },
          [this] { Click(bx->comSSave); }, "delete from 岗位信息new where 岗位代号 = '32'", "报销审批路径", "报销审批ID = 2",
          "岗位“32”已被删除，请重新选择岗位！", "cobGW"},
         {"报销审批路径设置, the step shown with its own post",
-         [this] {
-             bx = OpenWindow<frm报销审批路径设置>();
-             ClickCell(bx->MSFlexGrid1, 1, 1);
-             ClickCell(bx->MSFlexGrid2, 2, 1);
-             Type(bx->Text3, "改");
-         },
+         [this] { ReimbursementStepShownRetyped(); },
          [this] { Click(bx->comSSave); }, "delete from 岗位信息new where 岗位代号 = '31'", "报销审批路径", "报销审批ID = 2",
          "岗位“31”已被删除，请重新选择岗位！", "cobGW"},
         {"奖金类审批流程设置, a new step",
-         [this] {
-             jl = OpenWindow<frm奖金类审批流程设置>();
-             ClickCell(jl->MSFlexGrid1, 1, 2);
-             Click(jl->Command6);
-             Type(jl->Text1[0], "3 财务部");
-             Type(jl->Text1[1], "32 会计[李娜]");
-         },
+         [this] { NewBonusStepOfTheAccountant(); },
          [this] { Click(jl->Command2); }, "update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = '32'",
          "奖金类审批流程详细", "编号 = 'JL-000001'", "岗位“32 会计”已终止，请重新选择岗位！", "Text1(1)"},
         {"奖金类审批流程设置, the step shown given another post",
@@ -332,16 +327,7 @@ TEST_F(StepWindowsTwoConsoles, APostDeletedOrEndedElsewhereIsNamedAtTheSave)
          [this] { Click(jl->Command2); }, "update 岗位信息new set 终止日期 = '2026-01-01 00:00:00' where 岗位代号 = '32'",
          "奖金类审批流程详细", "编号 = 'JL-000002'", "岗位“32 会计”已终止，请重新选择岗位！", "Text1(1)"},
     };
-    auto stored = [this](const Case& c) {
-        QStringList out;
-        for (const Db::Row& r : rows("select * from " + c.table + " where " + c.stepsOfFlow + " order by ID")) {
-            QStringList cells;
-            for (int i = 0; i < r.count(); ++i)
-                cells << r.text(i);
-            out << cells.join('|');
-        }
-        return out;
-    };
+    auto stored = [this](const Case& c) { return storedSteps(c.table, c.stepsOfFlow); };
     exec("create table 岗位信息_前 as select * from 岗位信息new");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
