@@ -4,6 +4,7 @@
 #include "platform/db/DbInternal.h"
 
 #include <QSqlDriver>
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace Db {
@@ -65,6 +66,31 @@ bool Row::textIs(int i, QStringView s) const
         }
     }
     return text(i) == s;
+}
+
+void Row::appendText(int i, QString& to) const
+{
+    if (auto* st = static_cast<sqlite3_stmt*>(unread(i))) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_TEXT: {
+            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const qsizetype size = sqlite3_column_bytes(st, i);
+            const qsizetype at = to.size();
+            // As QString::fromUtf8 reads it (a leading byte-order mark kept); the string
+            // grows as a list does.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            to.resize(at + utf8.requiredSpace(size));
+            const QChar* end = utf8.appendToBuffer(to.data() + at, QByteArrayView(bytes, size));
+            to.truncate(end - to.constData());
+            return;
+        }
+        case SQLITE_NULL:
+            return;
+        default:
+            break;
+        }
+    }
+    to += text(i);
 }
 
 void Row::readAll() const
