@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 // Codes compare as the databases compare them: without case, trailing blanks ignored.
 QString KeyOf(const QString& code)
@@ -100,7 +102,7 @@ void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
 // matched to its department as the join matches it (ASCII letters without case). Grouping
 // and joining the links there costs an index SQLite builds over all of them, and a sort,
 // at each save.
-void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
+void ReadPlainly(QHash<QString, Read>& read)
 {
     // Most codes folded are their own key; the others (blanks at the end, letters beyond
     // ASCII) are found by their folded code here.
@@ -111,8 +113,6 @@ void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
         Read& d = read[key];
         d.stored = true;
         d.ended = !r.isNull(2);
-        if (asked.contains(key))
-            d.name = r.text(1);
         if (const QString folded = AsciiFolded(code); folded == key)
             d.ownKey = true;
         else
@@ -138,6 +138,23 @@ void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
             d->start = start;
             d->parent = parent;
         }
+    });
+}
+
+// The names of the departments told about, read once there are any: a whole company
+// ticked and in force reads no name.
+void ReadNames(QVector<LapsedDepartment>& out)
+{
+    QHash<QString, QVector<int>> named;
+    for (int i = 0; i < out.size(); ++i)
+        if (out[i].lapse != DepartmentLapse::Gone)
+            named[KeyOf(out[i].code)] << i;
+    if (named.isEmpty())
+        return;
+    Db::Each(QStringLiteral("select 职能部门编号,职能部门名称 from 职能部门new"), {}, [&](const Db::Row& r) {
+        if (const auto at = named.constFind(KeyOf(r.text(0))); at != named.constEnd())
+            for (int i : *at)
+                out[i].name = r.text(1);
     });
 }
 
@@ -174,15 +191,19 @@ constexpr int UpwardsAtMost = 2 * Db::BatchRows;
 QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
 {
     QHash<QString, Read> read;
-    QSet<QString> asked;
-    asked.reserve(codes.size());
-    for (const QString& code : codes)
-        if (!code.isEmpty())
-            asked.insert(KeyOf(code));
-    if (asked.isEmpty())
+    if (std::all_of(codes.cbegin(), codes.cend(), [](const QString& code) { return code.isEmpty(); }))
         return {};
-    read.reserve(asked.size());
-    if (Db::DbConnection().dialect() == Db::Dialect::SqlServer && asked.size() <= UpwardsAtMost) {
+    const bool sqlServer = Db::DbConnection().dialect() == Db::Dialect::SqlServer;
+    // On SQLite the names are read afterwards, for the departments told about alone.
+    QSet<QString> asked;
+    if (sqlServer) {
+        asked.reserve(codes.size());
+        for (const QString& code : codes)
+            if (!code.isEmpty())
+                asked.insert(KeyOf(code));
+    }
+    read.reserve(codes.size());
+    if (sqlServer && asked.size() <= UpwardsAtMost) {
         // Each department asked about once, as first named.
         QVariantList frontier;
         QSet<QString> named;
@@ -193,10 +214,10 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
             }
         ReadUpwards(read, frontier, asked);
     }
-    else if (Db::DbConnection().dialect() == Db::Dialect::SqlServer)
+    else if (sqlServer)
         ReadWhole(read, asked);
     else
-        ReadPlainly(read, asked);
+        ReadPlainly(read);
 
     // Whether the chain from a department reaches a root through stored, active departments,
     // kept on each department walked: a whole company asked about walks each link once.
@@ -242,6 +263,8 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
         else if (!inTree(&d))
             out.append({code, d.name, DepartmentLapse::CutOff});
     }
+    if (!sqlServer)
+        ReadNames(out);
     return out;
 }
 
