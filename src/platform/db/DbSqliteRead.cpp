@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Db {
 
 namespace {
@@ -306,24 +308,63 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
 // changed. False, with nothing run, when the statement is not taken this way: besides
 // what prepare refuses, a statement that writes nothing (a read, a transaction's begin or
 // end) keeps the driver's way.
+namespace {
+// The statement a KeepPrepared keeps, with its connection and text.
+struct Kept {
+    sqlite3* h = nullptr;
+    QString sql;
+    Statement st;
+};
+Kept* kept = nullptr;
+int keeping = 0;
+}  // namespace
+
+KeepPrepared::KeepPrepared() { ++keeping; }
+
+KeepPrepared::~KeepPrepared()
+{
+    if (--keeping == 0) {
+        delete kept;  // its work counted, then finalized
+        kept = nullptr;
+    }
+}
+
 bool sqliteWrite(const QSqlDatabase& db, const QString& sql, const Params& params, int& changed)
 {
     sqlite3* h = sqliteHandle(db);
     if (!h)
         return false;
     StatementScope scope;
-    Statement st;
-    if (!prepare(h, sql, params, st) || sqlite3_stmt_readonly(st.s))
+    Statement fresh;
+    Statement* st = &fresh;
+    const bool reused = keeping > 0 && kept && kept->h == h && kept->sql == sql &&
+                        sqlite3_bind_parameter_count(kept->st.s) == params.size() &&
+                        std::all_of(params.cbegin(), params.cend(), bindsDirectly);
+    if (reused) {
+        st = &kept->st;
+        sqlite3_reset(st->s);
+        sqlite3_clear_bindings(st->s);
+    } else if (!prepare(h, sql, params, fresh) || sqlite3_stmt_readonly(fresh.s)) {
         return false;
-    bind(h, params, st);
+    }
+    bind(h, params, *st);
     for (;;) {
-        const int rc = sqlite3_step(st.s);
+        const int rc = sqlite3_step(st->s);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw sqliteError(h);
     }
     changed = sqlite3_changes(h);
+    // Each run's work is counted with it.
+    countWork(st->s);
+    sqlite3_reset(st->s);
+    if (!reused && keeping > 0) {
+        // Kept for the next batch, the one before given up.
+        delete kept;
+        kept = new Kept{h, sql, {}};
+        std::swap(kept->st.s, fresh.s);
+    }
     return true;
 }
 
