@@ -13,6 +13,8 @@
 #include "platform/widgets/NewRecord.h"
 #include "platform/program/Shell.h"
 
+#include <QStringListModel>
+
 #include <optional>
 
 using namespace budgetui;
@@ -64,8 +66,13 @@ void Frm预算计划体系设置::FillCombo10()
                  QStringLiteral(" ORDER BY 职能部门编号"),
              {}, [&](const Db::Row& r) { items << CodeNameText(r.text(0), r.text(1)); });
     const QSignalBlocker quiet(Combo10);
-    Combo10->clear();
-    Combo10->addItems(items);
+    // A list of texts, not an item object for each of a whole company's departments.
+    auto* list = qobject_cast<QStringListModel*>(Combo10->model());
+    if (!list) {
+        list = new QStringListModel(Combo10);
+        Combo10->setModel(list);
+    }
+    list->setStringList(items);
     Combo10->setCurrentIndex(-1);
     Combo10->setEditText(QString());
     Combo11->clear();

@@ -582,7 +582,7 @@ Node* DepartmentTree::createDepartment(Node* parent, Node* twinParent, const Dep
     Node* node = tree_->CreateNode(key, text, icon);
     node->setData(0, PictureRole, picture);  // the icon came with the node
     // A department whose posts wait, without child departments, still shows it can be opened.
-    if (!firstWaiting_.isEmpty() && firstWaiting_.contains({row.code}) && firstChildOf(row.code) < 0)
+    if (departmentsWaiting_ > 0 && postsWaitAt(rowOf_.value({row.code}, -1)) && firstChildOf(row.code) < 0)
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (root)
         roots.append(node);
@@ -630,7 +630,7 @@ Node* DepartmentTree::makeNode(TreeView* tree, int row, bool root, bool mainTree
     node->setData(0, PictureRole, picture);  // the icon came with the node
     if (firstChild_.at(row) >= 0)
         TreeView::MarkWaiting(node);
-    else if (mainTree && !firstWaiting_.isEmpty() && firstWaiting_.contains({r.code}))
+    else if (mainTree && postsWaitAt(row))
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return node;
 }
@@ -754,8 +754,10 @@ void DepartmentTree::LoadDepartmentTree()
     nextChild_.clear();
     unlistedFirstChild_.clear();
     waitingPosts_.clear();
+    waitingTexts_.clear();
     nextWaiting_.clear();
     firstWaiting_.clear();
+    departmentsWaiting_ = 0;
     waitingByCode_.clear();
     if (skipping) {
         try {
@@ -967,18 +969,38 @@ void DepartmentTree::AddAllPosts()
         return;
     // The statement's columns by position: 岗位名称, 岗位代号, 职能部门代号 (no holder).
     if (options_.posts == PostNodes::AllOnExpand) {
-        // Kept as three texts each: a large company's posts wait without a row apiece.
+        // Kept as spans of one string: a large company's posts wait without a string apiece.
+        // A post of a department the tree does not list has no node to wait for.
         QVector<WaitingPost> posts;
+        QString texts;
+        QString department;
+        int row = -1;
+        bool looked = false;
         try {
-            Db::Each(AllActivePosts, {}, [&posts](const Db::Row& r) {
-                // Posts of one department read one after another share its code.
-                const bool same = !posts.isEmpty() && r.textIs(2, posts.constLast().department);
-                posts.append({rowText(r, 0), rowText(r, 1), same ? posts.constLast().department : rowText(r, 2)});
+            Db::Each(AllActivePosts, {}, [&](const Db::Row& r) {
+                // Posts of one department read one after another share its lookup.
+                if (!looked || !r.textIs(2, department)) {
+                    looked = true;
+                    department = rowText(r, 2);
+                    row = rowOf_.value({department}, -1);
+                }
+                if (row < 0)
+                    return;
+                WaitingPost post;
+                post.name = int(texts.size());
+                r.appendText(0, texts);
+                post.nameSize = int(texts.size()) - post.name;
+                post.code = int(texts.size());
+                r.appendText(1, texts);
+                post.codeSize = int(texts.size()) - post.code;
+                post.row = row;
+                posts.append(post);
             });
         } catch (const AppError&) {
             return;  // the departments stay without posts
         }
         waitingPosts_ = std::move(posts);
+        waitingTexts_ = std::move(texts);
         waitPosts();
         return;
     }
@@ -1010,10 +1032,12 @@ void DepartmentTree::waitPosts()
     // Only chained by department here (each department's first row, each row's next, in
     // the order read): the nodes, their keys and texts wait for the department's expand.
     nextWaiting_.resize(waitingPosts_.size());
-    firstWaiting_.reserve(waitingPosts_.size() / 2 + 1);
+    firstWaiting_.fill(0, rows_.size());
+    departmentsWaiting_ = 0;
     for (int i = int(waitingPosts_.size()) - 1; i >= 0; --i) {
         // Stored one up, so that a department met for the first time (0) has none after it.
-        int& first = firstWaiting_[{waitingPosts_[i].department}];
+        int& first = firstWaiting_[waitingPosts_[i].row];
+        departmentsWaiting_ += first == 0 ? 1 : 0;
         nextWaiting_[i] = first - 1;
         first = i + 1;
     }
@@ -1024,17 +1048,20 @@ bool DepartmentTree::NodeExpand(Node* node)
     if (!tree_ || !IsDepartmentNode(node))
         return false;
     tree_->BuildWaitingChildren(node);
-    const auto it = firstWaiting_.find({DepartmentCode(node)});
-    if (it == firstWaiting_.end())
+    if (departmentsWaiting_ == 0)
         return false;
-    int i = *it - 1;
-    firstWaiting_.erase(it);
+    const int row = rowOf_.value({DepartmentCode(node)}, -1);
+    if (!postsWaitAt(row))
+        return false;
+    int i = std::exchange(firstWaiting_[row], 0) - 1;
+    --departmentsWaiting_;
     // In post code order, as read; a key taken already (a post code stored twice) is skipped.
     for (; i >= 0; i = nextWaiting_.at(i)) {
         const WaitingPost& post = waitingPosts_.at(i);
-        const QString key = options_.postKeyPrefix + post.code;
+        const QString code = waitingText(post.code, post.codeSize);
+        const QString key = options_.postKeyPrefix + code;
         if (!tree_->HasKey(key))
-            AddPostNode(node, key, postText(post.code, post.name, QString()));
+            AddPostNode(node, key, postText(code, waitingText(post.name, post.nameSize), QString()));
     }
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     return true;
@@ -1046,18 +1073,18 @@ Node* DepartmentTree::PostNode(const QString& key)
         return nullptr;
     if (Node* node = tree_->NodeByKey(key))
         return node;
-    if (firstWaiting_.isEmpty() || !key.startsWith(options_.postKeyPrefix))
+    if (departmentsWaiting_ == 0 || !key.startsWith(options_.postKeyPrefix))
         return nullptr;
     // Which department a waiting post hangs under is looked up only when a post is asked for.
     if (waitingByCode_.isEmpty()) {
         waitingByCode_.reserve(waitingPosts_.size());
         for (int i = 0; i < waitingPosts_.size(); ++i)
-            waitingByCode_.insert({waitingPosts_[i].code}, i);
+            waitingByCode_.insert({waitingText(waitingPosts_[i].code, waitingPosts_[i].codeSize)}, i);
     }
     const auto at = waitingByCode_.constFind({key.mid(options_.postKeyPrefix.size())});
     if (at == waitingByCode_.constEnd())
         return nullptr;
-    NodeExpand(NodeOfDepartment(waitingPosts_.at(*at).department));
+    NodeExpand(NodeOfDepartment(rows_.at(waitingPosts_.at(*at).row).code));
     return tree_->NodeByKey(key);
 }
 

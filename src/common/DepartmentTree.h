@@ -68,14 +68,14 @@ struct DepartmentTreeRow {
 // Moved as its bytes: a list of a large company's rows grows without moving each text.
 Q_DECLARE_TYPEINFO(DepartmentTreeRow, Q_RELOCATABLE_TYPE);
 
-// A post waiting for its department's first expand, as read.
+// A post waiting for its department's first expand, as read: its texts are spans of one
+// string kept for all the posts (a string apiece was most of a large company's opening).
 struct DepartmentWaitingPost {
-    QString name;        // 岗位名称
-    QString code;        // 岗位代号
-    QString department;  // 职能部门代号
+    int name, nameSize;  // 岗位名称
+    int code, codeSize;  // 岗位代号
+    int row;             // its department's row
 };
-// Moved as its bytes: a large company's posts are read without moving each text as the list grows.
-Q_DECLARE_TYPEINFO(DepartmentWaitingPost, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(DepartmentWaitingPost, Q_PRIMITIVE_TYPE);
 
 // One post listed in a list box instead of the tree; names untrimmed as read.
 struct DepartmentPostEntry {
@@ -279,13 +279,18 @@ private:
     QVector<int> firstChild_, nextChild_;           // by row: first child, next sibling; -1 none
     QHash<PlainKey, int> unlistedFirstChild_;  // a parent code that is no row -> first child
     QVector<DepartmentPostEntry> postEntries_;
-    // AllOnExpand: the posts as read; for each department whose post nodes wait for its
-    // first expand, its first row (plus one), and each row's next row of the same
-    // department (-1 after the last); once a post is asked for, the row of each post code.
+    // AllOnExpand: the posts of the departments listed, as read, their texts in one string;
+    // by department row, the first of its posts whose nodes wait for its first expand (plus
+    // one; 0 for none), and each post's next of the same department (-1 after the last);
+    // once a post is asked for, the post of each code.
     using WaitingPost = DepartmentWaitingPost;
     QVector<WaitingPost> waitingPosts_;
+    QString waitingTexts_;
     QVector<int> nextWaiting_;
-    QHash<PlainKey, int> firstWaiting_;
+    QVector<int> firstWaiting_;
+    int departmentsWaiting_ = 0;
     QHash<PlainKey, int> waitingByCode_;
+    bool postsWaitAt(int row) const { return row >= 0 && row < firstWaiting_.size() && firstWaiting_[row] > 0; }
+    QString waitingText(int at, int size) const { return waitingTexts_.mid(at, size); }
     mutable QHash<int, QIcon> icons_;
 };

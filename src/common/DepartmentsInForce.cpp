@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 // Codes compare as the databases compare them: without case, trailing blanks ignored.
 QString KeyOf(const QString& code)
@@ -38,6 +40,10 @@ struct Read {
     QString parent;  // the parent of the latest link; empty for a root
     QVariant start;  // that link's 起始日期
     bool ownKey = false;  // a department whose code folded as NOCASE folds it is its key
+    // Found by LapsedDepartments' walks: whether its chain reaches a root (-1 not known
+    // yet, 2 on the walk now); whether it was told about.
+    signed char reaches = -1;
+    bool told = false;
 };
 
 // 1 when a starts later than b, -1 when earlier, 0 on the same day: dates from SQL Server,
@@ -96,7 +102,7 @@ void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
 // matched to its department as the join matches it (ASCII letters without case). Grouping
 // and joining the links there costs an index SQLite builds over all of them, and a sort,
 // at each save.
-void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
+void ReadPlainly(QHash<QString, Read>& read)
 {
     // Most codes folded are their own key; the others (blanks at the end, letters beyond
     // ASCII) are found by their folded code here.
@@ -107,8 +113,6 @@ void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
         Read& d = read[key];
         d.stored = true;
         d.ended = !r.isNull(2);
-        if (asked.contains(key))
-            d.name = r.text(1);
         if (const QString folded = AsciiFolded(code); folded == key)
             d.ownKey = true;
         else
@@ -134,6 +138,23 @@ void ReadPlainly(QHash<QString, Read>& read, const QSet<QString>& asked)
             d->start = start;
             d->parent = parent;
         }
+    });
+}
+
+// The names of the departments told about, read once there are any: a whole company
+// ticked and in force reads no name.
+void ReadNames(QVector<LapsedDepartment>& out)
+{
+    QHash<QString, QVector<int>> named;
+    for (int i = 0; i < out.size(); ++i)
+        if (out[i].lapse != DepartmentLapse::Gone)
+            named[KeyOf(out[i].code)] << i;
+    if (named.isEmpty())
+        return;
+    Db::Each(QStringLiteral("select 职能部门编号,职能部门名称 from 职能部门new"), {}, [&](const Db::Row& r) {
+        if (const auto at = named.constFind(KeyOf(r.text(0))); at != named.constEnd())
+            for (int i : *at)
+                out[i].name = r.text(1);
     });
 }
 
@@ -170,65 +191,80 @@ constexpr int UpwardsAtMost = 2 * Db::BatchRows;
 QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
 {
     QHash<QString, Read> read;
-    QVariantList frontier;
-    QSet<QString> asked;
-    for (const QString& code : codes)
-        if (!code.isEmpty() && !asked.contains(KeyOf(code))) {
-            asked.insert(KeyOf(code));
-            frontier << code;
-        }
-    if (frontier.isEmpty())
+    if (std::all_of(codes.cbegin(), codes.cend(), [](const QString& code) { return code.isEmpty(); }))
         return {};
-    if (Db::DbConnection().dialect() == Db::Dialect::SqlServer && frontier.size() <= UpwardsAtMost)
+    const bool sqlServer = Db::DbConnection().dialect() == Db::Dialect::SqlServer;
+    // On SQLite the names are read afterwards, for the departments told about alone.
+    QSet<QString> asked;
+    if (sqlServer) {
+        asked.reserve(codes.size());
+        for (const QString& code : codes)
+            if (!code.isEmpty())
+                asked.insert(KeyOf(code));
+    }
+    read.reserve(codes.size());
+    if (sqlServer && asked.size() <= UpwardsAtMost) {
+        // Each department asked about once, as first named.
+        QVariantList frontier;
+        QSet<QString> named;
+        for (const QString& code : codes)
+            if (!code.isEmpty() && !named.contains(KeyOf(code))) {
+                named.insert(KeyOf(code));
+                frontier << code;
+            }
         ReadUpwards(read, frontier, asked);
-    else if (Db::DbConnection().dialect() == Db::Dialect::SqlServer)
+    }
+    else if (sqlServer)
         ReadWhole(read, asked);
     else
-        ReadPlainly(read, asked);
+        ReadPlainly(read);
 
-    // Whether the chain from a department reaches a root through stored, active departments.
-    QHash<QString, bool> reaches;
-    QStringList chain;  // one list for every walk: a whole company asked about walks 100,000 times
-    auto inTree = [&](const QString& start) {
+    // Whether the chain from a department reaches a root through stored, active departments,
+    // kept on each department walked: a whole company asked about walks each link once.
+    QVector<Read*> chain;
+    auto inTree = [&](Read* d) {
         chain.clear();
         bool ok = false;
-        QString at = KeyOf(start);
         for (;;) {
-            if (const auto known = reaches.constFind(at); known != reaches.constEnd()) {
-                ok = *known;
+            if (!d || !d->stored || d->ended)
+                break;
+            if (d->reaches == 2)
+                break;  // a circle of parents
+            if (d->reaches >= 0) {
+                ok = d->reaches == 1;
                 break;
             }
-            const auto d = read.constFind(at);
-            // A chain longer than the company has gone round a circle of parents.
-            if (d == read.constEnd() || !d->stored || d->ended || chain.size() > read.size())
-                break;
-            chain << at;
+            d->reaches = 2;
+            chain << d;
             if (d->parent.isEmpty()) {
                 ok = true;
                 break;
             }
-            at = KeyOf(d->parent);
+            const auto up = read.find(KeyOf(d->parent));
+            d = up == read.end() ? nullptr : &*up;
         }
-        for (const QString& c : std::as_const(chain))
-            reaches.insert(c, ok);
+        for (Read* c : std::as_const(chain))
+            c->reaches = ok ? 1 : 0;
         return ok;
     };
 
     QVector<LapsedDepartment> out;
-    QSet<QString> told;
     for (const QString& code : codes) {
-        const QString key = KeyOf(code);
-        if (code.isEmpty() || told.contains(key))
+        if (code.isEmpty())
             continue;
-        told.insert(key);
-        const Read& d = read.value(key);
+        Read& d = read[KeyOf(code)];
+        if (d.told)
+            continue;
+        d.told = true;
         if (!d.stored)
             out.append({code, QString(), DepartmentLapse::Gone});
         else if (d.ended)
             out.append({code, d.name, DepartmentLapse::Ended});
-        else if (!inTree(code))
+        else if (!inTree(&d))
             out.append({code, d.name, DepartmentLapse::CutOff});
     }
+    if (!sqlServer)
+        ReadNames(out);
     return out;
 }
 

@@ -121,6 +121,8 @@ public:
     QString text(int i) const;
     // Whether text(i) would equal s, found without making the string.
     bool textIs(int i, QStringView s) const;
+    // Appends text(i) to to, without a string of its own where the statement holds it.
+    void appendText(int i, QString& to) const;
 
     struct Columns {
         QStringList names;

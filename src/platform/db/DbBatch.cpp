@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/DbInternal.h"
 
 namespace Db {
 
@@ -50,6 +51,7 @@ int InsertRows(const QString& head, const QVector<Params>& rows)
         return sql;
     };
     const QString full = text(fullRows);
+    const detail::KeepPrepared keep;
     for (int from = 0; from < rows.size(); from += per) {
         const int to = qMin(int(rows.size()), from + per);
         params.clear();

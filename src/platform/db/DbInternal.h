@@ -79,6 +79,16 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
 // Runs a write straight through SQLite's interface, changed set to the rows it changed;
 // false, with nothing run, when the statement is not one it runs this way.
 bool sqliteWrite(const QSqlDatabase& db, const QString& sql, const Params& params, int& changed);
+// While one stands, a write run straight through SQLite keeps its prepared statement for the
+// next write of the same text on the same connection: the batches of a write of many rows
+// are prepared once, not a thousand values parsed again for each.
+class KeepPrepared {
+public:
+    KeepPrepared();
+    ~KeepPrepared();
+    KeepPrepared(const KeepPrepared&) = delete;
+    KeepPrepared& operator=(const KeepPrepared&) = delete;
+};
 
 // What a failure reports (DbErrors.cpp).
 Error fromSql(const QSqlError& e);

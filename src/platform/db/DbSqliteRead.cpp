@@ -4,7 +4,10 @@
 #include "platform/db/DbInternal.h"
 
 #include <QSqlDriver>
+#include <QStringDecoder>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace Db {
 
@@ -65,6 +68,31 @@ bool Row::textIs(int i, QStringView s) const
         }
     }
     return text(i) == s;
+}
+
+void Row::appendText(int i, QString& to) const
+{
+    if (auto* st = static_cast<sqlite3_stmt*>(unread(i))) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_TEXT: {
+            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const qsizetype size = sqlite3_column_bytes(st, i);
+            const qsizetype at = to.size();
+            // As QString::fromUtf8 reads it (a leading byte-order mark kept); the string
+            // grows as a list does.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            to.resize(at + utf8.requiredSpace(size));
+            const QChar* end = utf8.appendToBuffer(to.data() + at, QByteArrayView(bytes, size));
+            to.truncate(end - to.constData());
+            return;
+        }
+        case SQLITE_NULL:
+            return;
+        default:
+            break;
+        }
+    }
+    to += text(i);
 }
 
 void Row::readAll() const
@@ -280,24 +308,63 @@ bool sqliteRead(const QSqlDatabase& db, const QString& sql, const Params& params
 // changed. False, with nothing run, when the statement is not taken this way: besides
 // what prepare refuses, a statement that writes nothing (a read, a transaction's begin or
 // end) keeps the driver's way.
+namespace {
+// The statement a KeepPrepared keeps, with its connection and text.
+struct Kept {
+    sqlite3* h = nullptr;
+    QString sql;
+    Statement st;
+};
+Kept* kept = nullptr;
+int keeping = 0;
+}  // namespace
+
+KeepPrepared::KeepPrepared() { ++keeping; }
+
+KeepPrepared::~KeepPrepared()
+{
+    if (--keeping == 0) {
+        delete kept;  // its work counted, then finalized
+        kept = nullptr;
+    }
+}
+
 bool sqliteWrite(const QSqlDatabase& db, const QString& sql, const Params& params, int& changed)
 {
     sqlite3* h = sqliteHandle(db);
     if (!h)
         return false;
     StatementScope scope;
-    Statement st;
-    if (!prepare(h, sql, params, st) || sqlite3_stmt_readonly(st.s))
+    Statement fresh;
+    Statement* st = &fresh;
+    const bool reused = keeping > 0 && kept && kept->h == h && kept->sql == sql &&
+                        sqlite3_bind_parameter_count(kept->st.s) == params.size() &&
+                        std::all_of(params.cbegin(), params.cend(), bindsDirectly);
+    if (reused) {
+        st = &kept->st;
+        sqlite3_reset(st->s);
+        sqlite3_clear_bindings(st->s);
+    } else if (!prepare(h, sql, params, fresh) || sqlite3_stmt_readonly(fresh.s)) {
         return false;
-    bind(h, params, st);
+    }
+    bind(h, params, *st);
     for (;;) {
-        const int rc = sqlite3_step(st.s);
+        const int rc = sqlite3_step(st->s);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw sqliteError(h);
     }
     changed = sqlite3_changes(h);
+    // Each run's work is counted with it.
+    countWork(st->s);
+    sqlite3_reset(st->s);
+    if (!reused && keeping > 0) {
+        // Kept for the next batch, the one before given up.
+        delete kept;
+        kept = new Kept{h, sql, {}};
+        std::swap(kept->st.s, fresh.s);
+    }
     return true;
 }
 
