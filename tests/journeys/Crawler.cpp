@@ -203,7 +203,9 @@ Keyboard& Settle(Keyboard& k)
         if (MessageBoxUp())
             return true;
         QWidget* w = LedTo();
-        if (!w && GoBackOnce(*asked, StateWindow()))
+        // Nothing active (a message box answered in the window handed the activation to
+        // none): the user clicks the window the gesture left them in.
+        if (GoBackOnce(*asked, w ? w : StateWindow()))
             return false;
         if (!w || !w->window()->isActiveWindow())
             return false;
