@@ -4,6 +4,7 @@
 #include "common/References.h"
 
 #include "common/CodeNameText.h"
+#include "common/DepartmentsInForce.h"
 #include "common/SubjectTree.h"
 #include "platform/input/ColumnLimit.h"
 #include "platform/widgets/ListBox.h"
@@ -346,6 +347,7 @@ void frm开票项目设置::Form_Load()
         MSFlexGrid1->setTextMatrix(line, SubjectCol, item.defaultText);
         items_.append(item);
     }
+    listedItems_ = int(items_.size());
     MSFlexGrid1->setUpdatesEnabled(true);
 }
 
@@ -382,10 +384,15 @@ void frm开票项目设置::LoadOfficeItems()
         return;
     QVector<Db::Row> rows;
     try {
+        // The item each line names, joined from the left: a line whose item is deleted or
+        // ended is listed, marked, for its removal, never passed over.
         rows = Db::Query(
             QStringLiteral("SELECT 税控盘收费项目设置.ID, 税控盘收费项目设置.管理处, 税控盘收费项目设置.DH, 税控盘收费项目设置.SKDH, "
-                           "税控盘收费项目设置.SKXM,  税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 财务科目.科目代号, 科目名称"
+                           "税控盘收费项目设置.SKXM,  税控盘收费项目设置.税率, 税控盘收费项目设置.应税科目, 财务科目.科目代号, 科目名称, "
+                           "SetupSFXM.DH AS ItemCode, SetupSFXM.XM AS ItemName, SetupSFXM.显示名称 AS ItemShown, "
+                           "SetupSFXM.终止日期 AS ItemEnded"
                            " From 税控盘收费项目设置 Left Join 财务科目 On 税控盘收费项目设置.应税科目 = 财务科目.科目代号"
+                           " Left Join SetupSFXM On 税控盘收费项目设置.DH = SetupSFXM.DH"
                            " Where 管理处 = ? Order By 税控盘收费项目设置.ID"),
             {code});
     } catch (...) {
@@ -402,6 +409,9 @@ void frm开票项目设置::LoadOfficeItems()
     MSFlexGrid1->updateInputMethod();
 
     MSFlexGrid1->setUpdatesEnabled(false);
+    // The lines another office's stored rows added go with it.
+    items_.resize(listedItems_);
+    MSFlexGrid1->setRows(1 + listedItems_);
     QHash<QString, int> lineOf;
     for (int i = 0; i < items_.size(); ++i) {
         const int line = i + 1;
@@ -409,6 +419,8 @@ void frm开票项目设置::LoadOfficeItems()
         items_[i].subject = items_[i].defaultSubject;
         items_[i].storedCode = QString();
         items_[i].storedRate = QString();
+        items_[i].lapsed = false;
+        MSFlexGrid1->setTextMatrix(line, 1, CodeNameText(items_[i].dh, items_[i].name));
         MSFlexGrid1->setTextMatrix(line, SubjectCol, items_[i].defaultText);
         for (int c = CodeCol; c <= IdCol; ++c)
             MSFlexGrid1->setTextMatrix(line, c, QString());
@@ -416,18 +428,38 @@ void frm开票项目设置::LoadOfficeItems()
             lineOf.insert(items_[i].dh, line);
     }
     for (const Db::Row& r : rows) {
-        const auto it = lineOf.constFind(Db::Text(r, QStringLiteral("DH")));
-        if (it == lineOf.constEnd())
-            continue;  // an ended item
+        const QString dh = Db::Text(r, QStringLiteral("DH"));
+        const bool gone = Db::IsNull(r, QStringLiteral("ItemCode"));
+        const bool ended = !gone && !Db::IsNull(r, QStringLiteral("ItemEnded"));
+        auto it = lineOf.constFind(dh);
+        if (it == lineOf.constEnd()) {
+            // An item not listed when the window opened: its line follows the listed ones.
+            ItemRow item;
+            item.dh = dh;
+            item.name = Db::Text(r, QStringLiteral("ItemName"));
+            items_.append(item);
+            const int added = int(items_.size());
+            MSFlexGrid1->setRows(1 + added);
+            MSFlexGrid1->setTextMatrix(added, 0, QString::number(added));
+            MSFlexGrid1->setTextMatrix(added, 1, CodeNameText(dh, item.name));
+            MSFlexGrid1->setTextMatrix(added, 2, Db::Text(r, QStringLiteral("ItemShown")));
+            it = lineOf.insert(dh, added);
+        }
         const int line = *it;
+        ItemRow& item = items_[line - 1];
+        item.lapsed = gone || ended;
+        if (gone)
+            MSFlexGrid1->setTextMatrix(line, 1, CodeNameText(dh, GoneMark()));
+        else if (ended)
+            MSFlexGrid1->setTextMatrix(line, 1, CodeNameText(dh, Db::Text(r, QStringLiteral("ItemName")) + EndedMark()));
         MSFlexGrid1->setTextMatrix(line, CodeCol, Db::Text(r, QStringLiteral("SKDH")));
         MSFlexGrid1->setTextMatrix(line, NameCol, Db::Text(r, QStringLiteral("SKXM")));
         MSFlexGrid1->setTextMatrix(line, RateCol, Db::Text(r, QStringLiteral("税率")));
-        items_[line - 1].storedCode = Db::Text(r, QStringLiteral("SKDH"));
-        items_[line - 1].storedRate = Db::Text(r, QStringLiteral("税率"));
+        item.storedCode = Db::Text(r, QStringLiteral("SKDH"));
+        item.storedRate = Db::Text(r, QStringLiteral("税率"));
         if (!Db::IsNull(r, QStringLiteral("科目代号"))) {
             const QString subject = Db::Text(r, QStringLiteral("科目代号"));
-            items_[line - 1].subject = subject;
+            item.subject = subject;
             MSFlexGrid1->setTextMatrix(line, SubjectCol, CodeNameText(subject, Db::Text(r, QStringLiteral("科目名称"))));
         }
         MSFlexGrid1->setTextMatrix(line, IdCol, Db::Text(r, QStringLiteral("ID")));
@@ -599,6 +631,7 @@ void frm开票项目设置::SaveTaxItems()
         Db::Params params;
         QString line;
         QString dh;  // an insert: the item whose row the office must not have yet
+        bool remove = false;  // a stored line of a deleted or ended item, emptied: deleted
     };
     QVector<Write> writes;
     for (int line = 1; line < MSFlexGrid1->Rows(); ++line) {
@@ -609,8 +642,14 @@ void frm开票项目设置::SaveTaxItems()
         const QString rate = MSFlexGrid1->TextMatrix(line, RateCol);
         // A cell of blanks alone, of either width, is an empty cell.
         const bool noCode = IsBlankText(codeCell), noName = IsBlankText(skxm), noRate = IsBlankText(rate);
-        if (noCode && noName && noRate)
+        if (noCode && noName && noRate) {
+            // A stored line is kept when its cells are emptied, unless its item is gone or
+            // ended: then emptying it is how the user removes it.
+            const QString id = MSFlexGrid1->TextMatrix(line, IdCol);
+            if (item.lapsed && !id.isEmpty())
+                writes.append({id.toLongLong(), {}, n, QString(), true});
             continue;
+        }
         if (noCode || noName || noRate) {
             RefuseAtCell(MSFlexGrid1, line, noCode ? CodeCol : noName ? NameCol : RateCol,
                          QStringLiteral("第") + n + QStringLiteral("行，数据不完整，请核对"));
@@ -668,7 +707,9 @@ void frm开票项目设置::SaveTaxItems()
             // listed, and kept.)
             QVector<StoredRow> named;
             for (const Write& w : writes)
-                if (w.id == 0)
+                if (w.remove)
+                    continue;
+                else if (w.id == 0)
                     named << StoredRow{{QStringLiteral("DH"), w.params.at(1)}, {QStringLiteral("应税科目"), w.params.at(2)}};
                 else if (ids.contains(w.id) && KeyForm(w.params.at(0).toString()) != subjects.value(w.id))
                     named << StoredRow{{QStringLiteral("应税科目"), w.params.at(0)}};
@@ -678,13 +719,18 @@ void frm开票项目设置::SaveTaxItems()
             }
             QVector<Db::KeyedValues> updates;
             QVector<Db::Params> inserts;
-            QString firstUpdate;
+            QVariantList removed;
+            QString firstUpdate, firstRemoved;
             for (const Write& w : writes) {
                 if (w.id != 0 ? !ids.contains(w.id) : items.contains(w.dh.toCaseFolded())) {
                     stale = w.line;
                     break;
                 }
-                if (w.id != 0) {
+                if (w.remove) {
+                    removed << w.id;
+                    if (firstRemoved.isEmpty())
+                        firstRemoved = w.line;
+                } else if (w.id != 0) {
                     updates.append(Db::KeyedValues{w.id, w.params});
                     if (firstUpdate.isEmpty())
                         firstUpdate = w.line;
@@ -697,6 +743,9 @@ void frm开票项目设置::SaveTaxItems()
                                {QStringLiteral("应税科目"), QStringLiteral("SKDH"), QStringLiteral("SKXM"), QStringLiteral("税率")},
                                updates) < updates.size())
                 stale = firstUpdate;
+            if (stale.isEmpty() &&
+                Db::ExecIn(QStringLiteral("Delete From 税控盘收费项目设置 Where ID In (%1)"), removed) < removed.size())
+                stale = firstRemoved;
             if (stale.isEmpty()) {
                 Db::InsertRows(QStringLiteral("Insert Into 税控盘收费项目设置(管理处, DH, 应税科目, SKDH, SKXM, 税率)"), inserts);
                 t.commit();
@@ -737,17 +786,24 @@ void frm开票项目设置::ApplyTaxItems()
     if (AskBeforeLoss(QStringLiteral("一旦应用到所选项目，将会覆盖所选项目原有设置\r\n是否要继续应用？"), vb::vbYesNo) != vb::vbYes)
         return;
 
-    // The office's stored rows, as the grid shows them.
+    // The office's stored rows, as the grid shows them; a line marked for its deleted or
+    // ended item is the office's own, and no other office takes it.
     QVector<Db::Params> rows;
+    QVector<StoredRow> named;
     for (int line = 1; line < MSFlexGrid1->Rows(); ++line) {
         if (MSFlexGrid1->TextMatrix(line, IdCol).isEmpty())
             continue;
         const ItemRow& item = items_.at(line - 1);
+        if (item.lapsed)
+            continue;
+        named << StoredRow{{QStringLiteral("DH"), item.dh},
+                           {QStringLiteral("应税科目"), item.subject.isEmpty() ? Db::Null() : QVariant(item.subject)}};
         rows.append({item.dh, item.subject.isEmpty() ? Db::Null() : QVariant(item.subject),
                      MSFlexGrid1->TextMatrix(line, CodeCol), MSFlexGrid1->TextMatrix(line, NameCol),
                      Rate(MSFlexGrid1->TextMatrix(line, RateCol))});
     }
     QStringList gone;
+    QVector<LapsedRecord> lapsed;
     if (!rows.isEmpty()) {
         // Every office marked takes the rows, or none does; an office deleted by another
         // user meanwhile takes none, and nothing is written. However many offices and
@@ -762,7 +818,11 @@ void frm开票项目设置::ApplyTaxItems()
         for (const QString& target : targets)
             if (!stored.contains(target.toCaseFolded()))
                 gone << target;
-        if (gone.isEmpty()) {
+        // The rows are new rows of the marked offices: the items and subjects they name are
+        // asked again, another console may have deleted or ended one since they were read.
+        if (gone.isEmpty())
+            lapsed = LapsedIn(QStringLiteral("税控盘收费项目设置"), named);
+        if (gone.isEmpty() && lapsed.isEmpty()) {
             Db::ExecIn(QStringLiteral("Delete From 税控盘收费项目设置 Where 管理处 In (%1)"), codes);
             // The rows shown, given to each marked office by a join: one statement per
             // batch of offices and items, not one per row written.
@@ -792,6 +852,12 @@ void frm开票项目设置::ApplyTaxItems()
     }
     if (!gone.isEmpty()) {
         MsgBox(QStringLiteral("代号为") + gone.join(QStringLiteral("、")) + QStringLiteral("的项目已被删除，没有应用"));
+        return;
+    }
+    if (!lapsed.isEmpty()) {
+        MsgBox(LapsedRecordsRefusal(lapsed));
+        // The lines read again show the lapsed item marked.
+        LoadOfficeItems();
         return;
     }
     MsgBox(QStringLiteral("应用到其他项目完成！"));

@@ -108,6 +108,9 @@ private:
         QString subject;          // the subject column 3 shows (code)
         QString storedCode;       // SKDH and 税率 as read for the office (null: no stored row),
         QString storedRate;       // kept as they are while the cells still show them
+        // The office's stored line names an item deleted or ended: listed marked, and
+        // removed by a save once its three device cells are emptied.
+        bool lapsed = false;
     };
 
     bool itemKey(QKeyEvent* e);
@@ -119,6 +122,9 @@ private:
 
     GridCellEditor* editor_ = nullptr;
     QVector<ItemRow> items_;     // one per grid data row, in grid order
+    // The lines of the items in force when the window opened; an office's stored lines for
+    // any other item (deleted, ended, or added since) follow them, marked where lapsed.
+    int listedItems_ = 0;
     QString loadedOffice_;       // the office whose rows the grid shows
     // The list names the office whose rows the grid shows (none before the first is read).
     void showLoadedOffice();

@@ -922,3 +922,80 @@ TEST_F(InvoicingItemsTest, AnItemOrSubjectEndedElsewhereIsRefusedAndOneALineHold
     EXPECT_EQ(msgs->texts(), QStringList({"收费项目“2 停车费”已终止，未保存任何修改！"}));
     EXPECT_EQ(stored("03"), QStringList());
 }
+
+// An office's stored lines whose item was deleted or ended before the window opened are
+// listed after the items in force, marked, and go with the office chosen; emptying a marked
+// line's device cells and saving removes it, where an unmarked line emptied stays stored.
+TEST_F(InvoicingItemsTest, LinesOfItemsGoneOrEndedBeforeOpeningAreListedMarkedAndRemovedByEmptyingThem)
+{
+    frm开票项目设置* w = open(kFixture + "insert into 税控盘收费项目设置 (ID, 管理处, DH, 应税科目, SKDH, SKXM, 税率) values"
+                                         " (6, '01', '8', null, '8', '已删', 2);");
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), 3);
+    choose(w, "01");
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), 5);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 0), "3");
+    EXPECT_EQ(line(w, 3), QStringList({"9 旧收费（已终止）", "", "", "1", "旧", "1", "3"}));
+    EXPECT_EQ(line(w, 4), QStringList({"8 （已删除）", "", "", "8", "已删", "2", "6"}));
+    // Another office shows its own marked line, and none of the first one's.
+    choose(w, "02");
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), 4);
+    EXPECT_EQ(line(w, 3), QStringList({"9 旧收费（已终止）", "", "", "9", "旧", "1", "5"}));
+    choose(w, "03");
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 3);
+
+    choose(w, "01");
+    typeDevice(w, 4, "", "", "");  // the deleted item's line
+    typeDevice(w, 2, "", "", "");  // an item in force: kept
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(stored("01"), QStringList({"1 600101 3040801 物业服务 6", "2 - 3040502 停车服务 9", "9 - 1 旧 1"}));
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), 4);
+    EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "", "3040502", "停车服务", "9", "2"}));
+    // The ended item's line, emptied, goes too; applying the office copies none of its kind.
+    typeDevice(w, 3, "", "", "");
+    Click(w->Command1);
+    EXPECT_EQ(stored("01"), QStringList({"1 600101 3040801 物业服务 6", "2 - 3040502 停车服务 9"}));
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 3);
+    EXPECT_EQ(msgs->texts(), QStringList());
+}
+
+// Items deleted or ended at another console after the window listed them: the office's
+// lines read again show them marked, an apply naming one is refused and writes nothing,
+// and the marked line emptied is removed by 保存.
+TEST_F(InvoicingItemsTest, ItemsDeletedOrEndedElsewhereAfterOpeningAreMarkedRefusedAndRemovable)
+{
+    frm开票项目设置* w = open();
+    OtherAdmin other(dbPath());
+    choose(w, "01");
+    EXPECT_EQ(other.exec("update SetupSFXM set 终止日期 = '2026-01-01 00:00:00' where DH = '1'"), 1);
+    Click(w->Label2[0]);
+    w->List1->item(1)->setCheckState(Qt::Checked);  // 03
+    msgs->clear();
+    Click(w->Command4);  // Yes
+    EXPECT_EQ(msgs->last(), "收费项目“1 物业管理费”已终止，未保存任何修改！");
+    EXPECT_EQ(stored("03"), QStringList());
+    EXPECT_EQ(line(w, 1).first(), "1 物业管理费（已终止）");
+
+    EXPECT_EQ(other.exec("delete from SetupSFXM where DH = '2'"), 1);
+    choose(w, "01");
+    EXPECT_EQ(line(w, 2), QStringList({"2 （已删除）", "", "", "3040502", "停车服务", "9", "2"}));
+    typeDevice(w, 2, "", "", "");
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(stored("01"), QStringList({"1 600101 3040801 物业服务 6", "9 - 1 旧 1"}));
+    // The line listed when the window opened stays, without the office's row.
+    EXPECT_EQ(line(w, 2), QStringList({"2 停车费", "", "", "", "", "", ""}));
+
+    // A marked line removed at another console meanwhile: nothing else is written, and the
+    // window says so.
+    choose(w, "01");
+    typeDevice(w, 1, "", "", "");
+    typeDevice(w, 3, "", "", "");
+    EXPECT_EQ(other.exec("delete from 税控盘收费项目设置 where ID = 3"), 1);
+    msgs->clear();
+    Click(w->Command1);
+    EXPECT_EQ(msgs->texts(), QStringList({"第3行的开票项目已被其他用户修改或删除，没有保存，请核对后重新设置"}));
+    EXPECT_EQ(stored("01"), QStringList({"1 600101 3040801 物业服务 6"}));
+}
