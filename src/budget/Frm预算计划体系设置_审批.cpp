@@ -266,14 +266,23 @@ void Frm预算计划体系设置::Command35_Click()
     // The department and post typed or chosen are ones the lists offer: a stored department
     // (ended ones too) and one of its posts. Asked where the step is written.
     const QString department = CodeOf(deptText), post = CodeOf(postText);
+    // One the lists offered when they were read, or the step's own, deleted or moved at
+    // another console since, is named with why; one typed that they never offered is not theirs.
+    const int ownRow = adding ? -1 : auditRowOf(SelectedAuditStepId);
+    const bool ownStep = ownRow > 0 && department.compare(MSFlexGrid4->TextMatrix(ownRow, kDeptCode), Qt::CaseInsensitive) == 0;
+    const bool departmentListed = ownStep || Combo10->findText(deptText, Qt::MatchExactly) >= 0;
+    const bool postListed = (ownStep && post.compare(MSFlexGrid4->TextMatrix(ownRow, kPostCode), Qt::CaseInsensitive) == 0) ||
+                            Combo11->findText(postText, Qt::MatchExactly) >= 0;
     QString refused;
     QWidget* atFault = nullptr;
     auto notOffered = [&] {
         if (!RecordExists(Record::Department, department)) {
-            refused = NoSuchRecord(Record::Department, QStringLiteral("审批部门"), department);
+            refused = departmentListed ? LapsedText({LapsedDepartment{department, QString(), DepartmentLapse::Gone}}) +
+                                             QStringLiteral("，请重新选择部门！")
+                                       : NoSuchRecord(Record::Department, QStringLiteral("审批部门"), department);
             atFault = Combo10;
         } else if (!PostOfDepartment(post, department)) {
-            refused = PostNotOffered(postText);
+            refused = postListed ? PostNotOfDepartment(post) + QStringLiteral("，请重新选择岗位！") : PostNotOffered(postText);
             atFault = Combo11;
         }
         return atFault != nullptr;

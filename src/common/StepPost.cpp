@@ -1,5 +1,6 @@
 #include "common/StepPost.h"
 
+#include "common/CodeNameText.h"
 #include "common/StoredReferences.h"
 #include "platform/db/Db.h"
 
@@ -29,4 +30,15 @@ QString PostNotInForce(const QString& table, const QString& postColumn, const QS
     if (!ended)
         lapsed.removeIf([](const LapsedRecord& r) { return r.lapse == Lapse::Ended; });
     return lapsed.isEmpty() ? QString() : LapsedRecordsText(lapsed) + QStringLiteral("，请重新选择岗位！");
+}
+
+QString PostNotOfDepartment(const QString& post, bool listed)
+{
+    const QVector<Db::Row> rows = Db::Query(QStringLiteral("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = ?"), {post});
+    if (rows.isEmpty())
+        return LapsedRecordsText({LapsedRecord{Record::Post, post, QString(), Lapse::Gone}});
+    if (listed)
+        return LapsedRecordsText({LapsedRecord{Record::Post, post, Db::Text(rows.first(), QStringLiteral("岗位名称")), Lapse::Moved}});
+    return QStringLiteral("岗位“") + CodeNameText(post, Db::Text(rows.first(), QStringLiteral("岗位名称"))) +
+           QStringLiteral("”不属于所选部门");
 }

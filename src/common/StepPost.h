@@ -23,5 +23,12 @@ QString DepartmentNotOffered(const QString& department);
 QString PostNotInForce(const QString& table, const QString& postColumn, const QString& post, const QString& department,
                        bool ended = true);
 
+// Why a post is not one of the department's posts now, naming it: "岗位“41 工程部经理”已调至
+// 其他部门" for one the department's list offered when it was read (or a step held), stored
+// under another department since; "岗位“41 工程部经理”不属于所选部门" for one the user chose
+// beside a department it was never listed under; "岗位“41”已被删除" for one no longer stored.
+// The window adds what it did not do.
+QString PostNotOfDepartment(const QString& post, bool listed = true);
+
 // The refusal for a post the department's post list does not offer.
 QString PostNotOffered(const QString& postText);

@@ -35,7 +35,8 @@ const QString HandlerRows = QStringLiteral(
     " From 合同事务处理人 as H Left Join 职能部门New On H.部门 = 职能部门New.职能部门编号"
     " Left Join 岗位信息New On H.岗位 = 岗位信息New.岗位代号"
     " Left Join 员工档案 On 岗位信息New.工号 = 员工档案.工号");
-const QString PostMoved = QStringLiteral("该岗位已不属于所选部门，未保存合同事务处理人！");
+// After the post named and why it is no longer the department's.
+const QString PostMoved = QStringLiteral("，未保存合同事务处理人！");
 
 bool Guarded(const std::function<void()>& body) { return Guard(body); }
 
@@ -499,8 +500,9 @@ qint64 frm合同事务处理人设置::新增()
     // The post stays the department's as stored now: one moved elsewhere meanwhile would
     // make a handler of a post its department does not hold.
     if (!PostOfDepartment(post, department)) {
+        const QString moved = PostNotOfDepartment(post) + PostMoved;
         t.commit();
-        RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
+        RefuseAtCell(MSFlexGrid1, row, 3, moved);
         return 0;
     }
     const qint64 id = Db::Insert(QStringLiteral("INSERT INTO 合同事务处理人 (部门, 岗位, 起草, 查看, 开始日期) VALUES (?, ?, ?, ?, ?)"),
@@ -542,8 +544,9 @@ void frm合同事务处理人设置::保存()
             return;
         }
     if (!PostOfDepartment(post, department)) {
+        const QString moved = PostNotOfDepartment(post) + PostMoved;
         t.reset();
-        RefuseAtCell(MSFlexGrid1, row, 3, PostMoved);
+        RefuseAtCell(MSFlexGrid1, row, 3, moved);
         return;
     }
     const int changed = Db::Exec(QStringLiteral("Update 合同事务处理人  Set 部门 = ?, 岗位 = ?, 起草 = ?, 查看= ?  Where ID = ?"),

@@ -31,7 +31,8 @@ const StepNumbering Steps(QStringLiteral("合同类型流转路径设置"), QStr
 const QString StepGone = QStringLiteral("该会签环节已被删除！");
 const QString PathGone = QStringLiteral("该会签路径已被删除，没有保存任何修改！");
 const QString PostTaken = QStringLiteral("此岗位信息已存在！");
-const QString NotItsPost = QStringLiteral("所选岗位不属于所选部门，请重新选择！");
+// After the post named and why it is not the department's.
+const QString ChooseAgain = QStringLiteral("，请重新选择！");
 
 void Inform(const QString& text) { MsgBox(text, vb::vbInformation, ProgramTitle()); }
 // The window reports a failure by its description alone, titled with the program's name.
@@ -167,10 +168,12 @@ void frm合同会签路径详细设置::LoadSteps()
 {
     if (pathCode().trimmed().isEmpty())
         return;
+    // Joined from the left: a step whose department or post is gone is listed, marked where
+    // its name was, for its delete.
     const QVector<Db::Row> rows = Db::Query(QStringLiteral(
         "SELECT 合同类型流转路径设置.*,职能部门new.职能部门名称,岗位信息new.岗位名称, 员工档案.姓名 FROM 合同类型流转路径设置"
-        " INNER JOIN 职能部门new ON 合同类型流转路径设置.部门编号 = 职能部门new.职能部门编号"
-        " INNER JOIN 岗位信息new ON 合同类型流转路径设置.岗位编号 = 岗位信息new.岗位代号"
+        " LEFT JOIN 职能部门new ON 合同类型流转路径设置.部门编号 = 职能部门new.职能部门编号"
+        " LEFT JOIN 岗位信息new ON 合同类型流转路径设置.岗位编号 = 岗位信息new.岗位代号"
         " Left JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
         " WHERE 合同类型流转路径设置.路径编号 = ?"
         " ORDER BY 合同类型流转路径设置.环节序号,合同类型流转路径设置.ID"), {pathCode().trimmed()});
@@ -181,8 +184,13 @@ void frm合同会签路径详细设置::LoadSteps()
         const int row = i + 1;
         const QString holder = Db::IsNull(r, QStringLiteral("姓名")) ? QStringLiteral("无") : Db::Text(r, QStringLiteral("姓名"));
         MSFlexGrid2->setTextMatrix(row, 0, QString::number(row));
-        MSFlexGrid2->setTextMatrix(row, 1, CodeNameText(Db::Text(r, QStringLiteral("部门编号")), Db::Text(r, QStringLiteral("职能部门名称"))));
-        MSFlexGrid2->setTextMatrix(row, 2, PostText(Db::Text(r, QStringLiteral("岗位编号")), Db::Text(r, QStringLiteral("岗位名称")), holder));
+        const QString department = Db::Text(r, QStringLiteral("部门编号")), post = Db::Text(r, QStringLiteral("岗位编号"));
+        MSFlexGrid2->setTextMatrix(row, 1, CodeNameText(department, Db::IsNull(r, QStringLiteral("职能部门名称"))
+                                                                        ? GoneMark()
+                                                                        : Db::Text(r, QStringLiteral("职能部门名称"))));
+        MSFlexGrid2->setTextMatrix(row, 2, Db::IsNull(r, QStringLiteral("岗位名称"))
+                                               ? CodeNameText(post, GoneMark())
+                                               : PostText(post, Db::Text(r, QStringLiteral("岗位名称")), holder));
         MSFlexGrid2->setTextMatrix(row, 3, Db::Int(r, QStringLiteral("决策权")) != 0 ? QStringLiteral("有") : QStringLiteral("无"));
         MSFlexGrid2->setTextMatrix(row, 4, singleLevel() ? QStringLiteral("0") : Db::Text(r, QStringLiteral("环节序号")));
         MSFlexGrid2->setTextMatrix(row, IdCol, Db::Text(r, QStringLiteral("ID")));
@@ -328,7 +336,7 @@ void frm合同会签路径详细设置::SaveStep()
         const bool elsewhere = Db::Exists(QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 岗位代号 = ? AND 职能部门代号 <> ?"),
                                           {post, department});
         // A post of the department ended since is named with why it is not offered.
-        QString why = elsewhere ? NotItsPost : QStringLiteral("请选择岗位！");
+        QString why = elsewhere ? PostNotOfDepartment(post, false) + ChooseAgain : QStringLiteral("请选择岗位！");
         if (!elsewhere) {
             const QVector<LapsedRecord> lapsed =
                 LapsedIn(QStringLiteral("合同类型流转路径设置"), {StoredRow{{QStringLiteral("岗位编号"), post}}}, {{post, department}});
@@ -369,7 +377,8 @@ void frm合同会签路径详细设置::SaveStep()
                                     .isEmpty()) {
             postRefused = true;
         } else if (!PostOfDepartment(post, department)) {
-            refused = NotItsPost;
+            refused = PostNotOfDepartment(post) + ChooseAgain;
+            postRefused = true;
             // Also a step the list does not show (its post ended) or another writer stored meanwhile.
         } else if (KeyTaken(DeclaredKey(QStringLiteral("合同类型流转路径设置"), {QStringLiteral("路径编号"), QStringLiteral("岗位编号")}),
                             {pathCode(), post}, adding ? QVariant() : QVariant(shownId_))) {
@@ -412,7 +421,7 @@ void frm合同会签路径详细设置::SaveStep()
     if (!refused.isEmpty()) {
         // What the user entered stays in the boxes, except for a step that is gone.
         Refuse(departmentRefused ? static_cast<QWidget*>(Text13)
-               : refused == PostTaken || refused == NotItsPost || postRefused ? Combo5 : nullptr,
+               : refused == PostTaken || postRefused ? Combo5 : nullptr,
                refused, vb::vbInformation, ProgramTitle());
         if (refused == StepGone)
             LoadSteps();
@@ -564,9 +573,8 @@ void frm合同会签路径详细设置::DeleteStep()
     }
     const QStringList department = MSFlexGrid2->TextMatrix(r, 1).split(QLatin1Char(' '));
     const QStringList post = MSFlexGrid2->TextMatrix(r, 2).split(QLatin1Char(' '));
-    if (department.size() < 2 || post.size() < 3)
-        throw AppError(9, QStringLiteral("下标越界"));
-    if (AskBeforeLoss(QStringLiteral("确认要删除 ") + department[1] + QLatin1Char(' ') + post[1] + post[2] +
+    // A step whose department or post is gone shows the mark where the name and holder were.
+    if (AskBeforeLoss(QStringLiteral("确认要删除 ") + department.value(1) + QLatin1Char(' ') + post.value(1) + post.value(2) +
                    QStringLiteral(" 这个会签环节？"),
                vb::vbYesNo) != vb::vbYes)
         return;

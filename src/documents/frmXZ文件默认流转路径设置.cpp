@@ -260,17 +260,22 @@ void frmXZ文件默认流转路径设置::fillRow(int row, const QString& depart
 
 void frmXZ文件默认流转路径设置::LoadRouteSteps()
 {
+    // Joined from the left: a step whose department or post is gone is listed, marked where
+    // its name was, for its delete.
     const QVector<Db::Row> rows = Db::Query(QStringLiteral(
         "SELECT XZ文件默认流转路径设置.*,职能部门new.职能部门名称,岗位信息new.岗位名称 FROM XZ文件默认流转路径设置"
-        " INNER JOIN 职能部门new ON XZ文件默认流转路径设置.部门编号 = 职能部门new.职能部门编号"
-        " INNER JOIN 岗位信息new ON XZ文件默认流转路径设置.岗位编号 = 岗位信息new.岗位代号"
+        " LEFT JOIN 职能部门new ON XZ文件默认流转路径设置.部门编号 = 职能部门new.职能部门编号"
+        " LEFT JOIN 岗位信息new ON XZ文件默认流转路径设置.岗位编号 = 岗位信息new.岗位代号"
         " WHERE 文件编号 = ? ORDER BY 环节序号, XZ文件默认流转路径设置.ID"), {number()});
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setRows(1 + int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const Db::Row& r = rows[i];
-        fillRow(i + 1, CodeNameText(Db::Text(r, QStringLiteral("部门编号")), Db::Text(r, QStringLiteral("职能部门名称"))),
-                CodeNameText(Db::Text(r, QStringLiteral("岗位编号")), Db::Text(r, QStringLiteral("岗位名称"))),
+        auto nameOrGone = [&](const QString& name) {
+            return Db::IsNull(r, name) ? GoneMark() : Db::Text(r, name);
+        };
+        fillRow(i + 1, CodeNameText(Db::Text(r, QStringLiteral("部门编号")), nameOrGone(QStringLiteral("职能部门名称"))),
+                CodeNameText(Db::Text(r, QStringLiteral("岗位编号")), nameOrGone(QStringLiteral("岗位名称"))),
                 r.value(QStringLiteral("环节序号")).toLongLong(), Db::Int(r, QStringLiteral("需要回复")) != 0,
                 r.value(QStringLiteral("ID")).toLongLong());
     }
@@ -472,7 +477,7 @@ void frmXZ文件默认流转路径设置::Command9_Click()
         " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
         " WHERE 岗位信息new.岗位代号 = ? AND 职能部门new.职能部门编号 = ?"), {post, department});
     if (names.isEmpty()) {
-        Refuse(Text1, QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, ProgramTitle());
+        Refuse(Text1, PostNotOfDepartment(post, false) + QStringLiteral("，请重新选择！"), vb::vbInformation, ProgramTitle());
         return;
     }
     // Another step of the path holding the same post, by its code.

@@ -867,7 +867,7 @@ void frm奖金类审批流程设置::Command2_Click()
     }
     if (!Db::Exists(QStringLiteral("SELECT 岗位代号 From 岗位信息new Where 岗位代号 = ? And 职能部门代号 = ?"),
                     {post, department})) {
-        Refuse(Text1[1], QStringLiteral("所选岗位不属于所选部门，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
+        Refuse(Text1[1], PostNotOfDepartment(post, false) + QStringLiteral("，请重新选择！"), vb::vbInformation, QStringLiteral("提示"));
         return;
     }
 

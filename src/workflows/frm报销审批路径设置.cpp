@@ -38,7 +38,6 @@
 namespace {
 const QString kNew = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
-const QString kNotItsPost = QStringLiteral("所选岗位不属于所选部门,请重新选择!");
 const QColor kLightBand(249, 249, 249);
 constexpr int kPathIdCol = 10;
 constexpr int kStepIdCol = 5;
@@ -1002,10 +1001,12 @@ void frm报销审批路径设置::comSSave_Click()
         };
         if (const QString why = postLapsed(false); !why.isEmpty())
             return Refuse(why, cobGW);
+        // Moved too, though ended (the ended one is asked about below): named, with why.
+        auto notItsPost = [&] { return PostNotOfDepartment(postCode) + QStringLiteral("，请重新选择岗位！"); };
         // A step's post is one of its department's: a step shown with its own post, moved
         // to another department since, is not stored so.
         if (!PostOfDepartment(postCode, department))
-            return Refuse(kNotItsPost, cobGW);
+            return Refuse(notItsPost(), cobGW);
         const bool endedAsked =
             Db::Exists(QStringLiteral("select * from 岗位信息new where 岗位代号=? and 终止日期 is not null"), {postCode});
         if (endedAsked &&
@@ -1047,8 +1048,9 @@ void frm报销审批路径设置::comSSave_Click()
                     return Refuse(why, cobGW);
                 }
                 if (!PostOfDepartment(postCode, department)) {
+                    const QString why = notItsPost();
                     t.reset();
-                    return Refuse(kNotItsPost, cobGW);
+                    return Refuse(why, cobGW);
                 }
                 stepId = Db::Insert(QStringLiteral("insert into 报销审批路径 (报销审批ID, 审批环节序号, 层次, 部门代号, 岗位代号, 起始日期, "
                                                    "备注, CzyDH, Updatedate) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -1072,8 +1074,9 @@ void frm报销审批路径设置::comSSave_Click()
                 return Refuse(why, cobGW);
             }
             if (!PostOfDepartment(postCode, department)) {
+                const QString why = notItsPost();
                 t.reset();
-                return Refuse(kNotItsPost, cobGW);
+                return Refuse(why, cobGW);
             }
             if (Db::Exec(QStringLiteral("update 报销审批路径 set 报销审批ID=?, 审批环节序号=?, 层次=?, 部门代号=?, 岗位代号=?, 起始日期=?, "
                                         "备注=?, CzyDH=?, Updatedate=? where ID=? and 终止日期 is null"),

@@ -720,8 +720,9 @@ void frm签报流程设置::Command1_Click()
         // The post is the department's as stored now, not as the list read it: another
         // administrator may have moved it since.
         if (!PostOfDepartment(e.postCode, e.departmentCode)) {
+            const QString moved = PostNotOfDepartment(e.postCode) + QStringLiteral("，未能添加流转节点");
             transaction.reset();
-            Refuse(List1, QStringLiteral("所选岗位已不属于该部门，未能添加流转节点"));
+            Refuse(List1, moved);
             return;
         }
         e.order = qint16(Steps().NextNumber(QStringLiteral("流程代号=?"), {shownFlowCode_}));

@@ -1,4 +1,5 @@
 #include "BudgetWindowFixture.h"
+#include "support/OtherAdmin.h"
 
 using namespace testsupport;
 
@@ -198,4 +199,48 @@ TEST_F(AuditTest, ATypedDepartmentOrPostMustBeOneTheListsOffer)
     Click(w->Command35);
     EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
     EXPECT_EQ(count("预算审核路径设置", "体系ID = 2 AND 部门编号 = '6'"), 1);
+}
+
+// A department or post the lists offered, or the step's own, deleted or moved to another
+// department at another console before 确认: refused naming it and why, and nothing is written.
+TEST_F(AuditTest, APostOrDepartmentGoneOrMovedElsewhereIsNamedWithWhy)
+{
+    openOnAudit();
+    OtherAdmin other(dbPath());
+    struct Case {
+        int ownStep;  // the step shown and changed; 0: a new step
+        const char* dept;
+        const char* post;
+        const char* elsewhere;
+        const char* undo;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "7 翠湖苑管理处", "72 翠湖苑客服主管", "UPDATE 岗位信息new SET 职能部门代号 = '5' WHERE 岗位代号 = '72'",
+         "UPDATE 岗位信息new SET 职能部门代号 = '7' WHERE 岗位代号 = '72'", "岗位“72 翠湖苑客服主管”已调至其他部门，请重新选择岗位！"},
+        {1, nullptr, nullptr, "UPDATE 岗位信息new SET 职能部门代号 = '7' WHERE 岗位代号 = '51'",
+         "UPDATE 岗位信息new SET 职能部门代号 = '5' WHERE 岗位代号 = '51'", "岗位“51 事业部总监”已调至其他部门，请重新选择岗位！"},
+        {0, "7 翠湖苑管理处", "72 翠湖苑客服主管", "DELETE FROM 岗位信息new WHERE 岗位代号 = '72'", "", "岗位“72”已被删除，请重新选择岗位！"},
+        {0, "7 翠湖苑管理处", "71 翠湖苑管理处主任", "DELETE FROM 职能部门new WHERE 职能部门编号 = '7'", "", "部门“7”已被删除，请重新选择部门！"},
+    };
+    const QStringList before = steps();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        clickStep(c.ownStep > 0 ? c.ownStep : 1);
+        if (c.ownStep == 0) {
+            Click(w->Command33);
+            pick(QString::fromUtf8(c.dept), QString::fromUtf8(c.post));
+        } else {
+            Type(w->Text6, "备注改");
+        }
+        ASSERT_GE(other.exec(QString::fromUtf8(c.elsewhere)), 1);
+        msgs->clear();
+        Click(w->Command35);
+        EXPECT_EQ(msgs->texts(), QStringList({QString::fromUtf8(c.message)}));
+        EXPECT_EQ(steps(), before);
+        if (*c.undo)
+            other.exec(QString::fromUtf8(c.undo));
+        if (w->Command33->text() == "取消新增")
+            Click(w->Command33);
+    }
 }

@@ -47,7 +47,7 @@ const Lapsing Lapses[] = {
 };
 
 // One window storing post 41 of department 4: the gestures up to its save, lapse() where the
-// other console acts. A window with its own words for a post moved says them instead.
+// other console acts. A window that adds its own words to a post moved is held to the whole refusal.
 struct PostCase {
     const char* name;
     QString table;
@@ -124,7 +124,7 @@ QVector<PostCase> PostCases()
              t->msgs->answer(vb::vbYes);
              Click(w->Command3);
          }},
-        {"签报流程设置's steps", "签报流程设置", "所选岗位已不属于该部门，未能添加流转节点",
+        {"签报流程设置's steps", "签报流程设置", "岗位“41 工程部经理”已调至其他部门，未能添加流转节点",
          [](T*, const Lapse& lapse) {
              auto* w = OpenWindow<frm签报流程设置>();
              const int i = w->Combo1->findText("减免签报");
@@ -136,7 +136,7 @@ QVector<PostCase> PostCases()
              lapse();
              Click(w->Command1);
          }},
-        {"合同会签路径详细设置", "合同类型流转路径设置", "所选岗位不属于所选部门，请重新选择！",
+        {"合同会签路径详细设置", "合同类型流转路径设置", "岗位“41 工程部经理”已调至其他部门，请重新选择！",
          [](T* t, const Lapse& lapse) {
              t->exec("delete from 合同会签路径设置 where 路径编号 = 'P-0001'");
              t->exec("insert into 合同会签路径设置 (路径编号, 路径名称, 合同类型编号, 单级流转, 主管, LSH) values "
@@ -155,7 +155,7 @@ QVector<PostCase> PostCases()
                  Click(w->Command9);
              });
          }},
-        {"合同事务处理人设置", "合同事务处理人", "该岗位已不属于所选部门，未保存合同事务处理人！",
+        {"合同事务处理人设置", "合同事务处理人", "岗位“41 工程部经理”已调至其他部门，未保存合同事务处理人！",
          [](T*, const Lapse& lapse) {
              auto* w = OpenWindow<frm合同事务处理人设置>();
              Click(w->Command1);

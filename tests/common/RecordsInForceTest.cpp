@@ -13,7 +13,10 @@
 #include "accounting/frm收费方式设置.h"
 #include "accounting/frm收费项目设置.h"
 #include "contracts/frm合同事务处理人对应合同类型设置.h"
+#include "contracts/frm合同会签路径详细设置.h"
 #include "contracts/frm合同类型设置.h"
+#include "documents/DocumentHubChildren.h"
+#include "documents/frmXZ文件默认流转路径设置.h"
 #include "documents/frmXZ文件辅助选项设置.h"
 #include "documents/frm用印设置.h"
 #include "organisation/frm供应商设置.h"
@@ -264,9 +267,9 @@ TEST_F(RecordsInForce, AHandlersDeletedContractTypeIsListedMarkedAndCanBeRemoved
     });
 }
 
-// A step whose post was deleted is listed, marked, and the window's own delete removes it:
-// the steps of a sign-off flow, of a reimbursement path and of a bonus flow (where an ended
-// post is marked too).
+// A step whose post (or department) was deleted is listed, marked, and the window's own
+// delete removes it: the steps of a sign-off flow, of a reimbursement path, of a bonus flow
+// (where an ended post is marked too), of a countersign path and of a document's route.
 TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
 {
     exec("delete from 岗位信息new where 岗位代号 = '51'");
@@ -306,6 +309,39 @@ TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
         EXPECT_EQ(rows("select group_concat(s) from (select 岗位 || ':' || 序 as s from 奖金类审批流程详细 where 编号 = 'JL-000001' order by 序)")
                       .first().value(0).toString(),
                   "21:1,11:2");
+    }
+    {
+        // A countersign path's steps, and the default route of a document name.
+        auto* w = new frm合同会签路径详细设置;
+        w->setPath("编辑“03-0001 商铺租赁合同单级会签”的详细路径", "03-0001", true);
+        modally<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
+            const int row = GridRowOf(w->MSFlexGrid2, 2, "51 （已删除）");
+            ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid2, 2).join(" / ").toStdString();
+            ClickCell(w->MSFlexGrid2, row, 1);
+            msgs->answer(vb::vbYes);
+            Click(w->Command8);
+            EXPECT_EQ(count("合同类型流转路径设置", "岗位编号 = '51'"), 0);
+            EXPECT_EQ(count("合同类型流转路径设置", "路径编号 = '03-0001'"), 1);
+        });
+    }
+    {
+        exec("delete from 职能部门new where 职能部门编号 = '2'");
+        RouteWindowHandOver h;
+        h.number = "XZ001";
+        h.kindTag = "0";
+        h.heading = "XZ001 会议通知  多级流转";
+        h.stepButtons = true;
+        DocumentHubChildren::OpenRouteWindow(nullptr, h);
+        auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+        ASSERT_NE(w, nullptr);
+        Activate(w);
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"2 （已删除）", "3 财务部", "1 华庭物业管理有限公司"}));
+        ClickCell(w->MSFlexGrid2, 1, 1);
+        msgs->answer(vb::vbYes);
+        Click(w->Command8);
+        EXPECT_EQ(rows("select group_concat(s) from (select 岗位编号 || ':' || 环节序号 as s from XZ文件默认流转路径设置 where 文件编号 = 'XZ001' order by 环节序号)")
+                      .first().value(0).toString(),
+                  "31:1,11:2");
     }
 }
 

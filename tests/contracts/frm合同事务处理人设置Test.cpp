@@ -101,7 +101,7 @@ TEST_F(AffairHandlers, APostDeletedOrMovedElsewhereAfterThePickGetsNoHandler)
     };
     const Case cases[] = {
         {"33", "delete from 岗位信息New where 岗位代号 = '33'", "岗位“33”已被删除，请重新选择岗位！"},
-        {"32", "update 岗位信息New set 职能部门代号 = '2' where 岗位代号 = '32'", "该岗位已不属于所选部门，未保存合同事务处理人！"},
+        {"32", "update 岗位信息New set 职能部门代号 = '2' where 岗位代号 = '32'", "岗位“32 会计”已调至其他部门，未保存合同事务处理人！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elsewhere);
@@ -130,7 +130,7 @@ TEST_F(AffairHandlers, AHandlerWhosePostMovedElsewhereIsNotSavedSo)
     ClickCell(w->MSFlexGrid1, 1, 4);
     key(w->Text1, Qt::Key_Up);
     ClickCell(w->MSFlexGrid1, 1, 6);
-    EXPECT_EQ(msgs->texts(), QStringList({"该岗位已不属于所选部门，未保存合同事务处理人！"}));
+    EXPECT_EQ(msgs->texts(), QStringList({"岗位“32 会计”已调至其他部门，未保存合同事务处理人！"}));
     EXPECT_EQ(scalar("select 起草 from 合同事务处理人 where 岗位 = '32'").toInt(), 1);
     w->Unload();
 }

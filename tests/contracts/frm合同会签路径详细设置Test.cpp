@@ -417,18 +417,19 @@ TEST_F(PathSteps, ADeleteClosesTheGapInOneTransaction)
     EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1", "3/33/0/2", "3/34/0/3"}));
 }
 
-TEST_F(PathSteps, ADeleteRenumbersUnlistedStepsByTheirStoredOrderToo)
+TEST_F(PathSteps, ADeleteRenumbersTheMarkedStepOfAGonePostByItsStoredOrderToo)
 {
     step("P-0001", "3", "31", 1);
     step("P-0001", "3", "32", 2);
-    step("P-0001", "3", "99", 3);  // its post is gone: not listed
+    step("P-0001", "3", "99", 3);  // its post is gone: listed marked
     step("P-0001", "3", "33", 4);
     step("P-0002", "3", "33", 3);  // another path keeps its numbers
     inWindow("P-0001", false, [&](frm合同会签路径详细设置* w) {
-        ASSERT_EQ(grid(w).size(), 3);
+        ASSERT_EQ(grid(w).size(), 4);
+        EXPECT_EQ(w->MSFlexGrid2->TextMatrix(3, 2), "99 （已删除）");
         ClickCell(w->MSFlexGrid2, 2, 1);
         Click(w->Command8);
-        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 4), QStringList({"1", "3"}));
+        EXPECT_EQ(GridColumn(w->MSFlexGrid2, 4), QStringList({"1", "2", "3"}));
         // A step removed elsewhere: nothing renumbered, and said so.
         exec("delete from 合同类型流转路径设置 where 岗位编号 = '31'");
         msgs->clear();
@@ -597,6 +598,7 @@ TEST_F(PathSteps, APostOfAnotherDepartmentIsRefused)
     struct Case {
         const char* road;
         std::function<void(frm合同会签路径详细设置*)> enter;
+        const char* says;  // the post named, and why
     };
     const Case cases[] = {
         {"the step's own post typed after its department changed",
@@ -604,7 +606,8 @@ TEST_F(PathSteps, APostOfAnotherDepartmentIsRefused)
              ClickCell(w->MSFlexGrid2, 1, 1);
              pickDepartment(w, "2");
              Type(w->Combo5->lineEdit(), "31");
-         }},
+         },
+         "岗位“31 财务部经理”不属于所选部门，请重新选择！"},
         {"a post of another department pasted",
          [](frm合同会签路径详细设置* w) {
              Click(w->Command6);
@@ -612,13 +615,15 @@ TEST_F(PathSteps, APostOfAnotherDepartmentIsRefused)
              QApplication::clipboard()->setText("32 会计 [王芳]");
              w->Combo5->lineEdit()->setFocus();
              PressKey(Qt::Key_V, Qt::ControlModifier);
-         }},
+         },
+         "岗位“32 会计”不属于所选部门，请重新选择！"},
         {"a post picked, then moved to another department elsewhere",
          [this](frm合同会签路径详细设置* w) {
              Click(w->Command6);
              choose(w, "3", "32");
              OtherAdmin(dbPath()).exec("update 岗位信息new set 职能部门代号 = '2' where 岗位代号 = '32'");
-         }},
+         },
+         "岗位“32 会计”已调至其他部门，请重新选择！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
@@ -628,7 +633,7 @@ TEST_F(PathSteps, APostOfAnotherDepartmentIsRefused)
             c.enter(w);
             msgs->clear();
             Click(w->Command9);
-            EXPECT_EQ(msgs->texts(), QStringList({"所选岗位不属于所选部门，请重新选择！"}));
+            EXPECT_EQ(msgs->texts(), QStringList({QString::fromUtf8(c.says)}));
             EXPECT_EQ(ControlName(QApplication::focusWidget()), "Combo5");
         });
         EXPECT_EQ(stored("P-0001"), QStringList({"3/31/0/1"}));

@@ -145,7 +145,7 @@ TEST_F(RouteWindow, MovesSwapNeighboursAndADeleteClosesUpInOneTransaction)
     EXPECT_EQ(w->Text13->text(), "");
     EXPECT_EQ(stored("XZ001"), QStringList({"21/1/1", "31/3/1", "11/2/1"}));
 
-    // A step that is not listed (its post is gone) closes up too.
+    // A step whose post is gone, listed marked, closes up too.
     exec("insert into XZ文件默认流转路径设置 (文件编号, 部门编号, 岗位编号, 环节序号, 需要回复) values ('XZ001', '3', '999', 4, 0)");
     exec("create trigger stop before update on XZ文件默认流转路径设置 when new.岗位编号 = '999' begin select raise(abort, '锁定'); end");
     ClickCell(w->MSFlexGrid2, 1, 1);
@@ -156,7 +156,7 @@ TEST_F(RouteWindow, MovesSwapNeighboursAndADeleteClosesUpInOneTransaction)
     ClickCell(w->MSFlexGrid2, 1, 1);
     Click(w->Command8);
     EXPECT_EQ(stored("XZ001"), QStringList({"31/2/1", "11/1/1", "999/3/0"}));
-    EXPECT_EQ(w->MSFlexGrid2->Rows(), 3);
+    EXPECT_EQ(GridColumn(w->MSFlexGrid2, 2), QStringList({"11 总经理", "31 财务部经理", "999 （已删除）"}));
     w->Unload();
 }
 
@@ -506,8 +506,8 @@ TEST_F(RouteWindow, TypedCodesMustNameADepartmentAndAPost)
         {"3", "99", "岗位“99”不是岗位，请重新确定岗位"},
         {"3 财务部", "测试 会计", "岗位“测试”不是岗位，请重新确定岗位"},
         // A post of another department: 32 is 财务部's 会计.
-        {"2", "32", "所选岗位不属于所选部门，请重新选择！"},
-        {"2 综合管理部", "32 会计", "所选岗位不属于所选部门，请重新选择！"},
+        {"2", "32", "岗位“32 会计”不属于所选部门，请重新选择！"},
+        {"2 综合管理部", "32 会计", "岗位“32 会计”不属于所选部门，请重新选择！"},
     };
     Click(w->Command6);
     for (const auto& c : cases) {
@@ -525,7 +525,7 @@ TEST_F(RouteWindow, TypedCodesMustNameADepartmentAndAPost)
     pick(w, "3", "32");
     Type(w->Text13, "2");
     Click(w->Command9);
-    EXPECT_EQ(msgs->texts(), QStringList({"所选岗位不属于所选部门，请重新选择！"}));
+    EXPECT_EQ(msgs->texts(), QStringList({"岗位“32 会计”不属于所选部门，请重新选择！"}));
     EXPECT_EQ(stored("XZ001"), before);
     msgs->clear();
     w->Text13->setFocus();

@@ -628,7 +628,7 @@ QVector<Refusal> RefusalsOfMenuWindows()
         {"奖金类审批流程设置 no such department", "奖金类审批流程设置", NewBonusStep("测试", "32"), "部门“测试”不是部门", "Text1(0)"},
         {"奖金类审批流程设置 no such post", "奖金类审批流程设置", NewBonusStep("3", "99"), "岗位“99”不是岗位", "Text1(1)"},
         {"奖金类审批流程设置 a post of another department", "奖金类审批流程设置", NewBonusStep("3", "41"),
-         "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+         "岗位“41 工程部经理”不属于所选部门，请重新选择！", "Text1(1)"},
         // What the pickers do not offer: an ended department, a post nobody holds.
         {"奖金类审批流程设置 an ended department", "奖金类审批流程设置", NewBonusStep("6", "61"),
          "部门“6 市场拓展部”已终止，请重新选择部门！", "Text1(0)"},

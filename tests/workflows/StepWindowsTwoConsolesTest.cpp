@@ -262,10 +262,10 @@ TEST_F(StepWindowsTwoConsoles, APostMovedToAnotherDepartmentElsewhereIsNotStored
              ClickNode(qb->TreeView1, qb->TreeView1->NodeByKey("$3"));
              qb->List1->setCurrentRow(1);
          },
-         [this] { Click(qb->Command1); }, "签报流程设置", "流程代号 = 'QB001'", "所选岗位已不属于该部门，未能添加流转节点", "List1"},
+         [this] { Click(qb->Command1); }, "签报流程设置", "流程代号 = 'QB001'", "岗位“32 会计”已调至其他部门，未能添加流转节点", "List1"},
         {"奖金类审批流程设置",
          [this] { NewBonusStepOfTheAccountant(); },
-         [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000001'", "所选岗位不属于所选部门，请重新选择！", "Text1(1)"},
+         [this] { Click(jl->Command2); }, "奖金类审批流程详细", "编号 = 'JL-000001'", "岗位“32 会计”不属于所选部门，请重新选择！", "Text1(1)"},
         {"奖金类审批流程设置, the step shown with its own post",
          [this] {
              OpenSecondBonusFlow();
