@@ -405,13 +405,19 @@ void frm开票项目设置::LoadOfficeItems()
     if (code != loadedOffice_)
         for (QLineEdit* box : Text2)
             box->clear();
+    // The line the user is on stays current: a listed item's line is that item's for every
+    // office, and an office read again keeps its lines.
+    const int current = MSFlexGrid1->currentRow(), currentCol = MSFlexGrid1->currentColumn();
+    const bool keepCurrent = current >= 1 && (current <= listedItems_ || code == loadedOffice_);
     loadedOffice_ = code;
     MSFlexGrid1->updateInputMethod();
 
     MSFlexGrid1->setUpdatesEnabled(false);
     // The lines another office's stored rows added go with it.
     items_.resize(listedItems_);
-    MSFlexGrid1->setRows(1 + listedItems_);
+    // Only when there are such lines: the row the user is on stays current.
+    if (MSFlexGrid1->Rows() != 1 + listedItems_)
+        MSFlexGrid1->setRows(1 + listedItems_);
     QHash<QString, int> lineOf;
     for (int i = 0; i < items_.size(); ++i) {
         const int line = i + 1;
@@ -464,6 +470,8 @@ void frm开票项目设置::LoadOfficeItems()
         }
         MSFlexGrid1->setTextMatrix(line, IdCol, Db::Text(r, QStringLiteral("ID")));
     }
+    if (keepCurrent && current < MSFlexGrid1->Rows() && MSFlexGrid1->currentRow() != current)
+        MSFlexGrid1->setCurrentCell(current, qMax(0, currentCol));
     MSFlexGrid1->setUpdatesEnabled(true);
     MSFlexGrid1->setEnabled(true);
     Command1->setEnabled(true);

@@ -316,7 +316,7 @@ TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
         w->setPath("编辑“03-0001 商铺租赁合同单级会签”的详细路径", "03-0001", true);
         modally<frm合同会签路径详细设置>(w, [&](frm合同会签路径详细设置* w) {
             const int row = GridRowOf(w->MSFlexGrid2, 2, "51 （已删除）");
-            ASSERT_GT(row, 0) << GridColumn(w->MSFlexGrid2, 2).join(" / ").toStdString();
+            ASSERT_GT(row, 0) << "no step marked 51 （已删除） among: " << GridColumn(w->MSFlexGrid2, 2).join(" / ").toStdString();
             ClickCell(w->MSFlexGrid2, row, 1);
             msgs->answer(vb::vbYes);
             Click(w->Command8);
