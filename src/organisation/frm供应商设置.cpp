@@ -474,6 +474,7 @@ void frm供应商设置::ClearSupplierInputs()
     Quietly([&] { DTPicker1->setDate(QDate::currentDate()); });
     pendingTicks.clear();
     Quietly([&] {
+        dropLapsedNodes();
         if (departmentsBuilt)
             for (Node* n : TreeView1->BuiltNodes())
                 TreeView1->setChecked(n, false);
@@ -614,8 +615,15 @@ void frm供应商设置::showDepartments()
     tickPending();
 }
 
+void frm供应商设置::dropLapsedNodes()
+{
+    for (const QString& key : std::exchange(lapsedKeys, {}))
+        TreeView1->Remove(TreeView1->BuiltNodeByKey(key));
+}
+
 void frm供应商设置::tickPending()
 {
+    dropLapsedNodes();
     const QStringList codes = std::exchange(pendingTicks, {});
     // A supplier of a whole company ticks every department.
     std::optional<BusyPointer> busy;
@@ -624,13 +632,27 @@ void frm供应商设置::tickPending()
     // The tree stays as the user left it (its root level when first shown): the branches
     // holding ticks show the partial mark, not thousands of branches opened.
     QVector<Node*> ticked;
+    QStringList unshown;
     for (const QString& code : codes)
         if (Node* node = TreeView1->NodeByKey(QStringLiteral("$") + code)) {
             TreeView1->setChecked(node, true);
             ticked << node;
+        } else {
+            unshown << code;
         }
     for (Node* node : std::as_const(ticked))
         markAbove(node);
+    // A department the supplier names that the tree does not show is not hidden: it is
+    // listed at the foot, marked, ticked, for the user to untick (确定 refuses it ticked).
+    for (const LapsedDepartment& d : unshown.isEmpty() ? QVector<LapsedDepartment>() : LapsedDepartments(unshown)) {
+        const QString key = QStringLiteral("$") + d.code;
+        if (TreeView1->BuiltNodeByKey(key))
+            continue;
+        Node* node = TreeView1->Add(QString(), TreeView::tvwLast, key,
+                                    CodeNameText(d.code, d.lapse == DepartmentLapse::Gone ? GoneMark() : d.name + EndedMark()));
+        TreeView1->setChecked(node, true);
+        lapsedKeys << key;
+    }
 }
 
 void frm供应商设置::markAbove(Node* node)
@@ -1098,7 +1120,7 @@ void frm供应商设置::Command12_Click()
     if (QVector<LapsedDepartment> lapsed = LapsedDepartments(codes); !lapsed.isEmpty()) {
         // One deleted meanwhile is named as the tree showed it, not by its bare code.
         for (LapsedDepartment& d : lapsed)
-            if (d.name.isEmpty())
+            if (d.name.isEmpty() && !lapsedKeys.contains(QStringLiteral("$") + d.code))
                 for (Node* n : nodes)
                     if (TreeView::Checked(n) && departments.DepartmentCode(n).compare(d.code, Qt::CaseInsensitive) == 0)
                         d.name = DepartmentTree::DepartmentName(n);

@@ -123,6 +123,10 @@ private:
     bool departmentsBuilt = false;
     // While the tree is not built yet: the shown supplier's department codes.
     QStringList pendingTicks;
+    // The supplier's departments the tree does not show (deleted, ended, or under one that
+    // is): listed at its foot, marked and ticked, so that unticking removes them.
+    QStringList lapsedKeys;
+    void dropLapsedNodes();
     QString shownSupplierCode() const;
     QString supplierToActOn();
     // The shown supplier is still in the table (read inside a writing transaction).

@@ -870,3 +870,35 @@ TEST_F(Suppliers, ACategoryWhoseCodeHasABlankBeforeItIsAnotherCategory)
     load(w, "GF001");
     EXPECT_EQ(w->Combo1->currentText(), " 01 设备维保");
 }
+
+// A supplier's department the tree no longer shows, deleted or ended: listed at the foot of
+// the tree, marked and ticked; 确定 refuses it while it is ticked, and unticked it goes.
+TEST_F(Suppliers, ADepartmentGoneOrEndedIsListedMarkedAndGoesOnceUnticked)
+{
+    exec("insert into 供方对应部门 (供应商编号, 职能部门编号) values ('GF001', '99')");
+    exec("update 职能部门new set 终止日期 = '2026-01-01 00:00:00' where 职能部门编号 = '12'");
+    auto* w = open();
+    load(w, "GF001");
+    w->SSTab1->setCurrentIndex(3);
+    TreeView* t = w->TreeView1;
+    ASSERT_NE(t->NodeByKey("$99"), nullptr);
+    EXPECT_EQ(TreeView::NodeText(t->NodeByKey("$99")), "99 （已删除）");
+    ASSERT_NE(t->NodeByKey("$12"), nullptr);
+    EXPECT_EQ(TreeView::NodeText(t->NodeByKey("$12")), "12 绿化保洁班（已终止）");
+    EXPECT_EQ(ticked(t), (QStringList{"$4", "$11", "$12", "$99"}));
+    const QStringList before = departmentsOf("GF001");
+    msgs->clear();
+    Click(w->Command12);
+    EXPECT_EQ(msgs->texts(), QStringList({"部门“12 绿化保洁班”已终止\n部门“99”已被删除，未保存任何修改！"}));
+    EXPECT_EQ(departmentsOf("GF001"), before);
+
+    t->NodeByKey("$12")->setCheckState(0, Qt::Unchecked);
+    t->NodeByKey("$99")->setCheckState(0, Qt::Unchecked);
+    msgs->clear();
+    Click(w->Command12);
+    EXPECT_EQ(msgs->texts(), QStringList());
+    EXPECT_EQ(departmentsOf("GF001"), (QStringList{"4", "11"}));
+    // Another supplier shows none of them.
+    load(w, "GF003");
+    EXPECT_EQ(t->NodeByKey("$99"), nullptr);
+}
