@@ -9,6 +9,7 @@
 
 #include "common/DepartmentScopeWindow.h"
 #include "contracts/frm合同事务处理人设置.h"
+#include "permissions/frm专项权限设置.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ClickLabel.h"
 #include "platform/widgets/Fitting.h"
@@ -154,4 +155,56 @@ TEST_F(Scaling, TheContractTypesPickerLeavesTheTitleAndTheHeadingWhole)
         settle();
         QApplication::processEvents();
     }
+}
+
+// 专项权限设置, a window on its own, dragged half below a main window that is not maximised:
+// the department tree opened from a row's ▼ stands under that row at its own height, as it
+// does anywhere else; what the main window covers of the screen is nothing to it.
+TEST_F(Scaling, ASeparateWindowsPickerIsFittedToThatWindow)
+{
+    MDIForm1* m = loggedIn();
+    ASSERT_TRUE(m);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    m->showNormal();
+    ASSERT_TRUE(WaitUntil([m] { return !x11::Property(m->winId(), QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("MAXIMIZED")); },
+                          QStringLiteral("the main window no longer maximised")));
+    m->resize(work.width() / 2, work.height() / 2);
+    m->move(work.topLeft());
+    ASSERT_TRUE(WaitUntil([&] { return m->width() < work.width() * 3 / 4; }, QStringLiteral("the main window smaller")));
+    m->RunCommand(QStringLiteral("专项权限设置"));
+    auto* w = static_cast<frm专项权限设置*>(openedBy(QStringLiteral("专项权限设置")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(WaitUntil([w] { return PlacedOnScreen(w); }, QStringLiteral("the window framed and placed")));
+    QWidget* window = w->window();
+    // Its top third over the main window, the rest below it, as far as the work area allows.
+    const QRect frame = FrameGeometryOf(window);
+    const int top = qMin(FrameGeometryOf(m).bottom() - frame.height() / 3, work.bottom() - frame.height() + 1);
+    window->move(frame.left(), top);
+    ASSERT_TRUE(WaitUntil([&] { return FrameGeometryOf(window).top() == top; }, QStringLiteral("the window moved")));
+    const int i = w->Combo1->findText(QStringLiteral("大额费用审批"));
+    ASSERT_GE(i, 0);
+    w->Combo1->setCurrentIndex(i);
+    emit w->Combo1->activated(i);
+    ASSERT_GE(w->MSFlexGrid1->Rows(), 3);
+    ClickCell(w->MSFlexGrid1, 2, frm专项权限设置::colDept);
+    ASSERT_TRUE(WaitUntil([w] { return w->Command5->isVisible(); }, QStringLiteral("the row's ▼")));
+    const int own = w->TreeView1->height();
+    x11::ClickAt(Middle(w->Command5));
+    ASSERT_TRUE(WaitUntil([w] { return w->TreeView1->isVisible(); }, QStringLiteral("the tree open")));
+    QApplication::processEvents();
+    if (const QString screens = qEnvironmentVariable("QUILLON_SCREENS"); !screens.isEmpty())
+        x11::Screenshot(screens + "/专项权限设置 tree, below the main window.png");
+    const QRect cell = w->MSFlexGrid1->visualRect(w->MSFlexGrid1->model()->index(2, frm专项权限设置::colDept));
+    const QRect cellOnScreen(w->MSFlexGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    const QRect tree = OnScreen(w->TreeView1);
+    const QRect seen = OnScreen(w) & work;
+    if (seen.bottom() >= cellOnScreen.bottom() + own) {
+        EXPECT_EQ(w->TreeView1->height(), own) << "the tree at " << Describe(tree);
+        EXPECT_FALSE(tree.intersects(cellOnScreen)) << "the tree at " << Describe(tree) << " covers its cell at " << Describe(cellOnScreen);
+    }
+    EXPECT_TRUE(seen.adjusted(-1, -1, 1, 1).contains(tree)) << Describe(tree) << " outside " << Describe(seen);
+    w->TreeView1->hide();
+    w->setProperty("closingWithoutQuestions", true);
+    w->frame()->close();
+    settle();
 }

@@ -770,14 +770,12 @@ void FitPanel(QWidget* panel)
     QWidget* holder = panel ? panel->parentWidget() : nullptr;
     if (!holder || panel->isWindow() || !panel->window()->isVisible())
         return;
-    // What the user sees of its holder: cut by every holder above it (a scrolling window's
-    // view among them) and by the screen's work area.
+    // What the user sees of its holder: cut by every holder above it in its window (a
+    // scrolling window's view among them; the window's owner is no holder) and by the
+    // screen's work area.
     QRect seen(holder->mapToGlobal(QPoint(0, 0)), holder->size());
-    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = holder; !w->isWindow() && (w = w->parentWidget());)
         seen &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-        if (w->isWindow())
-            break;
-    }
     if (QScreen* screen = panel->screen())
         seen &= screen->availableGeometry();
     seen.translate(-holder->mapToGlobal(QPoint(0, 0)));
