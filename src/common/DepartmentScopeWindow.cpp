@@ -308,6 +308,13 @@ void DepartmentScopeWindow::setPickerVisible(bool on)
         for (ClickLabel* l : std::as_const(Label3))
             if (l->geometry().translated(Picture1->x(), designedTop).intersects(heading))
                 top = qMax(top, heading.y() + heading.height() + 1);
+        // Lowered so, its tree would cut the list's caption in half, where the design had it
+        // covered whole: it starts below the caption instead.
+        const QRect caption = Label2->geometry();
+        const QRect tree = TreeView1->geometry().translated(Picture1->x(), top);
+        if (top > designedTop && tree.top() > caption.top() && tree.top() <= caption.bottom() &&
+            tree.left() <= caption.right() && tree.right() >= caption.left())
+            top += caption.bottom() + 1 - tree.top();
         pickerDrop_ = top - designedTop;
         Picture1->setGeometry(Picture1->x(), top, Picture1->width(), bottom - top);
         TreeView1->resize(TreeView1->width(), Picture1->height() - TreeView1->y());

@@ -663,6 +663,10 @@ FittedContent* FittedContentOf(const QWidget* form)
 // ---- windows on their own and panels ------------------------------------------------------
 
 namespace {
+// A list or tree shown as a picker: the height it has of its own, and the one it was fitted to.
+constexpr const char* kOwnPanelHeight = "ownPanelHeight";
+constexpr const char* kFittedPanelHeight = "fittedPanelHeight";
+
 // A window's lists give up rows for the room; a scroll bar takes room from the other direction.
 void GiveUpRowsFor(Form* f, const QSize& room, int bar)
 {
@@ -766,29 +770,48 @@ void FitPanel(QWidget* panel)
     QWidget* holder = panel ? panel->parentWidget() : nullptr;
     if (!holder || panel->isWindow() || !panel->window()->isVisible())
         return;
-    // What the user sees of its holder: cut by every holder above it (a scrolling window's
-    // view among them) and by the screen's work area.
+    // What the user sees of its holder: cut by every holder above it in its window (a
+    // scrolling window's view among them; the window's owner is no holder) and by the
+    // screen's work area.
     QRect seen(holder->mapToGlobal(QPoint(0, 0)), holder->size());
-    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = holder; !w->isWindow() && (w = w->parentWidget());)
         seen &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-        if (w->isWindow())
-            break;
-    }
     if (QScreen* screen = panel->screen())
         seen &= screen->availableGeometry();
     seen.translate(-holder->mapToGlobal(QPoint(0, 0)));
     if (seen.isEmpty())
         return;
-    const int over = panel->height() - seen.height();
-    if (LeastHeight(panel) >= 0) {
-        // A list or tree on its own: as high as is seen, where it is higher.
-        if (over > 0)
-            SetOwnHeight(panel, seen.height());
-    } else if (const int change = GiveUpHeight(panel, over)) {
+    // The window put the panel beside what it is for: under its box, below a heading, or
+    // above the box where there was no room below. That edge stays where it is while the
+    // panel can give up rows for what runs past the other one; only what is still out moves
+    // it, over what it was put beside. Higher than what is seen, it takes all of that.
+    const QRect at = panel->geometry();
+    int over = panel->height() - seen.height();
+    const bool keepBottom = over < 0 && at.top() < seen.top();
+    if (over < 0)
+        over = keepBottom ? seen.top() - at.top() : at.bottom() - seen.bottom();
+    int change = 0;
+    if (const int least = LeastHeight(panel); least >= 0) {
+        // A list or tree on its own: down to its least height, and back up to its own height
+        // (the one it had before it was fitted here, or that its window gave it since) as
+        // the room allows.
+        const QVariant fitted = panel->property(kFittedPanelHeight);
+        const int own = fitted.isValid() && fitted.toInt() == panel->height() ? panel->property(kOwnPanelHeight).toInt()
+                                                                              : panel->height();
+        const int floor = qMin(qMin(least, own), seen.height());
+        const int height = qMin(own, qMax(panel->height() - over, floor));
+        change = panel->height() - height;
+        if (change)
+            SetOwnHeight(panel, height);
+        panel->setProperty(kOwnPanelHeight, own);
+        panel->setProperty(kFittedPanelHeight, panel->height());
+    } else if ((change = GiveUpHeight(panel, over))) {
         SetOwnHeight(panel, panel->height() - change);
     }
-    if (const QPoint at = KeptInside(panel->geometry(), seen); at != panel->pos())
-        panel->move(at);
+    if (keepBottom)
+        panel->move(panel->x(), panel->y() + change);
+    if (const QPoint inside = KeptInside(panel->geometry(), seen); inside != panel->pos())
+        panel->move(inside);
 }
 
 ScrollBarsNeeded::ScrollBarsNeeded(QSize content, const QSize& room, int bar) : need(content)

@@ -77,8 +77,11 @@ inline constexpr const char* kPlacedOnScreen = "placedOnScreen";
 void RefitToScreen(Form* window);
 
 // A panel or picker shown over a window: no larger than what the window shows of the
-// panel's holder (the screen's work area, the part of a scrolling window in view), its
-// lists giving up rows, and moved inside it.
+// panel's holder (the screen's work area, the part of a scrolling window in view; not the
+// window's owner), its lists giving up rows, and moved inside it. The edge its window put
+// it on (its top under a box or heading, its bottom over a box) stays while its lists can
+// give up rows for what runs out past the other edge; a list given up so has its height
+// back when it opens where there is room.
 void FitPanel(QWidget* panel);
 
 // Which scroll bars a content of this size needs in a room of that size (a bar across
