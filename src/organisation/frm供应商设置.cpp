@@ -1080,10 +1080,13 @@ void frm供应商设置::Command12_Click()
     const QList<Node*> nodes = TreeView1->BuiltNodes();
     QVector<Db::Params> rows;
     QStringList codes;
+    rows.reserve(nodes.size());
+    codes.reserve(nodes.size());
+    const QVariant supplier(code);
     for (Node* n : nodes)
         if (TreeView::Checked(n)) {
             codes << departments.DepartmentCode(n);
-            rows.append({code, codes.last()});
+            rows.append({supplier, codes.last()});
         }
     // All the supplier's departments are replaced, or none.
     std::optional<Db::Transaction> t(std::in_place);
