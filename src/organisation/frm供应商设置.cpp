@@ -1078,16 +1078,11 @@ void frm供应商设置::Command12_Click()
     std::optional<BusyPointer> busy(std::in_place, this);
     // A ticked department is built: the rest wait unticked.
     const QList<Node*> nodes = TreeView1->BuiltNodes();
-    QVector<Db::Params> rows;
     QStringList codes;
-    rows.reserve(nodes.size());
     codes.reserve(nodes.size());
-    const QVariant supplier(code);
     for (Node* n : nodes)
-        if (TreeView::Checked(n)) {
+        if (TreeView::Checked(n))
             codes << departments.DepartmentCode(n);
-            rows.append({supplier, codes.last()});
-        }
     // All the supplier's departments are replaced, or none.
     std::optional<Db::Transaction> t(std::in_place);
     if (!supplierStored()) {
@@ -1134,6 +1129,11 @@ void frm供应商设置::Command12_Click()
     else if (more)
         Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ? AND ID > ?"), {code, lastKept});
     // A whole company ticked is a batch of rows to a statement, not a statement a row.
-    Db::InsertRows(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号)"), rows.mid(kept));
+    QVector<Db::Params> rows;
+    rows.reserve(codes.size() - kept);
+    const QVariant supplier(code);
+    for (qsizetype i = kept; i < codes.size(); ++i)
+        rows.append({supplier, codes.at(i)});
+    Db::InsertRows(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号)"), rows);
     t->commit();
 }
