@@ -62,13 +62,12 @@ int LaterOf(const QVariant& a, const QVariant& b)
 // Reads a department's row and one parent link into read: the current parent is the link
 // with the latest start (a link without one never is), the least parent code where two
 // start on one day, as the tree takes it. The columns: code, name, 终止日期, parent, start.
-void Take(QHash<QString, Read>& read, const QString& key, const Db::Row& r, bool withName)
+void Take(QHash<QString, Read>& read, const QString& key, const Db::Row& r)
 {
     Read& d = read[key];
     d.stored = true;
     d.ended = !r.isNull(2);
-    if (withName)
-        d.name = r.text(1);
+    d.name = r.text(1);
     const QVariant start = r.value(4);
     if (start.isNull())
         return;
@@ -82,19 +81,27 @@ void Take(QHash<QString, Read>& read, const QString& key, const Db::Row& r, bool
 
 // Every department with its current links, in one pass, as the tree reads them: a link
 // table without an index on its department (SQLite's, on purpose) is read once here,
-// where a look-up by department would build an index over all of it for each read.
-void ReadWhole(QHash<QString, Read>& read, const QSet<QString>& asked)
+// where a look-up by department would build an index over all of it for each read. Only
+// what the walks need comes over: the join leaves only links of the latest start, so their
+// start is not read, and names are read for the departments told about alone.
+void ReadWhole(QHash<QString, Read>& read)
 {
-    Db::Each(QStringLiteral("select 职能部门new.职能部门编号,职能部门new.职能部门名称,职能部门new.终止日期,"
-                            "table2.上级部门编号,table2.起始日期 from 职能部门new left join"
-                            " (select 上级部门new.职能部门编号,上级部门new.上级部门编号,上级部门new.起始日期 from 上级部门new,"
+    Db::Each(QStringLiteral("select 职能部门new.职能部门编号,职能部门new.终止日期,table2.上级部门编号 from 职能部门new left join"
+                            " (select 上级部门new.职能部门编号,上级部门new.上级部门编号 from 上级部门new,"
                             " (select 职能部门编号,max(起始日期) as 设置日期 from 上级部门new group by 职能部门编号) as table1"
                             " where 上级部门new.职能部门编号 = table1.职能部门编号 and 上级部门new.起始日期 = table1.设置日期)"
                             " as table2 on 职能部门new.职能部门编号 = table2.职能部门编号"),
              {}, [&](const Db::Row& r) {
-                 // Names only of the departments asked about: the rest are never told.
-                 const QString key = KeyOf(r.text(0));
-                 Take(read, key, r, asked.contains(key));
+                 Read& d = read[KeyOf(r.text(0))];
+                 const QString parent = r.text(2);
+                 if (!d.stored) {
+                     d.stored = true;
+                     d.ended = !r.isNull(1);
+                     d.parent = parent;
+                 } else if (KeyOf(parent) < KeyOf(d.parent)) {
+                     // Two latest links on one day: the least parent, none least of all.
+                     d.parent = parent;
+                 }
              });
 }
 
@@ -169,7 +176,7 @@ void ReadUpwards(QHash<QString, Read>& read, QVariantList frontier, QSet<QString
         Db::EachIn(QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, d.终止日期, l.上级部门编号, l.起始日期"
                                   " FROM 职能部门new d LEFT JOIN 上级部门new l ON l.职能部门编号 = d.职能部门编号"
                                   " WHERE d.职能部门编号 IN (%1)"),
-                   frontier, [&](const Db::Row& r) { Take(read, KeyOf(r.text(0)), r, true); });
+                   frontier, [&](const Db::Row& r) { Take(read, KeyOf(r.text(0)), r); });
         QVariantList next;
         for (const QVariant& c : std::as_const(frontier)) {
             const Read& d = read.value(KeyOf(c.toString()));
@@ -194,14 +201,15 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
     if (std::all_of(codes.cbegin(), codes.cend(), [](const QString& code) { return code.isEmpty(); }))
         return {};
     const bool sqlServer = Db::DbConnection().dialect() == Db::Dialect::SqlServer;
-    // On SQLite the names are read afterwards, for the departments told about alone.
+    // The departments asked about, counted up to the most SQL Server looks up level by level.
     QSet<QString> asked;
-    if (sqlServer) {
-        asked.reserve(codes.size());
+    if (sqlServer)
         for (const QString& code : codes)
-            if (!code.isEmpty())
+            if (!code.isEmpty()) {
                 asked.insert(KeyOf(code));
-    }
+                if (asked.size() > UpwardsAtMost)
+                    break;
+            }
     read.reserve(codes.size());
     if (sqlServer && asked.size() <= UpwardsAtMost) {
         // Each department asked about once, as first named.
@@ -215,7 +223,7 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
         ReadUpwards(read, frontier, asked);
     }
     else if (sqlServer)
-        ReadWhole(read, asked);
+        ReadWhole(read);
     else
         ReadPlainly(read);
 
@@ -263,7 +271,8 @@ QVector<LapsedDepartment> LapsedDepartments(const QStringList& codes)
         else if (!inTree(&d))
             out.append({code, d.name, DepartmentLapse::CutOff});
     }
-    if (!sqlServer)
+    // Read level by level, they have their names; read whole, they have none yet.
+    if (!sqlServer || asked.size() > UpwardsAtMost)
         ReadNames(out);
     return out;
 }

@@ -1100,13 +1100,11 @@ void frm供应商设置::Command12_Click()
     std::optional<BusyPointer> busy(std::in_place, this);
     // A ticked department is built: the rest wait unticked.
     const QList<Node*> nodes = TreeView1->BuiltNodes();
-    QVector<Db::Params> rows;
     QStringList codes;
+    codes.reserve(nodes.size());
     for (Node* n : nodes)
-        if (TreeView::Checked(n)) {
+        if (TreeView::Checked(n))
             codes << departments.DepartmentCode(n);
-            rows.append({code, codes.last()});
-        }
     // All the supplier's departments are replaced, or none.
     std::optional<Db::Transaction> t(std::in_place);
     if (!supplierStored()) {
@@ -1129,8 +1127,35 @@ void frm供应商设置::Command12_Click()
         Refuse(TreeView1, LapsedRefusal(lapsed), vb::vbInformation, ProgramTitle());
         return;
     }
-    Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {code});
+    // The rows are stored as the ticks come, in the tree's order. Those stored already that
+    // begin the ticks as they are, in the order of their rows, stay; the rest are replaced,
+    // so a save without a change writes nothing and the stored rows are what replacing them
+    // all would leave. They are read under the save's lock, as the write will find them.
+    int kept = 0;
+    qint64 lastKept = 0;
+    bool more = false;  // rows stored after those kept
+    Db::Each(QStringLiteral("SELECT ID, 供应商编号, 职能部门编号 FROM 供方对应部门") + Db::LockHint() +
+                 QStringLiteral(" WHERE 供应商编号 = ? ORDER BY ID"),
+             {code}, [&](const Db::Row& r) {
+                 if (more)
+                     return;
+                 if (kept < codes.size() && r.textIs(1, code) && r.textIs(2, codes.at(kept))) {
+                     lastKept = r.value(0).toLongLong();
+                     ++kept;
+                 } else {
+                     more = true;
+                 }
+             });
+    if (more && kept == 0)
+        Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {code});
+    else if (more)
+        Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ? AND ID > ?"), {code, lastKept});
     // A whole company ticked is a batch of rows to a statement, not a statement a row.
+    QVector<Db::Params> rows;
+    rows.reserve(codes.size() - kept);
+    const QVariant supplier(code);
+    for (qsizetype i = kept; i < codes.size(); ++i)
+        rows.append({supplier, codes.at(i)});
     Db::InsertRows(QStringLiteral("INSERT INTO 供方对应部门 (供应商编号, 职能部门编号)"), rows);
     t->commit();
 }

@@ -2,6 +2,7 @@
 #include "support/ColumnBoxes.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/SqlServerStandIn.h"
 #include "support/StatementCount.h"
 
 #include "organisation/frmKC供应商类别设置.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QMdiSubWindow>
+
+#include <memory>
 
 using namespace testsupport;
 
@@ -608,6 +611,82 @@ TEST_F(Suppliers, DepartmentTicksPassDownAndAreSavedTogether)
     Click(w->Command12);
     EXPECT_EQ(departmentsOf("GF003"), QStringList{});
     EXPECT_EQ(departmentsOf("GF001"), (QStringList{"4", "11", "12"}));
+}
+
+// A save stores the ticks in the tree's order; the rows already stored that begin them as
+// they are stay as they are, so a save without a change writes nothing, and a change
+// leaves the rows a save of them all would leave.
+TEST_F(Suppliers, ASaveWritesOnlyWhatChangedAndLeavesTheTicksInTheirOrder)
+{
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "through the SQL Server driver" : "on SQLite");
+        std::unique_ptr<SqlServerStandIn> standIn;
+        if (server) {
+            exec("delete from 供方对应部门 where 供应商编号 = 'GF003'");
+            standIn = std::make_unique<SqlServerStandIn>();
+            ASSERT_TRUE(standIn->open(dbPath())) << msgs->last().toStdString();
+            ASSERT_EQ(Db::DbConnection().dialect(), Db::Dialect::SqlServer);
+        }
+        auto* w = open();
+        load(w, "GF003");
+        TreeView* t = w->TreeView1;
+        w->SSTab1->setCurrentIndex(3);
+        auto ids = [&] {
+            QList<qint64> out;
+            for (const auto& r : rows("select ID from 供方对应部门 where 供应商编号 = 'GF003' order by ID"))
+                out << r.value(0).toLongLong();
+            return out;
+        };
+        // The statements of a save that write.
+        auto writesOfSave = [&] {
+            QStringList writes;
+            Db::SetStatementHook([&](const QString& sql) {
+                if (!sql.startsWith("SELECT", Qt::CaseInsensitive))
+                    writes << sql.left(40);
+            });
+            Click(w->Command12);
+            Db::SetStatementHook({});
+            QStringList codes = ticked(t);
+            codes.replaceInStrings("$", "");
+            EXPECT_EQ(departmentsOf("GF003"), codes);
+            return writes;
+        };
+        for (Node* n : t->AllNodes())
+            t->setChecked(n, false);
+        t->NodeByKey("$4")->setCheckState(0, Qt::Checked);
+        t->NodeByKey("$9")->setCheckState(0, Qt::Checked);
+        EXPECT_FALSE(writesOfSave().isEmpty());
+        const QList<qint64> first = ids();
+        ASSERT_EQ(first.size(), 4);
+
+        // Saved again unchanged: nothing written, the rows as they were.
+        EXPECT_EQ(writesOfSave(), QStringList{});
+        EXPECT_EQ(ids(), first);
+
+        // A department ticked between them: the rows before it stay, the rest follow it.
+        t->NodeByKey("$5")->setCheckState(0, Qt::Checked);
+        EXPECT_FALSE(writesOfSave().isEmpty());
+        const QList<qint64> second = ids();
+        ASSERT_GT(second.size(), first.size());
+        EXPECT_EQ(second.mid(0, 3), first.mid(0, 3));
+
+        // The last unticked: only it goes.
+        t->NodeByKey("$9")->setCheckState(0, Qt::Unchecked);
+        writesOfSave();
+        EXPECT_EQ(ids(), second.mid(0, second.size() - 1));
+
+        // A row whose supplier code another console spelled otherwise is written again as
+        // the window spells it, in its place.
+        exec("update 供方对应部门 set 供应商编号 = 'gf003' where ID = ?", {second.first()});
+        writesOfSave();
+        EXPECT_EQ(count("供方对应部门", "供应商编号 = 'gf003' collate binary"), 0);
+        EXPECT_TRUE(msgs->shown().isEmpty()) << msgs->last().toStdString();
+        UnloadEveryWindow();
+        if (server) {
+            Db::DbConnection().close();
+            standIn.reset();
+        }
+    }
 }
 
 // Ticking a root of twelve hundred departments saves them in about the statements of two.

@@ -270,16 +270,19 @@ namespace Db {
 
 inline constexpr int BatchRows = 500;
 inline constexpr int BatchParams = 2000;
+// The rows of one INSERT's VALUES list: SQL Server refuses more than 1,000.
+inline constexpr int ValuesRows = 1000;
 
 // How many rows go in one statement when each binds perRow values and the statement
-// binds fixed more of its own (at least 1).
-int RowsPerStatement(int perRow, int fixed = 0);
+// binds fixed more of its own (at least 1, at most rowsAtMost).
+int RowsPerStatement(int perRow, int fixed = 0, int rowsAtMost = BatchRows);
 // "?, ?, ?" for n values.
 QString Placeholders(int n);
 
 // Inserts the rows, a batch to a statement: head is "INSERT INTO t (a, b)" and each row
-// binds one value per column ("INSERT INTO t (a, b) VALUES (?, ?), (?, ?), ..."). Every
-// row has the same number of values. Returns the rows inserted.
+// binds one value per column ("INSERT INTO t (a, b) VALUES (?, ?), (?, ?), ..."), as many
+// rows as one VALUES list takes (ValuesRows) within BatchParams values. Every row has the
+// same number of values. Returns the rows inserted.
 int InsertRows(const QString& head, const QVector<Params>& rows);
 
 // One row's new values, by its key.

@@ -7,14 +7,14 @@ namespace {
 constexpr int kGenericError = -2147467259;  // the suite's unspecified failure
 }
 
-int RowsPerStatement(int perRow, int fixed)
+int RowsPerStatement(int perRow, int fixed, int rowsAtMost)
 {
     const int room = BatchParams - qMax(0, fixed);
     if (perRow <= 0)
-        return BatchRows;
+        return rowsAtMost;
     if (room < perRow)
         throw Error(kGenericError, QStringLiteral("一条语句的参数过多"));
-    return qMin(BatchRows, room / perRow);
+    return qMin(rowsAtMost, room / perRow);
 }
 
 QString Placeholders(int n)
@@ -32,7 +32,8 @@ int InsertRows(const QString& head, const QVector<Params>& rows)
         return 0;
     const int columns = int(rows.first().size());
     const QString tuple = QLatin1Char('(') + Placeholders(columns) + QLatin1Char(')');
-    const int per = RowsPerStatement(columns);
+    // Each statement a round trip: as many rows as the server takes in one.
+    const int per = RowsPerStatement(columns, 0, ValuesRows);
     int inserted = 0;
     const int fullRows = qMin(int(rows.size()), per);
     // One buffer for every batch: a large allocation a batch costs milliseconds on a heap a

@@ -80,7 +80,8 @@ TEST_P(DbBatch, InsertRowsSendsABatchOfRowsToAStatement)
     struct Case {
         int rows, columns, statements;
     } cases[] = {
-        {0, 2, 0}, {1, 2, 1}, {500, 2, 1}, {501, 2, 2}, {1000, 1, 2}, {1001, 1, 3},
+        // As many rows as one VALUES list takes on SQL Server, 1,000.
+        {0, 2, 0}, {1, 2, 1}, {1000, 2, 1}, {1001, 2, 2}, {1000, 1, 1}, {1001, 1, 2}, {2500, 1, 3},
         // Six values a row: the server's limit of values binds before the limit of rows.
         {333, 6, 1}, {334, 6, 2}, {800, 6, 3},
     };
@@ -102,6 +103,30 @@ TEST_P(DbBatch, InsertRowsSendsABatchOfRowsToAStatement)
             if (c.columns == 6)
                 EXPECT_EQ(Db::Int(stored[0], "FileLevel"), last);
         }
+    }
+    // The server refuses a VALUES list of more rows, or a request of more values, than a
+    // batch holds: the batches above stay within both.
+    if (GetParam() == Path::SqlServer) {
+        Db::Params values;
+        for (int i = 0; i < 1001; ++i)
+            values << QStringLiteral("V%1").arg(i);
+        QString sql = "INSERT INTO [Group] (GroupID) VALUES (?)";
+        for (int i = 1; i < 1001; ++i)
+            sql += ", (?)";
+        auto refusal = [](const std::function<void()>& run) {
+            try {
+                run();
+            } catch (const Db::Error& e) {
+                return e.description();
+            }
+            return QString();
+        };
+        EXPECT_TRUE(refusal([&] { Db::Exec(sql, values); }).contains("1000 row values"));
+        values << values;
+        values += values.mid(0, 99);
+        EXPECT_TRUE(refusal([&] {
+                        Db::Scalar("SELECT GroupID FROM [Group] WHERE GroupID IN (" + Db::Placeholders(2101) + ")", values);
+                    }).contains("2100 parameters"));
     }
     // A refused row takes its batch back with it inside the caller's transaction.
     exec("DELETE FROM [Group]");

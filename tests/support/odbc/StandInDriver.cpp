@@ -20,6 +20,8 @@
 //     closed, while a new connection opens; and may have new connections fail as FreeTDS
 //     fails them (server unavailable, unknown host name, time-out);
 //   - table hints (WITH (UPDLOCK, HOLDLOCK)) are taken and left to SQLite's own locking;
+//   - a request of more than 2,100 parameters is refused (8003), and an INSERT of more
+//     than 1,000 rows in its VALUES list (10738), as the server refuses them;
 //   - QUILLON_STANDIN_DELAY_US, read once, makes each execution wait that many
 //     microseconds first, as a round trip to the server would (benchmarks).
 // It names itself as FreeTDS does (libtdsodbc.so), so Qt's driver treats it as FreeTDS.
@@ -628,6 +630,28 @@ bool tooLong(const std::string& sql, const std::vector<Value>& values)
     return false;
 }
 
+// The rows of an INSERT's VALUES list: SQL Server takes at most 1,000 (10738).
+size_t valuesRows(const std::string& sql)
+{
+    Scan scan{sql};
+    if (!scan.word("insert") || !scan.word("into"))
+        return 0;
+    scan.name();
+    if (!scan.ch('('))
+        return 0;
+    scan.items(true);
+    if (!scan.word("values"))
+        return 0;
+    size_t rows = 0;
+    do {
+        if (!scan.ch('('))
+            return rows;
+        scan.items(true);
+        ++rows;
+    } while (scan.ch(','));
+    return rows;
+}
+
 SQLSMALLINT typeOf(const char* decl, const Value* first)
 {
     std::string d = decl ? lower(decl) : std::string();
@@ -850,6 +874,17 @@ SQLRETURN execute(Stmt* s)
     int marks = 0;
     for (char ch : sql)
         marks += ch == '?';
+    // The server's limits of one request, before it runs any of it.
+    if (marks > 2100) {
+        addDiag(s, "42000", 8003,
+                "The incoming request has too many parameters. The server supports a maximum of 2100 parameters. "
+                "Reduce the number of parameters and resend the request.");
+        return SQL_ERROR;
+    }
+    if (valuesRows(sql) > 1000)
+        return fail(s, "42000", 10738,
+                    "The number of row value expressions in the INSERT statement exceeds the maximum allowed number of "
+                    "1000 row values.");
     std::vector<Value> values;
     if (!paramValues(s, marks, values))
         return SQL_ERROR;
