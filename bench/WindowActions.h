@@ -5,6 +5,7 @@
 // is told to the recorder under its label.
 #include "budget/Frm预算计划体系设置.h"
 #include "documents/frmXZ文件辅助选项设置.h"
+#include "platform/db/Db.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/TreeView.h"
 #include "shell/WindowHost.h"
@@ -281,6 +282,12 @@ inline void handlers(QWidget* w)
 
 inline void supplier(QWidget* w)
 {
+    // A save writes only what changed: what an earlier run stored for the supplier about to
+    // be chosen is taken away first, untimed, so every run saves the departments whole.
+    if (auto* grid = control<FlexGrid>(w, "MSFlexGrid1"); grid && grid->Rows() > grid->FixedRows()) {
+        const int row = grid->FixedRows() + (grid->Rows() - grid->FixedRows()) / 2;
+        Db::Exec(QStringLiteral("DELETE FROM 供方对应部门 WHERE 供应商编号 = ?"), {grid->TextMatrix(row, 1)});
+    }
     chooseRow(QStringLiteral("供应商设置 click a supplier"), w, "MSFlexGrid1");
     auto* name = control<QLineEdit>(w, "Text2");
     if (!name) return;

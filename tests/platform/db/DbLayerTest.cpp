@@ -268,16 +268,17 @@ TEST_F(DbTest, WritesReachSqliteAsWrittenAndStoreWhatTheDriverStores)
         },
         &prepared);
     QVector<Db::Params> groups;
-    for (int i = 0; i < 600; ++i)
+    const int many = Db::ValuesRows + 100;  // a full VALUES list and a short one
+    for (int i = 0; i < many; ++i)
         groups.append({QStringLiteral("G%1").arg(i), QStringLiteral("组%1").arg(i)});
     const int inserted = Db::InsertRows("INSERT INTO [Group] (GroupID, GroupName)", groups);
     const int changed = Db::Exec("UPDATE [Group] SET Memo = ? WHERE GroupID = ?", {"备注", "G599"});
     CaptureStatements(h);  // the fixture's capture again
-    EXPECT_EQ(inserted, 600);
+    EXPECT_EQ(inserted, many);
     EXPECT_EQ(changed, 1);
     ASSERT_EQ(prepared.size(), 3);
     EXPECT_TRUE(prepared[0].startsWith("INSERT INTO [Group] (GroupID, GroupName) VALUES (?, ?), (?, ?)")) << prepared[0].left(80).toStdString();
-    EXPECT_EQ(prepared[0].count('?'), 1000);
+    EXPECT_EQ(prepared[0].count('?'), 2 * Db::ValuesRows);
     EXPECT_EQ(prepared[1].count('?'), 200);
     EXPECT_EQ(prepared[2], "UPDATE [Group] SET Memo = ? WHERE GroupID = ?");
     EXPECT_EQ(Db::Text(rows("SELECT Memo FROM [Group] WHERE GroupID = ?", {"G599"}).value(0), "Memo"), "备注");
@@ -295,7 +296,7 @@ TEST_F(DbTest, WritesReachSqliteAsWrittenAndStoreWhatTheDriverStores)
     } catch (const Db::Error& e) {
         EXPECT_TRUE(e.description().contains("NoSuchTable")) << e.description().toStdString();
     }
-    EXPECT_EQ(count("[Group]"), 600);
+    EXPECT_EQ(count("[Group]"), many);
 }
 
 TEST_F(DbTest, SqliteHasLenAndGetdate)
