@@ -6,6 +6,7 @@
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
 #include "support/SqlServerStandIn.h"
+#include "support/DefaultRoute.h"
 
 #include "common/DepartmentsInForce.h"
 #include "common/frm文件类型的使用部门.h"
@@ -100,13 +101,7 @@ QVector<DepartmentCase> DepartmentCases()
          }},
         {"文件默认流转路径设置, typed", false, "XZ文件默认流转路径设置", "",
          [](T*, const Ds& ds, const Lapse& lapse) {
-             RouteWindowHandOver h;
-             h.number = "XZ001";
-             h.kindTag = "0";
-             h.heading = "XZ001 名称  多级流转";
-             h.stepButtons = true;
-             DocumentHubChildren::OpenRouteWindow(nullptr, h);
-             auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+             auto* w = OpenRouteOfXZ001("XZ001 名称  多级流转");
              ASSERT_NE(w, nullptr);
              Click(w->Command6);
              Type(w->Text13, ds[0].code);

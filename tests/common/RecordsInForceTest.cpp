@@ -6,6 +6,7 @@
 #include "support/Fixture.h"
 #include "support/Gestures.h"
 #include "support/OtherAdmin.h"
+#include "support/DefaultRoute.h"
 
 #include "accounting/frm会计科目设置.h"
 #include "accounting/frm会计科目转换.h"
@@ -326,13 +327,7 @@ TEST_F(RecordsInForce, AStepOfADeletedPostIsListedMarkedAndCanBeRemoved)
     }
     {
         exec("delete from 职能部门new where 职能部门编号 = '2'");
-        RouteWindowHandOver h;
-        h.number = "XZ001";
-        h.kindTag = "0";
-        h.heading = "XZ001 会议通知  多级流转";
-        h.stepButtons = true;
-        DocumentHubChildren::OpenRouteWindow(nullptr, h);
-        auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+        auto* w = OpenRouteOfXZ001();
         ASSERT_NE(w, nullptr);
         Activate(w);
         EXPECT_EQ(GridColumn(w->MSFlexGrid2, 1), QStringList({"2 （已删除）", "3 财务部", "1 华庭物业管理有限公司"}));

@@ -2,6 +2,7 @@
 // company: the same presses at both ends of the list, one table of windows.
 #include "budget/BudgetWindowFixture.h"
 #include "support/Gestures.h"
+#include "support/DefaultRoute.h"
 
 #include "contracts/frm合同会签路径详细设置.h"
 #include "documents/DocumentHubChildren.h"
@@ -86,13 +87,7 @@ protected:
                     "select 岗位 from 奖金类审批流程详细 where 编号 = 'JL-000001' order by 序, ID"});
         out.append({"文件默认流转路径设置",
                     [this](const std::function<void()>& body) {
-                        RouteWindowHandOver h;
-                        h.number = "XZ001";
-                        h.kindTag = "0";
-                        h.heading = "XZ001 会议通知  多级流转";
-                        h.stepButtons = true;
-                        DocumentHubChildren::OpenRouteWindow(nullptr, h);
-                        route = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+                        route = OpenRouteOfXZ001();
                         ASSERT_NE(route, nullptr);
                         body();
                         route->Unload();

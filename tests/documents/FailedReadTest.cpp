@@ -4,6 +4,7 @@
 #include "support/FailingReads.h"
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/DefaultRoute.h"
 
 #include "documents/DocumentHubChildren.h"
 #include "documents/FrmXZ文件类型及名称设置.h"
@@ -158,13 +159,7 @@ TEST_P(DocumentsFailedRead, RouteFlagsShowWhatIsStoredOrTakeNoClicks)
 
 TEST_P(DocumentsFailedRead, ARouteFlagThatIsNotWrittenGoesBack)
 {
-    RouteWindowHandOver h;
-    h.number = "XZ001";
-    h.kindTag = "0";
-    h.heading = "XZ001 会议通知  多级流转";
-    h.stepButtons = true;
-    DocumentHubChildren::OpenRouteWindow(nullptr, h);
-    auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+    auto* w = OpenRouteOfXZ001();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->Check1->isEnabled());
     const bool stored = w->Check1->isChecked();
@@ -283,13 +278,7 @@ TEST_P(DocumentsReadBack, AnAttachmentUploadedButNotReadBackIsListedAsStored)
 // A route step deleted: the list drops it and closes up after it, as a fresh read shows.
 TEST_P(DocumentsReadBack, ADeletedRouteStepLeavesTheListWhenTheListCannotBeRead)
 {
-    RouteWindowHandOver h;
-    h.number = "XZ001";
-    h.kindTag = "0";
-    h.heading = "XZ001 会议通知  多级流转";
-    h.stepButtons = true;
-    DocumentHubChildren::OpenRouteWindow(nullptr, h);
-    auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+    auto* w = OpenRouteOfXZ001();
     ASSERT_NE(w, nullptr);
     FlexGrid* g = w->MSFlexGrid2;
     ASSERT_EQ(g->Rows(), 4);

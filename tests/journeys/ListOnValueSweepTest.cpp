@@ -17,6 +17,7 @@
 #include "organisation/frm管理处设置.h"
 #include "permissions/frm专项权限设置.h"
 #include "support/Gestures.h"
+#include "support/DefaultRoute.h"
 #include "workflows/frm奖金类审批流程设置.h"
 #include "workflows/frm报销审批路径设置.h"
 
@@ -380,13 +381,7 @@ TEST_F(ListOnValue, APickerOpensOnADepartmentDeepInALargeTree)
         onTheDeepest("管理项目设置");
     }
     {
-        RouteWindowHandOver h;
-        h.number = "XZ001";
-        h.kindTag = "0";
-        h.heading = "XZ001 名称  多级流转";
-        h.stepButtons = true;
-        DocumentHubChildren::OpenRouteWindow(nullptr, h);
-        auto* w = static_cast<frmXZ文件默认流转路径设置*>(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+        auto* w = OpenRouteOfXZ001("XZ001 名称  多级流转");
         ASSERT_NE(w, nullptr);
         Activate(w);
         ClickCell(w->MSFlexGrid2, rowStarting(w->MSFlexGrid2, 1, "C7 "), 1);

@@ -9,6 +9,7 @@
 
 #include "support/Gestures.h"
 #include "support/Roads.h"
+#include "support/DefaultRoute.h"
 
 #include "app/WindowTable.h"
 #include "documents/DocumentHubChildren.h"
@@ -334,13 +335,7 @@ TEST_F(ValueSave, TypedDepartmentsAndPostsAreWhatThePickersOffer)
          "Text1(0)", "Text1(1)", "Command2", "select * from 奖金类审批流程详细 order by ID", true},
         {"文件默认流转路径设置", [] {
              CloseEveryWindow();
-             RouteWindowHandOver h;
-             h.number = "XZ001";
-             h.kindTag = "0";
-             h.heading = "XZ001 名称  多级流转";
-             h.stepButtons = true;
-             DocumentHubChildren::OpenRouteWindow(nullptr, h);
-             return Activate(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+             return Activate(OpenRouteOfXZ001("XZ001 名称  多级流转"));
          },
          [](Form* f) { Click(Find<QPushButton>(f, "Command6")); },
          "Text13", "Text1", "Command9", "select * from XZ文件默认流转路径设置 order by ID"},

@@ -2,6 +2,7 @@
 // that row, as a click does, so the boxes and the highlight never part.
 #include "support/Fixture.h"
 #include "support/Gestures.h"
+#include "support/DefaultRoute.h"
 
 #include "accounting/frm押金项目设置.h"
 #include "accounting/frm收款年月性质对应科目设置.h"
@@ -172,13 +173,7 @@ const GridWindow kWindows[] = {
      [](Form* f) { return As<frm印章设置>(f)->Text2->text(); }},
     {"文件默认流转路径设置",
      [] {
-         RouteWindowHandOver h;
-         h.number = "XZ001";
-         h.kindTag = "0";
-         h.heading = "XZ001 会议通知  多级流转";
-         h.stepButtons = true;
-         DocumentHubChildren::OpenRouteWindow(nullptr, h);
-         return Activate(OpenInstance(frmXZ文件默认流转路径设置::ClassName()));
+         return Activate(OpenRouteOfXZ001());
      },
      [](Form* f) { return As<frmXZ文件默认流转路径设置>(f)->MSFlexGrid2; },
      [](FlexGrid* g, int r) { return Cell(g, r, 2); },
